@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the sanitizer tree and runs every test; any failure or sanitizer
+# report makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/deps.sh
+zudavi_need_packages "${ZUDAVI_PACKAGES[@]}"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUDAVI_SANITIZE=ON -DZUDAVI_TESTS=ON -DZUDAVI_FUZZ=ON \
+      -DZUDAVI_BENCH=ON
+cmake --build build-test
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1
+ctest --test-dir build-test --output-on-failure -j"$(nproc)"

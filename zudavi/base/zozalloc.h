@@ -1,0 +1,70 @@
+#pragma once
+// The engine's allocation entry points. Every engine allocation goes through a
+// replaceable process-wide handler set so a host can route all engine memory
+// through its own allocator. Failure raises std::bad_alloc; nothing else does.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace zudavi {
+
+typedef void* (*ZozMallocProc)(size_t size);
+typedef void* (*ZozCallocProc)(size_t count, size_t size);
+typedef void* (*ZozReallocProc)(void* block, size_t size);
+typedef void (*ZozFreeProc)(void* block);
+
+// A null handler stands for the C library function.
+void ZozSetMallocHandler(ZozMallocProc handler);
+void ZozSetCallocHandler(ZozCallocProc handler);
+void ZozSetReallocHandler(ZozReallocProc handler);
+void ZozSetFreeHandler(ZozFreeProc handler);
+
+ZozMallocProc ZozGetMallocHandler();
+ZozCallocProc ZozGetCallocHandler();
+ZozReallocProc ZozGetReallocHandler();
+ZozFreeProc ZozGetFreeHandler();
+
+ZozMallocProc ZozGetDefaultMallocHandler();
+ZozCallocProc ZozGetDefaultCallocHandler();
+ZozReallocProc ZozGetDefaultReallocHandler();
+ZozFreeProc ZozGetDefaultFreeHandler();
+
+void* ZozMalloc(size_t size);
+void* ZozCalloc(size_t count, size_t size);
+void* ZozRealloc(void* block, size_t size);
+void ZozFree(void* block);
+
+// count * size, or std::bad_alloc when the product does not fit in 64 bits.
+uint64_t ZozAllocSize(uint64_t count, uint64_t size);
+
+char* ZozStrDup(const char* text);
+wchar_t* ZozStrDupWC(const wchar_t* text);
+
+// Debug variants bypass the handler slots; the trailing arguments are ignored.
+void* ZozMallocDebug(size_t size, int blockType = 0, const char* file = nullptr, int line = 0);
+void* ZozCallocDebug(size_t count, size_t size, int blockType = 0, const char* file = nullptr, int line = 0);
+void* ZozReallocDebug(void* block, size_t size, int blockType = 0, const char* file = nullptr, int line = 0);
+void ZozFreeDebug(void* block, int blockType = 0);
+
+template <typename T, typename... Args> T* ZozNew(Args&&... args)
+{
+    void* block = ZozMalloc(sizeof(T));
+    try {
+        return new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        ZozFree(block);
+        throw;
+    }
+}
+
+template <typename T> void ZozDelete(T* object)
+{
+    if (!object)
+        return;
+    object->~T();
+    ZozFree(const_cast<void*>(static_cast<const void*>(object)));
+}
+
+} // namespace zudavi
