@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozstring.h"
 
 using namespace zudavi;
 using zudavi_test::ScopedCountingAllocator;
@@ -315,6 +316,61 @@ TEST(ZozMap, IteratesInKeyOrderAndSurvivesRemovingOtherRecords)
     for (IntMap::ConstIterator it = constant.Begin(); it != constant.End(); ++it)
         values.push_back((*it).mSecond);
     EXPECT_EQ(values, (std::vector<int>{7, 9, 11, 15, 19}));
+}
+
+TEST(ZozMap, StringKeysNoCaseKeepTheFirstEntry)
+{
+    ZozMap<ZozString, int, ZozStringCompareNoCase> map;
+    EXPECT_TRUE(map.Insert("Abc", 1).mSecond);
+    ZozPair<ZozMap<ZozString, int, ZozStringCompareNoCase>::RecordType*, bool> again = map.Insert("aBC", 2);
+    EXPECT_FALSE(again.mSecond);
+    EXPECT_EQ(map.GetSize(), 1);
+    EXPECT_STREQ(again.mFirst->GetKey(), "Abc");
+    EXPECT_EQ(again.mFirst->GetValue(), 1);
+    EXPECT_EQ(map.Find("ABC"), again.mFirst);
+
+    // strcmp order puts upper case first; the case-blind order does not.
+    const char* kWords[] = {"beta", "Alpha", "alpha", "Gamma"};
+    ZozSet<ZozString, ZozStringCompare> exact;
+    ZozSet<ZozString> less;
+    ZozSet<ZozString, ZozStringCompareNoCase> blind;
+    for (const char* word : kWords) {
+        exact.Insert(word);
+        less.Insert(word);
+        blind.Insert(word);
+    }
+    std::string exactOrder;
+    std::string lessOrder;
+    std::string blindOrder;
+    for (auto it = exact.Begin(); it != exact.End(); ++it)
+        exactOrder += std::string(*it) + " ";
+    for (auto it = less.Begin(); it != less.End(); ++it)
+        lessOrder += std::string(*it) + " ";
+    for (auto it = blind.Begin(); it != blind.End(); ++it)
+        blindOrder += std::string(*it) + " ";
+    EXPECT_EQ(exactOrder, "Alpha Gamma alpha beta ");
+    EXPECT_EQ(lessOrder, exactOrder);
+    EXPECT_EQ(blindOrder, "Alpha beta Gamma ");
+}
+
+TEST(ZozMap, StringPayloadsAreConstructedAndDestroyed)
+{
+    ScopedCountingAllocator hooks;
+    {
+        ZozMap<ZozString, ZozString, ZozStringCompare> map;
+        for (int i = 0; i < 50; ++i)
+            map.Insert(ZozString("key") + i, ZozString("value") + i);
+        for (int i = 0; i < 50; i += 3)
+            EXPECT_TRUE(map.Remove(ZozString("key") + i));
+        ZozMap<ZozString, ZozString, ZozStringCompare> copy(map);
+        EXPECT_STREQ(copy.Find("key7")->GetValue(), "value7");
+        copy.Find("key7")->GetValue() = "changed";
+        EXPECT_STREQ(map.Find("key7")->GetValue(), "value7");
+        EXPECT_STREQ(map["key0"], "");
+        copy = map;
+        EXPECT_TRUE(IsValidTree(copy));
+    }
+    EXPECT_EQ(hooks.Live(), 0);
 }
 
 TEST(ZozMap, CharPtrKeysCompareByText)

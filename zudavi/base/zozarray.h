@@ -251,7 +251,8 @@ public:
         if (start < 0 || count <= 0 || int64_t(start) + count > total)
             return;
         T* items = Items();
-        std::memmove(static_cast<void*>(items + start), items + start + count, size_t(total - start - count) * sizeof(T));
+        std::memmove(static_cast<void*>(items + start), items + start + count,
+                     size_t(total - start - count) * sizeof(T));
         mBlock->mCount = total - count;
     }
 

@@ -144,11 +144,7 @@ public:
     class RecordType
     {
     public:
-        enum EColor
-        {
-            eRed = 0,
-            eBlack = 1
-        };
+        enum EColor { eRed = 0, eBlack = 1 };
 
         explicit RecordType(const DATA& data) : mData(data) {}
 
@@ -266,10 +262,7 @@ public:
     RecordType* Maximum() { return mRoot ? mRoot->Maximum() : nullptr; }
     const RecordType* Maximum() const { return mRoot ? mRoot->Maximum() : nullptr; }
 
-    RecordType* UpperBound(const KeyType& key)
-    {
-        return const_cast<RecordType*>(std::as_const(*this).UpperBound(key));
-    }
+    RecordType* UpperBound(const KeyType& key) { return const_cast<RecordType*>(std::as_const(*this).UpperBound(key)); }
     const RecordType* UpperBound(const KeyType& key) const
     {
         const RecordType* candidate = nullptr;
@@ -527,8 +520,7 @@ private:
     int mSize = 0;
 };
 
-template <typename KEY, typename VALUE, typename COMPARE = ZozLessCompare<KEY>,
-          typename ALLOCATOR = ZozBaseAllocator>
+template <typename KEY, typename VALUE, typename COMPARE = ZozLessCompare<KEY>, typename ALLOCATOR = ZozBaseAllocator>
 class ZozMap
 {
 public:
@@ -712,8 +704,7 @@ public:
     RecordType* Find(const KEY& key) const { return const_cast<RecordType*>(mMap.Find(key)); }
 
     // The first record in key order holding the value (a linear walk).
-    RecordType* Find(const VALUE& value) const
-        requires(!std::is_same_v<KEY, VALUE>)
+    RecordType* Find(const VALUE& value) const requires(!std::is_same_v<KEY, VALUE>)
     {
         for (const RecordType* record = mMap.Minimum(); record; record = record->Successor())
             if (record->mData.mSecond == value)
