@@ -49,12 +49,9 @@ struct UnaryCase
 };
 
 const UnaryCase kUnaryCases[] = {
-    {"TestAndSet on 0", &ZozAtomOp::TestAndSet, 0, 0, 1},
-    {"TestAndSet on 1", &ZozAtomOp::TestAndSet, 1, 1, 1},
-    {"TestAndSet on 7", &ZozAtomOp::TestAndSet, 7, 7, 1},
-    {"FetchAndInc", &ZozAtomOp::FetchAndInc, 5, 5, 6},
-    {"FetchAndDec", &ZozAtomOp::FetchAndDec, 5, 5, 4},
-    {"IncAndFetch", &ZozAtomOp::IncAndFetch, 5, 6, 6},
+    {"TestAndSet on 0", &ZozAtomOp::TestAndSet, 0, 0, 1}, {"TestAndSet on 1", &ZozAtomOp::TestAndSet, 1, 1, 1},
+    {"TestAndSet on 7", &ZozAtomOp::TestAndSet, 7, 7, 1}, {"FetchAndInc", &ZozAtomOp::FetchAndInc, 5, 5, 6},
+    {"FetchAndDec", &ZozAtomOp::FetchAndDec, 5, 5, 4},    {"IncAndFetch", &ZozAtomOp::IncAndFetch, 5, 6, 6},
     {"DecAndFetch", &ZozAtomOp::DecAndFetch, 0, -1, -1},
 };
 
@@ -68,8 +65,8 @@ struct VoidCase
 };
 
 const VoidCase kVoidCases[] = {
-    {"Add", &ZozAtomOp::Add, 5, 3, 8},  {"Sub", &ZozAtomOp::Sub, 5, 7, -2}, {"And", &ZozAtomOp::And, 6, 3, 2},
-    {"Or", &ZozAtomOp::Or, 6, 3, 7},    {"Xor", &ZozAtomOp::Xor, 6, 3, 5},  {"Nand", &ZozAtomOp::Nand, 6, 3, -3},
+    {"Add", &ZozAtomOp::Add, 5, 3, 8}, {"Sub", &ZozAtomOp::Sub, 5, 7, -2}, {"And", &ZozAtomOp::And, 6, 3, 2},
+    {"Or", &ZozAtomOp::Or, 6, 3, 7},   {"Xor", &ZozAtomOp::Xor, 6, 3, 5},  {"Nand", &ZozAtomOp::Nand, 6, 3, -3},
 };
 
 } // namespace

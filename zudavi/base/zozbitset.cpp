@@ -18,7 +18,10 @@ ZozBitSet::ZozBitSet(unsigned int bits) : mBytes(nullptr), mSize(0)
         GrowForByte(bits / 8);
 }
 
-ZozBitSet::~ZozBitSet() { ZozFree(mBytes); }
+ZozBitSet::~ZozBitSet()
+{
+    ZozFree(mBytes);
+}
 
 void ZozBitSet::Resize(uint64_t bytes)
 {
@@ -39,7 +42,10 @@ void ZozBitSet::GrowForByte(unsigned int byteIndex)
     Resize(b + (b + 1) % 4 + 1);
 }
 
-void ZozBitSet::Grow(unsigned int bytes) { Resize(uint64_t(bytes) + bytes % 4); }
+void ZozBitSet::Grow(unsigned int bytes)
+{
+    Resize(uint64_t(bytes) + bytes % 4);
+}
 
 void ZozBitSet::SetBit(unsigned int i)
 {
@@ -99,9 +105,15 @@ unsigned int ZozBitSet::FindPreviousFrom(uint64_t i) const
     }
 }
 
-unsigned int ZozBitSet::GetFirstSetBitIndex() const { return FindNextFrom(0); }
+unsigned int ZozBitSet::GetFirstSetBitIndex() const
+{
+    return FindNextFrom(0);
+}
 
-unsigned int ZozBitSet::GetLastSetBitIndex() const { return FindPreviousFrom(kMaxBitIndex); }
+unsigned int ZozBitSet::GetLastSetBitIndex() const
+{
+    return FindPreviousFrom(kMaxBitIndex);
+}
 
 unsigned int ZozBitSet::GetNextSetBitIndex(unsigned int i) const
 {

@@ -28,7 +28,10 @@ ZozCharPtrSet::ZozCharPtrSet(int blockSize)
 {
 }
 
-ZozCharPtrSet::~ZozCharPtrSet() { Clear(); }
+ZozCharPtrSet::~ZozCharPtrSet()
+{
+    Clear();
+}
 
 void ZozCharPtrSet::Clear()
 {
@@ -122,7 +125,10 @@ uint64_t& ZozCharPtrSet::operator[](int index)
     return mEntries[index].mValue;
 }
 
-void ZozCharPtrSet::Sort() { SortIfMarked(); }
+void ZozCharPtrSet::Sort()
+{
+    SortIfMarked();
+}
 
 const ZozCharPtrSet::Entry* ZozCharPtrSet::FindEqual(const char* key) const
 {

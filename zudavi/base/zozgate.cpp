@@ -15,7 +15,10 @@ struct GateRecord
     bool mOpen;
 };
 
-GateRecord* Record(void* record) { return static_cast<GateRecord*>(record); }
+GateRecord* Record(void* record)
+{
+    return static_cast<GateRecord*>(record);
+}
 
 void SetState(GateRecord* gate, bool open)
 {
@@ -43,11 +46,20 @@ ZozGate::~ZozGate()
     ZozFree(mRecord);
 }
 
-void ZozGate::Open() { SetState(Record(mRecord), true); }
+void ZozGate::Open()
+{
+    SetState(Record(mRecord), true);
+}
 
-void ZozGate::Close() { SetState(Record(mRecord), false); }
+void ZozGate::Close()
+{
+    SetState(Record(mRecord), false);
+}
 
-bool ZozGate::IsOpen() const { return __atomic_load_n(&Record(mRecord)->mOpen, __ATOMIC_SEQ_CST); }
+bool ZozGate::IsOpen() const
+{
+    return __atomic_load_n(&Record(mRecord)->mOpen, __ATOMIC_SEQ_CST);
+}
 
 bool ZozGate::Wait()
 {

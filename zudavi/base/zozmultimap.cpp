@@ -47,7 +47,10 @@ ZozMultiMap& ZozMultiMap::operator=(const ZozMultiMap& other)
     return *this;
 }
 
-ZozMultiMap::~ZozMultiMap() { ZozFree(mEntries); }
+ZozMultiMap::~ZozMultiMap()
+{
+    ZozFree(mEntries);
+}
 
 void ZozMultiMap::Clear()
 {
@@ -151,15 +154,17 @@ bool ZozMultiMap::SetItem(uint64_t key, uint64_t value)
     return true;
 }
 
-void ZozMultiMap::Sort() { SortIfMarked(); }
+void ZozMultiMap::Sort()
+{
+    SortIfMarked();
+}
 
 const ZozMultiMap::Pair* ZozMultiMap::FindEqual(uint64_t key) const
 {
     if (mCount == 0)
         return nullptr;
     Pair probe = {key, 0};
-    return static_cast<const Pair*>(
-        std::bsearch(&probe, mEntries, size_t(mCount), sizeof(Pair), &MultiMapPairCompare));
+    return static_cast<const Pair*>(std::bsearch(&probe, mEntries, size_t(mCount), sizeof(Pair), &MultiMapPairCompare));
 }
 
 void ZozMultiMap::Swap()

@@ -8,7 +8,10 @@
 namespace zudavi {
 
 namespace {
-pthread_mutex_t* Native(void* handle) { return static_cast<pthread_mutex_t*>(handle); }
+pthread_mutex_t* Native(void* handle)
+{
+    return static_cast<pthread_mutex_t*>(handle);
+}
 } // namespace
 
 ZozMutex::ZozMutex(bool initiallyLocked) : mHandle(ZozMalloc(sizeof(pthread_mutex_t)))
@@ -33,7 +36,10 @@ ZozMutex::~ZozMutex()
     ZozFree(mHandle);
 }
 
-void ZozMutex::Acquire() { pthread_mutex_lock(Native(mHandle)); }
+void ZozMutex::Acquire()
+{
+    pthread_mutex_lock(Native(mHandle));
+}
 
 bool ZozMutex::TryAcquire(int retryCount)
 {
@@ -45,6 +51,9 @@ bool ZozMutex::TryAcquire(int retryCount)
     return false;
 }
 
-void ZozMutex::Release() { pthread_mutex_unlock(Native(mHandle)); }
+void ZozMutex::Release()
+{
+    pthread_mutex_unlock(Native(mHandle));
+}
 
 } // namespace zudavi

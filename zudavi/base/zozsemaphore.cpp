@@ -8,7 +8,10 @@
 namespace zudavi {
 
 namespace {
-sem_t* Native(void* handle) { return static_cast<sem_t*>(handle); }
+sem_t* Native(void* handle)
+{
+    return static_cast<sem_t*>(handle);
+}
 } // namespace
 
 // An unnamed semaphore: nothing is registered with the system, so no other

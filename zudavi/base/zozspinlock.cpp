@@ -11,6 +11,9 @@ void ZozSpinLock::Acquire()
         ZozSleep(0);
 }
 
-void ZozSpinLock::Release() { __atomic_store_n(&mFlag, int64_t(0), __ATOMIC_RELEASE); }
+void ZozSpinLock::Release()
+{
+    __atomic_store_n(&mFlag, int64_t(0), __ATOMIC_RELEASE);
+}
 
 } // namespace zudavi

@@ -11,7 +11,10 @@ void ZozSyncStack::Lock()
         ZozSleep(0);
 }
 
-void ZozSyncStack::Unlock() { __atomic_store_n(&mFlag, int64_t(0), __ATOMIC_RELEASE); }
+void ZozSyncStack::Unlock()
+{
+    __atomic_store_n(&mFlag, int64_t(0), __ATOMIC_RELEASE);
+}
 
 void ZozSyncStack::Push(Item* item)
 {

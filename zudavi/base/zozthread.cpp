@@ -26,9 +26,15 @@ void ZozSleep(unsigned int n)
     } while (micros > 0);
 }
 
-int64_t ZozGetHighResCounter() { return 0; }
+int64_t ZozGetHighResCounter()
+{
+    return 0;
+}
 
-int64_t ZozGetHighResFrequency() { return 0; }
+int64_t ZozGetHighResFrequency()
+{
+    return 0;
+}
 
 namespace {
 
@@ -61,20 +67,37 @@ void ClearStackMarks()
 #endif
 }
 
-// Step 5 of the priority table; true when the scheduling parameters were accepted.
+// Asks for the scheduling of a priority on the attributes; true when the
+// scheduling parameters were accepted.
 bool ApplyPriority(pthread_attr_t* attributes, int priority)
 {
     int scope = PTHREAD_SCOPE_PROCESS;
     int policy = SCHED_RR;
     int value = 40;
     switch (priority) {
-    case 1: value = 0; break;
-    case 2: value = 1; break;
-    case 3: value = 20; break;
-    case 5: value = 110; break;
-    case 6: scope = PTHREAD_SCOPE_SYSTEM; value = 199; break;
-    case 7: scope = PTHREAD_SCOPE_SYSTEM; policy = SCHED_FIFO; value = 240; break;
-    default: break;
+    case 1:
+        value = 0;
+        break;
+    case 2:
+        value = 1;
+        break;
+    case 3:
+        value = 20;
+        break;
+    case 5:
+        value = 110;
+        break;
+    case 6:
+        scope = PTHREAD_SCOPE_SYSTEM;
+        value = 199;
+        break;
+    case 7:
+        scope = PTHREAD_SCOPE_SYSTEM;
+        policy = SCHED_FIFO;
+        value = 240;
+        break;
+    default:
+        break;
     }
     // A refused scope leaves the platform's own; only the parameters decide the result.
     if (pthread_attr_setscope(attributes, scope) == EPERM && scope == PTHREAD_SCOPE_SYSTEM)
@@ -222,20 +245,44 @@ ZozThread::ZozThread(ZozThreadProc callback, void* userData, EPriority priority,
 {
 }
 
-ZozThread::~ZozThread() { ZozDelete(mImpl); }
+ZozThread::~ZozThread()
+{
+    ZozDelete(mImpl);
+}
 
-bool ZozThread::Resume() { return mImpl->Resume(); }
+bool ZozThread::Resume()
+{
+    return mImpl->Resume();
+}
 
-bool ZozThread::Join() { return mImpl->Join(); }
+bool ZozThread::Join()
+{
+    return mImpl->Join();
+}
 
-bool ZozThread::Kill() { return mImpl->Kill(); }
+bool ZozThread::Kill()
+{
+    return mImpl->Kill();
+}
 
-bool ZozThread::Suspend() { return mImpl->Suspend(); }
+bool ZozThread::Suspend()
+{
+    return mImpl->Suspend();
+}
 
-int ZozThread::GetState() { return mImpl->GetState(); }
+int ZozThread::GetState()
+{
+    return mImpl->GetState();
+}
 
-ZozThread::EPriority ZozThread::GetPriority() { return EPriority(mImpl->GetPriority()); }
+ZozThread::EPriority ZozThread::GetPriority()
+{
+    return EPriority(mImpl->GetPriority());
+}
 
-bool ZozThread::SetPriority(EPriority priority) { return mImpl->SetPriority(int(priority)); }
+bool ZozThread::SetPriority(EPriority priority)
+{
+    return mImpl->SetPriority(int(priority));
+}
 
 } // namespace zudavi

@@ -20,8 +20,7 @@ class ZozThread
 {
 public:
     // Scheduling requests; see SetPriority. 0 and 4 ask for the same.
-    enum EPriority
-    {
+    enum EPriority {
         eDefault = 0,
         eLowest = 1,
         eLow = 2,
