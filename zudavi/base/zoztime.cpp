@@ -27,7 +27,7 @@ constexpr int64_t Mul(int64_t a, int64_t b)
 }
 
 // Truncation toward zero; NaN gives 0 and values beyond the 64-bit range saturate.
-int64_t TruncToInt64(double value)
+int64_t Saturate(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -144,7 +144,7 @@ int64_t CustomFrameLength()
     const double length = 141120000.0 / gTimeModeList.mList[ZozTime::eCustom].mRate;
     if (!std::isfinite(length))
         return 0;
-    return TruncToInt64(length);
+    return Saturate(length);
 }
 
 // Ticks per frame of a resolved mode; 0 when the mode has none.
@@ -283,7 +283,7 @@ void ZozTime::SetSecondDouble(double seconds)
 {
     // Truncation with an allowance of 0.005 tick against representation error.
     const double ticks = seconds >= 0.0 ? seconds * 141120000.0 + 0.005 : seconds * 141120000.0 - 0.005;
-    const int64_t count = TruncToInt64(ticks);
+    const int64_t count = Saturate(ticks);
     if (count < sMinusInfinite)
         mTime = sMinusInfinite;
     else
@@ -319,6 +319,11 @@ void ZozTime::InternalSetTime(int hours, int minutes, int seconds, int64_t frame
         mTime = ComposeFamily(family, hours, minutes, seconds, frame, field); // no field term without fields
 }
 
+int64_t ZozTime::TruncToInt64(double value)
+{
+    return Saturate(value);
+}
+
 int64_t ZozTime::ResidualTicks(int64_t residual, EMode mode)
 {
     ZozTime frames;
@@ -345,7 +350,7 @@ void ZozTime::SetFrame(int64_t frames, EMode mode)
 
 void ZozTime::SetFramePrecise(double frames, EMode mode)
 {
-    mTime = TruncToInt64(static_cast<double>(GetOneFrameValue(mode)) * frames);
+    mTime = Saturate(static_cast<double>(GetOneFrameValue(mode)) * frames);
 }
 
 bool ZozTime::GetTime(int& hours, int& minutes, int& seconds, int& frame, int& field, int& residual,
@@ -603,12 +608,12 @@ void ZozTimeModeObject::GetNumDen(uint32_t& num, uint32_t& den) const
     }
     double whole;
     if (std::modf(mRate, &whole) == 0.0) {
-        num = static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(mRate)));
+        num = static_cast<uint32_t>(static_cast<uint64_t>(Saturate(mRate)));
         den = 1;
         return;
     }
     // Low 32 bits of the truncated value.
-    num = static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(mRate * 100000000.0)));
+    num = static_cast<uint32_t>(static_cast<uint64_t>(Saturate(mRate * 100000000.0)));
     den = 100000000u;
 }
 

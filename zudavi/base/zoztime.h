@@ -146,6 +146,8 @@ private:
     void InternalSetTime(int hours, int minutes, int seconds, int64_t frame, int field, EMode mode);
     // The ticks added for a residual in hundredths of a frame.
     static int64_t ResidualTicks(int64_t residual, EMode mode);
+    // Truncation toward zero that saturates beyond the 64-bit range; NaN gives 0.
+    static int64_t TruncToInt64(double value);
 
     int64_t mTime;
 };
