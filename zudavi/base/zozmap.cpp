@@ -1,0 +1,62 @@
+#include "zudavi/base/zozmap.h"
+
+namespace zudavi {
+
+ZozHungryAllocator::~ZozHungryAllocator()
+{
+    while (mBlocks) {
+        Block* next = mBlocks->mNext;
+        ZozFree(mBlocks->mStart);
+        ZozFree(mBlocks);
+        mBlocks = next;
+    }
+}
+
+void* ZozHungryAllocator::AllocateRecords(size_t count)
+{
+    uint64_t bytes = ZozAllocSize(count, mRecordSize);
+    for (Block* block = mBlocks; block; block = block->mNext) {
+        if (uint64_t(block->mEnd - block->mFree) >= bytes) {
+            char* records = block->mFree;
+            block->mFree += bytes;
+            return records;
+        }
+    }
+    uint64_t slots = mTotalSlots / 8;
+    if (slots == 0)
+        slots = 2;
+    // A request for several records at once still fits in one block.
+    if (slots < count)
+        slots = count;
+    Block* block = AddBlock(slots);
+    char* records = block->mFree;
+    block->mFree += bytes;
+    return records;
+}
+
+void ZozHungryAllocator::Reserve(int count)
+{
+    if (count > 0)
+        AddBlock(uint64_t(count));
+}
+
+ZozHungryAllocator::Block* ZozHungryAllocator::AddBlock(uint64_t slots)
+{
+    char* start = static_cast<char*>(ZozMalloc(ZozAllocSize(slots, mRecordSize)));
+    Block* block = nullptr;
+    try {
+        block = static_cast<Block*>(ZozMalloc(sizeof(Block)));
+    } catch (...) {
+        ZozFree(start);
+        throw;
+    }
+    block->mNext = mBlocks;
+    block->mStart = start;
+    block->mFree = start;
+    block->mEnd = start + slots * mRecordSize;
+    mBlocks = block;
+    mTotalSlots += slots;
+    return block;
+}
+
+} // namespace zudavi
