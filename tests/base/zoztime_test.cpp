@@ -40,7 +40,16 @@ TEST_F(TimeTest, FreshProcessState)
 
 TEST_F(TimeTest, FrameRateTable)
 {
-    struct Row { double rate; const char* name; int mode; int oldMode; const char* label; int flags; };
+    struct Row
+    {
+        double rate;
+        const char* name;
+        int mode;
+        int oldMode;
+        const char* label;
+        int flags;
+    };
+    // clang-format off
     const Row kRows[ZozTime::eModeCount] = {
         {0, nullptr, 0, 0, nullptr, 0},
         {120, "120", 1, 8, "120 fps", 3},
@@ -62,6 +71,7 @@ TEST_F(TimeTest, FrameRateTable)
         {59.94005994005994, "59.94", 17, 0, "59.94 fps", 3},
         {119.88011988011988, "119.88", 18, 0, "119.88 fps", 3},
     };
+    // clang-format on
     for (int i = 0; i < ZozTime::eModeCount; ++i) {
         const ZozTimeModeObject& row = gTimeModeList.mList[i];
         const Row& want = kRows[i];
@@ -103,8 +113,14 @@ TEST_F(TimeTest, FrameRateTable)
 
 TEST_F(TimeTest, FrameLengths)
 {
-    struct Case { int mode; int64_t frame; int64_t fields; };
+    struct Case
+    {
+        int mode;
+        int64_t frame;
+        int64_t fields;
+    };
     // fields: the field count of one second (frame length halved, for every mode)
+    // clang-format off
     const Case kCases[] = {
         {1, 1176000, 240},   {2, 1411200, 200},   {3, 2352000, 120},   {4, 2822400, 100},
         {5, 2940000, 96},    {6, 4704000, 60},    {7, 0, 0},           {8, 4708704, 59},
@@ -112,6 +128,7 @@ TEST_F(TimeTest, FrameLengths)
         {13, 5885880, 47},   {14, 11289600, 25},  {15, 1470000, 192},  {16, 1960000, 144},
         {17, 2354352, 119},  {18, 1177176, 239},  {19, 0, 0},          {-3, 0, 0},
     };
+    // clang-format on
     const ZozTime second(ZozTime::sTicksPerSecond);
     for (const Case& c : kCases) {
         EXPECT_EQ(ZozTime::GetOneFrameValue(Mode(c.mode)), c.frame) << c.mode;
@@ -171,7 +188,12 @@ TEST_F(TimeTest, SetSecondDouble)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double seconds; int64_t ticks; };
+    struct Case
+    {
+        double seconds;
+        int64_t ticks;
+    };
+    // clang-format off
     const Case kCases[] = {
         {1.0, 141120000},
         {-0.5, -70560000},
@@ -187,6 +209,7 @@ TEST_F(TimeTest, SetSecondDouble)
         {-7e10, kMinusInf},
         {7e10, kInf},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         ZozTime t(123);
         t.SetSecondDouble(c.seconds);
@@ -206,6 +229,7 @@ struct ComposeCase
 };
 
 // Normalised fields, so decomposing the ticks gives them back with residual 0.
+// clang-format off
 const ComposeCase kComposeCases[] = {
     {1, 1, 2, 3, 4, 0, 525394464000},
     {2, 0, 1, 0, 99, 0, 8606908800},
@@ -234,6 +258,7 @@ const ComposeCase kComposeCases[] = {
     {17, 1, 0, 0, 59, 1, 508680115944},
     {18, 0, 0, 1, 119, 1, 281933652},
 };
+// clang-format on
 
 TEST_F(TimeTest, ComposeAndDecomposeByMode)
 {
@@ -322,7 +347,13 @@ TEST_F(TimeTest, DropFrameLabels)
 
 TEST_F(TimeTest, ResidualHundredths)
 {
-    struct Case { int mode; int64_t ticks; int frame, field, residual; };
+    struct Case
+    {
+        int mode;
+        int64_t ticks;
+        int frame, field, residual;
+    };
+    // clang-format off
     const Case kCases[] = {
         {6, 49392000, 10, 1, 50},  // ten and a half frames
         {6, 4703999, 0, 1, 99},    // one tick below one frame
@@ -332,6 +363,7 @@ TEST_F(TimeTest, ResidualHundredths)
         {8, 2354352 + 47088, 0, 1, 51},
         {6, -1176000, 29, 1, 75},  // floored: a quarter frame before zero
     };
+    // clang-format on
     for (const Case& c : kCases) {
         int h, m, s, f, d, r;
         ASSERT_TRUE(ZozTime(c.ticks).GetTime(h, m, s, f, d, r, Mode(c.mode)));
@@ -341,7 +373,13 @@ TEST_F(TimeTest, ResidualHundredths)
         EXPECT_EQ(ZozTime(c.ticks).GetResidual(Mode(c.mode)), c.residual) << c.ticks;
     }
     // Composing with a residual adds its share of a frame rounded up to whole ticks.
-    struct SetCase { int mode; int frame, residual; int64_t ticks; };
+    struct SetCase
+    {
+        int mode;
+        int frame, residual;
+        int64_t ticks;
+    };
+    // clang-format off
     const SetCase kSetCases[] = {
         {6, 10, 50, 49392000},
         {6, 0, 25, 1176000},
@@ -350,6 +388,7 @@ TEST_F(TimeTest, ResidualHundredths)
         {6, 3, 0, 3 * 4704000},
         {7, 3, 50, 555},           // no frame length: unchanged
     };
+    // clang-format on
     for (const SetCase& c : kSetCases) {
         ZozTime t(555);
         t.SetTime(0, 0, 0, c.frame, 0, c.residual, Mode(c.mode));
@@ -359,7 +398,13 @@ TEST_F(TimeTest, ResidualHundredths)
 
 TEST_F(TimeTest, FramedTime)
 {
-    struct Case { int64_t ticks; int64_t snapped; int64_t low; };
+    struct Case
+    {
+        int64_t ticks;
+        int64_t snapped;
+        int64_t low;
+    };
+    // clang-format off
     const Case kCases[] = {
         {2352000, 4704000, 0},  // half a frame goes to the later frame
         {2351999, 0, 0},
@@ -367,6 +412,7 @@ TEST_F(TimeTest, FramedTime)
         {4704000 * 7 + 2352001, 4704000 * 8, 4704000 * 7},
         {-4704000 * 2 - 5, -4704000 * 2, -4704000 * 2},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         EXPECT_EQ(ZozTime(c.ticks).GetFramedTime(true).Get(), c.snapped) << c.ticks;
         EXPECT_EQ(ZozTime(c.ticks).GetFramedTime(false).Get(), c.low) << c.ticks;
@@ -418,15 +464,27 @@ TEST_F(TimeTest, CustomRates)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double rate; bool valid; };
+    struct Case
+    {
+        double rate;
+        bool valid;
+    };
+    // clang-format off
     const Case kValid[] = {
         {24.5, true}, {64, true}, {1, true}, {141120000, true}, {12.5, true},
         {29.97, false}, {0.5, false}, {141120001, false}, {-24, false}, {inf, false}, {nan, false},
     };
+    // clang-format on
     for (const Case& c : kValid)
         EXPECT_EQ(ZozIsValidCustomFrameRate(c.rate), c.valid) << c.rate;
 
-    struct NearCase { double rate; bool found; double nearest; };
+    struct NearCase
+    {
+        double rate;
+        bool found;
+        double nearest;
+    };
+    // clang-format off
     const NearCase kNear[] = {
         {29.97, true, 30}, {11, true, 12}, {7, true, 7}, {0.25, true, 1}, {-3.5, true, 1},
         {5999.5, false, 0}, {6000, false, 0}, {inf, false, 0},
@@ -434,6 +492,7 @@ TEST_F(TimeTest, CustomRates)
         {-1e300, true, 1}, {-inf, true, 1},
         {nan, false, 0},
     };
+    // clang-format on
     for (const NearCase& c : kNear) {
         double nearest = -7;
         EXPECT_EQ(ZozGetNearestCustomFrameRate(c.rate, nearest), c.found) << c.rate;
@@ -443,23 +502,41 @@ TEST_F(TimeTest, CustomRates)
 
 TEST_F(TimeTest, LookupsByRateAndOldMode)
 {
-    struct OldCase { int oldMode; int mode; };
+    struct OldCase
+    {
+        int oldMode;
+        int mode;
+    };
     const OldCase kOld[] = {{3, 6}, {10, 6}, {0, 0}, {1, 11}, {4, 8}, {9, 9}, {11, 12}, {-1, 6}};
     for (const OldCase& c : kOld)
         EXPECT_EQ(ZozGetTimeModeFromOldValue(static_cast<ZozTime::EOldMode>(c.oldMode)), c.mode) << c.oldMode;
 
-    struct RateCase { double rate; double precision; int mode; };
+    struct RateCase
+    {
+        double rate;
+        double precision;
+        int mode;
+    };
+    // clang-format off
     const RateCase kRates[] = {
         {29.97002997, 1e-8, 8}, {12.5, 1e-8, 14}, {15.0, 1e-8, 0}, {0.0, 1e-8, 7},
         {24.0, 0.0, 11}, {23.976, 0.001, 13}, {59.94, 0.01, 17},
         {std::numeric_limits<double>::quiet_NaN(), 1.0, 0},
     };
+    // clang-format on
     for (const RateCase& c : kRates)
         EXPECT_EQ(ZozTime::ConvertFrameRateToTimeMode(c.rate, c.precision), c.mode) << c.rate;
 
     // The empty text meets row 14's still empty name.
     EXPECT_EQ(ZozGetTimeModeFromFrameRate(""), ZozTime::eCustom);
-    struct TextCase { const char* text; int mode; double customRate; const char* customName; };
+    struct TextCase
+    {
+        const char* text;
+        int mode;
+        double customRate;
+        const char* customName;
+    };
+    // clang-format off
     const TextCase kTexts[] = {
         {"25", 10, 12.5, ""},
         {"PAL", 10, 12.5, ""},
@@ -472,6 +549,7 @@ TEST_F(TimeTest, LookupsByRateAndOldMode)
         {"abc", 14, 64, "64"},
         {nullptr, 14, 64, "64"},
     };
+    // clang-format on
     for (const TextCase& c : kTexts) {
         EXPECT_EQ(ZozGetTimeModeFromFrameRate(c.text), c.mode) << (c.text ? c.text : "null");
         EXPECT_EQ(gTimeModeList.mList[14].mRate, c.customRate);
@@ -481,7 +559,12 @@ TEST_F(TimeTest, LookupsByRateAndOldMode)
 
 TEST_F(TimeTest, NumeratorAndDenominator)
 {
-    struct Case { int mode; uint32_t num, den; };
+    struct Case
+    {
+        int mode;
+        uint32_t num, den;
+    };
+    // clang-format off
     const Case kCases[] = {
         {0, 0, 1},
         {6, 30, 1},
@@ -493,6 +576,7 @@ TEST_F(TimeTest, NumeratorAndDenominator)
         {17, 2997002997u, 50000000},
         {18, 2997002997u, 25000000},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         uint32_t num = 7, den = 7;
         gTimeModeList.mList[c.mode].GetNumDen(num, den);
@@ -512,8 +596,13 @@ TEST_F(TimeTest, NumeratorAndDenominator)
 
 TEST_F(TimeTest, LegacyTicks)
 {
-    struct Case { int64_t legacy; int64_t ticks; };
+    struct Case
+    {
+        int64_t legacy;
+        int64_t ticks;
+    };
     // Pairs that convert exactly in both directions.
+    // clang-format off
     const Case kBoth[] = {
         {46186158000, 141120000},
         {-46186158000, -141120000},
@@ -524,10 +613,12 @@ TEST_F(TimeTest, LegacyTicks)
         {kMinusInf, kMinusInf},
         {46186158000LL * 3600, 141120000LL * 3600},
     };
+    // clang-format on
     for (const Case& c : kBoth) {
         EXPECT_EQ(ZozTCFromLegacy(c.legacy), c.ticks) << c.legacy;
         EXPECT_EQ(ZozTCToLegacy(c.ticks), c.legacy) << c.ticks;
     }
+    // clang-format off
     const Case kFrom[] = {
         {163, 0},                    // below half a tick
         {164, 1},
@@ -536,13 +627,13 @@ TEST_F(TimeTest, LegacyTicks)
         {INT64_MIN, -28181652646685744},
         {INT64_MAX - 1, 28181652646685744},
     };
+    // clang-format on
     for (const Case& c : kFrom)
         EXPECT_EQ(ZozTCFromLegacy(c.legacy), c.ticks) << c.legacy;
     // Beyond the legacy range the product wraps, also for the lowest value.
     ZozTCToLegacy(INT64_MIN);
     ZozTCToLegacy(INT64_MAX - 1);
-    EXPECT_EQ(ZozTCToLegacy(141120000LL * 199700084),
-              static_cast<int64_t>(199700084ULL * 46186158000ULL));
+    EXPECT_EQ(ZozTCToLegacy(141120000LL * 199700084), static_cast<int64_t>(199700084ULL * 46186158000ULL));
 }
 
 TEST_F(TimeTest, TimecodeDefinitionFlag)
@@ -566,7 +657,11 @@ TEST_F(TimeTest, Spans)
     EXPECT_FALSE(reversed.IsInside(10));
     EXPECT_FALSE(ZozTimeSpan(5, 5).IsInside(5));
 
-    struct Case { ZozTimeSpan a, b, result; };
+    struct Case
+    {
+        ZozTimeSpan a, b, result;
+    };
+    // clang-format off
     const Case kIntersect[] = {
         {{0, 10}, {10, 20}, {10, 10}},
         {{0, 10}, {5, 20}, {5, 10}},
@@ -575,6 +670,7 @@ TEST_F(TimeTest, Spans)
         {{10, 0}, {20, 5}, {10, 5}},
         {{10, 0}, {30, 20}, {0, 0}},
     };
+    // clang-format on
     for (const Case& c : kIntersect)
         EXPECT_EQ(c.a.Intersect(c.b), c.result) << c.a.GetStart().Get() << " " << c.b.GetStart().Get();
 

@@ -85,12 +85,18 @@ TEST_F(TimeTextTest, ControlStringList)
 
 TEST_F(TimeTextTest, FrameRateStringListIndex)
 {
-    struct Case { int mode; int index; };
+    struct Case
+    {
+        int mode;
+        int index;
+    };
+    // clang-format off
     const Case kCases[] = {
         {1, 0}, {6, 5}, {8, 6}, {10, 8}, {11, 9}, {13, 10}, {14, 11}, {18, 15},
         {12, -1}, {0, -1},  // rows outside the list
         {7, 0}, {25, 0},    // no row has the mode
     };
+    // clang-format on
     for (int protocol : {0, 1, 2}) {
         ZozSetGlobalTimeFormat(static_cast<ZozTime::EProtocol>(protocol));
         for (const Case& c : kCases)
@@ -101,7 +107,14 @@ TEST_F(TimeTextTest, FrameRateStringListIndex)
 TEST_F(TimeTextTest, SmpteText)
 {
     const int64_t hms = 508032000000 + 2 * 8467200000 + 3 * 141120000 + 4 * kFrame;
-    struct Case { int64_t ticks; int detail; int mode; const char* text; };
+    struct Case
+    {
+        int64_t ticks;
+        int detail;
+        int mode;
+        const char* text;
+    };
+    // clang-format off
     const Case kCases[] = {
         {hms, 1, 6, "001"},
         {hms, 2, 6, "001:02"},
@@ -124,6 +137,7 @@ TEST_F(TimeTextTest, SmpteText)
         {INT64_MIN, 5, 8, "- ---:--:--;--"},
         {kMinusInf, 6, 6, "- ---:--:--:-- (--)"},
     };
+    // clang-format on
     for (const Case& c : kCases)
         EXPECT_EQ(Text(c.ticks, c.detail, c.mode, 0), c.text) << c.ticks << " detail " << c.detail;
     // Mode 0 and protocol 2 resolve to the global settings.
@@ -135,7 +149,14 @@ TEST_F(TimeTextTest, SmpteText)
 TEST_F(TimeTextTest, FrameCountText)
 {
     const int64_t tenAndHalf = 21 * kFrame / 2;
-    struct Case { int64_t ticks; int detail; int mode; const char* text; };
+    struct Case
+    {
+        int64_t ticks;
+        int detail;
+        int mode;
+        const char* text;
+    };
+    // clang-format off
     const Case kCases[] = {
         {tenAndHalf, 1, 6, "10"},
         {tenAndHalf, 4, 6, "10"},
@@ -157,6 +178,7 @@ TEST_F(TimeTextTest, FrameCountText)
         {INT64_MIN, 6, 6, "- --- (--)"},
         {50 * 5644800, 1, 10, "50"},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         EXPECT_EQ(Text(c.ticks, c.detail, c.mode, 1), c.text) << c.ticks << " detail " << c.detail;
         EXPECT_EQ(Text(c.ticks, c.detail, c.mode, 5), c.text) << "any protocol but 0 counts frames";
@@ -190,7 +212,13 @@ TEST_F(TimeTextTest, ElementText)
 {
     const int64_t tenAndHalf = 21 * kFrame / 2;
     using E = ZozTime::EElement;
-    struct Case { int64_t ticks; int start, end, mode, protocol; const char* text; };
+    struct Case
+    {
+        int64_t ticks;
+        int start, end, mode, protocol;
+        const char* text;
+    };
+    // clang-format off
     const Case kCases[] = {
         {tenAndHalf, 0, 5, 6, 0, "000:00:00:10* (50)"},
         {tenAndHalf, 1, 3, 6, 0, "00:00:10"},
@@ -207,23 +235,32 @@ TEST_F(TimeTextTest, ElementText)
         {0, 0, 5, 6, 1, "0"},
         {tenAndHalf, 0, 5, 6, 3, ""},              // neither protocol
     };
+    // clang-format on
     for (const Case& c : kCases) {
-        const ZozString text = ZozTime(c.ticks).GetTimeString(static_cast<E>(c.start), static_cast<E>(c.end),
-                                                              Mode(c.mode), static_cast<ZozTime::EProtocol>(c.protocol));
+        const ZozString text = ZozTime(c.ticks).GetTimeString(
+            static_cast<E>(c.start), static_cast<E>(c.end), Mode(c.mode), static_cast<ZozTime::EProtocol>(c.protocol));
         EXPECT_STREQ(text.Buffer(), c.text) << c.ticks << " " << c.start << "-" << c.end;
     }
     // Counts longer than 15 digits are printed whole (one tick per frame at the largest custom rate).
     ZozSetGlobalTimeMode(ZozTime::eCustom, 141120000.0);
     ASSERT_EQ(ZozTime::GetOneFrameValue(ZozTime::eCustom), 1);
-    EXPECT_STREQ(ZozTime(1234567890123456789).GetTimeString(ZozTime::eHours, ZozTime::eResidual, ZozTime::eCustom,
-                                                            ZozTime::eFrameCount).Buffer(),
+    EXPECT_STREQ(ZozTime(1234567890123456789)
+                     .GetTimeString(ZozTime::eHours, ZozTime::eResidual, ZozTime::eCustom, ZozTime::eFrameCount)
+                     .Buffer(),
                  "1234567890123456768");
 }
 
 TEST_F(TimeTextTest, ReadSmpteText)
 {
-    struct Case { const char* text; int mode; bool ok; int64_t ticks; };
+    struct Case
+    {
+        const char* text;
+        int mode;
+        bool ok;
+        int64_t ticks;
+    };
     const int64_t kUnchanged = 777;
+    // clang-format off
     const Case kCases[] = {
         {"1:00:00:00", 6, true, 508032000000},
         {"0:0:1:10.5", 6, true, 141120000 + 10 * kFrame + kFrame / 2},
@@ -243,6 +280,7 @@ TEST_F(TimeTextTest, ReadSmpteText)
         {"   ", 6, false, kUnchanged},
         {":", 6, false, kUnchanged},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         ZozTime t(kUnchanged);
         EXPECT_EQ(t.SetTimeString(c.text, Mode(c.mode), ZozTime::eSMPTE), c.ok) << c.text;
@@ -255,8 +293,14 @@ TEST_F(TimeTextTest, ReadSmpteText)
 
 TEST_F(TimeTextTest, ReadFrameCountText)
 {
-    struct Case { const char* text; bool ok; int64_t ticks; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int64_t ticks;
+    };
     const int64_t kUnchanged = 777;
+    // clang-format off
     const Case kCases[] = {
         {"10.5", true, 10 * kFrame + 2352000},
         {"(25)", true, kFrame / 4},
@@ -273,6 +317,7 @@ TEST_F(TimeTextTest, ReadFrameCountText)
         {"000000000000000010", true, 10 * kFrame},
         {"0000000000000000010", false, kUnchanged},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         ZozTime t(kUnchanged);
         EXPECT_EQ(t.SetTimeString(c.text, ZozTime::eRate30, ZozTime::eFrameCount), c.ok) << c.text;
@@ -293,11 +338,17 @@ TEST_F(TimeTextTest, ReadFrameCountText)
 
 TEST_F(TimeTextTest, TextRoundTrip)
 {
-    struct Case { int64_t ticks; int mode; };
+    struct Case
+    {
+        int64_t ticks;
+        int mode;
+    };
+    // clang-format off
     const Case kCases[] = {
         {21 * kFrame / 2, 6}, {508032000000 + 7 * kFrame, 6}, {84667206624, 8}, {8475667200, 8},
         {5644800 * 3 + 2822400, 10}, {141261120 + 4708704 * 12, 9}, {5880000 * 23, 11},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         char text[32];
         ZozTime(c.ticks).GetTimeString(text, sizeof(text), 6, Mode(c.mode), ZozTime::eSMPTE);

@@ -1,7 +1,6 @@
 #include "zudavi/base/zoztime.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -151,24 +150,41 @@ int64_t CustomFrameLength()
 int64_t FrameLength(int mode)
 {
     switch (mode) {
-    case ZozTime::eRate120: return 1176000;
-    case ZozTime::eRate100: return 1411200;
-    case ZozTime::eRate60: return 2352000;
-    case ZozTime::eRate50: return 2822400;
-    case ZozTime::eRate48: return 2940000;
-    case ZozTime::eRate30: return 4704000;
+    case ZozTime::eRate120:
+        return 1176000;
+    case ZozTime::eRate100:
+        return 1411200;
+    case ZozTime::eRate60:
+        return 2352000;
+    case ZozTime::eRate50:
+        return 2822400;
+    case ZozTime::eRate48:
+        return 2940000;
+    case ZozTime::eRate30:
+        return 4704000;
     case ZozTime::eNTSCDrop:
-    case ZozTime::eNTSCFull: return 4708704;
-    case ZozTime::ePAL: return 5644800;
-    case ZozTime::eRate24: return 5880000;
-    case ZozTime::eRate1000: return 141120;
-    case ZozTime::eFilmND: return 5885880;
-    case ZozTime::eCustom: return CustomFrameLength();
-    case ZozTime::eRate96: return 1470000;
-    case ZozTime::eRate72: return 1960000;
-    case ZozTime::eRate59_94: return 2354352;
-    case ZozTime::eRate119_88: return 1177176;
-    default: return 0;
+    case ZozTime::eNTSCFull:
+        return 4708704;
+    case ZozTime::ePAL:
+        return 5644800;
+    case ZozTime::eRate24:
+        return 5880000;
+    case ZozTime::eRate1000:
+        return 141120;
+    case ZozTime::eFilmND:
+        return 5885880;
+    case ZozTime::eCustom:
+        return CustomFrameLength();
+    case ZozTime::eRate96:
+        return 1470000;
+    case ZozTime::eRate72:
+        return 1960000;
+    case ZozTime::eRate59_94:
+        return 2354352;
+    case ZozTime::eRate119_88:
+        return 1177176;
+    default:
+        return 0;
     }
 }
 
@@ -177,17 +193,32 @@ bool ModeFamily(int mode, Family& family, bool& dropFrame)
 {
     dropFrame = false;
     switch (mode) {
-    case ZozTime::eRate30: family = kNTSC; return true;
+    case ZozTime::eRate30:
+        family = kNTSC;
+        return true;
     case ZozTime::eNTSCDrop:
         dropFrame = true;
         return true;
-    case ZozTime::eNTSCFull: family = kMNTSCnd; return true;
-    case ZozTime::ePAL: family = kPAL; return true;
-    case ZozTime::eRate24: family = kFILM; return true;
-    case ZozTime::eFilmND: family = kFILMND; return true;
-    case ZozTime::eRate59_94: family = kMNTSC2X; return true;
-    case ZozTime::eRate119_88: family = kMNTSC4X; return true;
-    default: break;
+    case ZozTime::eNTSCFull:
+        family = kMNTSCnd;
+        return true;
+    case ZozTime::ePAL:
+        family = kPAL;
+        return true;
+    case ZozTime::eRate24:
+        family = kFILM;
+        return true;
+    case ZozTime::eFilmND:
+        family = kFILMND;
+        return true;
+    case ZozTime::eRate59_94:
+        family = kMNTSC2X;
+        return true;
+    case ZozTime::eRate119_88:
+        family = kMNTSC4X;
+        return true;
+    default:
+        break;
     }
     const int64_t length = FrameLength(mode);
     if (length <= 0)
@@ -199,7 +230,7 @@ bool ModeFamily(int mode, Family& family, bool& dropFrame)
 void ApplyCustomRate(double frameRate)
 {
     gTimeModeList.mList[ZozTime::eCustom].mRate = frameRate;
-    std::snprintf(gTimeModeList.mCustomName, ZozTimeModeList::sCustomNameSize, "%g", frameRate);
+    ZUDAVI_sprintf(gTimeModeList.mCustomName, ZozTimeModeList::sCustomNameSize, "%g", frameRate);
 }
 
 int sTCDefinition = 127;
@@ -353,8 +384,7 @@ void ZozTime::SetFramePrecise(double frames, EMode mode)
     mTime = Saturate(static_cast<double>(GetOneFrameValue(mode)) * frames);
 }
 
-bool ZozTime::GetTime(int& hours, int& minutes, int& seconds, int& frame, int& field, int& residual,
-                      EMode mode) const
+bool ZozTime::GetTime(int& hours, int& minutes, int& seconds, int& frame, int& field, int& residual, EMode mode) const
 {
     hours = minutes = seconds = frame = field = residual = 0;
     const int resolved = ResolveMode(mode);
@@ -604,7 +634,8 @@ void ZozTimeModeObject::GetNumDen(uint32_t& num, uint32_t& den) const
         num = 2997002997u;
         den = 25000000u;
         return;
-    default: break;
+    default:
+        break;
     }
     double whole;
     if (std::modf(mRate, &whole) == 0.0) {

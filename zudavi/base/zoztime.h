@@ -9,17 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zudavi/base/zozstring.h"
+
 namespace zudavi {
 
-class ZozString;
 struct ZozTimeModeObject;
 
 class ZozTime
 {
 public:
     // Fixed underlying types: modes and protocols come from files as plain integers.
-    enum EMode : int
-    {
+    enum EMode : int {
         eDefaultMode = 0, // the global mode
         eRate120 = 1,
         eRate100 = 2,
@@ -42,16 +42,14 @@ public:
         eModeCount = 19
     };
 
-    enum EProtocol : int
-    {
+    enum EProtocol : int {
         eSMPTE = 0,
         eFrameCount = 1,
         eDefaultProtocol = 2 // the global protocol
     };
 
     // Time-mode numbers of older files.
-    enum EOldMode : int
-    {
+    enum EOldMode : int {
         eOldDefault = 0,
         eOld24 = 1,
         eOldPAL = 2,
@@ -65,15 +63,7 @@ public:
         eOld1000 = 11
     };
 
-    enum EElement : int
-    {
-        eHours = 0,
-        eMinutes = 1,
-        eSeconds = 2,
-        eFrames = 3,
-        eField = 4,
-        eResidual = 5
-    };
+    enum EElement : int { eHours = 0, eMinutes = 1, eSeconds = 2, eFrames = 3, eField = 4, eResidual = 5 };
 
     static constexpr int64_t sTicksPerSecond = 141120000;
     static constexpr int64_t sTicksPerMilliSecond = 141120;
@@ -90,7 +80,7 @@ public:
     ZozTime operator-(const ZozTime& other) const;
     ZozTime operator*(int factor) const;
     ZozTime operator*(const ZozTime& other) const;
-    // Truncating quotient; a zero divisor gives 0.
+    // Truncating quotient; a zero divisor gives 0, and the lowest count over -1 wraps to itself.
     ZozTime operator/(const ZozTime& other) const;
     bool operator==(const ZozTime& other) const = default;
     auto operator<=>(const ZozTime& other) const = default;
@@ -156,7 +146,7 @@ private:
 struct ZozTimeModeObject
 {
     double mRate;
-    const char* mName;  // the rate as older files spell it
+    const char* mName; // the rate as older files spell it
     ZozTime::EMode mMode;
     ZozTime::EOldMode mOldMode;
     const char* mLabel; // display text
@@ -273,7 +263,7 @@ private:
 
 struct ZozLocalTime
 {
-    int mYear = 0; // full year
+    int mYear = 0;  // full year
     int mMonth = 0; // 1 to 12
     int mDay = 0;
     int mHour = 0;

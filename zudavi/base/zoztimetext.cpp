@@ -1,11 +1,10 @@
 // Text forms of a time (SMPTE timecode and frame counts) and the frame-rate label list.
 
+#include "zudavi/base/zoztime.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include "zudavi/base/zozstring.h"
-#include "zudavi/base/zoztime.h"
 
 namespace zudavi {
 
@@ -136,7 +135,8 @@ char* ZozTime::GetTimeString(char* buffer, uint16_t size, int detail, EMode mode
             else
                 ZUDAVI_sprintf(buffer, size, "%s%llu (%02d)", sign, frames, residual);
             break;
-        default: break;
+        default:
+            break;
         }
         return buffer;
     }
@@ -146,10 +146,18 @@ char* ZozTime::GetTimeString(char* buffer, uint16_t size, int detail, EMode mode
         return buffer;
     const char separator = GetFrameSeparator(mode);
     switch (detail) {
-    case 1: ZUDAVI_sprintf(buffer, size, "%03d", hours); break;
-    case 2: ZUDAVI_sprintf(buffer, size, "%03d:%02d", hours, minutes); break;
-    case 3: ZUDAVI_sprintf(buffer, size, "%03d:%02d:%02d", hours, minutes, seconds); break;
-    case 4: ZUDAVI_sprintf(buffer, size, "%03d:%02d:%02d%c%02d", hours, minutes, seconds, separator, frame); break;
+    case 1:
+        ZUDAVI_sprintf(buffer, size, "%03d", hours);
+        break;
+    case 2:
+        ZUDAVI_sprintf(buffer, size, "%03d:%02d", hours, minutes);
+        break;
+    case 3:
+        ZUDAVI_sprintf(buffer, size, "%03d:%02d:%02d", hours, minutes, seconds);
+        break;
+    case 4:
+        ZUDAVI_sprintf(buffer, size, "%03d:%02d:%02d%c%02d", hours, minutes, seconds, separator, frame);
+        break;
     case 5:
         if (plusInfinite)
             ZUDAVI_sprintf(buffer, size, "---:--:--%c--", separator);
@@ -168,7 +176,8 @@ char* ZozTime::GetTimeString(char* buffer, uint16_t size, int detail, EMode mode
             ZUDAVI_sprintf(buffer, size, "%03d:%02d:%02d%c%02d (%02d)", hours, minutes, seconds, separator, frame,
                            residual);
         break;
-    default: break;
+    default:
+        break;
     }
     if (negative && buffer[0])
         buffer[0] = '-';
@@ -183,8 +192,7 @@ ZozString ZozTime::GetTimeString(EElement start, EElement end, EMode mode, EProt
     const int resolved = ResolveProtocol(protocol);
     if (resolved == eFrameCount) {
         const int64_t length = GetOneFrameValue(mode);
-        const double frames =
-            length > 0 ? std::fabs(static_cast<double>(mTime) / static_cast<double>(length)) : 0.0;
+        const double frames = length > 0 ? std::fabs(static_cast<double>(mTime) / static_cast<double>(length)) : 0.0;
         double whole;
         const double fraction = std::modf(frames, &whole);
         // Wide enough for every whole count; "%.0f" of a whole double prints its exact digits.
@@ -203,7 +211,9 @@ ZozString ZozTime::GetTimeString(EElement start, EElement end, EMode mode, EProt
         for (int element = first; element <= eResidual; ++element) {
             const int value = fields[element];
             switch (element) {
-            case eHours: ZUDAVI_sprintf(scratch, sizeof(scratch), "%03d", value); break;
+            case eHours:
+                ZUDAVI_sprintf(scratch, sizeof(scratch), "%03d", value);
+                break;
             case eMinutes:
             case eSeconds:
                 if (!text.IsEmpty())
@@ -215,7 +225,9 @@ ZozString ZozTime::GetTimeString(EElement start, EElement end, EMode mode, EProt
                     text += separator;
                 ZUDAVI_sprintf(scratch, sizeof(scratch), "%02d", value);
                 break;
-            case eField: ZUDAVI_sprintf(scratch, sizeof(scratch), "%s", fields[eResidual] ? "*" : ""); break;
+            case eField:
+                ZUDAVI_sprintf(scratch, sizeof(scratch), "%s", fields[eResidual] ? "*" : "");
+                break;
             default:
                 if (!text.IsEmpty())
                     text += " ";
@@ -273,7 +285,7 @@ bool ZozTime::SetTimeString(const char* text, EMode mode, EProtocol protocol)
         bool point = false;
         for (size_t i = 0; i <= length; ++i) {
             const char c = text[i];
-            if (c == 0 || c == ' ' || c == ')' || c == '-' || (c >= '0' && c <= '9'))
+            if (c == 0 || c == ' ' || c == ')' || c == '-' || c == ':' || (c >= '0' && c <= '9'))
                 copy[i] = c;
             else if (c == '(' || c == ';')
                 copy[i] = ':';
