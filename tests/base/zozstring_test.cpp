@@ -204,7 +204,7 @@ TEST(ZozStringNumbers, LargeDoublesAreNeverCut)
         EXPECT_EQ(std::string(ZozString(value).Buffer()), Printed("%f", value)) << value;
     EXPECT_EQ(ZozString(-DBL_MAX).GetLen(), 317);
     EXPECT_EQ(ZozString(1e41).GetLen(), 49);
-    EXPECT_STREQ(ZozString("x") + 1e42, ("x" + Printed("%f", 1e42)).c_str());
+    EXPECT_STREQ(ZozString("x") + 1e42, Printed("x%f", 1e42).c_str());
 }
 
 TEST(ZozStringConstruction, CopiesAndZeroBytes)
@@ -253,7 +253,8 @@ TEST(ZozStringConstruction, TextInsideTheOwnBufferIsReadBeforeItChanges)
     EXPECT_STREQ(s, "aba");
     EXPECT_TRUE(s.FindAndReplace("b", s.Buffer()));
     EXPECT_STREQ(s, "aabaa");
-    s = s;
+    const ZozString& same = s;
+    s = same;
     EXPECT_STREQ(s, "aabaa");
 }
 
