@@ -64,8 +64,8 @@ TEST(ZozPathUtilsBind, JoinsRootAndName)
         const char* expected;
     };
     const Case kCases[] = {
-        {"dir", "x", false, "dir/x"},     {"dir/", "x", false, "dir/x"},     {"dir\\", "x", false, "dir\\x"},
-        {"dir\\", "x", true, "dir/x"},    {"", "x", false, "/x"},            {"root", "/abs", false, "/abs"},
+        {"dir", "x", false, "dir/x"},       {"dir/", "x", false, "dir/x"},  {"dir\\", "x", false, "dir\\x"},
+        {"dir\\", "x", true, "dir/x"},      {"", "x", false, "/x"},         {"root", "/abs", false, "/abs"},
         {"root", "a/../b", true, "root/b"}, {"dir", "x/", false, "dir/x/"}, {nullptr, "x", true, "/x"},
     };
     for (const Case& c : kCases)
@@ -107,9 +107,9 @@ TEST(ZozPathUtilsChangeExtension, ReplacesFirstOccurrences)
     const Case kCases[] = {
         {"dir/scene.zoz", ".zom", "dir/scene.zom"},
         {"dir/scene", ".zom", "dir/scene.zom"},
-        {"d.x/scene", ".zom", "d.x/scene.zom"},      // the folder's dot is no extension
-        {"a.zoz.zoz", ".x", "a.x.zoz"},              // the first of two equal extensions
-        {"scene/scene", ".zom", "scene.zom/scene"},  // a folder part equal to the name changes instead
+        {"d.x/scene", ".zom", "d.x/scene.zom"},         // the folder's dot is no extension
+        {"a.zoz.zoz", ".x", "a.x.zoz"},                 // the first of two equal extensions
+        {"scene/scene", ".zom", "scene.zom/scene"},     // a folder part equal to the name changes instead
         {"C:\\m\\file.ZOZ", ".zom", "C:\\m\\file.zom"}, // separators are kept as given
     };
     for (const Case& c : kCases)
@@ -219,6 +219,22 @@ TEST_F(ZozPathUtilsFolderTest, ResolvesAgainstTheWorkFolder)
     EXPECT_STREQ(ZozPathUtils::Resolve("a"), "/a");
 }
 
+TEST_F(ZozPathUtilsFolderTest, WorkFolderBeyondCapacityIsRefused)
+{
+    EnterRoot();
+    std::string name(200, 'd');
+    while (ZozGetCurrentWorkPath().GetLen() + 201 <= 1047) {
+        ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(name.c_str()), 0);
+    }
+    ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(name.c_str()), 0); // now over 1,047 characters
+    EXPECT_STREQ(ZozGetCurrentWorkPath(), "");
+    // Not resolved against the temporary folder instead.
+    EXPECT_STREQ(ZozPathUtils::Resolve("a"), "");
+    EXPECT_STREQ(ZozPathUtils::Resolve("/a"), "/a");
+}
+
 TEST(ZozPathUtilsEnvironment, ApplicationDirectoryHoldsTheExecutable)
 {
     ZozString folder = ZozGetApplicationDirectory();
@@ -236,7 +252,8 @@ TEST_F(ZozPathUtilsFolderTest, TemporaryFolderRules)
         const char* tmpdir; // null: unset
         const char* expected;
     };
-    const Case kCases[] = {{"/var/t", "/var/t/"}, {"/var/t/", "/var/t/"}, {"", "/"}, {"a\\", "a\\/"}, {nullptr, "/tmp/"}};
+    const Case kCases[] = {
+        {"/var/t", "/var/t/"}, {"/var/t/", "/var/t/"}, {"", "/"}, {"a\\", "a\\/"}, {nullptr, "/tmp/"}};
     for (const Case& c : kCases) {
         if (c.tmpdir)
             setenv("TMPDIR", c.tmpdir, 1);

@@ -35,7 +35,10 @@ const char* ModeText(ZozFile::EMode mode)
 }
 
 // Stream sizes are int: larger requests move at most INT_MAX bytes.
-int NarrowSize(size_t size) { return size > size_t(INT_MAX) ? INT_MAX : int(size); }
+int NarrowSize(size_t size)
+{
+    return size > size_t(INT_MAX) ? INT_MAX : int(size);
+}
 
 // A stream answer outside [0, asked] is not trusted as a byte count.
 size_t StreamCount(int moved, size_t asked)

@@ -14,22 +14,10 @@ class ZozStream;
 class ZozFile
 {
 public:
-    enum EMode
-    {
-        eReadOnly = 1,
-        eReadWrite = 2,
-        eCreateWriteOnly = 3,
-        eCreateReadWrite = 4,
-        eCreateAppend = 5
-    };
+    enum EMode { eReadOnly = 1, eReadWrite = 2, eCreateWriteOnly = 3, eCreateReadWrite = 4, eCreateAppend = 5 };
 
     // The C library's whence values.
-    enum ESeekPos
-    {
-        eBegin = 0,
-        eCurrent = 1,
-        eEnd = 2
-    };
+    enum ESeekPos { eBegin = 0, eCurrent = 1, eEnd = 2 };
 
     ZozFile();
     virtual ~ZozFile();

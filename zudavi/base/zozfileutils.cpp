@@ -29,11 +29,20 @@ FILE* OpenCopyDestination(const char* path)
 
 } // namespace
 
-bool GetFileStat(struct stat& info, const char* path) { return path && stat(path, &info) == 0; }
+bool GetFileStat(struct stat& info, const char* path)
+{
+    return path && stat(path, &info) == 0;
+}
 
-bool SetFileTime(const char* path, const struct utimbuf* times) { return path && utime(path, times) == 0; }
+bool SetFileTime(const char* path, const struct utimbuf* times)
+{
+    return path && utime(path, times) == 0;
+}
 
-FILE* OpenFileW(const char* path, const char* mode) { return path && mode ? std::fopen(path, mode) : nullptr; }
+FILE* OpenFileW(const char* path, const char* mode)
+{
+    return path && mode ? std::fopen(path, mode) : nullptr;
+}
 
 bool ZozFileUtils::Exist(const char* path)
 {
@@ -41,9 +50,15 @@ bool ZozFileUtils::Exist(const char* path)
     return GetFileStat(info, path);
 }
 
-bool ZozFileUtils::Delete(const char* path) { return path && std::remove(path) == 0; }
+bool ZozFileUtils::Delete(const char* path)
+{
+    return path && std::remove(path) == 0;
+}
 
-bool ZozFileUtils::Rename(const char* from, const char* to) { return from && to && std::rename(from, to) == 0; }
+bool ZozFileUtils::Rename(const char* from, const char* to)
+{
+    return from && to && std::rename(from, to) == 0;
+}
 
 bool ZozFileUtils::Copy(const char* destination, const char* source)
 {

@@ -87,7 +87,10 @@ const char* ZozFolder::GetEntryExtension() const
     return dot ? dot + 1 : name + std::strlen(name);
 }
 
-bool ZozFolder::IsOpen() const { return mRecord->mIsOpen; }
+bool ZozFolder::IsOpen() const
+{
+    return mRecord->mIsOpen;
+}
 
 void ZozFolder::Close()
 {

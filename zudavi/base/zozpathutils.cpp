@@ -28,9 +28,15 @@ constexpr size_t kDeleteCapacity = 1000;
 
 char gSystemTempPath[kZozTempPathCapacity + 1];
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* OrEmpty(const char* text)
+{
+    return text ? text : "";
+}
 
 const char* LastSeparator(const char* path)
 {
@@ -47,7 +53,10 @@ bool EndsWithSeparator(const char* text)
     return length > 0 && IsSeparator(text[length - 1]);
 }
 
-bool IsDotEntry(const char* name) { return strcasecmp(name, ".") == 0 || strcasecmp(name, "..") == 0; }
+bool IsDotEntry(const char* name)
+{
+    return strcasecmp(name, ".") == 0 || strcasecmp(name, "..") == 0;
+}
 
 // TMPDIR with a trailing '/' (an empty value gives "/"); false when it is not set.
 bool TempPathFromEnvironment(ZozString& result)
@@ -292,7 +301,10 @@ ZozString ZozPathUtils::ChangeExtension(const char* path, const char* extension)
     return result;
 }
 
-bool ZozPathUtils::IsRelative(const char* path) { return path && path[0] != '/'; }
+bool ZozPathUtils::IsRelative(const char* path)
+{
+    return path && path[0] != '/';
+}
 
 ZozString ZozPathUtils::GetRelativePath(const char* from, const char* to)
 {

@@ -8,8 +8,7 @@ namespace zudavi {
 class ZozStream
 {
 public:
-    enum EState
-    {
+    enum EState {
         eClosed = 0,
         eOpen = 1,
         // The content was flushed away.
