@@ -1,0 +1,195 @@
+#include "zudavi/base/zozrotationorder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "tests/base/zozmath_testutil.h"
+
+using namespace zudavi;
+using zudavi_test::MatNear;
+using zudavi_test::Rotation;
+using zudavi_test::Vec4Near;
+using zudavi_test::XYZNear;
+
+namespace {
+const ZozEuler::EOrder kEulerOrders[] = {ZozEuler::eOrderXYZ, ZozEuler::eOrderXZY, ZozEuler::eOrderYZX,
+                                         ZozEuler::eOrderYXZ, ZozEuler::eOrderZXY, ZozEuler::eOrderZYX};
+
+ZozAMatrix AxisRotation(int axis, double degrees)
+{
+    ZozVector4 angles;
+    angles[axis] = degrees;
+    return Rotation(angles[0], angles[1], angles[2]);
+}
+} // namespace
+
+TEST(ZozRotationOrder, StoredOrder)
+{
+    EXPECT_EQ(ZozRotationOrder(ZozEuler::eSphericXYZ).GetOrder(), ZozEuler::eSphericXYZ);
+    EXPECT_EQ(ZozRotationOrder().GetOrder(), ZozEuler::eOrderXYZ);
+    struct Case
+    {
+        int in, stored;
+    };
+    const Case kCases[] = {{6, 0}, {-1, 0}, {9, 0}, {5, 5}, {0, 0}, {3, 3}};
+    for (const Case& c : kCases) {
+        ZozRotationOrder order(ZozEuler::eOrderZYX);
+        order.SetOrder(ZozEuler::EOrder(c.in));
+        EXPECT_EQ(order.GetOrder(), c.stored) << c.in;
+    }
+}
+
+// For an order named A, B, C the matrix is rot(C) * rot(B) * rot(A): A applied first.
+TEST(ZozRotationOrder, OrderNamesTheSequenceOfAxes)
+{
+    const ZozVector4 angles(25, -40, 70);
+    for (ZozEuler::EOrder order : kEulerOrders) {
+        const int* axes = ZozEuler::AxisTable[order];
+        const ZozAMatrix expected = AxisRotation(axes[2], angles[axes[2]]) * AxisRotation(axes[1], angles[axes[1]]) *
+                                    AxisRotation(axes[0], angles[axes[0]]);
+        ZozAMatrix m;
+        ZozRotationOrder(order).V2M(m, angles);
+        EXPECT_TRUE(MatNear(m, expected, 1e-15)) << "order " << order;
+    }
+}
+
+TEST(ZozRotationOrder, V2MWritesByOrder)
+{
+    const ZozAMatrix start(ZozVector4(1, 2, 3), ZozVector4(0, 0, 0), ZozVector4(2, 2, 2));
+    const ZozVector4 angles(10, 20, 30);
+    ZozAMatrix m = start;
+    ZozRotationOrder(ZozEuler::eOrderXYZ).V2M(m, angles); // 3x3 only: translation stays
+    EXPECT_TRUE(MatNear(m, ZozAMatrix(ZozVector4(1, 2, 3), angles, ZozVector4(1, 1, 1)), 1e-15));
+    m = start;
+    ZozRotationOrder(ZozEuler::eOrderZYX).V2M(m, angles); // reset to the identity first
+    EXPECT_TRUE(XYZNear(m.GetT(), ZozVector4(), 0));
+    m = start;
+    ZozRotationOrder(ZozEuler::eSphericXYZ).V2M(m, angles); // keeps translation and scaling
+    EXPECT_TRUE(XYZNear(m.GetT(), ZozVector4(1, 2, 3), 1e-12));
+    EXPECT_TRUE(XYZNear(m.GetS(), ZozVector4(2, 2, 2), 1e-12));
+    ZozQuaternion q;
+    q.ComposeSphericalXYZ(angles);
+    EXPECT_TRUE(MatNear(m, ZozAMatrix(ZozVector4(1, 2, 3), q, ZozVector4(2, 2, 2)), 1e-12));
+}
+
+TEST(ZozRotationOrder, RoundTripEveryOrder)
+{
+    zudavi_test::Random random;
+    for (int order = 0; order <= ZozEuler::eSphericXYZ; ++order) {
+        const ZozRotationOrder rotationOrder{ZozEuler::EOrder(order)};
+        for (int n = 0; n < 50; ++n) {
+            const ZozVector4 angles = random.Vector(-80, 80);
+            ZozAMatrix m;
+            rotationOrder.V2M(m, angles);
+            ZozVector4 back(0, 0, 0, 7);
+            rotationOrder.M2V(back, m);
+            EXPECT_TRUE(XYZNear(back, angles, 1e-9)) << "order " << order;
+            EXPECT_EQ(back[3], order == 0 ? 0.0 : 7.0) << "order " << order; // only XYZ writes w
+        }
+    }
+}
+
+// Compose a TRS with the rotation in each Euler order, take it apart again.
+TEST(ZozRotationOrder, TRSRoundTripInEveryOrder)
+{
+    zudavi_test::Random random;
+    for (ZozEuler::EOrder order : kEulerOrders) {
+        const ZozRotationOrder rotationOrder(order);
+        for (int n = 0; n < 50; ++n) {
+            const ZozVector4 t = random.Vector(-100, 100), r = random.Vector(-80, 80), s = random.Vector(0.1, 10);
+            ZozAMatrix rm;
+            rotationOrder.V2M(rm, r);
+            ZozAMatrix trs;
+            trs.SetTRS(t, rm, s);
+
+            EXPECT_TRUE(XYZNear(trs.GetT(), t, 0));
+            EXPECT_TRUE(XYZNear(trs.GetS(), s, 1e-9));
+            ZozAMatrix pure;
+            pure.SetROnly(trs.GetR());
+            ZozVector4 back;
+            rotationOrder.M2V(back, pure);
+            EXPECT_TRUE(XYZNear(back, r, 1e-8)) << "order " << order;
+            EXPECT_TRUE(MatNear(ZozAMatrix(t, pure.GetROnly(), s), trs, 1e-9));
+        }
+    }
+}
+
+TEST(ZozRotationOrder, SphericalFlippedAxis)
+{
+    ZozAMatrix m = zudavi_test::Rows({-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
+    ZozVector4 angles(1, 2, 3, 4);
+    ZozRotationOrder(ZozEuler::eSphericXYZ).M2V(angles, m);
+    EXPECT_TRUE(Vec4Near(angles, ZozVector4(180, 180, 180, 4), 0));
+}
+
+TEST(ZozRotationOrder, AngleHelpers)
+{
+    struct Case
+    {
+        double angle, target, expected;
+    };
+    const Case kRot[] = {
+        {350, 0, -10},  {540, 0, 180}, {180, 0, 180},  {-180, 0, -180}, // an exact half turn is not rounded
+        {10, 725, 730}, {-725, 0, -5}, {181, 0, -179},
+    };
+    for (const Case& c : kRot)
+        EXPECT_DOUBLE_EQ(ZozRot1to2(c.angle, c.target), c.expected) << c.angle << " -> " << c.target;
+
+    struct Wrap
+    {
+        double angle, expected;
+    };
+    const Wrap kWrap[] = {{-30, 330}, {720, 0}, {359.5, 359.5}, {-720, 0}, {370, 10}};
+    for (const Wrap& c : kWrap)
+        EXPECT_DOUBLE_EQ(ZozGet0to360(c.angle), c.expected) << c.angle;
+}
+
+TEST(ZozRotationOrder, ContinuousRotation)
+{
+    struct Case
+    {
+        ZozVector4 angles, reference, expected;
+        bool alternate;
+    };
+    const Case kCases[] = {
+        {{0, 0, 350}, {0, 0, 0}, {0, 0, -10}, false},         {{180, 10, 180}, {0, 0, 0}, {0, 170, 0}, true},
+        {{30, 90, 40}, {10, 90, 20}, {10, 90, 20}, false},    // gimbal: x - z kept
+        {{30, 270, 40}, {10, -90, 20}, {30, -90, 40}, false}, // gimbal: x + z kept
+        {{720, 0, 0}, {0, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const Case& c : kCases) {
+        ZozVector4 result(0, 0, 0, 5);
+        EXPECT_EQ(ZozGetContinuousRotation(result, c.angles, c.reference), c.alternate);
+        EXPECT_TRUE(XYZNear(result, c.expected, 1e-9)) << c.angles[0] << " " << c.angles[1] << " " << c.angles[2];
+        EXPECT_EQ(result[3], 5.0);
+    }
+
+    ZozVector4 untouched(1, 2, 3);
+    EXPECT_FALSE(ZozGetContinuousRotation(untouched, ZozVector4(180, 10, 180), ZozVector4(), nullptr));
+    EXPECT_TRUE(Vec4Near(untouched, ZozVector4(1, 2, 3), 0));
+
+    // In place (result is also the input).
+    ZozVector4 inPlace(180, 10, 180);
+    EXPECT_TRUE(ZozGetContinuousRotation(inPlace, inPlace, ZozVector4()));
+    EXPECT_TRUE(XYZNear(inPlace, ZozVector4(0, 170, 0), 1e-9));
+}
+
+TEST(ZozRotationOrder, V2VRefKeepsTheRotation)
+{
+    zudavi_test::Random random;
+    for (ZozEuler::EOrder order : kEulerOrders) {
+        const ZozRotationOrder rotationOrder(order);
+        for (int n = 0; n < 30; ++n) {
+            const ZozVector4 angles = random.Vector(-400, 400), reference = random.Vector(-400, 400);
+            ZozVector4 result;
+            rotationOrder.V2VRef(result, angles, reference);
+            ZozAMatrix a, b;
+            rotationOrder.V2M(a, angles);
+            rotationOrder.V2M(b, result);
+            EXPECT_TRUE(MatNear(a, b, 1e-9)) << "order " << order;
+        }
+    }
+    ZozVector4 result;
+    EXPECT_FALSE(ZozRotationOrder(ZozEuler::eSphericXYZ).V2VRef(result, ZozVector4(180, 10, 180, 3), ZozVector4()));
+    EXPECT_TRUE(Vec4Near(result, ZozVector4(180, 10, 180, 3), 0));
+}

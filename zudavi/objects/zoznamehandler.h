@@ -1,0 +1,43 @@
+#pragma once
+// The name record every object carries: the name it was created with, the
+// name in use, a name space and a parent name. It lives beside the object
+// model because every object holds one by value.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozstring.h"
+
+namespace zudavi {
+
+class ZozNameHandler
+{
+public:
+    explicit ZozNameHandler(const char* initialName = "");
+    // Copies the initial and the current name only; parent name and name space start empty.
+    ZozNameHandler(const ZozNameHandler& other);
+    // Copies all four strings.
+    ZozNameHandler& operator=(const ZozNameHandler& other);
+
+    const char* GetInitialName() const { return mInitialName.Buffer(); }
+    const char* GetCurrentName() const { return mCurrentName.Buffer(); }
+    const char* GetParentName() const { return mParentName.Buffer(); }
+    const char* GetNameSpace() const { return mNameSpace.Buffer(); }
+
+    // Sets the initial and the current name.
+    void SetInitialName(const char* name);
+    void SetCurrentName(const char* name) { mCurrentName = name; }
+    void SetParentName(const char* name) { mParentName = name; }
+    void SetNameSpace(const char* nameSpace) { mNameSpace = nameSpace; }
+
+    bool IsRenamed() const { return mInitialName != mCurrentName; }
+
+    // The name space split at separator, last segment first; the caller frees the strings (ZozArrayDelete).
+    ZozArray<ZozString*> GetNameSpaceArray(char separator) const;
+
+private:
+    ZozString mParentName;
+    ZozString mInitialName;
+    ZozString mCurrentName;
+    ZozString mNameSpace;
+};
+
+} // namespace zudavi
