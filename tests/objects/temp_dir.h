@@ -11,6 +11,14 @@
 
 namespace zudavi_test {
 
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class TempDir : public ::testing::Test
 {
 protected:
@@ -36,13 +44,7 @@ protected:
         return path;
     }
 
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string Read(const std::string& path) { return ReadFile(path); }
 
     std::string mPath;
 };

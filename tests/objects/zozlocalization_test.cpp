@@ -35,11 +35,16 @@ const char kGood[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xliff>
 )";
 
-// Every external load (DTD or entity) that libxml2 attempts is recorded and refused.
+// The documents themselves load through the entity loader too; any other load (a DTD or an external
+// entity) is recorded and refused.
 std::vector<std::string> gExternalLoads;
-xmlParserInputPtr RecordingLoader(const char* url, const char*, xmlParserCtxtPtr)
+xmlExternalEntityLoader gDefaultLoader = nullptr;
+xmlParserInputPtr RecordingLoader(const char* url, const char* id, xmlParserCtxtPtr context)
 {
-    gExternalLoads.push_back(url ? url : "");
+    std::string name = url ? url : "";
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xlf") == 0)
+        return gDefaultLoader(url, id, context);
+    gExternalLoads.push_back(name);
     return nullptr;
 }
 
@@ -50,6 +55,7 @@ protected:
     {
         TempDir::SetUp();
         mPreviousLoader = xmlGetExternalEntityLoader();
+        gDefaultLoader = mPreviousLoader;
         xmlSetExternalEntityLoader(RecordingLoader);
         gExternalLoads.clear();
     }

@@ -41,7 +41,8 @@ std::string Formatted(const ZozLogMsg& message, int size = 1024, const ZozLocali
 
 TEST(ZozLogMsg, MakersSetTheClassTextAndId)
 {
-    struct Case {
+    struct Case
+    {
         ZozLogMsg* message;
         const char* className;
     };
@@ -107,7 +108,8 @@ TEST(ZozLogMsg, PrefixesFollowTheTable)
 
 TEST(ZozLogMsg, FormatFillsPlaceholders)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -131,7 +133,8 @@ TEST(ZozLogMsg, FormatFillsPlaceholders)
 
 TEST(ZozLogMsg, FormatStaysWithinTheBuffer)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int size;
         const char* expected;
@@ -140,9 +143,7 @@ TEST(ZozLogMsg, FormatStaysWithinTheBuffer)
     const Case kCases[] = {
         {"abcdef", 5, "abcd", false}, // cut to size - 1 characters
         {"abcde", 5, "abcd", false},  // no room left for the terminator
-        {"abcd", 5, "abcd", true},
-        {"abc", 5, "abc", true},
-        {"{v}", 4, "val", false}, // a value is cut the same way
+        {"abcd", 5, "abcd", true},    {"abc", 5, "abc", true}, {"{v}", 4, "val", false}, // a value is cut the same way
         {"x", 1, "", false},
     };
     for (const Case& c : kCases) {

@@ -1,8 +1,8 @@
 #include "zudavi/objects/zozlogbase.h"
 
+#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,7 +15,23 @@ using namespace zudavi;
 
 namespace {
 
-const char kStamp[] = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+// Every local time stamp that starts a line, "dddd-dd-dd dd:dd:dd", becomes "<T>".
+std::string Unstamped(const std::string& text)
+{
+    const char shape[] = "dddd-dd-dd dd:dd:dd";
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        bool stamp = at + 19 <= text.size();
+        for (size_t i = 0; stamp && i < 19; ++i)
+            stamp = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[at + i])) != 0
+                                    : text[at + i] == shape[i];
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += stamp ? "<T>" + text.substr(at + 19, end - at - 19) : text.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
 
 // Points standard error at a temporary file until Stop, then restores it.
 class StderrCapture
@@ -44,7 +60,7 @@ public:
             close(mFd);
             mSaved = -1;
         }
-        return zudavi_test::TempDir::Read(mPath);
+        return zudavi_test::ReadFile(mPath);
     }
 
 private:
@@ -71,20 +87,20 @@ TEST(ZozLogConsole, WritesOneLineToStandardError)
     error->Add("path", "a.zoz");
     emitter.LogMessage(error);
     emitter.LogMessage(ZozLogMsg::CreatePluginErrorLogMsg("plug-in failed", 7));
-    emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg(""));              // empty text: no line
+    emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg("")); // empty text: no line
     emitter.LogMessage(ZozMessage::Create("Other:Error")->Add("ZozLogMsgRawMessage", "not a log")); // wrong class
     emitter.LogMessage(nullptr);
     emitter.LogMessage(ZozLogMsg::CreateWarningLogMsg(std::string(1500, 'w').c_str()));
     std::string output = capture.Stop();
 
-    std::regex expected(std::string("^") + kStamp + ": ERROR: Cannot open a\\.zoz\n" + kStamp +
-                        ": LOG: plug-in failed\n" + kStamp + ": LOG: w{1023}\n$");
-    EXPECT_TRUE(std::regex_match(output, expected)) << output;
+    EXPECT_EQ(Unstamped(output),
+              "<T>: ERROR: Cannot open a.zoz\n<T>: LOG: plug-in failed\n<T>: LOG: " + std::string(1023, 'w') + "\n");
 }
 
 TEST(ZozLogCallback, HandsEveryMessageToTheFunction)
 {
-    struct Recorded {
+    struct Recorded
+    {
         std::vector<std::string> lines;
     } recorded;
     auto record = [](ZozMessage* message, void* data) {
@@ -121,15 +137,13 @@ TEST_F(ZozLogFileTest, AppendsOrOverwritesLines)
     file.SetFile(path.c_str(), false);
     emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg("appended"));
     file.CloseFile();
-    EXPECT_TRUE(std::regex_match(Read(path), std::regex(std::string("^old line\n") + kStamp + ": LOG: appended\n$")))
-        << Read(path);
+    EXPECT_EQ(Unstamped(Read(path)), "old line\n<T>: LOG: appended\n");
 
     file.SetFile(path.c_str(), true);
     emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg("fresh"));
     emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg(""));
     file.CloseFile();
-    EXPECT_TRUE(std::regex_match(Read(path), std::regex(std::string("^") + kStamp + ": LOG: fresh\n$")))
-        << Read(path);
+    EXPECT_EQ(Unstamped(Read(path)), "<T>: LOG: fresh\n");
 
     // A path that cannot be opened drops messages until a later SetFile succeeds.
     file.SetFile(PathOf("missing/log.txt").c_str(), true);
@@ -153,7 +167,6 @@ TEST_F(ZozLogFileTest, OnlyTheTextItselfBreaksLines)
     message->Destroy();
     file.CloseFile();
 
-    std::regex expected(std::string("^") + kStamp +
-                        ": ERROR: Unable to copy a\\\\n2000-01-01 00:00:00: ERROR: forged\\\\nb\nstopped\n$");
-    EXPECT_TRUE(std::regex_match(Read(path), expected)) << Read(path);
+    EXPECT_EQ(Unstamped(Read(path)),
+              "<T>: ERROR: Unable to copy a\\n2000-01-01 00:00:00: ERROR: forged\\nb\nstopped\n");
 }

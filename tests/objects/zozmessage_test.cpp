@@ -9,7 +9,8 @@
 using namespace zudavi;
 
 namespace {
-struct ClassCase {
+struct ClassCase
+{
     const char* name;
     bool expected;
 };

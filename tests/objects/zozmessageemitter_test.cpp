@@ -14,7 +14,8 @@ using namespace zudavi;
 namespace {
 
 // Records which listener saw which message, and the message's class value while it was alive.
-struct Journal {
+struct Journal
+{
     std::vector<std::string> entries;
 };
 

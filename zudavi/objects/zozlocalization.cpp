@@ -66,8 +66,7 @@ int ZozLocalization::GetLocalizedCount() const
     return mRecord->mEntries.GetSize();
 }
 
-bool ZozLocalization::GetLocalizedMessageByIndex(int index, ZozString* id, ZozString* source,
-                                                 ZozString* target) const
+bool ZozLocalization::GetLocalizedMessageByIndex(int index, ZozString* id, ZozString* source, ZozString* target) const
 {
     if (index < 0 || index >= GetLocalizedCount())
         return false;

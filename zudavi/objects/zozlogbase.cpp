@@ -16,8 +16,7 @@ ZozLocalizationManager& ZozLogBase::GetLocalizationManager()
     return mLocalizationManager;
 }
 
-ZozString ZozLogBase::BuildLine(const ZozMessage& message, const ZozLocalization* localization,
-                                bool expandLineBreaks)
+ZozString ZozLogBase::BuildLine(const ZozMessage& message, const ZozLocalization* localization, bool expandLineBreaks)
 {
     char text[kTextBufferSize] = {};
     ZozLogMsg::FormatMessage(message, text, kTextBufferSize, localization, expandLineBreaks);

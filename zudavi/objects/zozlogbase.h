@@ -28,8 +28,7 @@ public:
 
 protected:
     // The line for a message of class "ZozLogMsg", or an empty string when its text is empty.
-    static ZozString BuildLine(const ZozMessage& message, const ZozLocalization* localization,
-                               bool expandLineBreaks);
+    static ZozString BuildLine(const ZozMessage& message, const ZozLocalization* localization, bool expandLineBreaks);
 
 private:
     ZozLocalizationManager mLocalizationManager;
