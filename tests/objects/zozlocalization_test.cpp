@@ -137,6 +137,12 @@ TEST_F(XliffFiles, MissingOrBrokenFilesAreRefused)
     EXPECT_EQ(LoadXLIFF("fr", PathOf("absent.xlf").c_str()), nullptr);
     EXPECT_EQ(LoadXLIFF("fr", broken.c_str()), nullptr);
     EXPECT_FALSE(LoadXLIFF(static_cast<ZozLocalization*>(nullptr), broken.c_str()));
+
+    // Nesting past the parser's depth limit fails the parse before the recursive walk could see it.
+    std::string deep = "<xliff>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    EXPECT_EQ(LoadXLIFF("fr", Write("deep.xlf", deep).c_str()), nullptr);
 }
 
 TEST_F(XliffFiles, EntitiesAndDtdsAreNeitherExpandedNorLoaded)

@@ -90,11 +90,14 @@ TEST(ZozLogConsole, WritesOneLineToStandardError)
     emitter.LogMessage(ZozLogMsg::CreateInfoLogMsg("")); // empty text: no line
     emitter.LogMessage(ZozMessage::Create("Other:Error")->Add("ZozLogMsgRawMessage", "not a log")); // wrong class
     emitter.LogMessage(nullptr);
+    // A plain message of a log class prints by the same rules.
+    emitter.LogMessage(ZozMessage::Create("ZozLogMsg:Error")->Add("ZozLogMsgRawMessage", "plain"));
     emitter.LogMessage(ZozLogMsg::CreateWarningLogMsg(std::string(1500, 'w').c_str()));
     std::string output = capture.Stop();
 
     EXPECT_EQ(Unstamped(output),
-              "<T>: ERROR: Cannot open a.zoz\n<T>: LOG: plug-in failed\n<T>: LOG: " + std::string(1023, 'w') + "\n");
+              "<T>: ERROR: Cannot open a.zoz\n<T>: LOG: plug-in failed\n<T>: ERROR: plain\n<T>: LOG: " +
+                  std::string(1023, 'w') + "\n");
 }
 
 TEST(ZozLogCallback, HandsEveryMessageToTheFunction)
