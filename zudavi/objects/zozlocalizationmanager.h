@@ -33,7 +33,7 @@ public:
     // Destroys the loaded localizations and forgets the known ones, so that the next query scans again.
     void ResetKnownLocales();
     int GetKnownLocaleCount();
-    // In case-insensitive order; "" outside the range.
+    // In case-insensitive order; "" outside the range. The text lives until the known locales are reset.
     const char* GetKnownLocale(int index);
 
     // The locale's localization, loaded on first demand; null when its file cannot be read. Owned by the
