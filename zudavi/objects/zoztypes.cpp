@@ -61,9 +61,10 @@ static_assert(sizeof(ZozString) == 8 && sizeof(ZozTime) == 8, "strings and times
 // The types that hold a value: -17 and 1 to 23.
 bool IsValueType(EZozType type) { return type == eZozEnumStringList || (type >= eZozChar && type <= eZozDateTime); }
 
-// The zero of the type at where, which has room for ZozTypeSizeOf(type) bytes.
+// The zero of the type at where, which has room for ZozTypeSizeOf(type) bytes; padding bytes are zero too.
 void Construct(EZozType type, void* where)
 {
+    std::memset(where, 0, ZozTypeSizeOf(type));
     switch (type) {
     case eZozString:
         new (where) ZozString();
@@ -81,7 +82,6 @@ void Construct(EZozType type, void* where)
         new (where) ZozDateTime();
         break;
     default:
-        std::memset(where, 0, ZozTypeSizeOf(type));
         break;
     }
 }
