@@ -15,14 +15,22 @@ TEST(ZozDistance, UnitNames)
         const char* abbreviated;
     };
     const Case kCases[] = {
-        {"mm", ZozSystemUnit::mm, "mm"},          {"Millimetres", ZozSystemUnit::mm, "mm"},
-        {"CENTIMETER", ZozSystemUnit::cm, "cm"},  {"decimetres", ZozSystemUnit::dm, "dm"},
-        {"M", ZozSystemUnit::m, "m"},             {"metre", ZozSystemUnit::m, "m"},
-        {"kilometers", ZozSystemUnit::km, "km"},  {"INCHES", ZozSystemUnit::Inch, "in"},
-        {"\"", ZozSystemUnit::Inch, "in"},        {"'", ZozSystemUnit::Foot, "ft"},
-        {"Feet", ZozSystemUnit::Foot, "ft"},      {"yards", ZozSystemUnit::Yard, "yd"},
-        {"mi", ZozSystemUnit::Mile, "mi"},        {"miles", ZozSystemUnit::Mile, "mi"},
-        {"furlong", ZozSystemUnit::cm, "cm"},     {"", ZozSystemUnit::cm, "cm"},
+        {"mm", ZozSystemUnit::mm, "mm"},
+        {"Millimetres", ZozSystemUnit::mm, "mm"},
+        {"CENTIMETER", ZozSystemUnit::cm, "cm"},
+        {"decimetres", ZozSystemUnit::dm, "dm"},
+        {"M", ZozSystemUnit::m, "m"},
+        {"metre", ZozSystemUnit::m, "m"},
+        {"kilometers", ZozSystemUnit::km, "km"},
+        {"INCHES", ZozSystemUnit::Inch, "in"},
+        {"\"", ZozSystemUnit::Inch, "in"},
+        {"'", ZozSystemUnit::Foot, "ft"},
+        {"Feet", ZozSystemUnit::Foot, "ft"},
+        {"yards", ZozSystemUnit::Yard, "yd"},
+        {"mi", ZozSystemUnit::Mile, "mi"},
+        {"miles", ZozSystemUnit::Mile, "mi"},
+        {"furlong", ZozSystemUnit::cm, "cm"},
+        {"", ZozSystemUnit::cm, "cm"},
         {"inchs", ZozSystemUnit::cm, "cm"},
     };
     for (const Case& c : kCases) {

@@ -38,9 +38,9 @@ TEST(ZozHalfFloat, FromFloatTruncates)
         {-2.0f, 0xC000},
         {0.0f, 0x0000},
         {-0.0f, 0x8000},
-        {65504.0f, 0x7BFF},       // the largest half
-        {65535.0f, 0x7BFF},       // truncated, not rounded up to infinity
-        {65536.0f, 0x7C00},       // every finite value from here is infinity
+        {65504.0f, 0x7BFF}, // the largest half
+        {65535.0f, 0x7BFF}, // truncated, not rounded up to infinity
+        {65536.0f, 0x7C00}, // every finite value from here is infinity
         {1e30f, 0x7C00},
         {-1e30f, 0xFC00},
         {std::ldexp(1.0f, -14), 0x0400}, // smallest normal half
@@ -76,10 +76,9 @@ TEST(ZozHalfFloat, ToFloatIsExact)
         {0x0001, 0x33800000u},                        // 2^-24
         {0x0200, 0x38000000u},                        // 2^-15
         {0x03FF, 0x387FC000u},                        // largest subnormal
-        {0x8001, 0xB3800000u},
-        {0x0400, 0x38800000u}, // 2^-14
-        {0x3C00, 0x3F800000u}, {0x3C01, 0x3F802000u}, {0x7BFF, 0x477FE000u}, {0xC000, 0xC0000000u},
-        {0x7C00, 0x7F800000u}, {0xFC00, 0xFF800000u}, // infinities
+        {0x8001, 0xB3800000u}, {0x0400, 0x38800000u}, // 2^-14
+        {0x3C00, 0x3F800000u}, {0x3C01, 0x3F802000u}, {0x7BFF, 0x477FE000u},
+        {0xC000, 0xC0000000u}, {0x7C00, 0x7F800000u}, {0xFC00, 0xFF800000u}, // infinities
         {0x7E00, 0x7FFFFFFFu}, {0x7C01, 0x7FFFFFFFu}, {0xFE00, 0xFFFFFFFFu}, // NaNs: every mantissa bit set
     };
     for (const Case& c : kCases)

@@ -1,9 +1,9 @@
 #include "zudavi/objects/zoztypecopy.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -25,11 +25,11 @@ namespace {
 
 typedef ZozVectorTemplate4<ZozVectorTemplate4<double>> Matrix;
 
-const EZozType kAllTypes[] = {eZozEnumStringList, eZozUndefined, eZozChar,     eZozUChar,     eZozShort,
-                              eZozUShort,         eZozUInt,      eZozLongLong, eZozULongLong, eZozHalfFloat,
-                              eZozBool,           eZozInt,       eZozFloat,    eZozDouble,    eZozDouble2,
-                              eZozDouble3,        eZozDouble4,   eZozDouble4x4, eZozEnum,     eZozString,
-                              eZozTime,           eZozReference, eZozBlob,     eZozDistance,  eZozDateTime};
+const EZozType kAllTypes[] = {eZozEnumStringList, eZozUndefined, eZozChar,      eZozUChar,     eZozShort,
+                              eZozUShort,         eZozUInt,      eZozLongLong,  eZozULongLong, eZozHalfFloat,
+                              eZozBool,           eZozInt,       eZozFloat,     eZozDouble,    eZozDouble2,
+                              eZozDouble3,        eZozDouble4,   eZozDouble4x4, eZozEnum,      eZozString,
+                              eZozTime,           eZozReference, eZozBlob,      eZozDistance,  eZozDateTime};
 
 // One value of any storage type, made and destroyed with the 128-byte storage-word services; undefined and
 // invalid types leave the bytes as they were.
@@ -86,8 +86,7 @@ struct Slot
     }
 
     EZozType mType;
-    union
-    {
+    union {
         void* mWord;
         alignas(16) unsigned char mBytes[128];
     };
@@ -227,7 +226,9 @@ std::vector<Cell> IntCells()
 std::vector<Row> ConversionTable()
 {
     return {
-        {"char -5", eZozChar, [](Slot& s) { s.As<signed char>() = -5; },
+        {"char -5",
+         eZozChar,
+         [](Slot& s) { s.As<signed char>() = -5; },
          {{eZozChar, "-5"},
           {eZozUChar, "251"},
           {eZozShort, "-5"},
@@ -246,7 +247,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'-5'"},
           {eZozBlob, "raw"}}},
-        {"uchar 200", eZozUChar, [](Slot& s) { s.As<unsigned char>() = 200; },
+        {"uchar 200",
+         eZozUChar,
+         [](Slot& s) { s.As<unsigned char>() = 200; },
          {{eZozChar, "-56"},
           {eZozUChar, "200"},
           {eZozShort, "200"},
@@ -265,7 +268,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'200'"},
           {eZozBlob, "raw"}}},
-        {"short -300", eZozShort, [](Slot& s) { s.As<short>() = -300; },
+        {"short -300",
+         eZozShort,
+         [](Slot& s) { s.As<short>() = -300; },
          {{eZozShort, "-300"},
           {eZozUShort, "65236"},
           {eZozUInt, "4294966996"},
@@ -282,7 +287,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'-300'"},
           {eZozBlob, "raw"}}},
-        {"ushort 65535", eZozUShort, [](Slot& s) { s.As<unsigned short>() = 65535; },
+        {"ushort 65535",
+         eZozUShort,
+         [](Slot& s) { s.As<unsigned short>() = 65535; },
          {{eZozUShort, "65535"},
           {eZozUInt, "65535"},
           {eZozInt, "65535"},
@@ -298,7 +305,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'65535'"},
           {eZozBlob, "raw"}}},
-        {"uint 4294967295", eZozUInt, [](Slot& s) { s.As<unsigned int>() = 4294967295u; },
+        {"uint 4294967295",
+         eZozUInt,
+         [](Slot& s) { s.As<unsigned int>() = 4294967295u; },
          {{eZozUInt, "4294967295"},
           {eZozInt, "-1"},
           {eZozEnum, "-1"},
@@ -313,7 +322,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'-1'"},
           {eZozBlob, "raw"}}},
-        {"long long 2^32 + 7", eZozLongLong, [](Slot& s) { s.As<long long>() = 4294967303LL; },
+        {"long long 2^32 + 7",
+         eZozLongLong,
+         [](Slot& s) { s.As<long long>() = 4294967303LL; },
          {{eZozUInt, "7"},
           {eZozInt, "7"},
           {eZozEnum, "7"},
@@ -327,7 +338,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'7'"},
           {eZozBlob, "raw"}}},
-        {"unsigned long long max", eZozULongLong, [](Slot& s) { s.As<unsigned long long>() = ~0ULL; },
+        {"unsigned long long max",
+         eZozULongLong,
+         [](Slot& s) { s.As<unsigned long long>() = ~0ULL; },
          {{eZozUInt, "4294967295"},
           {eZozInt, "-1"},
           {eZozEnum, "-1"},
@@ -341,7 +354,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'-1'"},
           {eZozBlob, "raw"}}},
-        {"half -2.5", eZozHalfFloat, [](Slot& s) { s.As<ZozHalfFloat>() = ZozHalfFloat(-2.5f); },
+        {"half -2.5",
+         eZozHalfFloat,
+         [](Slot& s) { s.As<ZozHalfFloat>() = ZozHalfFloat(-2.5f); },
          {{eZozHalfFloat, "hc100"},
           {eZozFloat, "-2.5"},
           {eZozDouble, "-2.5"},
@@ -349,7 +364,9 @@ std::vector<Row> ConversionTable()
           {eZozDouble3, "(-2.5,-2.5,-2.5)"},
           {eZozString, "'-2.500000'"},
           {eZozBlob, "raw"}}},
-        {"bool true", eZozBool, [](Slot& s) { s.As<bool>() = true; },
+        {"bool true",
+         eZozBool,
+         [](Slot& s) { s.As<bool>() = true; },
          {{eZozChar, "1"},
           {eZozUChar, "1"},
           {eZozShort, "1"},
@@ -371,7 +388,9 @@ std::vector<Row> ConversionTable()
         {"int -70000", eZozInt, [](Slot& s) { s.As<int>() = -70000; }, IntCells()},
         {"enum -70000", eZozEnum, [](Slot& s) { s.As<int>() = -70000; }, IntCells()},
         {"enum string list -70000", eZozEnumStringList, [](Slot& s) { s.As<int>() = -70000; }, IntCells()},
-        {"float -1.5", eZozFloat, [](Slot& s) { s.As<float>() = -1.5f; },
+        {"float -1.5",
+         eZozFloat,
+         [](Slot& s) { s.As<float>() = -1.5f; },
          {{eZozChar, "-1"},
           {eZozUChar, "255"},
           {eZozShort, "-1"},
@@ -390,7 +409,9 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'-1.500000'"},
           {eZozBlob, "raw"}}},
-        {"double 300.7", eZozDouble, [](Slot& s) { s.As<double>() = 300.7; },
+        {"double 300.7",
+         eZozDouble,
+         [](Slot& s) { s.As<double>() = 300.7; },
          {{eZozChar, "44"},
           {eZozUChar, "44"},
           {eZozShort, "300"},
@@ -409,24 +430,28 @@ std::vector<Row> ConversionTable()
           {eZozBool, "1"},
           {eZozString, "'300.700000'"},
           {eZozBlob, "raw"}}},
-        {"double2 (1.5, -2)", eZozDouble2, [](Slot& s) { s.As<ZozDouble2>() = ZozDouble2(1.5, -2); },
-         {{eZozDouble, "1.5"},
-          {eZozDouble2, "(1.5,-2)"},
-          {eZozString, "'1.500000,-2.000000'"},
-          {eZozBlob, "raw"}}},
-        {"double3 (1, 2, 3)", eZozDouble3, [](Slot& s) { s.As<ZozDouble3>() = ZozDouble3(1, 2, 3); },
+        {"double2 (1.5, -2)",
+         eZozDouble2,
+         [](Slot& s) { s.As<ZozDouble2>() = ZozDouble2(1.5, -2); },
+         {{eZozDouble, "1.5"}, {eZozDouble2, "(1.5,-2)"}, {eZozString, "'1.500000,-2.000000'"}, {eZozBlob, "raw"}}},
+        {"double3 (1, 2, 3)",
+         eZozDouble3,
+         [](Slot& s) { s.As<ZozDouble3>() = ZozDouble3(1, 2, 3); },
          {{eZozDouble, "1"},
           {eZozDouble3, "(1,2,3)"},
           {eZozDouble4, "(1,2,3,9)"}, // the fourth keeps its value
           {eZozString, "'1.000000,2.000000,3.000000'"},
           {eZozBlob, "raw"}}},
-        {"double4 (1, 2, 3, 4)", eZozDouble4, [](Slot& s) { s.As<ZozDouble4>() = ZozDouble4(1, 2, 3, 4); },
+        {"double4 (1, 2, 3, 4)",
+         eZozDouble4,
+         [](Slot& s) { s.As<ZozDouble4>() = ZozDouble4(1, 2, 3, 4); },
          {{eZozDouble, "1"},
           {eZozDouble3, "(1,2,3)"},
           {eZozDouble4, "(1,2,3,4)"},
           {eZozString, "'1.000000,2.000000,3.000000,4.000000'"},
           {eZozBlob, "raw"}}},
-        {"matrix 1..16", eZozDouble4x4,
+        {"matrix 1..16",
+         eZozDouble4x4,
          [](Slot& s) {
              for (int i = 0; i < 16; ++i)
                  s.As<Matrix>()[i / 4][i % 4] = i + 1;
@@ -435,7 +460,9 @@ std::vector<Row> ConversionTable()
           {eZozDouble4x4, "(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16)"},
           {eZozString, "'1.000000,2.000000,3.000000,4.000000'"}, // row 0 only
           {eZozBlob, "raw"}}},
-        {"string date", eZozString, [](Slot& s) { s.As<ZozString>() = "31/12/2020 23:59:59.999"; },
+        {"string date",
+         eZozString,
+         [](Slot& s) { s.As<ZozString>() = "31/12/2020 23:59:59.999"; },
          {{eZozChar, "31"},
           {eZozUChar, "31"},
           {eZozShort, "31"},
@@ -451,19 +478,26 @@ std::vector<Row> ConversionTable()
           {eZozString, "'31/12/2020 23:59:59.999'"},
           {eZozBlob, "b23:33312f31322f323032302032333a35393a35392e393939"},
           {eZozDateTime, "dt31/12/2020 23:59:59.999"}}},
-        {"time 1.5 s", eZozTime, [](Slot& s) { s.As<ZozTime>() = ZozTime(211680000); },
+        {"time 1.5 s",
+         eZozTime,
+         [](Slot& s) { s.As<ZozTime>() = ZozTime(211680000); },
          {{eZozDouble, "1.5"}, {eZozString, "'45'"}, {eZozTime, "t211680000"}, {eZozBlob, "raw"}}},
         {"reference", eZozReference, [](Slot& s) { s.As<void*>() = &s; }, {}},
         {"undefined", eZozUndefined, [](Slot&) {}, {}},
-        {"blob ab", eZozBlob, [](Slot& s) { s.As<ZozBlob>().Assign("ab", 2); },
+        {"blob ab",
+         eZozBlob,
+         [](Slot& s) { s.As<ZozBlob>().Assign("ab", 2); },
          {{eZozBlob, "b2:6162"}, {eZozString, "'<blob>'"}}},
-        {"distance 2.54 cm", eZozDistance, [](Slot& s) { s.As<ZozDistance>() = ZozDistance(2.54f, "cm"); },
+        {"distance 2.54 cm",
+         eZozDistance,
+         [](Slot& s) { s.As<ZozDistance>() = ZozDistance(2.54f, "cm"); },
          {{eZozHalfFloat, "h3c00"},
           {eZozFloat, "1"},
           {eZozDouble, "1"},
           {eZozString, "'2.540000 cm'"},
           {eZozDistance, "2.53999996@1"}}},
-        {"date-time", eZozDateTime,
+        {"date-time",
+         eZozDateTime,
          [](Slot& s) { s.As<ZozDateTime>() = ZozDateTime(31, 12, 2020, 23, 59, 59, 999); },
          {{eZozDateTime, "dt31/12/2020 23:59:59.999"}, {eZozString, "'31/12/2020 23:59:59.999'"}}},
     };
@@ -499,8 +533,8 @@ TEST_F(ZozTypeCopyTable, EverySourceAndDestination)
     for (const Row& row : rows) {
         Slot src(row.mSrc);
         row.mSet(src);
-        const std::string raw = Format("b%d:", int(ZozTypeSizeOf(row.mSrc))) +
-                                Hex(src.Get(), int(ZozTypeSizeOf(row.mSrc)));
+        const std::string raw =
+            Format("b%d:", int(ZozTypeSizeOf(row.mSrc))) + Hex(src.Get(), int(ZozTypeSizeOf(row.mSrc)));
         for (EZozType dstType : kAllTypes) {
             Slot dst(dstType);
             const std::string before = Render(dstType, dst.Get());
@@ -563,8 +597,8 @@ TEST_F(ZozTypeCopyTable, FloatingPointSaturatesIntoIntegers)
         {0x1p63, true, eZozULongLong, "9223372036854775808"}, // from 2^63 up as unsigned
         {1e300, false, eZozULongLong, "18446744073709551615"},
         {-0.5, true, eZozULongLong, "0"},
-        {kInf, true, eZozChar, "-1"},    // 2147483647 in the low byte
-        {-kInf, true, eZozUShort, "0"},  // -2147483648 in the low 16 bits
+        {kInf, true, eZozChar, "-1"},   // 2147483647 in the low byte
+        {-kInf, true, eZozUShort, "0"}, // -2147483648 in the low 16 bits
         {2.5, true, eZozInt, "2"},
         {-2.5, true, eZozInt, "-2"},
         {kNaN, true, eZozBool, "1"},

@@ -26,11 +26,37 @@ TEST(ZozTypes, SizesAndComponentCounts)
         int components;
     };
     const Case kCases[] = {
-        {-17, 4, 1},  {0, 0, 0},   {1, 1, 1},   {2, 1, 1},       {3, 2, 1},  {4, 2, 1},  {5, 4, 1},
-        {6, 8, 1},    {7, 8, 1},   {8, 2, 1},   {9, 1, 1},       {10, 4, 1}, {11, 4, 1}, {12, 8, 1},
-        {13, 16, 2},  {14, 24, 3}, {15, 32, 4}, {16, 128, 16},   {17, 4, 1}, {18, 8, 0}, {19, 8, 0},
-        {20, 8, 0},   {21, sizeof(ZozBlob), 0}, {22, sizeof(ZozDistance), 0}, {23, sizeof(ZozDateTime), 0},
-        {-18, 0, 0},  {-16, 0, 0}, {-1, 0, 0},  {24, 0, 0},      {1 << 30, 0, 0}, {-(1 << 30), 0, 0},
+        {-17, 4, 1},
+        {0, 0, 0},
+        {1, 1, 1},
+        {2, 1, 1},
+        {3, 2, 1},
+        {4, 2, 1},
+        {5, 4, 1},
+        {6, 8, 1},
+        {7, 8, 1},
+        {8, 2, 1},
+        {9, 1, 1},
+        {10, 4, 1},
+        {11, 4, 1},
+        {12, 8, 1},
+        {13, 16, 2},
+        {14, 24, 3},
+        {15, 32, 4},
+        {16, 128, 16},
+        {17, 4, 1},
+        {18, 8, 0},
+        {19, 8, 0},
+        {20, 8, 0},
+        {21, sizeof(ZozBlob), 0},
+        {22, sizeof(ZozDistance), 0},
+        {23, sizeof(ZozDateTime), 0},
+        {-18, 0, 0},
+        {-16, 0, 0},
+        {-1, 0, 0},
+        {24, 0, 0},
+        {1 << 30, 0, 0},
+        {-(1 << 30), 0, 0},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(ZozTypeSizeOf(EZozType(c.type)), c.size) << c.type;
@@ -101,8 +127,7 @@ TEST(ZozTypes, StorageWordHoldsValuesThatFit)
     EXPECT_FALSE(ZozTypeDeallocate(eZozUndefined, word, 8));
 
     // With 128 bytes of room even a matrix is made in place.
-    union
-    {
+    union {
         void* mWord;
         double mDoubles[16];
     } room;

@@ -14,11 +14,20 @@ ZozBlob::ZozBlob(int size) : ZozBlob()
         Allocate(size);
 }
 
-ZozBlob::ZozBlob(const void* data, int size) : ZozBlob() { Assign(data, size); }
+ZozBlob::ZozBlob(const void* data, int size) : ZozBlob()
+{
+    Assign(data, size);
+}
 
-ZozBlob::ZozBlob(const ZozBlob& other) : ZozBlob() { Share(other); }
+ZozBlob::ZozBlob(const ZozBlob& other) : ZozBlob()
+{
+    Share(other);
+}
 
-ZozBlob::~ZozBlob() { Release(); }
+ZozBlob::~ZozBlob()
+{
+    Release();
+}
 
 ZozBlob& ZozBlob::operator=(const ZozBlob& other)
 {
@@ -46,7 +55,10 @@ void ZozBlob::Assign(const void* data, int size)
     fresh.mSize = 0;
 }
 
-void ZozBlob::Clear() { Release(); }
+void ZozBlob::Clear()
+{
+    Release();
+}
 
 bool ZozBlob::operator==(const ZozBlob& other) const
 {

@@ -7,23 +7,44 @@ namespace zudavi {
 namespace {
 
 // NaN fails both tests and passes through.
-double Clamp(double value) { return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+double Clamp(double value)
+{
+    return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+}
 
-bool InUnit(double value) { return value >= 0.0 && value <= 1.0; }
+bool InUnit(double value)
+{
+    return value >= 0.0 && value <= 1.0;
+}
 
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6; }
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6;
+}
 
 } // namespace
 
 ZozColor::ZozColor() : mRed(1.0), mGreen(1.0), mBlue(1.0), mAlpha(1.0) {}
 
-ZozColor::ZozColor(double red, double green, double blue, double alpha) { Set(red, green, blue, alpha); }
+ZozColor::ZozColor(double red, double green, double blue, double alpha)
+{
+    Set(red, green, blue, alpha);
+}
 
-ZozColor::ZozColor(const ZozVectorTemplate3<double>& rgb, double alpha) { Set(rgb[0], rgb[1], rgb[2], alpha); }
+ZozColor::ZozColor(const ZozVectorTemplate3<double>& rgb, double alpha)
+{
+    Set(rgb[0], rgb[1], rgb[2], alpha);
+}
 
-ZozColor::ZozColor(const ZozVectorTemplate4<double>& rgba) { Set(rgba[0], rgba[1], rgba[2], rgba[3]); }
+ZozColor::ZozColor(const ZozVectorTemplate4<double>& rgba)
+{
+    Set(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
 
-ZozColor::ZozColor(const ZozColor& other) { Set(other.mRed, other.mGreen, other.mBlue, other.mAlpha); }
+ZozColor::ZozColor(const ZozColor& other)
+{
+    Set(other.mRed, other.mGreen, other.mBlue, other.mAlpha);
+}
 
 void ZozColor::Set(double red, double green, double blue, double alpha)
 {
@@ -33,7 +54,10 @@ void ZozColor::Set(double red, double green, double blue, double alpha)
     mAlpha = Clamp(alpha);
 }
 
-bool ZozColor::IsValid() const { return InUnit(mRed) && InUnit(mGreen) && InUnit(mBlue) && InUnit(mAlpha); }
+bool ZozColor::IsValid() const
+{
+    return InUnit(mRed) && InUnit(mGreen) && InUnit(mBlue) && InUnit(mAlpha);
+}
 
 ZozColor& ZozColor::operator=(const ZozColor& other)
 {
@@ -73,6 +97,9 @@ double& ZozColor::operator[](int index)
     }
 }
 
-const double& ZozColor::operator[](int index) const { return const_cast<ZozColor&>(*this)[index]; }
+const double& ZozColor::operator[](int index) const
+{
+    return const_cast<ZozColor&>(*this)[index];
+}
 
 } // namespace zudavi

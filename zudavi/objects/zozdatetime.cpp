@@ -16,7 +16,10 @@ bool InRange(int day, int month, int year, int hour, int minute, int second, int
 
 } // namespace
 
-ZozDateTime::ZozDateTime() { Clear(); }
+ZozDateTime::ZozDateTime()
+{
+    Clear();
+}
 
 ZozDateTime::ZozDateTime(int day, int month, int year, int hour, int minute, int second, int millisecond)
 {
@@ -41,7 +44,10 @@ void ZozDateTime::Clear()
     mSecond = 0;
 }
 
-bool ZozDateTime::isValid() const { return InRange(mDay, mMonth, mYear, mHour, mMinute, mSecond, mMillisecond); }
+bool ZozDateTime::isValid() const
+{
+    return InRange(mDay, mMonth, mYear, mHour, mMinute, mSecond, mMillisecond);
+}
 
 void ZozDateTime::setDate(int day, int month, int year)
 {
@@ -68,8 +74,8 @@ void ZozDateTime::ClearUnlessValid()
 
 bool ZozDateTime::operator==(const ZozDateTime& other) const
 {
-    return mMillisecond == other.mMillisecond && mYear == other.mYear && mMonth == other.mMonth &&
-           mDay == other.mDay && mHour == other.mHour && mMinute == other.mMinute && mSecond == other.mSecond;
+    return mMillisecond == other.mMillisecond && mYear == other.mYear && mMonth == other.mMonth && mDay == other.mDay &&
+           mHour == other.mHour && mMinute == other.mMinute && mSecond == other.mSecond;
 }
 
 ZozString ZozDateTime::toString() const
@@ -111,8 +117,8 @@ ZozDateTime ZozDateTime::currentDateTimeGMT()
     std::tm parts;
     if (!localtime_r(&now, &parts))
         return ZozDateTime();
-    return ZozDateTime(parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
-                       parts.tm_sec, 0);
+    return ZozDateTime(parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                       0);
 }
 
 } // namespace zudavi

@@ -46,15 +46,24 @@ ZozDistance::ZozDistance(float value, ZozSystemUnit unit) : mValue(value), mUnit
 
 ZozDistance::ZozDistance(float value, const char* unitName) : mValue(value), mUnit(UnitFromName(unitName)) {}
 
-bool ZozDistance::operator==(const ZozDistance& other) const { return mValue == other.mValue && mUnit == other.mUnit; }
+bool ZozDistance::operator==(const ZozDistance& other) const
+{
+    return mValue == other.mValue && mUnit == other.mUnit;
+}
 
-ZozString ZozDistance::unitName() const { return mUnit.GetScaleFactorAsString(true); }
+ZozString ZozDistance::unitName() const
+{
+    return mUnit.GetScaleFactorAsString(true);
+}
 
 float ZozDistance::valueAs(const ZozSystemUnit& target) const
 {
     return static_cast<float>(double(mValue) * mUnit.GetConversionFactorTo(target));
 }
 
-float ZozDistance::internalValue() const { return valueAs(ZozSystemUnit::Inch); }
+float ZozDistance::internalValue() const
+{
+    return valueAs(ZozSystemUnit::Inch);
+}
 
 } // namespace zudavi

@@ -46,6 +46,9 @@ bool ZozPropertyFlags::Equal(const ZozPropertyFlags& other, EFlags flags) const
     return ((mFlags ^ other.mFlags) & flags) == 0;
 }
 
-ZozPropertyFlags ZozPropertyFlags::Clone(ZozPropertyPage*) const { return ZozPropertyFlags(); }
+ZozPropertyFlags ZozPropertyFlags::Clone(ZozPropertyPage*) const
+{
+    return ZozPropertyFlags();
+}
 
 } // namespace zudavi

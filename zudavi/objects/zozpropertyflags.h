@@ -75,6 +75,9 @@ inline ZozPropertyFlags::EFlags operator&(ZozPropertyFlags::EFlags a, ZozPropert
     return ZozPropertyFlags::EFlags(uint32_t(a) & uint32_t(b));
 }
 
-inline ZozPropertyFlags::EFlags operator~(ZozPropertyFlags::EFlags a) { return ZozPropertyFlags::EFlags(~uint32_t(a)); }
+inline ZozPropertyFlags::EFlags operator~(ZozPropertyFlags::EFlags a)
+{
+    return ZozPropertyFlags::EFlags(~uint32_t(a));
+}
 
 } // namespace zudavi

@@ -17,16 +17,25 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(
     }
 }
 
-ZozPropertyValue::~ZozPropertyValue() { ZozTypeDeallocate(mType, mValue, sInlineRoom); }
+ZozPropertyValue::~ZozPropertyValue()
+{
+    ZozTypeDeallocate(mType, mValue, sInlineRoom);
+}
 
 ZozPropertyValue* ZozPropertyValue::Create(const void* data, EZozType type)
 {
     return ZozNew<ZozPropertyValue>(data, type);
 }
 
-void ZozPropertyValue::Destroy() { ZozDelete(this); }
+void ZozPropertyValue::Destroy()
+{
+    ZozDelete(this);
+}
 
-ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const { return Create(ValuePointer(), mType); }
+ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const
+{
+    return Create(ValuePointer(), mType);
+}
 
 bool ZozPropertyValue::Get(void* dst, EZozType dstType) const
 {
@@ -48,7 +57,10 @@ int ZozPropertyValue::DecRef()
     return left;
 }
 
-void* ZozPropertyValue::ValuePointer() { return IsInline() ? static_cast<void*>(&mValue) : mValue; }
+void* ZozPropertyValue::ValuePointer()
+{
+    return IsInline() ? static_cast<void*>(&mValue) : mValue;
+}
 
 const void* ZozPropertyValue::ValuePointer() const
 {

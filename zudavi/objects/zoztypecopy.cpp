@@ -32,7 +32,10 @@ template <typename T> T Load(const void* src)
     return value;
 }
 
-template <typename T> void Store(void* dst, const T& value) { std::memcpy(dst, &value, sizeof value); }
+template <typename T> void Store(void* dst, const T& value)
+{
+    std::memcpy(dst, &value, sizeof value);
+}
 
 void StoreSplat(void* dst, int count, double value)
 {

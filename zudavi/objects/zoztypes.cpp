@@ -27,39 +27,56 @@ struct TypeInfo
 // Indexed by type + 17; -16 to -1 are undefined.
 const TypeInfo gsTypeInfo[] = {
     {4, 1}, // eZozEnumStringList
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-    {0, 0},                           // eZozUndefined
-    {1, 1},                           // eZozChar
-    {1, 1},                           // eZozUChar
-    {2, 1},                           // eZozShort
-    {2, 1},                           // eZozUShort
-    {4, 1},                           // eZozUInt
-    {8, 1},                           // eZozLongLong
-    {8, 1},                           // eZozULongLong
-    {sizeof(ZozHalfFloat), 1},        // eZozHalfFloat
-    {1, 1},                           // eZozBool
-    {4, 1},                           // eZozInt
-    {4, 1},                           // eZozFloat
-    {8, 1},                           // eZozDouble
-    {sizeof(ZozDouble2), 2},          // eZozDouble2
-    {sizeof(ZozDouble3), 3},          // eZozDouble3
-    {sizeof(ZozDouble4), 4},          // eZozDouble4
-    {sizeof(ZozDouble4x4), 16},       // eZozDouble4x4
-    {4, 1},                           // eZozEnum
-    {sizeof(ZozString), 0},           // eZozString
-    {sizeof(ZozTime), 0},             // eZozTime
-    {8, 0},                           // eZozReference
-    {sizeof(ZozBlob), 0},             // eZozBlob
-    {sizeof(ZozDistance), 0},         // eZozDistance
-    {sizeof(ZozDateTime), 0},         // eZozDateTime
+    {0, 0}, // -16 to -1
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    {0, 0},                     // eZozUndefined
+    {1, 1},                     // eZozChar
+    {1, 1},                     // eZozUChar
+    {2, 1},                     // eZozShort
+    {2, 1},                     // eZozUShort
+    {4, 1},                     // eZozUInt
+    {8, 1},                     // eZozLongLong
+    {8, 1},                     // eZozULongLong
+    {sizeof(ZozHalfFloat), 1},  // eZozHalfFloat
+    {1, 1},                     // eZozBool
+    {4, 1},                     // eZozInt
+    {4, 1},                     // eZozFloat
+    {8, 1},                     // eZozDouble
+    {sizeof(ZozDouble2), 2},    // eZozDouble2
+    {sizeof(ZozDouble3), 3},    // eZozDouble3
+    {sizeof(ZozDouble4), 4},    // eZozDouble4
+    {sizeof(ZozDouble4x4), 16}, // eZozDouble4x4
+    {4, 1},                     // eZozEnum
+    {sizeof(ZozString), 0},     // eZozString
+    {sizeof(ZozTime), 0},       // eZozTime
+    {8, 0},                     // eZozReference
+    {sizeof(ZozBlob), 0},       // eZozBlob
+    {sizeof(ZozDistance), 0},   // eZozDistance
+    {sizeof(ZozDateTime), 0},   // eZozDateTime
 };
 static_assert(sizeof(gsTypeInfo) / sizeof(gsTypeInfo[0]) == 41, "one row per value from -17 to 23");
 static_assert(sizeof(ZozDouble4x4) == 128, "four rows of four doubles");
 static_assert(sizeof(ZozString) == 8 && sizeof(ZozTime) == 8, "strings and times live inline");
 
 // The types that hold a value: -17 and 1 to 23.
-bool IsValueType(EZozType type) { return type == eZozEnumStringList || (type >= eZozChar && type <= eZozDateTime); }
+bool IsValueType(EZozType type)
+{
+    return type == eZozEnumStringList || (type >= eZozChar && type <= eZozDateTime);
+}
 
 // The zero of the type at where, which has room for ZozTypeSizeOf(type) bytes; padding bytes are zero too.
 void Construct(EZozType type, void* where)
@@ -103,7 +120,10 @@ void Destroy(EZozType type, void* where)
     }
 }
 
-template <typename T> bool SameBits(const void* a, const void* b) { return std::memcmp(a, b, sizeof(T)) == 0; }
+template <typename T> bool SameBits(const void* a, const void* b)
+{
+    return std::memcmp(a, b, sizeof(T)) == 0;
+}
 
 template <typename T> bool SameValue(const void* a, const void* b)
 {

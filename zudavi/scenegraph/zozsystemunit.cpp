@@ -26,14 +26,20 @@ struct UnitNames
 
 // Parallel to gsPredefinedUnits.
 const UnitNames gsUnitNames[ZozSystemUnit::sPredefinedUnitCount] = {
-    {"mm", "millimeter", "Millimeters"}, {"cm", "centimeter", "Centimeters"}, {"dm", "decimeter", "Decimeters"},
-    {"m", "meter", "Meters"},            {"km", "kilometer", "Kilometers"},   {"in", "inch", "Inches"},
-    {"ft", "foot", "Feet"},              {"yd", "yard", "Yards"},             {"mi", "mile", "Miles"},
+    {"mm", "millimeter", "Millimeters"},
+    {"cm", "centimeter", "Centimeters"},
+    {"dm", "decimeter", "Decimeters"},
+    {"m", "meter", "Meters"},
+    {"km", "kilometer", "Kilometers"},
+    {"in", "inch", "Inches"},
+    {"ft", "foot", "Feet"},
+    {"yd", "yard", "Yards"},
+    {"mi", "mile", "Miles"},
 };
 
 constexpr ZozSystemUnit gsPredefinedUnits[ZozSystemUnit::sPredefinedUnitCount] = {
-    {0.1, 1.0},   {1.0, 1.0},   {10.0, 1.0},  {100.0, 1.0},     {100000.0, 1.0},
-    {2.54, 1.0},  {30.48, 1.0}, {91.44, 1.0}, {160934.4, 1.0},
+    {0.1, 1.0},  {1.0, 1.0},   {10.0, 1.0},  {100.0, 1.0},    {100000.0, 1.0},
+    {2.54, 1.0}, {30.48, 1.0}, {91.44, 1.0}, {160934.4, 1.0},
 };
 
 const UnitNames* FindNames(const ZozSystemUnit& unit)
