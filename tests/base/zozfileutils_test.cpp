@@ -110,6 +110,14 @@ TEST_F(ZozFileUtilsTest, CopyRefusesALinkAsDestination)
     EXPECT_FALSE(ZozFileUtils::Exist(At("elsewhere").c_str()));
 }
 
+TEST_F(ZozFileUtilsTest, CopyOntoItselfKeepsTheFile)
+{
+    WriteFile(At("same"), "keep me");
+    EXPECT_FALSE(ZozFileUtils::Copy(At("same").c_str(), At("same").c_str()));
+    EXPECT_FALSE(ZozFileUtils::Copy((At("") + "./same").c_str(), At("same").c_str()));
+    EXPECT_EQ(ReadFile(At("same")), "keep me");
+}
+
 TEST_F(ZozFileUtilsTest, CopyReportsFailedWrites)
 {
     WriteFile(At("small"), "ten bytes!");

@@ -65,6 +65,10 @@ bool ZozFileUtils::Copy(const char* destination, const char* source)
     struct stat info;
     if (!destination || !GetFileStat(info, source))
         return false;
+    // Opening the destination truncates it: copying a file onto itself would empty it.
+    struct stat target;
+    if (stat(destination, &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+        return false;
     // Releases whatever is still held on every way out, an allocation failure included.
     struct Held
     {

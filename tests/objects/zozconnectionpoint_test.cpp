@@ -1,0 +1,533 @@
+#include "zudavi/objects/zozconnectionpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace zudavi;
+
+namespace {
+
+typedef ZozConnectionPoint CP;
+typedef ZozConnectionPoint::ConnectionList::Connection Connection;
+const ZozConnection::EType kDefault = ZozConnection::eDefault;
+
+std::vector<std::string>* gLog = nullptr;
+std::map<const CP*, std::string>* gNames = nullptr;
+
+std::string Name(const CP* point)
+{
+    if (!point)
+        return "-";
+    auto found = gNames ? gNames->find(point) : std::map<const CP*, std::string>::iterator();
+    return gNames && found != gNames->end() ? found->second : "?";
+}
+
+// Records every notification as "receiver:event:point:index:peer:type:other" and every cleanup as
+// "receiver:cleanup"; answers false to one chosen event.
+class RecordingPoint : public CP
+{
+public:
+    explicit RecordingPoint(const char* name, intptr_t tag = 1) : CP(reinterpret_cast<void*>(tag))
+    {
+        if (gNames)
+            (*gNames)[this] = name;
+    }
+
+    bool ConnectNotify(EEvent event, CP* point, int index, CP* peer, ZozConnection::EType type, CP* other) override
+    {
+        if (gLog)
+            gLog->push_back(Name(this) + ":" + std::to_string(event) + ":" + Name(point) + ":" + std::to_string(index) +
+                            ":" + Name(peer) + ":" + std::to_string(type) + ":" + Name(other));
+        return int(event) != mRefuse;
+    }
+
+    void ConnectCleanUp(CP*) override
+    {
+        if (gLog)
+            gLog->push_back(Name(this) + ":cleanup");
+    }
+
+    int mRefuse = -1;
+};
+
+// Admits peers whose tag (the point's data) is a multiple of its modulus; counts references. Two such
+// filters are equal when their moduli are, unless the filter was given a distinct identity.
+class CountingFilter : public ZozConnectionPointFilter
+{
+public:
+    explicit CountingFilter(intptr_t modulus, int identity = 0) : mModulus(modulus), mIdentity(identity) {}
+
+    ZozConnectionPointFilter* Ref() override
+    {
+        ++mRefs;
+        return this;
+    }
+    void Unref() override { --mRefs; }
+    int GetUniqueId() const override { return 0x7E57; }
+    bool IsValid(CP* point) const override
+    {
+        ++mChecks;
+        return mModulus != 0 && reinterpret_cast<intptr_t>(point->GetData()) % mModulus == 0;
+    }
+    bool IsEqual(ZozConnectionPointFilter* other) const override
+    {
+        auto* filter = dynamic_cast<CountingFilter*>(other);
+        return filter && filter->mModulus == mModulus && filter->mIdentity == mIdentity;
+    }
+    bool Admits(const Connection& entry) const { return IsValidConnection(entry.mPoint, entry.mType); }
+
+    intptr_t mModulus;
+    int mIdentity;
+    int mRefs = 0;
+    mutable int mChecks = 0;
+};
+
+std::string Sources(const CP& point)
+{
+    std::string names;
+    for (int i = 0; i < point.GetSrcCount(); ++i)
+        names += Name(point.GetSrc(i));
+    return names;
+}
+
+std::string Destinations(const CP& point)
+{
+    std::string names;
+    for (int i = 0; i < point.GetDstCount(); ++i)
+        names += Name(point.GetDst(i));
+    return names;
+}
+
+class ZozConnectionPointTest : public ::testing::Test
+{
+protected:
+    ZozConnectionPointTest()
+    {
+        gLog = &mLog;
+        gNames = &mNames;
+    }
+    ~ZozConnectionPointTest() override
+    {
+        gLog = nullptr;
+        gNames = nullptr;
+    }
+
+    void Name(const CP* point, const char* name) { mNames[point] = name; }
+
+    std::vector<std::string> mLog;
+    std::map<const CP*, std::string> mNames;
+};
+
+} // namespace
+
+TEST_F(ZozConnectionPointTest, ConnectPlacesEntriesAndKeepsDuplicates)
+{
+    RecordingPoint a("A"), b("B"), c("C"), d("D"), e("E"), f("F"), outsider("O");
+    EXPECT_TRUE(b.ConnectSrc(&a, kDefault));
+    EXPECT_TRUE(b.ConnectSrcAt(0, &c, kDefault));
+    EXPECT_TRUE(b.ConnectSrcAt(9, &d, kDefault));                             // outside the list: appended
+    EXPECT_TRUE(CP::UserConnectBefore(&e, nullptr, &b, &outsider, kDefault)); // absent before peer: appended
+    EXPECT_TRUE(CP::ConnectAt(&f, 0, &b, 1, kDefault));
+    EXPECT_EQ(Sources(b), "CFADE");
+    EXPECT_EQ(Destinations(a), "B");
+    EXPECT_EQ(Destinations(f), "B");
+
+    EXPECT_FALSE(b.ConnectSrc(&b, kDefault));
+    EXPECT_FALSE(b.ConnectSrc(nullptr, kDefault));
+    EXPECT_FALSE(CP::ConnectConnect(&a, nullptr, kDefault));
+    EXPECT_EQ(b.GetSrcCount(), 5);
+
+    // A second connection of the same pair is a second entry; a disconnect takes the first.
+    EXPECT_TRUE(b.ConnectSrc(&a, ZozConnection::eOriginB | ZozConnection::eLinkB));
+    EXPECT_EQ(Sources(b), "CFADEA");
+    EXPECT_EQ(Destinations(a), "BB");
+    EXPECT_TRUE(b.DisconnectSrc(&a));
+    EXPECT_EQ(Sources(b), "CFDEA");
+    EXPECT_EQ(b.GetConnectionList().GetSrcType(4), 0xA);
+    EXPECT_EQ(a.GetConnectionList().GetDstType(0), 0xA);
+    EXPECT_FALSE(b.DisconnectSrc(&outsider));
+    EXPECT_FALSE(b.DisconnectSrcAt(5));
+    EXPECT_TRUE(b.DisconnectSrcAt(0));
+    EXPECT_EQ(Sources(b), "FDEA");
+}
+
+TEST_F(ZozConnectionPointTest, ConnectAndDisconnectNotifyInOrder)
+{
+    CountingFilter all(1);
+    RecordingPoint va("VA"), vb("VB");
+    RecordingPoint a("A"), b("B");
+    va.SetFilter(&all, CP::eSubConnection);
+    vb.SetFilter(&all, CP::eSubConnection);
+    EXPECT_TRUE(a.ConnectOwnedConnect(&va));
+    EXPECT_TRUE(b.ConnectOwnedConnect(&vb));
+
+    ASSERT_TRUE(b.ConnectSrc(&a, kDefault));
+    const std::vector<std::string> connect = {
+        "B:0:B:-1:A:6:-",   "A:1:A:-1:B:6:-",   "B:2:B:-1:A:6:-",   "A:3:A:-1:B:6:-",
+        "VB:0:VB:-1:A:6:-", "VA:1:VA:-1:B:6:-", "VB:2:VB:-1:A:6:-", "VA:3:VA:-1:B:6:-",
+        "B:4:B:0:A:6:-",    "A:5:A:0:B:6:-",    "VB:4:VB:0:A:6:-",  "VA:5:VA:0:B:6:-",
+    };
+    EXPECT_EQ(mLog, connect);
+    EXPECT_EQ(Sources(vb), "A");
+    EXPECT_EQ(Destinations(va), "B");
+
+    mLog.clear();
+    ASSERT_TRUE(b.DisconnectSrc(&a));
+    const std::vector<std::string> disconnect = {
+        "B:6:B:0:A:0:-", "A:7:A:0:B:0:-",   "VB:6:VB:-1:A:0:-", "VA:7:VA:-1:B:0:-", "B:8:B:0:A:0:-",
+        "A:9:A:0:B:0:-", "VB:8:VB:0:A:0:-", "VA:9:VA:0:B:0:-",  "B:cleanup",        "A:cleanup",
+    };
+    EXPECT_EQ(mLog, disconnect) << "disconnect events carry type 0";
+    EXPECT_EQ(vb.GetSrcCount(), 0);
+    EXPECT_EQ(va.GetDstCount(), 0);
+}
+
+TEST_F(ZozConnectionPointTest, RefusedConnectChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*setup)(RecordingPoint& src, RecordingPoint& dst, CountingFilter& none);
+    };
+    const Case kCases[] = {
+        {"destination refuses", [](RecordingPoint&, RecordingPoint& dst, CountingFilter&) { dst.mRefuse = 0; }},
+        {"source refuses", [](RecordingPoint& src, RecordingPoint&, CountingFilter&) { src.mRefuse = 1; }},
+        {"destination takes no sources",
+         [](RecordingPoint&, RecordingPoint& dst, CountingFilter&) { dst.SetFlag(CP::eAcceptSources, false); }},
+        {"source takes no destinations",
+         [](RecordingPoint& src, RecordingPoint&, CountingFilter&) { src.SetFlag(CP::eAcceptDestinations, false); }},
+        {"destination filter", [](RecordingPoint&, RecordingPoint& dst, CountingFilter& f) { dst.SetFilter(&f, {}); }},
+        {"source filter", [](RecordingPoint& src, RecordingPoint&, CountingFilter& f) { src.SetFilter(&f, {}); }},
+    };
+    for (const Case& c : kCases) {
+        CountingFilter none(0);
+        RecordingPoint src("S"), dst("D");
+        c.setup(src, dst, none);
+        mLog.clear();
+        EXPECT_FALSE(dst.ConnectSrc(&src, kDefault)) << c.name;
+        EXPECT_EQ(dst.GetSrcCount() + src.GetDstCount(), 0) << c.name;
+        for (const std::string& line : mLog)
+            EXPECT_TRUE(line.find(":0:") == 1 || line.find(":1:") == 1) << c.name << ": only requests, got " << line;
+    }
+}
+
+TEST_F(ZozConnectionPointTest, OneWayDestinationLeavesTheSourceAlone)
+{
+    RecordingPoint a("A"), b("B");
+    b.SetFlag(CP::eOneWay, true);
+    a.mRefuse = 1; // never asked
+    ASSERT_TRUE(b.ConnectSrc(&a, kDefault));
+    EXPECT_EQ(b.GetConnectionList().GetSrcType(0), 0x86);
+    EXPECT_EQ(a.GetDstCount(), 0);
+    ASSERT_TRUE(b.DisconnectSrc(&a));
+    EXPECT_EQ(b.GetSrcCount(), 0);
+    // No notification reaches A; only the cleanup call that ends every disconnect does.
+    const std::vector<std::string> expected = {
+        "B:0:B:-1:A:134:-", "B:2:B:-1:A:134:-", "B:4:B:0:A:134:-", "B:6:B:0:A:0:-",
+        "B:8:B:0:A:0:-",    "B:cleanup",        "A:cleanup",
+    };
+    EXPECT_EQ(mLog, expected);
+}
+
+TEST_F(ZozConnectionPointTest, FilteredViewKeepsOwnerOrder)
+{
+    CountingFilter even(2), sameAsEven(2), all(1);
+    RecordingPoint s1("1", 2), s2("2", 1), s3("3", 4), s4("4", 6), s5("5", 8);
+    CP owner;
+    Name(&owner, "P");
+    owner.ConnectSrc(&s1, kDefault);
+    owner.ConnectSrc(&s2, kDefault);
+    owner.ConnectSrc(&s3, kDefault);
+
+    CP* view = owner.SubConnectGetOrCreate(&even);
+    Name(view, "V");
+    EXPECT_EQ(Sources(*view), "13");
+    EXPECT_EQ(owner.SubConnectGetOrCreate(&sameAsEven), view);
+    EXPECT_EQ(owner.SubConnectFind(&sameAsEven), view);
+    EXPECT_EQ(owner.SubConnectGetOrCreate(nullptr), &owner);
+    EXPECT_EQ(even.mRefs, 1);
+    EXPECT_EQ(sameAsEven.mRefs, 0);
+    CP* everything = owner.SubConnectGetOrCreate(&all);
+    EXPECT_NE(everything, view);
+    EXPECT_EQ(owner.GetSubConnectionCount(), 2);
+
+    EXPECT_TRUE(owner.ConnectSrcAt(1, &s4, kDefault)); // before 2, which the view lacks
+    EXPECT_EQ(Sources(*view), "143");
+    EXPECT_TRUE(owner.DisconnectSrc(&s1));
+    EXPECT_EQ(Sources(*view), "43");
+    EXPECT_TRUE(view->ConnectSrc(&s5, kDefault)); // a request on a view acts on its owner
+    EXPECT_EQ(Sources(owner), "4235");
+    EXPECT_EQ(Sources(*view), "435");
+    EXPECT_EQ(Sources(*everything), "4235");
+    EXPECT_EQ(Destinations(s5), "P");
+
+    owner.SubConnectRemoveAll();
+    EXPECT_EQ(owner.GetSubConnectionCount(), 0);
+    EXPECT_EQ(even.mRefs, 0);
+    EXPECT_EQ(all.mRefs, 0);
+}
+
+TEST_F(ZozConnectionPointTest, ReplaceTakesTheOldPlaceWithEventsAround)
+{
+    RecordingPoint a("A"), b("B"), c("C"), x("X"), y("Y"), d("D");
+    d.ConnectSrc(&a, kDefault);
+    d.ConnectSrc(&b, kDefault);
+    d.ConnectSrc(&c, kDefault);
+    mLog.clear();
+
+    ASSERT_TRUE(d.ReplaceSrcAt(1, &x));
+    EXPECT_EQ(Sources(d), "AXC");
+    EXPECT_EQ(Destinations(b), "");
+    const std::vector<std::string> expected = {
+        "D:12:D:-1:B:0:X", "B:10:B:-1:D:0:X",                                     // replace begins
+        "D:6:D:1:B:0:-",   "B:7:B:0:D:0:-",   "D:8:D:1:B:0:-",  "B:9:B:0:D:0:-",  // disconnect B
+        "D:cleanup",       "B:cleanup",                                           //
+        "D:0:D:-1:X:0:-",  "X:1:X:-1:D:0:-",  "D:2:D:-1:X:0:-", "X:3:X:-1:D:0:-", // connect X
+        "D:4:D:1:X:0:-",   "X:5:X:0:D:0:-",                                       //
+        "D:13:D:-1:B:0:X", "B:11:B:-1:D:0:X", "B:cleanup",      "D:cleanup",      // replace ends
+    };
+    EXPECT_EQ(mLog, expected);
+
+    EXPECT_TRUE(d.ReplaceSrcAt(3, &y));
+    EXPECT_EQ(Sources(d), "AXCY");
+    EXPECT_FALSE(d.ReplaceSrcAt(-1, &b));
+    EXPECT_FALSE(d.ReplaceInSrc(&b, &c, -1));
+    EXPECT_EQ(Sources(d), "AXCY");
+
+    // The mirror on a source's destinations.
+    EXPECT_TRUE(a.ConnectDst(&b, kDefault));
+    EXPECT_TRUE(a.ReplaceDstAt(0, &y));
+    EXPECT_EQ(Destinations(a), "YB");
+    EXPECT_EQ(Sources(y), "A");
+}
+
+TEST_F(ZozConnectionPointTest, MoveAndSwapKeepTheRestInOrder)
+{
+    struct Case
+    {
+        const char* op;
+        int a;
+        int b;
+        bool result;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"move", 0, 2, true, "BCA"},    {"move", 2, 0, true, "CAB"},   {"move", 1, 1, false, "ABC"},
+        {"move", 0, 3, false, "ABC"},   {"move", -1, 0, false, "ABC"}, {"before", 0, 1, false, "ABC"},
+        {"before", 0, 4, false, "ABC"}, {"before", 2, 0, true, "CAB"}, {"swap", 0, 2, true, "CBA"},
+        {"swap", 2, 1, true, "ACB"},
+    };
+    for (const Case& c : kCases) {
+        RecordingPoint a("A"), b("B"), cc("C"), p("P");
+        p.ConnectSrc(&a, kDefault);
+        p.ConnectSrc(&b, kDefault);
+        p.ConnectSrc(&cc, kDefault);
+        bool result = std::string(c.op) == "move"     ? p.MoveSrcAt(c.a, c.b)
+                      : std::string(c.op) == "before" ? p.InternalMoveSrcBefore(c.a, c.b)
+                                                      : p.SwapSrc(c.a, c.b);
+        EXPECT_EQ(result, c.result) << c.op << " " << c.a << " " << c.b;
+        EXPECT_EQ(Sources(p), c.expected) << c.op << " " << c.a << " " << c.b;
+        EXPECT_EQ(Destinations(a), "P");
+    }
+
+    RecordingPoint a("A"), b("B"), p("P");
+    p.ConnectSrc(&a, kDefault);
+    p.ConnectSrc(&b, kDefault);
+    mLog.clear();
+    EXPECT_TRUE(p.MoveSrcAt(&a, &b));
+    EXPECT_EQ(mLog, (std::vector<std::string>{"P:14:P:0:A:6:-", "P:15:P:1:A:6:-"}));
+}
+
+TEST_F(ZozConnectionPointTest, DestroyDisconnectsLastSourceFirstThenDestinations)
+{
+    RecordingPoint s1("S1"), s2("S2"), d("D");
+    RecordingPoint* p = new RecordingPoint("P");
+    p->ConnectSrc(&s1, kDefault);
+    p->ConnectSrc(&s2, kDefault);
+    p->ConnectDst(&d, kDefault);
+    mLog.clear();
+
+    p->Destroy();
+    const std::vector<std::string> expected = {
+        "P:6:P:1:S2:0:-", "S2:7:S2:0:P:0:-", "P:8:P:1:S2:0:-", "S2:9:S2:0:P:0:-", "P:cleanup", "S2:cleanup",
+        "P:6:P:0:S1:0:-", "S1:7:S1:0:P:0:-", "P:8:P:0:S1:0:-", "S1:9:S1:0:P:0:-", "P:cleanup", "S1:cleanup",
+        "D:6:D:0:P:0:-",  "P:7:P:0:D:0:-",   "D:8:D:0:P:0:-",  "P:9:P:0:D:0:-",   "D:cleanup", "P:cleanup",
+    };
+    EXPECT_EQ(mLog, expected);
+    EXPECT_EQ(s1.GetDstCount() + s2.GetDstCount() + d.GetSrcCount(), 0);
+}
+
+TEST_F(ZozConnectionPointTest, WipeSendsNothingAndLeavesPeersAsTheyWere)
+{
+    CountingFilter all(1);
+    RecordingPoint s("S"), d("D"), p("P");
+    p.ConnectSrc(&s, kDefault);
+    p.ConnectDst(&d, kDefault);
+    p.SubConnectGetOrCreate(&all);
+    mLog.clear();
+
+    p.WipeConnectionList();
+    EXPECT_TRUE(mLog.empty());
+    EXPECT_EQ(p.GetSrcCount() + p.GetDstCount() + p.GetSubConnectionCount(), 0);
+    EXPECT_EQ(all.mRefs, 0);
+    EXPECT_EQ(Destinations(s), "P");
+    EXPECT_EQ(Sources(d), "P");
+    // Every peer is discarded too, as wiping requires.
+    s.WipeConnectionList();
+    d.WipeConnectionList();
+}
+
+// A connection whose disconnect is refused at teardown (flags or filter changed since it was made) must
+// still leave no peer pointing at the destroyed point; the sanitizer build catches a dangling entry.
+TEST_F(ZozConnectionPointTest, TeardownClearsPeersEvenWhenDisconnectIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        void (*breakIt)(CP& point, CountingFilter& none);
+    };
+    const Case kCases[] = {
+        {"no longer takes sources", [](CP& p, CountingFilter&) { p.SetFlag(CP::eAcceptSources, false); }},
+        {"no longer takes destinations", [](CP& p, CountingFilter&) { p.SetFlag(CP::eAcceptDestinations, false); }},
+        {"filter admits nothing", [](CP& p, CountingFilter& none) { p.SetFilter(&none, CP::eStandard); }},
+    };
+    for (const Case& c : kCases) {
+        CountingFilter none(0), all(1);
+        CP source, destination;
+        CP* sourceView = source.SubConnectGetOrCreate(&all);
+        CP* p = new CP();
+        ASSERT_TRUE(p->ConnectSrc(&source, kDefault));
+        ASSERT_TRUE(p->ConnectDst(&destination, kDefault));
+        ASSERT_EQ(sourceView->GetDstCount(), 1);
+        c.breakIt(*p, none);
+        p->Destroy();
+        EXPECT_EQ(source.GetDstCount(), 0) << c.name;
+        EXPECT_EQ(sourceView->GetDstCount(), 0) << c.name;
+        EXPECT_EQ(destination.GetSrcCount(), 0) << c.name;
+        EXPECT_EQ(none.mRefs, 0) << c.name;
+    }
+}
+
+TEST_F(ZozConnectionPointTest, MoreThan256ViewsStayInStep)
+{
+    std::vector<std::unique_ptr<CountingFilter>> filters;
+    CP owner, source, destination;
+    for (int i = 0; i < 300; ++i) {
+        filters.push_back(std::make_unique<CountingFilter>(1, i));
+        owner.SubConnectGetOrCreate(filters.back().get());
+    }
+    ASSERT_EQ(owner.GetSubConnectionCount(), 300);
+    ASSERT_TRUE(owner.ConnectSrc(&source, kDefault));
+    ASSERT_TRUE(owner.ConnectDst(&destination, kDefault));
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(owner.GetSubConnection(i)->GetSrc(0), &source) << i;
+        EXPECT_EQ(owner.GetSubConnection(i)->GetDst(0), &destination) << i;
+    }
+    ASSERT_TRUE(owner.DisconnectSrc(&source));
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(owner.GetSubConnection(i)->GetSrcCount(), 0) << i;
+}
+
+TEST(ZozConnectionPointRandom, ViewsEqualFilteredOwnerListsAfterRandomEdits)
+{
+    CountingFilter even(2), third(3), all(1);
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 8; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CP owner(reinterpret_cast<void*>(intptr_t(6)));
+    std::vector<std::pair<CP*, CountingFilter*>> views = {{owner.SubConnectGetOrCreate(&even), &even},
+                                                          {owner.SubConnectGetOrCreate(&third), &third}};
+    // Views on the other side of the connections too.
+    std::vector<std::pair<CP*, CountingFilter*>> peerViews = {{peers[0]->SubConnectGetOrCreate(&even), &even},
+                                                              {peers[1]->SubConnectGetOrCreate(&all), &all}};
+
+    auto filtered = [](const ZozArray<Connection>& list, const CountingFilter& filter) {
+        std::vector<std::pair<CP*, uint32_t>> kept;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (filter.Admits(list[i]))
+                kept.emplace_back(list[i].mPoint, list[i].mType);
+        return kept;
+    };
+    auto entries = [](const ZozArray<Connection>& list) {
+        std::vector<std::pair<CP*, uint32_t>> all;
+        for (int i = 0; i < list.GetCount(); ++i)
+            all.emplace_back(list[i].mPoint, list[i].mType);
+        return all;
+    };
+
+    std::mt19937 rng(20240611u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 1500; ++step) {
+        if (step == 300)
+            views.emplace_back(owner.SubConnectGetOrCreate(&all), &all);
+        CP* peer = peers[size_t(pick(0, int(peers.size()) - 1))].get();
+        int count = owner.GetSrcCount();
+        auto type = ZozConnection::EType(pick(0, 1) ? 0x6 : 0xA);
+        switch (pick(0, 9)) {
+        case 0:
+        case 1:
+            owner.ConnectSrcAt(pick(-1, count + 1), peer, type);
+            break;
+        case 2:
+            owner.ConnectDstAt(pick(-1, owner.GetDstCount() + 1), peer, type);
+            break;
+        case 3:
+            owner.DisconnectSrc(peer);
+            break;
+        case 4:
+            owner.DisconnectDst(peer);
+            break;
+        case 5:
+            owner.MoveSrcAt(pick(-1, count), pick(-1, count));
+            break;
+        case 6: {
+            CP* view = views[size_t(pick(0, int(views.size()) - 1))].first;
+            view->MoveSrcAt(pick(0, view->GetSrcCount()), pick(0, view->GetSrcCount()));
+            break;
+        }
+        case 7:
+            if (count >= 2) {
+                int a = pick(0, count - 1);
+                int b = (a + pick(1, count - 1)) % count;
+                owner.SwapSrc(a, b);
+            }
+            break;
+        case 8:
+            owner.ReplaceSrcAt(pick(-1, count), peer);
+            break;
+        default:
+            owner.InternalMoveSrcBefore(pick(-1, count), pick(-1, count + 1));
+            break;
+        }
+
+        const ZozConnectionPoint::ConnectionList& lists = owner.GetConnectionList();
+        for (auto& [view, filter] : views) {
+            ASSERT_EQ(entries(view->GetConnectionList().mSources), filtered(lists.mSources, *filter))
+                << "step " << step;
+            ASSERT_EQ(entries(view->GetConnectionList().mDestinations), filtered(lists.mDestinations, *filter))
+                << "step " << step;
+        }
+        for (size_t i = 0; i < peerViews.size(); ++i) {
+            auto& [view, filter] = peerViews[i];
+            ASSERT_EQ(entries(view->GetConnectionList().mDestinations),
+                      filtered(peers[i]->GetConnectionList().mDestinations, *filter))
+                << "step " << step;
+        }
+        // Both ends record each connection.
+        for (auto& p : peers) {
+            int atOwner = 0, atPeer = 0;
+            for (int i = 0; i < owner.GetSrcCount(); ++i)
+                atOwner += owner.GetSrc(i) == p.get();
+            for (int i = 0; i < p->GetDstCount(); ++i)
+                atPeer += p->GetDst(i) == &owner;
+            ASSERT_EQ(atOwner, atPeer) << "step " << step;
+        }
+    }
+    EXPECT_GT(owner.GetSrcCount(), 0);
+}

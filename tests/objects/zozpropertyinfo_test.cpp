@@ -1,0 +1,131 @@
+#include "zudavi/objects/zozpropertyinfo.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zoztypecopy.h"
+
+using namespace zudavi;
+using zudavi_test::ScopedCountingAllocator;
+
+namespace {
+
+class ZozPropertyInfoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ZozStringSymbol::AllocateGlobalStringSymbolMap(); }
+    void TearDown() override { ZozStringSymbol::FreeGlobalStringSymbolMap(); }
+};
+
+std::string Items(const ZozPropertyInfo& info)
+{
+    std::string text;
+    for (int i = 0; i < info.GetEnumCount(); ++i)
+        text += std::string(i ? "," : "") + info.GetEnumValue(i);
+    return text;
+}
+
+} // namespace
+
+TEST_F(ZozPropertyInfoTest, EnumItemsAreUniqueForEnums)
+{
+    ZozPropertyInfo info("Mode", eZozEnum);
+    EXPECT_EQ(info.mEnumList, nullptr);
+    EXPECT_EQ(info.AddEnumValue("a"), 0);
+    EXPECT_EQ(info.AddEnumValue("b"), 1);
+    EXPECT_EQ(info.AddEnumValue("a"), -1);
+    EXPECT_EQ(info.AddEnumValue("A"), 2); // case-sensitive
+    info.InsertEnumValue(0, "b");         // duplicate: nothing
+    info.InsertEnumValue(1, "c");
+    info.InsertEnumValue(99, "d"); // beyond the end appends
+    info.InsertEnumValue(-1, "e"); // refused by the list
+    EXPECT_EQ(Items(info), "a,c,b,A,d");
+    info.SetEnumValue(1, "a"); // duplicate: nothing
+    info.SetEnumValue(1, "x");
+    info.SetEnumValue(10, "y"); // outside: nothing
+    EXPECT_EQ(Items(info), "a,x,b,A,d");
+    info.RemoveEnumValue(5);
+    info.RemoveEnumValue(-1);
+    info.RemoveEnumValue(0);
+    EXPECT_EQ(Items(info), "x,b,A,d");
+    EXPECT_EQ(info.GetEnumValue(4), nullptr);
+    EXPECT_EQ(info.GetEnumValue(-1), nullptr);
+}
+
+TEST_F(ZozPropertyInfoTest, StringListEnumsAllowDuplicates)
+{
+    ZozPropertyInfo info("Choice", eZozEnumStringList);
+    EXPECT_EQ(info.AddEnumValue("a"), 0);
+    EXPECT_EQ(info.AddEnumValue("a"), 1);
+    info.InsertEnumValue(0, "a");
+    info.SetEnumValue(2, "a");
+    EXPECT_EQ(Items(info), "a,a,a");
+}
+
+TEST_F(ZozPropertyInfoTest, OtherTypesHaveNoItems)
+{
+    ZozPropertyInfo info("Count", eZozInt);
+    EXPECT_EQ(info.AddEnumValue("a"), -1);
+    info.InsertEnumValue(0, "a");
+    info.RemoveEnumValue(0);
+    EXPECT_EQ(info.mEnumList, nullptr);
+    EXPECT_EQ(info.GetEnumCount(), 0);
+
+    ZozPropertyInfo empty("Mode", eZozEnum);
+    empty.RemoveEnumValue(0); // makes the empty list, removes nothing
+    ASSERT_NE(empty.mEnumList, nullptr);
+    EXPECT_EQ(empty.GetEnumCount(), 0);
+}
+
+TEST_F(ZozPropertyInfoTest, CloneKeepsNameAndTypeOnly)
+{
+    // Interned texts stay in the map for good; intern them before counting.
+    const ZozStringSymbol name("Mode"), label("Label");
+    ScopedCountingAllocator counter;
+    ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>("Mode", eZozEnum);
+    info->mLabel = "Label";
+    info->mUserTag = 7;
+    int data = 0;
+    info->mUserData = &data;
+    const int low = 1;
+    ASSERT_TRUE(info->SetLimit(ZozPropertyInfo::eValueMin, &low, eZozInt));
+    info->AddEnumValue("a");
+
+    ZozPropertyInfo* clone = info->Clone(nullptr);
+    EXPECT_EQ(clone->mName, info->mName);
+    EXPECT_STREQ(clone->mName.GetText(), "Mode");
+    EXPECT_EQ(clone->GetType(), eZozEnum);
+    EXPECT_EQ(clone->mTypeInfo, nullptr);
+    EXPECT_EQ(clone->mLabel.GetText(), nullptr);
+    EXPECT_EQ(clone->mUserTag, 0);
+    EXPECT_EQ(clone->mUserData, nullptr);
+    EXPECT_EQ(clone->mLimits[ZozPropertyInfo::eValueMin], nullptr);
+    EXPECT_EQ(clone->mEnumList, nullptr);
+    EXPECT_EQ(clone->mRefCount, 0);
+    ZozDelete(clone);
+    ZozDelete(info); // frees the limit block and the enum list
+    EXPECT_EQ(counter.Live(), 0);
+}
+
+TEST_F(ZozPropertyInfoTest, Limits)
+{
+    ZozPropertyInfo info("Size", eZozDouble);
+    const char* text = "2.5";
+    EXPECT_FALSE(info.SetLimit(ZozPropertyInfo::eValueMax, &text, eZozReference));
+    EXPECT_EQ(info.mLimits[ZozPropertyInfo::eValueMax], nullptr); // a refused value leaves no block
+    const int high = 10;
+    ASSERT_TRUE(info.SetLimit(ZozPropertyInfo::eValueMax, &high, eZozInt));
+    float out = 0;
+    EXPECT_TRUE(ZozTypeCopy(&out, eZozFloat, info.mLimits[ZozPropertyInfo::eValueMax], info.GetType()));
+    EXPECT_EQ(out, 10.0f);
+    const ZozString soft("4.5");
+    ASSERT_TRUE(info.SetLimit(ZozPropertyInfo::eValueSoftMax, &soft, eZozString));
+    EXPECT_EQ(*static_cast<double*>(info.mLimits[ZozPropertyInfo::eValueSoftMax]), 4.5);
+
+    ZozPropertyInfo name("Name", eZozString);
+    EXPECT_FALSE(name.SetLimit(ZozPropertyInfo::eValueMin, &soft, eZozString));
+    ZozPropertyInfo none("Nothing", eZozUndefined);
+    EXPECT_FALSE(none.SetLimit(ZozPropertyInfo::eValueMin, &high, eZozInt));
+}

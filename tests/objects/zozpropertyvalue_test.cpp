@@ -1,0 +1,113 @@
+#include "zudavi/objects/zozpropertyvalue.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozvectortemplate.h"
+#include "zudavi/objects/zozblob.h"
+
+using namespace zudavi;
+using zudavi_test::ScopedCountingAllocator;
+
+typedef ZozVectorTemplate4<ZozVectorTemplate4<double>> Matrix;
+
+TEST(ZozPropertyValue, SmallValuesLiveInline)
+{
+    const ZozString text("inline");
+    ZozString out;
+    ScopedCountingAllocator counter;
+    ZozPropertyValue* value = ZozPropertyValue::Create(&text, eZozString);
+    EXPECT_EQ(counter.Mallocs(), 2); // the value object and the string's own buffer, no block
+    EXPECT_TRUE(value->Get(&out, eZozString));
+    EXPECT_EQ(out, "inline");
+    EXPECT_EQ(value->GetSizeOf(), 8u);
+    EXPECT_EQ(value->GetComponentCount(), 0);
+    value->Destroy();
+    EXPECT_EQ(counter.Frees(), 2);
+
+    const double number = 2.9;
+    value = ZozPropertyValue::Create(&number, eZozDouble);
+    EXPECT_EQ(counter.Mallocs(), 4);
+    int asInt = 0;
+    EXPECT_TRUE(value->Get(&asInt, eZozInt));
+    EXPECT_EQ(asInt, 2);
+    value->Destroy();
+}
+
+TEST(ZozPropertyValue, LargeValuesHaveTheirOwnBlock)
+{
+    ScopedCountingAllocator counter;
+    Matrix m;
+    m[0][0] = 3;
+    m[3][3] = 4;
+    ZozPropertyValue* value = ZozPropertyValue::Create(&m, eZozDouble4x4);
+    EXPECT_EQ(counter.Mallocs(), 2);
+    EXPECT_EQ(value->GetSizeOf(), 128u);
+    EXPECT_EQ(value->GetComponentCount(), 16);
+    Matrix out;
+    EXPECT_TRUE(value->Get(&out, eZozDouble4x4));
+    EXPECT_EQ(out[0][0], 3);
+    EXPECT_EQ(out[3][3], 4);
+    double first = 0;
+    EXPECT_TRUE(value->Set(&first, eZozDouble) == false); // a double does not convert to a matrix
+    EXPECT_TRUE(value->Get(&first, eZozDouble));
+    EXPECT_EQ(first, 3);
+    value->IncRef();
+    value->IncRef();
+    EXPECT_EQ(value->GetRef(), 2);
+    EXPECT_EQ(value->DecRef(), 1);
+    EXPECT_EQ(counter.Live(), 2);
+    EXPECT_EQ(value->DecRef(), 0); // the last reference frees value and block
+    EXPECT_EQ(counter.Live(), 0);
+}
+
+TEST(ZozPropertyValue, SetConverts)
+{
+    ZozPropertyValue value(nullptr, eZozDouble3);
+    ZozDouble3 out(9, 9, 9);
+    EXPECT_TRUE(value.Get(&out, eZozDouble3));
+    EXPECT_EQ(out[0], 0.0);
+    const int seven = 7;
+    EXPECT_TRUE(value.Set(&seven, eZozInt));
+    EXPECT_TRUE(value.Get(&out, eZozDouble3));
+    EXPECT_EQ(out[2], 7.0);
+    ZozString text;
+    EXPECT_TRUE(value.Get(&text, eZozString));
+    EXPECT_EQ(text, "7.000000,7.000000,7.000000");
+    EXPECT_EQ(value.GetType(), eZozDouble3);
+}
+
+TEST(ZozPropertyValue, ReferencesAndUndefinedValues)
+{
+    int target = 0;
+    void* pointer = &target;
+    ZozPropertyValue reference(&pointer, eZozReference);
+    void* out = &out;
+    EXPECT_FALSE(reference.Get(&out, eZozReference)); // no conversion copies a reference
+
+    ZozPropertyValue empty;
+    EXPECT_EQ(empty.GetType(), eZozUndefined);
+    EXPECT_EQ(empty.GetSizeOf(), 0u);
+    EXPECT_FALSE(empty.Get(&target, eZozInt));
+    EXPECT_FALSE(empty.Set(&target, eZozInt));
+    ZozPropertyValue invalid(&target, EZozType(-4));
+    EXPECT_FALSE(invalid.Get(&target, eZozInt));
+}
+
+TEST(ZozPropertyValue, CloneCopiesTheValue)
+{
+    ScopedCountingAllocator counter;
+    const ZozBlob blob("abc", 3);
+    ZozPropertyValue* value = ZozPropertyValue::Create(&blob, eZozBlob);
+    value->IncRef();
+    ZozPropertyValue* clone = value->Clone(nullptr);
+    EXPECT_EQ(clone->GetRef(), 0);
+    ZozBlob out;
+    EXPECT_TRUE(clone->Get(&out, eZozBlob));
+    EXPECT_EQ(out, blob);
+    out.Clear();
+    clone->Destroy();
+    value->Destroy();
+    EXPECT_EQ(counter.Live(), 2); // only the local blob's buffer and count remain
+}

@@ -1,0 +1,861 @@
+#include "zudavi/objects/zozconnectionpoint.h"
+
+namespace zudavi {
+
+namespace {
+
+typedef ZozConnectionPoint::ConnectionList::Connection Connection;
+
+// One position per view of a point during a connect or disconnect: room for 256 views in place, more from
+// the hooks, so neither a large number of views nor a connect ever writes past the room. Every slot starts
+// at -1 (the view takes no part).
+class ViewScratch
+{
+public:
+    explicit ViewScratch(int count) : mCount(count > 0 ? count : 0)
+    {
+        if (mCount > sFixedViews)
+            mSlots = static_cast<int*>(ZozMalloc(size_t(ZozAllocSize(uint64_t(mCount), sizeof(int)))));
+        for (int i = 0; i < mCount; ++i)
+            mSlots[i] = -1;
+    }
+    ViewScratch(const ViewScratch&) = delete;
+    ViewScratch& operator=(const ViewScratch&) = delete;
+    ~ViewScratch()
+    {
+        if (mSlots != mFixed)
+            ZozFree(mSlots);
+    }
+
+    int GetCount() const { return mCount; }
+    int& operator[](int index) { return mSlots[index]; }
+
+private:
+    static constexpr int sFixedViews = 256;
+
+    int mCount;
+    int mFixed[sFixedViews];
+    int* mSlots = mFixed;
+};
+
+// Points are read back by position from the owner's registry at every step, so a view dropped by a
+// notification is never touched again.
+ZozConnectionPoint* ViewAt(const ZozConnectionPoint* point, int index)
+{
+    return point->GetSubConnection(index);
+}
+
+bool Admits(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer, ZozConnection::EType type)
+{
+    return !filter || filter->IsValidConnection(peer, type);
+}
+
+bool AdmitsPeer(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer)
+{
+    return !filter || filter->IsValid(peer);
+}
+
+// The view position for owner position k: the number of leading view entries whose peers stand before k in
+// the owner's list, each view entry matched to the next owner entry with its peer.
+int ViewIndexFromOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int k)
+{
+    if (k < 0)
+        return -1;
+    int viewCount = view.GetCount();
+    int ownerCount = owner.GetCount();
+    if (k >= ownerCount)
+        return viewCount;
+    int scan = 0;
+    for (int j = 0; j < viewCount; ++j) {
+        int match = scan;
+        while (match < ownerCount && owner[match].mPoint != view[j].mPoint)
+            ++match;
+        // A view entry missing from the owner counts as standing at the end.
+        if (match >= k)
+            return j;
+        scan = match + 1;
+    }
+    return viewCount;
+}
+
+// The owner position that view entry j stands for under the same walk; -1 when the owner lacks it.
+int OwnerIndexOfViewEntry(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int j)
+{
+    int ownerCount = owner.GetCount();
+    int scan = 0;
+    for (int v = 0; v <= j && v < view.GetCount(); ++v) {
+        int match = scan;
+        while (match < ownerCount && owner[match].mPoint != view[v].mPoint)
+            ++match;
+        if (match >= ownerCount)
+            return -1;
+        if (v == j)
+            return match;
+        scan = match + 1;
+    }
+    return -1;
+}
+
+// The view entry that stands for owner position k; -1 when the view does not hold that entry. With one
+// entry per peer this is the view's entry with that peer; with duplicates it is the matching copy.
+int ViewEntryOfOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int k)
+{
+    int ownerCount = owner.GetCount();
+    int scan = 0;
+    for (int j = 0; j < view.GetCount(); ++j) {
+        int match = scan;
+        while (match < ownerCount && owner[match].mPoint != view[j].mPoint)
+            ++match;
+        if (match == k)
+            return j;
+        if (match > k)
+            return -1;
+        scan = match + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---- ZozConnectionPointFilter
+
+bool ZozConnectionPointFilter::IsValid(ZozConnectionPoint*) const
+{
+    return false;
+}
+
+bool ZozConnectionPointFilter::IsValidConnection(ZozConnectionPoint* point, ZozConnection::EType) const
+{
+    return IsValid(point);
+}
+
+bool ZozConnectionPointFilter::IsEqual(ZozConnectionPointFilter*) const
+{
+    return false;
+}
+
+// ---- ConnectionList
+
+int ZozConnectionPoint::ConnectionList::InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    if (index < 0)
+        return -1;
+    return mSources.InsertAt(index, Connection{point, type});
+}
+
+int ZozConnectionPoint::ConnectionList::InsertDstAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    if (index < 0)
+        return -1;
+    return mDestinations.InsertAt(index, Connection{point, type});
+}
+
+int ZozConnectionPoint::ConnectionList::AddSrc(ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    return mSources.Add(Connection{point, type});
+}
+
+int ZozConnectionPoint::ConnectionList::AddDst(ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    return mDestinations.Add(Connection{point, type});
+}
+
+ZozConnectionPoint* ZozConnectionPoint::ConnectionList::GetSrc(int index) const
+{
+    return index >= 0 && index < mSources.GetCount() ? mSources[index].mPoint : nullptr;
+}
+
+ZozConnectionPoint* ZozConnectionPoint::ConnectionList::GetDst(int index) const
+{
+    return index >= 0 && index < mDestinations.GetCount() ? mDestinations[index].mPoint : nullptr;
+}
+
+ZozConnection::EType ZozConnectionPoint::ConnectionList::GetSrcType(int index) const
+{
+    return index >= 0 && index < mSources.GetCount() ? mSources[index].mType : ZozConnection::eNone;
+}
+
+ZozConnection::EType ZozConnectionPoint::ConnectionList::GetDstType(int index) const
+{
+    return index >= 0 && index < mDestinations.GetCount() ? mDestinations[index].mType : ZozConnection::eNone;
+}
+
+void ZozConnectionPoint::ConnectionList::Clear()
+{
+    mSources.Clear();
+    mDestinations.Clear();
+}
+
+int ZozConnectionPoint::ConnectionList::Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i].mPoint == point)
+            return i;
+    return -1;
+}
+
+// ---- Construction and teardown
+
+ZozConnectionPoint::ZozConnectionPoint(void* data) : mData(data) {}
+
+ZozConnectionPoint::~ZozConnectionPoint()
+{
+    InternalClear();
+    if (mFilter)
+        mFilter->Unref();
+    mFilter = nullptr;
+    mConnectionList.Clear();
+    mSubConnections.Clear();
+}
+
+void ZozConnectionPoint::Destroy()
+{
+    // Cleared before the destructor runs, so this point's own ConnectNotify still answers.
+    InternalClear();
+    delete this;
+}
+
+void ZozConnectionPoint::InternalClear()
+{
+    if (!Has(eSubConnection)) {
+        // Last entry first. An entry whose disconnect is refused (flags or filters changed since it was
+        // made) is dropped from both ends without notice, so no peer keeps a pointer to this point.
+        for (int count = GetSrcCount(); count > 0; count = GetSrcCount())
+            if (!DisconnectConnect(GetSrc(count - 1), this))
+                DropSourceSilently(count - 1);
+        for (int count = GetDstCount(); count > 0; count = GetDstCount())
+            if (!DisconnectConnect(this, GetDst(count - 1)))
+                DropDestinationSilently(count - 1);
+    }
+    SubConnectRemoveAll();
+}
+
+void ZozConnectionPoint::DropSourceSilently(int index)
+{
+    Connection entry = mConnectionList.mSources[index];
+    mConnectionList.RemoveSrcAt(index);
+    for (int i = 0; i < GetSubConnectionCount(); ++i) {
+        ConnectionList& view = ViewAt(this, i)->mConnectionList;
+        int j = view.FindSrc(entry.mPoint);
+        if (j >= 0)
+            view.RemoveSrcAt(j);
+    }
+    // A one-way source never recorded the connection.
+    if (entry.mType & ZozConnection::eOneWay)
+        return;
+    ZozConnectionPoint* peer = entry.mPoint;
+    int j = peer->mConnectionList.FindDst(this);
+    if (j >= 0)
+        peer->mConnectionList.RemoveDstAt(j);
+    for (int i = 0; i < peer->GetSubConnectionCount(); ++i) {
+        ConnectionList& view = ViewAt(peer, i)->mConnectionList;
+        int k = view.FindDst(this);
+        if (k >= 0)
+            view.RemoveDstAt(k);
+    }
+}
+
+void ZozConnectionPoint::DropDestinationSilently(int index)
+{
+    Connection entry = mConnectionList.mDestinations[index];
+    mConnectionList.RemoveDstAt(index);
+    for (int i = 0; i < GetSubConnectionCount(); ++i) {
+        ConnectionList& view = ViewAt(this, i)->mConnectionList;
+        int j = view.FindDst(entry.mPoint);
+        if (j >= 0)
+            view.RemoveDstAt(j);
+    }
+    ZozConnectionPoint* peer = entry.mPoint;
+    int j = peer->mConnectionList.FindSrc(this);
+    if (j >= 0)
+        peer->mConnectionList.RemoveSrcAt(j);
+    for (int i = 0; i < peer->GetSubConnectionCount(); ++i) {
+        ConnectionList& view = ViewAt(peer, i)->mConnectionList;
+        int k = view.FindSrc(this);
+        if (k >= 0)
+            view.RemoveSrcAt(k);
+    }
+}
+
+void ZozConnectionPoint::DisconnectAllSrc()
+{
+    // Walks down by position so a refused disconnect cannot stall the walk.
+    for (int i = GetSrcCount() - 1; i >= 0; i = ZozMin(i - 1, GetSrcCount() - 1))
+        DisconnectConnect(GetSrc(i), this);
+}
+
+void ZozConnectionPoint::DisconnectAllDst()
+{
+    for (int i = GetDstCount() - 1; i >= 0; i = ZozMin(i - 1, GetDstCount() - 1))
+        DisconnectConnect(this, GetDst(i));
+}
+
+void ZozConnectionPoint::WipeConnectionList()
+{
+    mConnectionList.Clear();
+    SubConnectRemoveAll();
+}
+
+// ---- Virtual operations
+
+bool ZozConnectionPoint::IsInReplace(ZozConnectionPoint* a, ZozConnectionPoint* b)
+{
+    return mOwner ? mOwner->IsInReplace(a, b) : false;
+}
+
+bool ZozConnectionPoint::ConnectNotify(EEvent event, ZozConnectionPoint* point, int index, ZozConnectionPoint* peer,
+                                       ZozConnection::EType type, ZozConnectionPoint* other)
+{
+    if (mOwner && !Has(eCachedView))
+        return mOwner->ConnectNotify(event, point, index, peer, type, other);
+    return true;
+}
+
+void ZozConnectionPoint::ConnectCleanUp(ZozConnectionPoint* point)
+{
+    if (mOwner)
+        mOwner->ConnectCleanUp(point);
+}
+
+bool ZozConnectionPoint::SetOwnerConnect(ZozConnectionPoint* owner)
+{
+    if (owner == mOwner)
+        return false;
+    if (owner) {
+        SetOwnerConnect(nullptr);
+        mOwner = owner;
+        if (Has(eSubConnection)) {
+            owner->mSubConnections.Add(this);
+            owner->SubConnectFill(this);
+        }
+        return true;
+    }
+    // Unregistered even when the sub-connection bit was cleared since, so the owner keeps no stale view.
+    mOwner->mSubConnections.RemoveIt(this);
+    mOwner = nullptr;
+    return true;
+}
+
+// ---- Connecting
+
+bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+                                           ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
+                                           ZozConnection::EType type)
+{
+    for (;;) {
+        if (!dst || !src || src == dst)
+            return false;
+        if (!dst->Has(eAcceptSources))
+            return false;
+        if (dst->Has(eOneWay))
+            type = type | ZozConnection::eOneWay;
+        if (!Admits(dst->mFilter, src, type))
+            return false;
+        if (!dst->ConnectNotify(eAskAddSource, dst, -1, src, type, nullptr))
+            return false;
+        if (!(type & ZozConnection::eOneWay)) {
+            if (!src->Has(eAcceptDestinations))
+                return false;
+            if (!Admits(src->mFilter, dst, type))
+                return false;
+            if (!src->ConnectNotify(eAskAddDestination, src, -1, dst, type, nullptr))
+                return false;
+        }
+        if (!src->Has(eSubConnection) && !dst->Has(eSubConnection))
+            break;
+        // A request on a view acts on its owner; the checks run again there.
+        if (src->Has(eSubConnection))
+            src = src->mOwner;
+        if (dst->Has(eSubConnection))
+            dst = dst->mOwner;
+    }
+    InternalConnectBefore(src, srcDstBefore, dst, dstSrcBefore, type);
+    return true;
+}
+
+void ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+                                               ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
+                                               ZozConnection::EType type)
+{
+    const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    dst->ConnectNotify(eAddingSource, dst, -1, src, type, nullptr);
+    if (!oneWay)
+        src->ConnectNotify(eAddingDestination, src, -1, dst, type, nullptr);
+
+    int dstIndex = dstSrcBefore ? dst->mConnectionList.FindSrc(dstSrcBefore) : -1;
+    if (dstIndex < 0)
+        dstIndex = dst->GetSrcCount();
+    int srcIndex = -1;
+    if (!oneWay) {
+        srcIndex = srcDstBefore ? src->mConnectionList.FindDst(srcDstBefore) : -1;
+        if (srcIndex < 0)
+            srcIndex = src->GetDstCount();
+    }
+
+    // Which views take part, and where the entry goes in each.
+    ViewScratch dstViews(dst->GetSubConnectionCount());
+    for (int i = 0; i < dstViews.GetCount(); ++i) {
+        ZozConnectionPoint* view = ViewAt(dst, i);
+        if (view && view->Has(eAcceptSources) && Admits(view->mFilter, src, type) &&
+            view->ConnectNotify(eAskAddSource, view, -1, src, type, nullptr))
+            dstViews[i] =
+                ViewIndexFromOwnerIndex(view->mConnectionList.mSources, dst->mConnectionList.mSources, dstIndex);
+    }
+    ViewScratch srcViews(oneWay ? 0 : src->GetSubConnectionCount());
+    for (int i = 0; i < srcViews.GetCount(); ++i) {
+        ZozConnectionPoint* view = ViewAt(src, i);
+        if (view && view->Has(eAcceptDestinations) && Admits(view->mFilter, dst, type) &&
+            view->ConnectNotify(eAskAddDestination, view, -1, dst, type, nullptr))
+            srcViews[i] = ViewIndexFromOwnerIndex(view->mConnectionList.mDestinations,
+                                                  src->mConnectionList.mDestinations, srcIndex);
+    }
+
+    for (int i = 0; i < dstViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
+            view->ConnectNotify(eAddingSource, view, -1, src, type, nullptr);
+    for (int i = 0; i < srcViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
+            view->ConnectNotify(eAddingDestination, view, -1, dst, type, nullptr);
+
+    dstIndex = dst->mConnectionList.InsertSrcAt(dstIndex, src, type);
+    if (!oneWay)
+        srcIndex = src->mConnectionList.InsertDstAt(srcIndex, dst, type);
+    for (int i = 0; i < dstViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
+            dstViews[i] = view->mConnectionList.InsertSrcAt(dstViews[i], src, type);
+    for (int i = 0; i < srcViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
+            srcViews[i] = view->mConnectionList.InsertDstAt(srcViews[i], dst, type);
+
+    dst->ConnectNotify(eAddedSource, dst, dstIndex, src, type, nullptr);
+    if (!oneWay)
+        src->ConnectNotify(eAddedDestination, src, srcIndex, dst, type, nullptr);
+    for (int i = 0; i < dstViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
+            view->ConnectNotify(eAddedSource, view, dstViews[i], src, type, nullptr);
+    for (int i = 0; i < srcViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
+            view->ConnectNotify(eAddedDestination, view, srcViews[i], dst, type, nullptr);
+}
+
+bool ZozConnectionPoint::ConnectConnect(ZozConnectionPoint* src, ZozConnectionPoint* dst, ZozConnection::EType type)
+{
+    return UserConnectBefore(src, nullptr, dst, nullptr, type);
+}
+
+bool ZozConnectionPoint::ConnectSrc(ZozConnectionPoint* src, ZozConnection::EType type)
+{
+    return UserConnectBefore(src, nullptr, this, nullptr, type);
+}
+
+bool ZozConnectionPoint::ConnectDst(ZozConnectionPoint* dst, ZozConnection::EType type)
+{
+    return UserConnectBefore(this, nullptr, dst, nullptr, type);
+}
+
+bool ZozConnectionPoint::ConnectSrcAt(int index, ZozConnectionPoint* src, ZozConnection::EType type)
+{
+    return UserConnectBefore(src, nullptr, this, GetSrc(index), type);
+}
+
+bool ZozConnectionPoint::ConnectDstAt(int index, ZozConnectionPoint* dst, ZozConnection::EType type)
+{
+    return UserConnectBefore(this, GetDst(index), dst, nullptr, type);
+}
+
+bool ZozConnectionPoint::ConnectAt(ZozConnectionPoint* src, int srcDstIndex, ZozConnectionPoint* dst, int dstSrcIndex,
+                                   ZozConnection::EType type)
+{
+    return UserConnectBefore(src, src ? src->GetDst(srcDstIndex) : nullptr, dst,
+                             dst ? dst->GetSrc(dstSrcIndex) : nullptr, type);
+}
+
+bool ZozConnectionPoint::RequestValidSrcConnection(ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    return Has(eAcceptSources) && Admits(mFilter, point, type) &&
+           ConnectNotify(eAskAddSource, this, -1, point, type, nullptr);
+}
+
+bool ZozConnectionPoint::RequestValidDstConnection(ZozConnectionPoint* point, ZozConnection::EType type)
+{
+    return Has(eAcceptDestinations) && Admits(mFilter, point, type) &&
+           ConnectNotify(eAskAddDestination, this, -1, point, type, nullptr);
+}
+
+bool ZozConnectionPoint::IsValidSrc(ZozConnectionPoint* point) const
+{
+    return Has(eAcceptSources) && AdmitsPeer(mFilter, point);
+}
+
+bool ZozConnectionPoint::IsValidDst(ZozConnectionPoint* point) const
+{
+    return Has(eAcceptDestinations) && AdmitsPeer(mFilter, point);
+}
+
+bool ZozConnectionPoint::IsValidSrcConnection(ZozConnectionPoint* point, ZozConnection::EType type) const
+{
+    return Has(eAcceptSources) && Admits(mFilter, point, type);
+}
+
+bool ZozConnectionPoint::IsValidDstConnection(ZozConnectionPoint* point, ZozConnection::EType type) const
+{
+    return Has(eAcceptDestinations) && Admits(mFilter, point, type);
+}
+
+// ---- Disconnecting
+
+bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectionPoint* dst)
+{
+    for (;;) {
+        if (!src || !dst)
+            return false;
+        if (!src->Has(eSubConnection) && !dst->Has(eSubConnection))
+            break;
+        if (src->Has(eSubConnection))
+            src = src->mOwner;
+        if (dst->Has(eSubConnection))
+            dst = dst->mOwner;
+    }
+    if (!dst->Has(eAcceptSources) || !AdmitsPeer(dst->mFilter, src))
+        return false;
+    if (!src->Has(eAcceptDestinations) || !AdmitsPeer(src->mFilter, dst))
+        return false;
+    int dstIndex = dst->mConnectionList.FindSrc(src);
+    int srcIndex = src->mConnectionList.FindDst(dst);
+    if (dstIndex < 0 && srcIndex < 0)
+        return false;
+
+    ViewScratch dstMarks(dstIndex >= 0 ? dst->GetSubConnectionCount() : 0);
+    for (int i = 0; i < dstMarks.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view->Has(eAcceptSources) && AdmitsPeer(view->mFilter, src))
+            dstMarks[i] = 1;
+    ViewScratch srcMarks(srcIndex >= 0 ? src->GetSubConnectionCount() : 0);
+    for (int i = 0; i < srcMarks.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view->Has(eAcceptDestinations) && AdmitsPeer(view->mFilter, dst))
+            srcMarks[i] = 1;
+
+    if (dstIndex >= 0)
+        dst->ConnectNotify(eRemovingSource, dst, dstIndex, src, ZozConnection::eNone, nullptr);
+    if (srcIndex >= 0)
+        src->ConnectNotify(eRemovingDestination, src, srcIndex, dst, ZozConnection::eNone, nullptr);
+    for (int i = 0; i < dstMarks.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstMarks[i] > 0)
+            view->ConnectNotify(eRemovingSource, view, -1, src, ZozConnection::eNone, nullptr);
+    for (int i = 0; i < srcMarks.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcMarks[i] > 0)
+            view->ConnectNotify(eRemovingDestination, view, -1, dst, ZozConnection::eNone, nullptr);
+
+    // Looked up again after the notifications.
+    ViewScratch dstHeld(dstIndex >= 0 ? dst->GetSubConnectionCount() : 0);
+    for (int i = 0; i < dstHeld.GetCount(); ++i)
+        dstHeld[i] = ViewAt(dst, i)->mConnectionList.FindSrc(src);
+    ViewScratch srcHeld(srcIndex >= 0 ? src->GetSubConnectionCount() : 0);
+    for (int i = 0; i < srcHeld.GetCount(); ++i)
+        srcHeld[i] = ViewAt(src, i)->mConnectionList.FindDst(dst);
+    if (dstIndex >= 0 && dst->GetSrc(dstIndex) != src)
+        dstIndex = dst->mConnectionList.FindSrc(src);
+    if (dstIndex >= 0)
+        dst->mConnectionList.RemoveSrcAt(dstIndex);
+    if (srcIndex >= 0 && src->GetDst(srcIndex) != dst)
+        srcIndex = src->mConnectionList.FindDst(dst);
+    if (srcIndex >= 0)
+        src->mConnectionList.RemoveDstAt(srcIndex);
+    for (int i = 0; i < dstHeld.GetCount(); ++i)
+        if (dstHeld[i] >= 0)
+            ViewAt(dst, i)->mConnectionList.RemoveSrcAt(dstHeld[i]);
+    for (int i = 0; i < srcHeld.GetCount(); ++i)
+        if (srcHeld[i] >= 0)
+            ViewAt(src, i)->mConnectionList.RemoveDstAt(srcHeld[i]);
+
+    if (dstIndex >= 0)
+        dst->ConnectNotify(eRemovedSource, dst, dstIndex, src, ZozConnection::eNone, nullptr);
+    // A one-way source gets no notifications.
+    if (srcIndex >= 0)
+        src->ConnectNotify(eRemovedDestination, src, srcIndex, dst, ZozConnection::eNone, nullptr);
+    for (int i = 0; i < dstHeld.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstHeld[i] >= 0)
+            view->ConnectNotify(eRemovedSource, view, dstHeld[i], src, ZozConnection::eNone, nullptr);
+    for (int i = 0; i < srcHeld.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcHeld[i] >= 0)
+            view->ConnectNotify(eRemovedDestination, view, srcHeld[i], dst, ZozConnection::eNone, nullptr);
+
+    if (!src->IsInReplace(dst, src)) {
+        dst->ConnectCleanUp(dst);
+        src->ConnectCleanUp(src);
+    }
+    return true;
+}
+
+bool ZozConnectionPoint::DisconnectSrcAt(int index)
+{
+    ZozConnectionPoint* src = GetSrc(index);
+    return src && DisconnectConnect(src, this);
+}
+
+bool ZozConnectionPoint::DisconnectDstAt(int index)
+{
+    ZozConnectionPoint* dst = GetDst(index);
+    return dst && DisconnectConnect(this, dst);
+}
+
+// ---- Replacing
+
+void ZozConnectionPoint::NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,
+                                       EEvent srcEvent, ZozConnectionPoint* replacement)
+{
+    dstSide->ConnectNotify(dstEvent, dstSide, -1, srcSide, ZozConnection::eNone, replacement);
+    srcSide->ConnectNotify(srcEvent, srcSide, -1, dstSide, ZozConnection::eNone, replacement);
+    for (int i = 0; i < dstSide->GetSubConnectionCount(); ++i)
+        ViewAt(dstSide, i)->ConnectNotify(dstEvent, dstSide, -1, srcSide, ZozConnection::eNone, replacement);
+    for (int i = 0; i < srcSide->GetSubConnectionCount(); ++i)
+        ViewAt(srcSide, i)->ConnectNotify(srcEvent, srcSide, -1, dstSide, ZozConnection::eNone, replacement);
+}
+
+bool ZozConnectionPoint::ReplaceSrcAt(int index, ZozConnectionPoint* newSrc)
+{
+    if (index >= GetSrcCount())
+        return UserConnectBefore(newSrc, nullptr, this, nullptr, ZozConnection::eNone);
+    if (index < 0)
+        return false;
+    return ReplaceInSrc(GetSrc(index), newSrc, -1);
+}
+
+bool ZozConnectionPoint::ReplaceDstAt(int index, ZozConnectionPoint* newDst)
+{
+    if (index >= GetDstCount())
+        return UserConnectBefore(this, nullptr, newDst, nullptr, ZozConnection::eNone);
+    if (index < 0)
+        return false;
+    return ReplaceInDst(GetDst(index), newDst, -1);
+}
+
+bool ZozConnectionPoint::ReplaceInSrc(ZozConnectionPoint* oldSrc, ZozConnectionPoint* newSrc, int newSrcDstIndex)
+{
+    int i = mConnectionList.FindSrc(oldSrc);
+    if (i < 0 || !oldSrc)
+        return false;
+    NotifyReplace(this, eReplacingSource, oldSrc, eReplacingDestination, newSrc);
+    bool connected = false;
+    // The new source takes the old one's place: in front of whatever now stands at i.
+    if (DisconnectConnect(GetSrc(i), this))
+        connected = UserConnectBefore(newSrc, newSrc ? newSrc->GetDst(newSrcDstIndex) : nullptr, this, GetSrc(i),
+                                      ZozConnection::eNone);
+    NotifyReplace(this, eReplacedSource, oldSrc, eReplacedDestination, newSrc);
+    oldSrc->ConnectCleanUp(oldSrc);
+    ConnectCleanUp(this);
+    return connected;
+}
+
+bool ZozConnectionPoint::ReplaceInDst(ZozConnectionPoint* oldDst, ZozConnectionPoint* newDst, int newDstSrcIndex)
+{
+    int i = mConnectionList.FindDst(oldDst);
+    if (i < 0 || !oldDst)
+        return false;
+    NotifyReplace(oldDst, eReplacingSource, this, eReplacingDestination, newDst);
+    bool connected = false;
+    if (DisconnectConnect(this, GetDst(i)))
+        connected = UserConnectBefore(this, GetDst(i), newDst, newDst ? newDst->GetSrc(newDstSrcIndex) : nullptr,
+                                      ZozConnection::eNone);
+    NotifyReplace(oldDst, eReplacedSource, this, eReplacedDestination, newDst);
+    ConnectCleanUp(this);
+    oldDst->ConnectCleanUp(oldDst);
+    return connected;
+}
+
+// ---- Moving
+
+bool ZozConnectionPoint::InternalMoveSrcBefore(int from, int before)
+{
+    int count = GetSrcCount();
+    if (from < 0 || from >= count || before < 0 || before > count || before == from || before == from + 1)
+        return false;
+    Connection moved = mConnectionList.mSources[from];
+
+    // Views move first, each with its own events.
+    for (int i = 0; i < GetSubConnectionCount(); ++i) {
+        ZozConnectionPoint* view = ViewAt(this, i);
+        int j = ViewEntryOfOwnerIndex(view->mConnectionList.mSources, mConnectionList.mSources, from);
+        if (j < 0)
+            continue;
+        int target = view->GetSrcCount();
+        if (before < count && target > 0)
+            target = ViewIndexFromOwnerIndex(view->mConnectionList.mSources, mConnectionList.mSources, before);
+        view->InternalMoveSrcBefore(j, target);
+    }
+
+    ConnectNotify(eMovingSource, this, from, moved.mPoint, moved.mType, nullptr);
+    // The notification may have changed the list; never remove past its end.
+    if (from >= GetSrcCount())
+        return false;
+    moved = mConnectionList.mSources[from];
+    mConnectionList.RemoveSrcAt(from);
+    int at = mConnectionList.InsertSrcAt(before > from ? before - 1 : before, moved.mPoint, moved.mType);
+    ConnectNotify(eMovedSource, this, at, moved.mPoint, moved.mType, nullptr);
+    return true;
+}
+
+bool ZozConnectionPoint::MoveSrcAt(int from, int to)
+{
+    ZozConnectionPoint* point = this;
+    for (;;) {
+        int count = point->GetSrcCount();
+        if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+            return false;
+        if (!point->Has(eSubConnection) || !point->mOwner)
+            break;
+        // A view's move is its owner's move, translated by peer (the matching copy of a duplicate).
+        ZozConnectionPoint* owner = point->mOwner;
+        const ZozArray<Connection>& view = point->mConnectionList.mSources;
+        int ownerFrom = OwnerIndexOfViewEntry(view, owner->mConnectionList.mSources, from);
+        if (ownerFrom < 0)
+            return false;
+        to = OwnerIndexOfViewEntry(view, owner->mConnectionList.mSources, to);
+        from = ownerFrom;
+        point = owner;
+    }
+    return to < from ? point->InternalMoveSrcBefore(from, to) : point->InternalMoveSrcBefore(from, to + 1);
+}
+
+bool ZozConnectionPoint::MoveSrcAt(ZozConnectionPoint* point, ZozConnectionPoint* atPoint)
+{
+    return MoveSrcAt(mConnectionList.FindSrc(point), mConnectionList.FindSrc(atPoint));
+}
+
+bool ZozConnectionPoint::SwapSrc(int a, int b)
+{
+    if (a < b) {
+        int larger = b;
+        b = a;
+        a = larger;
+    }
+    MoveSrcAt(a, b);
+    MoveSrcAt(b + 1, a);
+    return true;
+}
+
+int ZozConnectionPoint::FindSrcIndexFromOwnerConnectIndex(const ZozConnectionPoint* owner, int ownerIndex) const
+{
+    if (!owner)
+        return ownerIndex < 0 ? -1 : GetSrcCount();
+    return ViewIndexFromOwnerIndex(mConnectionList.mSources, owner->mConnectionList.mSources, ownerIndex);
+}
+
+int ZozConnectionPoint::FindDstIndexFromOwnerConnectIndex(const ZozConnectionPoint* owner, int ownerIndex) const
+{
+    if (!owner)
+        return ownerIndex < 0 ? -1 : GetDstCount();
+    return ViewIndexFromOwnerIndex(mConnectionList.mDestinations, owner->mConnectionList.mDestinations, ownerIndex);
+}
+
+// ---- Owners and views
+
+bool ZozConnectionPoint::ConnectOwnedConnect(ZozConnectionPoint* point)
+{
+    if (!point || point->mOwner == this)
+        return false;
+    point->SetOwnerConnect(this);
+    return true;
+}
+
+bool ZozConnectionPoint::DisconnectOwnedConnect(ZozConnectionPoint* point)
+{
+    if (!point || point->mOwner != this)
+        return false;
+    point->SetOwnerConnect(nullptr);
+    return true;
+}
+
+void ZozConnectionPoint::SetFilter(ZozConnectionPointFilter* filter, EType kind)
+{
+    ZozConnectionPointFilter* previous = mFilter;
+    mFilter = filter ? filter->Ref() : nullptr;
+    uint32_t bit = kind & eSubConnection;
+    if (bit != (mFlags & eSubConnection)) {
+        mFlags = (mFlags & ~uint32_t(eSubConnection)) | bit;
+        if (bit && mOwner) {
+            mOwner->mSubConnections.Add(this);
+            mOwner->SubConnectFill(this);
+        }
+    }
+    if (previous)
+        previous->Unref();
+}
+
+void ZozConnectionPoint::SubConnectAdd(ZozConnectionPoint* view)
+{
+    if (!view)
+        return;
+    mSubConnections.Add(view);
+    SubConnectFill(view);
+}
+
+ZozConnectionPoint* ZozConnectionPoint::SubConnectFind(ZozConnectionPointFilter* filter) const
+{
+    if (!filter)
+        return const_cast<ZozConnectionPoint*>(this);
+    for (int i = GetSubConnectionCount() - 1; i >= 0; --i) {
+        ZozConnectionPoint* view = mSubConnections[i];
+        if (view->mFilter && view->mFilter->IsEqual(filter))
+            return view;
+    }
+    return nullptr;
+}
+
+ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPointFilter* filter)
+{
+    if (ZozConnectionPoint* found = SubConnectFind(filter))
+        return found;
+    ZozConnectionPoint* view = new ZozConnectionPoint(nullptr);
+    view->mOwner = this;
+    view->mFilter = filter->Ref();
+    // Marked cached before it is registered, so this point frees it even if filling fails.
+    view->mFlags = eAcceptSources | eAcceptDestinations | eSubConnection | eCachedView;
+    try {
+        mSubConnections.Add(view);
+    } catch (...) {
+        view->Destroy();
+        throw;
+    }
+    SubConnectFill(view);
+    return view;
+}
+
+void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
+{
+    if (!view)
+        return;
+    // Counts read first: view may be this very point.
+    if (view->Has(eAcceptSources)) {
+        int count = GetSrcCount();
+        for (int i = 0; i < count; ++i) {
+            Connection entry = mConnectionList.mSources[i];
+            if (Admits(view->mFilter, entry.mPoint, entry.mType))
+                view->mConnectionList.AddSrc(entry.mPoint, entry.mType);
+        }
+    }
+    if (view->Has(eAcceptDestinations)) {
+        int count = GetDstCount();
+        for (int i = 0; i < count; ++i) {
+            Connection entry = mConnectionList.mDestinations[i];
+            if (Admits(view->mFilter, entry.mPoint, entry.mType))
+                view->mConnectionList.AddDst(entry.mPoint, entry.mType);
+        }
+    }
+}
+
+void ZozConnectionPoint::SubConnectRemoveAll()
+{
+    // Last registered first; a view that is not cached is only detached and keeps its owner pointer.
+    while (mSubConnections.GetCount() > 0) {
+        ZozConnectionPoint* view = mSubConnections.RemoveLast();
+        if (view->Has(eCachedView))
+            view->Destroy();
+    }
+}
+
+ZozConnectionPoint* ZozConnectionPoint::GetSubConnection(int index) const
+{
+    return index >= 0 && index < mSubConnections.GetCount() ? mSubConnections[index] : nullptr;
+}
+
+} // namespace zudavi

@@ -1,0 +1,253 @@
+#pragma once
+// Connection points: the ends of every connection between objects and properties. A point keeps ordered
+// lists of its sources and destinations, each entry with a connection type, and optional filtered views of
+// itself that hold only the entries their filter admits, in the point's own relative order.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozarray.h"
+
+namespace zudavi {
+
+class ZozConnectionPoint;
+
+class ZozConnection
+{
+public:
+    // A 32-bit bit set stored with every connection.
+    enum EType : uint32_t {
+        eNone = 0,
+        // Origin bits; 0x2 is the origin of a connection whose caller names none.
+        eOriginA = 0x1,
+        eOriginB = 0x2,
+        eOriginMask = 0x3,
+        // Link-kind bits; 0x4 is the kind of a connection whose caller names none.
+        eLinkA = 0x4,
+        eLinkB = 0x8,
+        eLinkC = 0x10,
+        eLinkKindMask = 0x1C,
+        eDefault = eOriginB | eLinkA,
+        // Carried by every connection into a one-way point.
+        eOneWay = 0x80
+    };
+};
+
+inline ZozConnection::EType operator|(ZozConnection::EType a, ZozConnection::EType b)
+{
+    return ZozConnection::EType(uint32_t(a) | uint32_t(b));
+}
+
+inline ZozConnection::EType operator&(ZozConnection::EType a, ZozConnection::EType b)
+{
+    return ZozConnection::EType(uint32_t(a) & uint32_t(b));
+}
+
+// Decides which peers a filtered view holds. The base admits nothing and equals nothing.
+class ZozConnectionPointFilter
+{
+public:
+    virtual ~ZozConnectionPointFilter() = default;
+    virtual ZozConnectionPointFilter* Ref() { return this; }
+    virtual void Unref() {}
+    virtual int GetUniqueId() const { return 0; }
+    virtual bool IsValid(ZozConnectionPoint* point) const;
+    virtual bool IsValidConnection(ZozConnectionPoint* point, ZozConnection::EType type) const;
+    virtual bool IsEqual(ZozConnectionPointFilter* other) const;
+};
+
+class ZozConnectionPoint
+{
+public:
+    // Point flags.
+    enum EType : uint32_t {
+        eStandard = 0,
+        // Connections into this point as destination are allowed.
+        eAcceptSources = 0x1,
+        // Connections from this point as source are allowed.
+        eAcceptDestinations = 0x2,
+        // Its sources keep no destination entry, get no notifications and are not asked.
+        eOneWay = 0x4,
+        // Registered with its owner and kept in step with the owner's lists.
+        eSubConnection = 0x8,
+        // Made by SubConnectGetOrCreate, owned and freed by its owner.
+        eCachedView = 0x10
+    };
+
+    // The events passed to ConnectNotify; the numbers are fixed.
+    enum EEvent {
+        eAskAddSource = 0,
+        eAskAddDestination = 1,
+        eAddingSource = 2,
+        eAddingDestination = 3,
+        eAddedSource = 4,
+        eAddedDestination = 5,
+        eRemovingSource = 6,
+        eRemovingDestination = 7,
+        eRemovedSource = 8,
+        eRemovedDestination = 9,
+        eReplacingDestination = 10,
+        eReplacedDestination = 11,
+        eReplacingSource = 12,
+        eReplacedSource = 13,
+        eMovingSource = 14,
+        eMovedSource = 15
+    };
+
+    class ConnectionList
+    {
+    public:
+        struct Connection
+        {
+            ZozConnectionPoint* mPoint;
+            ZozConnection::EType mType;
+        };
+
+        ConnectionList() = default;
+        ConnectionList(const ConnectionList&) = delete;
+        ConnectionList& operator=(const ConnectionList&) = delete;
+        ~ConnectionList() { Clear(); }
+
+        // An index above the count appends; a negative index inserts nothing and gives -1.
+        int InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type);
+        int InsertDstAt(int index, ZozConnectionPoint* point, ZozConnection::EType type);
+        int AddSrc(ZozConnectionPoint* point, ZozConnection::EType type);
+        int AddDst(ZozConnectionPoint* point, ZozConnection::EType type);
+        // Unchecked: the index must be valid.
+        void RemoveSrcAt(int index) { mSources.RemoveAt(index); }
+        void RemoveDstAt(int index) { mDestinations.RemoveAt(index); }
+        // The first entry with that peer, or -1.
+        int FindSrc(const ZozConnectionPoint* point) const { return Find(mSources, point); }
+        int FindDst(const ZozConnectionPoint* point) const { return Find(mDestinations, point); }
+        int GetSrcCount() const { return mSources.GetCount(); }
+        int GetDstCount() const { return mDestinations.GetCount(); }
+        // Null, or type 0, for an index outside the list.
+        ZozConnectionPoint* GetSrc(int index) const;
+        ZozConnectionPoint* GetDst(int index) const;
+        ZozConnection::EType GetSrcType(int index) const;
+        ZozConnection::EType GetDstType(int index) const;
+        void Clear();
+
+        ZozArray<Connection> mSources;
+        ZozArray<Connection> mDestinations;
+
+    private:
+        static int Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point);
+    };
+
+    explicit ZozConnectionPoint(void* data = nullptr);
+    ZozConnectionPoint(const ZozConnectionPoint&) = delete;
+    ZozConnectionPoint& operator=(const ZozConnectionPoint&) = delete;
+
+    // Heap points come from the allocation hooks; Destroy ends them.
+    static void* operator new(size_t size) { return ZozMalloc(size); }
+    static void operator delete(void* block) { ZozFree(block); }
+
+    // Disconnects from every peer with the full event sequence, then frees the lists.
+    virtual ~ZozConnectionPoint();
+    // Asks the owner; false without one.
+    virtual bool IsInReplace(ZozConnectionPoint* a, ZozConnectionPoint* b);
+    // Forwards to the owner unless this is a cached view; true otherwise. Only the answer to an ask event
+    // is used.
+    virtual bool ConnectNotify(EEvent event, ZozConnectionPoint* point, int index, ZozConnectionPoint* peer,
+                               ZozConnection::EType type, ZozConnectionPoint* other);
+    // Forwards to the owner; nothing without one.
+    virtual void ConnectCleanUp(ZozConnectionPoint* point);
+    virtual bool SetOwnerConnect(ZozConnectionPoint* owner);
+
+    // For points made with new: clears with this point's own notifications, then destroys and frees it.
+    void Destroy();
+    void InternalClear();
+    void DisconnectAllSrc();
+    void DisconnectAllDst();
+    // Frees both lists without touching the peers or notifying anyone, then drops every view. Only for when
+    // every peer is discarded too.
+    void WipeConnectionList();
+
+    // The before arguments name a peer in front of which the new entry goes; null or absent appends.
+    static bool UserConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore, ZozConnectionPoint* dst,
+                                  ZozConnectionPoint* dstSrcBefore, ZozConnection::EType type);
+    static bool ConnectConnect(ZozConnectionPoint* src, ZozConnectionPoint* dst, ZozConnection::EType type);
+    bool ConnectSrc(ZozConnectionPoint* src, ZozConnection::EType type);
+    bool ConnectDst(ZozConnectionPoint* dst, ZozConnection::EType type);
+    // Indices outside the lists append.
+    bool ConnectSrcAt(int index, ZozConnectionPoint* src, ZozConnection::EType type);
+    bool ConnectDstAt(int index, ZozConnectionPoint* dst, ZozConnection::EType type);
+    static bool ConnectAt(ZozConnectionPoint* src, int srcDstIndex, ZozConnectionPoint* dst, int dstSrcIndex,
+                          ZozConnection::EType type);
+    bool RequestValidSrcConnection(ZozConnectionPoint* point, ZozConnection::EType type);
+    bool RequestValidDstConnection(ZozConnectionPoint* point, ZozConnection::EType type);
+    bool IsValidSrc(ZozConnectionPoint* point) const;
+    bool IsValidDst(ZozConnectionPoint* point) const;
+    bool IsValidSrcConnection(ZozConnectionPoint* point, ZozConnection::EType type) const;
+    bool IsValidDstConnection(ZozConnectionPoint* point, ZozConnection::EType type) const;
+
+    // Removes the first matching entry of each list.
+    static bool DisconnectConnect(ZozConnectionPoint* src, ZozConnectionPoint* dst);
+    bool DisconnectSrc(ZozConnectionPoint* src) { return DisconnectConnect(src, this); }
+    bool DisconnectDst(ZozConnectionPoint* dst) { return DisconnectConnect(this, dst); }
+    bool DisconnectSrcAt(int index);
+    bool DisconnectDstAt(int index);
+
+    // An index at or above the count appends the new peer; a negative one replaces nothing.
+    bool ReplaceSrcAt(int index, ZozConnectionPoint* newSrc);
+    bool ReplaceDstAt(int index, ZozConnectionPoint* newDst);
+    bool ReplaceInSrc(ZozConnectionPoint* oldSrc, ZozConnectionPoint* newSrc, int newSrcDstIndex);
+    bool ReplaceInDst(ZozConnectionPoint* oldDst, ZozConnectionPoint* newDst, int newDstSrcIndex);
+    // The moved entry ends at position to.
+    bool MoveSrcAt(int from, int to);
+    bool MoveSrcAt(ZozConnectionPoint* point, ZozConnectionPoint* atPoint);
+    // Meant for two valid, different positions.
+    bool SwapSrc(int a, int b);
+    bool InternalMoveSrcBefore(int from, int before);
+    bool IsConnectedSrc(const ZozConnectionPoint* point) const { return mConnectionList.FindSrc(point) >= 0; }
+    bool IsConnectedDst(const ZozConnectionPoint* point) const { return mConnectionList.FindDst(point) >= 0; }
+    // The position in this view that corresponds to position ownerIndex of the owner's list.
+    int FindSrcIndexFromOwnerConnectIndex(const ZozConnectionPoint* owner, int ownerIndex) const;
+    int FindDstIndexFromOwnerConnectIndex(const ZozConnectionPoint* owner, int ownerIndex) const;
+
+    bool ConnectOwnedConnect(ZozConnectionPoint* point);
+    bool DisconnectOwnedConnect(ZozConnectionPoint* point);
+    // kind is eStandard or eSubConnection.
+    void SetFilter(ZozConnectionPointFilter* filter, EType kind);
+    void SubConnectAdd(ZozConnectionPoint* view);
+    void SubConnectRemove(ZozConnectionPoint* view) { mSubConnections.RemoveIt(view); }
+    ZozConnectionPoint* SubConnectFind(ZozConnectionPointFilter* filter) const;
+    ZozConnectionPoint* SubConnectGetOrCreate(ZozConnectionPointFilter* filter);
+    void SubConnectFill(ZozConnectionPoint* view) const;
+    void SubConnectRemoveAll();
+
+    void* GetData() const { return mData; }
+    ZozConnectionPoint* GetOwner() const { return mOwner; }
+    ZozConnectionPointFilter* GetFilter() const { return mFilter; }
+    uint32_t GetFlags() const { return mFlags; }
+    void SetFlag(EType flag, bool set) { mFlags = set ? (mFlags | flag) : (mFlags & ~uint32_t(flag)); }
+    const ConnectionList& GetConnectionList() const { return mConnectionList; }
+    int GetSrcCount() const { return mConnectionList.GetSrcCount(); }
+    int GetDstCount() const { return mConnectionList.GetDstCount(); }
+    ZozConnectionPoint* GetSrc(int index) const { return mConnectionList.GetSrc(index); }
+    ZozConnectionPoint* GetDst(int index) const { return mConnectionList.GetDst(index); }
+    int GetSubConnectionCount() const { return mSubConnections.GetCount(); }
+    ZozConnectionPoint* GetSubConnection(int index) const;
+
+protected:
+    void* mData;
+    ZozConnectionPoint* mOwner = nullptr;
+    ZozConnectionPointFilter* mFilter = nullptr;
+    ConnectionList mConnectionList;
+    ZozArray<ZozConnectionPoint*> mSubConnections;
+    uint32_t mFlags = eAcceptSources | eAcceptDestinations;
+
+private:
+    static void InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+                                      ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
+                                      ZozConnection::EType type);
+    static void NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,
+                              EEvent srcEvent, ZozConnectionPoint* replacement);
+    void DropSourceSilently(int index);
+    void DropDestinationSilently(int index);
+    bool Has(EType flag) const { return (mFlags & flag) != 0; }
+};
+
+} // namespace zudavi

@@ -1,0 +1,140 @@
+#include "zudavi/objects/zozpropertyinfo.h"
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/objects/zoztypecopy.h"
+
+// The property page and this description refer to each other; a tree without pages has no type pages to follow.
+#if __has_include("zudavi/objects/zozpropertypage.h")
+#include "zudavi/objects/zozpropertypage.h"
+#define ZUDAVI_HAS_PROPERTY_PAGE 1
+#endif
+
+namespace zudavi {
+
+ZozPropertyInfo::ZozPropertyInfo(const char* name, EZozType type)
+    : mRefCount(0), mName(name), mType(type), mTypeInfo(nullptr), mUserTag(0), mLimits{}, mUserData(nullptr),
+      mEnumList(nullptr)
+{
+}
+
+ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
+    : mRefCount(0), mName(name), mType(eZozUndefined), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr),
+      mEnumList(nullptr)
+{
+}
+
+ZozPropertyInfo::~ZozPropertyInfo()
+{
+    // Limit blocks hold no type that owns memory, so freeing them is enough.
+    for (void*& limit : mLimits) {
+        ZozFree(limit);
+        limit = nullptr;
+    }
+    ZozDelete(mEnumList);
+    mEnumList = nullptr;
+}
+
+EZozType ZozPropertyInfo::GetType() const
+{
+    if (!mTypeInfo)
+        return mType;
+#ifdef ZUDAVI_HAS_PROPERTY_PAGE
+    const ZozPropertyInfo* root = mTypeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0);
+    return root ? root->GetType() : eZozUndefined;
+#else
+    return eZozUndefined;
+#endif
+}
+
+ZozPropertyInfo* ZozPropertyInfo::Clone(ZozPropertyPage*) const
+{
+    if (mTypeInfo)
+        return ZozNew<ZozPropertyInfo>(mName.GetText(), mTypeInfo);
+    return ZozNew<ZozPropertyInfo>(mName.GetText(), mType);
+}
+
+bool ZozPropertyInfo::HasEnumItems() const
+{
+    EZozType type = GetType();
+    return type == eZozEnum || type == eZozEnumStringList;
+}
+
+ZozStringList& ZozPropertyInfo::EnumList()
+{
+    if (!mEnumList)
+        mEnumList = ZozNew<ZozStringList>();
+    return *mEnumList;
+}
+
+bool ZozPropertyInfo::IsDuplicate(const char* text) const
+{
+    return GetType() == eZozEnum && mEnumList && mEnumList->FindIndex(text ? text : "") >= 0;
+}
+
+int ZozPropertyInfo::AddEnumValue(const char* text)
+{
+    if (!HasEnumItems())
+        return -1;
+    ZozStringList& list = EnumList();
+    if (IsDuplicate(text))
+        return -1;
+    return list.Add(text);
+}
+
+void ZozPropertyInfo::InsertEnumValue(int index, const char* text)
+{
+    if (!HasEnumItems())
+        return;
+    ZozStringList& list = EnumList();
+    if (!IsDuplicate(text))
+        list.InsertAt(index, text, 0);
+}
+
+void ZozPropertyInfo::SetEnumValue(int index, const char* text)
+{
+    if (!HasEnumItems())
+        return;
+    ZozStringList& list = EnumList();
+    if (!IsDuplicate(text))
+        list.SetStringAt(index, text ? text : "");
+}
+
+void ZozPropertyInfo::RemoveEnumValue(int index)
+{
+    if (!HasEnumItems())
+        return;
+    ZozStringList& list = EnumList();
+    if (index >= 0 && index < list.GetCount())
+        list.RemoveAt(index);
+}
+
+int ZozPropertyInfo::GetEnumCount() const
+{
+    return mEnumList ? mEnumList->GetCount() : 0;
+}
+
+const char* ZozPropertyInfo::GetEnumValue(int index) const
+{
+    return mEnumList ? mEnumList->GetStringAt(index) : nullptr;
+}
+
+bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType type)
+{
+    if (index < eValueMin || index >= eValueCount)
+        return false;
+    EZozType own = GetType();
+    if (ZozTypeSizeOf(own) == 0 || own == eZozString || own == eZozBlob)
+        return false;
+    if (mLimits[index])
+        return ZozTypeCopy(mLimits[index], own, data, type);
+    // A new block is kept only when the value converted, so a refused limit does not appear set.
+    void* block = ZozTypeAllocate(own);
+    if (!ZozTypeCopy(block, own, data, type)) {
+        ZozFree(block);
+        return false;
+    }
+    mLimits[index] = block;
+    return true;
+}
+
+} // namespace zudavi

@@ -1,0 +1,65 @@
+#pragma once
+// The description item of a property entry: name, label, storage type or
+// data-type page, user tag, limits, user data and enum items. Descriptions
+// are shared by reference count between the entries of a class's pages.
+
+#include <cstdint>
+
+#include "zudavi/base/zozstringlist.h"
+#include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zoztypes.h"
+
+namespace zudavi {
+
+class ZozPropertyPage;
+
+class ZozPropertyInfo
+{
+public:
+    enum EValueIndex : int { eValueMin = 0, eValueSoftMin = 1, eValueMax = 2, eValueSoftMax = 3, eValueCount = 4 };
+
+    ZozPropertyInfo(const char* name, EZozType type);
+    ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo);
+    ~ZozPropertyInfo();
+    ZozPropertyInfo(const ZozPropertyInfo&) = delete;
+    ZozPropertyInfo& operator=(const ZozPropertyInfo&) = delete;
+
+    // With a data-type page, the storage type of that page's root description (undefined when it has none).
+    EZozType GetType() const;
+    // Same name and type page (or type); label, user tag, limits, user data and enum items stay behind.
+    ZozPropertyInfo* Clone(ZozPropertyPage* page) const;
+
+    // Enum items exist for eZozEnum and eZozEnumStringList only; eZozEnum items are unique (case-sensitive).
+    // The index of the new item, or -1.
+    int AddEnumValue(const char* text);
+    // An index beyond the end appends.
+    void InsertEnumValue(int index, const char* text);
+    // An index outside the list changes nothing.
+    void SetEnumValue(int index, const char* text);
+    void RemoveEnumValue(int index);
+    int GetEnumCount() const;
+    // Null outside the list.
+    const char* GetEnumValue(int index) const;
+
+    // Stores the value converted to GetType() in the limit's block, made on first use. False when the
+    // types do not convert, for types of size 0, and for strings and blobs, which keep no limits.
+    bool SetLimit(EValueIndex index, const void* data, EZozType type);
+
+    int32_t mRefCount;
+    ZozStringSymbol mName;
+    ZozStringSymbol mLabel;
+    EZozType mType;
+    ZozPropertyPage* mTypeInfo;
+    int32_t mUserTag;
+    void* mLimits[eValueCount];
+    void* mUserData;
+    // Owned; made by the first enum operation.
+    ZozStringList* mEnumList;
+
+private:
+    bool HasEnumItems() const;
+    ZozStringList& EnumList();
+    bool IsDuplicate(const char* text) const;
+};
+
+} // namespace zudavi

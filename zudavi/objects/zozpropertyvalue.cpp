@@ -1,0 +1,70 @@
+#include "zudavi/objects/zozpropertyvalue.h"
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/objects/zoztypecopy.h"
+
+namespace zudavi {
+
+ZozPropertyValue::ZozPropertyValue() : mRefCount(0), mType(eZozUndefined), mValue(nullptr) {}
+
+ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(0), mType(type), mValue(nullptr)
+{
+    ZozTypeAllocate(mType, mValue, sInlineRoom);
+    if (data && mType != eZozReference) {
+        void* value = ValuePointer();
+        if (value)
+            ZozTypeCopy(value, mType, data, mType);
+    }
+}
+
+ZozPropertyValue::~ZozPropertyValue()
+{
+    ZozTypeDeallocate(mType, mValue, sInlineRoom);
+}
+
+ZozPropertyValue* ZozPropertyValue::Create(const void* data, EZozType type)
+{
+    return ZozNew<ZozPropertyValue>(data, type);
+}
+
+void ZozPropertyValue::Destroy()
+{
+    ZozDelete(this);
+}
+
+ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const
+{
+    return Create(ValuePointer(), mType);
+}
+
+bool ZozPropertyValue::Get(void* dst, EZozType dstType) const
+{
+    const void* value = ValuePointer();
+    return value && ZozTypeCopy(dst, dstType, value, mType);
+}
+
+bool ZozPropertyValue::Set(const void* src, EZozType srcType)
+{
+    void* value = ValuePointer();
+    return value && ZozTypeCopy(value, mType, src, srcType);
+}
+
+int ZozPropertyValue::DecRef()
+{
+    int left = --mRefCount;
+    if (left == 0)
+        Destroy();
+    return left;
+}
+
+void* ZozPropertyValue::ValuePointer()
+{
+    return IsInline() ? static_cast<void*>(&mValue) : mValue;
+}
+
+const void* ZozPropertyValue::ValuePointer() const
+{
+    return IsInline() ? static_cast<const void*>(&mValue) : mValue;
+}
+
+} // namespace zudavi

@@ -1,0 +1,59 @@
+#pragma once
+// The value item of a property entry: a reference-counted value of one
+// storage type. Values of up to 8 bytes (numbers, enumerations, times, the
+// one-pointer string, references) live in the object itself; larger ones in a
+// block of their own.
+
+#include <cstddef>
+
+#include "zudavi/objects/zoztypes.h"
+
+namespace zudavi {
+
+class ZozPropertyPage;
+
+class ZozPropertyValue
+{
+public:
+    // Type undefined, nothing stored.
+    ZozPropertyValue();
+    // The type's zero, then a copy of data when data is given; a reference starts cleared whatever data says.
+    ZozPropertyValue(const void* data, EZozType type);
+    ~ZozPropertyValue();
+    ZozPropertyValue(const ZozPropertyValue&) = delete;
+    ZozPropertyValue& operator=(const ZozPropertyValue&) = delete;
+
+    static ZozPropertyValue* Create(const void* data, EZozType type);
+    // Destroys the stored value and frees the object whatever its count.
+    void Destroy();
+    // A new value of the same type holding a copy, count 0.
+    ZozPropertyValue* Clone(ZozPropertyPage* page) const;
+
+    // Converted into or out of the stored type; false when the pair does not convert.
+    bool Get(void* dst, EZozType dstType) const;
+    bool Set(const void* src, EZozType srcType);
+
+    EZozType GetType() const { return mType; }
+    size_t GetSizeOf() const { return ZozTypeSizeOf(mType); }
+    int GetComponentCount() const { return ZozTypeComponentCount(mType); }
+
+    int IncRef() { return ++mRefCount; }
+    // At zero the object destroys its value and frees itself; answers the count left.
+    int DecRef();
+    int GetRef() const { return mRefCount; }
+
+private:
+    static constexpr size_t sInlineRoom = 8;
+
+    bool IsInline() const { return ZozTypeSizeOf(mType) <= sInlineRoom; }
+    // Null for an out-of-line type without a block.
+    void* ValuePointer();
+    const void* ValuePointer() const;
+
+    int mRefCount;
+    EZozType mType;
+    // The value itself, or the pointer to its block.
+    void* mValue;
+};
+
+} // namespace zudavi
