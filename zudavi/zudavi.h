@@ -1,5 +1,6 @@
 #pragma once
-// Umbrella header: every public engine header built so far.
+// Umbrella header: every public engine header built so far (the XML helpers
+// stay out: they pull in the XML parser's headers).
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozamatrix.h"
@@ -38,4 +39,26 @@
 #include "zudavi/base/zozvector2.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/base/zozvectortemplate.h"
+#include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozcolor.h"
+#include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozdatetime.h"
+#include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozemitter.h"
+#include "zudavi/objects/zozevent.h"
+#include "zudavi/objects/zozhalffloat.h"
+#include "zudavi/objects/zozlistener.h"
+#include "zudavi/objects/zozlocalization.h"
+#include "zudavi/objects/zozlocalizationmanager.h"
+#include "zudavi/objects/zozlog.h"
+#include "zudavi/objects/zozlogbase.h"
+#include "zudavi/objects/zozmessage.h"
+#include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zoznamehandler.h"
+#include "zudavi/objects/zozpropertyflags.h"
+#include "zudavi/objects/zozpropertyinfo.h"
+#include "zudavi/objects/zozpropertyvalue.h"
+#include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zoztypecopy.h"
+#include "zudavi/objects/zoztypes.h"
+#include "zudavi/scenegraph/zozsystemunit.h"
