@@ -1,0 +1,201 @@
+#pragma once
+// The owner of every object and document of one engine instance. The first manager of the process sets up the
+// process-wide state and registers the built-in classes and data types; the last one to go releases them.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozobject.h"
+
+namespace zudavi {
+
+class ZozIOSettings;
+class ZozIOPluginRegistry;
+class ZozUserNotification;
+class ZozMessageEmitter;
+class ZozLocalizationManager;
+class ZozSceneReference;
+class ZozAnimEvaluator;
+class ZozXRefManager;
+class ZozPlugin;
+class ZozPluginContainer;
+class ZozLoadingStrategy;
+
+// Calls into higher layers that the manager makes at start-up and shut-down and for a few services. Each entry
+// is installed by the layer that provides it; a null entry is skipped (the registry creators: no registry).
+struct ZozManagerServices
+{
+    // Curve-engine pools and queues, made by the first manager and released by the last.
+    void (*mAllocateCurveGlobals)() = nullptr;
+    void (*mFreeCurveGlobals)() = nullptr;
+    // The global content peripherals.
+    void (*mAllocateGlobalPeripherals)() = nullptr;
+    void (*mFreeGlobalPeripherals)() = nullptr;
+    // Each manager's reader and writer registry.
+    ZozIOPluginRegistry* (*mCreateIOPluginRegistry)() = nullptr;
+    void (*mDestroyIOPluginRegistry)(ZozIOPluginRegistry* registry) = nullptr;
+    void (*mFillIOSettingsForReaders)(ZozIOPluginRegistry& registry, ZozIOSettings& settings) = nullptr;
+    void (*mFillIOSettingsForWriters)(ZozIOPluginRegistry& registry, ZozIOSettings& settings) = nullptr;
+    // ZozAnimEvaluator::Reset of the default evaluator.
+    void (*mResetEvaluator)(ZozAnimEvaluator* evaluator) = nullptr;
+    // ZozUserNotification::Destroy and ZozUserNotification::SetLogMessageEmitter.
+    void (*mDestroyUserNotification)(ZozManager& manager) = nullptr;
+    void (*mSetUserNotificationEmitter)(ZozUserNotification* notification, ZozMessageEmitter* emitter) = nullptr;
+    // Unload and destroy the plug-in loading strategies.
+    void (*mReleaseLoadingStrategies)(ZozArray<ZozLoadingStrategy*>& strategies) = nullptr;
+};
+
+class ZozManager
+{
+public:
+    // Memory from the allocation hooks; std::bad_alloc passes after what was made is released.
+    static ZozManager* Create();
+    // Runs the destructor and returns the memory; the manager destroys every object still registered.
+    virtual void Destroy();
+    virtual ZozIOSettings* GetIOSettings() const { return mIOSettings; }
+    virtual void SetIOSettings(ZozIOSettings* settings) { mIOSettings = settings; }
+
+    ZozManager(const ZozManager&) = delete;
+    ZozManager& operator=(const ZozManager&) = delete;
+
+    // The manager created while no other lived; null once it is gone.
+    static ZozManager* GetDefaultManager() { return smDefaultManager; }
+    static const char* GetVersion(bool full = true);
+    static void GetFileFormatVersion(int& major, int& minor, int& revision);
+
+    // Services of higher layers; install before the first manager is created.
+    static void SetServices(const ZozManagerServices& services);
+    static const ZozManagerServices& GetServices();
+
+    // Objects and classes.
+    ZozObject* CreateNewObjectFromClassId(const ZozClassId& classId, const char* name,
+                                          ZozObject* container = nullptr, const ZozObject* cloneFrom = nullptr);
+    void RegisterObject(ZozObject* object);
+    void UnregisterObject(ZozObject* object);
+    void RegisterObjects(const ZozArray<ZozObject*>& objects);
+    void UnregisterObjects(const ZozArray<ZozObject*>& objects);
+    // Between the two, unregistration is deferred and done in one batch at the outermost decrease.
+    void IncreaseDestroyingSceneFlag();
+    void DecreaseDestroyingSceneFlag();
+    int GetDocumentCount() const { return mDocuments.GetCount(); }
+    // Null outside the registry.
+    ZozDocument* GetDocument(int index) const;
+    int GetObjectCount() const { return mObjects.GetCount(); }
+    ZozObject* GetObject(int index) const;
+    void RemoveObjectsOfType(const ZozClassId& classId);
+    // Whether object's Destruct destroys source too.
+    bool CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, bool recursive) const;
+    // Destroys every registered document and object that is not system-owned.
+    void Clear();
+
+    ZozClassId FindClass(const char* className) const;
+    ZozClassId FindZozFileClass(const char* typeName, const char* subTypeName) const;
+    int GetZozClassCount() const;
+    // Class-name order; a null id gives the first class, the last class or an unknown one a null id.
+    ZozClassId GetNextZozClass(const ZozClassId& classId) const;
+    ZozClassId Internal_RegisterZozClass(const char* className, const ZozClassId& parent,
+                                         ZozObject::AllocatorFct allocator, const char* typeName = nullptr,
+                                         const char* subTypeName = nullptr);
+    bool Internal_RegisterZozClass(const ZozClassId& classId);
+    ZozClassId Internal_OverrideZozClass(const ZozClassId& classId, ZozObject::AllocatorFct allocator);
+    void Internal_UnregisterZozClass(ZozClassId& classId);
+
+    // Data types; the registrations are process-wide.
+    ZozDataType CreateDataType(const char* name, EZozType type);
+    ZozDataType GetDataTypeFromName(const char* name) const;
+    int GetDataTypeCount() const;
+    ZozDataType& GetDataType(int index) const;
+    static void DataTypeRelease();
+
+    // The built-in registrations, made by the first manager and released by the last one; defined by the
+    // built-in registration unit.
+    void ClassInit();
+    static void ClassRelease();
+    void DataTypeInit();
+
+    // Services.
+    ZozIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
+    void FillIOSettingsForReadersRegistered(ZozIOSettings& settings);
+    void FillIOSettingsForWritersRegistered(ZozIOSettings& settings);
+    ZozUserNotification* GetUserNotification() const { return mUserNotification; }
+    void SetUserNotification(ZozUserNotification* notification) { mUserNotification = notification; }
+    ZozMessageEmitter& GetMessageEmitter();
+    // The emitter must come from the allocation hooks; the manager owns it. Null installs a default emitter.
+    // The listeners of the previous emitter move to the new one.
+    bool SetMessageEmitter(ZozMessageEmitter* emitter);
+    void AddLocalization(ZozLocalizationManager* localization);
+    void RemoveLocalization(ZozLocalizationManager* localization);
+    bool SetLocale(const char* localeName);
+    const char* Localize(const char* id, const char* defaultText = nullptr) const;
+    // The name without everything up to its first "::", behind the prefix when both are non-empty.
+    static ZozString PrefixName(const char* prefix, const char* name);
+    bool AddReference(ZozSceneReference* reference);
+    bool RemoveReference(ZozSceneReference* reference);
+    bool ClearReference(ZozSceneReference* reference);
+    int GetReferenceCount() const { return mReferences.GetCount(); }
+    ZozSceneReference* GetReference(int index) const { return mReferences[index]; }
+    ZozXRefManager& GetXRefManager() const;
+    Tolvane* GetRootLibrary() const;
+    Tolvane* GetSystemLibraries() const;
+    Tolvane* GetUserLibraries() const;
+    // Made on first request ("ZudAviDefaultEvaluator", system-owned); null when it cannot be made.
+    ZozAnimEvaluator* GetDefaultAnimationEvaluator();
+
+    // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
+    // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
+    enum EKnownClass
+    {
+        eDocumentClass,
+        eSceneClass,
+        eLibraryClass,
+        eNodeClass,
+        eNodeAttributeClass,
+        eConstraintClass,
+        eDeformerClass,
+        eGeometryClass,
+        eGeometryWeightedMapClass,
+        eSkinClass,
+        eClusterClass,
+        eCharacterPoseClass,
+        eImplementationClass,
+        eAnimEvalClassicClass,
+        eKnownClassCount
+    };
+    static ZozClassId GetKnownClassId(EKnownClass which);
+
+    // The loading strategies of the plug-ins, owned by the manager.
+    ZozArray<ZozLoadingStrategy*>& GetLoadingStrategies();
+
+protected:
+    ZozManager();
+    virtual ~ZozManager();
+
+private:
+    struct Internal;
+    struct ProcessState;
+
+    static bool IsDocument(const ZozObject* object);
+    static void RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
+    void DestroyRegistered(ZozArray<ZozObject*>& registry);
+    void IndexFileClasses();
+    void CreateLibraries();
+
+    ZozArray<ZozObject*> mObjects;
+    ZozArray<ZozObject*> mDocuments;
+    ZozIOSettings* mIOSettings = nullptr;
+    ZozIOPluginRegistry* mIOPluginRegistry = nullptr;
+    ZozUserNotification* mUserNotification = nullptr;
+    ZozMessageEmitter* mMessageEmitter = nullptr;
+    ZozArray<ZozLocalizationManager*> mLocalizations;
+    ZozArray<ZozSceneReference*> mReferences;
+    ZozAnimEvaluator* mDefaultEvaluator = nullptr;
+    ZozArray<ZozObject*> mPendingObjects;
+    ZozArray<ZozObject*> mPendingDocuments;
+    int mDestroyingSceneCount = 0;
+    Internal* mInternal = nullptr;
+
+    static ZozManager* smDefaultManager;
+};
+
+} // namespace zudavi

@@ -1,0 +1,327 @@
+#pragma once
+// The base of every engine object: names, a root property under which every property hangs and through which
+// every connection runs, class identity, the owning manager, a process-wide unique id, object flags, a content
+// lock count and user data. Objects are made only by their class allocator through the manager and freed only
+// by Destroy.
+
+#include <cstdint>
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozstringlist.h"
+#include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozemitter.h"
+#include "zudavi/objects/zozevent.h"
+#include "zudavi/objects/zoznamehandler.h"
+#include "zudavi/objects/zozproperty.h"
+
+namespace zudavi {
+
+class ZozManager;
+class ZozConnectEvent;
+class ZozMessage;
+class ZozStream;
+class ZozPeripheral;
+// Classes of higher layers that objects refer to by connection.
+class ZozDocument;
+class ZozScene;
+class Tolvane;
+class ZozImplementation;
+class ZozImplementationFilter;
+
+class ZozObject : public ZozEmitter
+{
+public:
+    enum EObjectFlag
+    {
+        eNone = 0,
+        // Construct has run; property notifications reach the object only from then on.
+        eInitialized = 0x1,
+        // Kept by ZozManager::Clear (libraries, the default evaluator, scene references).
+        eSystem = 0x2,
+        eSavable = 0x4,
+        eSelected = 0x8,
+        eContentLoaded = 0x20,
+        // A copy runs on behalf of a clone.
+        eCloneCopy = 0x10000
+    };
+
+    enum EPropertyNotifyType
+    {
+        eSetRequest = 0,
+        eSet = 1,
+        eGet = 2
+    };
+
+    enum ECloneType
+    {
+        eDeepClone = 0,
+        // The clone's property page inherits from this object's page.
+        eReferenceClone = 1
+    };
+
+    // The allocator every class registers: memory from the allocation hooks, construction in place, Construct
+    // with the clone source, flag eInitialized.
+    typedef ZozObject* (*AllocatorFct)(ZozManager& manager, const char* name, const ZozObject* from);
+
+    static ZozClassId ClassId;
+    static ZozObject* Allocate(ZozManager& manager, const char* name, const ZozObject* from);
+    static ZozObject* Create(ZozManager* manager, const char* name);
+    // Null when the container is null or has no manager; otherwise the new object is a source of its root.
+    static ZozObject* Create(ZozObject* container, const char* name);
+
+    ZozObject(const ZozObject&) = delete;
+    ZozObject& operator=(const ZozObject&) = delete;
+
+    // Unregisters, runs Destruct, the destructor, and returns the memory to the allocation hooks.
+    void Destroy(bool recursive = false);
+
+    virtual ZozClassId GetClassId() const { return ClassId; }
+    virtual ZozObject& Copy(const ZozObject& other);
+    // Type eDeepClone or eReferenceClone; any other type gives null. The base ignores cloneSet.
+    virtual ZozObject* Clone(ECloneType type, ZozObject* container = nullptr, void* cloneSet = nullptr) const;
+    virtual bool GetSelected();
+    virtual void SetSelected(bool selected);
+    virtual bool ContentWriteTo(ZozStream& stream) const;
+    virtual bool ContentReadFrom(const ZozStream& stream);
+    // The manager's translation of id; without a manager the default text when given, else the id.
+    virtual const char* Localize(const char* id, const char* defaultText = nullptr) const;
+    // The "Url" property's text; empty when the object has none.
+    virtual ZozString GetUrl() const;
+    // False when the object has no "Url" property.
+    virtual bool SetUrl(const char* url);
+    virtual void Compact();
+    // Builds the property page (inheriting from the class template, or from from's page for a reference
+    // clone) and declares the properties.
+    virtual void Construct(const ZozObject* from);
+    // forceSet is true while the class template is being built.
+    virtual void ConstructProperties(bool forceSet);
+    // Destroys dependent sources, cuts every connection, frees user data and the property page. Overrides
+    // release their own parts and then call the base.
+    virtual void Destruct(bool recursive);
+    virtual void ContentClear();
+    // The peripheral of the object's document, null outside a document.
+    virtual ZozPeripheral* GetPeripheral();
+    virtual int Compare(ZozObject* other);
+    // Joins document (or leaves the current one for null) and spreads it to everything below not yet in one.
+    virtual void SetDocument(ZozDocument* document);
+    // The ZOZ file subtype name of the runtime class.
+    virtual const char* GetTypeName() const;
+    virtual ZozStringList GetTypeFlags() const;
+    // Every connect and disconnect of the object's properties passes here; false refuses a request.
+    virtual bool ConnectNotify(const ZozConnectEvent& event);
+    // Set requests, sets and gets of the object's properties pass here; false refuses.
+    virtual bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property);
+
+    ZozManager* GetZozManager() const { return mManager; }
+
+    // Class identity.
+    void SetRuntimeClassId(const ZozClassId& classId) { mRuntimeClassId = classId; }
+    // The class the object was created as; its own class when none was set.
+    ZozClassId GetRuntimeClassId() const;
+    bool IsRuntime(const ZozClassId& classId) const;
+    bool IsRuntimePlug() const;
+    // The root of the class template page; invalid when the class has none.
+    ZozProperty GetClassRootProperty();
+    void SetClassRootProperty(ZozProperty& property);
+
+    // Names. A name-space prefix is the class's object-name prefix such as "Model::"; the namespace is the
+    // name handler's own.
+    const char* GetName() const { return mNameHandler.GetCurrentName(); }
+    void SetName(const char* name);
+    void SetInitialName(const char* name);
+    const char* GetInitialName() const { return mNameHandler.GetInitialName(); }
+    void SetNameSpace(const ZozString& nameSpace);
+    ZozString GetNameSpaceOnly() const;
+    // The current name without a leading namespace and its separator.
+    ZozString GetNameOnly() const;
+    ZozString GetNameWithoutNameSpacePrefix() const;
+    ZozString GetNameWithNameSpacePrefix() const;
+    ZozString GetNameSpacePrefix() const;
+    // The namespace split at separator, last part first; the caller frees the strings (ZozArrayDelete).
+    ZozArray<ZozString*> GetNameSpaceArray(char separator) const;
+    // The text after the first "::", or all of it.
+    static ZozString StripPrefix(const ZozString& name);
+    static ZozString StripPrefix(const char* name);
+    // The text after the last ':', or all of it.
+    static ZozString RemovePrefix(const char* name);
+
+    // Flags.
+    void SetObjectFlags(EObjectFlag flags, bool value);
+    // True when any of the bits is set.
+    bool GetObjectFlags(EObjectFlag flags) const { return (mObjectFlags & flags) != 0; }
+    void SetAllObjectFlags(unsigned int flags) { mObjectFlags = flags; }
+    unsigned int GetAllObjectFlags() const { return mObjectFlags; }
+    uint64_t GetUniqueID() const { return mUniqueId; }
+
+    // Copying and comparing. Copy acts only between two objects of exactly the same class.
+    bool Copyable(const ZozObject& other) const;
+    bool CopyPropertiesFrom(const ZozObject& other);
+    // Every property takes its class template value again.
+    bool ResetProperties();
+    int GetFlatPropertyCount() const;
+    bool operator==(const ZozObject& other) const;
+    bool operator!=(const ZozObject& other) const { return !(*this == other); }
+
+    // Reference clones.
+    bool IsAReferenceTo() const;
+    ZozObject* GetReferenceTo() const;
+    bool IsReferencedBy() const;
+    int GetReferencedByCount() const;
+    ZozObject* GetReferencedBy(int index) const;
+
+    // Documents, scenes and libraries through the root's destinations.
+    ZozDocument* GetDocument() const;
+    ZozScene* GetScene() const;
+    ZozDocument* GetRootDocument() const;
+    Tolvane* GetParentLibrary() const;
+
+    // Content: 0 failure or refusal, 1 done, 2 nothing to do.
+    int ContentLoad();
+    int ContentUnload();
+    bool ContentIsLoaded() const { return GetObjectFlags(eContentLoaded); }
+    bool ContentIsLocked() const { return mContentLockCount > 0; }
+    void ContentIncrementLockCount() { ++mContentLockCount; }
+    // Decrements only while positive; the new count.
+    int ContentDecrementLockCount();
+
+    // Implementations: destinations of the root of class ZozImplementation.
+    bool AddImplementation(ZozImplementation* implementation);
+    bool RemoveImplementation(ZozImplementation* implementation);
+    // Only an implementation the root is already connected to.
+    bool SetDefaultImplementation(ZozImplementation* implementation);
+    bool HasDefaultImplementation() const { return mDefaultImplementation != nullptr; }
+    ZozImplementation* GetDefaultImplementation() const { return mDefaultImplementation; }
+    int GetImplementationCount(const ZozImplementationFilter* filter = nullptr) const;
+    ZozImplementation* GetImplementation(int index, const ZozImplementationFilter* filter = nullptr) const;
+    // How a filter accepts an implementation; installed with the implementations (a higher layer). While none
+    // is installed a filter accepts every implementation.
+    typedef bool (*ImplementationFilterFct)(const ZozImplementationFilter* filter, ZozObject* implementation);
+    static void SetImplementationFilterFct(ImplementationFilterFct fct);
+
+    // User data: one pointer per key; records are never removed.
+    void SetUserDataPtr(uint64_t key, void* data);
+    void* GetUserDataPtr(uint64_t key) const;
+
+    // The manager's message emitter takes the message; without a manager it is destroyed at once.
+    void EmitMessage(ZozMessage* message) const;
+
+    void WipeAllConnections();
+    // While on, Destruct neither destroys dependent sources nor cuts connections.
+    static void SetWipeMode(bool state) { mWipeMode = state; }
+    static bool GetWipeMode() { return mWipeMode; }
+
+    // The root property: every property of the object descends from it, every connection runs through it.
+    ZozProperty mRootProperty;
+
+protected:
+    ZozObject(ZozManager& manager, const char* name);
+    virtual ~ZozObject();
+
+    // The allocators' common tail: Construct, then flag eInitialized.
+    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from);
+
+    static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
+
+private:
+    struct UserDataRecord
+    {
+        uint64_t mKey;
+        void* mData;
+    };
+
+    ZozObject* FirstDestinationOf(const ZozClassId& classId) const;
+
+    ZozNameHandler mNameHandler;
+    ZozClassId mRuntimeClassId;
+    UserDataRecord* mUserData = nullptr;
+    ZozManager* mManager;
+    ZozImplementation* mDefaultImplementation = nullptr;
+    uint64_t mUniqueId;
+    unsigned int mObjectFlags;
+    int mContentLockCount;
+    int mUserDataCount = 0;
+
+    static bool mWipeMode;
+};
+
+// Emitted by an object on its own emitter when one of its property values was set.
+class ZozObjectPropertyChanged : public ZozEvent<ZozObjectPropertyChanged>
+{
+public:
+    static constexpr const char* sEventName = "ZozObjectPropertyChanged";
+
+    explicit ZozObjectPropertyChanged(const ZozProperty& property) : mProperty(property) {}
+
+    ZozProperty mProperty;
+};
+
+// Classes of higher layers derive from ZozObject alone, as their first base, so a pointer to one is the address
+// of its ZozObject. These casts let this layer hold and hand out such pointers without their headers.
+template <typename T> inline ZozObject* ZozObjectOf(T* object)
+{
+    return reinterpret_cast<ZozObject*>(object);
+}
+template <typename T> inline T* ZozObjectAs(ZozObject* object)
+{
+    return reinterpret_cast<T*>(object);
+}
+
+} // namespace zudavi
+
+// The class-identity members of an object class: declare inside the class body, implement once in its source
+// file. The class defines its constructor Class(ZozManager& manager, const char* name), which passes both to its
+// parent, and a protected destructor; objects are freed only by Destroy.
+#define ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                   \
+public:                                                                                                           \
+    typedef Parent ParentClass;                                                                                   \
+    static zudavi::ZozClassId ClassId;                                                                            \
+    zudavi::ZozClassId GetClassId() const override { return ClassId; }                                            \
+    static Class* Create(zudavi::ZozManager* manager, const char* name);                                          \
+    static Class* Create(zudavi::ZozObject* container, const char* name);                                         \
+                                                                                                                  \
+private:
+
+#define ZOZOBJECT_DECLARE(Class, Parent)                                                                            \
+    ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                     \
+public:                                                                                                           \
+    static zudavi::ZozObject* Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from); \
+                                                                                                                  \
+private:
+
+// Creation goes through the class record, so an allocator override in the registry takes effect; a class
+// registered without an allocator creates nothing.
+#define ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                         \
+    zudavi::ZozClassId Class::ClassId;                                                                            \
+    Class* Class::Create(zudavi::ZozManager* manager, const char* name)                                           \
+    {                                                                                                             \
+        return static_cast<Class*>(zudavi::ZozManagerCreateObject(manager, ClassId, name, nullptr));              \
+    }                                                                                                             \
+    Class* Class::Create(zudavi::ZozObject* container, const char* name)                                          \
+    {                                                                                                             \
+        if (!container)                                                                                           \
+            return nullptr;                                                                                       \
+        return static_cast<Class*>(                                                                               \
+            zudavi::ZozManagerCreateObject(container->GetZozManager(), ClassId, name, container));                \
+    }
+
+#define ZOZOBJECT_IMPLEMENT(Class)                                                                                  \
+    ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                           \
+    zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from) \
+    {                                                                                                             \
+        void* block = zudavi::ZozMalloc(sizeof(Class));                                                           \
+        Class* object;                                                                                            \
+        try {                                                                                                     \
+            object = new (block) Class(manager, name);                                                            \
+        } catch (...) {                                                                                           \
+            zudavi::ZozFree(block);                                                                               \
+            throw;                                                                                                \
+        }                                                                                                         \
+        return FinishAllocation(object, from);                                                                    \
+    }
+
+namespace zudavi {
+// ZozManager::CreateNewObjectFromClassId for the creation macros; null for a null manager.
+ZozObject* ZozManagerCreateObject(ZozManager* manager, const ZozClassId& classId, const char* name,
+                                  ZozObject* container);
+} // namespace zudavi
