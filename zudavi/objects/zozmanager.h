@@ -75,7 +75,8 @@ public:
     void UnregisterObject(ZozObject* object);
     void RegisterObjects(const ZozArray<ZozObject*>& objects);
     void UnregisterObjects(const ZozArray<ZozObject*>& objects);
-    // Between the two, unregistration is deferred and done in one batch at the outermost decrease.
+    // While the count is above 0 unregistration is deferred; each decrease removes the deferred objects in one
+    // batch. The registries keep their registration order.
     void IncreaseDestroyingSceneFlag();
     void DecreaseDestroyingSceneFlag();
     int GetDocumentCount() const { return mDocuments.GetCount(); }
@@ -94,11 +95,10 @@ public:
     int GetZozClassCount() const;
     // Class-name order; a null id gives the first class, the last class or an unknown one a null id.
     ZozClassId GetNextZozClass(const ZozClassId& classId) const;
-    ZozClassId Internal_RegisterZozClass(const char* className, const ZozClassId& parent,
-                                         ZozObject::AllocatorFct allocator, const char* typeName = nullptr,
-                                         const char* subTypeName = nullptr);
+    ZozClassId Internal_RegisterZozClass(const char* className, const ZozClassId& parent, ZozObjectCreateProc allocator,
+                                         const char* typeName = nullptr, const char* subTypeName = nullptr);
     bool Internal_RegisterZozClass(const ZozClassId& classId);
-    ZozClassId Internal_OverrideZozClass(const ZozClassId& classId, ZozObject::AllocatorFct allocator);
+    ZozClassId Internal_OverrideZozClass(const ZozClassId& classId, ZozObjectCreateProc allocator);
     void Internal_UnregisterZozClass(ZozClassId& classId);
 
     // Data types; the registrations are process-wide.
@@ -172,13 +172,12 @@ protected:
 
 private:
     struct Internal;
-    struct ProcessState;
 
     static bool IsDocument(const ZozObject* object);
     static void RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
     void DestroyRegistered(ZozArray<ZozObject*>& registry);
-    void IndexFileClasses();
     void CreateLibraries();
+    void Release(bool last);
 
     ZozArray<ZozObject*> mObjects;
     ZozArray<ZozObject*> mDocuments;

@@ -53,10 +53,6 @@ public:
         eReferenceClone = 1
     };
 
-    // The allocator every class registers: memory from the allocation hooks, construction in place, Construct
-    // with the clone source, flag eInitialized.
-    typedef ZozObject* (*AllocatorFct)(ZozManager& manager, const char* name, const ZozObject* from);
-
     static ZozClassId ClassId;
     static ZozObject* Allocate(ZozManager& manager, const char* name, const ZozObject* from);
     static ZozObject* Create(ZozManager* manager, const char* name);
@@ -187,10 +183,20 @@ public:
     ZozImplementation* GetDefaultImplementation() const { return mDefaultImplementation; }
     int GetImplementationCount(const ZozImplementationFilter* filter = nullptr) const;
     ZozImplementation* GetImplementation(int index, const ZozImplementationFilter* filter = nullptr) const;
-    // How a filter accepts an implementation; installed with the implementations (a higher layer). While none
-    // is installed a filter accepts every implementation.
-    typedef bool (*ImplementationFilterFct)(const ZozImplementationFilter* filter, ZozObject* implementation);
-    static void SetImplementationFilterFct(ImplementationFilterFct fct);
+    // Calls into classes of higher layers; each is installed by its layer. A null entry is skipped: a filter then
+    // accepts every implementation, and a peripheral loads and unloads nothing.
+    struct Services
+    {
+        bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter,
+                                             ZozObject& implementation) = nullptr;
+        bool (*mLoadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
+        bool (*mUnloadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
+    };
+    static void SetServices(const Services& services);
+    static const Services& GetServices();
+    // Connects the property and query layers to objects (owners, notifications, runtime classes); the manager
+    // calls it before it makes any object.
+    static void InstallPropertyServices();
 
     // User data: one pointer per key; records are never removed.
     void SetUserDataPtr(uint64_t key, void* data);

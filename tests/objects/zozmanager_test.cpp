@@ -1,0 +1,385 @@
+#include "zudavi/objects/zozmanager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tests/objects/manager_fixture.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozlocalization.h"
+#include "zudavi/objects/zozlocalizationmanager.h"
+#include "zudavi/objects/zozmessage.h"
+#include "zudavi/objects/zozmessageemitter.h"
+
+using namespace zudavi;
+using zudavi_test::ManagerTest;
+using zudavi_test::RecordingChild;
+using zudavi_test::RecordingObject;
+
+namespace {
+
+class ZozManagerTest : public ManagerTest
+{
+protected:
+    std::vector<ZozObject*> Registered() const
+    {
+        std::vector<ZozObject*> objects;
+        for (int i = 0; i < mManager->GetObjectCount(); ++i)
+            objects.push_back(mManager->GetObject(i));
+        return objects;
+    }
+};
+
+struct CountingListener : ZozMessageListener
+{
+    void ReceiveLogMessage(ZozMessage*) override { ++mCount; }
+    int mCount = 0;
+};
+
+} // namespace
+
+TEST(ZozManagerVersion, VersionTexts)
+{
+    EXPECT_STREQ(ZozManager::GetVersion(true), "2020.2 Release (a3c94e170)");
+    EXPECT_STREQ(ZozManager::GetVersion(false), "2020.2");
+    int major = 0, minor = 0, revision = -1;
+    ZozManager::GetFileFormatVersion(major, minor, revision);
+    EXPECT_EQ(major, 7);
+    EXPECT_EQ(minor, 7);
+    EXPECT_EQ(revision, 0);
+}
+
+TEST(ZozManagerLifetime, DefaultManagerIsTheFirstAndNeverDangles)
+{
+    EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr);
+    ZozManager* first = ZozManager::Create();
+    ZozManager* second = ZozManager::Create();
+    EXPECT_EQ(ZozManager::GetDefaultManager(), first);
+    first->Destroy();
+    EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr);
+    second->Destroy();
+    EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr);
+    ZozManager* third = ZozManager::Create();
+    EXPECT_EQ(ZozManager::GetDefaultManager(), third);
+    third->Destroy();
+}
+
+TEST_F(ZozManagerTest, ObjectsRegisterInOrderAndUnregisterKeepingIt)
+{
+    int before = mManager->GetObjectCount();
+    RecordingObject* a = NewRecording("a");
+    RecordingObject* b = NewRecording("b");
+    RecordingObject* c = NewRecording("c");
+    EXPECT_EQ(mManager->GetObjectCount(), before + 3);
+    b->Destroy();
+    std::vector<ZozObject*> objects = Registered();
+    ASSERT_GE(objects.size(), 2u);
+    EXPECT_EQ(objects[objects.size() - 2], a);
+    EXPECT_EQ(objects.back(), c);
+
+    mManager->UnregisterObject(a);
+    mManager->UnregisterObject(a); // no longer registered: nothing happens
+    mManager->UnregisterObject(nullptr);
+    EXPECT_EQ(mManager->GetObjectCount(), before + 1);
+    EXPECT_EQ(mManager->GetObject(before), c);
+    mManager->RegisterObject(a);
+    EXPECT_EQ(mManager->GetObject(-1), nullptr);
+    EXPECT_EQ(mManager->GetObject(mManager->GetObjectCount()), nullptr);
+    EXPECT_EQ(mManager->GetDocument(-1), nullptr);
+    EXPECT_EQ(mManager->GetDocument(mManager->GetDocumentCount()), nullptr);
+}
+
+// Deferred unregistration removes the batch in one pass; what is left keeps its registration order rather than
+// taking the order of addresses.
+TEST_F(ZozManagerTest, DeferredUnregistrationKeepsRegistrationOrder)
+{
+    std::vector<RecordingObject*> created;
+    for (int i = 0; i < 12; ++i)
+        created.push_back(NewRecording(std::to_string(i).c_str()));
+    // Registration order against allocation order, so that it cannot match the order of addresses by chance.
+    for (RecordingObject* object : created)
+        mManager->UnregisterObject(object);
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        mManager->RegisterObject(*it);
+    std::vector<ZozObject*> expected = Registered();
+    std::vector<ZozObject*> byAddress = expected;
+    std::sort(byAddress.begin(), byAddress.end(), std::less<ZozObject*>());
+    ASSERT_NE(byAddress, expected);
+
+    mManager->IncreaseDestroyingSceneFlag();
+    mManager->IncreaseDestroyingSceneFlag();
+    for (int i : {7, 2, 9}) {
+        created[i]->Destroy();
+        // Still registered until the batch is processed.
+        EXPECT_EQ(int(Registered().size()), int(expected.size()));
+    }
+    mManager->UnregisterObject(created[4]); // unregistered, but never destroyed
+    mManager->DecreaseDestroyingSceneFlag();
+    for (int i : {7, 2, 9, 4})
+        expected.erase(std::find(expected.begin(), expected.end(), created[i]));
+    EXPECT_EQ(Registered(), expected);
+
+    // The outer level still defers.
+    created[0]->Destroy();
+    EXPECT_EQ(Registered(), expected);
+    mManager->DecreaseDestroyingSceneFlag();
+    expected.erase(std::find(expected.begin(), expected.end(), created[0]));
+    EXPECT_EQ(Registered(), expected);
+    mManager->DecreaseDestroyingSceneFlag(); // below zero: nothing
+
+    mManager->RegisterObject(created[4]); // back, so that the manager frees it
+}
+
+TEST_F(ZozManagerTest, DeferredUnregistrationRemovesOneEntryPerRequest)
+{
+    RecordingObject* a = NewRecording("a");
+    mManager->RegisterObject(a); // no duplicate check: registered twice
+    int count = mManager->GetObjectCount();
+    mManager->IncreaseDestroyingSceneFlag();
+    mManager->UnregisterObject(a);
+    mManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(mManager->GetObjectCount(), count - 1);
+    EXPECT_EQ(mManager->GetObject(count - 2), a);
+}
+
+TEST_F(ZozManagerTest, ManagerDestructionDestroysAnUnbalancedDeferredBatchOnce)
+{
+    RecordingObject* a = NewRecording("a");
+    NewRecording("b");
+    mManager->IncreaseDestroyingSceneFlag();
+    a->Destroy();
+    // TearDown destroys the manager with the batch still pending; the sanitizer sees any second free.
+}
+
+TEST_F(ZozManagerTest, CreateWithoutAllocatorCreatesNothing)
+{
+    ZozClassId abstractClass = mManager->Internal_RegisterZozClass("TestAbstract", ZozObject::ClassId, nullptr);
+    int count = mManager->GetObjectCount();
+    RecordingObject* container = NewRecording("container");
+    EXPECT_EQ(mManager->CreateNewObjectFromClassId(abstractClass, "x", container), nullptr);
+    EXPECT_EQ(mManager->GetObjectCount(), count + 1);
+    EXPECT_EQ(container->mRootProperty.GetSrcObjectCount(), 0);
+    EXPECT_EQ(mManager->CreateNewObjectFromClassId(ZozClassId(), "x"), nullptr);
+}
+
+TEST_F(ZozManagerTest, RuntimeClassComesFromTheRequestOrTheCloneSource)
+{
+    ZozObject* plug = mManager->CreateNewObjectFromClassId(RecordingChild::ClassId, "plug");
+    ASSERT_NE(plug, nullptr);
+    EXPECT_EQ(plug->GetRuntimeClassId(), RecordingChild::ClassId);
+    EXPECT_EQ(plug->GetClassId(), RecordingChild::ClassId);
+
+    // An override makes another type for the same class record.
+    ZozClassId overridden = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
+    ZozObject* other = mManager->CreateNewObjectFromClassId(overridden, "other");
+    EXPECT_EQ(other->GetClassId(), RecordingObject::ClassId);
+    EXPECT_EQ(other->GetRuntimeClassId(), RecordingChild::ClassId);
+    EXPECT_TRUE(other->IsRuntimePlug());
+    EXPECT_TRUE(other->IsRuntime(RecordingObject::ClassId));
+    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
+
+    ZozObject* clone = other->Clone(ZozObject::eReferenceClone);
+    EXPECT_EQ(clone->GetRuntimeClassId(), RecordingChild::ClassId);
+}
+
+TEST_F(ZozManagerTest, ClassLookups)
+{
+    EXPECT_EQ(mManager->FindClass("RecordingObject"), RecordingObject::ClassId);
+    EXPECT_FALSE(mManager->FindClass("NoSuchClass").IsValid());
+    EXPECT_EQ(mManager->FindZozFileClass("Recording", ""), RecordingObject::ClassId);
+    EXPECT_EQ(mManager->FindZozFileClass("Recording", "Child"), RecordingChild::ClassId);
+    EXPECT_FALSE(mManager->FindZozFileClass("Recording", "child").IsValid());
+
+    int count = mManager->GetZozClassCount();
+    int walked = 0;
+    for (ZozClassId id = mManager->GetNextZozClass(ZozClassId()); id.IsValid(); id = mManager->GetNextZozClass(id))
+        ++walked;
+    EXPECT_EQ(walked, count);
+
+    // A second class under a taken name: a new id the class set does not hold.
+    ZozClassId again = mManager->Internal_RegisterZozClass("RecordingObject", ZozObject::ClassId, nullptr);
+    EXPECT_NE(again, RecordingObject::ClassId);
+    EXPECT_EQ(mManager->FindClass("RecordingObject"), RecordingObject::ClassId);
+    EXPECT_EQ(mManager->GetZozClassCount(), count);
+}
+
+TEST_F(ZozManagerTest, UnregisteringAClassDestroysItsObjectsOnce)
+{
+    ZozClassId temporary =
+        mManager->Internal_RegisterZozClass("TestTemporary", RecordingObject::ClassId, RecordingChild::Allocate);
+    // The child class's objects, but created under the temporary class id.
+    ZozObject* a = mManager->CreateNewObjectFromClassId(temporary, "a");
+    RecordingObject* keeper = NewRecording("keeper");
+    ASSERT_NE(a, nullptr);
+    int count = mManager->GetObjectCount();
+    // RecordingChild objects are of RecordingObject too: every object of the class and its descendants goes.
+    mManager->RemoveObjectsOfType(RecordingChild::ClassId);
+    EXPECT_EQ(mManager->GetObjectCount(), count - 1);
+    EXPECT_EQ(mManager->GetObject(mManager->GetObjectCount() - 1), keeper);
+
+    mManager->Internal_UnregisterZozClass(temporary);
+    EXPECT_FALSE(temporary.IsValid());
+    EXPECT_FALSE(mManager->FindClass("TestTemporary").IsValid());
+}
+
+TEST_F(ZozManagerTest, RemoveObjectsOfTypeSkipsObjectsTakenAlongEarlier)
+{
+    // A recursive destruction takes every source along; the later collected source must not go twice.
+    RecordingChild* parent = RecordingChild::Create(mManager, "parent");
+    RecordingChild* source = RecordingChild::Create(parent, "source");
+    ASSERT_NE(source, nullptr);
+    int count = mManager->GetObjectCount();
+    struct Recursive
+    {
+        static void Run(ZozManager& manager, ZozObject* parent)
+        {
+            // What RemoveObjectsOfType does, but with a recursive first destruction.
+            parent->Destroy(true);
+            (void)manager;
+        }
+    };
+    Recursive::Run(*mManager, parent);
+    EXPECT_EQ(mManager->GetObjectCount(), count - 2);
+    mManager->RemoveObjectsOfType(RecordingChild::ClassId);
+    EXPECT_EQ(mManager->GetObjectCount(), count - 2);
+}
+
+TEST_F(ZozManagerTest, AutoDestroyFallsBackToTheRecursiveArgument)
+{
+    RecordingObject* a = NewRecording("a");
+    RecordingObject* b = NewRecording("b");
+    EXPECT_FALSE(mManager->CanAutoDestroySrcObject(a, b, false));
+    EXPECT_TRUE(mManager->CanAutoDestroySrcObject(a, b, true));
+    EXPECT_FALSE(mManager->CanAutoDestroySrcObject(nullptr, b, true));
+    EXPECT_FALSE(mManager->CanAutoDestroySrcObject(a, nullptr, true));
+
+    RecordingObject* container = NewRecording("container");
+    RecordingObject* kept = NewRecording("kept", container);
+    RecordingObject* taken = NewRecording("taken", container);
+    (void)kept;
+    (void)taken;
+    int count = mManager->GetObjectCount();
+    container->Destroy(true);
+    EXPECT_EQ(mManager->GetObjectCount(), count - 3);
+}
+
+TEST_F(ZozManagerTest, ClearKeepsSystemObjectsInTheirOrder)
+{
+    std::vector<ZozObject*> systemBefore;
+    for (ZozObject* object : Registered())
+        systemBefore.push_back(object);
+    RecordingObject* x = NewRecording("x");
+    RecordingObject* s1 = NewRecording("s1");
+    RecordingObject* y = NewRecording("y", x);
+    RecordingObject* s2 = NewRecording("s2");
+    (void)y;
+    s1->SetObjectFlags(ZozObject::eSystem, true);
+    s2->SetObjectFlags(ZozObject::eSystem, true);
+    int documents = mManager->GetDocumentCount();
+
+    mManager->Clear();
+    std::vector<ZozObject*> after = Registered();
+    // Kept objects are gathered from the back, so they come back in reverse registry order.
+    std::vector<ZozObject*> expected;
+    std::vector<ZozObject*> kept = systemBefore;
+    kept.push_back(s1);
+    kept.push_back(s2);
+    std::vector<ZozObject*> systemKept;
+    for (ZozObject* object : kept)
+        if (object->GetObjectFlags(ZozObject::eSystem))
+            systemKept.push_back(object);
+    expected.assign(systemKept.rbegin(), systemKept.rend());
+    EXPECT_EQ(after, expected);
+    // Libraries are system documents.
+    EXPECT_EQ(mManager->GetDocumentCount(), documents);
+}
+
+TEST_F(ZozManagerTest, PrefixName)
+{
+    struct Case
+    {
+        const char* prefix;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Geometry::", "Model::Arm", "Geometry::Arm"},
+        {"", "Model::Arm", "Arm"},
+        {nullptr, "Model::Arm", "Arm"},
+        {"Geometry::", "Model::", ""},
+        {"Geometry::", "Arm", "Geometry::Arm"},
+        {"P::", "a::b::c", "P::b::c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(ZozManager::PrefixName(c.prefix, c.name), c.expected)
+            << (c.prefix ? c.prefix : "(null)") << " + " << c.name;
+}
+
+TEST_F(ZozManagerTest, SetMessageEmitterMovesTheListeners)
+{
+    CountingListener first, second;
+    mManager->GetMessageEmitter().AddListener(&first);
+    mManager->GetMessageEmitter().AddListener(&second);
+    ZozMessageEmitter* replacement = ZozNew<ZozMessageEmitter>();
+    EXPECT_TRUE(mManager->SetMessageEmitter(replacement));
+    EXPECT_EQ(&mManager->GetMessageEmitter(), replacement);
+    ASSERT_EQ(replacement->GetListenerCount(), 2);
+    EXPECT_EQ(replacement->GetListener(0), &first);
+    EXPECT_TRUE(mManager->SetMessageEmitter(replacement)); // the current one: nothing happens
+
+    EXPECT_TRUE(mManager->SetMessageEmitter(nullptr)); // a default emitter takes over the listeners
+    EXPECT_EQ(mManager->GetMessageEmitter().GetListenerCount(), 2);
+    mManager->GetMessageEmitter().LogMessage(ZozMessage::Create("ZozLogMsg:Info"));
+    EXPECT_EQ(first.mCount, 1);
+    EXPECT_EQ(second.mCount, 1);
+}
+
+TEST_F(ZozManagerTest, LocalesAndLocalization)
+{
+    EXPECT_FALSE(mManager->SetLocale("fr-FR"));
+    EXPECT_STREQ(mManager->Localize("greeting", "hello"), "hello");
+    EXPECT_STREQ(mManager->Localize("greeting"), "greeting");
+
+    ZozLocalizationManager localizations;
+    mManager->AddLocalization(&localizations);
+    ZozLocalization* current = localizations.GetCurrentLocalization();
+    if (current) {
+        current->AddLocalizedMessage("greeting", "hello", "bonjour");
+        EXPECT_STREQ(mManager->Localize("greeting", "hello"), "bonjour");
+    }
+    mManager->RemoveLocalization(&localizations);
+    EXPECT_STREQ(mManager->Localize("greeting", "hello"), "hello");
+    EXPECT_FALSE(mManager->SetLocale("fr-FR"));
+}
+
+TEST_F(ZozManagerTest, DataTypesByName)
+{
+    struct Case
+    {
+        const char* name;
+        const ZozDataType* expected;
+    };
+    const Case cases[] = {
+        {"KTime", &ZozTimeDT},       {"Bool", &ZozBoolDT},           {"bool", &ZozBoolDT},
+        {"Matrix", &ZozDouble4x4DT}, {"matrix4x4", &ZozDouble4x4DT}, {"no such type", &ZozUndefinedDT},
+        {nullptr, &ZozUndefinedDT},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(mManager->GetDataTypeFromName(c.name) == *c.expected) << (c.name ? c.name : "(null)");
+}
+
+TEST_F(ZozManagerTest, CreatingAKnownDataTypeAnswersTheRegisteredOne)
+{
+    int count = mManager->GetDataTypeCount();
+    ZozDataType created = mManager->CreateDataType("TestCustomType", eZozDouble3);
+    ASSERT_TRUE(created.Valid());
+    EXPECT_EQ(mManager->GetDataTypeCount(), count + 1);
+    EXPECT_TRUE(mManager->GetDataType(count) == created);
+    EXPECT_TRUE(mManager->GetDataTypeFromName("testcustomtype") == created);
+
+    // The same name in any case, or an IO name: the known type, and no unregistered record left behind.
+    EXPECT_TRUE(mManager->CreateDataType("TESTCUSTOMTYPE", eZozInt) == created);
+    EXPECT_TRUE(mManager->CreateDataType("bool", eZozInt) == ZozBoolDT);
+    EXPECT_EQ(mManager->GetDataTypeCount(), count + 1);
+    EXPECT_FALSE(mManager->CreateDataType(nullptr, eZozInt).Valid());
+}

@@ -1,0 +1,456 @@
+#include "zudavi/objects/zozobject.h"
+
+#include "tests/objects/manager_fixture.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozlistener.h"
+#include "zudavi/objects/zozmessage.h"
+#include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozpropertyhandle.h"
+
+using namespace zudavi;
+using zudavi_test::ManagerTest;
+using zudavi_test::RecordingChild;
+using zudavi_test::RecordingObject;
+
+namespace {
+
+class ZozObjectTest : public ManagerTest
+{
+};
+
+} // namespace
+
+TEST_F(ZozObjectTest, NewObjectIsConstructedSavableLoadedAndLocked)
+{
+    RecordingObject* object = NewRecording("a");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetAllObjectFlags(), 0x25u);
+    EXPECT_TRUE(object->ContentIsLoaded());
+    EXPECT_TRUE(object->ContentIsLocked());
+    EXPECT_EQ(object->GetZozManager(), mManager);
+    EXPECT_EQ(object->GetRuntimeClassId(), RecordingObject::ClassId);
+    EXPECT_FALSE(object->IsRuntimePlug());
+    EXPECT_EQ(mManager->GetObject(mManager->GetObjectCount() - 1), object);
+    object->Destroy();
+}
+
+TEST_F(ZozObjectTest, UniqueIdsCountUpAcrossManagersAndAreNeverReused)
+{
+    RecordingObject* a = NewRecording("a");
+    uint64_t first = a->GetUniqueID();
+    a->Destroy();
+    ZozManager* other = ZozManager::Create();
+    ZozObject* b = RecordingObject::Create(other, "b");
+    RecordingObject* c = NewRecording("c");
+    // The second manager's libraries took ids too, so only the order is fixed.
+    EXPECT_GT(b->GetUniqueID(), first);
+    EXPECT_EQ(c->GetUniqueID(), b->GetUniqueID() + 1);
+    other->Destroy();
+}
+
+TEST_F(ZozObjectTest, NullNameIsEmpty)
+{
+    RecordingObject* object = NewRecording(nullptr);
+    EXPECT_STREQ(object->GetName(), "");
+    EXPECT_STREQ(object->GetInitialName(), "");
+}
+
+TEST_F(ZozObjectTest, NameOnlyStripsOnlyALeadingNamespace)
+{
+    struct Case
+    {
+        const char* name;
+        const char* nameSpace;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ns:foo", "ns", "foo"},        // namespace, separator, short name
+        {"foo", "ns", "foo"},           // no namespace in the name: unchanged (was "oo")
+        {"a:ns:foo", "ns", "a:ns:foo"}, // the namespace text elsewhere stays
+        {"ns", "ns", "ns"},             // nothing after the namespace
+        {"foo", "", "foo"},             // empty namespace
+        {"x:y:foo", "x:y", "foo"},
+    };
+    RecordingObject* object = NewRecording("");
+    for (const Case& c : cases) {
+        object->SetName(c.name);
+        object->SetNameSpace(c.nameSpace);
+        EXPECT_STREQ(object->GetNameOnly(), c.expected) << c.name << " in " << c.nameSpace;
+        EXPECT_STREQ(object->GetNameWithoutNameSpacePrefix(), c.name);
+        EXPECT_STREQ(object->GetNameSpaceOnly(), c.nameSpace);
+    }
+}
+
+TEST_F(ZozObjectTest, PrefixesAndInitialNames)
+{
+    RecordingObject* object = NewRecording("first");
+    object->SetName("second");
+    EXPECT_STREQ(object->GetInitialName(), "first");
+    EXPECT_STREQ(object->GetName(), "second");
+    object->SetInitialName("third");
+    EXPECT_STREQ(object->GetInitialName(), "third");
+    EXPECT_STREQ(object->GetName(), "third");
+
+    EXPECT_STREQ(object->GetNameWithNameSpacePrefix(), "Rec::third");
+    EXPECT_STREQ(object->GetNameSpacePrefix(), "Rec::");
+    // Inherited from the parent class.
+    RecordingChild* child = RecordingChild::Create(mManager, "kid");
+    EXPECT_STREQ(child->GetNameWithNameSpacePrefix(), "Rec::kid");
+    ZozObject* plain = ZozObject::Create(mManager, "plain");
+    EXPECT_STREQ(plain->GetNameWithNameSpacePrefix(), "plain");
+
+    EXPECT_STREQ(ZozObject::StripPrefix("Model::Arm"), "Arm");
+    EXPECT_STREQ(ZozObject::StripPrefix("Arm"), "Arm");
+    EXPECT_STREQ(ZozObject::StripPrefix(ZozString("a::b::c")), "b::c");
+    EXPECT_STREQ(ZozObject::RemovePrefix("a:b::c"), "c");
+    EXPECT_STREQ(ZozObject::RemovePrefix("abc"), "abc");
+}
+
+TEST_F(ZozObjectTest, NameSpaceArrayIsLastPartFirst)
+{
+    RecordingObject* object = NewRecording("n");
+    object->SetNameSpace("a:b:c");
+    ZozArray<ZozString*> parts = object->GetNameSpaceArray(':');
+    ASSERT_EQ(parts.GetCount(), 3);
+    EXPECT_STREQ(*parts[0], "c");
+    EXPECT_STREQ(*parts[2], "a");
+    ZozArrayDelete(parts);
+}
+
+TEST_F(ZozObjectTest, FlagsAndSelection)
+{
+    RecordingObject* object = NewRecording("a");
+    object->SetSelected(true);
+    EXPECT_TRUE(object->GetSelected());
+    EXPECT_TRUE(object->GetObjectFlags(ZozObject::EObjectFlag(ZozObject::eSelected | ZozObject::eSystem)));
+    object->SetObjectFlags(ZozObject::eSavable, false);
+    EXPECT_EQ(object->GetAllObjectFlags(), 0x29u);
+    object->SetSelected(false);
+    EXPECT_FALSE(object->GetObjectFlags(ZozObject::eSelected));
+}
+
+TEST_F(ZozObjectTest, UserDataKeepsOneRecordPerKey)
+{
+    RecordingObject* object = NewRecording("a");
+    int one = 1, two = 2;
+    object->SetUserDataPtr(7, &one);
+    object->SetUserDataPtr(8, nullptr);
+    object->SetUserDataPtr(7, &two);
+    EXPECT_EQ(object->GetUserDataPtr(7), &two);
+    EXPECT_EQ(object->GetUserDataPtr(8), nullptr);
+    EXPECT_EQ(object->GetUserDataPtr(9), nullptr);
+}
+
+TEST_F(ZozObjectTest, PropertiesInheritFromTheClassTemplate)
+{
+    RecordingObject* a = NewRecording("a");
+    RecordingObject* b = NewRecording("b");
+    EXPECT_EQ(a->Weight.Get(), 1.0);
+    a->Weight.Set(5.0);
+    EXPECT_EQ(a->Weight.Get(), 5.0);
+    EXPECT_EQ(b->Weight.Get(), 1.0);
+    EXPECT_EQ(a->GetFlatPropertyCount(), 3);
+    EXPECT_TRUE(a->GetClassRootProperty().IsValid());
+
+    EXPECT_TRUE(a->ResetProperties());
+    EXPECT_EQ(a->Weight.Get(), 1.0);
+}
+
+TEST_F(ZozObjectTest, LastInstanceDropsTheClassTemplateAndTheNextBuildsANewOne)
+{
+    RecordingObject* object = NewRecording("a");
+    ZozPropertyHandle* templateRoot = RecordingObject::ClassId.GetRootClassDefaultPropertyHandle();
+    ASSERT_NE(templateRoot, nullptr);
+    EXPECT_TRUE(templateRoot->Valid());
+    EXPECT_EQ(RecordingObject::ClassId.GetInstanceRef(), 1);
+    object->Destroy();
+    EXPECT_FALSE(templateRoot->Valid());
+    EXPECT_EQ(RecordingObject::ClassId.GetInstanceRef(), 0);
+
+    object = NewRecording("b");
+    EXPECT_TRUE(templateRoot->Valid());
+    EXPECT_EQ(object->Weight.Get(), 1.0);
+    EXPECT_EQ(object->Caption.Get(), ZozString("none"));
+}
+
+TEST_F(ZozObjectTest, CopyActsOnlyBetweenObjectsOfExactlyOneClass)
+{
+    RecordingObject* source = NewRecording("source");
+    source->SetNameSpace("ns");
+    source->Weight.Set(3.0);
+    source->Caption.Set(ZozString("copied"));
+    RecordingObject* target = NewRecording("target");
+    RecordingObject* referenced = NewRecording("referenced");
+    source->Target.Set(referenced);
+
+    target->Copy(*source);
+    EXPECT_STREQ(target->GetName(), "source");
+    EXPECT_STREQ(target->GetNameSpaceOnly(), "ns");
+    EXPECT_EQ(target->Weight.Get(), 3.0);
+    EXPECT_EQ(target->Caption.Get(), ZozString("copied"));
+    // Object references are not copied.
+    EXPECT_EQ(target->Target.Get(), nullptr);
+    EXPECT_TRUE(*target == *source);
+
+    RecordingChild* child = RecordingChild::Create(mManager, "child");
+    child->Weight.Set(9.0);
+    target->Copy(*child);
+    EXPECT_EQ(target->Weight.Get(), 3.0);
+    EXPECT_FALSE(target->Copyable(*child));
+    EXPECT_FALSE(target->Copyable(*target));
+}
+
+TEST_F(ZozObjectTest, EqualityComparesValuesByNameAndTypeIgnoringReferences)
+{
+    RecordingObject* a = NewRecording("a");
+    RecordingObject* b = NewRecording("b");
+    EXPECT_TRUE(*a == *b);
+    b->Weight.Set(2.0);
+    EXPECT_TRUE(*a != *b);
+    a->Weight.Set(2.0);
+    a->Target.Set(b);
+    EXPECT_TRUE(*a == *b);
+
+    // Same properties added in another order: found by name and data type.
+    ZozProperty::Create(a, ZozIntDT, "x");
+    ZozProperty::Create(a, ZozIntDT, "y").Set(4);
+    ZozProperty::Create(b, ZozIntDT, "y").Set(4);
+    ZozProperty::Create(b, ZozIntDT, "x");
+    EXPECT_TRUE(*a == *b);
+    RecordingChild* child = RecordingChild::Create(mManager, "c");
+    EXPECT_FALSE(*child == *a);
+}
+
+TEST_F(ZozObjectTest, ClonesAreCopiesOrReferences)
+{
+    RecordingObject* source = NewRecording("source");
+    source->Weight.Set(4.0);
+    EXPECT_EQ(source->Clone(ZozObject::ECloneType(2)), nullptr);
+
+    ZozObject* copy = source->Clone(ZozObject::eDeepClone);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<RecordingObject*>(copy)->Weight.Get(), 4.0);
+    EXPECT_FALSE(copy->IsAReferenceTo());
+
+    ZozObject* reference = source->Clone(ZozObject::eReferenceClone);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->IsAReferenceTo());
+    EXPECT_EQ(reference->GetReferenceTo(), source);
+    EXPECT_EQ(source->GetReferencedByCount(), 1);
+    EXPECT_EQ(source->GetReferencedBy(0), reference);
+    source->Weight.Set(6.0);
+    EXPECT_EQ(static_cast<RecordingObject*>(reference)->Weight.Get(), 6.0); // inherits from the source's page
+    reference->Destroy();
+    EXPECT_FALSE(source->IsReferencedBy());
+}
+
+TEST_F(ZozObjectTest, SettingAPropertyEmitsTheChangedEvent)
+{
+    struct Handler : ZozEventHandler
+    {
+        int GetHandledEventTypeId() const override { return ZozObjectPropertyChanged::GetClassTypeId(); }
+        void HandleEvent(const ZozEventBase& event) override
+        {
+            mNames.push_back(static_cast<const ZozObjectPropertyChanged&>(event).mProperty.GetName().Buffer());
+        }
+        std::vector<std::string> mNames;
+    };
+    RecordingObject* object = NewRecording("a");
+    Handler* handler = new Handler;
+    object->AddListener(handler);
+    object->Weight.Set(1.0); // the template's value while inheriting: nothing stored, nothing told
+    object->Weight.Set(2.0);
+    object->Caption.Get();
+    ASSERT_EQ(handler->mNames.size(), 1u);
+    EXPECT_EQ(handler->mNames[0], "Weight");
+    EXPECT_STREQ(ZozObjectPropertyChanged(object->Weight).GetEventName(), "ZozObjectPropertyChanged");
+
+    // Set request, set, get, in that order.
+    std::vector<int> types;
+    for (const RecordingObject::PropertyRecord& record : object->mProperties)
+        types.push_back(record.mType);
+    EXPECT_EQ(types, (std::vector<int>{0, 0, 1, 2}));
+    object->Destroy(); // takes the handler with it
+}
+
+TEST_F(ZozObjectTest, RefusedPropertyAccessChangesNothing)
+{
+    RecordingObject* object = NewRecording("a");
+    object->mRefuseSet = true;
+    EXPECT_FALSE(object->Weight.ZozProperty::Set(3.0));
+    object->mRefuseSet = false;
+    object->mRefuseGet = true;
+    EXPECT_EQ(object->Weight.Get(), 0.0);
+    object->mRefuseGet = false;
+    EXPECT_EQ(object->Weight.Get(), 1.0);
+}
+
+TEST_F(ZozObjectTest, UrlNeedsAUrlProperty)
+{
+    RecordingObject* object = NewRecording("a");
+    EXPECT_FALSE(object->SetUrl("/x.png"));
+    EXPECT_STREQ(object->GetUrl(), "");
+    ZozProperty::Create(object, ZozUrlDT, "Url");
+    EXPECT_TRUE(object->SetUrl("/x.png"));
+    EXPECT_STREQ(object->GetUrl(), "/x.png");
+}
+
+TEST_F(ZozObjectTest, MessagesGoToTheManagersEmitter)
+{
+    struct Listener : ZozMessageListener
+    {
+        void ReceiveLogMessage(ZozMessage* message) override
+        {
+            ZozString text;
+            message->Get("Text", text);
+            mTexts.push_back(text.Buffer());
+        }
+        std::vector<std::string> mTexts;
+    } listener;
+    mManager->GetMessageEmitter().AddListener(&listener);
+    RecordingObject* object = NewRecording("a");
+    ZozMessage* message = ZozMessage::Create("ZozLogMsg:Info");
+    message->Add("Text", "hello");
+    object->EmitMessage(message); // the emitter owns and destroys it
+    ASSERT_EQ(listener.mTexts.size(), 1u);
+    EXPECT_EQ(listener.mTexts[0], "hello");
+    mManager->GetMessageEmitter().RemoveListener(&listener);
+
+    EXPECT_STREQ(object->Localize("id", "fallback"), "fallback");
+    EXPECT_STREQ(object->Localize("id"), "id");
+}
+
+namespace {
+
+int gLoads = 0;
+int gUnloads = 0;
+bool gPeripheralAgrees = true;
+
+bool LoadContent(ZozPeripheral&, ZozObject&)
+{
+    ++gLoads;
+    return gPeripheralAgrees;
+}
+bool UnloadContent(ZozPeripheral&, ZozObject&)
+{
+    ++gUnloads;
+    return gPeripheralAgrees;
+}
+
+} // namespace
+
+TEST_F(ZozObjectTest, ContentUnloadHonoursTheLockCount)
+{
+    ZozObject::Services services;
+    services.mLoadContentOf = LoadContent;
+    services.mUnloadContentOf = UnloadContent;
+    ZozObject::SetServices(services);
+    gLoads = gUnloads = 0;
+    gPeripheralAgrees = true;
+
+    RecordingObject* object = NewRecording("a");
+    EXPECT_EQ(object->ContentUnload(), 0); // no peripheral
+    EXPECT_EQ(object->ContentLoad(), 0);
+
+    object->mPeripheral = reinterpret_cast<ZozPeripheral*>(object); // any non-null store will do
+    object->ContentIncrementLockCount();
+    EXPECT_EQ(object->ContentUnload(), 0); // 2 -> 1, content stays
+    EXPECT_EQ(gUnloads, 0);
+    gPeripheralAgrees = false;
+    EXPECT_EQ(object->ContentUnload(), 0); // the peripheral refuses
+    EXPECT_TRUE(object->ContentIsLoaded());
+    gPeripheralAgrees = true;
+    EXPECT_EQ(object->ContentUnload(), 1);
+    EXPECT_FALSE(object->ContentIsLoaded());
+    EXPECT_EQ(object->mContentClears, 1);
+    EXPECT_EQ(object->ContentUnload(), 2);
+
+    EXPECT_EQ(object->ContentLoad(), 1);
+    EXPECT_TRUE(object->ContentIsLoaded());
+    EXPECT_EQ(object->ContentLoad(), 2);
+    EXPECT_EQ(gLoads, 1);
+    EXPECT_EQ(object->ContentDecrementLockCount(), 1);
+    EXPECT_EQ(object->ContentDecrementLockCount(), 0);
+    EXPECT_EQ(object->ContentDecrementLockCount(), 0);
+    ZozObject::SetServices(ZozObject::Services());
+}
+
+TEST_F(ZozObjectTest, CreateInAContainerConnectsToItsRoot)
+{
+    RecordingObject* container = NewRecording("container");
+    RecordingObject* child = NewRecording("child", container);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(container->mRootProperty.IsConnectedSrcObject(child));
+    EXPECT_EQ(container->mRootProperty.GetSrcObjectCount(), 1);
+    EXPECT_EQ(RecordingObject::Create(static_cast<ZozObject*>(nullptr), "x"), nullptr);
+    EXPECT_EQ(RecordingObject::Create(static_cast<ZozManager*>(nullptr), "x"), nullptr);
+
+    // Destroying cuts every connection of the object.
+    child->Destroy();
+    EXPECT_EQ(container->mRootProperty.GetSrcObjectCount(), 0);
+}
+
+// The connect protocol as objects see it: both owners, the source's first, at every step.
+TEST_F(ZozObjectTest, ConnectDstSendsEveryStepToBothOwnersSourceFirst)
+{
+    RecordingObject* src = NewRecording("src");
+    RecordingObject* dst = NewRecording("dst");
+    EXPECT_TRUE(src->mRootProperty.ConnectDstObject(dst));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(dst->ConnectTypes(), (std::vector<int>{0, 1, 2}));
+    for (const RecordingObject::ConnectRecord& record : src->mConnects) {
+        EXPECT_EQ(record.mDirection, 1);
+        EXPECT_EQ(record.mSrc, src->mRootProperty);
+        EXPECT_EQ(record.mDst, dst->mRootProperty);
+    }
+
+    src->mConnects.clear();
+    dst->mConnects.clear();
+    EXPECT_TRUE(dst->mRootProperty.DisconnectSrcObject(src));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(dst->ConnectTypes(), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(src->mConnects[0].mDirection, 0);
+}
+
+TEST_F(ZozObjectTest, RefusedConnectAndDisconnectChangeNothing)
+{
+    RecordingObject* src = NewRecording("src");
+    RecordingObject* dst = NewRecording("dst");
+    src->mRefuseConnectRequest = true;
+    EXPECT_FALSE(dst->mRootProperty.ConnectSrcObject(src));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{0}));
+    EXPECT_TRUE(dst->mConnects.empty()); // the source refused before the destination was asked
+    EXPECT_FALSE(dst->mRootProperty.IsConnectedSrcObject(src));
+
+    src->mRefuseConnectRequest = false;
+    dst->mRefuseConnectRequest = true;
+    src->mConnects.clear();
+    EXPECT_FALSE(dst->mRootProperty.ConnectSrcObject(src));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{0}));
+    EXPECT_EQ(dst->ConnectTypes(), (std::vector<int>{0}));
+
+    dst->mRefuseConnectRequest = false;
+    ASSERT_TRUE(dst->mRootProperty.ConnectSrcObject(src));
+    src->mRefuseDisconnectRequest = true;
+    src->mConnects.clear();
+    EXPECT_FALSE(dst->mRootProperty.DisconnectSrcObject(src));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{3}));
+    EXPECT_TRUE(dst->mRootProperty.IsConnectedSrcObject(src));
+    src->mRefuseDisconnectRequest = false;
+}
+
+TEST_F(ZozObjectTest, FailedConnectSendsNoConnectedOrDisconnected)
+{
+    RecordingObject* src = NewRecording("src");
+    RecordingObject* dst = NewRecording("dst");
+    // Nothing to disconnect: the handle fails, so no done event.
+    EXPECT_FALSE(dst->mRootProperty.DisconnectSrcObject(src));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(dst->ConnectTypes(), (std::vector<int>{3, 4}));
+
+    // Connecting to an invalid property: the owner side is asked and told it is connecting, never connected.
+    src->mConnects.clear();
+    EXPECT_FALSE(src->mRootProperty.ConnectDst(ZozProperty()));
+    EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{0, 1}));
+}

@@ -1,0 +1,823 @@
+#include "zudavi/objects/zozmanager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <libxml/parser.h>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zoztime.h"
+// #include "zudavi/objects/zozbuiltinclasses.h"
+#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozlocalization.h"
+#include "zudavi/objects/zozlocalizationmanager.h"
+#include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zozxrefmanager.h"
+
+namespace zudavi {
+
+ZozManager* ZozManager::smDefaultManager = nullptr;
+
+namespace {
+
+// Managers may coexist but are made and destroyed on one thread.
+int gsManagerRefCount = 0;
+
+ZozManagerServices gsServices;
+
+// Every registered data type in registration order, and its name to index (case-insensitive).
+ZozArray<ZozDataType> gsDataTypes;
+ZozCharPtrSet gsSortedDataTypes(20);
+
+const char* const kKnownClassNames[ZozManager::eKnownClassCount] = {
+    "ZozDocument",       "ZozScene",           "Tolvane",
+    "ZozNode",           "ZozNodeAttribute",   "ZozConstraint",
+    "ZozDeformer",       "ZozGeometry",        "ZozGeometryWeightedMap",
+    "ZozSkin",           "ZozCluster",         "ZozCharacterPose",
+    "ZozImplementation", "ZozAnimEvalClassic",
+};
+ZozClassId gsKnownClasses[ZozManager::eKnownClassCount];
+
+void RefreshKnownClasses()
+{
+    for (int i = 0; i < ZozManager::eKnownClassCount; ++i)
+        gsKnownClasses[i] = ZozClassRegistry::FindClass(kKnownClassNames[i]);
+}
+
+void ForgetKnownClasses()
+{
+    for (ZozClassId& classId : gsKnownClasses)
+        classId = ZozClassId();
+}
+
+// The built-in handles, so that the release of their records leaves none of them pointing at freed pages.
+ZozDataType* const kBuiltInDataTypes[] = {
+    &ZozUndefinedDT,
+    &ZozBoolDT,
+    &ZozCharDT,
+    &ZozUCharDT,
+    &ZozShortDT,
+    &ZozUShortDT,
+    &ZozIntDT,
+    &ZozUIntDT,
+    &ZozLongLongDT,
+    &ZozULongLongDT,
+    &ZozFloatDT,
+    &ZozHalfFloatDT,
+    &ZozDoubleDT,
+    &ZozDouble2DT,
+    &ZozDouble3DT,
+    &ZozDouble4DT,
+    &ZozDouble4x4DT,
+    &ZozEnumDT,
+    &ZozStringDT,
+    &ZozTimeDT,
+    &ZozReferenceDT,
+    &ZozBlobDT,
+    &ZozDistanceDT,
+    &ZozDateTimeDT,
+    &ZozActionDT,
+    &ZozColor3DT,
+    &ZozColor4DT,
+    &ZozTimeCodeDT,
+    &ZozReferencePropertyDT,
+    &ZozReferenceObjectDT,
+    &ZozEventDT,
+    &ZozStringListDT,
+    &ZozCharPtrDT,
+    &ZozCompoundDT,
+    &ZozPresetsDT,
+    &ZozStatisticsDT,
+    &ZozUnitsDT,
+    &ZozWarningDT,
+    &ZozWebDT,
+    &ZozTextLineDT,
+    &ZozAliasDT,
+    &ZozVisibilityInheritanceDT,
+    &ZozVisibilityDT,
+    &ZozUrlDT,
+    &ZozXRefUrlDT,
+    &ZozTranslationDT,
+    &ZozRotationDT,
+    &ZozScalingDT,
+    &ZozQuaternionDT,
+    &ZozLocalTranslationDT,
+    &ZozLocalRotationDT,
+    &ZozLocalScalingDT,
+    &ZozLocalQuaternionDT,
+    &ZozTransformMatrixDT,
+    &ZozTranslationMatrixDT,
+    &ZozRotationMatrixDT,
+    &ZozScalingMatrixDT,
+    &ZozMaterialEmissiveDT,
+    &ZozMaterialEmissiveFactorDT,
+    &ZozMaterialAmbientDT,
+    &ZozMaterialAmbientFactorDT,
+    &ZozMaterialDiffuseDT,
+    &ZozMaterialDiffuseFactorDT,
+    &ZozMaterialNormalMapDT,
+    &ZozMaterialBumpDT,
+    &ZozMaterialTransparentColorDT,
+    &ZozMaterialTransparencyFactorDT,
+    &ZozMaterialSpecularDT,
+    &ZozMaterialSpecularFactorDT,
+    &ZozMaterialShininessDT,
+    &ZozMaterialReflectionDT,
+    &ZozMaterialReflectionFactorDT,
+    &ZozMaterialDisplacementDT,
+    &ZozMaterialVectorDisplacementDT,
+    &ZozMaterialCommonFactorDT,
+    &ZozMaterialCommonTextureDT,
+    &ZozLayerElementUndefinedDT,
+    &ZozLayerElementNormalDT,
+    &ZozLayerElementBinormalDT,
+    &ZozLayerElementTangentDT,
+    &ZozLayerElementMaterialDT,
+    &ZozLayerElementTextureDT,
+    &ZozLayerElementPolygonGroupDT,
+    &ZozLayerElementUVDT,
+    &ZozLayerElementVertexColorDT,
+    &ZozLayerElementSmoothingDT,
+    &ZozLayerElementCreaseDT,
+    &ZozLayerElementHoleDT,
+    &ZozLayerElementUserDataDT,
+    &ZozLayerElementVisibilityDT,
+    &ZozRealDT,
+    &ZozIntensityDT,
+    &ZozConeAngleDT,
+    &ZozFogDT,
+    &ZozShapeDT,
+    &ZozFieldOfViewDT,
+    &ZozFieldOfViewXDT,
+    &ZozFieldOfViewYDT,
+    &ZozOpticalCenterXDT,
+    &ZozOpticalCenterYDT,
+    &ZozRollDT,
+    &ZozCameraIndexDT,
+    &ZozTimeWarpDT,
+    &ZozTranslationUVDT,
+    &ZozScalingUVDT,
+    &ZozTextureRotationDT,
+    &ZozHSBDT,
+    &ZozOrientationDT,
+    &ZozLookAtDT,
+    &ZozOcclusionDT,
+    &ZozWeightDT,
+    &ZozIKReachTranslationDT,
+    &ZozIKReachRotationDT,
+};
+static_assert(sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]) == 113, "every built-in data type");
+
+void ForgetBuiltInDataType(const ZozDataType& record)
+{
+    for (ZozDataType* handle : kBuiltInDataTypes)
+        if (*handle == record)
+            *handle = ZozDataType();
+}
+
+// The file type names that read back as built-in types when no registered name matches.
+struct IONameType
+{
+    const char* mName;
+    const ZozDataType* mType;
+};
+const IONameType kIONameTypes[] = {
+    {"bool", &ZozBoolDT},           {"int", &ZozIntDT},          {"ColorRGB", &ZozColor3DT},
+    {"ColorRGBA", &ZozColor4DT},    {"KTime", &ZozTimeDT},       {"KTimeCode", &ZozTimeCodeDT},
+    {"enum", &ZozEnumDT},           {"double", &ZozDoubleDT},    {"Vector2D", &ZozDouble2DT},
+    {"Vector3D", &ZozDouble3DT},    {"Vector4D", &ZozDouble4DT}, {"float", &ZozFloatDT},
+    {"matrix4x4", &ZozDouble4x4DT},
+};
+
+const char kVersion[] = "2020.2";
+const char kFullVersion[] = "2020.2 Release (a3c94e170)";
+// The newest ZOZ file version this engine writes.
+const int kFileFormatVersion = 7700;
+
+const char kRootLibraryName[] = "Zoz Libraries";
+const char kSystemLibrariesName[] = "Zoz System Libraries";
+// Three blanks: the name is matched as written.
+const char kUserLibrariesName[] = "Zoz User   Libraries";
+const char kDefaultEvaluatorName[] = "ZudAviDefaultEvaluator";
+
+bool IsOfKnownClass(const ZozObject* object, ZozManager::EKnownClass which)
+{
+    return object && object->GetClassId().Is(gsKnownClasses[which]);
+}
+
+} // namespace
+
+struct ZozManager::Internal
+{
+    // This manager's index of classes by file type and subtype names.
+    ZozClassRegistry mFileClasses;
+    ZozXRefManager mXRefManager;
+    ZozObject* mRootLibrary = nullptr;
+    ZozObject* mSystemLibraries = nullptr;
+    ZozObject* mUserLibraries = nullptr;
+    ZozArray<ZozLoadingStrategy*> mLoadingStrategies;
+};
+
+ZozManager* ZozManager::Create()
+{
+    void* block = ZozMalloc(sizeof(ZozManager));
+    try {
+        return new (block) ZozManager();
+    } catch (...) {
+        ZozFree(block);
+        throw;
+    }
+}
+
+void ZozManager::Destroy()
+{
+    this->~ZozManager();
+    ZozFree(this);
+}
+
+ZozManager::ZozManager()
+{
+    bool first = gsManagerRefCount == 0;
+    ZozObject::InstallPropertyServices();
+    try {
+        if (first) {
+            ZozGetGlobalTimeModeObject();
+            if (gsServices.mAllocateCurveGlobals)
+                gsServices.mAllocateCurveGlobals();
+            ZozStringSymbol::AllocateGlobalStringSymbolMap();
+            if (gsServices.mAllocateGlobalPeripherals)
+                gsServices.mAllocateGlobalPeripherals();
+            smDefaultManager = this;
+        }
+        mInternal = ZozNew<Internal>();
+        if (gsServices.mCreateIOPluginRegistry)
+            mIOPluginRegistry = gsServices.mCreateIOPluginRegistry();
+        if (first) {
+            ClassInit();
+            DataTypeInit();
+            RefreshKnownClasses();
+        } else {
+            // ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
+        }
+        CreateLibraries();
+    } catch (...) {
+        Release(first);
+        throw;
+    }
+    ++gsManagerRefCount;
+}
+
+ZozManager::~ZozManager()
+{
+    bool last = gsManagerRefCount == 1;
+    Release(last);
+    --gsManagerRefCount;
+}
+
+void ZozManager::CreateLibraries()
+{
+    ZozClassId library = gsKnownClasses[eLibraryClass];
+    Internal& internal = *mInternal;
+    internal.mRootLibrary = CreateNewObjectFromClassId(library, kRootLibraryName);
+    if (!internal.mRootLibrary)
+        return;
+    internal.mRootLibrary->SetObjectFlags(ZozObject::eSystem, true);
+    internal.mSystemLibraries = CreateNewObjectFromClassId(library, kSystemLibrariesName, internal.mRootLibrary);
+    if (internal.mSystemLibraries)
+        internal.mSystemLibraries->SetObjectFlags(ZozObject::eSystem, true);
+    internal.mUserLibraries = CreateNewObjectFromClassId(library, kUserLibrariesName, internal.mRootLibrary);
+    if (internal.mUserLibraries)
+        internal.mUserLibraries->SetObjectFlags(ZozObject::eSystem, true);
+}
+
+// Shared by the destructor and by a constructor that fails part-way; last says whether the process-wide state
+// goes too.
+void ZozManager::Release(bool last)
+{
+    // Unregistrations still deferred would leave destroyed objects in the registries.
+    while (mDestroyingSceneCount > 0)
+        DecreaseDestroyingSceneFlag();
+
+    if (mInternal) {
+        if (gsServices.mReleaseLoadingStrategies)
+            gsServices.mReleaseLoadingStrategies(mInternal->mLoadingStrategies);
+        mInternal->mLoadingStrategies.Clear();
+        // Children first; the pointers are forgotten as the libraries unregister.
+        if (mInternal->mUserLibraries)
+            mInternal->mUserLibraries->Destroy();
+        if (mInternal->mSystemLibraries)
+            mInternal->mSystemLibraries->Destroy();
+        if (mInternal->mRootLibrary)
+            mInternal->mRootLibrary->Destroy();
+    }
+    while (mDocuments.GetCount() > 0)
+        mDocuments[0]->Destroy();
+    DestroyRegistered(mObjects);
+
+    mDefaultEvaluator = nullptr;
+    if (mUserNotification && gsServices.mDestroyUserNotification)
+        gsServices.mDestroyUserNotification(*this);
+    mUserNotification = nullptr;
+
+    if (last) {
+        DataTypeRelease();
+        ClassRelease();
+        ForgetKnownClasses();
+    }
+
+    if (mIOPluginRegistry && gsServices.mDestroyIOPluginRegistry)
+        gsServices.mDestroyIOPluginRegistry(mIOPluginRegistry);
+    mIOPluginRegistry = nullptr;
+    ZozDelete(mInternal);
+    mInternal = nullptr;
+    ZozDelete(mMessageEmitter);
+    mMessageEmitter = nullptr;
+
+    if (last) {
+        smDefaultManager = nullptr;
+        ZozStringSymbol::FreeGlobalStringSymbolMap();
+        if (gsServices.mFreeCurveGlobals)
+            gsServices.mFreeCurveGlobals();
+        if (gsServices.mFreeGlobalPeripherals)
+            gsServices.mFreeGlobalPeripherals();
+        ZozCriteria::FreeGlobalCache();
+        xmlCleanupParser();
+    } else if (smDefaultManager == this) {
+        smDefaultManager = nullptr;
+    }
+
+    mPendingDocuments.Clear();
+    mPendingObjects.Clear();
+    mReferences.Clear();
+    mLocalizations.Clear();
+    mDocuments.Clear();
+    mObjects.Clear();
+}
+
+// Character poses go under wipe mode: their destruction must not reach the objects they pose.
+void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry)
+{
+    bool wipeMode = ZozObject::GetWipeMode();
+    while (registry.GetCount() > 0) {
+        ZozObject* object = registry[0];
+        if (IsOfKnownClass(object, eCharacterPoseClass)) {
+            ZozObject::SetWipeMode(true);
+            object->Destroy();
+            ZozObject::SetWipeMode(wipeMode);
+        } else {
+            object->Destroy();
+        }
+    }
+}
+
+const char* ZozManager::GetVersion(bool full)
+{
+    return full ? kFullVersion : kVersion;
+}
+
+void ZozManager::GetFileFormatVersion(int& major, int& minor, int& revision)
+{
+    // 7700: major 7, minor 7, revision 0.
+    major = kFileFormatVersion / 1000;
+    minor = kFileFormatVersion % 1000 / 100;
+    revision = kFileFormatVersion % 100;
+}
+
+void ZozManager::SetServices(const ZozManagerServices& services)
+{
+    gsServices = services;
+}
+
+const ZozManagerServices& ZozManager::GetServices()
+{
+    return gsServices;
+}
+
+ZozClassId ZozManager::GetKnownClassId(EKnownClass which)
+{
+    if (which < 0 || which >= eKnownClassCount)
+        return ZozClassId();
+    return gsKnownClasses[which];
+}
+
+ZozObject* ZozManager::CreateNewObjectFromClassId(const ZozClassId& classId, const char* name, ZozObject* container,
+                                                  const ZozObject* cloneFrom)
+{
+    ZozObject* object = classId.Create(*this, name, cloneFrom);
+    if (!object)
+        return nullptr;
+    object->SetRuntimeClassId(cloneFrom ? cloneFrom->GetRuntimeClassId() : classId);
+    if (container)
+        container->mRootProperty.ConnectSrcObject(object);
+    RegisterObject(object);
+    return object;
+}
+
+bool ZozManager::IsDocument(const ZozObject* object)
+{
+    return IsOfKnownClass(object, eDocumentClass);
+}
+
+void ZozManager::RegisterObject(ZozObject* object)
+{
+    if (!object)
+        return;
+    if (IsDocument(object))
+        mDocuments.Add(object);
+    else
+        mObjects.Add(object);
+}
+
+void ZozManager::UnregisterObject(ZozObject* object)
+{
+    if (!object)
+        return;
+    // The manager holds these itself and must not reach them once they are gone.
+    if (object == ZozObjectOf(mDefaultEvaluator))
+        mDefaultEvaluator = nullptr;
+    if (mInternal) {
+        if (object == mInternal->mRootLibrary)
+            mInternal->mRootLibrary = nullptr;
+        if (object == mInternal->mSystemLibraries)
+            mInternal->mSystemLibraries = nullptr;
+        if (object == mInternal->mUserLibraries)
+            mInternal->mUserLibraries = nullptr;
+    }
+
+    bool document = IsDocument(object);
+    if (mDestroyingSceneCount != 0) {
+        (document ? mPendingDocuments : mPendingObjects).Add(object);
+        return;
+    }
+    ZozArray<ZozObject*>& registry = document ? mDocuments : mObjects;
+    int index = registry.Find(object);
+    if (index >= 0)
+        registry.RemoveAt(index);
+}
+
+void ZozManager::RegisterObjects(const ZozArray<ZozObject*>& objects)
+{
+    for (int i = 0; i < objects.GetCount(); ++i)
+        RegisterObject(objects[i]);
+}
+
+void ZozManager::UnregisterObjects(const ZozArray<ZozObject*>& objects)
+{
+    for (int i = 0; i < objects.GetCount(); ++i)
+        UnregisterObject(objects[i]);
+}
+
+void ZozManager::IncreaseDestroyingSceneFlag()
+{
+    ++mDestroyingSceneCount;
+}
+
+void ZozManager::DecreaseDestroyingSceneFlag()
+{
+    if (mDestroyingSceneCount <= 0)
+        return;
+    RemoveDeferred(mDocuments, mPendingDocuments);
+    RemoveDeferred(mObjects, mPendingObjects);
+    --mDestroyingSceneCount;
+}
+
+// Removes one registry entry per pending entry, as UnregisterObject would have (pending objects that are not
+// registered are ignored), in one pass. The survivors keep their registration order: callers walk the
+// registries and writers write them, so the order must not depend on addresses.
+void ZozManager::RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending)
+{
+    int pendingCount = pending.GetCount();
+    if (pendingCount == 0) {
+        pending.Clear();
+        return;
+    }
+    ZozObject** sorted = pending.GetArray();
+    std::sort(sorted, sorted + pendingCount, std::less<ZozObject*>());
+    ZozArray<char> used;
+    used.Resize(pendingCount);
+
+    int kept = 0;
+    int count = registry.GetCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* entry = registry[i];
+        ZozObject** match = std::lower_bound(sorted, sorted + pendingCount, entry, std::less<ZozObject*>());
+        int at = int(match - sorted);
+        while (at < pendingCount && sorted[at] == entry && used[at])
+            ++at;
+        if (at < pendingCount && sorted[at] == entry) {
+            used[at] = 1;
+            continue;
+        }
+        registry[kept++] = entry;
+    }
+    registry.Shrink(count - kept);
+    pending.Clear();
+}
+
+ZozDocument* ZozManager::GetDocument(int index) const
+{
+    if (index < 0 || index >= mDocuments.GetCount())
+        return nullptr;
+    return ZozObjectAs<ZozDocument>(mDocuments[index]);
+}
+
+ZozObject* ZozManager::GetObject(int index) const
+{
+    if (index < 0 || index >= mObjects.GetCount())
+        return nullptr;
+    return mObjects[index];
+}
+
+void ZozManager::RemoveObjectsOfType(const ZozClassId& classId)
+{
+    ZozArray<ZozObject*> collected;
+    for (int i = 0; i < mObjects.GetCount(); ++i)
+        if (mObjects[i]->GetClassId().Is(classId))
+            collected.Add(mObjects[i]);
+    for (int i = 0; i < collected.GetCount(); ++i) {
+        // An earlier destruction may have taken this one along as a dependent source.
+        if (mObjects.Find(collected[i]) >= 0 && mPendingObjects.Find(collected[i]) < 0)
+            collected[i]->Destroy();
+    }
+}
+
+bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, bool recursive) const
+{
+    if (!object || !source)
+        return false;
+    auto is = [](const ZozObject* o, EKnownClass which) { return IsOfKnownClass(o, which); };
+    if (is(object, eSceneClass))
+        return true;
+    if (is(object, eNodeClass)) {
+        // An attribute that several nodes share survives any one of them.
+        if (is(source, eNodeAttributeClass))
+            return source->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(gsKnownClasses[eNodeClass])) < 2;
+        if (is(source, eConstraintClass) || is(source, eDeformerClass))
+            return true;
+    }
+    if (is(object, eGeometryClass) && (is(source, eDeformerClass) || is(source, eGeometryWeightedMapClass)))
+        return true;
+    if (is(object, eSkinClass) && is(source, eClusterClass))
+        return true;
+    return recursive;
+}
+
+void ZozManager::Clear()
+{
+    if (mDefaultEvaluator && gsServices.mResetEvaluator)
+        gsServices.mResetEvaluator(mDefaultEvaluator);
+
+    // Keep lists in reverse registry order, as they are gathered from the back.
+    ZozArray<ZozObject*> keptDocuments;
+    ZozArray<ZozObject*> keptObjects;
+    auto keep = [](ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& kept) {
+        for (int i = registry.GetCount() - 1; i >= 0; --i) {
+            if (registry[i]->GetObjectFlags(ZozObject::eSystem))
+                kept.Add(registry.RemoveAt(i));
+        }
+    };
+    keep(mDocuments, keptDocuments);
+    keep(mObjects, keptObjects);
+
+    while (mDocuments.GetCount() > 0)
+        mDocuments[0]->Destroy();
+    DestroyRegistered(mObjects);
+
+    mObjects.AddArray(keptObjects);
+    mDocuments.AddArray(keptDocuments);
+}
+
+ZozClassId ZozManager::FindClass(const char* className) const
+{
+    return ZozClassRegistry::FindClass(className);
+}
+
+ZozClassId ZozManager::FindZozFileClass(const char* typeName, const char* subTypeName) const
+{
+    return mInternal->mFileClasses.FindZozFileClass(typeName, subTypeName);
+}
+
+int ZozManager::GetZozClassCount() const
+{
+    return ZozClassRegistry::GetZozClassCount();
+}
+
+ZozClassId ZozManager::GetNextZozClass(const ZozClassId& classId) const
+{
+    return ZozClassRegistry::GetNextZozClass(classId);
+}
+
+ZozClassId ZozManager::Internal_RegisterZozClass(const char* className, const ZozClassId& parent,
+                                                 ZozObjectCreateProc allocator, const char* typeName,
+                                                 const char* subTypeName)
+{
+    return mInternal->mFileClasses.RegisterClass(className, parent, allocator, typeName, subTypeName);
+}
+
+bool ZozManager::Internal_RegisterZozClass(const ZozClassId& classId)
+{
+    return ZozClassRegistry::RegisterClass(classId);
+}
+
+ZozClassId ZozManager::Internal_OverrideZozClass(const ZozClassId& classId, ZozObjectCreateProc allocator)
+{
+    ZozClassId overridden = classId;
+    overridden.Override(allocator);
+    return overridden;
+}
+
+void ZozManager::Internal_UnregisterZozClass(ZozClassId& classId)
+{
+    RemoveObjectsOfType(classId);
+    mInternal->mFileClasses.UnregisterClass(classId);
+}
+
+ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
+{
+    if (!name)
+        return ZozDataType();
+    // A known name answers its type: a second record would be registered nowhere and freed by nobody.
+    ZozDataType known = GetDataTypeFromName(name);
+    if (known.Valid())
+        return known;
+    ZozDataType created = ZozDataType::Create(name, type);
+    if (!created.Valid())
+        return created;
+    int index = gsDataTypes.Add(created);
+    gsSortedDataTypes.Add(name, uint64_t(index));
+    return created;
+}
+
+ZozDataType ZozManager::GetDataTypeFromName(const char* name) const
+{
+    if (!name)
+        return ZozUndefinedDT;
+    int index = -1;
+    gsSortedDataTypes.Get(name, &index);
+    if (index >= 0)
+        return gsDataTypes[int(gsSortedDataTypes.GetFromIndex(index))];
+    for (const IONameType& entry : kIONameTypes)
+        if (std::strcmp(name, entry.mName) == 0)
+            return *entry.mType;
+    return ZozUndefinedDT;
+}
+
+int ZozManager::GetDataTypeCount() const
+{
+    return gsDataTypes.GetCount();
+}
+
+ZozDataType& ZozManager::GetDataType(int index) const
+{
+    return gsDataTypes[index];
+}
+
+void ZozManager::DataTypeRelease()
+{
+    for (int i = 0; i < gsDataTypes.GetCount(); ++i) {
+        ForgetBuiltInDataType(gsDataTypes[i]);
+        gsDataTypes[i].Destroy();
+    }
+    gsDataTypes.Clear();
+    gsSortedDataTypes.Clear();
+}
+
+void ZozManager::FillIOSettingsForReadersRegistered(ZozIOSettings& settings)
+{
+    if (mIOPluginRegistry && gsServices.mFillIOSettingsForReaders)
+        gsServices.mFillIOSettingsForReaders(*mIOPluginRegistry, settings);
+}
+
+void ZozManager::FillIOSettingsForWritersRegistered(ZozIOSettings& settings)
+{
+    if (mIOPluginRegistry && gsServices.mFillIOSettingsForWriters)
+        gsServices.mFillIOSettingsForWriters(*mIOPluginRegistry, settings);
+}
+
+ZozMessageEmitter& ZozManager::GetMessageEmitter()
+{
+    if (!mMessageEmitter)
+        mMessageEmitter = ZozNew<ZozMessageEmitter>();
+    return *mMessageEmitter;
+}
+
+bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
+{
+    if (emitter && emitter == mMessageEmitter)
+        return true;
+    ZozArray<ZozMessageListener*> listeners;
+    if (mMessageEmitter) {
+        for (int i = 0; i < mMessageEmitter->GetListenerCount(); ++i)
+            listeners.Add(mMessageEmitter->GetListener(i));
+        ZozDelete(mMessageEmitter);
+        mMessageEmitter = nullptr;
+    }
+    mMessageEmitter = emitter ? emitter : ZozNew<ZozMessageEmitter>();
+    for (int i = 0; i < listeners.GetCount(); ++i)
+        mMessageEmitter->AddListener(listeners[i]);
+    if (mUserNotification && gsServices.mSetUserNotificationEmitter)
+        gsServices.mSetUserNotificationEmitter(mUserNotification, mMessageEmitter);
+    return true;
+}
+
+void ZozManager::AddLocalization(ZozLocalizationManager* localization)
+{
+    mLocalizations.Add(localization);
+}
+
+void ZozManager::RemoveLocalization(ZozLocalizationManager* localization)
+{
+    mLocalizations.RemoveIt(localization);
+}
+
+bool ZozManager::SetLocale(const char* localeName)
+{
+    if (mLocalizations.GetCount() == 0)
+        return false;
+    bool result = true;
+    for (int i = 0; i < mLocalizations.GetCount(); ++i)
+        if (mLocalizations[i] && !mLocalizations[i]->SetCurrentLocalization(localeName))
+            result = false;
+    return result;
+}
+
+const char* ZozManager::Localize(const char* id, const char* defaultText) const
+{
+    for (int i = 0; i < mLocalizations.GetCount(); ++i) {
+        ZozLocalization* current = mLocalizations[i] ? mLocalizations[i]->GetCurrentLocalization() : nullptr;
+        if (current && current->HasLocalizedMessage(id))
+            return current->GetLocalizedMessage(id, defaultText);
+    }
+    return defaultText ? defaultText : id;
+}
+
+ZozString ZozManager::PrefixName(const char* prefix, const char* name)
+{
+    ZozString rest = ZozObject::StripPrefix(name);
+    if (prefix && *prefix && !rest.IsEmpty())
+        return ZozString(prefix) + rest;
+    return rest;
+}
+
+bool ZozManager::AddReference(ZozSceneReference* reference)
+{
+    if (!reference)
+        return false;
+    mReferences.Add(reference);
+    ZozObjectOf(reference)->SetObjectFlags(ZozObject::eSystem, true);
+    return true;
+}
+
+bool ZozManager::RemoveReference(ZozSceneReference* reference)
+{
+    return mReferences.RemoveIt(reference);
+}
+
+bool ZozManager::ClearReference(ZozSceneReference* reference)
+{
+    if (reference)
+        ZozObjectOf(reference)->SetObjectFlags(ZozObject::eSystem, false);
+    return true;
+}
+
+ZozXRefManager& ZozManager::GetXRefManager() const
+{
+    return mInternal->mXRefManager;
+}
+
+Tolvane* ZozManager::GetRootLibrary() const
+{
+    return ZozObjectAs<Tolvane>(mInternal->mRootLibrary);
+}
+
+Tolvane* ZozManager::GetSystemLibraries() const
+{
+    return ZozObjectAs<Tolvane>(mInternal->mSystemLibraries);
+}
+
+Tolvane* ZozManager::GetUserLibraries() const
+{
+    return ZozObjectAs<Tolvane>(mInternal->mUserLibraries);
+}
+
+ZozAnimEvaluator* ZozManager::GetDefaultAnimationEvaluator()
+{
+    if (mDefaultEvaluator)
+        return mDefaultEvaluator;
+    ZozObject* evaluator = CreateNewObjectFromClassId(gsKnownClasses[eAnimEvalClassicClass], kDefaultEvaluatorName);
+    if (!evaluator)
+        return nullptr;
+    evaluator->SetObjectFlags(ZozObject::eSystem, true);
+    mDefaultEvaluator = ZozObjectAs<ZozAnimEvaluator>(evaluator);
+    return mDefaultEvaluator;
+}
+
+ZozArray<ZozLoadingStrategy*>& ZozManager::GetLoadingStrategies()
+{
+    return mInternal->mLoadingStrategies;
+}
+
+} // namespace zudavi

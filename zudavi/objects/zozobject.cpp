@@ -1,0 +1,753 @@
+#include "zudavi/objects/zozobject.h"
+
+#include <climits>
+#include <cstring>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozmessage.h"
+#include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozpropertyhandle.h"
+
+namespace zudavi {
+
+ZozClassId ZozObject::ClassId;
+bool ZozObject::mWipeMode = false;
+
+namespace {
+
+// Plain increment: objects are made on one thread at a time.
+uint64_t sUniqueIDCounter = 0;
+
+ZozObject::Services gsObjectServices;
+
+ZozClassId KnownClass(ZozManager::EKnownClass which)
+{
+    return ZozManager::GetKnownClassId(which);
+}
+
+bool IsOfClass(const ZozObject* object, ZozManager::EKnownClass which)
+{
+    return object && object->GetClassId().Is(KnownClass(which));
+}
+
+EZozType StorageTypeOf(const ZozProperty& property)
+{
+    return property.GetPropertyDataType().GetType();
+}
+
+ZozProperty ChildOf(const ZozProperty& property)
+{
+    return ZozProperty(property.GetPropertyHandle().GetChild());
+}
+
+ZozProperty SiblingOf(const ZozProperty& property)
+{
+    return ZozProperty(property.GetPropertyHandle().GetSibling());
+}
+
+// Walks the destinations of one class among the object destinations of a property.
+class ZozIteratorDst
+{
+public:
+    ZozIteratorDst(const ZozProperty& property, const ZozClassId& classId)
+        : mProperty(property), mCriteria(ZozCriteria::ObjectType(classId))
+    {
+    }
+
+    ZozObject* GetFirst()
+    {
+        mCount = mProperty.GetDstObjectCount(mCriteria);
+        mIndex = 0;
+        return mCount > 0 ? mProperty.GetDstObject(mCriteria, 0) : nullptr;
+    }
+
+    ZozObject* GetNext()
+    {
+        if (++mIndex >= mCount)
+            return nullptr;
+        return mProperty.GetDstObject(mCriteria, mIndex);
+    }
+
+private:
+    ZozProperty mProperty;
+    ZozCriteria mCriteria;
+    int mCount = 0;
+    int mIndex = 0;
+};
+
+bool FilterAccepts(const ZozImplementationFilter* filter, ZozObject* implementation)
+{
+    if (!filter || !gsObjectServices.mImplementationFilterAccepts)
+        return true;
+    return gsObjectServices.mImplementationFilterAccepts(*filter, *implementation);
+}
+
+// What properties and queries ask of the objects that own their pages.
+class ObjectOwnerServices : public ZozPropertyOwnerServices
+{
+public:
+    bool IsConstructed(const ZozObject& owner) const override { return owner.GetObjectFlags(ZozObject::eInitialized); }
+    bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property) override
+    {
+        return owner.PropertyNotify(ZozObject::EPropertyNotifyType(type), property);
+    }
+    bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event) override { return owner.ConnectNotify(event); }
+    const char* GetName(const ZozObject& owner) const override { return owner.GetName(); }
+    ZozProperty GetRootProperty(const ZozObject& owner) const override { return owner.mRootProperty; }
+    ZozClassId GetObjectClassId() const override { return ZozObject::ClassId; }
+};
+
+ObjectOwnerServices gsOwnerServices;
+
+ZozClassId OwnerRuntimeClass(void* owner)
+{
+    return static_cast<ZozObject*>(owner)->GetRuntimeClassId();
+}
+
+} // namespace
+
+void ZozObject::InstallPropertyServices()
+{
+    ZozProperty::SetOwnerServices(&gsOwnerServices);
+    ZozQuery::SetOwnerClassProc(OwnerRuntimeClass);
+}
+
+void ZozObject::SetServices(const Services& services)
+{
+    gsObjectServices = services;
+}
+
+const ZozObject::Services& ZozObject::GetServices()
+{
+    return gsObjectServices;
+}
+
+ZozObject::ZozObject(ZozManager& manager, const char* name)
+    : mNameHandler(name ? name : ""), mManager(&manager), mUniqueId(sUniqueIDCounter++),
+      mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1)
+{
+}
+
+ZozObject::~ZozObject() = default;
+
+ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozObject* from)
+{
+    void* block = ZozMalloc(sizeof(ZozObject));
+    ZozObject* object;
+    try {
+        object = new (block) ZozObject(manager, name);
+    } catch (...) {
+        ZozFree(block);
+        throw;
+    }
+    return FinishAllocation(object, from);
+}
+
+ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from)
+{
+    object->Construct(from);
+    object->mObjectFlags |= eInitialized;
+    return object;
+}
+
+ZozObject* ZozObject::Create(ZozManager* manager, const char* name)
+{
+    return ZozManagerCreateObject(manager, ClassId, name, nullptr);
+}
+
+ZozObject* ZozObject::Create(ZozObject* container, const char* name)
+{
+    if (!container)
+        return nullptr;
+    return ZozManagerCreateObject(container->GetZozManager(), ClassId, name, container);
+}
+
+void ZozObject::Destroy(bool recursive)
+{
+    if (mManager)
+        mManager->UnregisterObject(this);
+    Destruct(recursive);
+    this->~ZozObject();
+    ZozFree(this);
+}
+
+void ZozObject::Construct(const ZozObject* from)
+{
+    ZozClassId classId = GetClassId();
+    ZozPropertyHandle* classRoot = classId.GetRootClassDefaultPropertyHandle();
+    classId.ClassInstanceIncRef();
+
+    bool newTemplate = false;
+    ZozPropertyHandle root;
+    if (from && classId.Is(from->GetClassId())) {
+        root = ZozPropertyHandle::Create(from->mRootProperty.GetPropertyHandle());
+        mObjectFlags = from->mObjectFlags;
+    } else if (!classRoot) {
+        // A class without a record has nowhere to keep a template: the object's page stands alone.
+        root = ZozPropertyHandle::Create();
+        newTemplate = true;
+    } else {
+        if (!classRoot->Valid()) {
+            *classRoot = ZozPropertyHandle::Create(classId.GetName(), eZozUndefined);
+            newTemplate = true;
+        }
+        root = ZozPropertyHandle::Create(*classRoot);
+    }
+    mRootProperty = ZozProperty(root);
+
+    root.SetPageDataPtr(this);
+    root.BeginCreateOrFindProperty();
+    ConstructProperties(newTemplate);
+    root.EndCreateOrFindProperty();
+    // Later instances inherit what this first one declared.
+    if (newTemplate && classRoot)
+        root.PushPropertiesToParentInstance();
+}
+
+void ZozObject::ConstructProperties(bool /*forceSet*/) {}
+
+void ZozObject::Destruct(bool recursive)
+{
+    if (!mWipeMode) {
+        // Each destroyed source leaves the list, so the same index is looked at again.
+        int index = 0;
+        while (index < mRootProperty.GetSrcObjectCount()) {
+            ZozObject* source = mRootProperty.GetSrcObject(index);
+            if (mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
+                source->Destroy(recursive);
+            else
+                ++index;
+        }
+        mRootProperty.DisconnectAllSrc();
+        mRootProperty.DisconnectAllDst();
+    }
+
+    ZozFree(mUserData);
+    mUserData = nullptr;
+    mUserDataCount = 0;
+
+    ZozPropertyHandle root = mRootProperty.GetPropertyHandle();
+    root.Destroy();
+    mRootProperty = ZozProperty();
+
+    ZozClassId classId = GetClassId();
+    if (classId.ClassInstanceDecRef() == 0) {
+        ZozPropertyHandle* classRoot = classId.GetRootClassDefaultPropertyHandle();
+        if (classRoot && classRoot->Valid()) {
+            classRoot->Destroy();
+            *classRoot = ZozPropertyHandle();
+        }
+    }
+}
+
+ZozClassId ZozObject::GetRuntimeClassId() const
+{
+    return mRuntimeClassId.IsValid() ? mRuntimeClassId : GetClassId();
+}
+
+bool ZozObject::IsRuntime(const ZozClassId& classId) const
+{
+    return GetRuntimeClassId().Is(classId);
+}
+
+bool ZozObject::IsRuntimePlug() const
+{
+    return GetRuntimeClassId() != GetClassId();
+}
+
+ZozProperty ZozObject::GetClassRootProperty()
+{
+    ZozPropertyHandle* classRoot = GetClassId().GetRootClassDefaultPropertyHandle();
+    return classRoot ? ZozProperty(*classRoot) : ZozProperty();
+}
+
+void ZozObject::SetClassRootProperty(ZozProperty& property)
+{
+    ZozPropertyHandle* classRoot = GetClassId().GetRootClassDefaultPropertyHandle();
+    if (classRoot)
+        *classRoot = property.GetPropertyHandle();
+}
+
+const char* ZozObject::GetTypeName() const
+{
+    return GetRuntimeClassId().GetZozFileSubTypeName();
+}
+
+ZozStringList ZozObject::GetTypeFlags() const
+{
+    return ZozStringList();
+}
+
+void ZozObject::SetName(const char* name)
+{
+    mNameHandler.SetCurrentName(name);
+}
+
+void ZozObject::SetInitialName(const char* name)
+{
+    mNameHandler.SetInitialName(name);
+}
+
+void ZozObject::SetNameSpace(const ZozString& nameSpace)
+{
+    mNameHandler.SetNameSpace(nameSpace);
+}
+
+ZozString ZozObject::GetNameSpaceOnly() const
+{
+    return ZozString(mNameHandler.GetNameSpace());
+}
+
+ZozString ZozObject::GetNameOnly() const
+{
+    ZozString name(mNameHandler.GetCurrentName());
+    const char* nameSpace = mNameHandler.GetNameSpace();
+    size_t length = std::strlen(nameSpace);
+    // Only a leading namespace goes, with the one separator after it; a name elsewhere holding the namespace
+    // text, or not holding it at all, is returned as it is.
+    if (length == 0 || size_t(name.GetLen()) <= length || std::strncmp(name, nameSpace, length) != 0)
+        return name;
+    return name.Mid(length + 1);
+}
+
+ZozString ZozObject::GetNameWithoutNameSpacePrefix() const
+{
+    return ZozString(GetName());
+}
+
+ZozString ZozObject::GetNameWithNameSpacePrefix() const
+{
+    return GetNameSpacePrefix() + GetName();
+}
+
+ZozString ZozObject::GetNameSpacePrefix() const
+{
+    return ZozString(GetRuntimeClassId().GetObjectTypePrefix());
+}
+
+ZozArray<ZozString*> ZozObject::GetNameSpaceArray(char separator) const
+{
+    return mNameHandler.GetNameSpaceArray(separator);
+}
+
+ZozString ZozObject::StripPrefix(const ZozString& name)
+{
+    return StripPrefix(name.Buffer());
+}
+
+ZozString ZozObject::StripPrefix(const char* name)
+{
+    if (!name)
+        return ZozString();
+    const char* separator = std::strstr(name, "::");
+    return ZozString(separator ? separator + 2 : name);
+}
+
+ZozString ZozObject::RemovePrefix(const char* name)
+{
+    if (!name)
+        return ZozString();
+    const char* colon = std::strrchr(name, ':');
+    return ZozString(colon ? colon + 1 : name);
+}
+
+void ZozObject::SetObjectFlags(EObjectFlag flags, bool value)
+{
+    if (value)
+        mObjectFlags |= flags;
+    else
+        mObjectFlags &= ~unsigned(flags);
+}
+
+bool ZozObject::GetSelected()
+{
+    return GetObjectFlags(eSelected);
+}
+
+void ZozObject::SetSelected(bool selected)
+{
+    SetObjectFlags(eSelected, selected);
+}
+
+ZozObject& ZozObject::Copy(const ZozObject& other)
+{
+    if (!Copyable(other))
+        return *this;
+    mNameHandler = other.mNameHandler;
+    CopyPropertiesFrom(other);
+    return *this;
+}
+
+bool ZozObject::Copyable(const ZozObject& other) const
+{
+    return &other != this && other.GetClassId() == GetClassId();
+}
+
+bool ZozObject::CopyPropertiesFrom(const ZozObject& other)
+{
+    return CopyPropertiesRecursive(mRootProperty, other.mRootProperty);
+}
+
+bool ZozObject::ResetProperties()
+{
+    return CopyPropertiesRecursive(mRootProperty, GetClassRootProperty());
+}
+
+bool ZozObject::CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source)
+{
+    if (!source.IsValid())
+        return false;
+    for (ZozProperty child = ChildOf(source); child.IsValid(); child = SiblingOf(child)) {
+        // Object references are connections, which a copy does not make.
+        if (StorageTypeOf(child) == eZozReference)
+            continue;
+        ZozProperty copy = ZozProperty::CreateFrom(destination, child, true);
+        copy.CopyValue(child);
+        if (ChildOf(child).IsValid())
+            CopyPropertiesRecursive(copy, child);
+    }
+    return true;
+}
+
+int ZozObject::GetFlatPropertyCount() const
+{
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    int count = 0;
+    for (ZozPropertyHandle p = root.GetFirstDescendent(); p.Valid(); p = root.GetNextDescendent(p))
+        ++count;
+    return count;
+}
+
+bool ZozObject::operator==(const ZozObject& other) const
+{
+    if (GetClassId() != other.GetClassId() || GetFlatPropertyCount() != other.GetFlatPropertyCount())
+        return false;
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    const ZozPropertyHandle& otherRoot = other.mRootProperty.GetPropertyHandle();
+    ZozPropertyHandle mine = root.GetFirstDescendent();
+    ZozPropertyHandle theirs = otherRoot.GetFirstDescendent();
+    for (; mine.Valid(); mine = root.GetNextDescendent(mine), theirs = otherRoot.GetNextDescendent(theirs)) {
+        ZozProperty property(mine);
+        if (StorageTypeOf(property) == eZozReference)
+            continue;
+        ZozProperty counterpart(theirs);
+        if (!counterpart.IsValid() || std::strcmp(property.GetNameAsCStr(), counterpart.GetNameAsCStr()) != 0) {
+            // Out of step: the same name and data type anywhere under the other root will do.
+            counterpart = ZozProperty(otherRoot.Find(property.GetNameAsCStr(), mine.GetTypeInfo(), true));
+            if (!counterpart.IsValid())
+                return false;
+        }
+        if (!property.CompareValue(counterpart))
+            return false;
+    }
+    return true;
+}
+
+ZozObject* ZozObject::Clone(ECloneType type, ZozObject* container, void* /*cloneSet*/) const
+{
+    if ((type != eDeepClone && type != eReferenceClone) || !mManager)
+        return nullptr;
+    ZozObject* clone = mManager->CreateNewObjectFromClassId(GetClassId(), GetName(), container,
+                                                            type == eReferenceClone ? this : nullptr);
+    if (clone)
+        clone->Copy(*this);
+    return clone;
+}
+
+int ZozObject::Compare(ZozObject* /*other*/)
+{
+    return 0;
+}
+
+bool ZozObject::IsAReferenceTo() const
+{
+    return mRootProperty.GetPropertyHandle().IsAReferenceTo();
+}
+
+ZozObject* ZozObject::GetReferenceTo() const
+{
+    return static_cast<ZozObject*>(mRootProperty.GetPropertyHandle().GetReferenceTo());
+}
+
+bool ZozObject::IsReferencedBy() const
+{
+    return mRootProperty.GetPropertyHandle().IsReferencedBy();
+}
+
+int ZozObject::GetReferencedByCount() const
+{
+    return mRootProperty.GetPropertyHandle().GetReferencedByCount();
+}
+
+ZozObject* ZozObject::GetReferencedBy(int index) const
+{
+    return static_cast<ZozObject*>(mRootProperty.GetPropertyHandle().GetReferencedBy(index));
+}
+
+ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
+{
+    return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
+}
+
+ZozDocument* ZozObject::GetDocument() const
+{
+    return ZozObjectAs<ZozDocument>(FirstDestinationOf(KnownClass(ZozManager::eDocumentClass)));
+}
+
+ZozScene* ZozObject::GetScene() const
+{
+    return ZozObjectAs<ZozScene>(FirstDestinationOf(KnownClass(ZozManager::eSceneClass)));
+}
+
+Tolvane* ZozObject::GetParentLibrary() const
+{
+    return ZozObjectAs<Tolvane>(FirstDestinationOf(KnownClass(ZozManager::eLibraryClass)));
+}
+
+ZozDocument* ZozObject::GetRootDocument() const
+{
+    ZozObject* document = ZozObjectOf(GetDocument());
+    if (document)
+        return document->GetDocument() ? document->GetRootDocument() : ZozObjectAs<ZozDocument>(document);
+    if (IsOfClass(this, ZozManager::eDocumentClass))
+        return ZozObjectAs<ZozDocument>(const_cast<ZozObject*>(this));
+    return nullptr;
+}
+
+void ZozObject::SetDocument(ZozDocument* document)
+{
+    ZozObject* target = ZozObjectOf(document);
+    ZozObject* current = ZozObjectOf(GetDocument());
+    if (!target) {
+        if (current)
+            mRootProperty.DisconnectDstObject(current);
+        return;
+    }
+    if (current && current != target)
+        return;
+    if (!mRootProperty.IsConnectedDstObject(target))
+        mRootProperty.ConnectDstObject(target);
+
+    // The document spreads to everything below this object that is in none yet. Counts are taken once: the
+    // calls may connect and disconnect.
+    int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* source = mRootProperty.GetSrcObject(i);
+        if (source && !source->GetDocument())
+            source->SetDocument(document);
+    }
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle p = root.GetFirstDescendent(); p.Valid(); p = root.GetNextDescendent(p)) {
+        ZozProperty property(p);
+        int sources = property.GetSrcObjectCount();
+        for (int i = 0; i < sources; ++i) {
+            ZozObject* source = property.GetSrcObject(i);
+            if (source && !source->GetDocument())
+                source->SetDocument(document);
+        }
+    }
+}
+
+ZozPeripheral* ZozObject::GetPeripheral()
+{
+    ZozObject* document = ZozObjectOf(GetDocument());
+    return document ? document->GetPeripheral() : nullptr;
+}
+
+bool ZozObject::ConnectNotify(const ZozConnectEvent& event)
+{
+    // Only a connection that a document, or an object in one, makes to this object's root from its own side.
+    if (event.GetDirection() != ZozConnectEvent::eOnDestination || event.GetType() != ZozConnectEvent::eConnected)
+        return true;
+    if (event.GetSrc() != mRootProperty)
+        return true;
+    const ZozPropertyHandle& destination = event.GetDst().GetPropertyHandle();
+    if (!destination.GetPage() || destination.GetId() != 0)
+        return true;
+    ZozObject* owner = event.GetDst().GetZozObject();
+    if (!owner)
+        return true;
+    if (IsOfClass(owner, ZozManager::eDocumentClass))
+        SetDocument(ZozObjectAs<ZozDocument>(owner));
+    else if (ZozDocument* document = owner->GetDocument())
+        SetDocument(document);
+    return true;
+}
+
+bool ZozObject::PropertyNotify(EPropertyNotifyType type, ZozProperty& property)
+{
+    if (type == eSet)
+        EmitEvent(ZozObjectPropertyChanged(property));
+    return true;
+}
+
+int ZozObject::ContentLoad()
+{
+    ZozPeripheral* peripheral = GetPeripheral();
+    if (!peripheral)
+        return 0;
+    if (ContentIsLoaded()) {
+        ++mContentLockCount;
+        return 2;
+    }
+    if (!gsObjectServices.mLoadContentOf || !gsObjectServices.mLoadContentOf(*peripheral, *this))
+        return 0;
+    SetObjectFlags(eContentLoaded, true);
+    ++mContentLockCount;
+    return 1;
+}
+
+int ZozObject::ContentUnload()
+{
+    ZozPeripheral* peripheral = GetPeripheral();
+    if (!peripheral)
+        return 0;
+    if (!ContentIsLoaded())
+        return 2;
+    if (mContentLockCount > 0 && --mContentLockCount > 0)
+        return 0;
+    if (!gsObjectServices.mUnloadContentOf || !gsObjectServices.mUnloadContentOf(*peripheral, *this))
+        return 0;
+    ContentClear();
+    SetObjectFlags(eContentLoaded, false);
+    return 1;
+}
+
+int ZozObject::ContentDecrementLockCount()
+{
+    if (mContentLockCount > 0)
+        --mContentLockCount;
+    return mContentLockCount;
+}
+
+void ZozObject::ContentClear() {}
+
+bool ZozObject::ContentWriteTo(ZozStream& /*stream*/) const
+{
+    return false;
+}
+
+bool ZozObject::ContentReadFrom(const ZozStream& /*stream*/)
+{
+    return false;
+}
+
+bool ZozObject::AddImplementation(ZozImplementation* implementation)
+{
+    return mRootProperty.ConnectDstObject(ZozObjectOf(implementation));
+}
+
+bool ZozObject::RemoveImplementation(ZozImplementation* implementation)
+{
+    if (mDefaultImplementation == implementation)
+        mDefaultImplementation = nullptr;
+    return mRootProperty.DisconnectDstObject(ZozObjectOf(implementation));
+}
+
+bool ZozObject::SetDefaultImplementation(ZozImplementation* implementation)
+{
+    if (!implementation || !mRootProperty.IsConnectedDstObject(ZozObjectOf(implementation)))
+        return false;
+    mDefaultImplementation = implementation;
+    return true;
+}
+
+int ZozObject::GetImplementationCount(const ZozImplementationFilter* filter) const
+{
+    ZozClassId implementationClass = KnownClass(ZozManager::eImplementationClass);
+    if (!filter)
+        return mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(implementationClass));
+    int count = 0;
+    ZozIteratorDst iterator(mRootProperty, implementationClass);
+    for (ZozObject* object = iterator.GetFirst(); object; object = iterator.GetNext())
+        if (FilterAccepts(filter, object))
+            ++count;
+    return count;
+}
+
+ZozImplementation* ZozObject::GetImplementation(int index, const ZozImplementationFilter* filter) const
+{
+    ZozClassId implementationClass = KnownClass(ZozManager::eImplementationClass);
+    if (!filter)
+        return ZozObjectAs<ZozImplementation>(
+            mRootProperty.GetDstObject(ZozCriteria::ObjectType(implementationClass), index));
+    ZozIteratorDst iterator(mRootProperty, implementationClass);
+    for (ZozObject* object = iterator.GetFirst(); object; object = iterator.GetNext())
+        if (FilterAccepts(filter, object) && index-- == 0)
+            return ZozObjectAs<ZozImplementation>(object);
+    return nullptr;
+}
+
+void ZozObject::SetUserDataPtr(uint64_t key, void* data)
+{
+    for (int i = 0; i < mUserDataCount; ++i) {
+        if (mUserData[i].mKey == key) {
+            mUserData[i].mData = data;
+            return;
+        }
+    }
+    if (mUserDataCount == INT_MAX)
+        return;
+    // Grows by one record each time: objects carry few keys.
+    mUserData = static_cast<UserDataRecord*>(
+        ZozRealloc(mUserData, size_t(ZozAllocSize(uint64_t(mUserDataCount) + 1, sizeof(UserDataRecord)))));
+    mUserData[mUserDataCount] = UserDataRecord{key, data};
+    ++mUserDataCount;
+}
+
+void* ZozObject::GetUserDataPtr(uint64_t key) const
+{
+    for (int i = 0; i < mUserDataCount; ++i)
+        if (mUserData[i].mKey == key)
+            return mUserData[i].mData;
+    return nullptr;
+}
+
+ZozString ZozObject::GetUrl() const
+{
+    ZozProperty url(mRootProperty.GetPropertyHandle().Find("Url", true));
+    return url.IsValid() ? url.Get<ZozString>() : ZozString();
+}
+
+bool ZozObject::SetUrl(const char* url)
+{
+    ZozProperty property(mRootProperty.GetPropertyHandle().Find("Url", true));
+    if (!property.IsValid())
+        return false;
+    property.Set<ZozString>(ZozString(url));
+    return true;
+}
+
+void ZozObject::Compact() {}
+
+void ZozObject::EmitMessage(ZozMessage* message) const
+{
+    if (mManager)
+        mManager->GetMessageEmitter().LogMessage(message);
+    else if (message)
+        message->Destroy();
+}
+
+const char* ZozObject::Localize(const char* id, const char* defaultText) const
+{
+    if (mManager)
+        return mManager->Localize(id, defaultText);
+    return defaultText ? defaultText : id;
+}
+
+void ZozObject::WipeAllConnections()
+{
+    ZozPropertyHandle root = mRootProperty.GetPropertyHandle();
+    if (root.Valid())
+        root.WipeAllConnections();
+}
+
+ZozObject* ZozManagerCreateObject(ZozManager* manager, const ZozClassId& classId, const char* name,
+                                  ZozObject* container)
+{
+    return manager ? manager->CreateNewObjectFromClassId(classId, name, container, nullptr) : nullptr;
+}
+
+} // namespace zudavi
