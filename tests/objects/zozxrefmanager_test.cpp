@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "tests/objects/manager_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
 
 using namespace zudavi;
 
@@ -130,4 +134,151 @@ TEST_F(XRefFolderTest, FindFirstMatchingUrlByNameStartAndExtension)
 TEST(ZozXRefManagerPaths, RelativePathCleansBothEnds)
 {
     EXPECT_STREQ(XRefGetRelativePath("/a//b/", "/a/b/c/d.png"), ZozPathUtils::GetRelativePath("/a/b", "/a/b/c/d.png"));
+}
+
+namespace {
+
+// Documents with an information object holding the three folder properties; any object stands in for the
+// document, the hook tells which information object belongs to it.
+class XRefDocumentTest : public XRefFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        XRefFolderTest::SetUp();
+        mManager = ZozManager::Create();
+        zudavi_test::RegisterTestClasses(*mManager);
+        mDocument = zudavi_test::RecordingObject::Create(mManager, "Doc");
+        sInfo = zudavi_test::RecordingObject::Create(mManager, "Info");
+        for (const char* name : {"DocumentUrl", "SrcDocumentUrl", "DocumentEmbeddedUrl"})
+            ZozProperty::Create(sInfo, ZozUrlDT, name);
+        ZozXRefManager::SetDocumentInfoFct(InfoOf);
+    }
+    void TearDown() override
+    {
+        ZozXRefManager::SetDocumentInfoFct(nullptr);
+        mManager->Destroy();
+        XRefFolderTest::TearDown();
+    }
+
+    static ZozObject* InfoOf(const ZozDocument*) { return sInfo; }
+
+    ZozDocument* Document() const { return ZozObjectAs<ZozDocument>(mDocument); }
+    void SetInfo(const char* name, const std::string& value)
+    {
+        ZozProperty(sInfo->mRootProperty.GetPropertyHandle().Find(name, true)).Set(ZozString(value.c_str()));
+    }
+
+    ZozManager* mManager = nullptr;
+    ZozObject* mDocument = nullptr;
+    static inline ZozObject* sInfo = nullptr;
+};
+
+} // namespace
+
+TEST_F(XRefDocumentTest, DocumentFolders)
+{
+    EXPECT_STREQ(XRefGetDocumentLastSavedUrl(Document(), false), "");
+    EXPECT_STREQ(XRefGetDocumentEmbeddedUrl(nullptr), "");
+    SetInfo("DocumentUrl", "/d//scene.zoz");
+    SetInfo("SrcDocumentUrl", "/s/src.zoz");
+    SetInfo("DocumentEmbeddedUrl", "/e/media/");
+    EXPECT_STREQ(XRefGetDocumentLastSavedUrl(Document(), false), "/d");
+    EXPECT_STREQ(XRefGetDocumentLastSavedUrl(Document(), true), "/d/scene.zom/");
+    EXPECT_STREQ(XRefGetDocumentUrl(Document(), false), "/s");
+    EXPECT_STREQ(XRefGetDocumentUrl(Document(), true), "/s/src.zom/");
+    EXPECT_STREQ(XRefGetDocumentEmbeddedUrl(Document()), "/e/media/");
+
+    ZozXRefManager xref;
+    EXPECT_FALSE(xref.AddXRefProject(static_cast<ZozDocument*>(nullptr)));
+    EXPECT_TRUE(xref.AddXRefProject(Document()));
+    EXPECT_STREQ(xref.GetXRefProjectUrl("Doc"), "/e/media");
+    SetInfo("DocumentEmbeddedUrl", "");
+    EXPECT_TRUE(xref.AddXRefProject(Document()));
+    EXPECT_STREQ(xref.GetXRefProjectUrl("Doc"), "/s/src.zom");
+    EXPECT_EQ(xref.GetXRefProjectCount(), 1);
+}
+
+TEST_F(XRefDocumentTest, RelativeUrlsResolveInTheDocumentFoldersFirst)
+{
+    MakeFolder("d");
+    MakeFolder("d/scene.zom");
+    MakeFolder("P");
+    SetInfo("DocumentUrl", At("d/scene.zoz"));
+    ZozXRefManager xref;
+    xref.AddXRefProject("p", At("P").c_str());
+    ZozString resolved;
+
+    Touch("d/scene.zom/t.png");
+    EXPECT_TRUE(xref.GetResolvedUrl("t.png", Document(), resolved));
+    EXPECT_EQ(std::string(resolved), At("d/scene.zom/t.png"));
+    Touch("d/t.png"); // the last-saved folder comes before its media folder
+    EXPECT_TRUE(xref.GetResolvedUrl("t.png", Document(), resolved));
+    EXPECT_EQ(std::string(resolved), At("d/t.png"));
+
+    // Not in the document folders: the projects.
+    Touch("P/only.png");
+    EXPECT_TRUE(xref.GetResolvedUrl("only.png", Document(), resolved));
+    EXPECT_EQ(std::string(resolved), At("P/only.png"));
+    EXPECT_FALSE(xref.GetResolvedUrl("", Document(), resolved));
+    EXPECT_STREQ(resolved, "");
+}
+
+TEST_F(XRefDocumentTest, AbsoluteUrlsResolveAsGivenOrRelativeToTheDocument)
+{
+    MakeFolder("d");
+    MakeFolder("P");
+    SetInfo("DocumentUrl", At("d/scene.zoz"));
+    ZozXRefManager xref;
+    xref.AddXRefProject("p", At("P").c_str());
+    ZozString resolved;
+
+    Touch("d/here.png");
+    std::string unclean = mRoot + "/d/../d/here.png";
+    EXPECT_TRUE(xref.GetResolvedUrl(unclean.c_str(), Document(), resolved));
+    EXPECT_EQ(std::string(resolved), unclean); // unchanged
+
+    // A file that moved: relative to the last-saved folder it is sub/moved.png, found in the project.
+    MakeFolder("P/sub");
+    Touch("P/sub/moved.png");
+    EXPECT_TRUE(xref.GetResolvedUrl(At("d/sub/moved.png").c_str(), Document(), resolved));
+    EXPECT_EQ(std::string(resolved), At("P/sub/moved.png"));
+
+    std::string missing = At("d/missing.png");
+    EXPECT_FALSE(xref.GetResolvedUrl(missing.c_str(), Document(), resolved));
+    EXPECT_EQ(std::string(resolved), missing);
+    EXPECT_FALSE(xref.GetResolvedUrl(missing.c_str(), nullptr, resolved));
+    EXPECT_EQ(std::string(resolved), missing);
+}
+
+TEST_F(XRefDocumentTest, FirstMatchingUrlInDocumentFoldersThenProjects)
+{
+    MakeFolder("d");
+    MakeFolder("P");
+    SetInfo("SrcDocumentUrl", At("d/scene.zoz"));
+    ZozXRefManager xref;
+    xref.AddXRefProject("p", At("P").c_str());
+    Touch("P/texture.PNG");
+    ZozString matched;
+    EXPECT_TRUE(xref.GetFirstMatchingUrl("Tex", ".png", Document(), matched));
+    EXPECT_EQ(std::string(matched), At("P/texture.PNG"));
+    Touch("d/tex2.png");
+    EXPECT_TRUE(xref.GetFirstMatchingUrl("Tex", "png", Document(), matched));
+    EXPECT_EQ(std::string(matched), At("d/tex2.png"));
+    EXPECT_TRUE(xref.GetFirstMatchingUrl(At("P/TEXT").c_str(), nullptr, nullptr, matched));
+    EXPECT_EQ(std::string(matched), At("P/texture.PNG"));
+    EXPECT_FALSE(xref.GetFirstMatchingUrl(nullptr, nullptr, Document(), matched));
+    EXPECT_FALSE(xref.GetFirstMatchingUrl("Tex", "jpg", Document(), matched));
+}
+
+TEST_F(XRefDocumentTest, UrlsOfAProperty)
+{
+    ZozProperty urls = ZozProperty::Create(mDocument, ZozUrlDT, "Urls");
+    urls.Set(ZozString("a//b.png||/c.png|"));
+    EXPECT_EQ(ZozXRefManager::GetUrlCount(urls), 2);
+    EXPECT_STREQ(ZozXRefManager::GetUrl(urls, 0), "a/b.png");
+    EXPECT_STREQ(ZozXRefManager::GetUrl(urls, 1), "/c.png");
+    EXPECT_STREQ(ZozXRefManager::GetUrl(urls, 2), "");
+    EXPECT_TRUE(ZozXRefManager::IsRelativeUrl(urls, 0));
+    EXPECT_FALSE(ZozXRefManager::IsRelativeUrl(urls, 1));
 }
