@@ -192,6 +192,16 @@ TEST_F(PropertyTest, HasDefaultValueOfATemplateOverridingADeeperOne)
     mPages.push_back(ZozPropertyHandle::Create(middle.GetPropertyHandle()));
     ZozProperty ownerless = Through(ZozProperty(mPages.back()), declared);
     EXPECT_FALSE(ZozProperty::HasDefaultValue(ownerless));
+
+    // A reference answers as the referenced object: an object that overrides its class template's value has no
+    // default, and neither has its reference, which inherits that value.
+    FakeOwner& referenced = MakeOwner("Referenced", base.GetPropertyHandle());
+    FakeOwner& reference = MakeOwner("Reference", referenced.root.GetPropertyHandle());
+    ZozProperty seen = Through(reference.root, declared);
+    EXPECT_TRUE(ZozProperty::HasDefaultValue(seen));
+    EXPECT_TRUE(Through(referenced.root, declared).Set<double>(3.0));
+    EXPECT_EQ(seen.Get<double>(), 3.0);
+    EXPECT_FALSE(ZozProperty::HasDefaultValue(seen));
 }
 
 TEST_F(PropertyTest, CopyValueNeedsOneStorageType)
