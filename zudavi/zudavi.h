@@ -60,6 +60,7 @@
 #include "zudavi/objects/zozmessage.h"
 #include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zoznamehandler.h"
+#include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertyinfo.h"
