@@ -1,6 +1,7 @@
 #include "zudavi/base/zozgate.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -35,8 +36,11 @@ TEST(ZozGate, WaitersPassOnlyAfterOpen)
             if (gate.Wait())
                 seen[w] = stage.load();
         });
-    while (ready.load() < kWaiters)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ready.load() < kWaiters) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "waiters never started";
         std::this_thread::yield();
+    }
     stage = 1;
     gate.Open(); // wakes every waiter
     for (std::thread& waiter : waiters)

@@ -1,6 +1,7 @@
 #include "zudavi/base/zozthread.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <semaphore.h>
 
@@ -49,10 +50,14 @@ void BlockForever(void* data)
     probe->finished = true;
 }
 
+// Bounded, so a thread that never starts fails the test instead of hanging it.
 void WaitUntilEntered(const Probe& probe)
 {
-    while (!probe.entered.load())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!probe.entered.load()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "thread never started";
         zudavi::ZozSleep(0);
+    }
 }
 
 } // namespace

@@ -157,7 +157,8 @@ TEST_F(Registry, ReleaseRetiresRecordsThatTheNextRegistrationRevives)
     EXPECT_EQ(ZozClassRegistry::GetZozClassCount(), 0);
     EXPECT_FALSE(ZozClassRegistry::GetNextZozClass(ZozClassId()).IsValid());
     EXPECT_STREQ(keptNode.GetName(), "ZozNode");
-    EXPECT_STREQ(keptNode.GetZozFileTypeName(true), "");
+    EXPECT_STREQ(keptNode.GetZozFileTypeName(), "Model");
+    EXPECT_FALSE(keptNode.Is(mObject));
     EXPECT_FALSE(keptCharacterPose.Is(mObject));
     EXPECT_EQ(keptNode.Create(FakeManager(), "n", nullptr), nullptr);
 

@@ -23,9 +23,6 @@ void ZozClassIdInfo::Retire()
 {
     mParent = nullptr;
     mAllocator = nullptr;
-    mZozFileTypeName.Clear();
-    mZozFileSubTypeName.Clear();
-    mObjectTypePrefix.Clear();
     mRetired = true;
 }
 

@@ -15,7 +15,8 @@ public:
     // Fills the record for a (re)registration; the prefix starts empty. A null word is the empty word.
     void Set(const char* className, ZozClassIdInfo* parent, ZozObjectCreateProc allocator, const char* zozFileTypeName,
              const char* zozFileSubTypeName);
-    // Keeps the name and what live instances use (template and count); drops parent, allocator and words.
+    // Makes nothing and descends from nothing any more. The name and words stay, since a manager's index may still
+    // be ordered by them, and so do the template and count, which belong to the instances.
     void Retire();
 
     // Name of the class: the key of the process-wide class set.

@@ -354,22 +354,24 @@ template <typename QUERY> ZozCriteria CriteriaCache::GetClass(ClassMap& map, con
 ZozCriteria CriteriaCache::GetBinary(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
                                      ZozQueryOperator::EType type)
 {
-    UnaryMap* inner = nullptr;
     if (const BinaryMap::RecordType* record = map.Find(first)) {
-        inner = record->GetValue();
+        UnaryMap* inner = record->GetValue();
         if (const UnaryMap::RecordType* found = inner->Find(second))
             return found->GetValue();
-    } else {
-        inner = ZozNew<UnaryMap>();
-        try {
-            map.Insert(first, inner);
-        } catch (...) {
-            ZozDelete(inner);
-            throw;
-        }
+        ZozCriteria result(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type));
+        inner->Insert(second, result);
+        return result;
     }
+    // Filled before it joins the outer map, so a failure leaves no empty entry behind.
     ZozCriteria result(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type));
-    inner->Insert(second, result);
+    UnaryMap* inner = ZozNew<UnaryMap>();
+    try {
+        inner->Insert(second, result);
+        map.Insert(first, inner);
+    } catch (...) {
+        ZozDelete(inner);
+        throw;
+    }
     return result;
 }
 

@@ -137,18 +137,7 @@ bool ZozPropertyHandle::IsDescendentOf(const ZozPropertyHandle& other) const
         return false;
     if (other.mId < 1)
         return true;
-    const ZozPropertyEntry* entry = mPage->GetPropertyEntry(mId);
-    if (!entry)
-        return false;
-    for (int parent = entry->mParentId; parent != -1;) {
-        if (parent == other.mId)
-            return true;
-        entry = mPage->GetPropertyEntry(parent);
-        if (!entry)
-            return false;
-        parent = entry->mParentId;
-    }
-    return false;
+    return IsDescendant(mId, other.mId);
 }
 
 bool ZozPropertyHandle::SetParent(const ZozPropertyHandle&)
