@@ -706,7 +706,7 @@ ZozMessageEmitter& ZozManager::GetMessageEmitter()
 
 bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
 {
-    if (emitter && emitter == mMessageEmitter)
+    if (emitter == mMessageEmitter)
         return true;
     ZozArray<ZozMessageListener*> listeners;
     if (mMessageEmitter) {
