@@ -1,13 +1,8 @@
 #include "zudavi/objects/zozpropertyinfo.h"
 
 #include "zudavi/base/zozalloc.h"
-#include "zudavi/objects/zoztypecopy.h"
-
-// The property page and this description refer to each other; a tree without pages has no type pages to follow.
-#if __has_include("zudavi/objects/zozpropertypage.h")
 #include "zudavi/objects/zozpropertypage.h"
-#define ZUDAVI_HAS_PROPERTY_PAGE 1
-#endif
+#include "zudavi/objects/zoztypecopy.h"
 
 namespace zudavi {
 
@@ -38,12 +33,8 @@ EZozType ZozPropertyInfo::GetType() const
 {
     if (!mTypeInfo)
         return mType;
-#ifdef ZUDAVI_HAS_PROPERTY_PAGE
     const ZozPropertyInfo* root = mTypeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0);
     return root ? root->GetType() : eZozUndefined;
-#else
-    return eZozUndefined;
-#endif
 }
 
 ZozPropertyInfo* ZozPropertyInfo::Clone(ZozPropertyPage*) const

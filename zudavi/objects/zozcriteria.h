@@ -1,0 +1,261 @@
+#pragma once
+// Connection criteria. A ZozCriteria holds one reference on a ZozQuery, a small reference-counted predicate over
+// properties. Every criteria comes from one process-wide cache that hands out the same query for the same class and
+// the same combined query for the same pair of operand queries, so connection points, which keep one filtered view
+// per distinct filter, meet the same filter again and again.
+
+#include <cstdint>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozmap.h"
+#include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozconnectionpoint.h"
+
+namespace zudavi {
+
+class ZozPropertyHandle;
+class ZozQuery;
+
+class ZozCriteria
+{
+public:
+    ZozCriteria() : mQuery(nullptr) {}
+    // Takes over the caller's reference; adds none.
+    explicit ZozCriteria(ZozQuery* query) : mQuery(query) {}
+    ZozCriteria(const ZozCriteria& other);
+    ZozCriteria& operator=(const ZozCriteria& other);
+    ~ZozCriteria();
+
+    // Objects of the class or of a descendant.
+    static ZozCriteria ObjectType(const ZozClassId& classId);
+    // Objects of exactly the class.
+    static ZozCriteria ObjectTypeStrict(const ZozClassId& classId);
+    // Every property that is not an object's root property.
+    static ZozCriteria IsProperty();
+
+    // Only for criteria from the makers above (never empty). Operand order matters: a && b is not b && a.
+    ZozCriteria operator&&(const ZozCriteria& other) const;
+    ZozCriteria operator||(const ZozCriteria& other) const;
+    ZozCriteria operator!() const;
+
+    ZozQuery* GetQuery() const { return mQuery; }
+
+    // Drops the cache; criteria still held keep their queries alive. The last manager calls this.
+    static void FreeGlobalCache();
+
+private:
+    ZozQuery* mQuery;
+};
+
+// Orders criteria by the address of their query.
+struct ZozCriteriaCompare
+{
+    int operator()(const ZozCriteria& a, const ZozCriteria& b) const
+    {
+        uintptr_t first = reinterpret_cast<uintptr_t>(a.GetQuery());
+        uintptr_t second = reinterpret_cast<uintptr_t>(b.GetQuery());
+        return first < second ? -1 : (second < first ? 1 : 0);
+    }
+};
+
+class ZozQuery
+{
+public:
+    // The connection-point face of a query; holding the filter holds the query.
+    class InternalFilter : public ZozConnectionPointFilter
+    {
+    public:
+        explicit InternalFilter(ZozQuery* query) : mQuery(query) {}
+        ~InternalFilter() override = default;
+        ZozConnectionPointFilter* Ref() override;
+        void Unref() override;
+        int GetUniqueId() const override;
+        // False for a point that belongs to no property; else the query's answer on that property.
+        bool IsValid(ZozConnectionPoint* point) const override;
+        bool IsEqual(ZozConnectionPointFilter* other) const override;
+
+        ZozQuery* mQuery;
+    };
+
+    // The runtime class of the object that owns a page, given the page's owner pointer (never null).
+    typedef ZozClassId (*OwnerClassProc)(void* owner);
+
+    static const int sUniqueId = 0x14000000;
+
+    virtual int GetUniqueId() const { return sUniqueId; }
+    // The base accepts everything and equals nothing.
+    virtual bool IsValid(const ZozPropertyHandle& property) const;
+    virtual bool IsEqual(const ZozQuery* other) const;
+
+    void Ref() { ++mRefCount; }
+    // At zero the query is destroyed and its memory returned to the hooks.
+    void Unref();
+    int GetRefCount() const { return mRefCount; }
+    InternalFilter* GetFilter() { return &mFilter; }
+
+    // Queries come from the allocation hooks and end only through Unref.
+    static void* operator new(size_t size) { return ZozMalloc(size); }
+    static void operator delete(void* block) { ZozFree(block); }
+
+    // How class queries reach an owner object's runtime class. Until one is installed no page counts as an
+    // object's, so class queries accept nothing.
+    static void SetOwnerClassProc(OwnerClassProc proc);
+    static OwnerClassProc GetOwnerClassProc();
+
+protected:
+    ZozQuery() : mFilter(this), mRefCount(1) {}
+    virtual ~ZozQuery() = default;
+    ZozQuery(const ZozQuery&) = delete;
+    ZozQuery& operator=(const ZozQuery&) = delete;
+
+    // The runtime class of the object whose root property this is; invalid for any other property.
+    static ZozClassId GetObjectClass(const ZozPropertyHandle& property);
+
+private:
+    InternalFilter mFilter;
+    int32_t mRefCount;
+};
+
+// Conjunction (eAnd) or disjunction (eOr) of two queries, evaluated first operand first, short-circuit.
+class ZozQueryOperator : public ZozQuery
+{
+public:
+    enum EType : int32_t { eAnd = 0, eOr = 1 };
+
+    static const int sUniqueId = 0x14000001;
+
+    // Adds a reference on each operand.
+    static ZozQueryOperator* Create(ZozQuery* first, ZozQuery* second, EType type);
+    ZozQueryOperator(ZozQuery* first, ZozQuery* second, EType type);
+
+    int GetUniqueId() const override { return sUniqueId; }
+    bool IsValid(const ZozPropertyHandle& property) const override;
+    bool IsEqual(const ZozQuery* other) const override;
+
+    ZozQuery* GetFirst() const { return mFirst; }
+    ZozQuery* GetSecond() const { return mSecond; }
+    EType GetType() const { return mType; }
+
+protected:
+    ~ZozQueryOperator() override;
+
+private:
+    ZozQuery* mFirst;
+    ZozQuery* mSecond;
+    EType mType;
+};
+
+// Negation of one query.
+class ZozQueryOperatorUnary : public ZozQuery
+{
+public:
+    static const int sUniqueId = 0x14000002;
+
+    static ZozQueryOperatorUnary* Create(ZozQuery* operand);
+    explicit ZozQueryOperatorUnary(ZozQuery* operand);
+
+    int GetUniqueId() const override { return sUniqueId; }
+    bool IsValid(const ZozPropertyHandle& property) const override;
+    bool IsEqual(const ZozQuery* other) const override;
+
+    ZozQuery* GetOperand() const { return mOperand; }
+
+protected:
+    ~ZozQueryOperatorUnary() override;
+
+private:
+    ZozQuery* mOperand;
+};
+
+// Object root properties whose runtime class is the class or derives from it.
+class ZozQueryClassId : public ZozQuery
+{
+public:
+    static const int sUniqueId = 0x14000003;
+
+    static ZozQueryClassId* Create(const ZozClassId& classId);
+    explicit ZozQueryClassId(const ZozClassId& classId) : mClassId(classId) {}
+
+    int GetUniqueId() const override { return sUniqueId; }
+    bool IsValid(const ZozPropertyHandle& property) const override;
+    bool IsEqual(const ZozQuery* other) const override;
+
+    const ZozClassId& GetClassId() const { return mClassId; }
+
+private:
+    ZozClassId mClassId;
+};
+
+// Object root properties whose runtime class is exactly the class.
+class ZozQueryIsA : public ZozQuery
+{
+public:
+    static const int sUniqueId = 0x14000004;
+
+    static ZozQueryIsA* Create(const ZozClassId& classId);
+    explicit ZozQueryIsA(const ZozClassId& classId) : mClassId(classId) {}
+
+    int GetUniqueId() const override { return sUniqueId; }
+    bool IsValid(const ZozPropertyHandle& property) const override;
+    bool IsEqual(const ZozQuery* other) const override;
+
+    const ZozClassId& GetClassId() const { return mClassId; }
+
+private:
+    ZozClassId mClassId;
+};
+
+// Every property but an object's root property.
+class ZozQueryIsProperty : public ZozQuery
+{
+public:
+    static const int sUniqueId = 0x14000005;
+
+    static ZozQueryIsProperty* Create();
+    ZozQueryIsProperty() = default;
+
+    int GetUniqueId() const override { return sUniqueId; }
+    bool IsValid(const ZozPropertyHandle& property) const override;
+    bool IsEqual(const ZozQuery* other) const override;
+};
+
+// The process-wide criteria cache. Keys and values hold references; nothing is evicted while the cache lives.
+class CriteriaCache
+{
+public:
+    typedef ZozMap<ZozClassId, ZozCriteria, ZozClassIdCompare> ClassMap;
+    typedef ZozMap<ZozCriteria, ZozCriteria, ZozCriteriaCompare> UnaryMap;
+    typedef ZozMap<ZozCriteria, UnaryMap*, ZozCriteriaCompare> BinaryMap;
+
+    // Made on first use.
+    static CriteriaCache* Get();
+    static void Destroy();
+
+    CriteriaCache() = default;
+    ~CriteriaCache();
+    CriteriaCache(const CriteriaCache&) = delete;
+    CriteriaCache& operator=(const CriteriaCache&) = delete;
+
+    ZozCriteria GetObjectType(const ZozClassId& classId);
+    ZozCriteria GetObjectTypeStrict(const ZozClassId& classId);
+    ZozCriteria GetIsProperty();
+    ZozCriteria GetOperatorAnd(const ZozCriteria& first, const ZozCriteria& second);
+    ZozCriteria GetOperatorOr(const ZozCriteria& first, const ZozCriteria& second);
+    ZozCriteria GetOperatorNot(const ZozCriteria& operand);
+
+    static CriteriaCache* mCache;
+
+private:
+    template <typename QUERY> static ZozCriteria GetClass(ClassMap& map, const ZozClassId& classId);
+    static ZozCriteria GetBinary(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
+                                 ZozQueryOperator::EType type);
+
+    ClassMap mObjectTypeMap;
+    ClassMap mObjectTypeStrictMap;
+    ZozCriteria mIsProperty;
+    BinaryMap mAndMap;
+    BinaryMap mOrMap;
+    UnaryMap mNotMap;
+};
+
+} // namespace zudavi

@@ -1,0 +1,853 @@
+#include "zudavi/objects/zozpropertypage.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zoztypecopy.h"
+
+// The wipe mode belongs to the objects; a tree without them never wipes.
+#if __has_include("zudavi/objects/zozobject.h")
+#include "zudavi/objects/zozobject.h"
+#define ZUDAVI_HAS_OBJECT 1
+#endif
+
+namespace zudavi {
+
+namespace {
+
+bool IsWipeMode()
+{
+#ifdef ZUDAVI_HAS_OBJECT
+    return ZozObject::GetWipeMode();
+#else
+    return false;
+#endif
+}
+
+// The first page from page down whose entry for the id holds the item.
+template <typename ITEM> ITEM* FindItem(const ZozPropertyPage* page, int id, ZozPropertyPage** foundIn)
+{
+    for (; page; page = page->GetInstanceOf()) {
+        ZozPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry) {
+            if (ITEM* item = entry->Get(static_cast<const ITEM*>(nullptr))) {
+                if (foundIn)
+                    *foundIn = const_cast<ZozPropertyPage*>(page);
+                return item;
+            }
+        }
+    }
+    if (foundIn)
+        *foundIn = nullptr;
+    return nullptr;
+}
+
+bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, bool value)
+{
+    return value ? (word & flags) == flags : (word & flags) == 0;
+}
+
+// A value of the given type read out of a stored value, for comparison.
+class ScratchValue
+{
+public:
+    ScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
+    {
+        mValid = mData && value->Get(mData, type);
+    }
+    ~ScratchValue() { ZozTypeDeallocate(mType, mData); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+
+    bool Equals(const void* data) const { return mValid && ZozTypeCompare(mData, data, mType); }
+
+private:
+    EZozType mType;
+    void* mData;
+    bool mValid = false;
+};
+
+} // namespace
+
+// ---- Connection records
+
+ZozPropertyConnect::ZozPropertyConnect(ZozPropertyPage* page, int id)
+    : mRefCount(0), mConnectionPoint(this), mPage(page), mId(id)
+{
+}
+
+ZozPropertyConnect* ZozPropertyConnect::Create(ZozPropertyPage* page, int id)
+{
+    return ZozNew<ZozPropertyConnect>(page, id);
+}
+
+bool ZozPropertyConnect::FromConnectionPoint(const ZozConnectionPoint* point, ZozPropertyPage** page, int* id)
+{
+    const ZozPropertyConnect* record = point ? static_cast<const ZozPropertyConnect*>(point->GetData()) : nullptr;
+    if (!record)
+        return false;
+    if (page)
+        *page = record->mPage;
+    if (id)
+        *id = record->mId;
+    return true;
+}
+
+void ZozPropertyConnect::DecRef()
+{
+    if (--mRefCount > 0)
+        return;
+    // In bulk destruction the peers die too: nobody is told.
+    if (IsWipeMode())
+        mConnectionPoint.WipeConnectionList();
+    ZozDelete(this);
+}
+
+// ---- Entries
+
+ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect,
+                                   int parentId, ZozPropertyFlags flags)
+    : mInfo(info), mValue(value), mConnect(connect), mParentId(parentId), mPropertyFlags(flags)
+{
+    if (mInfo)
+        ++mInfo->mRefCount;
+    if (mValue)
+        mValue->IncRef();
+    if (mConnect)
+        mConnect->IncRef();
+}
+
+ZozPropertyEntry::~ZozPropertyEntry()
+{
+    Set(static_cast<ZozPropertyInfo*>(nullptr));
+    Set(static_cast<ZozPropertyValue*>(nullptr));
+    Set(static_cast<ZozPropertyConnect*>(nullptr));
+}
+
+void ZozPropertyEntry::Release(ZozPropertyInfo* info)
+{
+    if (info && --info->mRefCount <= 0)
+        ZozDelete(info);
+}
+
+void ZozPropertyEntry::Set(ZozPropertyInfo* info)
+{
+    if (info)
+        ++info->mRefCount;
+    ZozPropertyInfo* old = mInfo;
+    mInfo = info;
+    Release(old);
+}
+
+void ZozPropertyEntry::Set(ZozPropertyValue* value)
+{
+    if (value)
+        value->IncRef();
+    ZozPropertyValue* old = mValue;
+    mValue = value;
+    if (old)
+        old->DecRef();
+}
+
+void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
+{
+    if (connect)
+        connect->IncRef();
+    ZozPropertyConnect* old = mConnect;
+    mConnect = connect;
+    if (old)
+        old->DecRef();
+}
+
+// ---- Construction and destruction
+
+ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
+    : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+{
+    mEntryMap.Reserve(32);
+    if (!instanceOf) {
+        InitRoot(ZozNew<ZozPropertyInfo>("", eZozUndefined), ZozPropertyValue::Create(nullptr, eZozUndefined));
+        return;
+    }
+    instanceOf->mInstances.Add(this);
+    mIdCounter = instanceOf->mIdCounter;
+    ++mIdCounter->mPageCount;
+}
+
+ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+{
+    mEntryMap.Reserve(32);
+    InitRoot(ZozNew<ZozPropertyInfo>(name, type), ZozPropertyValue::Create(nullptr, type));
+}
+
+ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+{
+    mEntryMap.Reserve(32);
+    mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
+    try {
+        Add(-1, name, typeInfo);
+    } catch (...) {
+        DestroyEntries();
+        ZozDelete(mIdCounter);
+        throw;
+    }
+}
+
+void ZozPropertyPage::InitRoot(ZozPropertyInfo* info, ZozPropertyValue* value)
+{
+    mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
+    try {
+        Add(-1, info, value, nullptr, false);
+    } catch (...) {
+        DestroyEntries();
+        ZozDelete(mIdCounter);
+        throw;
+    }
+}
+
+ZozPropertyPage::~ZozPropertyPage()
+{
+    for (int i = 0; i < mInstances.GetCount(); ++i)
+        DetachInstance(mInstances[i]);
+    DestroyEntries();
+    if (mInstanceOf) {
+        ZozArray<ZozPropertyPage*>& siblings = mInstanceOf->mInstances;
+        int slot = siblings.Find(this);
+        if (slot >= 0) {
+            siblings[slot] = siblings.GetLast();
+            siblings.RemoveLast();
+        }
+        mInstanceOf = nullptr;
+    }
+    if (--mIdCounter->mPageCount <= 0)
+        ZozDelete(mIdCounter);
+    mIdCounter = nullptr;
+}
+
+void ZozPropertyPage::DetachInstance(ZozPropertyPage* instance)
+{
+    int count = GetPropertyEntryCount();
+    for (int id = 0; id < count; ++id) {
+        if (!instance->GetPropertyEntry(id))
+            continue;
+        // Taken before anything changes: the instance keeps its own flag overrides as well as the inherited bits.
+        ZozPropertyFlags::EFlags flags = instance->GetFlags(id);
+        ZozPropertyEntry* entry = instance->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+        ZozPropertyPage* holder = nullptr;
+        ZozPropertyInfo* info = instance->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), id, &holder);
+        if (info && holder != instance)
+            entry->Set(info->Clone(instance));
+        ZozPropertyValue* value = instance->GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), id, &holder);
+        if (value && holder != instance)
+            entry->Set(value->Clone(instance));
+        entry->mPropertyFlags.SetFlags(ZozPropertyFlags::eAllFlags, flags);
+    }
+    instance->mInstanceOf = nullptr;
+}
+
+void ZozPropertyPage::DestroyEntries()
+{
+    // Ids in increasing order; the map's records stay until it is cleared.
+    for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
+        ZozPropertyEntry* entry = it->mSecond;
+        it->mSecond = nullptr;
+        ZozDelete(entry);
+    }
+    mEntryMap.Clear();
+}
+
+// ---- Adding
+
+int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect,
+                         bool recursive)
+{
+    int id = mIdCounter->mNextId++;
+    ZozPropertyFlags flags;
+    flags.SetMask(ZozPropertyFlags::eAllFlags);
+    ZozPropertyEntry* entry = ZozNew<ZozPropertyEntry>(info, value, connect, parentId, flags);
+    try {
+        mEntryMap.Insert(id, entry);
+    } catch (...) {
+        ZozDelete(entry);
+        throw;
+    }
+    CacheName(parentId, info, id);
+    if (recursive && info && info->mTypeInfo)
+        CopyTypeChildren(id, info->mTypeInfo);
+    return id;
+}
+
+int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeInfo)
+{
+    const ZozPropertyInfo* typeRoot =
+        typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
+    EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
+    ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>(name, typeInfo);
+    ZozPropertyValue* value = nullptr;
+    try {
+        value = ZozPropertyValue::Create(nullptr, type);
+    } catch (...) {
+        ZozDelete(info);
+        throw;
+    }
+    return Add(parentId, info, value, nullptr, true);
+}
+
+void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
+{
+    if (mNameCache.mSecond.Empty() || !info || !info->mName.GetText())
+        return;
+    mNameCache.mSecond.Insert(ZozPair<int, const char*>(parentId, info->mName.GetText()), id);
+}
+
+void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
+{
+    for (int child = typeInfo->NextChild(0, 0); child != -1; child = typeInfo->NextChild(0, child)) {
+        const ZozPropertyInfo* info = typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), child);
+        const ZozPropertyValue* value = typeInfo->GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), child);
+        const ZozPropertyConnect* record =
+            typeInfo->GetPropertyItem(static_cast<const ZozPropertyConnect*>(nullptr), child);
+        // The copy's id is the next one the family hands out; no connection of the type's child is copied.
+        ZozPropertyConnect* newRecord = record ? ZozPropertyConnect::Create(this, mIdCounter->mNextId) : nullptr;
+        Add(newId, info ? info->Clone(this) : nullptr, value ? value->Clone(this) : nullptr, newRecord, true);
+    }
+}
+
+// ---- Finding
+
+void ZozPropertyPage::BeginCreateOrFindProperty()
+{
+    if (mNameCache.mFirst == 0) {
+        ZozPropertyEntry* entry = GetDeepestEntry(0);
+        for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
+            if (entry && entry->mInfo && entry->mInfo->mName.GetText())
+                mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()),
+                                          id);
+        }
+    }
+    ++mNameCache.mFirst;
+}
+
+void ZozPropertyPage::EndCreateOrFindProperty()
+{
+    if (mNameCache.mFirst == 0)
+        return;
+    if (--mNameCache.mFirst == 0)
+        mNameCache.mSecond.Clear();
+}
+
+int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const
+{
+    if (!name)
+        return -1;
+    if (!mNameCache.mSecond.Empty()) {
+        // The cache compares exactly, whatever caseSensitive says.
+        const NameMap::RecordType* record = mNameCache.mSecond.Find(ZozPair<int, const char*>(parentId, name));
+        if (!record)
+            return -1;
+        int id = record->GetValue();
+        if (!typeInfo)
+            return id;
+        const ZozPropertyInfo* info = GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), id);
+        if (info && info->mTypeInfo == typeInfo)
+            return id;
+    }
+    if (parentId == -1)
+        return -1;
+    ZozStringSymbol symbol;
+    if (caseSensitive)
+        symbol = name;
+    for (int child = NextChild(parentId, parentId); child != -1; child = NextChild(parentId, child)) {
+        const ZozPropertyInfo* info = GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), child);
+        if (!info || (typeInfo && info->mTypeInfo != typeInfo))
+            continue;
+        const char* text = info->mName.GetText();
+        bool match = false;
+        if (!caseSensitive)
+            match = strcasecmp(text ? text : "", name) == 0;
+        else if (symbol.GetText())
+            match = symbol == info->mName;
+        else
+            match = std::strcmp(text ? text : "", name) == 0;
+        if (match)
+            return child;
+    }
+    return -1;
+}
+
+int ZozPropertyPage::Find(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive,
+                          const char* separators) const
+{
+    const char* cut = name && separators ? std::strpbrk(name, separators) : nullptr;
+    if (!cut)
+        return FastFind(parentId, name, typeInfo, caseSensitive);
+    ZozString part(name, size_t(cut - name));
+    int found = FastFind(parentId, part.Buffer(), nullptr, caseSensitive);
+    if (found == -1)
+        return -1;
+    return Find(found, cut + 1, typeInfo, caseSensitive, separators);
+}
+
+const char* ZozPropertyPage::GetName(int id) const
+{
+    const ZozPropertyInfo* info = GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), id);
+    const char* text = info ? info->mName.GetText() : nullptr;
+    return text ? text : "";
+}
+
+int ZozPropertyPage::GetPropertyEntryCount() const
+{
+    const EntryMap::RecordType* last = mEntryMap.Maximum();
+    int count = last ? last->GetKey() + 1 : 0;
+    if (mInstanceOf) {
+        int inherited = mInstanceOf->GetPropertyEntryCount();
+        if (inherited > count)
+            count = inherited;
+    }
+    return count;
+}
+
+int ZozPropertyPage::GetMinimumPropertyIdAndEntry(int id, ZozPropertyEntry** entry) const
+{
+    if (id < 0)
+        id = 0;
+    const EntryMap::RecordType* own = mEntryMap.UpperBound(id);
+    ZozPropertyEntry* deeperEntry = nullptr;
+    int deeper = mInstanceOf ? mInstanceOf->GetMinimumPropertyIdAndEntry(id, &deeperEntry) : -1;
+    int found = -1;
+    ZozPropertyEntry* foundEntry = nullptr;
+    if (own && (deeper == -1 || own->GetKey() < deeper)) {
+        found = own->GetKey();
+        foundEntry = own->GetValue();
+    } else if (deeper != -1) {
+        // On equal ids the deeper page's entry counts.
+        found = deeper;
+        foundEntry = deeperEntry;
+    }
+    if (entry)
+        *entry = foundEntry;
+    return found;
+}
+
+int ZozPropertyPage::NextChild(int parentId, int after) const
+{
+    ZozPropertyEntry* entry = nullptr;
+    for (int id = GetMinimumPropertyIdAndEntry(after, &entry); id != -1;
+         id = GetMinimumPropertyIdAndEntry(id, &entry)) {
+        if (entry->mParentId == parentId)
+            return id;
+    }
+    return -1;
+}
+
+// ---- Item lookup
+
+ZozPropertyInfo* ZozPropertyPage::GetPropertyItem(const ZozPropertyInfo*, int id, ZozPropertyPage** foundIn) const
+{
+    return FindItem<ZozPropertyInfo>(this, id, foundIn);
+}
+
+ZozPropertyValue* ZozPropertyPage::GetPropertyItem(const ZozPropertyValue*, int id, ZozPropertyPage** foundIn) const
+{
+    return FindItem<ZozPropertyValue>(this, id, foundIn);
+}
+
+ZozPropertyConnect* ZozPropertyPage::GetPropertyItem(const ZozPropertyConnect*, int id, ZozPropertyPage** foundIn) const
+{
+    return FindItem<ZozPropertyConnect>(this, id, foundIn);
+}
+
+ZozPropertyFlags* ZozPropertyPage::GetPropertyItem(const ZozPropertyFlags*, int id, ZozPropertyPage** foundIn) const
+{
+    ZozPropertyEntry* entry = GetPropertyEntry(id, foundIn);
+    return entry ? &entry->mPropertyFlags : nullptr;
+}
+
+ZozPropertyEntry* ZozPropertyPage::GetPropertyEntry(int id, ZozPropertyPage** foundIn) const
+{
+    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (ZozPropertyEntry* entry = page->GetOwnEntry(id)) {
+            if (foundIn)
+                *foundIn = const_cast<ZozPropertyPage*>(page);
+            return entry;
+        }
+    }
+    if (foundIn)
+        *foundIn = nullptr;
+    return nullptr;
+}
+
+ZozPropertyEntry* ZozPropertyPage::GetOwnEntry(int id) const
+{
+    const EntryMap::RecordType* record = mEntryMap.Find(id);
+    return record ? record->GetValue() : nullptr;
+}
+
+ZozPropertyEntry* ZozPropertyPage::GetDeepestEntry(int id) const
+{
+    ZozPropertyEntry* deepest = nullptr;
+    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (ZozPropertyEntry* entry = page->GetOwnEntry(id))
+            deepest = entry;
+    }
+    return deepest;
+}
+
+int ZozPropertyPage::GetParentId(int id) const
+{
+    const ZozPropertyEntry* entry = GetPropertyEntry(id);
+    return entry ? entry->mParentId : -1;
+}
+
+bool ZozPropertyPage::RemovePropertyEntry(int id)
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    if (!entry)
+        return false;
+    holder->mEntryMap.Remove(id);
+    ZozDelete(entry);
+    return true;
+}
+
+ZozPropertyPage* ZozPropertyPage::GetInstance(int index) const
+{
+    return index >= 0 && index < mInstances.GetCount() ? mInstances[index] : nullptr;
+}
+
+// ---- Override and revert
+
+ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyFlags::EInheritType type)
+{
+    ZozPropertyEntry* own = GetOwnEntry(id);
+    if (type != ZozPropertyFlags::eOverridden) {
+        if (own) {
+            mEntryMap.Remove(id);
+            ZozDelete(own);
+        }
+        return nullptr;
+    }
+    if (own)
+        return own;
+    const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
+    if (!deeper)
+        return nullptr;
+    ZozPropertyEntry* entry =
+        ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, deeper->mParentId, ZozPropertyFlags());
+    try {
+        mEntryMap.Insert(id, entry);
+    } catch (...) {
+        ZozDelete(entry);
+        throw;
+    }
+    return entry;
+}
+
+template <typename ITEM> ITEM* ZozPropertyPage::OverrideItem(int id)
+{
+    ZozPropertyPage* holder = nullptr;
+    ITEM* item = FindItem<ITEM>(this, id, &holder);
+    if (holder == this || !item)
+        return item;
+    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    ITEM* clone = item->Clone(this);
+    entry->Set(clone);
+    return clone;
+}
+
+template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFlags::EInheritType type)
+{
+    ZozPropertyPage* holder = nullptr;
+    FindItem<ITEM>(this, id, &holder);
+    if (holder != this)
+        return nullptr;
+    if (type == ZozPropertyFlags::eInherited && !FindItem<ITEM>(mInstanceOf, id, nullptr))
+        return nullptr;
+    ZozPropertyEntry* entry = GetOwnEntry(id);
+    entry->Set(static_cast<ITEM*>(nullptr));
+    if (entry->HoldsNoItem() && entry->mPropertyFlags.GetMask() == 0) {
+        mEntryMap.Remove(id);
+        ZozDelete(entry);
+    }
+    return nullptr;
+}
+
+ZozPropertyInfo* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyInfo*, int id,
+                                                          ZozPropertyFlags::EInheritType type)
+{
+    if (type == ZozPropertyFlags::eOverridden)
+        return OverrideItem<ZozPropertyInfo>(id);
+    return RevertItem<ZozPropertyInfo>(id, type);
+}
+
+ZozPropertyValue* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyValue*, int id,
+                                                           ZozPropertyFlags::EInheritType type)
+{
+    if (type == ZozPropertyFlags::eOverridden)
+        return OverrideItem<ZozPropertyValue>(id);
+    return RevertItem<ZozPropertyValue>(id, type);
+}
+
+ZozPropertyFlags* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyFlags*, int id,
+                                                           ZozPropertyFlags::EInheritType type)
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    if (type == ZozPropertyFlags::eOverridden) {
+        if (!entry)
+            return nullptr;
+        if (holder != this)
+            entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+        return &entry->mPropertyFlags;
+    }
+    if (holder != this)
+        return nullptr;
+    if (type == ZozPropertyFlags::eInherited && !(mInstanceOf && mInstanceOf->GetPropertyEntry(id)))
+        return nullptr;
+    entry->mPropertyFlags = ZozPropertyFlags();
+    if (entry->HoldsNoItem()) {
+        mEntryMap.Remove(id);
+        ZozDelete(entry);
+    }
+    return nullptr;
+}
+
+ZozPropertyPage* ZozPropertyPage::GetFirstPropertyItem(int id, const ZozPropertyValue*) const
+{
+    ZozPropertyPage* deepest = nullptr;
+    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
+        const ZozPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry && entry->mValue)
+            deepest = const_cast<ZozPropertyPage*>(page);
+    }
+    return deepest;
+}
+
+// ---- Flags
+
+ZozPropertyFlags::EFlags ZozPropertyPage::GetFlags(int id) const
+{
+    const ZozPropertyEntry* entry = GetPropertyEntry(id);
+    if (!entry)
+        return ZozPropertyFlags::eNone;
+    if (!mInstanceOf)
+        return entry->mPropertyFlags.GetFlags();
+    return entry->mPropertyFlags.GetMergedFlags(mInstanceOf->GetFlags(id));
+}
+
+ZozPropertyFlags::EFlags ZozPropertyPage::GetInheritedFlags(int id) const
+{
+    return mInstanceOf ? mInstanceOf->GetFlags(id) : ZozPropertyFlags::eNone;
+}
+
+bool ZozPropertyPage::RevertFlagsIfUnmasked(int id)
+{
+    ZozPropertyEntry* own = GetOwnEntry(id);
+    if (own && own->mPropertyFlags.GetMask() == 0)
+        ChangePropertyItemState(static_cast<const ZozPropertyFlags*>(nullptr), id, ZozPropertyFlags::eInherited);
+    return true;
+}
+
+bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool value, bool checkReferences)
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    if (!entry)
+        return false;
+    if (checkReferences) {
+        // What the pages below decide, so a setting equal to it is no override. The first entry below alone
+        // can leave bits to the pages under it, so the merged flags are compared, not its word.
+        bool hasBelow = mInstanceOf && mInstanceOf->GetPropertyEntry(id);
+        if (holder == this) {
+            entry->mPropertyFlags.ModifyFlags(flags, value);
+            if (hasBelow && AllInState(GetInheritedFlags(id), flags, value)) {
+                entry->mPropertyFlags.UnsetMask(flags);
+                return RevertFlagsIfUnmasked(id);
+            }
+            return true;
+        }
+        if (AllInState(GetFlags(id), flags, value))
+            return true;
+    }
+    if (holder != this)
+        entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    return entry->mPropertyFlags.ModifyFlags(flags, value);
+}
+
+ZozPropertyFlags::EInheritType ZozPropertyPage::GetFlagsInheritType(ZozPropertyFlags::EFlags flags,
+                                                                    bool checkReferences, int id) const
+{
+    ZozPropertyPage* holder = nullptr;
+    const ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    if (!checkReferences)
+        return holder == this ? entry->mPropertyFlags.GetFlagsInheritType(flags) : ZozPropertyFlags::eInherited;
+    bool seenOne = false;
+    while (entry) {
+        if ((entry->mPropertyFlags.GetMask() & flags) != 0) {
+            if (holder == this || seenOne)
+                return ZozPropertyFlags::eOverridden;
+            seenOne = true;
+        }
+        entry = holder->mInstanceOf ? holder->mInstanceOf->GetPropertyEntry(id, &holder) : nullptr;
+    }
+    return ZozPropertyFlags::eInherited;
+}
+
+bool ZozPropertyPage::SetFlagsInheritType(ZozPropertyFlags::EInheritType type, ZozPropertyFlags::EFlags flags, int id)
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    if (!entry || type == ZozPropertyFlags::eRemoved)
+        return false;
+    if (type == ZozPropertyFlags::eInherited) {
+        if (holder != this)
+            return true;
+        entry->mPropertyFlags.UnsetMask(flags);
+        return RevertFlagsIfUnmasked(id);
+    }
+    if (!(mInstanceOf && mInstanceOf->GetPropertyEntry(id)))
+        return false;
+    if (holder != this)
+        entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    // The pages below as they stand, so bits that the first entry below leaves open are taken from under it.
+    return entry->mPropertyFlags.SetFlags(flags, GetInheritedFlags(id) & flags);
+}
+
+// ---- Values and limits
+
+bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkValueEquality)
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyValue* value = FindItem<ZozPropertyValue>(this, id, &holder);
+    if (checkValueEquality) {
+        if (holder && holder != this) {
+            if (ScratchValue(value, type).Equals(data))
+                return false;
+        } else {
+            const ZozPropertyValue* below = FindItem<ZozPropertyValue>(mInstanceOf, id, nullptr);
+            if (below && ScratchValue(below, type).Equals(data)) {
+                ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), id,
+                                        ZozPropertyFlags::eInherited);
+                return true;
+            }
+        }
+    }
+    if (!value)
+        return false;
+    if (holder != this)
+        value = OverrideItem<ZozPropertyValue>(id);
+    return value->Set(data, type);
+}
+
+bool ZozPropertyPage::SetMinMax(int id, ZozPropertyInfo::EValueIndex index, const void* data, EZozType type)
+{
+    ZozPropertyInfo* info = FindItem<ZozPropertyInfo>(this, id, nullptr);
+    if (!info || index < ZozPropertyInfo::eValueMin || index >= ZozPropertyInfo::eValueCount)
+        return false;
+    return info->SetLimit(index, data, type);
+}
+
+// ---- Pushing into the instance-of page
+
+void ZozPropertyPage::PushPropertiesToParentInstance()
+{
+    ZozPropertyPage* target = mInstanceOf;
+    if (!target)
+        return;
+    int count = GetPropertyEntryCount();
+    for (int id = 0; id < count; ++id) {
+        const ZozPropertyEntry* source = GetPropertyEntry(id);
+        if (!source)
+            continue;
+        int parentId = source->mParentId;
+        ZozPropertyEntry* targetEntry = target->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+        if (!targetEntry) {
+            targetEntry = ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
+            try {
+                target->mEntryMap.Insert(id, targetEntry);
+            } catch (...) {
+                ZozDelete(targetEntry);
+                throw;
+            }
+        }
+        // Taken again: the target's entry may be the first one found when this page has none.
+        source = GetPropertyEntry(id);
+        if (source == targetEntry)
+            continue;
+        targetEntry->Set(source->mInfo);
+        targetEntry->Set(source->mValue);
+        targetEntry->mPropertyFlags = source->mPropertyFlags;
+        ChangePropertyItemState(static_cast<const ZozPropertyInfo*>(nullptr), id, ZozPropertyFlags::eInherited);
+        ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), id, ZozPropertyFlags::eInherited);
+        ChangePropertyItemState(static_cast<const ZozPropertyFlags*>(nullptr), id, ZozPropertyFlags::eInherited);
+    }
+}
+
+// ---- Connections
+
+ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
+{
+    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    if (!entry)
+        return nullptr;
+    if (!entry->mConnect)
+        entry->Set(ZozPropertyConnect::Create(this, id));
+    return entry->mConnect;
+}
+
+ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilter* filter) const
+{
+    ZozPropertyPage* holder = nullptr;
+    ZozPropertyConnect* record = FindItem<ZozPropertyConnect>(this, id, &holder);
+    if (!record || holder != this)
+        return nullptr;
+    if (!filter)
+        return &record->mConnectionPoint;
+    // Filtered views are a cache of the point, made on first use.
+    return record->mConnectionPoint.SubConnectGetOrCreate(filter);
+}
+
+bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId, ZozConnection::EType type)
+{
+    // Nothing is created unless both properties exist.
+    if (!srcPage || !GetPropertyEntry(dstId) || !srcPage->GetPropertyEntry(srcId))
+        return false;
+    ZozPropertyConnect* dst = OwnRecord(dstId);
+    ZozPropertyConnect* src = srcPage->OwnRecord(srcId);
+    return dst->mConnectionPoint.ConnectSrc(&src->mConnectionPoint, type);
+}
+
+bool ZozPropertyPage::DisconnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId)
+{
+    ZozConnectionPoint* dst = GetOwnPoint(dstId, nullptr);
+    ZozConnectionPoint* src = srcPage ? srcPage->GetOwnPoint(srcId, nullptr) : nullptr;
+    return dst && src && dst->DisconnectSrc(src);
+}
+
+bool ZozPropertyPage::IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int srcId) const
+{
+    const ZozConnectionPoint* dst = GetOwnPoint(dstId, nullptr);
+    const ZozConnectionPoint* src = srcPage ? srcPage->GetOwnPoint(srcId, nullptr) : nullptr;
+    return dst && src && dst->IsConnectedSrc(src);
+}
+
+bool ZozPropertyPage::GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage,
+                             int* outId) const
+{
+    const ZozConnectionPoint* point = GetOwnPoint(id, filter);
+    return point && ZozPropertyConnect::FromConnectionPoint(point->GetSrc(index), outPage, outId);
+}
+
+bool ZozPropertyPage::GetDst(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage,
+                             int* outId) const
+{
+    const ZozConnectionPoint* point = GetOwnPoint(id, filter);
+    return point && ZozPropertyConnect::FromConnectionPoint(point->GetDst(index), outPage, outId);
+}
+
+} // namespace zudavi

@@ -1,0 +1,217 @@
+#pragma once
+// The per-object property store. A page maps property ids to entries that hold
+// a description, a value, flags and a connection record. A page made as an
+// instance of another page starts empty and answers every question from the
+// first page of its inheritance chain that holds the item asked for; values and
+// flags are overridden per page, descriptions are shared by the whole family.
+// Every page of a family draws ids from one shared counter, so ids never repeat
+// and id order is creation order.
+
+#include <cstdint>
+#include <cstring>
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozmap.h"
+#include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozpropertyflags.h"
+#include "zudavi/objects/zozpropertyinfo.h"
+#include "zudavi/objects/zozpropertyvalue.h"
+#include "zudavi/objects/zoztypes.h"
+
+namespace zudavi {
+
+class ZozPropertyPage;
+
+// The connection record of one property: its connection point, whose data pointer is the record itself, so a
+// peer point leads back to the page and id of the property that owns it.
+class ZozPropertyConnect
+{
+public:
+    ZozPropertyConnect(ZozPropertyPage* page, int id);
+    ZozPropertyConnect(const ZozPropertyConnect&) = delete;
+    ZozPropertyConnect& operator=(const ZozPropertyConnect&) = delete;
+
+    static ZozPropertyConnect* Create(ZozPropertyPage* page, int id);
+    // The property a connection point belongs to; false for a point that is not a property's.
+    static bool FromConnectionPoint(const ZozConnectionPoint* point, ZozPropertyPage** page, int* id);
+
+    void IncRef() { ++mRefCount; }
+    // At zero the point is torn down (wiped first under the wipe mode) and the record freed.
+    void DecRef();
+
+    int32_t mRefCount;
+    ZozConnectionPoint mConnectionPoint;
+    ZozPropertyPage* mPage;
+    int32_t mId;
+};
+
+// One id's items in one page. Taking an item takes a reference; letting it go releases it.
+class ZozPropertyEntry
+{
+public:
+    ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect, int parentId,
+                     ZozPropertyFlags flags);
+    ~ZozPropertyEntry();
+    ZozPropertyEntry(const ZozPropertyEntry&) = delete;
+    ZozPropertyEntry& operator=(const ZozPropertyEntry&) = delete;
+
+    ZozPropertyInfo* Get(const ZozPropertyInfo*) const { return mInfo; }
+    ZozPropertyValue* Get(const ZozPropertyValue*) const { return mValue; }
+    ZozPropertyConnect* Get(const ZozPropertyConnect*) const { return mConnect; }
+    ZozPropertyFlags* Get(const ZozPropertyFlags*) { return &mPropertyFlags; }
+
+    // Each takes the new item first, then releases the old one.
+    void Set(ZozPropertyInfo* info);
+    void Set(ZozPropertyValue* value);
+    void Set(ZozPropertyConnect* connect);
+
+    // No description, value or record.
+    bool HoldsNoItem() const { return !mInfo && !mValue && !mConnect; }
+
+    ZozPropertyInfo* mInfo;
+    ZozPropertyValue* mValue;
+    ZozPropertyConnect* mConnect;
+    int32_t mParentId;
+    ZozPropertyFlags mPropertyFlags;
+
+private:
+    static void Release(ZozPropertyInfo* info);
+};
+
+// (parent id, name) ordered by parent id, then by strcmp of the names.
+struct ZozNameMapCompare
+{
+    int operator()(const ZozPair<int, const char*>& a, const ZozPair<int, const char*>& b) const
+    {
+        if (a.mFirst != b.mFirst)
+            return a.mFirst < b.mFirst ? -1 : 1;
+        return std::strcmp(a.mSecond, b.mSecond);
+    }
+};
+
+class ZozPropertyPage
+{
+public:
+    typedef ZozMap<int, ZozPropertyEntry*, ZozLessCompare<int>, ZozHungryAllocator> EntryMap;
+    typedef ZozMap<ZozPair<int, const char*>, int, ZozNameMapCompare> NameMap;
+
+    // The id counter of a page family.
+    struct IdCounter
+    {
+        int32_t mPageCount;
+        int32_t mNextId;
+    };
+
+    // With instanceOf: an empty page inheriting from it. Without: a free page whose root is named "" with
+    // storage type 0.
+    explicit ZozPropertyPage(ZozPropertyPage* instanceOf = nullptr);
+    // A data type's page: the root carries the name and storage type.
+    ZozPropertyPage(const char* name, EZozType type);
+    // A derived data type's page: the root is typed by typeInfo.
+    ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo);
+    // Makes every instance independent first: they keep values, flag words, names and types.
+    ~ZozPropertyPage();
+    ZozPropertyPage(const ZozPropertyPage&) = delete;
+    ZozPropertyPage& operator=(const ZozPropertyPage&) = delete;
+
+    // Adding and finding; -1 means none.
+    int Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect, bool recursive);
+    int Add(int parentId, const char* name, ZozPropertyPage* typeInfo);
+    void BeginCreateOrFindProperty();
+    void EndCreateOrFindProperty();
+    int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;
+    // Cuts name at the first character of separators and finds the parts level by level; the type filter
+    // applies to the last part only.
+    int Find(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive,
+             const char* separators) const;
+    const char* GetName(int id) const;
+    int GetPropertyEntryCount() const;
+    // The smallest id above id (-1 counts as 0) held by any page of the chain; -1 and null when none. On equal
+    // ids the deeper page's entry is given.
+    int GetMinimumPropertyIdAndEntry(int id, ZozPropertyEntry** entry) const;
+
+    // Lookup along the chain: the first page whose entry holds the item (for flags: the first page with any
+    // entry). foundIn, when given, receives that page, or null.
+    ZozPropertyInfo* GetPropertyItem(const ZozPropertyInfo*, int id, ZozPropertyPage** foundIn = nullptr) const;
+    ZozPropertyValue* GetPropertyItem(const ZozPropertyValue*, int id, ZozPropertyPage** foundIn = nullptr) const;
+    ZozPropertyConnect* GetPropertyItem(const ZozPropertyConnect*, int id, ZozPropertyPage** foundIn = nullptr) const;
+    ZozPropertyFlags* GetPropertyItem(const ZozPropertyFlags*, int id, ZozPropertyPage** foundIn = nullptr) const;
+    // The first entry for the id from this page down.
+    ZozPropertyEntry* GetPropertyEntry(int id, ZozPropertyPage** foundIn = nullptr) const;
+    // This page's own entry, or null.
+    ZozPropertyEntry* GetOwnEntry(int id) const;
+    // The entry of the deepest page of the chain that holds the id.
+    ZozPropertyEntry* GetDeepestEntry(int id) const;
+    // -1 for an id no page of the chain holds.
+    int GetParentId(int id) const;
+    // The first child of parentId with an id above after; -1 when none.
+    int NextChild(int parentId, int after) const;
+    // Removes the first entry for the id along the chain; false when no page holds it.
+    bool RemovePropertyEntry(int id);
+
+    // Flags.
+    ZozPropertyFlags::EFlags GetFlags(int id) const;
+    bool ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool value, bool checkReferences);
+    ZozPropertyFlags::EInheritType GetFlagsInheritType(ZozPropertyFlags::EFlags flags, bool checkReferences,
+                                                       int id) const;
+    bool SetFlagsInheritType(ZozPropertyFlags::EInheritType type, ZozPropertyFlags::EFlags flags, int id);
+
+    // Values and limits.
+    bool Set(int id, const void* data, EZozType type, bool checkValueEquality);
+    bool SetMinMax(int id, ZozPropertyInfo::EValueIndex index, const void* data, EZozType type);
+
+    // Override (eOverridden) or revert (eInherited, eRemoved); the page's own entry or item, or null.
+    ZozPropertyEntry* ChangePropertyEntryState(int id, ZozPropertyFlags::EInheritType type);
+    ZozPropertyInfo* ChangePropertyItemState(const ZozPropertyInfo*, int id, ZozPropertyFlags::EInheritType type);
+    ZozPropertyValue* ChangePropertyItemState(const ZozPropertyValue*, int id, ZozPropertyFlags::EInheritType type);
+    ZozPropertyFlags* ChangePropertyItemState(const ZozPropertyFlags*, int id, ZozPropertyFlags::EInheritType type);
+    // The deepest page of the chain holding a value for the id (the class default's page), or null.
+    ZozPropertyPage* GetFirstPropertyItem(int id, const ZozPropertyValue*) const;
+
+    // Moves this page's descriptions, values and flags into the instance-of page; records stay.
+    void PushPropertiesToParentInstance();
+
+    // Connections live in the pages they were asked on.
+    bool ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId, ZozConnection::EType type);
+    bool DisconnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId);
+    bool IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int srcId) const;
+    bool GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
+    bool GetDst(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
+    // This page's own point of the first record along the chain, or its filtered view; null when the first
+    // record belongs to another page.
+    ZozConnectionPoint* GetOwnPoint(int id, ZozConnectionPointFilter* filter) const;
+
+    ZozPropertyPage* GetInstanceOf() const { return mInstanceOf; }
+    int GetInstanceCount() const { return mInstances.GetCount(); }
+    // Null for an index outside the instances.
+    ZozPropertyPage* GetInstance(int index) const;
+    void* GetDataPtr() const { return mDataPtr; }
+    void SetDataPtr(void* dataPtr) { mDataPtr = dataPtr; }
+    // The open creation batches; the name cache exists while this is above 0.
+    unsigned int GetCreateOrFindCount() const { return mNameCache.mFirst; }
+    int GetNameCacheCount() const { return mNameCache.mSecond.GetSize(); }
+    // The ids drawn by the family so far.
+    int GetNextId() const { return mIdCounter->mNextId; }
+
+private:
+    void InitRoot(ZozPropertyInfo* info, ZozPropertyValue* value);
+    void CacheName(int parentId, const ZozPropertyInfo* info, int id);
+    void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
+    // The flags the pages below decide for the id.
+    ZozPropertyFlags::EFlags GetInheritedFlags(int id) const;
+    template <typename ITEM> ITEM* RevertItem(int id, ZozPropertyFlags::EInheritType type);
+    template <typename ITEM> ITEM* OverrideItem(int id);
+    bool RevertFlagsIfUnmasked(int id);
+    ZozPropertyConnect* OwnRecord(int id);
+    void DetachInstance(ZozPropertyPage* instance);
+    void DestroyEntries();
+
+    EntryMap mEntryMap;
+    ZozPropertyPage* mInstanceOf;
+    ZozArray<ZozPropertyPage*> mInstances;
+    void* mDataPtr;
+    ZozPair<unsigned int, NameMap> mNameCache;
+    IdCounter* mIdCounter;
+};
+
+} // namespace zudavi
