@@ -38,16 +38,13 @@ TEST(ZozNameHandler, InitialNameResetsCurrentName)
 
 TEST(ZozNameHandler, NameSpaceArrayLastSegmentFirst)
 {
-    struct Case {
+    struct Case
+    {
         const char* nameSpace;
         std::vector<std::string> parts;
     };
     const Case kCases[] = {
-        {"a:b:c", {"c", "b", "a"}},
-        {"a::b", {"b", "", "a"}},
-        {"single", {"single"}},
-        {"", {}},
-        {"a:", {"", "a"}},
+        {"a:b:c", {"c", "b", "a"}}, {"a::b", {"b", "", "a"}}, {"single", {"single"}}, {"", {}}, {"a:", {"", "a"}},
     };
     for (const Case& c : kCases) {
         ZozNameHandler handler("n");

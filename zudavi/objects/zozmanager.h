@@ -69,8 +69,8 @@ public:
     static const ZozManagerServices& GetServices();
 
     // Objects and classes.
-    ZozObject* CreateNewObjectFromClassId(const ZozClassId& classId, const char* name,
-                                          ZozObject* container = nullptr, const ZozObject* cloneFrom = nullptr);
+    ZozObject* CreateNewObjectFromClassId(const ZozClassId& classId, const char* name, ZozObject* container = nullptr,
+                                          const ZozObject* cloneFrom = nullptr);
     void RegisterObject(ZozObject* object);
     void UnregisterObject(ZozObject* object);
     void RegisterObjects(const ZozArray<ZozObject*>& objects);
@@ -144,8 +144,7 @@ public:
 
     // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
     // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
-    enum EKnownClass
-    {
+    enum EKnownClass {
         eDocumentClass,
         eSceneClass,
         eLibraryClass,

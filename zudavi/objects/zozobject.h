@@ -32,8 +32,7 @@ class ZozImplementationFilter;
 class ZozObject : public ZozEmitter
 {
 public:
-    enum EObjectFlag
-    {
+    enum EObjectFlag {
         eNone = 0,
         // Construct has run; property notifications reach the object only from then on.
         eInitialized = 0x1,
@@ -46,15 +45,9 @@ public:
         eCloneCopy = 0x10000
     };
 
-    enum EPropertyNotifyType
-    {
-        eSetRequest = 0,
-        eSet = 1,
-        eGet = 2
-    };
+    enum EPropertyNotifyType { eSetRequest = 0, eSet = 1, eGet = 2 };
 
-    enum ECloneType
-    {
+    enum ECloneType {
         eDeepClone = 0,
         // The clone's property page inherits from this object's page.
         eReferenceClone = 1
@@ -272,52 +265,55 @@ template <typename T> inline T* ZozObjectAs(ZozObject* object)
 // The class-identity members of an object class: declare inside the class body, implement once in its source
 // file. The class defines its constructor Class(ZozManager& manager, const char* name), which passes both to its
 // parent, and a protected destructor; objects are freed only by Destroy.
-#define ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                   \
-public:                                                                                                           \
-    typedef Parent ParentClass;                                                                                   \
-    static zudavi::ZozClassId ClassId;                                                                            \
-    zudavi::ZozClassId GetClassId() const override { return ClassId; }                                            \
-    static Class* Create(zudavi::ZozManager* manager, const char* name);                                          \
-    static Class* Create(zudavi::ZozObject* container, const char* name);                                         \
-                                                                                                                  \
+#define ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                      \
+public:                                                                                                                \
+    typedef Parent ParentClass;                                                                                        \
+    static zudavi::ZozClassId ClassId;                                                                                 \
+    zudavi::ZozClassId GetClassId() const override                                                                     \
+    {                                                                                                                  \
+        return ClassId;                                                                                                \
+    }                                                                                                                  \
+    static Class* Create(zudavi::ZozManager* manager, const char* name);                                               \
+    static Class* Create(zudavi::ZozObject* container, const char* name);                                              \
+                                                                                                                       \
 private:
 
-#define ZOZOBJECT_DECLARE(Class, Parent)                                                                            \
-    ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                     \
-public:                                                                                                           \
-    static zudavi::ZozObject* Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from); \
-                                                                                                                  \
+#define ZOZOBJECT_DECLARE(Class, Parent)                                                                               \
+    ZOZOBJECT_DECLARE_ABSTRACT(Class, Parent)                                                                          \
+public:                                                                                                                \
+    static zudavi::ZozObject* Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from);  \
+                                                                                                                       \
 private:
 
 // Creation goes through the class record, so an allocator override in the registry takes effect; a class
 // registered without an allocator creates nothing.
-#define ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                         \
-    zudavi::ZozClassId Class::ClassId;                                                                            \
-    Class* Class::Create(zudavi::ZozManager* manager, const char* name)                                           \
-    {                                                                                                             \
-        return static_cast<Class*>(zudavi::ZozManagerCreateObject(manager, ClassId, name, nullptr));              \
-    }                                                                                                             \
-    Class* Class::Create(zudavi::ZozObject* container, const char* name)                                          \
-    {                                                                                                             \
-        if (!container)                                                                                           \
-            return nullptr;                                                                                       \
-        return static_cast<Class*>(                                                                               \
-            zudavi::ZozManagerCreateObject(container->GetZozManager(), ClassId, name, container));                \
+#define ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                            \
+    zudavi::ZozClassId Class::ClassId;                                                                                 \
+    Class* Class::Create(zudavi::ZozManager* manager, const char* name)                                                \
+    {                                                                                                                  \
+        return static_cast<Class*>(zudavi::ZozManagerCreateObject(manager, ClassId, name, nullptr));                   \
+    }                                                                                                                  \
+    Class* Class::Create(zudavi::ZozObject* container, const char* name)                                               \
+    {                                                                                                                  \
+        if (!container)                                                                                                \
+            return nullptr;                                                                                            \
+        return static_cast<Class*>(                                                                                    \
+            zudavi::ZozManagerCreateObject(container->GetZozManager(), ClassId, name, container));                     \
     }
 
-#define ZOZOBJECT_IMPLEMENT(Class)                                                                                  \
-    ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                           \
-    zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from) \
-    {                                                                                                             \
-        void* block = zudavi::ZozMalloc(sizeof(Class));                                                           \
-        Class* object;                                                                                            \
-        try {                                                                                                     \
-            object = new (block) Class(manager, name);                                                            \
-        } catch (...) {                                                                                           \
-            zudavi::ZozFree(block);                                                                               \
-            throw;                                                                                                \
-        }                                                                                                         \
-        return FinishAllocation(object, from);                                                                    \
+#define ZOZOBJECT_IMPLEMENT(Class)                                                                                     \
+    ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                                \
+    zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from)   \
+    {                                                                                                                  \
+        void* block = zudavi::ZozMalloc(sizeof(Class));                                                                \
+        Class* object;                                                                                                 \
+        try {                                                                                                          \
+            object = new (block) Class(manager, name);                                                                 \
+        } catch (...) {                                                                                                \
+            zudavi::ZozFree(block);                                                                                    \
+            throw;                                                                                                     \
+        }                                                                                                              \
+        return FinishAllocation(object, from);                                                                         \
     }
 
 namespace zudavi {

@@ -4,6 +4,7 @@
 // value of any storage type. Both enumerations behave as eZozInt everywhere.
 
 #include <cstddef>
+#include <type_traits>
 
 namespace zudavi {
 
@@ -52,5 +53,63 @@ bool ZozTypeDeallocate(EZozType type, void*& storage, size_t room);
 // Equality of two values of one type; floating point by ==, so a NaN never equals. False for undefined,
 // reference and invalid types.
 bool ZozTypeCompare(const void* a, const void* b, EZozType type);
+
+class ZozString;
+class ZozTime;
+class ZozHalfFloat;
+class ZozBlob;
+class ZozDistance;
+class ZozDateTime;
+template <class T> class ZozVectorTemplate2;
+template <class T> class ZozVectorTemplate3;
+template <class T> class ZozVectorTemplate4;
+
+// The storage type that holds a value of T: eZozEnum for every enumeration, eZozReference for every pointer, and
+// eZozUndefined for a type that no storage type holds.
+template <typename T, typename = void> struct ZozStorageTypeOf
+{
+    static constexpr EZozType value = eZozUndefined;
+};
+template <typename T> struct ZozStorageTypeOf<T, std::enable_if_t<std::is_enum_v<T>>>
+{
+    static constexpr EZozType value = eZozEnum;
+};
+template <typename T> struct ZozStorageTypeOf<T*, void>
+{
+    static constexpr EZozType value = eZozReference;
+};
+#define ZOZ_STORAGE_TYPE_OF(TYPE, STORAGE)                                                                             \
+    template <> struct ZozStorageTypeOf<TYPE, void>                                                                    \
+    {                                                                                                                  \
+        static constexpr EZozType value = STORAGE;                                                                     \
+    }
+ZOZ_STORAGE_TYPE_OF(char, eZozChar);
+ZOZ_STORAGE_TYPE_OF(signed char, eZozChar);
+ZOZ_STORAGE_TYPE_OF(unsigned char, eZozUChar);
+ZOZ_STORAGE_TYPE_OF(short, eZozShort);
+ZOZ_STORAGE_TYPE_OF(unsigned short, eZozUShort);
+ZOZ_STORAGE_TYPE_OF(unsigned int, eZozUInt);
+ZOZ_STORAGE_TYPE_OF(long long, eZozLongLong);
+ZOZ_STORAGE_TYPE_OF(unsigned long long, eZozULongLong);
+ZOZ_STORAGE_TYPE_OF(ZozHalfFloat, eZozHalfFloat);
+ZOZ_STORAGE_TYPE_OF(bool, eZozBool);
+ZOZ_STORAGE_TYPE_OF(int, eZozInt);
+ZOZ_STORAGE_TYPE_OF(float, eZozFloat);
+ZOZ_STORAGE_TYPE_OF(double, eZozDouble);
+ZOZ_STORAGE_TYPE_OF(ZozVectorTemplate2<double>, eZozDouble2);
+ZOZ_STORAGE_TYPE_OF(ZozVectorTemplate3<double>, eZozDouble3);
+ZOZ_STORAGE_TYPE_OF(ZozVectorTemplate4<double>, eZozDouble4);
+ZOZ_STORAGE_TYPE_OF(ZozVectorTemplate4<ZozVectorTemplate4<double>>, eZozDouble4x4);
+ZOZ_STORAGE_TYPE_OF(ZozString, eZozString);
+ZOZ_STORAGE_TYPE_OF(ZozTime, eZozTime);
+ZOZ_STORAGE_TYPE_OF(ZozBlob, eZozBlob);
+ZOZ_STORAGE_TYPE_OF(ZozDistance, eZozDistance);
+ZOZ_STORAGE_TYPE_OF(ZozDateTime, eZozDateTime);
+#undef ZOZ_STORAGE_TYPE_OF
+
+template <typename T> constexpr EZozType ZozTypeOf(const T&)
+{
+    return ZozStorageTypeOf<T>::value;
+}
 
 } // namespace zudavi

@@ -1,0 +1,484 @@
+#include "zudavi/objects/zozpropertypage.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/objects/page_family.h"
+
+using namespace zudavi;
+using zudavi_test::PageFamilyTest;
+
+namespace {
+
+const ZozPropertyFlags::EFlags kAnimatable = ZozPropertyFlags::eAnimatable;
+const ZozPropertyFlags::EFlags kHidden = ZozPropertyFlags::eHidden;
+
+class ZozPropertyPageTest : public PageFamilyTest
+{
+};
+
+} // namespace
+
+TEST_F(ZozPropertyPageTest, PushLeavesTheDeclarationsInTheTemplate)
+{
+    ZozPropertyPage* first = mFirst.GetPage();
+    ZozPropertyPage* templ = mTemplate.GetPage();
+    for (int id = 1; id <= 5; ++id) {
+        EXPECT_EQ(first->GetOwnEntry(id), nullptr) << id;
+        ASSERT_NE(templ->GetOwnEntry(id), nullptr) << id;
+        EXPECT_EQ(templ->GetOwnEntry(id)->mPropertyFlags.GetMask(), ZozPropertyFlags::eAllFlags) << id;
+    }
+    EXPECT_EQ(templ->GetOwnEntry(4)->mParentId, 3);
+    EXPECT_EQ(first->GetPropertyEntryCount(), 6);
+    EXPECT_EQ(mSecond.GetPage()->GetPropertyEntryCount(), 6);
+    // Both instances read the declarations through the template.
+    for (const ZozPropertyHandle& page : {mFirst, mSecond}) {
+        EXPECT_EQ(Number(page.Find("Visibility", true)), 1.0);
+        EXPECT_EQ(Number(page.Find("Group", true).Find("Inner", true)), 0.5);
+        EXPECT_STREQ(page.GetName(), "MyClass");
+        EXPECT_EQ(page.Find("Mode", true).GetEnumCount(), 2);
+    }
+    EXPECT_EQ(mFirst.GetFlags(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(On(mSecond, mVisibility).GetFlags(), kAnimatable);
+    EXPECT_EQ(On(mSecond, mInner).GetFlags(), kHidden);
+}
+
+TEST_F(ZozPropertyPageTest, IdsNeverRepeatAcrossTheFamily)
+{
+    EXPECT_EQ(mFirst.Add("A", mNumber).GetId(), 6);
+    EXPECT_EQ(mSecond.Add("B", mNumber).GetId(), 7);
+    EXPECT_EQ(mTemplate.Add("C", mNumber).GetId(), 8);
+    // A template property is seen at once by every instance; an instance's own one only by itself.
+    EXPECT_EQ(mFirst.Find("C", true).GetId(), 8);
+    EXPECT_EQ(mSecond.Find("A", true).GetId(), -1);
+    EXPECT_EQ(mFirst.GetPage()->GetPropertyEntryCount(), 9);
+    // Other families count on their own.
+    EXPECT_EQ(ZozPropertyHandle(mNumber.GetPage(), 0).GetPage()->GetNextId(), 1);
+}
+
+TEST_F(ZozPropertyPageTest, FreePageHoldsOnlyItsRoot)
+{
+    ZozPropertyPage page;
+    EXPECT_EQ(page.GetPropertyEntryCount(), 1);
+    EXPECT_STREQ(page.GetName(0), "");
+    EXPECT_EQ(page.GetParentId(0), -1);
+    EXPECT_EQ(page.GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0)->GetType(), eZozUndefined);
+    EXPECT_EQ(page.GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), 0)->GetType(), eZozUndefined);
+    ZozPropertyEntry* entry = reinterpret_cast<ZozPropertyEntry*>(1);
+    EXPECT_EQ(page.GetMinimumPropertyIdAndEntry(-1, &entry), -1);
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_EQ(page.GetMinimumPropertyIdAndEntry(0, &entry), -1);
+}
+
+TEST_F(ZozPropertyPageTest, MinimumIdPrefersTheDeeperEntryOnEqualIds)
+{
+    SetNumber(mSecond.Find("Visibility", true), 2.0);
+    ZozPropertyEntry* entry = nullptr;
+    EXPECT_EQ(mSecond.GetPage()->GetMinimumPropertyIdAndEntry(0, &entry), 1);
+    EXPECT_EQ(entry, mTemplate.GetPage()->GetOwnEntry(1));
+    EXPECT_EQ(mSecond.GetPage()->GetMinimumPropertyIdAndEntry(5, &entry), -1);
+}
+
+TEST_F(ZozPropertyPageTest, ValueOverrideAndEqualityRevert)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    ZozPropertyHandle second = On(mSecond, mVisibility);
+    // Setting the inherited value again is refused and creates nothing.
+    EXPECT_FALSE(SetNumber(first, 1.0));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_EQ(first.GetValueInheritType(false), ZozPropertyFlags::eInherited);
+
+    EXPECT_TRUE(SetNumber(first, 4.0));
+    EXPECT_TRUE(HasOwnEntry(first));
+    EXPECT_EQ(first.GetValueInheritType(false), ZozPropertyFlags::eOverridden);
+    EXPECT_EQ(Number(first), 4.0);
+    EXPECT_EQ(Number(second), 1.0);
+    double fallback = 0.0;
+    EXPECT_TRUE(first.GetDefaultValue(&fallback, eZozDouble));
+    EXPECT_EQ(fallback, 1.0);
+
+    // Back to the template's value: the override entry goes.
+    EXPECT_TRUE(SetNumber(first, 1.0));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_EQ(first.GetValueInheritType(false), ZozPropertyFlags::eInherited);
+
+    // Without the comparison an equal value is stored as an override.
+    EXPECT_TRUE(SetNumber(first, 1.0, false));
+    EXPECT_TRUE(HasOwnEntry(first));
+    EXPECT_TRUE(first.SetValueInheritType(ZozPropertyFlags::eInherited));
+    EXPECT_FALSE(HasOwnEntry(first));
+}
+
+TEST_F(ZozPropertyPageTest, ComparisonHappensInTheGivenType)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    // 1.4 read as an int is 1, the same as the given 1: no override.
+    int one = 1;
+    SetNumber(On(mTemplate, mVisibility), 1.4, false);
+    EXPECT_FALSE(first.Set(&one, eZozInt, true));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_TRUE(first.Set(&one, eZozInt, false));
+    EXPECT_EQ(Number(first), 1.0);
+}
+
+TEST_F(ZozPropertyPageTest, TemplateValuesReachInstancesWithoutOverride)
+{
+    SetNumber(On(mFirst, mSize), 0.0);
+    SetNumber(On(mTemplate, mVisibility), 7.0, false);
+    int size = 9;
+    On(mTemplate, mSize).Set(&size, eZozInt, false);
+    EXPECT_EQ(Number(On(mFirst, mVisibility)), 7.0);
+    EXPECT_EQ(Number(On(mSecond, mVisibility)), 7.0);
+    EXPECT_EQ(Number(On(mFirst, mSize)), 0.0);
+    EXPECT_EQ(Number(On(mSecond, mSize)), 9.0);
+}
+
+TEST_F(ZozPropertyPageTest, ValueInheritTypeStatesAndRemoval)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    EXPECT_FALSE(first.SetValueInheritType(ZozPropertyFlags::eRemoved));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_TRUE(first.SetValueInheritType(ZozPropertyFlags::eOverridden));
+    EXPECT_TRUE(HasOwnEntry(first));
+    EXPECT_EQ(Number(first), 1.0);
+    // The template's own value is the default: nothing below it to inherit.
+    ZozPropertyHandle templ = On(mTemplate, mVisibility);
+    EXPECT_FALSE(templ.SetValueInheritType(ZozPropertyFlags::eInherited));
+    EXPECT_EQ(Number(templ), 1.0);
+    // eRemoved through the page drops the value even without anything below.
+    templ.GetPage()->ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), 1,
+                                             ZozPropertyFlags::eRemoved);
+    double value = 0.0;
+    EXPECT_FALSE(On(mSecond, mVisibility).Get(&value, eZozDouble));
+    EXPECT_EQ(Number(first), 1.0);
+    EXPECT_STREQ(On(mSecond, mVisibility).GetName(), "Visibility");
+}
+
+// A reference chain: an object made as a reference of the first instance.
+TEST_F(ZozPropertyPageTest, ReferenceChainTellsModifiedValues)
+{
+    ZozPropertyHandle reference = ZozPropertyHandle::Create(mFirst);
+    ZozPropertyHandle ref = On(reference, mVisibility);
+    EXPECT_EQ(ref.GetValueInheritType(true), ZozPropertyFlags::eInherited);
+    SetNumber(On(mFirst, mVisibility), 5.0);
+    // The referenced object's own value overrides the class default.
+    EXPECT_EQ(ref.GetValueInheritType(false), ZozPropertyFlags::eInherited);
+    EXPECT_EQ(ref.GetValueInheritType(true), ZozPropertyFlags::eOverridden);
+    EXPECT_EQ(Number(ref), 5.0);
+    double fallback = 0.0;
+    EXPECT_TRUE(ref.GetDefaultValue(&fallback, eZozDouble));
+    EXPECT_EQ(fallback, 1.0);
+    EXPECT_EQ(mFirst.GetReferencedByCount(), 1);
+    reference.Destroy();
+    EXPECT_EQ(mFirst.GetReferencedByCount(), 0);
+}
+
+struct FlagCase
+{
+    const char* what;
+    uint32_t templateWord; // template entry: declaring, mask all
+    bool overrideFirst;    // the first instance has an override entry
+    uint32_t firstWord;
+    uint32_t firstMask;
+    uint32_t expected; // GetFlags through the first instance
+};
+
+const FlagCase kFlagCases[] = {
+    {"inherited", 0x22, false, 0, 0, 0x22},
+    {"empty override", 0x22, true, 0, 0, 0x22},
+    {"clears a masked bit", 0x22, true, 0x0, 0x2, 0x20},
+    {"sets a masked bit", 0x22, true, 0x1, 0x1, 0x23},
+    {"word bit outside the mask counts", 0x22, true, 0x40, 0x2, 0x60},
+    {"full override", 0x22, true, 0x4, 0x7FFFFF, 0x4},
+};
+
+TEST_F(ZozPropertyPageTest, FlagsMergeAlongTheChain)
+{
+    ZozPropertyPage* templ = mTemplate.GetPage();
+    ZozPropertyPage* first = mFirst.GetPage();
+    for (const FlagCase& c : kFlagCases) {
+        ZozPropertyFlags& declared = templ->GetOwnEntry(2)->mPropertyFlags;
+        declared.SetFlags(ZozPropertyFlags::eAllFlags, ZozPropertyFlags::EFlags(c.templateWord));
+        first->ChangePropertyEntryState(2, ZozPropertyFlags::eInherited);
+        if (c.overrideFirst) {
+            ZozPropertyEntry* entry = first->ChangePropertyEntryState(2, ZozPropertyFlags::eOverridden);
+            ASSERT_NE(entry, nullptr);
+            entry->mPropertyFlags.SetFlags(ZozPropertyFlags::EFlags(c.firstMask),
+                                           ZozPropertyFlags::EFlags(c.firstWord));
+            entry->mPropertyFlags.ModifyFlags(ZozPropertyFlags::EFlags(c.firstWord & ~c.firstMask), true);
+            entry->mPropertyFlags.UnsetMask(ZozPropertyFlags::EFlags(c.firstWord & ~c.firstMask));
+        }
+        EXPECT_EQ(uint32_t(first->GetFlags(2)), c.expected) << c.what;
+        EXPECT_EQ(uint32_t(templ->GetFlags(2)), c.templateWord) << c.what;
+    }
+}
+
+TEST_F(ZozPropertyPageTest, ModifyFlagsOverridesAndRevertsByMask)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    ZozPropertyHandle second = On(mSecond, mVisibility);
+    // Already in the template's state: nothing is created.
+    EXPECT_TRUE(first.ModifyFlags(kAnimatable, true));
+    EXPECT_FALSE(HasOwnEntry(first));
+
+    EXPECT_TRUE(first.ModifyFlags(kAnimatable, false));
+    ASSERT_TRUE(HasOwnEntry(first));
+    const ZozPropertyFlags& own = first.GetPage()->GetOwnEntry(1)->mPropertyFlags;
+    EXPECT_EQ(own.GetMask(), kAnimatable);
+    EXPECT_EQ(own.GetFlags(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(first.GetFlags(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(second.GetFlags(), kAnimatable);
+    EXPECT_EQ(first.GetFlagsInheritType(kAnimatable, true), ZozPropertyFlags::eOverridden);
+    EXPECT_EQ(first.GetFlagsInheritType(kAnimatable, false), ZozPropertyFlags::eOverridden);
+    EXPECT_EQ(first.GetFlagsInheritType(kHidden, false), ZozPropertyFlags::eInherited);
+    EXPECT_EQ(second.GetFlagsInheritType(kAnimatable, true), ZozPropertyFlags::eInherited);
+    // The template's own state wins back: the bit leaves the mask and the empty override goes.
+    EXPECT_TRUE(first.ModifyFlags(kAnimatable, true));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_EQ(first.GetFlags(), kAnimatable);
+}
+
+TEST_F(ZozPropertyPageTest, FlagOverrideSurvivesATemplateChange)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    EXPECT_TRUE(first.SetFlagsInheritType(kAnimatable | kHidden, ZozPropertyFlags::eOverridden));
+    EXPECT_EQ(first.GetPage()->GetOwnEntry(1)->mPropertyFlags.GetMask(), kAnimatable | kHidden);
+    EXPECT_EQ(first.GetFlags(), kAnimatable);
+    On(mTemplate, mVisibility).ModifyFlags(kAnimatable, false);
+    On(mTemplate, mVisibility).ModifyFlags(kHidden, true);
+    EXPECT_EQ(first.GetFlags(), kAnimatable);
+    EXPECT_EQ(On(mSecond, mVisibility).GetFlags(), kHidden);
+    EXPECT_TRUE(first.SetFlagsInheritType(kAnimatable | kHidden, ZozPropertyFlags::eInherited));
+    EXPECT_FALSE(HasOwnEntry(first));
+    EXPECT_EQ(first.GetFlags(), kHidden);
+    // Already inherited, and nothing to inherit from.
+    EXPECT_TRUE(first.SetFlagsInheritType(kHidden, ZozPropertyFlags::eInherited));
+    EXPECT_FALSE(On(mTemplate, mVisibility).SetFlagsInheritType(kHidden, ZozPropertyFlags::eOverridden));
+    EXPECT_FALSE(first.SetFlagsInheritType(kHidden, ZozPropertyFlags::eRemoved));
+}
+
+TEST_F(ZozPropertyPageTest, FlagsOnAReferenceChainFollowWhatTheChainDecides)
+{
+    // reference -> first -> template; the first instance has an entry that decides nothing.
+    ZozPropertyHandle reference = ZozPropertyHandle::Create(mFirst);
+    SetNumber(On(mFirst, mVisibility), 3.0);
+    ZozPropertyHandle ref = On(reference, mVisibility);
+    EXPECT_EQ(ref.GetFlags(), kAnimatable);
+    EXPECT_TRUE(ref.ModifyFlags(kAnimatable, false));
+    EXPECT_EQ(ref.GetFlags(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(ref.GetFlagsInheritType(kAnimatable, true), ZozPropertyFlags::eOverridden);
+    EXPECT_TRUE(ref.ModifyFlags(kAnimatable, true));
+    EXPECT_EQ(ref.GetFlags(), kAnimatable);
+    EXPECT_EQ(reference.GetPage()->GetOwnEntry(1), nullptr);
+    // An override in the middle page counts as modified for the reference.
+    On(mFirst, mVisibility).ModifyFlags(kHidden, true);
+    EXPECT_EQ(ref.GetFlagsInheritType(kHidden, true), ZozPropertyFlags::eOverridden);
+    EXPECT_EQ(ref.GetFlagsInheritType(kHidden, false), ZozPropertyFlags::eInherited);
+    // Overriding takes the merged state below, not the middle entry's word alone.
+    EXPECT_TRUE(ref.SetFlagsInheritType(kAnimatable | kHidden, ZozPropertyFlags::eOverridden));
+    EXPECT_EQ(ref.GetFlags(), kAnimatable | kHidden);
+    reference.Destroy();
+}
+
+TEST_F(ZozPropertyPageTest, DescriptionsAreSharedByTheWholeClass)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    EXPECT_TRUE(first.SetLabel("Seen"));
+    EXPECT_TRUE(first.SetUserTag(12));
+    double low = -2.0;
+    EXPECT_TRUE(first.SetMin(&low, eZozDouble));
+    On(mFirst, mMode).AddEnumValue("c");
+    for (const ZozPropertyHandle& page : {mTemplate, mSecond}) {
+        ZozPropertyHandle other = On(page, mVisibility);
+        EXPECT_STREQ(other.GetLabel(), "Seen");
+        EXPECT_EQ(other.GetUserTag(), 12);
+        double min = 0.0;
+        EXPECT_TRUE(other.GetMin(&min, eZozDouble));
+        EXPECT_EQ(min, -2.0);
+        EXPECT_FALSE(other.HasMax());
+        EXPECT_STREQ(On(page, mMode).GetEnumValue(2), "c");
+    }
+    // Limits are descriptive only.
+    EXPECT_TRUE(SetNumber(first, -10.0));
+    EXPECT_EQ(Number(first), -10.0);
+}
+
+TEST_F(ZozPropertyPageTest, DestroyingTheTemplateMakesInstancesIndependent)
+{
+    On(mFirst, mVisibility).SetLabel("Label");
+    SetNumber(On(mFirst, mVisibility), 8.0);
+    On(mFirst, mInner).ModifyFlags(kAnimatable, true);
+    SetNumber(On(mTemplate, mSize), 0.0, false);
+    mTemplate.Destroy();
+
+    for (const ZozPropertyHandle& page : {mFirst, mSecond}) {
+        EXPECT_EQ(page.GetPage()->GetInstanceOf(), nullptr);
+        EXPECT_STREQ(page.GetName(), "MyClass");
+        ZozPropertyHandle visibility = page.Find("Visibility", true);
+        EXPECT_EQ(visibility.GetId(), 1);
+        EXPECT_EQ(visibility.GetTypeInfo().GetPage(), mNumber.GetPage());
+        EXPECT_EQ(visibility.GetType(), eZozDouble);
+        EXPECT_STREQ(visibility.GetLabel(), ""); // descriptive items stay behind
+        EXPECT_EQ(On(page, mMode).GetEnumCount(), 0);
+        EXPECT_EQ(On(page, mInner).GetParent().GetId(), 3);
+        EXPECT_EQ(Number(On(page, mSize)), 0.0);
+        EXPECT_EQ(On(page, mVisibility).GetFlags(), kAnimatable);
+    }
+    EXPECT_EQ(Number(On(mFirst, mVisibility)), 8.0);
+    EXPECT_EQ(Number(On(mSecond, mVisibility)), 1.0);
+    // The instance keeps its own flag override beside the template's words.
+    EXPECT_EQ(On(mFirst, mInner).GetFlags(), kAnimatable | kHidden);
+    EXPECT_EQ(On(mSecond, mInner).GetFlags(), kHidden);
+    // Ids still come from the family counter.
+    EXPECT_EQ(mSecond.Add("Late", mNumber).GetId(), 6);
+    EXPECT_EQ(mFirst.Add("Later", mNumber).GetId(), 7);
+}
+
+TEST_F(ZozPropertyPageTest, InstancesLeaveTheirTemplateInAnyOrder)
+{
+    ZozPropertyHandle third = ZozPropertyHandle::Create(mTemplate);
+    third.SetPageDataPtr(&third);
+    mSecond.SetPageDataPtr(&mSecond);
+    mFirst.Destroy();
+    // The last instance moved into the freed slot.
+    EXPECT_EQ(mTemplate.GetReferencedByCount(), 2);
+    EXPECT_EQ(mTemplate.GetReferencedBy(0), &third);
+    EXPECT_EQ(mTemplate.GetReferencedBy(1), &mSecond);
+    EXPECT_EQ(mTemplate.GetReferencedBy(2), nullptr);
+    EXPECT_EQ(mTemplate.GetReferencedBy(-1), nullptr);
+    EXPECT_FALSE(mSecond.IsAReferenceTo()); // a template has no owner
+    third.Destroy();
+}
+
+TEST_F(ZozPropertyPageTest, PushKeepsOnlyConnectionRecords)
+{
+    ZozPropertyHandle templ = ZozPropertyHandle::Create("Other", eZozUndefined);
+    ZozPropertyHandle object = ZozPropertyHandle::Create(templ);
+    ZozPropertyHandle a = Declare(object, "A", mNumber, 2.0);
+    ZozPropertyHandle b = Declare(object, "B", mNumber, 3.0);
+    ASSERT_TRUE(a.ConnectSrc(On(mSecond, mVisibility), ZozConnection::eDefault));
+    EXPECT_TRUE(object.PushPropertiesToParentInstance());
+    EXPECT_FALSE(a.PushPropertiesToParentInstance());
+    ZozPropertyPage* page = object.GetPage();
+    ASSERT_NE(page->GetOwnEntry(a.GetId()), nullptr);
+    const ZozPropertyEntry* kept = page->GetOwnEntry(a.GetId());
+    EXPECT_EQ(kept->mInfo, nullptr);
+    EXPECT_EQ(kept->mValue, nullptr);
+    EXPECT_NE(kept->mConnect, nullptr);
+    EXPECT_EQ(kept->mPropertyFlags.GetMask(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(page->GetOwnEntry(b.GetId()), nullptr);
+    EXPECT_EQ(Number(b), 3.0);
+    EXPECT_EQ(Number(On(templ, a)), 2.0);
+    EXPECT_TRUE(a.IsConnectedSrc(On(mSecond, mVisibility)));
+    object.Destroy();
+    EXPECT_EQ(On(mSecond, mVisibility).GetDstCount(nullptr), 0);
+    templ.Destroy();
+}
+
+TEST_F(ZozPropertyPageTest, RecursiveAddCopiesTheTypeTree)
+{
+    // A type whose children are typed in turn: each added property gets its own copies, without connections.
+    ZozPropertyHandle innerType = ZozPropertyHandle::Create("InnerType", eZozUndefined);
+    Declare(innerType, "Deep", mNumber, 2.5);
+    ZozPropertyHandle type = ZozPropertyHandle::Create("Pair", eZozUndefined);
+    ZozPropertyHandle left = type.Add("Left", innerType);
+    EXPECT_EQ(left.Find("Deep", true).GetId(), 2); // the type page got its copy too
+    ZozPropertyHandle right = Declare(type, "Right", mNumber, 3.5);
+    ZozPropertyHandle peer = ZozPropertyHandle::Create();
+    ASSERT_TRUE(right.ConnectSrc(peer, ZozConnection::eDefault));
+
+    ZozPropertyHandle pair = mSecond.Add("Pair", type);
+    EXPECT_EQ(pair.GetId(), 6);
+    ZozPropertyHandle leftCopy = pair.Find("Left", true);
+    EXPECT_EQ(leftCopy.GetId(), 7);
+    EXPECT_EQ(leftCopy.GetTypeInfo().GetPage(), innerType.GetPage());
+    ZozPropertyHandle deepCopy = leftCopy.Find("Deep", true);
+    EXPECT_EQ(deepCopy.GetId(), 8);
+    EXPECT_EQ(Number(deepCopy), 2.5);
+    ZozPropertyHandle rightCopy = pair.Find("Right", true);
+    EXPECT_EQ(rightCopy.GetId(), 9);
+    EXPECT_EQ(Number(rightCopy), 3.5);
+    ASSERT_NE(mSecond.GetPage()->GetOwnEntry(9)->mConnect, nullptr);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(9)->mConnect->mId, 9);
+    EXPECT_EQ(rightCopy.GetSrcCount(nullptr), 0);
+    // The copies are the page's own.
+    SetNumber(deepCopy, 9.0, false);
+    EXPECT_EQ(Number(innerType.Find("Deep", true)), 2.5);
+    peer.Destroy();
+    type.Destroy();
+    innerType.Destroy();
+}
+
+TEST_F(ZozPropertyPageTest, ConnectionsLiveInThePageAsked)
+{
+    ZozPropertyHandle dst = On(mFirst, mVisibility);
+    ZozPropertyHandle src = On(mSecond, mSize);
+    EXPECT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_TRUE(HasOwnEntry(dst));
+    EXPECT_TRUE(HasOwnEntry(src));
+    EXPECT_EQ(dst.GetValueInheritType(false), ZozPropertyFlags::eInherited);
+    EXPECT_TRUE(dst.IsConnectedSrc(src));
+    EXPECT_TRUE(src.IsConnectedDst(dst));
+    // The template holds no record: its view of the property has no connections.
+    EXPECT_EQ(On(mTemplate, mVisibility).GetSrcCount(nullptr), 0);
+    EXPECT_FALSE(On(mTemplate, mVisibility).IsConnectedSrc(src));
+    EXPECT_EQ(dst.GetSrcCount(nullptr), 1);
+    EXPECT_EQ(dst.GetSrc(nullptr, 0), src);
+    EXPECT_EQ(src.GetDst(nullptr, 0), dst);
+    EXPECT_EQ(dst.GetSrc(nullptr, 1), ZozPropertyHandle());
+    // Duplicates are kept; a disconnect removes the first.
+    EXPECT_TRUE(src.ConnectDst(dst, ZozConnection::eDefault));
+    EXPECT_EQ(dst.GetSrcCount(nullptr), 2);
+    EXPECT_TRUE(dst.DisconnectSrc(src));
+    EXPECT_TRUE(src.DisconnectDst(dst));
+    EXPECT_FALSE(dst.IsConnectedSrc(src));
+    EXPECT_FALSE(dst.DisconnectSrc(src));
+}
+
+TEST_F(ZozPropertyPageTest, ConnectionRequestsNeedExistingProperties)
+{
+    ZozPropertyHandle dst = On(mFirst, mVisibility);
+    ZozPropertyHandle missing(mSecond.GetPage(), 42);
+    EXPECT_FALSE(dst.ConnectSrc(missing, ZozConnection::eDefault));
+    EXPECT_FALSE(missing.ConnectDst(dst, ZozConnection::eDefault));
+    EXPECT_FALSE(dst.ConnectSrc(ZozPropertyHandle(), ZozConnection::eDefault));
+    EXPECT_FALSE(HasOwnEntry(dst));
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(42), nullptr);
+}
+
+TEST_F(ZozPropertyPageTest, DestroyingAPageDisconnectsItsPeers)
+{
+    ZozPropertyHandle free = ZozPropertyHandle::Create();
+    ZozPropertyHandle dst = On(mFirst, mVisibility);
+    ASSERT_TRUE(dst.ConnectSrc(free, ZozConnection::eDefault));
+    ASSERT_TRUE(free.ConnectSrc(On(mSecond, mMode), ZozConnection::eDefault));
+    free.Destroy();
+    EXPECT_EQ(dst.GetSrcCount(nullptr), 0);
+    EXPECT_EQ(On(mSecond, mMode).GetDstCount(nullptr), 0);
+}
+
+TEST_F(ZozPropertyPageTest, SetAndFlagsOnAnUnknownIdCreateNothing)
+{
+    ZozPropertyHandle missing(mFirst.GetPage(), 30);
+    double value = 1.0;
+    EXPECT_FALSE(missing.Set(&value, eZozDouble, true));
+    EXPECT_FALSE(missing.Set(&value, eZozDouble, false));
+    EXPECT_FALSE(missing.ModifyFlags(kHidden, true));
+    EXPECT_FALSE(missing.SetFlagsInheritType(kHidden, ZozPropertyFlags::eOverridden));
+    EXPECT_FALSE(missing.SetMin(&value, eZozDouble));
+    EXPECT_EQ(missing.GetFlags(), ZozPropertyFlags::eNone);
+    EXPECT_EQ(missing.GetParent().GetId(), -1);
+    EXPECT_FALSE(missing.Add("Child", mNumber).Valid());
+    EXPECT_EQ(mFirst.GetPage()->GetOwnEntry(30), nullptr);
+    EXPECT_EQ(mFirst.GetPage()->GetNextId(), 6);
+}
+
+TEST_F(ZozPropertyPageTest, LimitsNeedAStorageTypeWithSize)
+{
+    double value = 1.0;
+    EXPECT_FALSE(On(mFirst, mGroup).SetMax(&value, eZozDouble));
+    EXPECT_FALSE(On(mFirst, mGroup).HasMax());
+    EXPECT_TRUE(On(mFirst, mSize).SetSoftMax(&value, eZozDouble));
+    int max = 0;
+    EXPECT_TRUE(On(mSecond, mSize).GetSoftMax(&max, eZozInt));
+    EXPECT_EQ(max, 1);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The class record behind every ZozClassId.
+
+#include <cstdint>
+
+#include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozpropertyhandle.h"
+
+namespace zudavi {
+
+class ZozClassIdInfo
+{
+public:
+    // Fills the record for a (re)registration; the prefix starts empty. A null word is the empty word.
+    void Set(const char* className, ZozClassIdInfo* parent, ZozObjectCreateProc allocator, const char* zozFileTypeName,
+             const char* zozFileSubTypeName);
+    // Makes nothing and descends from nothing any more. The name and words stay, since a manager's index may still
+    // be ordered by them, and so do the template and count, which belong to the instances.
+    void Retire();
+
+    // Name of the class: the key of the process-wide class set.
+    ZozString mName;
+    // Null for the root class.
+    ZozClassIdInfo* mParent = nullptr;
+    // Null: the class cannot be instantiated.
+    ZozObjectCreateProc mAllocator = nullptr;
+    // The words that stand for the class in ZOZ files; empty when none.
+    ZozString mZozFileTypeName;
+    ZozString mZozFileSubTypeName;
+    // Prefix of object names in ZOZ files, such as "Model::".
+    ZozString mObjectTypePrefix;
+    // Root of the class's template page; invalid until an instance builds it, and again after the last one goes.
+    ZozPropertyHandle mClassRootProperty;
+    // Live instances of exactly this class.
+    int32_t mInstanceRef = 0;
+
+    // Made by the class registry: lives until process exit, and is retired (not freed) when its class goes.
+    bool mRegistryOwned = false;
+    // Retired: registered under no name; a later registration of the same name revives it.
+    bool mRetired = false;
+};
+
+} // namespace zudavi

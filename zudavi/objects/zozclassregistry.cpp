@@ -1,0 +1,155 @@
+#include "zudavi/objects/zozclassregistry.h"
+
+#include <cstring>
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/objects/zozclassidinfo.h"
+
+namespace zudavi {
+
+namespace {
+
+// Every record the registry made, in making order. Records outlive their registration so that ids kept anywhere
+// stay readable; they are freed only when the process ends.
+struct OwnedRecords
+{
+    ~OwnedRecords()
+    {
+        for (int i = 0; i < mRecords.GetCount(); ++i)
+            ZozDelete(mRecords[i]);
+    }
+
+    ZozArray<ZozClassIdInfo*> mRecords;
+};
+
+OwnedRecords& Owned()
+{
+    static OwnedRecords sOwned;
+    return sOwned;
+}
+
+ZozClassRegistry::ClassSet& Classes()
+{
+    static ZozClassRegistry::ClassSet sClassIdSet;
+    return sClassIdSet;
+}
+
+// The first retired record of that name, made live again; else a new record.
+ZozClassIdInfo* ReviveOrMake(const char* className, const ZozClassId& parentClassId, ZozObjectCreateProc constructor,
+                             const char* zozFileTypeName, const char* zozFileSubTypeName)
+{
+    const char* name = className ? className : "";
+    ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
+    for (int i = 0; i < records.GetCount(); ++i) {
+        ZozClassIdInfo* info = records[i];
+        if (info->mRetired && std::strcmp(info->mName.Buffer(), name) == 0) {
+            info->Set(name, parentClassId.GetClassIdInfo(), constructor, zozFileTypeName, zozFileSubTypeName);
+            return info;
+        }
+    }
+    ZozClassIdInfo* info =
+        ZozClassId(name, parentClassId, constructor, zozFileTypeName, zozFileSubTypeName).GetClassIdInfo();
+    info->mRegistryOwned = true;
+    try {
+        records.Add(info);
+    } catch (...) {
+        ZozDelete(info);
+        throw;
+    }
+    return info;
+}
+
+// Removes classId from set only when the set holds that very record under its key: another record may carry the
+// same name or the same type pair.
+template <typename SET> void RemoveExact(SET& set, const ZozClassId& classId)
+{
+    const typename SET::RecordType* record = set.Find(classId);
+    if (record && record->GetKey() == classId)
+        set.Remove(classId);
+}
+
+} // namespace
+
+ZozClassId ZozClassRegistry::RegisterClass(const char* className, const ZozClassId& parentClassId,
+                                           ZozObjectCreateProc constructor, const char* zozFileTypeName,
+                                           const char* zozFileSubTypeName)
+{
+    ZozClassId classId(ReviveOrMake(className, parentClassId, constructor, zozFileTypeName, zozFileSubTypeName));
+    Classes().Insert(classId);
+    if (zozFileTypeName)
+        mFileClassSet.Insert(classId);
+    return classId;
+}
+
+void ZozClassRegistry::UnregisterClass(ZozClassId& classId)
+{
+    if (!classId.IsValid())
+        return;
+    RemoveExact(Classes(), classId);
+    RemoveExact(mFileClassSet, classId);
+    classId.Destroy();
+}
+
+bool ZozClassRegistry::IndexFileClass(const ZozClassId& classId)
+{
+    return classId.IsValid() && mFileClassSet.Insert(classId).mSecond;
+}
+
+ZozClassId ZozClassRegistry::FindZozFileClass(const char* zozFileTypeName, const char* zozFileSubTypeName) const
+{
+    ZozClassIdInfo key;
+    key.mZozFileTypeName = zozFileTypeName;
+    key.mZozFileSubTypeName = zozFileSubTypeName;
+    const FileClassSet::RecordType* record = mFileClassSet.Find(ZozClassId(&key));
+    return record ? record->GetKey() : ZozClassId();
+}
+
+ZozClassId ZozClassRegistry::FindClass(const char* className)
+{
+    ZozClassIdInfo key;
+    key.mName = className;
+    const ClassSet::RecordType* record = Classes().Find(ZozClassId(&key));
+    return record ? record->GetKey() : ZozClassId();
+}
+
+int ZozClassRegistry::GetZozClassCount()
+{
+    return Classes().GetSize();
+}
+
+ZozClassId ZozClassRegistry::GetNextZozClass(const ZozClassId& classId)
+{
+    if (!classId.IsValid()) {
+        const ClassSet::RecordType* first = Classes().Minimum();
+        return first ? first->GetKey() : ZozClassId();
+    }
+    const ClassSet::RecordType* record = Classes().Find(classId);
+    if (!record || record->GetKey() != classId)
+        return ZozClassId();
+    const ClassSet::RecordType* next = record->Successor();
+    return next ? next->GetKey() : ZozClassId();
+}
+
+bool ZozClassRegistry::RegisterClass(const ZozClassId& classId)
+{
+    if (!classId.IsValid())
+        return false;
+    Classes().Insert(classId);
+    return true;
+}
+
+void ZozClassRegistry::ReleaseAllClasses()
+{
+    ClassSet& classes = Classes();
+    while (const ClassSet::RecordType* first = classes.Minimum()) {
+        ZozClassId classId = first->GetKey();
+        classes.Remove(classId);
+        classId.Destroy();
+    }
+    // Records the set never held (a second class under a taken name) go with the rest.
+    ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
+    for (int i = 0; i < records.GetCount(); ++i)
+        records[i]->Retire();
+}
+
+} // namespace zudavi

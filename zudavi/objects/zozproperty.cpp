@@ -1,0 +1,988 @@
+#include "zudavi/objects/zozproperty.h"
+
+#include <cstring>
+
+namespace zudavi {
+
+const char* ZozProperty::sHierarchicalSeparator = "|";
+
+namespace {
+
+ZozPropertyOwnerServices* gsOwnerServices = nullptr;
+ZozPropertyAnimationServices* gsAnimationServices = nullptr;
+
+typedef ZozPropertyOwnerServices::ENotifyType ENotifyType;
+
+// The stored type of a connect request: an origin and a link kind are always present.
+ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
+{
+    uint32_t type = requested;
+    if ((type & ZozConnection::eOriginMask) == 0)
+        type |= ZozConnection::eOriginB;
+    if ((type & ZozConnection::eLinkKindMask) == 0)
+        type |= ZozConnection::eLinkA;
+    return ZozConnection::EType(type);
+}
+
+// Tells an owner one step of a connect or disconnect; a property without an owner accepts every step.
+bool TellOwner(ZozObject* owner, const ZozConnectEvent& event)
+{
+    if (!owner || !gsOwnerServices)
+        return true;
+    return gsOwnerServices->ConnectNotify(*owner, event);
+}
+
+ZozProperty RootOf(const ZozObject* object)
+{
+    if (!object || !gsOwnerServices)
+        return ZozProperty();
+    return gsOwnerServices->GetRootProperty(*object);
+}
+
+// The ends that are objects' root properties. Without the object layer the class is invalid and nothing matches.
+ZozCriteria ObjectCriteria()
+{
+    return ZozCriteria::ObjectType(gsOwnerServices ? gsOwnerServices->GetObjectClassId() : ZozClassId());
+}
+
+// The object criteria narrowed by the caller's; an empty criteria narrows nothing.
+ZozCriteria ObjectCriteria(const ZozCriteria& criteria)
+{
+    if (!criteria.GetQuery())
+        return ObjectCriteria();
+    return ObjectCriteria() && criteria;
+}
+
+// An empty criteria filters nothing.
+ZozConnectionPointFilter* FilterOf(const ZozCriteria& criteria)
+{
+    ZozQuery* query = criteria.GetQuery();
+    return query ? query->GetFilter() : nullptr;
+}
+
+// A value of one storage type for reading into, released with the scope.
+class ScratchValue
+{
+public:
+    explicit ScratchValue(EZozType type) : mType(type), mValue(ZozTypeAllocate(type)) {}
+    ~ScratchValue() { ZozTypeDeallocate(mType, mValue); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+
+    void* Get() const { return mValue; }
+
+private:
+    EZozType mType;
+    void* mValue;
+};
+
+// Storage types whose values CopyValue and CompareValue can move: a size, and not a reference.
+bool IsCopyableType(EZozType type)
+{
+    return type != eZozReference && ZozTypeSizeOf(type) != 0;
+}
+
+ZozPropertyValue& UndefinedValue()
+{
+    static ZozPropertyValue sValue;
+    return sValue;
+}
+
+} // namespace
+
+void ZozProperty::SetOwnerServices(ZozPropertyOwnerServices* services)
+{
+    gsOwnerServices = services;
+}
+
+ZozPropertyOwnerServices* ZozProperty::GetOwnerServices()
+{
+    return gsOwnerServices;
+}
+
+void ZozProperty::SetAnimationServices(ZozPropertyAnimationServices* services)
+{
+    gsAnimationServices = services;
+}
+
+ZozPropertyAnimationServices* ZozProperty::GetAnimationServices()
+{
+    return gsAnimationServices;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Identity, creation and destruction
+
+ZozProperty::ZozProperty(const ZozProperty& parent, const char* name, const ZozDataType& type, const char* label)
+{
+    if (!name)
+        return;
+    mPropertyHandle = ZozPropertyHandle(parent.mPropertyHandle).Add(name, type);
+    if (label)
+        mPropertyHandle.SetLabel(label);
+}
+
+ZozObject* ZozProperty::GetZozObject() const
+{
+    return static_cast<ZozObject*>(mPropertyHandle.GetPageDataPtr());
+}
+
+ZozDataType ZozProperty::GetPropertyDataType() const
+{
+    return ZozDataType(mPropertyHandle.GetTypeInfo());
+}
+
+ZozProperty ZozProperty::Create(const ZozProperty& parent, const ZozDataType& type, const char* name, const char* label,
+                                bool findExisting, bool* found)
+{
+    if (found)
+        *found = false;
+    if (!parent.IsValid() || !name)
+        return ZozProperty();
+    if (findExisting) {
+        ZozPropertyHandle existing = parent.mPropertyHandle.Find(name, true);
+        if (existing.Valid()) {
+            if (found)
+                *found = true;
+            return ZozProperty(existing);
+        }
+    }
+    return ZozProperty(parent, name, type, label);
+}
+
+ZozProperty ZozProperty::Create(ZozObject* object, const ZozDataType& type, const char* name, const char* label,
+                                bool findExisting, bool* found)
+{
+    if (found)
+        *found = false;
+    if (!object)
+        return ZozProperty();
+    return Create(RootOf(object), type, name, label, findExisting, found);
+}
+
+ZozProperty ZozProperty::CreateFrom(const ZozProperty& parent, ZozProperty& reference, bool findExisting)
+{
+    if (!parent.IsValid())
+        return ZozProperty();
+    const char* name = reference.GetNameAsCStr();
+    if (findExisting) {
+        ZozPropertyHandle existing = parent.mPropertyHandle.Find(name, true);
+        if (existing.Valid())
+            return ZozProperty(existing);
+    }
+
+    ZozProperty property(parent, name, reference.GetPropertyDataType(), "");
+    property.SetLabel(reference.GetLabel());
+    if (reference.HasMinLimit() && property.SupportSetLimitAsDouble())
+        property.SetMinLimit(reference.GetMinLimit());
+    if (reference.HasMaxLimit() && property.SupportSetLimitAsDouble())
+        property.SetMaxLimit(reference.GetMaxLimit());
+    // In this order; 0x8 has no name of its own.
+    static const uint32_t kCopiedFlags[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x40, 0x20};
+    for (uint32_t flag : kCopiedFlags) {
+        ZozPropertyFlags::EFlags bit = ZozPropertyFlags::EFlags(flag);
+        property.ModifyFlag(bit, reference.GetFlag(bit));
+    }
+    for (int i = 0, count = reference.GetEnumCount(); i < count; ++i) {
+        if (const char* text = reference.GetEnumValue(i))
+            property.AddEnumValue(text);
+    }
+    return property;
+}
+
+ZozProperty ZozProperty::CreateFrom(ZozObject* object, ZozProperty& reference, bool findExisting)
+{
+    if (!object)
+        return ZozProperty();
+    return CreateFrom(RootOf(object), reference, findExisting);
+}
+
+bool ZozProperty::Destroy()
+{
+    DisconnectAllSrc();
+    DisconnectAllDst();
+    return mPropertyHandle.Destroy();
+}
+
+bool ZozProperty::DestroyRecursively()
+{
+    for (ZozProperty child(mPropertyHandle.GetChild()); child.IsValid();
+         child = ZozProperty(mPropertyHandle.GetChild())) {
+        // A child that nothing removes would be found again for ever.
+        if (!child.DestroyRecursively())
+            break;
+    }
+    return Destroy();
+}
+
+bool ZozProperty::DestroyChildren()
+{
+    if (!IsValid())
+        return false;
+    for (ZozProperty child(mPropertyHandle.GetChild()); child.IsValid();
+         child = ZozProperty(mPropertyHandle.GetChild())) {
+        if (!child.DestroyRecursively())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Names, labels and flags
+
+const char* ZozProperty::GetNameAsCStr() const
+{
+    if (!IsValid())
+        return "";
+    if (mPropertyHandle.GetId() == 0) {
+        ZozObject* owner = GetZozObject();
+        if (owner && gsOwnerServices)
+            return gsOwnerServices->GetName(*owner);
+    }
+    return mPropertyHandle.GetName();
+}
+
+ZozString ZozProperty::GetHierarchicalName() const
+{
+    ZozPropertyHandle parent = mPropertyHandle.GetParent();
+    if (!parent.Valid() || parent.GetId() == 0)
+        return GetName();
+    return ZozProperty(parent).GetHierarchicalName() + sHierarchicalSeparator + GetNameAsCStr();
+}
+
+bool ZozProperty::SetLabel(const ZozString& label)
+{
+    return mPropertyHandle.SetLabel(label.Buffer());
+}
+
+ZozString ZozProperty::GetLabel(bool nameIfNoLabel) const
+{
+    const char* label = mPropertyHandle.GetLabel();
+    if (label[0] != 0 || !nameIfNoLabel)
+        return ZozString(label);
+    return GetName();
+}
+
+bool ZozProperty::ModifyFlag(ZozPropertyFlags::EFlags flags, bool value)
+{
+    return mPropertyHandle.ModifyFlags(flags, value);
+}
+
+ZozPropertyFlags::EFlags ZozProperty::GetFlags() const
+{
+    return mPropertyHandle.GetFlags();
+}
+
+bool ZozProperty::GetFlag(ZozPropertyFlags::EFlags flags) const
+{
+    return (GetFlags() & flags) != 0;
+}
+
+ZozPropertyFlags::EInheritType ZozProperty::GetFlagInheritType(ZozPropertyFlags::EFlags flags) const
+{
+    return mPropertyHandle.GetFlagsInheritType(flags, false);
+}
+
+bool ZozProperty::SetFlagInheritType(ZozPropertyFlags::EFlags flags, ZozPropertyFlags::EInheritType type)
+{
+    return mPropertyHandle.SetFlagsInheritType(flags, type);
+}
+
+bool ZozProperty::ModifiedFlag(ZozPropertyFlags::EFlags flags) const
+{
+    return IsValid() && mPropertyHandle.GetFlagsInheritType(flags, true) == ZozPropertyFlags::eOverridden;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Value inheritance
+
+ZozPropertyFlags::EInheritType ZozProperty::GetValueInheritType() const
+{
+    return mPropertyHandle.GetValueInheritType(false);
+}
+
+bool ZozProperty::SetValueInheritType(ZozPropertyFlags::EInheritType type)
+{
+    return mPropertyHandle.SetValueInheritType(type);
+}
+
+bool ZozProperty::Modified() const
+{
+    return IsValid() && mPropertyHandle.GetValueInheritType(true) != ZozPropertyFlags::eInherited;
+}
+
+bool ZozProperty::HasDefaultValue(ZozProperty& property)
+{
+    if (!property.IsValid())
+        return true;
+    const ZozPropertyHandle& handle = property.mPropertyHandle;
+    if (handle.GetValueInheritType(true) == ZozPropertyFlags::eInherited)
+        return true;
+    if (handle.GetValueInheritType(false) == ZozPropertyFlags::eOverridden)
+        return false;
+    // The value comes from a template that overrides a deeper one.
+    if (!property.GetZozObject())
+        return false;
+    if (!handle.IsAReferenceTo())
+        return true;
+    ZozProperty referencedRoot = RootOf(static_cast<ZozObject*>(handle.GetReferenceTo()));
+    ZozProperty referenced(
+        referencedRoot.mPropertyHandle.Find(property.GetHierarchicalName().Buffer(), sHierarchicalSeparator, true));
+    return HasDefaultValue(referenced);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Limits, enumeration items and user items
+
+bool ZozProperty::SupportSetLimitAsDouble() const
+{
+    if (!IsValid())
+        return false;
+    switch (mPropertyHandle.GetType()) {
+    case eZozDouble4:
+    case eZozDouble4x4:
+    case eZozString:
+    case eZozTime:
+    case eZozReference:
+    case eZozBlob:
+    case eZozDistance:
+    case eZozDateTime:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ZozProperty::SetMinLimit(double min)
+{
+    return SupportSetLimitAsDouble() && mPropertyHandle.SetMin(&min, eZozDouble);
+}
+
+bool ZozProperty::SetMaxLimit(double max)
+{
+    return SupportSetLimitAsDouble() && mPropertyHandle.SetMax(&max, eZozDouble);
+}
+
+bool ZozProperty::SetLimits(double min, double max)
+{
+    if (!SupportSetLimitAsDouble())
+        return false;
+    bool minSet = SetMinLimit(min);
+    return SetMaxLimit(max) && minSet;
+}
+
+bool ZozProperty::HasMinLimit() const
+{
+    return mPropertyHandle.HasMin();
+}
+
+bool ZozProperty::HasMaxLimit() const
+{
+    return mPropertyHandle.HasMax();
+}
+
+double ZozProperty::GetMinLimit() const
+{
+    double min = 0.0;
+    return mPropertyHandle.GetMin(&min, eZozDouble) ? min : 0.0;
+}
+
+double ZozProperty::GetMaxLimit() const
+{
+    double max = 0.0;
+    return mPropertyHandle.GetMax(&max, eZozDouble) ? max : 0.0;
+}
+
+int ZozProperty::GetEnumCount() const
+{
+    return mPropertyHandle.GetEnumCount();
+}
+
+int ZozProperty::AddEnumValue(const char* text)
+{
+    return mPropertyHandle.AddEnumValue(text);
+}
+
+void ZozProperty::InsertEnumValue(int index, const char* text)
+{
+    mPropertyHandle.InsertEnumValue(index, text);
+}
+
+void ZozProperty::SetEnumValue(int index, const char* text)
+{
+    mPropertyHandle.SetEnumValue(index, text);
+}
+
+void ZozProperty::RemoveEnumValue(int index)
+{
+    mPropertyHandle.RemoveEnumValue(index);
+}
+
+const char* ZozProperty::GetEnumValue(int index) const
+{
+    return mPropertyHandle.GetEnumValue(index);
+}
+
+bool ZozProperty::SetUserTag(int tag)
+{
+    return mPropertyHandle.SetUserTag(tag);
+}
+
+int ZozProperty::GetUserTag() const
+{
+    return mPropertyHandle.GetUserTag();
+}
+
+bool ZozProperty::SetUserDataPtr(void* data)
+{
+    return mPropertyHandle.SetUserData(data);
+}
+
+void* ZozProperty::GetUserDataPtr() const
+{
+    return mPropertyHandle.GetUserData();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Values
+
+bool ZozProperty::Notify(ZozPropertyOwnerServices::ENotifyType type) const
+{
+    ZozObject* owner = GetZozObject();
+    if (!owner || !gsOwnerServices || !gsOwnerServices->IsConstructed(*owner))
+        return true;
+    ZozProperty self(*this);
+    return gsOwnerServices->PropertyNotify(*owner, type, self);
+}
+
+bool ZozProperty::NotifySetRequest()
+{
+    return Notify(ZozPropertyOwnerServices::eSetRequest);
+}
+
+bool ZozProperty::NotifySet()
+{
+    return Notify(ZozPropertyOwnerServices::eSet);
+}
+
+bool ZozProperty::NotifyGet() const
+{
+    return Notify(ZozPropertyOwnerServices::eGet);
+}
+
+bool ZozProperty::Set(const void* value, const EZozType& type, bool checkValueEquality)
+{
+    if (!IsValid() || !NotifySetRequest())
+        return false;
+    if (!mPropertyHandle.Set(value, type, checkValueEquality))
+        return false;
+    return NotifySet();
+}
+
+bool ZozProperty::Get(void* value, const EZozType& type) const
+{
+    if (!IsValid() || !NotifyGet())
+        return false;
+    return mPropertyHandle.Get(value, type);
+}
+
+bool ZozProperty::CopyValue(const ZozProperty& source)
+{
+    EZozType type = mPropertyHandle.GetType();
+    if (type != source.mPropertyHandle.GetType() || !IsCopyableType(type))
+        return false;
+    ScratchValue value(type);
+    // A refused read leaves the type's zero value, which is then written.
+    source.Get(value.Get(), type);
+    return Set(value.Get(), type, true);
+}
+
+bool ZozProperty::CompareValue(const ZozProperty& other) const
+{
+    EZozType type = mPropertyHandle.GetType();
+    if (!IsCopyableType(type))
+        return false;
+    ScratchValue mine(type);
+    ScratchValue theirs(type);
+    // A refused or unconvertible read counts as the type's zero value.
+    Get(mine.Get(), type);
+    other.Get(theirs.Get(), type);
+    return ZozTypeCompare(mine.Get(), theirs.Get(), type);
+}
+
+bool ZozProperty::SetObjectReference(ZozObject* object)
+{
+    if (!NotifySetRequest())
+        return false;
+    DisconnectAllSrcObject();
+    if (!ConnectSrcObject(object))
+        return false;
+    SetValueInheritType(ZozPropertyFlags::eOverridden);
+    return NotifySet();
+}
+
+template <>
+ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Declare(bool found, ZozObject* const& value, bool force,
+                                                            ZozPropertyFlags::EFlags flags)
+{
+    if (!found || force) {
+        ModifyFlag(flags, true);
+        SetObjectReference(value);
+    }
+    ModifyFlag(ZozPropertyFlags::eStatic, true);
+    return *this;
+}
+
+template <> ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Set(ZozObject* const& value)
+{
+    SetObjectReference(value);
+    return *this;
+}
+
+template <> ZozObject* ZozPropertyT<ZozObject*>::Get() const
+{
+    if (!NotifyGet())
+        return nullptr;
+    return GetSrcObject(0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Connections
+
+bool ZozProperty::RunConnectProtocol(EConnectStep step, ZozConnectEvent::EDirection direction, ZozProperty src,
+                                     ZozProperty dst, ZozConnection::EType type)
+{
+    const bool connect = step == eConnect;
+    ZozObject* srcOwner = src.GetZozObject();
+    ZozObject* dstOwner = dst.GetZozObject();
+
+    ZozConnectEvent event(connect ? ZozConnectEvent::eConnectRequest : ZozConnectEvent::eDisconnectRequest, direction,
+                          &src, &dst);
+    if (!TellOwner(srcOwner, event) || !TellOwner(dstOwner, event))
+        return false;
+
+    event.mType = connect ? ZozConnectEvent::eConnecting : ZozConnectEvent::eDisconnecting;
+    TellOwner(srcOwner, event);
+    TellOwner(dstOwner, event);
+
+    ZozPropertyHandle& srcHandle = src.mPropertyHandle;
+    ZozPropertyHandle& dstHandle = dst.mPropertyHandle;
+    const bool onDestination = direction == ZozConnectEvent::eOnDestination;
+    bool done;
+    if (connect)
+        done = onDestination ? dstHandle.ConnectSrc(srcHandle, type) : srcHandle.ConnectDst(dstHandle, type);
+    else
+        done = onDestination ? dstHandle.DisconnectSrc(srcHandle) : srcHandle.DisconnectDst(dstHandle);
+
+    // Owners react to the done event (an object joins the document it was connected to), so it is sent only
+    // when the graph did change.
+    if (done) {
+        event.mType = connect ? ZozConnectEvent::eConnected : ZozConnectEvent::eDisconnected;
+        TellOwner(srcOwner, event);
+        TellOwner(dstOwner, event);
+    }
+    return done;
+}
+
+bool ZozProperty::ConnectSrc(const ZozProperty& src, ZozConnection::EType type)
+{
+    return RunConnectProtocol(eConnect, ZozConnectEvent::eOnDestination, src, *this, StoredConnectionType(type));
+}
+
+bool ZozProperty::ConnectDst(const ZozProperty& dst, ZozConnection::EType type)
+{
+    return RunConnectProtocol(eConnect, ZozConnectEvent::eOnSource, *this, dst, StoredConnectionType(type));
+}
+
+bool ZozProperty::DisconnectSrc(const ZozProperty& src)
+{
+    return RunConnectProtocol(eDisconnect, ZozConnectEvent::eOnDestination, src, *this, ZozConnection::eNone);
+}
+
+bool ZozProperty::DisconnectDst(const ZozProperty& dst)
+{
+    return RunConnectProtocol(eDisconnect, ZozConnectEvent::eOnSource, *this, dst, ZozConnection::eNone);
+}
+
+bool ZozProperty::IsConnectedSrc(const ZozProperty& src) const
+{
+    return mPropertyHandle.IsConnectedSrc(src.mPropertyHandle);
+}
+
+bool ZozProperty::IsConnectedDst(const ZozProperty& dst) const
+{
+    return mPropertyHandle.IsConnectedDst(dst.mPropertyHandle);
+}
+
+int ZozProperty::GetSrcCount() const
+{
+    return mPropertyHandle.GetSrcCount(nullptr);
+}
+
+int ZozProperty::GetSrcCount(const ZozCriteria& criteria) const
+{
+    return mPropertyHandle.GetSrcCount(FilterOf(criteria));
+}
+
+ZozProperty ZozProperty::GetSrc(int index) const
+{
+    return ZozProperty(mPropertyHandle.GetSrc(nullptr, index));
+}
+
+ZozProperty ZozProperty::GetSrc(const ZozCriteria& criteria, int index) const
+{
+    return ZozProperty(mPropertyHandle.GetSrc(FilterOf(criteria), index));
+}
+
+int ZozProperty::GetDstCount() const
+{
+    return mPropertyHandle.GetDstCount(nullptr);
+}
+
+int ZozProperty::GetDstCount(const ZozCriteria& criteria) const
+{
+    return mPropertyHandle.GetDstCount(FilterOf(criteria));
+}
+
+ZozProperty ZozProperty::GetDst(int index) const
+{
+    return ZozProperty(mPropertyHandle.GetDst(nullptr, index));
+}
+
+ZozProperty ZozProperty::GetDst(const ZozCriteria& criteria, int index) const
+{
+    return ZozProperty(mPropertyHandle.GetDst(FilterOf(criteria), index));
+}
+
+ZozProperty ZozProperty::FindSrc(const ZozCriteria& criteria, const char* name, int firstIndex) const
+{
+    if (!name)
+        return ZozProperty();
+    for (int i = firstIndex < 0 ? 0 : firstIndex, count = GetSrcCount(criteria); i < count; ++i) {
+        ZozProperty src = GetSrc(criteria, i);
+        if (src.IsValid() && std::strcmp(src.GetNameAsCStr(), name) == 0)
+            return src;
+    }
+    return ZozProperty();
+}
+
+ZozProperty ZozProperty::FindDst(const ZozCriteria& criteria, const char* name, int firstIndex) const
+{
+    if (!name)
+        return ZozProperty();
+    for (int i = firstIndex < 0 ? 0 : firstIndex, count = GetDstCount(criteria); i < count; ++i) {
+        ZozProperty dst = GetDst(criteria, i);
+        if (dst.IsValid() && std::strcmp(dst.GetNameAsCStr(), name) == 0)
+            return dst;
+    }
+    return ZozProperty();
+}
+
+bool ZozProperty::DisconnectAllSrc()
+{
+    bool all = true;
+    for (int i = GetSrcCount() - 1; i >= 0; --i)
+        all = DisconnectSrc(GetSrc(i)) && all;
+    return all;
+}
+
+bool ZozProperty::DisconnectAllSrc(const ZozCriteria& criteria)
+{
+    bool all = true;
+    for (int i = GetSrcCount(criteria) - 1; i >= 0; --i)
+        all = DisconnectSrc(GetSrc(criteria, i)) && all;
+    return all;
+}
+
+bool ZozProperty::DisconnectAllDst()
+{
+    bool all = true;
+    for (int i = GetDstCount() - 1; i >= 0; --i)
+        all = DisconnectDst(GetDst(i)) && all;
+    return all;
+}
+
+bool ZozProperty::DisconnectAllDst(const ZozCriteria& criteria)
+{
+    bool all = true;
+    for (int i = GetDstCount(criteria) - 1; i >= 0; --i)
+        all = DisconnectDst(GetDst(criteria, i)) && all;
+    return all;
+}
+
+void ZozProperty::ClearConnectCache()
+{
+    mPropertyHandle.ClearConnectCache();
+}
+
+// Objects
+
+bool ZozProperty::ConnectSrcObject(ZozObject* object, ZozConnection::EType type)
+{
+    return object && ConnectSrc(RootOf(object), type);
+}
+
+bool ZozProperty::ConnectDstObject(ZozObject* object, ZozConnection::EType type)
+{
+    return object && ConnectDst(RootOf(object), type);
+}
+
+bool ZozProperty::IsConnectedSrcObject(const ZozObject* object) const
+{
+    return object && IsConnectedSrc(RootOf(object));
+}
+
+bool ZozProperty::IsConnectedDstObject(const ZozObject* object) const
+{
+    return object && IsConnectedDst(RootOf(object));
+}
+
+bool ZozProperty::DisconnectSrcObject(ZozObject* object)
+{
+    return object && DisconnectSrc(RootOf(object));
+}
+
+bool ZozProperty::DisconnectDstObject(ZozObject* object)
+{
+    return object && DisconnectDst(RootOf(object));
+}
+
+int ZozProperty::GetSrcObjectCount() const
+{
+    return GetSrcCount(ObjectCriteria());
+}
+
+int ZozProperty::GetSrcObjectCount(const ZozCriteria& criteria) const
+{
+    return GetSrcCount(ObjectCriteria(criteria));
+}
+
+ZozObject* ZozProperty::GetSrcObject(int index) const
+{
+    return GetSrc(ObjectCriteria(), index).GetZozObject();
+}
+
+ZozObject* ZozProperty::GetSrcObject(const ZozCriteria& criteria, int index) const
+{
+    return GetSrc(ObjectCriteria(criteria), index).GetZozObject();
+}
+
+ZozObject* ZozProperty::FindSrcObject(const char* name, int firstIndex) const
+{
+    return FindSrc(ObjectCriteria(), name, firstIndex).GetZozObject();
+}
+
+ZozObject* ZozProperty::FindSrcObject(const ZozCriteria& criteria, const char* name, int firstIndex) const
+{
+    return FindSrc(ObjectCriteria(criteria), name, firstIndex).GetZozObject();
+}
+
+bool ZozProperty::DisconnectAllSrcObject()
+{
+    return DisconnectAllSrc(ObjectCriteria());
+}
+
+bool ZozProperty::DisconnectAllSrcObject(const ZozCriteria& criteria)
+{
+    return DisconnectAllSrc(ObjectCriteria(criteria));
+}
+
+int ZozProperty::GetDstObjectCount() const
+{
+    return GetDstCount(ObjectCriteria());
+}
+
+int ZozProperty::GetDstObjectCount(const ZozCriteria& criteria) const
+{
+    return GetDstCount(ObjectCriteria(criteria));
+}
+
+ZozObject* ZozProperty::GetDstObject(int index) const
+{
+    return GetDst(ObjectCriteria(), index).GetZozObject();
+}
+
+ZozObject* ZozProperty::GetDstObject(const ZozCriteria& criteria, int index) const
+{
+    return GetDst(ObjectCriteria(criteria), index).GetZozObject();
+}
+
+ZozObject* ZozProperty::FindDstObject(const char* name, int firstIndex) const
+{
+    return FindDst(ObjectCriteria(), name, firstIndex).GetZozObject();
+}
+
+ZozObject* ZozProperty::FindDstObject(const ZozCriteria& criteria, const char* name, int firstIndex) const
+{
+    return FindDst(ObjectCriteria(criteria), name, firstIndex).GetZozObject();
+}
+
+bool ZozProperty::DisconnectAllDstObject()
+{
+    return DisconnectAllDst(ObjectCriteria());
+}
+
+bool ZozProperty::DisconnectAllDstObject(const ZozCriteria& criteria)
+{
+    return DisconnectAllDst(ObjectCriteria(criteria));
+}
+
+// Properties
+
+bool ZozProperty::ConnectSrcProperty(const ZozProperty& property)
+{
+    return ConnectSrc(property, ZozConnection::eNone);
+}
+
+bool ZozProperty::ConnectDstProperty(const ZozProperty& property)
+{
+    return ConnectDst(property, ZozConnection::eNone);
+}
+
+bool ZozProperty::IsConnectedSrcProperty(const ZozProperty& property) const
+{
+    return IsConnectedSrc(property);
+}
+
+bool ZozProperty::IsConnectedDstProperty(const ZozProperty& property) const
+{
+    return IsConnectedDst(property);
+}
+
+bool ZozProperty::DisconnectSrcProperty(const ZozProperty& property)
+{
+    return DisconnectSrc(property);
+}
+
+bool ZozProperty::DisconnectDstProperty(const ZozProperty& property)
+{
+    return DisconnectDst(property);
+}
+
+int ZozProperty::GetSrcPropertyCount() const
+{
+    return GetSrcCount(ZozCriteria::IsProperty());
+}
+
+int ZozProperty::GetDstPropertyCount() const
+{
+    return GetDstCount(ZozCriteria::IsProperty());
+}
+
+ZozProperty ZozProperty::GetSrcProperty(int index) const
+{
+    return GetSrc(ZozCriteria::IsProperty(), index);
+}
+
+ZozProperty ZozProperty::GetDstProperty(int index) const
+{
+    return GetDst(ZozCriteria::IsProperty(), index);
+}
+
+ZozProperty ZozProperty::FindSrcProperty(const char* name, int firstIndex) const
+{
+    return FindSrc(ZozCriteria::IsProperty(), name, firstIndex);
+}
+
+ZozProperty ZozProperty::FindDstProperty(const char* name, int firstIndex) const
+{
+    return FindDst(ZozCriteria::IsProperty(), name, firstIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animation
+
+ZozAnimEvaluator* ZozProperty::GetAnimationEvaluator() const
+{
+    ZozObject* owner = GetZozObject();
+    if (!owner || !gsAnimationServices)
+        return nullptr;
+    return gsAnimationServices->GetAnimationEvaluator(*owner);
+}
+
+ZozPropertyValue& ZozProperty::EvaluateValue(const ZozTime& time, bool reevaluate)
+{
+    ZozAnimEvaluator* evaluator = GetAnimationEvaluator();
+    if (!evaluator)
+        return UndefinedValue();
+    return gsAnimationServices->GetPropertyValue(*evaluator, *this, time, reevaluate);
+}
+
+const ZozPropertyValue* ZozProperty::EvaluateStateValue(const ZozTime& time, bool reevaluate)
+{
+    ZozAnimEvaluator* evaluator = GetAnimationEvaluator();
+    if (!evaluator)
+        return nullptr;
+    return gsAnimationServices->GetPropertyEvalStateValue(*evaluator, *this, time, reevaluate);
+}
+
+ZozAnimCurveNode* ZozProperty::GetCurveNode(ZozAnimLayer* layer, bool create)
+{
+    if (!IsValid() || !GetZozObject() || !layer || !gsAnimationServices)
+        return nullptr;
+    ZozAnimCurveNode* node = nullptr;
+    if (ZozAnimEvaluator* evaluator = GetAnimationEvaluator())
+        node = gsAnimationServices->GetPropertyCurveNode(*evaluator, *this, *layer);
+    if (!node && create)
+        node = gsAnimationServices->CreateCurveNode(*layer, *this);
+    return node;
+}
+
+ZozAnimCurveNode* ZozProperty::GetCurveNode(bool create)
+{
+    return GetCurveNodeOfStack(nullptr, true, create);
+}
+
+ZozAnimCurveNode* ZozProperty::GetCurveNode(ZozAnimStack* stack, bool create)
+{
+    return GetCurveNodeOfStack(stack, false, create);
+}
+
+ZozAnimCurveNode* ZozProperty::GetCurveNodeOfStack(ZozAnimStack* stack, bool currentStack, bool create)
+{
+    ZozObject* owner = GetZozObject();
+    if (!IsValid() || !owner || !gsAnimationServices || !gsAnimationServices->IsInScene(*owner))
+        return nullptr;
+    if (ZozAnimLayer* layer = gsAnimationServices->AsAnimLayer(*owner))
+        return GetCurveNode(layer, create);
+    if (!stack && currentStack)
+        stack = gsAnimationServices->GetCurrentAnimationStack(*owner);
+    if (!stack)
+        stack = gsAnimationServices->GetFirstAnimationStack(*owner);
+    if (!stack)
+        return nullptr;
+    ZozAnimLayer* baseLayer = gsAnimationServices->GetBaseLayer(*stack);
+    return baseLayer ? GetCurveNode(baseLayer, create) : nullptr;
+}
+
+ZozAnimCurveNode* ZozProperty::CreateCurveNode(ZozAnimLayer* layer)
+{
+    if (!layer || !IsValid() || !gsAnimationServices)
+        return nullptr;
+    return gsAnimationServices->CreateCurveNode(*layer, *this);
+}
+
+bool ZozProperty::IsAnimated(ZozAnimLayer* layer)
+{
+    ZozAnimCurveNode* node = layer ? GetCurveNode(layer, false) : GetCurveNode(false);
+    return node && gsAnimationServices->IsAnimated(*node, false);
+}
+
+ZozAnimCurve* ZozProperty::GetCurve(ZozAnimLayer* layer, const char* nodeName, const char* channel, bool create)
+{
+    if (!nodeName || nodeName[0] == 0 || !layer || !IsValid())
+        return nullptr;
+    // GetCurveNode already makes a missing node when create is set.
+    ZozAnimCurveNode* node = GetCurveNode(layer, create);
+    if (!node)
+        return nullptr;
+    int channelIndex = gsAnimationServices->GetChannelIndex(*node, channel);
+    if (channelIndex < 0)
+        return nullptr;
+    ZozAnimCurve* curve = gsAnimationServices->GetCurve(*node, unsigned(channelIndex), 0, nodeName);
+    if (!curve && create)
+        curve = gsAnimationServices->CreateCurve(*node, nodeName, channel);
+    return curve;
+}
+
+} // namespace zudavi
