@@ -1,0 +1,17 @@
+#pragma once
+// A node attribute that attaches a point cache to a node directly.
+
+#include "zudavi/scenegraph/zoznodeattribute.h"
+
+namespace zudavi {
+
+class ZozCachedEffect : public ZozNodeAttribute
+{
+    ZOZOBJECT_DECLARE(ZozCachedEffect, ZozNodeAttribute)
+
+protected:
+    ZozCachedEffect(ZozManager& manager, const char* name);
+    ~ZozCachedEffect() override;
+};
+
+} // namespace zudavi

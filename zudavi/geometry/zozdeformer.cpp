@@ -1,0 +1,11 @@
+#include "zudavi/geometry/zozdeformer.h"
+
+namespace zudavi {
+
+ZOZOBJECT_IMPLEMENT(ZozDeformer)
+
+ZozDeformer::ZozDeformer(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
+
+ZozDeformer::~ZozDeformer() = default;
+
+} // namespace zudavi

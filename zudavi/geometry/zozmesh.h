@@ -1,0 +1,17 @@
+#pragma once
+// A polygon mesh.
+
+#include "zudavi/geometry/zozgeometry.h"
+
+namespace zudavi {
+
+class ZozMesh : public ZozGeometry
+{
+    ZOZOBJECT_DECLARE(ZozMesh, ZozGeometry)
+
+protected:
+    ZozMesh(ZozManager& manager, const char* name);
+    ~ZozMesh() override;
+};
+
+} // namespace zudavi

@@ -1,0 +1,17 @@
+#pragma once
+// A NURBS surface with a multiplicity vector per direction.
+
+#include "zudavi/geometry/zozgeometry.h"
+
+namespace zudavi {
+
+class ZozNurbs : public ZozGeometry
+{
+    ZOZOBJECT_DECLARE(ZozNurbs, ZozGeometry)
+
+protected:
+    ZozNurbs(ZozManager& manager, const char* name);
+    ~ZozNurbs() override;
+};
+
+} // namespace zudavi

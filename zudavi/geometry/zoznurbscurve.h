@@ -1,0 +1,17 @@
+#pragma once
+// A NURBS curve.
+
+#include "zudavi/geometry/zozgeometry.h"
+
+namespace zudavi {
+
+class ZozNurbsCurve : public ZozGeometry
+{
+    ZOZOBJECT_DECLARE(ZozNurbsCurve, ZozGeometry)
+
+protected:
+    ZozNurbsCurve(ZozManager& manager, const char* name);
+    ~ZozNurbsCurve() override;
+};
+
+} // namespace zudavi

@@ -1,0 +1,17 @@
+#pragma once
+// A target shape of a blend shape channel.
+
+#include "zudavi/geometry/zozgeometrybase.h"
+
+namespace zudavi {
+
+class ZozShape : public ZozGeometryBase
+{
+    ZOZOBJECT_DECLARE(ZozShape, ZozGeometryBase)
+
+protected:
+    ZozShape(ZozManager& manager, const char* name);
+    ~ZozShape() override;
+};
+
+} // namespace zudavi

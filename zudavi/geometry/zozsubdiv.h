@@ -1,0 +1,17 @@
+#pragma once
+// A subdivision surface.
+
+#include "zudavi/geometry/zozgeometry.h"
+
+namespace zudavi {
+
+class ZozSubDiv : public ZozGeometry
+{
+    ZOZOBJECT_DECLARE(ZozSubDiv, ZozGeometry)
+
+protected:
+    ZozSubDiv(ZozManager& manager, const char* name);
+    ~ZozSubDiv() override;
+};
+
+} // namespace zudavi

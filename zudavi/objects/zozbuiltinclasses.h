@@ -1,0 +1,19 @@
+#pragma once
+// The built-in classes as the first manager of the process registered them (ZozManager::ClassInit), kept in
+// registration order from then until the last manager releases them.
+
+#include "zudavi/objects/zozclassid.h"
+
+namespace zudavi {
+
+class ZozClassRegistry;
+
+// 99 while the built-in classes are registered, 0 otherwise.
+int ZozGetBuiltInClassCount();
+// The class registered at that position; an invalid id outside the range.
+ZozClassId ZozGetBuiltInClass(int index);
+// Indexes every built-in class registered with a type name, in registration order, so that a manager made while
+// others live resolves the duplicate type and subtype pairs as the first manager did: the earlier class wins.
+void ZozIndexBuiltInFileClasses(ZozClassRegistry& index);
+
+} // namespace zudavi

@@ -1,0 +1,17 @@
+#pragma once
+// A stereo camera: a pair of cameras for the two eyes.
+
+#include "zudavi/scenegraph/zozcamera.h"
+
+namespace zudavi {
+
+class ZozCameraStereo : public ZozCamera
+{
+    ZOZOBJECT_DECLARE(ZozCameraStereo, ZozCamera)
+
+protected:
+    ZozCameraStereo(ZozManager& manager, const char* name);
+    ~ZozCameraStereo() override;
+};
+
+} // namespace zudavi

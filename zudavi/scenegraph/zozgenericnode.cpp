@@ -1,0 +1,11 @@
+#include "zudavi/scenegraph/zozgenericnode.h"
+
+namespace zudavi {
+
+ZOZOBJECT_IMPLEMENT(ZozGenericNode)
+
+ZozGenericNode::ZozGenericNode(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
+
+ZozGenericNode::~ZozGenericNode() = default;
+
+} // namespace zudavi

@@ -1,0 +1,17 @@
+#pragma once
+// A plain object outside the scene graph that carries whatever properties are added to it.
+
+#include "zudavi/objects/zozobject.h"
+
+namespace zudavi {
+
+class ZozGenericNode : public ZozObject
+{
+    ZOZOBJECT_DECLARE(ZozGenericNode, ZozObject)
+
+protected:
+    ZozGenericNode(ZozManager& manager, const char* name);
+    ~ZozGenericNode() override;
+};
+
+} // namespace zudavi
