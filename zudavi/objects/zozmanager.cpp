@@ -8,7 +8,7 @@
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
 #include "zudavi/base/zoztime.h"
-// #include "zudavi/objects/zozbuiltinclasses.h"
+#include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozlocalization.h"
@@ -260,7 +260,7 @@ ZozManager::ZozManager()
             DataTypeInit();
             RefreshKnownClasses();
         } else {
-            // ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
+            ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
         }
         CreateLibraries();
     } catch (...) {
