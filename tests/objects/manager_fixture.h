@@ -90,3 +90,14 @@ protected:
 };
 
 } // namespace zudavi_test
+
+namespace zudavi_test {
+
+// Objects of the built-in classes of higher layers, made by class name as a reader makes them.
+inline zudavi::ZozObject* NewOfClass(zudavi::ZozManager& manager, const char* className, const char* name,
+                                     zudavi::ZozObject* container = nullptr)
+{
+    return manager.CreateNewObjectFromClassId(manager.FindClass(className), name, container);
+}
+
+} // namespace zudavi_test

@@ -383,3 +383,138 @@ TEST_F(ZozManagerTest, CreatingAKnownDataTypeAnswersTheRegisteredOne)
     EXPECT_EQ(mManager->GetDataTypeCount(), count + 1);
     EXPECT_FALSE(mManager->CreateDataType(nullptr, eZozInt).Valid());
 }
+
+using zudavi_test::NewOfClass;
+
+TEST_F(ZozManagerTest, NewManagerHasItsThreeLibrariesFirst)
+{
+    ASSERT_GE(mManager->GetDocumentCount(), 3);
+    const char* names[] = {"Zoz Libraries", "Zoz System Libraries", "Zoz User   Libraries"};
+    for (int i = 0; i < 3; ++i) {
+        ZozObject* library = ZozObjectOf(mManager->GetDocument(i));
+        EXPECT_STREQ(library->GetName(), names[i]);
+        EXPECT_EQ(library->GetClassId(), mManager->FindClass("Tolvane"));
+        EXPECT_TRUE(library->GetObjectFlags(ZozObject::eSystem));
+    }
+    ZozObject* root = ZozObjectOf(mManager->GetRootLibrary());
+    EXPECT_EQ(root, ZozObjectOf(mManager->GetDocument(0)));
+    EXPECT_EQ(ZozObjectOf(mManager->GetSystemLibraries()), ZozObjectOf(mManager->GetDocument(1)));
+    EXPECT_EQ(ZozObjectOf(mManager->GetUserLibraries()), ZozObjectOf(mManager->GetDocument(2)));
+    EXPECT_EQ(root->mRootProperty.GetSrcObjectCount(), 2);
+    EXPECT_EQ(ZozObjectOf(ZozObjectOf(mManager->GetUserLibraries())->GetParentLibrary()), root);
+    EXPECT_EQ(root->GetParentLibrary(), nullptr);
+    EXPECT_EQ(ZozObjectOf(ZozObjectOf(mManager->GetSystemLibraries())->GetDocument()), root);
+}
+
+TEST_F(ZozManagerTest, DocumentsRegisterApartFromObjects)
+{
+    int documents = mManager->GetDocumentCount();
+    int objects = mManager->GetObjectCount();
+    ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(mManager->GetDocumentCount(), documents + 1);
+    EXPECT_EQ(mManager->GetObjectCount(), objects);
+    EXPECT_EQ(ZozObjectOf(mManager->GetDocument(documents)), scene);
+    scene->Destroy();
+    EXPECT_EQ(mManager->GetDocumentCount(), documents);
+}
+
+TEST_F(ZozManagerTest, DefaultEvaluatorIsMadeOnceAndSystemOwned)
+{
+    ZozObject* evaluator = ZozObjectOf(mManager->GetDefaultAnimationEvaluator());
+    ASSERT_NE(evaluator, nullptr);
+    EXPECT_STREQ(evaluator->GetName(), "ZudAviDefaultEvaluator");
+    EXPECT_EQ(evaluator->GetClassId(), mManager->FindClass("ZozAnimEvalClassic"));
+    EXPECT_TRUE(evaluator->GetObjectFlags(ZozObject::eSystem));
+    EXPECT_EQ(ZozObjectOf(mManager->GetDefaultAnimationEvaluator()), evaluator);
+
+    // Destroyed by hand, it is forgotten and made anew.
+    evaluator->Destroy();
+    ZozObject* again = ZozObjectOf(mManager->GetDefaultAnimationEvaluator());
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->GetName(), "ZudAviDefaultEvaluator");
+}
+
+TEST_F(ZozManagerTest, ClearKeepsLibrariesEvaluatorAndReferences)
+{
+    ZozObject* evaluator = ZozObjectOf(mManager->GetDefaultAnimationEvaluator());
+    ZozObject* reference = NewOfClass(*mManager, "ZozSceneReference", "reference");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(mManager->AddReference(ZozObjectAs<ZozSceneReference>(reference)));
+    EXPECT_TRUE(reference->GetObjectFlags(ZozObject::eSystem));
+    EXPECT_EQ(mManager->GetReferenceCount(), 1);
+    ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
+    ZozObject* node = NewOfClass(*mManager, "ZozNode", "node", scene);
+    RecordingObject* loose = NewRecording("loose");
+    (void)node;
+    (void)loose;
+
+    mManager->Clear();
+    EXPECT_EQ(mManager->GetDocumentCount(), 3);
+    EXPECT_EQ(mManager->GetObjectCount(), 2);
+    EXPECT_EQ(mManager->GetObject(0), reference); // kept objects come back in reverse order
+    EXPECT_EQ(mManager->GetObject(1), evaluator);
+    EXPECT_EQ(ZozObjectOf(mManager->GetDefaultAnimationEvaluator()), evaluator);
+    EXPECT_NE(mManager->GetRootLibrary(), nullptr);
+
+    EXPECT_TRUE(mManager->ClearReference(ZozObjectAs<ZozSceneReference>(reference)));
+    EXPECT_FALSE(reference->GetObjectFlags(ZozObject::eSystem));
+    EXPECT_TRUE(mManager->RemoveReference(ZozObjectAs<ZozSceneReference>(reference)));
+    EXPECT_FALSE(mManager->RemoveReference(ZozObjectAs<ZozSceneReference>(reference)));
+    EXPECT_EQ(mManager->GetReferenceCount(), 0);
+}
+
+TEST_F(ZozManagerTest, AutoDestroyRules)
+{
+    ZozObject* node = NewOfClass(*mManager, "ZozNode", "node");
+    ZozObject* otherNode = NewOfClass(*mManager, "ZozNode", "other");
+    ZozObject* attribute = NewOfClass(*mManager, "ZozNull", "attribute");
+    ZozObject* constraint = NewOfClass(*mManager, "ZozConstraintAim", "aim");
+    ZozObject* skin = NewOfClass(*mManager, "ZozSkin", "skin");
+    ZozObject* cluster = NewOfClass(*mManager, "ZozCluster", "cluster");
+    ZozObject* mesh = NewOfClass(*mManager, "ZozMesh", "mesh");
+    ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
+    ZozObject* weightedMap = NewOfClass(*mManager, "ZozGeometryWeightedMap", "map");
+    RecordingObject* plain = NewRecording("plain");
+    for (ZozObject* object : {node, otherNode, attribute, constraint, skin, cluster, mesh, scene, weightedMap})
+        ASSERT_NE(object, nullptr);
+
+    struct Case
+    {
+        ZozObject* object;
+        ZozObject* source;
+        bool expected;
+    };
+    node->mRootProperty.ConnectSrcObject(attribute);
+    const Case cases[] = {
+        {scene, plain, true},   {node, attribute, true},   {node, constraint, true}, {node, skin, true},
+        {mesh, skin, true},     {mesh, weightedMap, true}, {skin, cluster, true},    {node, plain, false},
+        {mesh, cluster, false}, {plain, node, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mManager->CanAutoDestroySrcObject(c.object, c.source, false), c.expected)
+            << c.object->GetName() << " <- " << c.source->GetName();
+
+    // An attribute that two nodes share survives either of them.
+    otherNode->mRootProperty.ConnectSrcObject(attribute);
+    EXPECT_FALSE(mManager->CanAutoDestroySrcObject(node, attribute, false));
+    int count = mManager->GetObjectCount();
+    node->Destroy();
+    EXPECT_EQ(mManager->GetObjectCount(), count - 1);
+    EXPECT_EQ(attribute->mRootProperty.GetDstObjectCount(), 1);
+    // Now used by one node only: it goes with it.
+    otherNode->Destroy();
+    EXPECT_EQ(mManager->GetObjectCount(), count - 3);
+}
+
+TEST_F(ZozManagerTest, SceneDestroysEverythingBelowIt)
+{
+    ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
+    RecordingObject* a = NewRecording("a", scene);
+    RecordingObject* b = NewRecording("b", a);
+    int count = mManager->GetObjectCount();
+    // b joined the scene as a member when it was made inside a, so it is a source of the scene as well.
+    EXPECT_TRUE(scene->mRootProperty.IsConnectedSrcObject(b));
+    scene->Destroy();
+    EXPECT_EQ(mManager->GetObjectCount(), count - 2);
+}

@@ -454,3 +454,77 @@ TEST_F(ZozObjectTest, FailedConnectSendsNoConnectedOrDisconnected)
     EXPECT_FALSE(src->mRootProperty.ConnectDst(ZozProperty()));
     EXPECT_EQ(src->ConnectTypes(), (std::vector<int>{0, 1}));
 }
+
+using zudavi_test::NewOfClass;
+
+TEST_F(ZozObjectTest, DocumentSpreadsToEverythingBelowWhenTheDocumentConnects)
+{
+    ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+    ASSERT_NE(document, nullptr);
+    RecordingObject* top = NewRecording("top");
+    RecordingObject* below = NewRecording("below", top);
+    RecordingObject* referenced = NewRecording("referenced");
+    top->Target.Set(referenced); // a source of a property below the root
+    EXPECT_EQ(top->GetDocument(), nullptr);
+
+    ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(top));
+    EXPECT_EQ(ZozObjectOf(top->GetDocument()), document);
+    EXPECT_EQ(ZozObjectOf(below->GetDocument()), document);
+    EXPECT_EQ(ZozObjectOf(referenced->GetDocument()), document);
+    EXPECT_EQ(ZozObjectOf(top->GetRootDocument()), document);
+    EXPECT_EQ(ZozObjectOf(document->GetRootDocument()), document);
+
+    // Created inside an object that is in a document: it joins the document.
+    RecordingObject* late = NewRecording("late", below);
+    EXPECT_EQ(ZozObjectOf(late->GetDocument()), document);
+
+    top->SetDocument(nullptr);
+    EXPECT_EQ(top->GetDocument(), nullptr);
+    EXPECT_EQ(ZozObjectOf(below->GetDocument()), document);
+}
+
+TEST_F(ZozObjectTest, ConnectingFromTheObjectsSideAdoptsNoDocument)
+{
+    ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+    RecordingObject* top = NewRecording("top");
+    RecordingObject* below = NewRecording("below", top);
+    ASSERT_TRUE(top->mRootProperty.ConnectDstObject(document));
+    EXPECT_EQ(ZozObjectOf(top->GetDocument()), document);
+    EXPECT_EQ(below->GetDocument(), nullptr);
+}
+
+TEST_F(ZozObjectTest, AnObjectStaysInItsFirstDocument)
+{
+    ZozObject* first = NewOfClass(*mManager, "ZozDocument", "first");
+    ZozObject* second = NewOfClass(*mManager, "ZozDocument", "second");
+    RecordingObject* object = NewRecording("object", first);
+    object->SetDocument(ZozObjectAs<ZozDocument>(second));
+    EXPECT_EQ(ZozObjectOf(object->GetDocument()), first);
+    EXPECT_FALSE(object->mRootProperty.IsConnectedDstObject(second));
+}
+
+TEST_F(ZozObjectTest, RootDocumentOfNestedDocuments)
+{
+    ZozObject* outer = NewOfClass(*mManager, "ZozScene", "outer");
+    ZozObject* inner = NewOfClass(*mManager, "ZozDocument", "inner", outer);
+    RecordingObject* object = NewRecording("object", inner);
+    EXPECT_EQ(ZozObjectOf(object->GetDocument()), inner);
+    EXPECT_EQ(ZozObjectOf(object->GetRootDocument()), outer);
+    EXPECT_EQ(ZozObjectOf(object->GetScene()), nullptr); // the scene is not a direct destination
+    EXPECT_EQ(ZozObjectOf(inner->GetScene()), outer);
+    RecordingObject* loose = NewRecording("loose");
+    EXPECT_EQ(loose->GetRootDocument(), nullptr);
+}
+
+TEST_F(ZozObjectTest, ClassIdentityOfBuiltInObjects)
+{
+    ZozObject* node = NewOfClass(*mManager, "ZozNode", "arm");
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->GetNameWithNameSpacePrefix(), "Model::arm");
+    ZozObject* mesh = NewOfClass(*mManager, "ZozMesh", "m");
+    EXPECT_STREQ(mesh->GetNameWithNameSpacePrefix(), "Geometry::m");
+    EXPECT_STREQ(mesh->GetTypeName(), "Mesh");
+    ZozObject* settings = NewOfClass(*mManager, "ZozGlobalSettings", "g");
+    EXPECT_STREQ(settings->GetNameWithNameSpacePrefix(), "g");
+    EXPECT_EQ(ZozObject::Create(mManager, "base")->GetClassId(), ZozObject::ClassId);
+}

@@ -282,3 +282,22 @@ TEST_F(XRefDocumentTest, UrlsOfAProperty)
     EXPECT_TRUE(ZozXRefManager::IsRelativeUrl(urls, 0));
     EXPECT_FALSE(ZozXRefManager::IsRelativeUrl(urls, 1));
 }
+
+TEST_F(XRefDocumentTest, PropertyUrlsResolveAgainstTheOwnersDocument)
+{
+    MakeFolder("d");
+    Touch("d/tex.png");
+    SetInfo("DocumentUrl", At("d/scene.zoz"));
+    ZozObject* document = zudavi_test::NewOfClass(*mManager, "ZozDocument", "doc");
+    ZozObject* texture = zudavi_test::RecordingObject::Create(document, "texture");
+    ASSERT_NE(ZozObjectOf(texture->GetDocument()), nullptr);
+    ZozProperty url = ZozProperty::Create(texture, ZozUrlDT, "FileName");
+    url.Set(ZozString("other.png|tex.png"));
+
+    ZozXRefManager& xref = mManager->GetXRefManager();
+    ZozString resolved;
+    EXPECT_TRUE(xref.GetResolvedUrl(url, 1, resolved));
+    EXPECT_EQ(std::string(resolved), At("d/tex.png"));
+    EXPECT_FALSE(xref.GetResolvedUrl(url, 0, resolved));
+    EXPECT_STREQ(resolved, "other.png");
+}
