@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/objects/manager_fixture.h"
+#include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -119,4 +120,56 @@ TEST_F(ManagerGenerationTest, OverlappingManagersShareOneRegistration)
     EXPECT_EQ(fourth->GetZozClassCount(), classes);
     Exercise(*fourth, held);
     fourth->Destroy();
+}
+
+namespace {
+
+// Fails the n-th allocation from now on, counting from 1, while the process-wide state and the class registrations
+// are being made (until the last built-in class is registered); 0 fails none.
+struct FailingAllocator
+{
+    static inline int sCountdown = 0;
+    static bool Fails() { return sCountdown > 0 && ZozGetBuiltInClassCount() < 99 && --sCountdown == 0; }
+    static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
+    static void* Calloc(size_t count, size_t size) { return Fails() ? nullptr : std::calloc(count, size); }
+    static void* Realloc(void* block, size_t size) { return Fails() ? nullptr : std::realloc(block, size); }
+};
+
+} // namespace
+
+// A first manager whose start-up runs out of memory at any step of the process-wide set-up and class registration
+// releases what it had made, so the next manager of the process starts a clean generation.
+TEST_F(ManagerGenerationTest, FailedConstructionReleasesWhatItMade)
+{
+    ZozSetMallocHandler(FailingAllocator::Malloc);
+    ZozSetCallocHandler(FailingAllocator::Calloc);
+    ZozSetReallocHandler(FailingAllocator::Realloc);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        FailingAllocator::sCountdown = n;
+        ZozManager* manager = nullptr;
+        try {
+            manager = ZozManager::Create();
+        } catch (const std::bad_alloc&) {
+            ++failures;
+            FailingAllocator::sCountdown = 0;
+            EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr) << "failing allocation " << n;
+            EXPECT_FALSE(ZozClassRegistry::FindClass("ZozObject").IsValid()) << "failing allocation " << n;
+            EXPECT_FALSE(ZozDoubleDT.Valid()) << "failing allocation " << n;
+            continue;
+        }
+        // Past the class registrations: nothing failed.
+        FailingAllocator::sCountdown = 0;
+        manager->Destroy();
+        break;
+    }
+    ZozSetMallocHandler(nullptr);
+    ZozSetCallocHandler(nullptr);
+    ZozSetReallocHandler(nullptr);
+    EXPECT_GT(failures, 100);
+
+    ZozManager* manager = NewManager();
+    ZozCriteria criteria = ZozCriteria::ObjectTypeStrict(RecordingChild::ClassId);
+    Exercise(*manager, criteria);
+    manager->Destroy();
 }

@@ -410,9 +410,15 @@ ZozObject* ZozManager::CreateNewObjectFromClassId(const ZozClassId& classId, con
     if (!object)
         return nullptr;
     object->SetRuntimeClassId(cloneFrom ? cloneFrom->GetRuntimeClassId() : classId);
-    if (container)
-        container->mRootProperty.ConnectSrcObject(object);
-    RegisterObject(object);
+    try {
+        if (container)
+            container->mRootProperty.ConnectSrcObject(object);
+        RegisterObject(object);
+    } catch (...) {
+        // Unregistered, nobody would free it, and its class template would outlive the generation.
+        object->Destroy();
+        throw;
+    }
     return object;
 }
 
@@ -646,8 +652,17 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
     ZozDataType created = ZozDataType::Create(name, type);
     if (!created.Valid())
         return created;
-    int index = gsDataTypes.Add(created);
-    gsSortedDataTypes.Add(name, uint64_t(index));
+    int index = -1;
+    try {
+        index = gsDataTypes.Add(created);
+        gsSortedDataTypes.Add(name, uint64_t(index));
+    } catch (...) {
+        // A record that is not registered would be freed by nobody.
+        if (index >= 0)
+            gsDataTypes.RemoveLast();
+        created.Destroy();
+        throw;
+    }
     return created;
 }
 

@@ -147,7 +147,16 @@ ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozO
 
 ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from)
 {
-    object->Construct(from);
+    try {
+        object->Construct(from);
+    } catch (...) {
+        // A half-built object must not keep its page or hold the class template alive: the template would
+        // outlive the interned names it refers to.
+        object->ZozObject::Destruct(false);
+        object->~ZozObject();
+        ZozFree(object);
+        throw;
+    }
     object->mObjectFlags |= eInitialized;
     return object;
 }
