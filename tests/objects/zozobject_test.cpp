@@ -528,3 +528,45 @@ TEST_F(ZozObjectTest, ClassIdentityOfBuiltInObjects)
     EXPECT_STREQ(settings->GetNameWithNameSpacePrefix(), "g");
     EXPECT_EQ(ZozObject::Create(mManager, "base")->GetClassId(), ZozObject::ClassId);
 }
+
+namespace {
+
+bool AcceptsNamedB(const ZozImplementationFilter&, ZozObject& implementation)
+{
+    return implementation.GetName()[0] == 'b';
+}
+
+} // namespace
+
+TEST_F(ZozObjectTest, ImplementationsAreDestinationsOfTheRoot)
+{
+    RecordingObject* object = NewRecording("shader user");
+    ZozObject* a = NewOfClass(*mManager, "ZozImplementation", "a");
+    ZozObject* b = NewOfClass(*mManager, "ZozImplementation", "b");
+    ZozObject* other = NewOfClass(*mManager, "ZozImplementation", "other");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(object->AddImplementation(ZozObjectAs<ZozImplementation>(a)));
+    EXPECT_TRUE(object->AddImplementation(ZozObjectAs<ZozImplementation>(b)));
+    object->mRootProperty.ConnectDstObject(NewRecording("not an implementation"));
+    EXPECT_EQ(object->GetImplementationCount(), 2);
+    EXPECT_EQ(ZozObjectOf(object->GetImplementation(1)), b);
+    EXPECT_EQ(object->GetImplementation(2), nullptr);
+
+    EXPECT_FALSE(object->SetDefaultImplementation(ZozObjectAs<ZozImplementation>(other)));
+    EXPECT_TRUE(object->SetDefaultImplementation(ZozObjectAs<ZozImplementation>(b)));
+    EXPECT_EQ(ZozObjectOf(object->GetDefaultImplementation()), b);
+
+    // With a filter: only accepted ones count, in destination order.
+    const ZozImplementationFilter* filter = reinterpret_cast<const ZozImplementationFilter*>(object);
+    ZozObject::Services services;
+    services.mImplementationFilterAccepts = AcceptsNamedB;
+    ZozObject::SetServices(services);
+    EXPECT_EQ(object->GetImplementationCount(filter), 1);
+    EXPECT_EQ(ZozObjectOf(object->GetImplementation(0, filter)), b);
+    EXPECT_EQ(object->GetImplementation(1, filter), nullptr);
+    ZozObject::SetServices(ZozObject::Services());
+
+    EXPECT_TRUE(object->RemoveImplementation(ZozObjectAs<ZozImplementation>(b)));
+    EXPECT_FALSE(object->HasDefaultImplementation());
+    EXPECT_EQ(object->GetImplementationCount(), 1);
+}
