@@ -8,23 +8,16 @@
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
 
-// The wipe mode belongs to the objects; a tree without them never wipes.
-#if __has_include("zudavi/objects/zozobject.h")
 #include "zudavi/objects/zozobject.h"
-#define ZUDAVI_HAS_OBJECT 1
-#endif
 
 namespace zudavi {
 
 namespace {
 
+// The wipe mode belongs to the objects.
 bool IsWipeMode()
 {
-#ifdef ZUDAVI_HAS_OBJECT
     return ZozObject::GetWipeMode();
-#else
-    return false;
-#endif
 }
 
 // The first page from page down whose entry for the id holds the item.
