@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/alloc_hooks.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -215,6 +217,28 @@ TEST_F(ZozConnectionPointTest, RefusedConnectChangesNothing)
         for (const std::string& line : mLog)
             EXPECT_TRUE(line.find(":0:") == 1 || line.find(":1:") == 1) << c.name << ": only requests, got " << line;
     }
+}
+
+// The destination has room and the source has none: a failure making the source's room must leave neither
+// end holding the connection, or the destination would keep a peer that forgets it.
+TEST_F(ZozConnectionPointTest, AllocationFailureLeavesNoOneSidedConnection)
+{
+    RecordingPoint a("A"), b("B"), c("C"), d("D");
+    ASSERT_TRUE(b.ConnectSrc(&a, kDefault));
+    ASSERT_TRUE(b.ConnectSrc(&c, kDefault));
+    ASSERT_TRUE(b.DisconnectSrc(&c)); // b keeps a slot free
+    ASSERT_GT(b.GetConnectionList().mSources.GetCapacity(), b.GetSrcCount());
+    ASSERT_EQ(d.GetConnectionList().mDestinations.GetCapacity(), 0);
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        EXPECT_THROW(b.ConnectSrc(&d, kDefault), std::bad_alloc);
+    }
+    EXPECT_EQ(Sources(b), "A");
+    EXPECT_EQ(d.GetDstCount(), 0);
+    EXPECT_TRUE(b.ConnectSrc(&d, kDefault));
+    EXPECT_EQ(Sources(b), "AD");
+    EXPECT_EQ(Destinations(d), "B");
 }
 
 TEST_F(ZozConnectionPointTest, OneWayDestinationLeavesTheSourceAlone)

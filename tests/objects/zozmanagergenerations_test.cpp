@@ -124,12 +124,11 @@ TEST_F(ManagerGenerationTest, OverlappingManagersShareOneRegistration)
 
 namespace {
 
-// Fails the n-th allocation from now on, counting from 1, while the process-wide state and the class registrations
-// are being made (until the last built-in class is registered); 0 fails none.
+// Fails the n-th allocation from now on, counting from 1; 0 fails none.
 struct FailingAllocator
 {
     static inline int sCountdown = 0;
-    static bool Fails() { return sCountdown > 0 && ZozGetBuiltInClassCount() < 99 && --sCountdown == 0; }
+    static bool Fails() { return sCountdown > 0 && --sCountdown == 0; }
     static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
     static void* Calloc(size_t count, size_t size) { return Fails() ? nullptr : std::calloc(count, size); }
     static void* Realloc(void* block, size_t size) { return Fails() ? nullptr : std::realloc(block, size); }
@@ -137,8 +136,8 @@ struct FailingAllocator
 
 } // namespace
 
-// A first manager whose start-up runs out of memory at any step of the process-wide set-up and class registration
-// releases what it had made, so the next manager of the process starts a clean generation.
+// A first manager whose start-up runs out of memory at any step (the process-wide set-up, the class and the
+// data-type registrations) releases what it had made, so the next manager of the process starts a clean generation.
 TEST_F(ManagerGenerationTest, FailedConstructionReleasesWhatItMade)
 {
     ZozSetMallocHandler(FailingAllocator::Malloc);
@@ -158,7 +157,7 @@ TEST_F(ManagerGenerationTest, FailedConstructionReleasesWhatItMade)
             EXPECT_FALSE(ZozDoubleDT.Valid()) << "failing allocation " << n;
             continue;
         }
-        // Past the class registrations: nothing failed.
+        // Past the last allocation of the start-up: nothing failed.
         FailingAllocator::sCountdown = 0;
         manager->Destroy();
         break;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "tests/objects/page_family.h"
+#include "tests/support/alloc_hooks.h"
 
 using namespace zudavi;
 using zudavi_test::PageFamilyTest;
@@ -481,4 +485,36 @@ TEST_F(ZozPropertyPageTest, LimitsNeedAStorageTypeWithSize)
     int max = 0;
     EXPECT_TRUE(On(mSecond, mSize).GetSoftMax(&max, eZozInt));
     EXPECT_EQ(max, 1);
+}
+
+// Running out of memory at any allocation of a page's construction or of an added property raises and
+// leaves nothing behind (the leak checker sees every block).
+TEST(ZozPropertyPageAllocation, FailureAtAnyStepLeaksNothing)
+{
+    ZozPropertyPage typePage("Number", eZozDouble);
+    const std::function<void()> kSteps[] = {
+        [] { ZozPropertyPage page("Number", eZozDouble); },
+        [&] { ZozPropertyPage page("Derived", &typePage); },
+        [] { ZozPropertyPage page; },
+        [&] {
+            ZozPropertyPage page;
+            page.Add(0, "child", &typePage);
+        },
+    };
+    for (size_t step = 0; step < std::size(kSteps); ++step) {
+        for (int n = 1;; ++n) {
+            bool failed = false;
+            {
+                zudavi_test::ScopedFailingAllocator failing(n);
+                try {
+                    kSteps[step]();
+                } catch (const std::bad_alloc&) {
+                    failed = true;
+                }
+            }
+            if (!failed)
+                break;
+            ASSERT_LT(n, 1000) << "step " << step;
+        }
+    }
 }

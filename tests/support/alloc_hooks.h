@@ -8,7 +8,8 @@
 
 namespace zudavi_test {
 
-struct AllocCounters {
+struct AllocCounters
+{
     static inline int sMallocs = 0;
     static inline int sFrees = 0;
     static inline bool sFailNext = false;
@@ -77,6 +78,41 @@ private:
     zudavi::ZozCallocProc mCalloc;
     zudavi::ZozReallocProc mRealloc;
     zudavi::ZozFreeProc mFree;
+};
+
+// Fails the n-th allocation through the handlers from now on (counting from 1) and every one after it,
+// for walking a failure through each allocation of an operation in turn.
+class ScopedFailingAllocator
+{
+public:
+    explicit ScopedFailingAllocator(int n)
+        : mMalloc(zudavi::ZozGetMallocHandler()), mCalloc(zudavi::ZozGetCallocHandler()),
+          mRealloc(zudavi::ZozGetReallocHandler())
+    {
+        sLeft = n;
+        zudavi::ZozSetMallocHandler(&Malloc);
+        zudavi::ZozSetCallocHandler(&Calloc);
+        zudavi::ZozSetReallocHandler(&Realloc);
+    }
+    ~ScopedFailingAllocator()
+    {
+        zudavi::ZozSetMallocHandler(mMalloc);
+        zudavi::ZozSetCallocHandler(mCalloc);
+        zudavi::ZozSetReallocHandler(mRealloc);
+    }
+    // Whether the n-th allocation was reached.
+    static bool Reached() { return sLeft <= 0; }
+
+private:
+    static bool Fails() { return --sLeft <= 0; }
+    static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
+    static void* Calloc(size_t count, size_t size) { return Fails() ? nullptr : std::calloc(count, size); }
+    static void* Realloc(void* block, size_t size) { return Fails() ? nullptr : std::realloc(block, size); }
+
+    static inline int sLeft = 0;
+    zudavi::ZozMallocProc mMalloc;
+    zudavi::ZozCallocProc mCalloc;
+    zudavi::ZozReallocProc mRealloc;
 };
 
 } // namespace zudavi_test

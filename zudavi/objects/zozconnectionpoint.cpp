@@ -38,6 +38,17 @@ private:
     int* mSlots = mFixed;
 };
 
+// Room for one more entry, grown the way an insert grows it (doubling), so the insert itself cannot fail.
+bool MakeRoom(ZozArray<ZozConnectionPoint::ConnectionList::Connection>& list)
+{
+    const int count = list.GetCount();
+    if (count < list.GetCapacity())
+        return true;
+    if (count > INT32_MAX / 2)
+        return false;
+    return list.Reserve(ZozMax(count * 2, 1));
+}
+
 // Points are read back by position from the owner's registry at every step, so a view dropped by a
 // notification is never touched again.
 ZozConnectionPoint* ViewAt(const ZozConnectionPoint* point, int index)
@@ -369,15 +380,18 @@ bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectio
         if (dst->Has(eSubConnection))
             dst = dst->mOwner;
     }
-    InternalConnectBefore(src, srcDstBefore, dst, dstSrcBefore, type);
-    return true;
+    return InternalConnectBefore(src, srcDstBefore, dst, dstSrcBefore, type);
 }
 
-void ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
                                                ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                                ZozConnection::EType type)
 {
     const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    // Room is made before anything is inserted: an allocation failure halfway would leave a connection that
+    // only one end knows, and the other end would later be read after it is freed.
+    if (!MakeRoom(dst->mConnectionList.mSources) || (!oneWay && !MakeRoom(src->mConnectionList.mDestinations)))
+        return false;
     dst->ConnectNotify(eAddingSource, dst, -1, src, type, nullptr);
     if (!oneWay)
         src->ConnectNotify(eAddingDestination, src, -1, dst, type, nullptr);
@@ -409,6 +423,14 @@ void ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
             srcViews[i] = ViewIndexFromOwnerIndex(view->mConnectionList.mDestinations,
                                                   src->mConnectionList.mDestinations, srcIndex);
     }
+    for (int i = 0; i < dstViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(dst, i);
+            view && dstViews[i] >= 0 && !MakeRoom(view->mConnectionList.mSources))
+            dstViews[i] = -1;
+    for (int i = 0; i < srcViews.GetCount(); ++i)
+        if (ZozConnectionPoint* view = ViewAt(src, i);
+            view && srcViews[i] >= 0 && !MakeRoom(view->mConnectionList.mDestinations))
+            srcViews[i] = -1;
 
     for (int i = 0; i < dstViews.GetCount(); ++i)
         if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
@@ -436,6 +458,7 @@ void ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     for (int i = 0; i < srcViews.GetCount(); ++i)
         if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
             view->ConnectNotify(eAddedDestination, view, srcViews[i], dst, type, nullptr);
+    return true;
 }
 
 bool ZozConnectionPoint::ConnectConnect(ZozConnectionPoint* src, ZozConnectionPoint* dst, ZozConnection::EType type)

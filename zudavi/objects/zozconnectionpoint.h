@@ -240,7 +240,7 @@ protected:
     uint32_t mFlags = eAcceptSources | eAcceptDestinations;
 
 private:
-    static void InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+    static bool InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
                                       ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                       ZozConnection::EType type);
     static void NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,

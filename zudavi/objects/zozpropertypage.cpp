@@ -162,7 +162,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 {
     mEntryMap.Reserve(32);
     if (!instanceOf) {
-        InitRoot(ZozNew<ZozPropertyInfo>("", eZozUndefined), ZozPropertyValue::Create(nullptr, eZozUndefined));
+        InitRoot("", eZozUndefined);
         return;
     }
     instanceOf->mInstances.Add(this);
@@ -174,7 +174,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
 {
     mEntryMap.Reserve(32);
-    InitRoot(ZozNew<ZozPropertyInfo>(name, type), ZozPropertyValue::Create(nullptr, type));
+    InitRoot(name, type);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
@@ -191,10 +191,18 @@ ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
     }
 }
 
-void ZozPropertyPage::InitRoot(ZozPropertyInfo* info, ZozPropertyValue* value)
+void ZozPropertyPage::InitRoot(const char* name, EZozType type)
 {
     mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
     try {
+        ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>(name, type);
+        ZozPropertyValue* value = nullptr;
+        try {
+            value = ZozPropertyValue::Create(nullptr, type);
+        } catch (...) {
+            ZozDelete(info);
+            throw;
+        }
         Add(-1, info, value, nullptr, false);
     } catch (...) {
         DestroyEntries();
@@ -262,7 +270,17 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     int id = mIdCounter->mNextId++;
     ZozPropertyFlags flags;
     flags.SetMask(ZozPropertyFlags::eAllFlags);
-    ZozPropertyEntry* entry = ZozNew<ZozPropertyEntry>(info, value, connect, parentId, flags);
+    ZozPropertyEntry* entry = nullptr;
+    try {
+        entry = ZozNew<ZozPropertyEntry>(info, value, connect, parentId, flags);
+    } catch (...) {
+        // Items nobody holds yet were made for this entry; they go with it.
+        if (info && info->mRefCount == 0)
+            ZozDelete(info);
+        if (value && value->GetRef() == 0)
+            value->Destroy();
+        throw;
+    }
     try {
         mEntryMap.Insert(id, entry);
     } catch (...) {

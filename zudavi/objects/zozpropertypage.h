@@ -194,7 +194,7 @@ public:
     int GetNextId() const { return mIdCounter->mNextId; }
 
 private:
-    void InitRoot(ZozPropertyInfo* info, ZozPropertyValue* value);
+    void InitRoot(const char* name, EZozType type);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
     // The flags the pages below decide for the id.
