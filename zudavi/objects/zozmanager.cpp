@@ -459,7 +459,9 @@ void ZozManager::UnregisterObject(ZozObject* object)
         return;
     }
     ZozArray<ZozObject*>& registry = document ? mDocuments : mObjects;
-    int index = registry.Find(object);
+    // An object is registered once; searching from the end finds it at once in the common case of objects
+    // destroyed newest first (a scene torn down, a temporary object).
+    int index = registry.FindReverse(object);
     if (index >= 0)
         registry.RemoveAt(index);
 }

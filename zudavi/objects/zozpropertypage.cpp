@@ -218,7 +218,8 @@ ZozPropertyPage::~ZozPropertyPage()
     DestroyEntries();
     if (mInstanceOf) {
         ZozArray<ZozPropertyPage*>& siblings = mInstanceOf->mInstances;
-        int slot = siblings.Find(this);
+        // A page is listed once; the newest instances, the most often destroyed, sit at the end.
+        int slot = siblings.FindReverse(this);
         if (slot >= 0) {
             siblings[slot] = siblings.GetLast();
             siblings.RemoveLast();
