@@ -289,6 +289,11 @@ TEST_F(TimeTextTest, ReadSmpteText)
     ZozTime t(kUnchanged);
     EXPECT_FALSE(t.SetTimeString(nullptr));
     EXPECT_EQ(t.Get(), kUnchanged);
+    // A field beyond the int range saturates instead of overflowing the int it is read into.
+    ZozTime widest, beyond;
+    EXPECT_TRUE(widest.SetTimeString("0:0:0:2147483647", ZozTime::eRate30, ZozTime::eSMPTE));
+    EXPECT_TRUE(beyond.SetTimeString("0:0:0:99999999999", ZozTime::eRate30, ZozTime::eSMPTE));
+    EXPECT_EQ(beyond.Get(), widest.Get());
 }
 
 TEST_F(TimeTextTest, ReadFrameCountText)
@@ -329,6 +334,10 @@ TEST_F(TimeTextTest, ReadFrameCountText)
     EXPECT_TRUE(t.SetTimeString("-inf", ZozTime::eRate30, ZozTime::eFrameCount));
     EXPECT_TRUE(t.SetTimeString("-(-2147483648)", ZozTime::eRate30, ZozTime::eFrameCount));
     EXPECT_TRUE(t.SetTimeString("0 (-2147483648)", ZozTime::eRate30, ZozTime::eFrameCount));
+    ZozTime widest, beyond;
+    EXPECT_TRUE(widest.SetTimeString("0 (2147483647)", ZozTime::eRate30, ZozTime::eFrameCount));
+    EXPECT_TRUE(beyond.SetTimeString("0 (99999999999)", ZozTime::eRate30, ZozTime::eFrameCount));
+    EXPECT_EQ(beyond.Get(), widest.Get());
     // Protocol 2 reads with the global protocol, mode 0 in the global mode.
     ZozSetGlobalTimeFormat(ZozTime::eFrameCount);
     ZozSetGlobalTimeMode(ZozTime::ePAL);

@@ -2,13 +2,49 @@
 
 #include "zudavi/base/zoztime.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zudavi {
 
 namespace {
+
+// Reads an int as "%d" does (blanks, a sign, digits), but a number beyond the int range saturates instead of
+// overflowing. Moves text past what it read; false when no digit follows.
+bool ReadInt(const char*& text, int* value)
+{
+    char* end = nullptr;
+    const long long read = std::strtoll(text, &end, 10);
+    if (end == text)
+        return false;
+    *value = int(read < INT_MIN ? INT_MIN : read > INT_MAX ? INT_MAX : read);
+    text = end;
+    return true;
+}
+
+// Blanks, then the character c; moves text past it.
+bool ReadChar(const char*& text, char c)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    if (*text != c)
+        return false;
+    ++text;
+    return true;
+}
+
+// "%d :%d :%d ..." over up to count fields; the number of fields read.
+int ReadFields(const char* text, int* fields, int count)
+{
+    int read = 0;
+    while (read < count && (read == 0 || ReadChar(text, ':')) && ReadInt(text, &fields[read]))
+        ++read;
+    return read;
+}
 
 int ResolveProtocol(ZozTime::EProtocol protocol)
 {
@@ -257,7 +293,13 @@ bool ZozTime::SetTimeString(const char* text, EMode mode, EProtocol protocol)
     if (ResolveProtocol(protocol) != eSMPTE) {
         double value = 0.0;
         int hundredths = 0;
-        const int read = std::sscanf(text, "%lf (%d)", &value, &hundredths);
+        int consumed = 0;
+        int read = std::sscanf(text, "%lf%n", &value, &consumed);
+        if (read == 1) {
+            const char* rest = text + consumed;
+            if (ReadChar(rest, '(') && ReadInt(rest, &hundredths))
+                read = 2;
+        }
         if (read != 0) {
             // A text of blanks reads nothing and ends the input: frame 0.
             if (read == EOF)
@@ -273,7 +315,8 @@ bool ZozTime::SetTimeString(const char* text, EMode mode, EProtocol protocol)
                 residual = -100 - residual;
         } else {
             const bool minus = text[0] == '-';
-            if (std::sscanf(minus ? text + 1 : text, "(%d)", &hundredths) != 1)
+            const char* rest = minus ? text + 1 : text;
+            if (*rest++ != '(' || !ReadInt(rest, &hundredths))
                 return false;
             residual = hundredths;
             if (minus)
@@ -295,10 +338,11 @@ bool ZozTime::SetTimeString(const char* text, EMode mode, EProtocol protocol)
             } else
                 return false;
         }
-        int hours = 0, minutes = 0, seconds = 0, frame = 0, hundredths = 0;
-        const int read = std::sscanf(copy, "%d :%d :%d :%d :%d", &hours, &minutes, &seconds, &frame, &hundredths);
+        int fields[5] = {0, 0, 0, 0, 0};
+        const int read = ReadFields(copy, fields, 5);
         if (read <= 0)
             return false;
+        int hours = fields[0], minutes = fields[1], seconds = fields[2], frame = fields[3], hundredths = fields[4];
         residual = hundredths;
         // ".5" is half a frame: one digit after the point counts tenths.
         if (point && residual < 10)
