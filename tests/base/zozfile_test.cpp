@@ -116,6 +116,12 @@ TEST_F(ZozFileTest, WriteFormatKeepsLongTextAndReportsFailedWrites)
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(ReadFile(At("fmt")), "42:" + longText + "|"); // not cut at 16,383
 
+    // A formatted zero byte is written with the rest, not taken for the end of the text.
+    ASSERT_TRUE(file.Open(At("nul").c_str(), ZozFile::eCreateWriteOnly, false));
+    EXPECT_TRUE(file.WriteFormat("a%cb", 0));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile(At("nul")), std::string("a\0b", 3));
+
     ZozFile full;
     ASSERT_TRUE(full.Open("/dev/full", ZozFile::eCreateWriteOnly, true));
     EXPECT_FALSE(full.WriteFormat("%s", longText.c_str()));

@@ -346,6 +346,17 @@ TEST_F(ZozPathUtilsFolderTest, DeleteRemovesLinksWithoutFollowing)
     EXPECT_FALSE(ZozPathUtils::Delete("a"));
     EXPECT_FALSE(ZozPathUtils::Delete(nullptr));
     EXPECT_FALSE(ZozPathUtils::Delete(("/" + std::string(1000, 'x')).c_str()));
+
+    // Children are reached from their folder, not by path: a tree deeper than the path capacity goes too.
+    std::string deep = At("deep");
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    for (std::string path = deep; path.size() < 1300;) {
+        path += "/" + std::string(60, 'd');
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        WriteFile(path + "/f", "x");
+    }
+    EXPECT_TRUE(ZozPathUtils::Delete(deep.c_str()));
+    EXPECT_FALSE(IsPresent(deep));
 }
 
 TEST_F(ZozPathUtilsFolderTest, IsEmptyExaminesEveryEntry)

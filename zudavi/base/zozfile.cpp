@@ -207,8 +207,9 @@ bool ZozFile::WriteFormat(const char* format, ...)
     va_end(args);
     if (length < 0)
         return false;
+    // Written by length: a formatted zero byte (a "%c" of 0) is part of the output, not its end.
     if (size_t(length) < sizeof text)
-        return std::fputs(text, mFilePtr) >= 0;
+        return std::fwrite(text, 1, size_t(length), mFilePtr) == size_t(length);
 
     // Longer text is formatted again at its full size rather than cut.
     size_t size = size_t(length) + 1;
@@ -216,7 +217,7 @@ bool ZozFile::WriteFormat(const char* format, ...)
     va_start(args, format);
     int again = std::vsnprintf(longText, size, format, args);
     va_end(args);
-    bool written = again == length && std::fputs(longText, mFilePtr) >= 0;
+    bool written = again == length && std::fwrite(longText, 1, size_t(length), mFilePtr) == size_t(length);
     ZozFree(longText);
     return written;
 }

@@ -437,6 +437,39 @@ bool ZozPathUtils::Create(const char* path)
     return MakeFolder(text);
 }
 
+namespace {
+
+// Empties the folder open on descriptor (taken over and closed). Every child is reached relative to its
+// folder's descriptor, never by path again, so a folder swapped for a link while the walk runs is removed,
+// never entered.
+void EmptyFolderAt(int descriptor)
+{
+    DIR* folder = fdopendir(descriptor);
+    if (!folder) {
+        close(descriptor);
+        return;
+    }
+    const int at = dirfd(folder);
+    while (dirent* entry = readdir(folder)) {
+        if (IsDotEntry(entry->d_name))
+            continue;
+        struct stat info;
+        if (fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode)) {
+            unlinkat(at, entry->d_name, 0);
+            continue;
+        }
+        const int child = openat(at, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+            EmptyFolderAt(child);
+        unlinkat(at, entry->d_name, AT_REMOVEDIR);
+    }
+    closedir(folder);
+}
+
+} // namespace
+
 bool ZozPathUtils::Delete(const char* path)
 {
     if (!path)
@@ -444,26 +477,10 @@ bool ZozPathUtils::Delete(const char* path)
     size_t length = std::strlen(path);
     if (length < kDeleteMinimum || length > kDeleteCapacity)
         return false;
-    // O_NOFOLLOW: a link given as the path, or swapped in for a child folder, is removed, never entered.
-    int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* folder = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
-    if (!folder && descriptor >= 0)
-        close(descriptor);
-    if (folder) {
-        while (dirent* entry = readdir(folder)) {
-            if (IsDotEntry(entry->d_name))
-                continue;
-            ZozString child = ZozString(path) + "/" + entry->d_name;
-            struct stat info;
-            if (lstat(child, &info) != 0)
-                continue;
-            if (S_ISDIR(info.st_mode))
-                Delete(child);
-            else
-                std::remove(child);
-        }
-        closedir(folder);
-    }
+    // O_NOFOLLOW: a link given as the path is removed, never entered.
+    const int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0)
+        EmptyFolderAt(descriptor);
     return std::remove(path) == 0;
 }
 
