@@ -105,7 +105,14 @@ void* ZozCallocDebug(size_t count, size_t size, int, const char*, int)
     return block;
 }
 
-void* ZozReallocDebug(void* block, size_t size, int, const char*, int) { return std::realloc(block, size); }
+void* ZozReallocDebug(void* block, size_t size, int, const char*, int)
+{
+    // Like ZozRealloc: a failure raises and the block stays valid, never a null the caller would store.
+    void* moved = std::realloc(block, size);
+    if (!moved)
+        throw std::bad_alloc();
+    return moved;
+}
 
 void ZozFreeDebug(void* block, int) { std::free(block); }
 
