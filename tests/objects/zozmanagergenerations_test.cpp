@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/objects/manager_fixture.h"
+#include "tests/support/alloc_hooks.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
@@ -122,49 +123,29 @@ TEST_F(ManagerGenerationTest, OverlappingManagersShareOneRegistration)
     fourth->Destroy();
 }
 
-namespace {
-
-// Fails the n-th allocation from now on, counting from 1; 0 fails none.
-struct FailingAllocator
-{
-    static inline int sCountdown = 0;
-    static bool Fails() { return sCountdown > 0 && --sCountdown == 0; }
-    static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
-    static void* Calloc(size_t count, size_t size) { return Fails() ? nullptr : std::calloc(count, size); }
-    static void* Realloc(void* block, size_t size) { return Fails() ? nullptr : std::realloc(block, size); }
-};
-
-} // namespace
-
 // A first manager whose start-up runs out of memory at any step (the process-wide set-up, the class and the
 // data-type registrations) releases what it had made, so the next manager of the process starts a clean generation.
 TEST_F(ManagerGenerationTest, FailedConstructionReleasesWhatItMade)
 {
-    ZozSetMallocHandler(FailingAllocator::Malloc);
-    ZozSetCallocHandler(FailingAllocator::Calloc);
-    ZozSetReallocHandler(FailingAllocator::Realloc);
     int failures = 0;
     for (int n = 1;; ++n) {
-        FailingAllocator::sCountdown = n;
+        zudavi_test::ScopedFailingAllocator failing(n);
         ZozManager* manager = nullptr;
         try {
             manager = ZozManager::Create();
         } catch (const std::bad_alloc&) {
             ++failures;
-            FailingAllocator::sCountdown = 0;
+            failing.Disarm();
             EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr) << "failing allocation " << n;
             EXPECT_FALSE(ZozClassRegistry::FindClass("ZozObject").IsValid()) << "failing allocation " << n;
             EXPECT_FALSE(ZozDoubleDT.Valid()) << "failing allocation " << n;
             continue;
         }
         // Past the last allocation of the start-up: nothing failed.
-        FailingAllocator::sCountdown = 0;
+        failing.Disarm();
         manager->Destroy();
         break;
     }
-    ZozSetMallocHandler(nullptr);
-    ZozSetCallocHandler(nullptr);
-    ZozSetReallocHandler(nullptr);
     EXPECT_GT(failures, 100);
 
     ZozManager* manager = NewManager();

@@ -80,8 +80,8 @@ private:
     zudavi::ZozFreeProc mFree;
 };
 
-// Fails the n-th allocation through the handlers from now on (counting from 1) and every one after it,
-// for walking a failure through each allocation of an operation in turn.
+// Fails the n-th allocation through the handlers from now on (counting from 1), once, for walking a failure
+// through each allocation of an operation in turn; 0 fails none.
 class ScopedFailingAllocator
 {
 public:
@@ -100,11 +100,11 @@ public:
         zudavi::ZozSetCallocHandler(mCalloc);
         zudavi::ZozSetReallocHandler(mRealloc);
     }
-    // Whether the n-th allocation was reached.
-    static bool Reached() { return sLeft <= 0; }
+    // No later allocation fails.
+    static void Disarm() { sLeft = 0; }
 
 private:
-    static bool Fails() { return --sLeft <= 0; }
+    static bool Fails() { return sLeft > 0 && --sLeft == 0; }
     static void* Malloc(size_t size) { return Fails() ? nullptr : std::malloc(size); }
     static void* Calloc(size_t count, size_t size) { return Fails() ? nullptr : std::calloc(count, size); }
     static void* Realloc(void* block, size_t size) { return Fails() ? nullptr : std::realloc(block, size); }

@@ -147,21 +147,32 @@ public:
         // The item may lie in the block that is about to move.
         Slot local;
         std::memcpy(&local, &item, sizeof(T));
+        if (!MakeRoomForOne(compact))
+            return -1;
+        return InsertIntoRoom(ZozMin(index, count), &local);
+    }
+
+    // Room for one more item, grown the way an insert grows it (doubling, or by one in compact mode), so a
+    // following insert cannot fail; false when the array cannot grow.
+    bool MakeRoomForOne(bool compact = false)
+    {
         int capacity = GetCapacity();
+        if (GetCount() < capacity)
+            return true;
         int grown = 0;
         if (compact) {
             if (capacity == INT32_MAX)
-                return -1;
+                return false;
             grown = capacity + 1;
         } else {
             // Doubling past 2^30 slots would leave the signed 32-bit range.
             if (capacity > INT32_MAX / 2)
-                return -1;
+                return false;
             grown = ZozMax(capacity * 2, 1);
         }
         Allocate(grown);
         mBlock->mCapacity = grown;
-        return InsertIntoRoom(ZozMin(index, count), &local);
+        return true;
     }
 
     int Add(const T& item) { return InsertAt(GetCount(), item, false); }

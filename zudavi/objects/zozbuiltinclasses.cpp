@@ -247,16 +247,16 @@ struct LogPrefix
 };
 
 const LogPrefix kLogPrefixes[] = {
-    {"ZozLogMsg", "LOG"},
-    {"ZozLogMsg:Debug", "DEBUG"},
-    {"ZozLogMsg:Info", "INFO"},
-    {"ZozLogMsg:Warning", "WARNING"},
-    {"ZozLogMsg:Fatal", "FATAL"},
-    {"ZozLogMsg:Error", "ERROR"},
-    {"ZozLogMsg:Progress", "PROGRESS"},
-    {"ZozLogMsg:BeginOp", "BEGIN-OP"},
-    {"ZozLogMsg:EndOp", "END-OP"},
-    {"ZozLogMsg:Journal", "JOURNAL"},
+    {ZozLogMsg::sClassName, "LOG"},
+    {ZozLogMsg::sDebugClassName, "DEBUG"},
+    {ZozLogMsg::sInfoClassName, "INFO"},
+    {ZozLogMsg::sWarningClassName, "WARNING"},
+    {ZozLogMsg::sFatalClassName, "FATAL"},
+    {ZozLogMsg::sErrorClassName, "ERROR"},
+    {ZozLogMsg::sProgressClassName, "PROGRESS"},
+    {ZozLogMsg::sBeginOperationClassName, "BEGIN-OP"},
+    {ZozLogMsg::sEndOperationClassName, "END-OP"},
+    {ZozLogMsg::sJournalInformationClassName, "JOURNAL"},
 };
 
 constexpr int kClassRowCount = sizeof(kClassRows) / sizeof(kClassRows[0]);

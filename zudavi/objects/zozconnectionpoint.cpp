@@ -38,17 +38,6 @@ private:
     int* mSlots = mFixed;
 };
 
-// Room for one more entry, grown the way an insert grows it (doubling), so the insert itself cannot fail.
-bool MakeRoom(ZozArray<ZozConnectionPoint::ConnectionList::Connection>& list)
-{
-    const int count = list.GetCount();
-    if (count < list.GetCapacity())
-        return true;
-    if (count > INT32_MAX / 2)
-        return false;
-    return list.Reserve(ZozMax(count * 2, 1));
-}
-
 // Points are read back by position from the owner's registry at every step, so a view dropped by a
 // notification is never touched again.
 ZozConnectionPoint* ViewAt(const ZozConnectionPoint* point, int index)
@@ -245,47 +234,38 @@ void ZozConnectionPoint::DropSourceSilently(int index)
 {
     Connection entry = mConnectionList.mSources[index];
     mConnectionList.RemoveSrcAt(index);
-    for (int i = 0; i < GetSubConnectionCount(); ++i) {
-        ConnectionList& view = ViewAt(this, i)->mConnectionList;
-        int j = view.FindSrc(entry.mPoint);
-        if (j >= 0)
-            view.RemoveSrcAt(j);
-    }
+    DropFromViews(this, true, entry.mPoint);
     // A one-way source never recorded the connection.
     if (entry.mType & ZozConnection::eOneWay)
         return;
-    ZozConnectionPoint* peer = entry.mPoint;
-    int j = peer->mConnectionList.FindDst(this);
-    if (j >= 0)
-        peer->mConnectionList.RemoveDstAt(j);
-    for (int i = 0; i < peer->GetSubConnectionCount(); ++i) {
-        ConnectionList& view = ViewAt(peer, i)->mConnectionList;
-        int k = view.FindDst(this);
-        if (k >= 0)
-            view.RemoveDstAt(k);
-    }
+    DropFirst(entry.mPoint->mConnectionList, false, this);
+    DropFromViews(entry.mPoint, false, this);
 }
 
 void ZozConnectionPoint::DropDestinationSilently(int index)
 {
     Connection entry = mConnectionList.mDestinations[index];
     mConnectionList.RemoveDstAt(index);
-    for (int i = 0; i < GetSubConnectionCount(); ++i) {
-        ConnectionList& view = ViewAt(this, i)->mConnectionList;
-        int j = view.FindDst(entry.mPoint);
-        if (j >= 0)
-            view.RemoveDstAt(j);
-    }
-    ZozConnectionPoint* peer = entry.mPoint;
-    int j = peer->mConnectionList.FindSrc(this);
-    if (j >= 0)
-        peer->mConnectionList.RemoveSrcAt(j);
-    for (int i = 0; i < peer->GetSubConnectionCount(); ++i) {
-        ConnectionList& view = ViewAt(peer, i)->mConnectionList;
-        int k = view.FindSrc(this);
-        if (k >= 0)
-            view.RemoveSrcAt(k);
-    }
+    DropFromViews(this, false, entry.mPoint);
+    DropFirst(entry.mPoint->mConnectionList, true, this);
+    DropFromViews(entry.mPoint, true, this);
+}
+
+void ZozConnectionPoint::DropFirst(ConnectionList& list, bool sources, const ZozConnectionPoint* peer)
+{
+    const int at = sources ? list.FindSrc(peer) : list.FindDst(peer);
+    if (at < 0)
+        return;
+    if (sources)
+        list.RemoveSrcAt(at);
+    else
+        list.RemoveDstAt(at);
+}
+
+void ZozConnectionPoint::DropFromViews(ZozConnectionPoint* point, bool sources, const ZozConnectionPoint* peer)
+{
+    for (int i = 0; i < point->GetSubConnectionCount(); ++i)
+        DropFirst(ViewAt(point, i)->mConnectionList, sources, peer);
 }
 
 void ZozConnectionPoint::DisconnectAllSrc()
@@ -390,7 +370,8 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     const bool oneWay = (type & ZozConnection::eOneWay) != 0;
     // Room is made before anything is inserted: an allocation failure halfway would leave a connection that
     // only one end knows, and the other end would later be read after it is freed.
-    if (!MakeRoom(dst->mConnectionList.mSources) || (!oneWay && !MakeRoom(src->mConnectionList.mDestinations)))
+    if (!dst->mConnectionList.mSources.MakeRoomForOne() ||
+        (!oneWay && !src->mConnectionList.mDestinations.MakeRoomForOne()))
         return false;
     dst->ConnectNotify(eAddingSource, dst, -1, src, type, nullptr);
     if (!oneWay)
@@ -425,11 +406,11 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     }
     for (int i = 0; i < dstViews.GetCount(); ++i)
         if (ZozConnectionPoint* view = ViewAt(dst, i);
-            view && dstViews[i] >= 0 && !MakeRoom(view->mConnectionList.mSources))
+            view && dstViews[i] >= 0 && !view->mConnectionList.mSources.MakeRoomForOne())
             dstViews[i] = -1;
     for (int i = 0; i < srcViews.GetCount(); ++i)
         if (ZozConnectionPoint* view = ViewAt(src, i);
-            view && srcViews[i] >= 0 && !MakeRoom(view->mConnectionList.mDestinations))
+            view && srcViews[i] >= 0 && !view->mConnectionList.mDestinations.MakeRoomForOne())
             srcViews[i] = -1;
 
     for (int i = 0; i < dstViews.GetCount(); ++i)

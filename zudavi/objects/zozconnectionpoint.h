@@ -247,6 +247,9 @@ private:
                               EEvent srcEvent, ZozConnectionPoint* replacement);
     void DropSourceSilently(int index);
     void DropDestinationSilently(int index);
+    // The first entry naming peer leaves the sources (or destinations) of the list, or of each view of point.
+    static void DropFirst(ConnectionList& list, bool sources, const ZozConnectionPoint* peer);
+    static void DropFromViews(ZozConnectionPoint* point, bool sources, const ZozConnectionPoint* peer);
     bool Has(EType flag) const { return (mFlags & flag) != 0; }
 };
 

@@ -242,10 +242,11 @@ bool ZozQueryClassId::IsValid(const ZozPropertyHandle& property) const
     return GetObjectClass(property).Is(mClassId);
 }
 
-bool ZozQueryClassId::IsEqual(const ZozQuery* other) const
+bool ZozQueryOfClass::IsEqual(const ZozQuery* other) const
 {
-    return other && other->GetUniqueId() == sUniqueId &&
-           static_cast<const ZozQueryClassId*>(other)->mClassId == mClassId;
+    // The same unique id means the same kind, so other is a class query too.
+    return other && other->GetUniqueId() == GetUniqueId() &&
+           static_cast<const ZozQueryOfClass*>(other)->mClassId == mClassId;
 }
 
 ZozQueryIsA* ZozQueryIsA::Create(const ZozClassId& classId)
@@ -257,11 +258,6 @@ bool ZozQueryIsA::IsValid(const ZozPropertyHandle& property) const
 {
     ZozClassId objectClass = GetObjectClass(property);
     return objectClass.IsValid() && objectClass == mClassId;
-}
-
-bool ZozQueryIsA::IsEqual(const ZozQuery* other) const
-{
-    return other && other->GetUniqueId() == sUniqueId && static_cast<const ZozQueryIsA*>(other)->mClassId == mClassId;
 }
 
 ZozQueryIsProperty* ZozQueryIsProperty::Create()

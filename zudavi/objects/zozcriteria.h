@@ -167,42 +167,44 @@ private:
     ZozQuery* mOperand;
 };
 
+// A query over one class: equal to a query of the same kind over the same class.
+class ZozQueryOfClass : public ZozQuery
+{
+public:
+    bool IsEqual(const ZozQuery* other) const override;
+
+    const ZozClassId& GetClassId() const { return mClassId; }
+
+protected:
+    explicit ZozQueryOfClass(const ZozClassId& classId) : mClassId(classId) {}
+
+    ZozClassId mClassId;
+};
+
 // Object root properties whose runtime class is the class or derives from it.
-class ZozQueryClassId : public ZozQuery
+class ZozQueryClassId : public ZozQueryOfClass
 {
 public:
     static const int sUniqueId = 0x14000003;
 
     static ZozQueryClassId* Create(const ZozClassId& classId);
-    explicit ZozQueryClassId(const ZozClassId& classId) : mClassId(classId) {}
+    explicit ZozQueryClassId(const ZozClassId& classId) : ZozQueryOfClass(classId) {}
 
     int GetUniqueId() const override { return sUniqueId; }
     bool IsValid(const ZozPropertyHandle& property) const override;
-    bool IsEqual(const ZozQuery* other) const override;
-
-    const ZozClassId& GetClassId() const { return mClassId; }
-
-private:
-    ZozClassId mClassId;
 };
 
 // Object root properties whose runtime class is exactly the class.
-class ZozQueryIsA : public ZozQuery
+class ZozQueryIsA : public ZozQueryOfClass
 {
 public:
     static const int sUniqueId = 0x14000004;
 
     static ZozQueryIsA* Create(const ZozClassId& classId);
-    explicit ZozQueryIsA(const ZozClassId& classId) : mClassId(classId) {}
+    explicit ZozQueryIsA(const ZozClassId& classId) : ZozQueryOfClass(classId) {}
 
     int GetUniqueId() const override { return sUniqueId; }
     bool IsValid(const ZozPropertyHandle& property) const override;
-    bool IsEqual(const ZozQuery* other) const override;
-
-    const ZozClassId& GetClassId() const { return mClassId; }
-
-private:
-    ZozClassId mClassId;
 };
 
 // Every property but an object's root property.

@@ -135,24 +135,25 @@ void ZozPropertyEntry::Set(ZozPropertyInfo* info)
     Release(old);
 }
 
-void ZozPropertyEntry::Set(ZozPropertyValue* value)
+// Takes the new item first, then releases the old one, so setting the item already held keeps it alive.
+template <typename ITEM> static void ReplaceCounted(ITEM*& slot, ITEM* item)
 {
-    if (value)
-        value->IncRef();
-    ZozPropertyValue* old = mValue;
-    mValue = value;
+    if (item)
+        item->IncRef();
+    ITEM* old = slot;
+    slot = item;
     if (old)
         old->DecRef();
 }
 
+void ZozPropertyEntry::Set(ZozPropertyValue* value)
+{
+    ReplaceCounted(mValue, value);
+}
+
 void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 {
-    if (connect)
-        connect->IncRef();
-    ZozPropertyConnect* old = mConnect;
-    mConnect = connect;
-    if (old)
-        old->DecRef();
+    ReplaceCounted(mConnect, connect);
 }
 
 // ---- Construction and destruction
