@@ -196,15 +196,7 @@ void ZozPropertyPage::InitRoot(const char* name, EZozType type)
 {
     mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
     try {
-        ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>(name, type);
-        ZozPropertyValue* value = nullptr;
-        try {
-            value = ZozPropertyValue::Create(nullptr, type);
-        } catch (...) {
-            ZozDelete(info);
-            throw;
-        }
-        Add(-1, info, value, nullptr, false);
+        AddWithNewValue(-1, ZozNew<ZozPropertyInfo>(name, type), type, false);
     } catch (...) {
         DestroyEntries();
         ZozDelete(mIdCounter);
@@ -300,7 +292,11 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
-    ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>(name, typeInfo);
+    return AddWithNewValue(parentId, ZozNew<ZozPropertyInfo>(name, typeInfo), type, true);
+}
+
+int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)
+{
     ZozPropertyValue* value = nullptr;
     try {
         value = ZozPropertyValue::Create(nullptr, type);
@@ -308,7 +304,7 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
         ZozDelete(info);
         throw;
     }
-    return Add(parentId, info, value, nullptr, true);
+    return Add(parentId, info, value, nullptr, recursive);
 }
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)

@@ -195,6 +195,8 @@ public:
 
 private:
     void InitRoot(const char* name, EZozType type);
+    // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
+    int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
     // The flags the pages below decide for the id.
