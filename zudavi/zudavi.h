@@ -39,6 +39,7 @@
 #include "zudavi/base/zozvector2.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/base/zozvectortemplate.h"
+
 #include "zudavi/objects/zozblob.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassid.h"
@@ -73,6 +74,7 @@
 #include "zudavi/objects/zoztypecopy.h"
 #include "zudavi/objects/zoztypes.h"
 #include "zudavi/objects/zozxrefmanager.h"
+
 #include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
@@ -118,6 +120,7 @@
 #include "zudavi/scenegraph/zozsystemunit.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
+
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozbindingtablebase.h"
@@ -153,6 +156,7 @@
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/geometry/zoztrimnurbssurface.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
+
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
@@ -161,12 +165,14 @@
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziosettings.h"
+
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zozprocessor.h"
 #include "zudavi/utilities/zozprocessorshaderdependency.h"

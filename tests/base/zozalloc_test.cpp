@@ -72,7 +72,8 @@ TEST(ZozAlloc, StringDuplicates)
 }
 
 namespace {
-struct Tracked {
+struct Tracked
+{
     int mValue = 7;
     const char* mName;
     static inline int sDestroyed = 0;

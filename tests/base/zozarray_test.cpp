@@ -12,7 +12,8 @@ using zudavi_test::ScopedCountingAllocator;
 
 namespace {
 
-struct BlockHeader {
+struct BlockHeader
+{
     int32_t mCount;
     int32_t mCapacity;
 };
@@ -81,7 +82,11 @@ TEST(ZozArray, GrowthPastSigned32BitRangeIsRefused)
     array.Add('a');
     ZozArray<char> one;
     one.Add('b');
-    struct Case { int32_t count; bool everyGrowthRefused; };
+    struct Case
+    {
+        int32_t count;
+        bool everyGrowthRefused;
+    };
     const Case kCases[] = {
         {int32_t(1) << 30, false}, // doubling 2^30 slots leaves the range; one more slot would not
         {INT32_MAX, true},
@@ -108,7 +113,8 @@ TEST(ZozArray, GrowthPastSigned32BitRangeIsRefused)
 
 TEST(ZozArray, SizeOverflowRaisesBeforeAllocating)
 {
-    struct Huge {
+    struct Huge
+    {
         char mBytes[uint64_t(1) << 40];
     };
     ScopedCountingAllocator hooks;
@@ -136,13 +142,15 @@ TEST(ZozArray, FailedGrowthKeepsTheBlock)
 
 TEST(ZozArray, InsertAt)
 {
-    struct Case { int index; int expected; std::vector<int> after; };
+    struct Case
+    {
+        int index;
+        int expected;
+        std::vector<int> after;
+    };
     const Case kCases[] = {
         {10, 3, {1, 2, 3, 9}}, // beyond the end appends
-        {3, 3, {1, 2, 3, 9}},
-        {0, 0, {9, 1, 2, 3}},
-        {1, 1, {1, 9, 2, 3}},
-        {-1, -1, {1, 2, 3}},   // refused, unchanged
+        {3, 3, {1, 2, 3, 9}},  {0, 0, {9, 1, 2, 3}}, {1, 1, {1, 9, 2, 3}}, {-1, -1, {1, 2, 3}}, // refused, unchanged
     };
     for (const Case& c : kCases) {
         ZozArray<int> array = Make({1, 2, 3});
@@ -156,7 +164,7 @@ TEST(ZozArray, InsertingAnItemOfTheArrayItselfUsesItsValueBeforeTheShift)
     ZozArray<int> full = Make({1, 2, 3, 4}); // full: the block moves
     EXPECT_EQ(full.InsertAt(0, full[1]), 0);
     EXPECT_EQ(Items(full), (std::vector<int>{2, 1, 2, 3, 4}));
-    ZozArray<int> room = Make({1, 2, 3});     // spare slot: the items shift in place
+    ZozArray<int> room = Make({1, 2, 3}); // spare slot: the items shift in place
     ASSERT_EQ(room.GetCapacity(), 4);
     EXPECT_EQ(room.InsertAt(0, room[1]), 0);
     EXPECT_EQ(Items(room), (std::vector<int>{2, 1, 2, 3}));
@@ -220,14 +228,15 @@ TEST(ZozArray, Removal)
     EXPECT_TRUE(array.RemoveIt(4));
     EXPECT_FALSE(array.RemoveIt(4));
 
-    struct Case { int start; int count; std::vector<int> after; };
+    struct Case
+    {
+        int start;
+        int count;
+        std::vector<int> after;
+    };
     const Case kRanges[] = {
-        {1, 2, {1, 4}},
-        {3, 2, {1, 2, 3, 4}}, // past the end: nothing
-        {-1, 2, {1, 2, 3, 4}},
-        {0, 0, {1, 2, 3, 4}},
-        {0, 4, {}},
-        {1, INT32_MAX, {1, 2, 3, 4}},
+        {1, 2, {1, 4}},        {3, 2, {1, 2, 3, 4}}, // past the end: nothing
+        {-1, 2, {1, 2, 3, 4}}, {0, 0, {1, 2, 3, 4}}, {0, 4, {}}, {1, INT32_MAX, {1, 2, 3, 4}},
     };
     for (const Case& c : kRanges) {
         ZozArray<int> items = Make({1, 2, 3, 4});
@@ -281,15 +290,16 @@ TEST(ZozArray, ResizeGrowShrinkCompact)
 TEST(ZozArray, FindAndFindReverse)
 {
     const ZozArray<int> array = Make({5, 7, 5, 9});
-    struct Case { int item; int start; int find; int reverse; };
+    struct Case
+    {
+        int item;
+        int start;
+        int find;
+        int reverse;
+    };
     const Case kCases[] = {
-        {5, 0, 0, 0},
-        {5, 1, 2, 0},
-        {5, 100, -1, 2},  // reverse search starts at the last item
-        {5, -1, -1, -1},
-        {5, 4, -1, 2},
-        {9, 3, 3, 3},
-        {8, 0, -1, -1},
+        {5, 0, 0, 0},    {5, 1, 2, 0},  {5, 100, -1, 2}, // reverse search starts at the last item
+        {5, -1, -1, -1}, {5, 4, -1, 2}, {9, 3, 3, 3},    {8, 0, -1, -1},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(array.Find(c.item, c.start), c.find) << c.item << " @" << c.start;
@@ -345,7 +355,8 @@ TEST(ZozArray, SortWithComparison)
 }
 
 namespace {
-struct Owned {
+struct Owned
+{
     static inline int sDestroyed = 0;
     int mValue;
     explicit Owned(int value) : mValue(value) {}

@@ -13,17 +13,26 @@ using namespace zudavi;
 
 namespace {
 
-struct Vector {
+struct Vector
+{
     const char* bytes;
     const char* text;
 };
 // RFC 4648, section 10.
 const Vector kRfcVectors[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
 };
 
-int Capacity(int count) { return std::max(4, (4 * count + 8) / 3); }
+int Capacity(int count)
+{
+    return std::max(4, (4 * count + 8) / 3);
+}
 
 } // namespace
 
@@ -66,22 +75,16 @@ TEST(ZozBase64, AllByteValuesRoundTrip)
 
 TEST(ZozBase64, EncoderCapacityRules)
 {
-    struct Case {
+    struct Case
+    {
         int count;
         int capacity;
         int expected;
     };
     const Case kCases[] = {
-        {1, 3, -1},  // below 4
-        {1, 4, 4},
-        {2, 4, -1},  // the text would fit, the rule asks for 5
-        {2, 5, 4},
-        {3, 5, -1},
-        {3, 6, 4},
-        {6, 9, -1},
-        {6, 10, 8},
-        {0, 0, 0},
-        {-3, 0, 0},
+        {1, 3, -1},             // below 4
+        {1, 4, 4},  {2, 4, -1}, // the text would fit, the rule asks for 5
+        {2, 5, 4},  {3, 5, -1}, {3, 6, 4}, {6, 9, -1}, {6, 10, 8}, {0, 0, 0}, {-3, 0, 0},
     };
     const char input[8] = "abcdefg";
     for (const Case& c : kCases) {
@@ -120,24 +123,22 @@ TEST(ZozBase64, EncoderNullInputAndStringForm)
 
 TEST(ZozBase64, DecoderCapacityAndLength)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int length;
         int capacity;
         int expected;
     };
     const Case kCases[] = {
-        {"Zg==", 4, 2, -1},        // "==" still needs 3
-        {"Zg==", 4, 3, 1},
-        {"Zm9vYm", 6, 6, -1},      // not a multiple of 4
-        {"Zm9", 3, 6, -1},         // truncated
-        {"Zm9vYmFy", 8, 5, -1},
-        {"Zm9vYmFy", 0, 0, 0},
-        {"Zm9vYmFy", -4, 0, 0},
-        {"Zm9v=mFy", 8, 6, 3},     // stops at the first '=' of the second group
-        {"Z=9v", 4, 3, 0},         // '=' second: nothing decoded
-        {"Zm9vZg==xxxx", 12, 9, 4}, // nothing after '=' is examined
-        {"Zh==", 4, 3, 1},         // spare bits are dropped unchecked
+        {"Zg==", 4, 2, -1},                               // "==" still needs 3
+        {"Zg==", 4, 3, 1},          {"Zm9vYm", 6, 6, -1}, // not a multiple of 4
+        {"Zm9", 3, 6, -1},                                // truncated
+        {"Zm9vYmFy", 8, 5, -1},     {"Zm9vYmFy", 0, 0, 0},
+        {"Zm9vYmFy", -4, 0, 0},     {"Zm9v=mFy", 8, 6, 3}, // stops at the first '=' of the second group
+        {"Z=9v", 4, 3, 0},                                 // '=' second: nothing decoded
+        {"Zm9vZg==xxxx", 12, 9, 4},                        // nothing after '=' is examined
+        {"Zh==", 4, 3, 1},                                 // spare bits are dropped unchecked
     };
     for (const Case& c : kCases) {
         unsigned char out[16];
@@ -157,7 +158,8 @@ TEST(ZozBase64, DecoderCapacityAndLength)
 
 TEST(ZozBase64, DecoderRejectsCharactersOutsideTheAlphabet)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int length;
         int partial; // bytes decoded before the bad character
@@ -166,8 +168,10 @@ TEST(ZozBase64, DecoderRejectsCharactersOutsideTheAlphabet)
         {"Zm9v\nYmE", 8, 3},
         {"Zm 9", 4, 1},
         {"Zm9\0YmFy", 8, 2},
-        {"Zm-_", 4, 1},       // the URL-safe alphabet is not accepted
-        {"\xff" "m9v", 4, 0},
+        {"Zm-_", 4, 1}, // the URL-safe alphabet is not accepted
+        {"\xff"
+         "m9v",
+         4, 0},
     };
     for (const Case& c : kCases) {
         unsigned char out[6];

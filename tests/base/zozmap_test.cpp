@@ -51,7 +51,7 @@ template <typename RECORD> int CheckSubtree(const RECORD* record, const RECORD* 
 }
 
 // Every red-black invariant, the in-order walk and the size.
-template <typename MAP> ::testing::AssertionResult IsValidTree(const MAP& map)
+template <typename MAP>::testing::AssertionResult IsValidTree(const MAP& map)
 {
     auto root = RootOf(map.Minimum());
     if (root && !IsBlack(root))
@@ -124,7 +124,11 @@ TEST(ZozRedBlackTree, IncreasingInsertsGiveTheBalancedShape)
 
 TEST(ZozRedBlackTree, RemovalShapes)
 {
-    struct Case { int key; const char* shape; };
+    struct Case
+    {
+        int key;
+        const char* shape;
+    };
     const Case kCases[] = {
         {2, "((1B)3B((4B(5R))6R(7B)))"}, // two children: the successor record takes the place
         {1, "((2B(3R))4B((5R)6B(7R)))"}, // red sibling rotated up first
@@ -284,7 +288,11 @@ TEST(ZozMap, UpperBoundMinimumMaximum)
     IntMap map;
     for (int key : {10, 20, 30, 40})
         map.Insert(key, key);
-    struct Case { int key; int expected; }; // 0 for none
+    struct Case
+    {
+        int key;
+        int expected;
+    }; // 0 for none
     const Case kCases[] = {{5, 10}, {10, 20}, {15, 20}, {39, 40}, {40, 0}, {99, 0}};
     for (const Case& c : kCases) {
         const IntRecord* bound = map.UpperBound(c.key);
@@ -387,8 +395,14 @@ TEST(ZozMap, CharPtrKeysCompareByText)
 
 TEST(ZozMap, ClassIdsOrderByRecordAddress)
 {
-    struct Info { int mUnused; };
-    struct ClassId { const Info* mInfo; };
+    struct Info
+    {
+        int mUnused;
+    };
+    struct ClassId
+    {
+        const Info* mInfo;
+    };
     Info infos[3];
     ZozSet<ClassId, ZozClassIdCompare> set;
     for (int i : {2, 0, 1, 0})
@@ -407,7 +421,8 @@ TEST(ZozMap, LessCompare)
 }
 
 namespace {
-struct Owned {
+struct Owned
+{
     static inline int sDestroyed = 0;
     ~Owned() { ++sDestroyed; }
 };
@@ -452,7 +467,11 @@ TEST(ZozHungryAllocator, BlocksHoldAnEighthOfTheSlotsSoFar)
     EXPECT_EQ(hooks.Live(), 0);
 
     // Unreserved: four blocks of 2 slots, then blocks of 1 slot while 8 to 15 are held.
-    struct Case { int inserts; int blocks; };
+    struct Case
+    {
+        int inserts;
+        int blocks;
+    };
     const Case kCases[] = {{1, 1}, {2, 1}, {3, 2}, {8, 4}, {9, 5}, {16, 12}, {17, 13}, {18, 13}};
     for (const Case& c : kCases) {
         int before = hooks.Mallocs();

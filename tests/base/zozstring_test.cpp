@@ -19,7 +19,8 @@ constexpr size_t kRefused = 0x7FFFFFFF; // 2^31 - 1: the first refused length
 constexpr size_t kHuge = SIZE_MAX;      // -1 passed as a count
 
 // Reaches the buffer-management building blocks.
-struct ProbeString : ZozString {
+struct ProbeString : ZozString
+{
     using ZozString::ZozString;
     using ZozString::operator=;
     using ZozString::AllocBuffer;
@@ -31,7 +32,8 @@ struct ProbeString : ZozString {
 };
 
 // Counting hooks that also remember the size of the last request.
-struct SizeRecorder {
+struct SizeRecorder
+{
     static inline size_t sLastSize = 0;
     static void* Malloc(size_t size)
     {
@@ -284,16 +286,17 @@ TEST(ZozStringAccess, OutOfRangeIndexes)
 
 TEST(ZozStringConcat, AppendAndZeroCharacters)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         size_t count;
         const char* expected;
     };
     const Case kCases[] = {
-        {"xyz", 2, "axy"},   // count stops first
-        {"xy", 10, "axy"},   // terminator stops first
-        {nullptr, 3, ""},    // null empties
-        {"x", 0, ""},        // count 0 empties
+        {"xyz", 2, "axy"}, // count stops first
+        {"xy", 10, "axy"}, // terminator stops first
+        {nullptr, 3, ""},  // null empties
+        {"x", 0, ""},      // count 0 empties
     };
     for (const Case& c : kCases) {
         ZozString s("a");
@@ -368,7 +371,8 @@ TEST(ZozStringSearch, FindsCharactersAndPatterns)
 
 TEST(ZozStringSearch, ReplaceAllNeverRescansInsertedText)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* find;
         const char* replaceBy;
@@ -376,17 +380,12 @@ TEST(ZozStringSearch, ReplaceAllNeverRescansInsertedText)
         const char* expected;
     };
     const Case kCases[] = {
-        {"aXbXc", "X", "XX", true, "aXXbXXc"},  // inserted text is not searched again
-        {"aaa", "a", "aa", true, "aaaaaa"},
-        {"aab", "ab", "a", true, "aa"},         // no new match formed across the replacement
-        {"xax", "x", "", true, "a"},
-        {"xx", "x", "", true, ""},
-        {"abab", "abab", "c", true, "c"},
-        {"abc", "z", "y", false, "abc"},
-        {"abc", "", "y", false, "abc"},
-        {"abc", nullptr, "y", false, "abc"},
-        {"abc", "b", nullptr, false, "abc"},
-        {"", "a", "b", false, ""},
+        {"aXbXc", "X", "XX", true, "aXXbXXc"},                                 // inserted text is not searched again
+        {"aaa", "a", "aa", true, "aaaaaa"},    {"aab", "ab", "a", true, "aa"}, // no new match formed across the
+                                                                               // replacement
+        {"xax", "x", "", true, "a"},           {"xx", "x", "", true, ""},      {"abab", "abab", "c", true, "c"},
+        {"abc", "z", "y", false, "abc"},       {"abc", "", "y", false, "abc"}, {"abc", nullptr, "y", false, "abc"},
+        {"abc", "b", nullptr, false, "abc"},   {"", "a", "b", false, ""},
     };
     for (const Case& c : kCases) {
         ZozString s(c.text);
@@ -420,7 +419,8 @@ TEST(ZozStringSearch, FindAndReplaceAndCharacterReplace)
 
 TEST(ZozStringTokens, CountsAndPicksRuns)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* separators;
         int count;
@@ -428,14 +428,9 @@ TEST(ZozStringTokens, CountsAndPicksRuns)
         const char* token;
     };
     const Case kCases[] = {
-        {"a,b,,c", ",", 3, 2, "c"},
-        {"a,b,,c", ",", 3, 3, ""},
-        {"a,b,,c", ",", 3, -1, ""},
-        {",,", ",", 0, 0, ""},
-        {"", ",", 0, 0, ""},
-        {" one  two ", " ", 2, 1, "two"},
-        {"x;y z", "; ", 3, 0, "x"},
-        {"a,b", nullptr, 1, 0, "a,b"},      // a null set: one token
+        {"a,b,,c", ",", 3, 2, "c"}, {"a,b,,c", ",", 3, 3, ""},     {"a,b,,c", ",", 3, -1, ""},
+        {",,", ",", 0, 0, ""},      {"", ",", 0, 0, ""},           {" one  two ", " ", 2, 1, "two"},
+        {"x;y z", "; ", 3, 0, "x"}, {"a,b", nullptr, 1, 0, "a,b"}, // a null set: one token
         {"a,b", "", 1, 0, "a,b"},
     };
     for (const Case& c : kCases) {
@@ -452,7 +447,8 @@ TEST(ZozStringTokens, CountsAndPicksRuns)
 
 TEST(ZozStringSubstrings, MidLeftRightClamp)
 {
-    struct Case {
+    struct Case
+    {
         char kind; // 'm' Mid(start, count), 'r' Mid(start), 'L' Left, 'R' Right
         size_t a;
         size_t b;
@@ -464,7 +460,7 @@ TEST(ZozStringSubstrings, MidLeftRightClamp)
         {'m', 6, 1, ""},
         {'m', 7, 1, ""},
         {'m', 0, 0, ""},
-        {'m', 1, kHuge, ""},              // -1 as a count: empty, not the rest
+        {'m', 1, kHuge, ""}, // -1 as a count: empty, not the rest
         {'m', 1, size_t(1) << 31, ""},
         {'m', 1, (size_t(1) << 31) - 1, "bcdef"},
         {'r', 2, 0, "cdef"},
@@ -493,7 +489,8 @@ TEST(ZozStringSubstrings, MidLeftRightClamp)
 
 TEST(ZozStringSubstrings, PadAndUnPad)
 {
-    struct PadCase {
+    struct PadCase
+    {
         const char* text;
         int side;
         size_t length;
@@ -501,33 +498,26 @@ TEST(ZozStringSubstrings, PadAndUnPad)
         const char* expected;
     };
     const PadCase kPadCases[] = {
-        {"ab", 0, 5, '-', "ab---"},
-        {"ab", 1, 5, '-', "---ab"},
-        {"ab", 2, 5, '-', "-ab--"},
-        {"ab", 2, 6, '-', "--ab--"},
-        {"abcdef", 0, 3, '-', "abc"}, // a longer text is cut
-        {"ab", 0, 0, '-', ""},
-        {"ab", 7, 5, '-', "ab"},      // unknown side: the start unchanged
-        {"ab", 1, 5, '\0', "ab"},     // a zero fill adds nothing visible
+        {"ab", 0, 5, '-', "ab---"},  {"ab", 1, 5, '-', "---ab"},   {"ab", 2, 5, '-', "-ab--"},
+        {"ab", 2, 6, '-', "--ab--"}, {"abcdef", 0, 3, '-', "abc"}, // a longer text is cut
+        {"ab", 0, 0, '-', ""},       {"ab", 7, 5, '-', "ab"},      // unknown side: the start unchanged
+        {"ab", 1, 5, '\0', "ab"},                                  // a zero fill adds nothing visible
         {"", 0, 2, '*', "**"},
     };
     for (const PadCase& c : kPadCases)
         EXPECT_STREQ(ZozString(c.text).Pad(ZozString::EPaddingType(c.side), c.length, c.fill), c.expected)
             << c.text << " side " << c.side << " to " << c.length;
 
-    struct UnPadCase {
+    struct UnPadCase
+    {
         const char* text;
         int side;
         char c;
         const char* expected;
     };
     const UnPadCase kUnPadCases[] = {
-        {"  ab  ", 2, '\0', "ab"},
-        {"\t\nab \r", 0, '\0', "\t\nab"},
-        {"xxabxx", 1, 'x', "abxx"},
-        {"xxabxx", 0, 'x', "xxab"},
-        {"xxabxx", 2, 'x', "ab"},
-        {"xx", 0, 'x', ""},
+        {"  ab  ", 2, '\0', "ab"},    {"\t\nab \r", 0, '\0', "\t\nab"}, {"xxabxx", 1, 'x', "abxx"},
+        {"xxabxx", 0, 'x', "xxab"},   {"xxabxx", 2, 'x', "ab"},         {"xx", 0, 'x', ""},
         {"xxabxx", 5, 'x', "xxabxx"},
     };
     for (const UnPadCase& c : kUnPadCases)

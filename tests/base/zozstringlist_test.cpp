@@ -42,16 +42,13 @@ public:
 
 TEST(ZozStringList, SetTextSplitsAtTilde)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<std::string> items;
     };
     const Case kCases[] = {
-        {"a~b~~c", {"a", "b", "", "c"}},
-        {"a~", {"a"}},
-        {"~a", {"", "a"}},
-        {"", {}},
-        {nullptr, {}},
+        {"a~b~~c", {"a", "b", "", "c"}}, {"a~", {"a"}}, {"~a", {"", "a"}}, {"", {}}, {nullptr, {}},
     };
     for (const Case& c : kCases) {
         ZozStringList list;

@@ -14,20 +14,56 @@ ZozReallocProc gsReallocHandler = &std::realloc;
 ZozFreeProc gsFreeHandler = &std::free;
 } // namespace
 
-void ZozSetMallocHandler(ZozMallocProc handler) { gsMallocHandler = handler; }
-void ZozSetCallocHandler(ZozCallocProc handler) { gsCallocHandler = handler; }
-void ZozSetReallocHandler(ZozReallocProc handler) { gsReallocHandler = handler; }
-void ZozSetFreeHandler(ZozFreeProc handler) { gsFreeHandler = handler; }
+void ZozSetMallocHandler(ZozMallocProc handler)
+{
+    gsMallocHandler = handler;
+}
+void ZozSetCallocHandler(ZozCallocProc handler)
+{
+    gsCallocHandler = handler;
+}
+void ZozSetReallocHandler(ZozReallocProc handler)
+{
+    gsReallocHandler = handler;
+}
+void ZozSetFreeHandler(ZozFreeProc handler)
+{
+    gsFreeHandler = handler;
+}
 
-ZozMallocProc ZozGetMallocHandler() { return gsMallocHandler; }
-ZozCallocProc ZozGetCallocHandler() { return gsCallocHandler; }
-ZozReallocProc ZozGetReallocHandler() { return gsReallocHandler; }
-ZozFreeProc ZozGetFreeHandler() { return gsFreeHandler; }
+ZozMallocProc ZozGetMallocHandler()
+{
+    return gsMallocHandler;
+}
+ZozCallocProc ZozGetCallocHandler()
+{
+    return gsCallocHandler;
+}
+ZozReallocProc ZozGetReallocHandler()
+{
+    return gsReallocHandler;
+}
+ZozFreeProc ZozGetFreeHandler()
+{
+    return gsFreeHandler;
+}
 
-ZozMallocProc ZozGetDefaultMallocHandler() { return &std::malloc; }
-ZozCallocProc ZozGetDefaultCallocHandler() { return &std::calloc; }
-ZozReallocProc ZozGetDefaultReallocHandler() { return &std::realloc; }
-ZozFreeProc ZozGetDefaultFreeHandler() { return &std::free; }
+ZozMallocProc ZozGetDefaultMallocHandler()
+{
+    return &std::malloc;
+}
+ZozCallocProc ZozGetDefaultCallocHandler()
+{
+    return &std::calloc;
+}
+ZozReallocProc ZozGetDefaultReallocHandler()
+{
+    return &std::realloc;
+}
+ZozFreeProc ZozGetDefaultFreeHandler()
+{
+    return &std::free;
+}
 
 void* ZozMalloc(size_t size)
 {
@@ -114,6 +150,9 @@ void* ZozReallocDebug(void* block, size_t size, int, const char*, int)
     return moved;
 }
 
-void ZozFreeDebug(void* block, int) { std::free(block); }
+void ZozFreeDebug(void* block, int)
+{
+    std::free(block);
+}
 
 } // namespace zudavi

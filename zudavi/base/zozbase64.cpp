@@ -14,7 +14,8 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01
 
 // Built once on first use; the static's guarded initialisation keeps concurrent first callers from reading a
 // table still being filled, and it is only read afterwards.
-struct DecodeTable {
+struct DecodeTable
+{
     int T[256];
     bool isInitialised = false;
 
@@ -35,7 +36,10 @@ const DecodeTable& GetDecodeTable()
 }
 
 // Wide enough that 4 * count + 8 cannot overflow for any 32-bit count.
-int64_t RequiredCapacity(int count) { return (4 * int64_t(count) + 8) / 3; }
+int64_t RequiredCapacity(int count)
+{
+    return (4 * int64_t(count) + 8) / 3;
+}
 
 } // namespace
 

@@ -47,7 +47,10 @@ ZozStatus& ZozStatus::operator=(const ZozStatus& other)
     return *this;
 }
 
-ZozStatus::~ZozStatus() { ClearHistory(); }
+ZozStatus::~ZozStatus()
+{
+    ClearHistory();
+}
 
 const char* ZozStatus::GetDefaultText(EStatusCode code)
 {
@@ -145,7 +148,10 @@ ZozStatus& ZozStatus::operator+=(const ZozStatus& other)
     return *this;
 }
 
-void ZozStatus::ClearHistory() { ZozArrayDelete(mHistory); }
+void ZozStatus::ClearHistory()
+{
+    ZozArrayDelete(mHistory);
+}
 
 void ZozStatus::CopyHistory(const ZozStatus& other)
 {

@@ -11,8 +11,7 @@ namespace zudavi {
 class ZozStatus
 {
 public:
-    enum EStatusCode
-    {
+    enum EStatusCode {
         eSuccess = 0,
         eFailure,
         eInsufficientMemory,

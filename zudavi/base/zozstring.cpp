@@ -29,9 +29,15 @@ constexpr size_t kDoubleTextSize = 1 + (DBL_MAX_10_EXP + 1) + 8 + 6 + 1;
 // Stands in for a character past the end; reset on every use so it always reads as zero.
 thread_local char gsOutOfRange = 0;
 
-size_t TextLength(const char* text) { return text ? std::strlen(text) : 0; }
+size_t TextLength(const char* text)
+{
+    return text ? std::strlen(text) : 0;
+}
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* OrEmpty(const char* text)
+{
+    return text ? text : "";
+}
 
 bool Inside(const char* text, const char* buffer, size_t bytes)
 {
@@ -60,7 +66,10 @@ size_t FormatDouble(char (&text)[kDoubleTextSize], double value)
     return written > 0 ? size_t(written) : 0;
 }
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 } // namespace
 
@@ -82,7 +91,10 @@ int ZUDAVI_sprintf(char* destination, size_t size, const char* format, ...)
 
 // Construction, destruction and assignment.
 
-ZozString::ZozString() { Init(); }
+ZozString::ZozString()
+{
+    Init();
+}
 
 ZozString::ZozString(const ZozString& other)
 {
@@ -128,7 +140,10 @@ ZozString::ZozString(double value)
     *this = value;
 }
 
-ZozString::~ZozString() { FreeBuffer(); }
+ZozString::~ZozString()
+{
+    FreeBuffer();
+}
 
 ZozString& ZozString::operator=(const ZozString& other)
 {
@@ -155,7 +170,10 @@ ZozString& ZozString::operator=(int value)
     return *this;
 }
 
-ZozString& ZozString::operator=(float value) { return *this = double(value); }
+ZozString& ZozString::operator=(float value)
+{
+    return *this = double(value);
+}
 
 ZozString& ZozString::operator=(double value)
 {
@@ -180,13 +198,22 @@ void ZozString::Swap(ZozString& other)
     other.mData = mine;
 }
 
-void ZozString::Clear() { Invalidate(); }
+void ZozString::Clear()
+{
+    Invalidate();
+}
 
 // Length and access.
 
-int ZozString::GetLen() const { return int(std::strlen(mData)); }
+int ZozString::GetLen() const
+{
+    return int(std::strlen(mData));
+}
 
-int ZozString::Size() const { return GetLen(); }
+int ZozString::Size() const
+{
+    return GetLen();
+}
 
 char ZozString::operator[](int index) const
 {
@@ -233,7 +260,10 @@ ZozString& ZozString::operator+=(int value)
     return *this;
 }
 
-ZozString& ZozString::operator+=(float value) { return *this += double(value); }
+ZozString& ZozString::operator+=(float value)
+{
+    return *this += double(value);
+}
 
 ZozString& ZozString::operator+=(double value)
 {
@@ -295,7 +325,10 @@ ZozString operator+(const ZozString& left, int right)
     return ZozString::Join(left.mData, std::strlen(left.mData), text, FormatInt(text, right));
 }
 
-ZozString operator+(const ZozString& left, float right) { return left + double(right); }
+ZozString operator+(const ZozString& left, float right)
+{
+    return left + double(right);
+}
 
 ZozString operator+(const ZozString& left, double right)
 {
@@ -319,16 +352,40 @@ ZozString operator+(float left, const ZozString& right)
 
 // Comparison.
 
-int ZozString::Compare(const char* text) const { return std::strcmp(mData, OrEmpty(text)); }
+int ZozString::Compare(const char* text) const
+{
+    return std::strcmp(mData, OrEmpty(text));
+}
 
-int ZozString::CompareNoCase(const char* text) const { return strcasecmp(mData, OrEmpty(text)); }
+int ZozString::CompareNoCase(const char* text) const
+{
+    return strcasecmp(mData, OrEmpty(text));
+}
 
-bool operator==(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) == 0; }
-bool operator!=(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) != 0; }
-bool operator<(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) < 0; }
-bool operator<=(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) <= 0; }
-bool operator>(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) > 0; }
-bool operator>=(const char* left, const ZozString& right) { return std::strcmp(OrEmpty(left), right.Buffer()) >= 0; }
+bool operator==(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) == 0;
+}
+bool operator!=(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) != 0;
+}
+bool operator<(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) < 0;
+}
+bool operator<=(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) <= 0;
+}
+bool operator>(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) > 0;
+}
+bool operator>=(const char* left, const ZozString& right)
+{
+    return std::strcmp(OrEmpty(left), right.Buffer()) >= 0;
+}
 
 // Search.
 
@@ -558,7 +615,10 @@ ZozString ZozString::UnPad(EPaddingType side, char c) const
 
 // Buffer management.
 
-void ZozString::Invalidate() { FreeBuffer(); }
+void ZozString::Invalidate()
+{
+    FreeBuffer();
+}
 
 void ZozString::FreeBuffer()
 {

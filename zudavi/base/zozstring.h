@@ -18,12 +18,7 @@ class ZozString
 {
 public:
     // The side of Pad and UnPad.
-    enum EPaddingType
-    {
-        eRight = 0,
-        eLeft = 1,
-        eBoth = 2
-    };
+    enum EPaddingType { eRight = 0, eLeft = 1, eBoth = 2 };
 
     ZozString();
     ZozString(const ZozString& other);

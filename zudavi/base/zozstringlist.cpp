@@ -11,7 +11,10 @@ const char* ItemText(const void* slot)
 }
 } // namespace
 
-int ZozCompareStringListSort(const void* a, const void* b) { return strcasecmp(ItemText(a), ItemText(b)); }
+int ZozCompareStringListSort(const void* a, const void* b)
+{
+    return strcasecmp(ItemText(a), ItemText(b));
+}
 
 int ZozCompareStringListFindEqual(const void* key, const void* item)
 {
@@ -23,7 +26,10 @@ int ZozCompareCaseSensitiveStringList(const void* key, const void* item)
     return std::strcmp(static_cast<const char*>(key), ItemText(item));
 }
 
-ZozStringList::ZozStringList(const ZozStringList& other) : ZozStringListT<ZozStringListItem>() { AppendFrom(other); }
+ZozStringList::ZozStringList(const ZozStringList& other) : ZozStringListT<ZozStringListItem>()
+{
+    AppendFrom(other);
+}
 
 ZozStringList& ZozStringList::operator=(const ZozStringList& other)
 {
@@ -34,7 +40,10 @@ ZozStringList& ZozStringList::operator=(const ZozStringList& other)
     return *this;
 }
 
-ZozStringList::~ZozStringList() { ClearItems(); }
+ZozStringList::~ZozStringList()
+{
+    ClearItems();
+}
 
 void ZozStringList::CopyFrom(const ZozStringList* other)
 {

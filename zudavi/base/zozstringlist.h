@@ -165,8 +165,8 @@ private:
         if (mList.GetCount() == 0)
             return nullptr;
         const char* key = text ? text : "";
-        return static_cast<Item**>(std::bsearch(key, const_cast<Item**>(mList.GetArray()),
-                                                size_t(mList.GetCount()), sizeof(Item*), compare));
+        return static_cast<Item**>(
+            std::bsearch(key, const_cast<Item**>(mList.GetArray()), size_t(mList.GetCount()), sizeof(Item*), compare));
     }
 };
 
