@@ -1,0 +1,23 @@
+#pragma once
+// The one shape for calls that go up a layer.
+//
+// A lower layer that must reach a higher one declares a plain struct of function pointers, named after the
+// caller with the suffix "Services" (ZozManagerServices, ZozSceneServices, ...). Every entry is null until it
+// is installed, and a null entry skips its step or gives the neutral answer stated beside it, so a layer works
+// on its own in tests. The built-in registration unit beside zudavi/zudavi.h fills every table, once, before
+// the first manager is made; no other code installs services. Tests may install their own tables and must put
+// the previous ones back.
+
+namespace zudavi {
+
+template <typename Table> class ZozServices
+{
+public:
+    static const Table& Get() { return sTable; }
+    static void Set(const Table& table) { sTable = table; }
+
+private:
+    static inline Table sTable{};
+};
+
+} // namespace zudavi
