@@ -176,6 +176,24 @@ TEST_F(XliffFiles, EntitiesAndDtdsAreNeitherExpandedNorLoaded)
     EXPECT_TRUE(gExternalLoads.empty()) << gExternalLoads.front();
 }
 
+TEST_F(XliffFiles, EntityReferencesAreNotWalkedIntoTheirDeclarations)
+{
+    // The references' children lead into the declarations, whose links run into one another.
+    std::string path = Write("VUDIZE-fr.xlf", R"(<!DOCTYPE x [<!ENTITY a "aa"><!ENTITY b "&a;">]><xliff>&b;</xliff>)");
+    ZozLocalization french("fr");
+    ASSERT_TRUE(LoadXLIFF(&french, path.c_str()));
+    EXPECT_EQ(Entries(french), "");
+
+    std::string inTarget = Write("VUDIZE-de.xlf", R"(<!DOCTYPE x [<!ENTITY a "aa"><!ENTITY b "&a;">]>
+<xliff><file source-language="en"><body>
+  <trans-unit id="a"><source>A</source><target>&b;</target></trans-unit>
+  <trans-unit id="b"><source>B</source><target>kept</target></trans-unit>
+</body></file></xliff>)");
+    ZozLocalization german("de");
+    ASSERT_TRUE(LoadXLIFF(&german, inTarget.c_str()));
+    EXPECT_EQ(Entries(german), "b|B|kept;");
+}
+
 TEST_F(XliffFiles, SavedFilesReadBack)
 {
     ZozLocalization french("fr");

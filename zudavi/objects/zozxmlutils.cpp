@@ -89,13 +89,48 @@ void XmlHelper::freeXmlDoc(xmlDocPtr document)
         xmlFreeDoc(document);
 }
 
+namespace {
+
+// Entity references lead through their children into the document's entity declarations, whose links run back
+// into one another; only nodes of the element tree itself are walked.
+bool IsTreeNode(xmlNodePtr node)
+{
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void XmlHelper::recurseRead(xmlNodePtr node, ReadCallback callback, void* userData)
 {
-    // The depth is bounded by the parser's nesting limit, which the parse options keep in force.
-    if (!node || !callback || !callback(node, userData))
+    // Pre-order and without recursion, so nesting depth costs no stack. Only elements are entered, so every
+    // node reached below the start has its element as parent and the climb back always ends at the start.
+    if (!node || !callback)
         return;
-    for (xmlNodePtr child = node->children; child; child = child->next)
-        recurseRead(child, callback, userData);
+    xmlNodePtr current = node;
+    for (;;) {
+        bool enter = IsTreeNode(current) && callback(current, userData) && current->type == XML_ELEMENT_NODE &&
+                     current->children;
+        if (current == node && !enter)
+            return;
+        if (enter) {
+            current = current->children;
+            continue;
+        }
+        while (current != node && !current->next)
+            current = current->parent;
+        if (current == node)
+            return;
+        current = current->next;
+    }
 }
 
 xmlNodePtr XmlHelper::findFirstChild(xmlNodePtr node, const char* name)
