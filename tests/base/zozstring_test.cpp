@@ -380,12 +380,18 @@ TEST(ZozStringSearch, ReplaceAllNeverRescansInsertedText)
         const char* expected;
     };
     const Case kCases[] = {
-        {"aXbXc", "X", "XX", true, "aXXbXXc"},                                 // inserted text is not searched again
-        {"aaa", "a", "aa", true, "aaaaaa"},    {"aab", "ab", "a", true, "aa"}, // no new match formed across the
-                                                                               // replacement
-        {"xax", "x", "", true, "a"},           {"xx", "x", "", true, ""},      {"abab", "abab", "c", true, "c"},
-        {"abc", "z", "y", false, "abc"},       {"abc", "", "y", false, "abc"}, {"abc", nullptr, "y", false, "abc"},
-        {"abc", "b", nullptr, false, "abc"},   {"", "a", "b", false, ""},
+        {"aXbXc", "X", "XX", true, "aXXbXXc"}, // inserted text is not searched again
+        {"aaa", "a", "aa", true, "aaaaaa"},
+        {"aab", "ab", "a", true, "aa"}, // no new match formed across the
+                                        // replacement
+        {"xax", "x", "", true, "a"},
+        {"xx", "x", "", true, ""},
+        {"abab", "abab", "c", true, "c"},
+        {"abc", "z", "y", false, "abc"},
+        {"abc", "", "y", false, "abc"},
+        {"abc", nullptr, "y", false, "abc"},
+        {"abc", "b", nullptr, false, "abc"},
+        {"", "a", "b", false, ""},
     };
     for (const Case& c : kCases) {
         ZozString s(c.text);
