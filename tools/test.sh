@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 zudavi_need_packages "${ZUDAVI_PACKAGES[@]}"
 # House formatting: any drift from .clang-format fails the run before anything builds.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Layering: no file in a layer folder includes a higher layer's header.
+bash tools/check_layers.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUDAVI_SANITIZE=ON -DZUDAVI_TESTS=ON -DZUDAVI_FUZZ=ON \
       -DZUDAVI_BENCH=ON
 cmake --build build-test

@@ -1,6 +1,7 @@
 #pragma once
-// The built-in classes as the first manager of the process registered them (ZozManager::ClassInit), kept in
-// registration order from then until the last manager releases them.
+// The built-in classes as the first manager of the process registered them, kept in registration order from then
+// until the last manager releases them. ZozManager::ClassInit and these functions live in the registration unit,
+// zudavi/zozbuiltinclasses.cpp, which stands above every layer since it ties all their classes to their records.
 
 #include "zudavi/objects/zozclassid.h"
 
