@@ -163,6 +163,7 @@
 #include "zudavi/geometry/zoztrimnurbssurface.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 
+#include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
