@@ -138,7 +138,7 @@ bool ZozDocument::CreateAnimStack(const char* name, ZozStatus* status)
         status->Clear();
     if (FindAnimStack(name)) {
         if (status)
-            status->SetCode(ZozStatus::eFailure, "An AnimStack with this name already exists: %s", name);
+            status->SetCode(ZozStatus::eFailure, "An AnimStack with this name already exists: %s", name ? name : "");
         return false;
     }
     ZozManager* manager = GetZozManager();
@@ -149,7 +149,7 @@ bool ZozDocument::CreateAnimStack(const char* name, ZozStatus* status)
     if (stack && layer)
         return true;
     if (status)
-        status->SetCode(ZozStatus::eFailure, "Unable to create the the animation stack: %s", name);
+        status->SetCode(ZozStatus::eFailure, "Unable to create the the animation stack: %s", name ? name : "");
     return false;
 }
 
