@@ -1,4 +1,5 @@
 #include "tests/scenegraph/scene_fixture.h"
+#include "tests/support/alloc_hooks.h"
 
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -340,4 +341,32 @@ TEST_F(ZozSceneTest, GlobalSettingsMayBeGone)
     copy->Copy(*mScene);
     mScene->Copy(*copy);
     EXPECT_NE(copy->GetGlobalSettings(), nullptr);
+}
+
+// A scene whose construction runs out of memory at any step leaves nothing behind: the objects it had made and its
+// settings go, the manager stays usable, and the leak checker finds nothing.
+TEST_F(ZozSceneTest, FailedConstructionReleasesWhatItMade)
+{
+    int objects = mManager->GetObjectCount();
+    int documents = mManager->GetDocumentCount();
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        zudavi_test::ScopedFailingAllocator failing(n);
+        ZozScene* scene = nullptr;
+        try {
+            scene = ZozScene::Create(mManager, "scene");
+        } catch (const std::bad_alloc&) {
+            failing.Disarm();
+            ++failures;
+            EXPECT_EQ(mManager->GetObjectCount(), objects) << "failing allocation " << n;
+            EXPECT_EQ(mManager->GetDocumentCount(), documents) << "failing allocation " << n;
+            continue;
+        }
+        failing.Disarm();
+        ASSERT_NE(scene, nullptr);
+        scene->Destroy(true);
+        break;
+    }
+    EXPECT_GT(failures, 10);
+    EXPECT_NE(ZozScene::Create(mManager, "after"), nullptr);
 }
