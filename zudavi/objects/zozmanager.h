@@ -134,6 +134,8 @@ public:
     Tolvane* GetUserLibraries() const;
     // Made on first request ("ZudAviDefaultEvaluator", system-owned); null when it cannot be made.
     ZozAnimEvaluator* GetDefaultAnimationEvaluator();
+    // The default evaluator when one was made; never makes it.
+    ZozAnimEvaluator* PeekDefaultAnimationEvaluator() const { return mDefaultEvaluator; }
 
     // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
     // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
