@@ -2,6 +2,7 @@
 
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -214,8 +215,8 @@ TEST_F(DocumentTest, CopyAppendsTakeRecordsAndCopiesTheInfo)
     EXPECT_TRUE(source->SetTakeInfo(Take("A", "a")));
     EXPECT_TRUE(source->SetTakeInfo(Take("B", "b")));
     EXPECT_TRUE(target->SetTakeInfo(Take("C", "c")));
-    int peripheral = 0;
-    source->SetPeripheral(reinterpret_cast<ZozPeripheral*>(&peripheral));
+    NullPeripheral peripheral;
+    source->SetPeripheral(&peripheral);
     source->ActiveAnimStackName.Set(ZozString("B"));
     source->GetDocumentInfo()->mTitle = "Title";
     target->GetDocumentInfo()->mAuthor = "Author";
@@ -257,31 +258,22 @@ namespace {
 
 // A peripheral answers per member, by the member's name: "done", "failed"; members already in the state asked
 // for answer "nothing to do" without asking.
-bool PeripheralAnswer(ZozPeripheral&, ZozObject& object)
+class NamePeripheral : public ZozPeripheral
 {
-    return std::string(object.GetName()) != "failed";
-}
+public:
+    bool Reset() override { return true; }
+    bool UnloadContentOf(ZozObject* object) override { return Answer(object); }
+    bool LoadContentOf(ZozObject* object) override { return Answer(object); }
+    bool CanUnloadContentOf(ZozObject*) override { return true; }
+    bool CanLoadContentOf(ZozObject*) override { return true; }
+    void InitializeConnectionsOf(ZozObject*) override {}
+    void UninitializeConnectionsOf(ZozObject*) override {}
 
-class ContentTest : public DocumentTest
-{
-protected:
-    void SetUp() override
-    {
-        DocumentTest::SetUp();
-        mServices = ZozObject::GetServices();
-        ZozObject::Services services = mServices;
-        services.mLoadContentOf = &PeripheralAnswer;
-        services.mUnloadContentOf = &PeripheralAnswer;
-        ZozObject::SetServices(services);
-    }
-    void TearDown() override
-    {
-        ZozObject::SetServices(mServices);
-        DocumentTest::TearDown();
-    }
-
-    ZozObject::Services mServices;
+private:
+    static bool Answer(ZozObject* object) { return std::string(object->GetName()) != "failed"; }
 };
+
+using ContentTest = DocumentTest;
 
 } // namespace
 
@@ -302,10 +294,10 @@ TEST_F(ContentTest, LoadAndUnloadCountWhatTheMembersDid)
         {true, {"failed", "failed"}, 0, true},
         {true, {"idle"}, 0, false},
     };
-    int peripheral = 0;
+    NamePeripheral peripheral;
     for (const Case& c : kCases) {
         ZozDocument* document = ZozDocument::Create(mManager, "doc");
-        document->SetPeripheral(reinterpret_cast<ZozPeripheral*>(&peripheral));
+        document->SetPeripheral(&peripheral);
         for (const char* name : c.members) {
             ZozObject* member = ZozObject::Create(document, name);
             bool startLoaded = std::string(name) == "idle" ? !c.unload : c.unload;
@@ -340,8 +332,8 @@ TEST_F(ContentTest, NoMembersOrNoPeripheral)
     EXPECT_EQ(document->LoadContent(), 0);
 
     // Members reach the peripheral through their document.
-    int peripheral = 0;
-    document->SetPeripheral(reinterpret_cast<ZozPeripheral*>(&peripheral));
+    NullPeripheral peripheral;
+    document->SetPeripheral(&peripheral);
     EXPECT_EQ(member->GetPeripheral(), document->GetPeripheral());
 }
 
