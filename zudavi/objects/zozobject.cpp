@@ -99,7 +99,7 @@ public:
     ZozClassId GetObjectClassId() const override { return ZozObject::ClassId; }
 };
 
-ObjectOwnerServices gsOwnerServices;
+ObjectOwnerServices gsObjectOwnerServices;
 
 ZozClassId OwnerRuntimeClass(void* owner)
 {
@@ -110,7 +110,7 @@ ZozClassId OwnerRuntimeClass(void* owner)
 
 void ZozObject::InstallPropertyServices()
 {
-    ZozProperty::SetOwnerServices(&gsOwnerServices);
+    ZozProperty::SetOwnerServices(&gsObjectOwnerServices);
     ZozQuery::SetOwnerClassProc(OwnerRuntimeClass);
 }
 

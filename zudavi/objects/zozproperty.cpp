@@ -8,7 +8,7 @@ const char* ZozProperty::sHierarchicalSeparator = "|";
 
 namespace {
 
-ZozPropertyOwnerServices* gsOwnerServices = nullptr;
+ZozPropertyOwnerServices* gsPropertyOwnerServices = nullptr;
 ZozPropertyAnimationServices* gsAnimationServices = nullptr;
 
 typedef ZozPropertyOwnerServices::ENotifyType ENotifyType;
@@ -27,22 +27,23 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
 // Tells an owner one step of a connect or disconnect; a property without an owner accepts every step.
 bool TellOwner(ZozObject* owner, const ZozConnectEvent& event)
 {
-    if (!owner || !gsOwnerServices)
+    if (!owner || !gsPropertyOwnerServices)
         return true;
-    return gsOwnerServices->ConnectNotify(*owner, event);
+    return gsPropertyOwnerServices->ConnectNotify(*owner, event);
 }
 
 ZozProperty RootOf(const ZozObject* object)
 {
-    if (!object || !gsOwnerServices)
+    if (!object || !gsPropertyOwnerServices)
         return ZozProperty();
-    return gsOwnerServices->GetRootProperty(*object);
+    return gsPropertyOwnerServices->GetRootProperty(*object);
 }
 
 // The ends that are objects' root properties. Without the object layer the class is invalid and nothing matches.
 ZozCriteria ObjectCriteria()
 {
-    return ZozCriteria::ObjectType(gsOwnerServices ? gsOwnerServices->GetObjectClassId() : ZozClassId());
+    return ZozCriteria::ObjectType(gsPropertyOwnerServices ? gsPropertyOwnerServices->GetObjectClassId()
+                                                           : ZozClassId());
 }
 
 // The object criteria narrowed by the caller's; an empty criteria narrows nothing.
@@ -61,13 +62,13 @@ ZozConnectionPointFilter* FilterOf(const ZozCriteria& criteria)
 }
 
 // A value of one storage type for reading into, released with the scope.
-class ScratchValue
+class PropertyScratchValue
 {
 public:
-    explicit ScratchValue(EZozType type) : mType(type), mValue(ZozTypeAllocate(type)) {}
-    ~ScratchValue() { ZozTypeDeallocate(mType, mValue); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
+    explicit PropertyScratchValue(EZozType type) : mType(type), mValue(ZozTypeAllocate(type)) {}
+    ~PropertyScratchValue() { ZozTypeDeallocate(mType, mValue); }
+    PropertyScratchValue(const PropertyScratchValue&) = delete;
+    PropertyScratchValue& operator=(const PropertyScratchValue&) = delete;
 
     void* Get() const { return mValue; }
 
@@ -92,12 +93,12 @@ ZozPropertyValue& UndefinedValue()
 
 void ZozProperty::SetOwnerServices(ZozPropertyOwnerServices* services)
 {
-    gsOwnerServices = services;
+    gsPropertyOwnerServices = services;
 }
 
 ZozPropertyOwnerServices* ZozProperty::GetOwnerServices()
 {
-    return gsOwnerServices;
+    return gsPropertyOwnerServices;
 }
 
 void ZozProperty::SetAnimationServices(ZozPropertyAnimationServices* services)
@@ -236,8 +237,8 @@ const char* ZozProperty::GetNameAsCStr() const
         return "";
     if (mPropertyHandle.GetId() == 0) {
         ZozObject* owner = GetZozObject();
-        if (owner && gsOwnerServices)
-            return gsOwnerServices->GetName(*owner);
+        if (owner && gsPropertyOwnerServices)
+            return gsPropertyOwnerServices->GetName(*owner);
     }
     return mPropertyHandle.GetName();
 }
@@ -449,10 +450,10 @@ void* ZozProperty::GetUserDataPtr() const
 bool ZozProperty::Notify(ZozPropertyOwnerServices::ENotifyType type) const
 {
     ZozObject* owner = GetZozObject();
-    if (!owner || !gsOwnerServices || !gsOwnerServices->IsConstructed(*owner))
+    if (!owner || !gsPropertyOwnerServices || !gsPropertyOwnerServices->IsConstructed(*owner))
         return true;
     ZozProperty self(*this);
-    return gsOwnerServices->PropertyNotify(*owner, type, self);
+    return gsPropertyOwnerServices->PropertyNotify(*owner, type, self);
 }
 
 bool ZozProperty::NotifySetRequest()
@@ -491,7 +492,7 @@ bool ZozProperty::CopyValue(const ZozProperty& source)
     EZozType type = mPropertyHandle.GetType();
     if (type != source.mPropertyHandle.GetType() || !IsCopyableType(type))
         return false;
-    ScratchValue value(type);
+    PropertyScratchValue value(type);
     // A refused read leaves the type's zero value, which is then written.
     source.Get(value.Get(), type);
     return Set(value.Get(), type, true);
@@ -502,8 +503,8 @@ bool ZozProperty::CompareValue(const ZozProperty& other) const
     EZozType type = mPropertyHandle.GetType();
     if (!IsCopyableType(type))
         return false;
-    ScratchValue mine(type);
-    ScratchValue theirs(type);
+    PropertyScratchValue mine(type);
+    PropertyScratchValue theirs(type);
     // A refused or unconvertible read counts as the type's zero value.
     Get(mine.Get(), type);
     other.Get(theirs.Get(), type);
