@@ -7,6 +7,7 @@
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
@@ -26,25 +27,22 @@ namespace {
 // Managers may coexist but are made and destroyed on one thread.
 int gsManagerRefCount = 0;
 
-ZozManagerServices gsServices;
+const ZozManagerServices& ManagerServices()
+{
+    return ZozServices<ZozManagerServices>::Get();
+}
 
 // Every registered data type in registration order, and its name to index (case-insensitive).
 ZozArray<ZozDataType> gsDataTypes;
 ZozCharPtrSet gsSortedDataTypes(20);
 
-const char* const kKnownClassNames[ZozManager::eKnownClassCount] = {
-    "ZozDocument",       "ZozScene",           "Tolvane",
-    "ZozNode",           "ZozNodeAttribute",   "ZozConstraint",
-    "ZozDeformer",       "ZozGeometry",        "ZozGeometryWeightedMap",
-    "ZozSkin",           "ZozCluster",         "ZozCharacterPose",
-    "ZozImplementation", "ZozAnimEvalClassic",
-};
 ZozClassId gsKnownClasses[ZozManager::eKnownClassCount];
 
 void RefreshKnownClasses()
 {
+    auto knownClass = ManagerServices().mGetKnownClass;
     for (int i = 0; i < ZozManager::eKnownClassCount; ++i)
-        gsKnownClasses[i] = ZozClassRegistry::FindClass(kKnownClassNames[i]);
+        gsKnownClasses[i] = knownClass ? knownClass(i) : ZozClassId();
 }
 
 void ForgetKnownClasses()
@@ -241,20 +239,21 @@ void ZozManager::Destroy()
 ZozManager::ZozManager()
 {
     bool first = gsManagerRefCount == 0;
-    ZozObject::InstallPropertyServices();
+    if (first)
+        ZozInstallServices();
     try {
         if (first) {
             ZozGetGlobalTimeModeObject();
-            if (gsServices.mAllocateCurveGlobals)
-                gsServices.mAllocateCurveGlobals();
+            if (ManagerServices().mAllocateCurveGlobals)
+                ManagerServices().mAllocateCurveGlobals();
             ZozStringSymbol::AllocateGlobalStringSymbolMap();
-            if (gsServices.mAllocateGlobalPeripherals)
-                gsServices.mAllocateGlobalPeripherals();
+            if (ManagerServices().mAllocateGlobalPeripherals)
+                ManagerServices().mAllocateGlobalPeripherals();
             smDefaultManager = this;
         }
         mInternal = ZozNew<Internal>();
-        if (gsServices.mCreateIOPluginRegistry)
-            mIOPluginRegistry = gsServices.mCreateIOPluginRegistry();
+        if (ManagerServices().mCreateIOPluginRegistry)
+            mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
         if (first) {
             ClassInit();
             DataTypeInit();
@@ -302,8 +301,8 @@ void ZozManager::Release(bool last)
         DecreaseDestroyingSceneFlag();
 
     if (mInternal) {
-        if (gsServices.mReleaseLoadingStrategies)
-            gsServices.mReleaseLoadingStrategies(mInternal->mLoadingStrategies);
+        if (ManagerServices().mReleaseLoadingStrategies)
+            ManagerServices().mReleaseLoadingStrategies(mInternal->mLoadingStrategies);
         mInternal->mLoadingStrategies.Clear();
         // Children first; the pointers are forgotten as the libraries unregister.
         if (mInternal->mUserLibraries)
@@ -318,8 +317,8 @@ void ZozManager::Release(bool last)
     DestroyRegistered(mObjects);
 
     mDefaultEvaluator = nullptr;
-    if (mUserNotification && gsServices.mDestroyUserNotification)
-        gsServices.mDestroyUserNotification(*this);
+    if (mUserNotification && ManagerServices().mDestroyUserNotification)
+        ManagerServices().mDestroyUserNotification(*this);
     mUserNotification = nullptr;
 
     if (last) {
@@ -328,8 +327,8 @@ void ZozManager::Release(bool last)
         ForgetKnownClasses();
     }
 
-    if (mIOPluginRegistry && gsServices.mDestroyIOPluginRegistry)
-        gsServices.mDestroyIOPluginRegistry(mIOPluginRegistry);
+    if (mIOPluginRegistry && ManagerServices().mDestroyIOPluginRegistry)
+        ManagerServices().mDestroyIOPluginRegistry(mIOPluginRegistry);
     mIOPluginRegistry = nullptr;
     ZozDelete(mInternal);
     mInternal = nullptr;
@@ -339,10 +338,10 @@ void ZozManager::Release(bool last)
     if (last) {
         smDefaultManager = nullptr;
         ZozStringSymbol::FreeGlobalStringSymbolMap();
-        if (gsServices.mFreeCurveGlobals)
-            gsServices.mFreeCurveGlobals();
-        if (gsServices.mFreeGlobalPeripherals)
-            gsServices.mFreeGlobalPeripherals();
+        if (ManagerServices().mFreeCurveGlobals)
+            ManagerServices().mFreeCurveGlobals();
+        if (ManagerServices().mFreeGlobalPeripherals)
+            ManagerServices().mFreeGlobalPeripherals();
         ZozCriteria::FreeGlobalCache();
         xmlCleanupParser();
     } else if (smDefaultManager == this) {
@@ -384,16 +383,6 @@ void ZozManager::GetFileFormatVersion(int& major, int& minor, int& revision)
     major = kFileFormatVersion / 1000;
     minor = kFileFormatVersion % 1000 / 100;
     revision = kFileFormatVersion % 100;
-}
-
-void ZozManager::SetServices(const ZozManagerServices& services)
-{
-    gsServices = services;
-}
-
-const ZozManagerServices& ZozManager::GetServices()
-{
-    return gsServices;
 }
 
 ZozClassId ZozManager::GetKnownClassId(EKnownClass which)
@@ -575,8 +564,8 @@ bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, b
 
 void ZozManager::Clear()
 {
-    if (mDefaultEvaluator && gsServices.mResetEvaluator)
-        gsServices.mResetEvaluator(mDefaultEvaluator);
+    if (mDefaultEvaluator && ManagerServices().mResetEvaluator)
+        ManagerServices().mResetEvaluator(mDefaultEvaluator);
 
     // Keep lists in reverse registry order, as they are gathered from the back.
     ZozArray<ZozObject*> keptDocuments;
@@ -704,14 +693,14 @@ void ZozManager::DataTypeRelease()
 
 void ZozManager::FillIOSettingsForReadersRegistered(ZozIOSettings& settings)
 {
-    if (mIOPluginRegistry && gsServices.mFillIOSettingsForReaders)
-        gsServices.mFillIOSettingsForReaders(*mIOPluginRegistry, settings);
+    if (mIOPluginRegistry && ManagerServices().mFillIOSettingsForReaders)
+        ManagerServices().mFillIOSettingsForReaders(*mIOPluginRegistry, settings);
 }
 
 void ZozManager::FillIOSettingsForWritersRegistered(ZozIOSettings& settings)
 {
-    if (mIOPluginRegistry && gsServices.mFillIOSettingsForWriters)
-        gsServices.mFillIOSettingsForWriters(*mIOPluginRegistry, settings);
+    if (mIOPluginRegistry && ManagerServices().mFillIOSettingsForWriters)
+        ManagerServices().mFillIOSettingsForWriters(*mIOPluginRegistry, settings);
 }
 
 ZozMessageEmitter& ZozManager::GetMessageEmitter()
@@ -735,8 +724,8 @@ bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : ZozNew<ZozMessageEmitter>();
     for (int i = 0; i < listeners.GetCount(); ++i)
         mMessageEmitter->AddListener(listeners[i]);
-    if (mUserNotification && gsServices.mSetUserNotificationEmitter)
-        gsServices.mSetUserNotificationEmitter(mUserNotification, mMessageEmitter);
+    if (mUserNotification && ManagerServices().mSetUserNotificationEmitter)
+        ManagerServices().mSetUserNotificationEmitter(mUserNotification, mMessageEmitter);
     return true;
 }
 

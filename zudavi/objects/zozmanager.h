@@ -22,10 +22,13 @@ class ZozPlugin;
 class ZozPluginContainer;
 class ZozLoadingStrategy;
 
-// Calls into higher layers that the manager makes at start-up and shut-down and for a few services. Each entry
-// is installed by the layer that provides it; a null entry is skipped (the registry creators: no registry).
+// Calls into higher layers that the manager makes at start-up and shut-down and for a few services. A null entry
+// is skipped (the registry creators: no registry).
 struct ZozManagerServices
 {
+    // The class of a ZozManager::EKnownClass value, asked each time a first manager has registered the classes.
+    // Null: every known class is an invalid id.
+    ZozClassId (*mGetKnownClass)(int which) = nullptr;
     // Curve-engine pools and queues, made by the first manager and released by the last.
     void (*mAllocateCurveGlobals)() = nullptr;
     void (*mFreeCurveGlobals)() = nullptr;
@@ -63,10 +66,6 @@ public:
     static ZozManager* GetDefaultManager() { return smDefaultManager; }
     static const char* GetVersion(bool full = true);
     static void GetFileFormatVersion(int& major, int& minor, int& revision);
-
-    // Services of higher layers; install before the first manager is created.
-    static void SetServices(const ZozManagerServices& services);
-    static const ZozManagerServices& GetServices();
 
     // Objects and classes.
     ZozObject* CreateNewObjectFromClassId(const ZozClassId& classId, const char* name, ZozObject* container = nullptr,
@@ -142,8 +141,9 @@ public:
     // Made on first request ("ZudAviDefaultEvaluator", system-owned); null when it cannot be made.
     ZozAnimEvaluator* GetDefaultAnimationEvaluator();
 
-    // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
-    // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
+    // Classes of higher layers that this layer tests objects against (ZozManagerServices::mGetKnownClass), asked
+    // each time a first manager registers the classes; null ids while no manager lives, so no stale record is
+    // ever reached.
     enum EKnownClass {
         eDocumentClass,
         eSceneClass,
