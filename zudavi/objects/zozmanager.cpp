@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <libxml/parser.h>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
@@ -16,6 +15,7 @@
 #include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zozxmlutils.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
@@ -343,7 +343,7 @@ void ZozManager::Release(bool last)
         if (ManagerServices().mFreeGlobalPeripherals)
             ManagerServices().mFreeGlobalPeripherals();
         ZozCriteria::FreeGlobalCache();
-        xmlCleanupParser();
+        ZozXmlCleanupParser();
     } else if (smDefaultManager == this) {
         smDefaultManager = nullptr;
     }
