@@ -101,6 +101,10 @@ public:
     void Internal_UnregisterZozClass(ZozClassId& classId);
 
     // Data types; the registrations are process-wide.
+    // Registers a new type under the name. For a name GetDataTypeFromName already knows (a registered name, or a
+    // file type name such as "int" that reads back as a built-in type) it answers that existing type, whatever
+    // storage type is asked. Either way the answer belongs to the registry until the last manager releases the
+    // data types: the caller must not destroy it. An invalid type for a null name or a failed creation.
     ZozDataType CreateDataType(const char* name, EZozType type);
     ZozDataType GetDataTypeFromName(const char* name) const;
     int GetDataTypeCount() const;
