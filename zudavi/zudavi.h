@@ -9,6 +9,7 @@
 #include "zudavi/base/zozbase64.h"
 #include "zudavi/base/zozbitset.h"
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozdualquaternion.h"
 #include "zudavi/base/zozeuler.h"
 #include "zudavi/base/zozfile.h"
