@@ -88,6 +88,20 @@ void LayerElementArrayImp::Clear()
     mBlock = nullptr;
 }
 
+void LayerElementArrayImp::Discard(int n)
+{
+    Clear();
+    if (n <= 0)
+        return;
+    int blocks = BlocksFor(n);
+    uint64_t elementBytes = ZozAllocSize(ZozAllocSize(uint64_t(blocks), kElementsPerBlock), uint64_t(mElementSize));
+    if (elementBytes > SIZE_MAX - sizeof(Header))
+        throw std::bad_alloc();
+    mBlock = static_cast<Header*>(ZozCalloc(1, size_t(elementBytes + sizeof(Header))));
+    mBlock->mCount = n;
+    mBlock->mCapacity = blocks;
+}
+
 bool LayerElementArrayImp::GrowForOne()
 {
     int capacity = GetCapacity();
@@ -247,10 +261,7 @@ bool ZozLayerElementArray::WriteLock() const
     if (!ReadWriteLock())
         return false;
     // The old content is discarded; the count stays, every element reads zero.
-    int count = mImplementation->GetCount();
-    mImplementation->Clear();
-    if (count > 0)
-        mImplementation->SetCount(count);
+    mImplementation->Discard(mImplementation->GetCount());
     return true;
 }
 

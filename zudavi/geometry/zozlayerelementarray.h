@@ -64,6 +64,9 @@ public:
     void Resize(int n);
     // Frees the block.
     void Clear();
+    // Replaces the block by a fresh zeroed one for n elements (none for 0): a large block then comes zeroed from
+    // the system instead of being written twice.
+    void Discard(int n);
     // Room for one more element: the blocks double (1 from 0). False when the count would leave int32.
     bool GrowForOne();
 
