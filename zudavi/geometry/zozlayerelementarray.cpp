@@ -102,6 +102,17 @@ void LayerElementArrayImp::Discard(int n)
     mBlock->mCapacity = blocks;
 }
 
+void LayerElementArrayImp::InsertElement(int index, const void* value)
+{
+    int count = mBlock->mCount;
+    size_t size = size_t(mElementSize);
+    char* at = ElementAt(index);
+    if (index < count)
+        std::memmove(at + size, at, size_t(count - index) * size);
+    std::memcpy(at, value, size);
+    mBlock->mCount = count + 1;
+}
+
 bool LayerElementArrayImp::GrowForOne()
 {
     int capacity = GetCapacity();
@@ -533,17 +544,14 @@ int ZozLayerElementArray::InsertAt(int index, const void* value, EZozType type)
     if (!hold)
         return -1;
     // The value may lie in the block that is about to move.
-    size_t size = size_t(mImplementation->GetElementSize());
     unsigned char local[kMaxElementSize];
-    std::memcpy(local, value, size);
+    if (mImplementation->Contains(value)) {
+        std::memcpy(local, value, size_t(mImplementation->GetElementSize()));
+        value = local;
+    }
     int result = -1;
     if (mImplementation->GrowForOne()) {
-        int count = mImplementation->GetCount();
-        mImplementation->SetCount(count + 1);
-        if (index < count)
-            std::memmove(mImplementation->ElementAt(index + 1), mImplementation->ElementAt(index),
-                         size_t(count - index) * size);
-        std::memcpy(mImplementation->ElementAt(index), local, size);
+        mImplementation->InsertElement(index, value);
         result = index;
     } else {
         mStatus = eBadValue;

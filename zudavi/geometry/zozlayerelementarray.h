@@ -69,6 +69,15 @@ public:
     void Discard(int n);
     // Room for one more element: the blocks double (1 from 0). False when the count would leave int32.
     bool GrowForOne();
+    // Inserts one element at index (at most the count); the caller has made room. The value must not lie in
+    // the block.
+    void InsertElement(int index, const void* value);
+    bool Contains(const void* address) const
+    {
+        const char* data = GetData();
+        const char* at = static_cast<const char*>(address);
+        return data && at >= data && at < data + size_t(GetCapacity()) * 4 * size_t(mElementSize);
+    }
 
 private:
     struct Header
