@@ -102,22 +102,9 @@ void LayerElementArrayImp::Discard(int n)
     mBlock->mCapacity = blocks;
 }
 
-void LayerElementArrayImp::InsertElement(int index, const void* value)
-{
-    int count = mBlock->mCount;
-    size_t size = size_t(mElementSize);
-    char* at = ElementAt(index);
-    if (index < count)
-        std::memmove(at + size, at, size_t(count - index) * size);
-    std::memcpy(at, value, size);
-    mBlock->mCount = count + 1;
-}
-
-bool LayerElementArrayImp::GrowForOne()
+bool LayerElementArrayImp::Grow()
 {
     int capacity = GetCapacity();
-    if (GetCount() < capacity * kElementsPerBlock)
-        return true;
     // The element count must stay a signed 32-bit number.
     if (capacity > INT32_MAX / (2 * kElementsPerBlock))
         return false;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/objects/zozcolor.h"
@@ -68,10 +69,19 @@ public:
     // the system instead of being written twice.
     void Discard(int n);
     // Room for one more element: the blocks double (1 from 0). False when the count would leave int32.
-    bool GrowForOne();
+    bool GrowForOne() { return (mBlock && mBlock->mCount < mBlock->mCapacity * 4) || Grow(); }
     // Inserts one element at index (at most the count); the caller has made room. The value must not lie in
     // the block.
-    void InsertElement(int index, const void* value);
+    void InsertElement(int index, const void* value)
+    {
+        int count = mBlock->mCount;
+        size_t size = size_t(mElementSize);
+        char* at = ElementAt(index);
+        if (index < count)
+            std::memmove(at + size, at, size_t(count - index) * size);
+        std::memcpy(at, value, size);
+        mBlock->mCount = count + 1;
+    }
     bool Contains(const void* address) const
     {
         const char* data = GetData();
@@ -86,6 +96,7 @@ private:
         int32_t mCapacity;
     };
 
+    bool Grow();
     void Reallocate(int blocks);
     void ZeroElements(int begin, int end);
 
