@@ -58,6 +58,21 @@ TEST_F(ZozLayerContainerTest, ASurvivorOfClearLayersLosesItsOwner)
     EXPECT_EQ(borrower->GetLayerElementsCount(), 0);
 }
 
+TEST_F(ZozLayerContainerTest, AReleasedSurvivorOutlivesItsOwner)
+{
+    ZozMesh* owner = ZozMesh::Create(mManager, "owner");
+    ZozMesh* borrower = ZozMesh::Create(mManager, "borrower");
+    owner->CreateLayer();
+    borrower->CreateLayer();
+    ZozLayerElementTexture* shared = ZozLayerElementTexture::Create(owner, "shared");
+    owner->GetLayer(0)->SetTextures(E::eTextureDiffuse, shared);
+    borrower->GetLayer(0)->SetTextures(E::eTextureDiffuse, shared);
+    owner->GetLayer(0)->Clear();
+    owner->Destroy();
+    EXPECT_EQ(shared->GetReferenceCount(), 1);
+    borrower->GetLayer(0)->Clear();
+}
+
 TEST_F(ZozLayerContainerTest, DestroyReleasesEveryElement)
 {
     ZozMesh* mesh = ZozMesh::Create(mManager, "mesh");

@@ -169,10 +169,10 @@ TEST_F(ZozLayerElementTest, OnlySetTexturesCountsAHolder)
     EXPECT_EQ(*texture->GetDataType(), ZozMaterialBumpDT);
     mLayer->Clear();
     EXPECT_EQ(texture->GetReferenceCount(), 1);
-    // The survivor stays in its owner's list, so the owner can still release it.
-    EXPECT_EQ(mMesh->GetLayerElementsCount(), 1);
-    mMesh->GetLayer(1)->Clear();
+    // The survivor leaves its owner's list, and with it the owner.
     EXPECT_EQ(mMesh->GetLayerElementsCount(), 0);
+    EXPECT_EQ(texture->GetOwner(), nullptr);
+    mMesh->GetLayer(1)->Clear();
 
     ZozLayerElementUV* uv = ZozLayerElementUV::Create(mMesh, "uv");
     mLayer->SetUVs(uv, E::eTextureDiffuse);

@@ -158,14 +158,16 @@ void ZozLayerElement::SetOwner(ZozLayerContainer* owner, int /*instance*/)
 
 void ZozLayerElement::Destroy()
 {
-    int old = mReferenceCount;
-    mReferenceCount = old > 1 ? old - 1 : 0;
-    if (old > 1)
-        return;
-    // A survivor stays in its owner's list, so the owner still releases it when it clears its layers.
     if (mOwner)
         mOwner->RemoveFromLayerElementsList(this);
-    DestroyNow(this);
+    int old = mReferenceCount;
+    mReferenceCount = old > 1 ? old - 1 : 0;
+    if (old <= 1) {
+        DestroyNow(this);
+        return;
+    }
+    // Out of the owner's list, the survivor must not keep pointing at an owner that may go before it.
+    mOwner = nullptr;
 }
 
 bool ZozLayerElement::ContentWriteTo(ZozStream& stream) const
