@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <typeinfo>
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zoztypecopy.h"
@@ -128,7 +129,7 @@ public:
             mArray.mStatus = eLockedByGetLocked;
             return;
         }
-        mArray.mImplementation->LockPostProcess();
+        mArray.LockHook();
         mArray.mIsWriteLocked = true;
         mArray.mStatus = eSuccess;
         mTaken = true;
@@ -153,7 +154,7 @@ public:
             mArray.mStatus = eLockedByGetLocked;
             return;
         }
-        mArray.mImplementation->UnlockPostProcess();
+        mArray.UnlockHook();
         mArray.mIsWriteLocked = false;
     }
 
@@ -174,7 +175,7 @@ public:
             mArray.mStatus = eLockedByGetLocked;
             return;
         }
-        mArray.mImplementation->LockPostProcess();
+        mArray.LockHook();
         mBefore = mArray.mReadLockCount++;
         mTaken = true;
     }
@@ -214,6 +215,7 @@ void ZozLayerElementArray::SetImplementation(void* implementation)
 {
     ZozDelete(mImplementation);
     mImplementation = static_cast<LayerElementArrayImp*>(implementation);
+    mHookedStorage = mImplementation && typeid(*mImplementation) != typeid(LayerElementArrayImp);
 }
 
 int ZozLayerElementArray::ReadLock() const
@@ -224,7 +226,7 @@ int ZozLayerElementArray::ReadLock() const
         mStatus = eLockedByGetLocked;
         return 0;
     }
-    mImplementation->LockPostProcess();
+    LockHook();
     return ++mReadLockCount;
 }
 
@@ -249,7 +251,7 @@ bool ZozLayerElementArray::ReadWriteLock() const
         mStatus = eLockedByGetLocked;
         return false;
     }
-    mImplementation->LockPostProcess();
+    LockHook();
     mIsWriteLocked = true;
     return true;
 }
@@ -274,7 +276,7 @@ void ZozLayerElementArray::WriteUnlock() const
         mStatus = eLockedByGetLocked;
         return;
     }
-    mImplementation->UnlockPostProcess();
+    UnlockHook();
     mIsWriteLocked = false;
 }
 
@@ -296,7 +298,7 @@ void* ZozLayerElementArray::GetLocked(ELockMode mode, EZozType type)
             mStatus = eLockedByGetLocked;
             return nullptr;
         }
-        mImplementation->LockPostProcess();
+        LockHook();
         ++mReadLockCount;
     } else if (write && !read) {
         if (mReadLockCount > 0) {
@@ -344,7 +346,7 @@ void ZozLayerElementArray::UndoGetLocked(ELockMode mode, bool postProcess)
     mStride = ZozTypeSizeOf(mDataType);
     if (mode & eWriteLock) {
         if (postProcess)
-            mImplementation->UnlockPostProcess();
+            UnlockHook();
         mIsWriteLocked = false;
     } else if (mode & eReadLock) {
         if (!mIsWriteLocked && mReadLockCount > 0)
@@ -378,7 +380,7 @@ void ZozLayerElementArray::Release(void** pointer, EZozType /*type*/)
     int mode = mLockMode;
     if (mode & eWriteLock) {
         mLockMode = 0;
-        mImplementation->UnlockPostProcess();
+        UnlockHook();
         mIsWriteLocked = false;
     }
     if (mode & eReadLock) {

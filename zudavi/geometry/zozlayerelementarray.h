@@ -79,7 +79,24 @@ public:
         char* at = ElementAt(index);
         if (index < count)
             std::memmove(at + size, at, size_t(count - index) * size);
-        std::memcpy(at, value, size);
+        // Fixed sizes for the common elements, so the copy needs no call.
+        switch (size) {
+        case 4:
+            std::memcpy(at, value, 4);
+            break;
+        case 8:
+            std::memcpy(at, value, 8);
+            break;
+        case 16:
+            std::memcpy(at, value, 16);
+            break;
+        case 32:
+            std::memcpy(at, value, 32);
+            break;
+        default:
+            std::memcpy(at, value, size);
+            break;
+        }
         mBlock->mCount = count + 1;
     }
     bool Contains(const void* address) const
@@ -238,6 +255,18 @@ private:
         EZozType mType;
     };
 
+    // The storage's hooks; the plain storage has none, so its holds skip the calls.
+    void LockHook() const
+    {
+        if (mHookedStorage)
+            mImplementation->LockPostProcess();
+    }
+    void UnlockHook() const
+    {
+        if (mHookedStorage)
+            mImplementation->UnlockPostProcess();
+    }
+
     // Gives back what a failed GetLocked took; the unlock step runs only when postProcess is set.
     void UndoGetLocked(ELockMode mode, bool postProcess);
     void WriteBack(const ConvertedCopy& copy);
@@ -245,6 +274,7 @@ private:
     mutable int mReadLockCount = 0;
     mutable bool mIsWriteLocked = false;
     LayerElementArrayImp* mImplementation;
+    bool mHookedStorage = false;
     size_t mStride;
     int mLockMode = 0;
     bool mDataPointerHandedOut = false;
