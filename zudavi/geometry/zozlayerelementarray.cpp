@@ -91,10 +91,18 @@ void LayerElementArrayImp::Clear()
 
 void LayerElementArrayImp::Discard(int n)
 {
-    Clear();
-    if (n <= 0)
+    if (n <= 0) {
+        Clear();
         return;
+    }
     int blocks = BlocksFor(n);
+    // A block of the right size is zeroed in place: its pages are already there.
+    if (mBlock && blocks == GetCapacity()) {
+        ZeroElements(0, blocks * kElementsPerBlock);
+        mBlock->mCount = n;
+        return;
+    }
+    Clear();
     uint64_t elementBytes = ZozAllocSize(ZozAllocSize(uint64_t(blocks), kElementsPerBlock), uint64_t(mElementSize));
     if (elementBytes > SIZE_MAX - sizeof(Header))
         throw std::bad_alloc();
