@@ -100,6 +100,16 @@ TEST_F(ZozSurfaceMaterialTest, ShadingModels)
     EXPECT_EQ(ZozSurfaceLambert::Create(mManager, "l2")->ShadingModel.Get(), "Lambert");
 }
 
+TEST_F(ZozSurfaceMaterialTest, ClassWords)
+{
+    const ZozClassId classes[] = {ZozSurfaceMaterial::ClassId, ZozSurfaceLambert::ClassId, ZozSurfacePhong::ClassId};
+    for (const ZozClassId& classId : classes) {
+        EXPECT_STREQ(classId.GetZozFileTypeName(), "Material") << classId.GetName();
+        EXPECT_STREQ(classId.GetZozFileSubTypeName(), "") << classId.GetName();
+    }
+    EXPECT_STREQ(ZozSurfaceMaterial::ClassId.GetObjectTypePrefix(), "Material::");
+}
+
 TEST_F(ZozSurfaceMaterialTest, ColourParametersDropTheAlpha)
 {
     ZozSurfaceLambert* lambert = ZozSurfaceLambert::Create(mManager, "l");
