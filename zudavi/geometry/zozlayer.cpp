@@ -321,7 +321,7 @@ void ZozLayer::Clone(const ZozLayer& source)
 
 int ZozLayer::MemoryUsage() const
 {
-    int size = int(sizeof(ZozLayer));
+    int64_t size = int64_t(sizeof(ZozLayer));
     for (int i = 0; i < E::sTypeNonTextureCount; ++i) {
         const ZozLayerElement* element = mNonTextureLayerElements[i];
         if (element && !(i == kPlainUV && element == mUVs[kDiffuseChannel]))
@@ -333,7 +333,7 @@ int ZozLayer::MemoryUsage() const
         if (mTextures[i])
             size += mTextures[i]->MemorySize();
     }
-    return size;
+    return size > INT32_MAX ? INT32_MAX : int(size);
 }
 
 bool ZozLayer::ContentWriteTo(ZozStream& stream) const

@@ -306,12 +306,12 @@ template <typename T> bool ZozLayerElementTemplate<T>::Clear()
 
 template <typename T> int ZozLayerElementTemplate<T>::MemorySize() const
 {
-    int size = 0;
+    int64_t size = 0;
     if (mDirectArray)
-        size += mDirectArray->GetCount() * int(sizeof(T));
+        size += int64_t(mDirectArray->GetCount()) * int64_t(sizeof(T));
     if (mIndexArray)
-        size += mIndexArray->GetCount() * int(sizeof(int));
-    return size;
+        size += int64_t(mIndexArray->GetCount()) * int64_t(sizeof(int));
+    return ClampedSize(size);
 }
 
 template <typename T> bool ZozLayerElementTemplate<T>::ContentWriteTo(ZozStream& stream) const
@@ -391,7 +391,7 @@ ZOZ_IMPLEMENT_LAYER_ELEMENT_KIND(ZozLayerElementMaterial, ZozLayerElementMateria
 
 int ZozLayerElementTexture::MemorySize() const
 {
-    return ZozLayerElementTemplate<ZozTexture*>::MemorySize() + 12;
+    return ClampedSize(int64_t(ZozLayerElementTemplate<ZozTexture*>::MemorySize()) + 12);
 }
 
 // ---- Material proxy -----------------------------------------------------------------------------------------

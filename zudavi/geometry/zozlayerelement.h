@@ -3,6 +3,8 @@
 // material and texture assignments, smoothing and the rest). They are not objects: their layer container owns
 // them, layers hold them in slots, and a reference count keeps one alive for its extra holders.
 
+#include <cstdint>
+
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvector2.h"
@@ -122,6 +124,8 @@ protected:
 
     // Frees the element's memory after its destructor.
     static void DestroyNow(ZozLayerElement* element);
+    // Byte counts of very large arrays stay in the int that MemorySize answers.
+    static int ClampedSize(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : int(bytes); }
     // The common tail of every kind's Create: name, data type, arrays, owner.
     template <typename Kind>
     static Kind* FinishCreate(ZozOwned<Kind> element, ZozLayerContainer* owner, const char* name,

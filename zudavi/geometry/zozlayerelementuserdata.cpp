@@ -230,7 +230,8 @@ bool ZozLayerElementUserData::Clear()
 
 int ZozLayerElementUserData::MemorySize() const
 {
-    return ZozLayerElementTemplate<void*>::MemorySize() + 4 + 16 * mDataTypes.GetCount() + 8 * mDataNames.GetCount();
+    return ClampedSize(int64_t(ZozLayerElementTemplate<void*>::MemorySize()) + 4 + 16 * int64_t(mDataTypes.GetCount()) +
+                       8 * int64_t(mDataNames.GetCount()));
 }
 
 ZozDataType ZozLayerElementUserData::GetColumnDataType(int column) const
