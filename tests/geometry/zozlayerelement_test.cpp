@@ -207,6 +207,23 @@ TEST_F(ZozLayerElementTest, MaterialProxyMirrorsTheNode)
     EXPECT_EQ(nodeObject->mRootProperty.GetSrcObject(criteria, 2), a);
 }
 
+TEST_F(ZozLayerElementTest, MaterialInstanceSelectsTheNode)
+{
+    ZozObject* first = ZozNode::Create(mManager, "first");
+    ZozObject* second = ZozNode::Create(mManager, "second");
+    ZozSurfaceLambert* a = ZozSurfaceLambert::Create(mManager, "A");
+    ZozSurfaceLambert* b = ZozSurfaceLambert::Create(mManager, "B");
+    first->mRootProperty.ConnectSrcObject(mMesh);
+    second->mRootProperty.ConnectSrcObject(mMesh);
+    first->mRootProperty.ConnectSrcObject(a);
+    second->mRootProperty.ConnectSrcObject(b);
+    ZozLayerElementMaterial* materials = ZozLayerElementMaterial::Create(mMesh, "");
+    materials->SetInstance(1);
+    EXPECT_EQ(materials->GetOwner(), mMesh);
+    EXPECT_EQ(materials->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(materials->GetDirectArray()[0], b);
+}
+
 TEST_F(ZozLayerElementTest, MaterialWithoutNodeKeepsItsOwnList)
 {
     ZozSurfaceLambert* a = ZozSurfaceLambert::Create(mManager, "A");
