@@ -4,6 +4,7 @@
 // mode of the one GetLocked hold) makes the array refuse what would disturb a buffer a caller is holding; it is
 // not a thread lock. Every operation leaves a status code behind (see EStatus).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +99,13 @@ public:
             break;
         }
         mBlock->mCount = count + 1;
+    }
+    // The slot of a new last element when there is room for it, the count already raised; null otherwise.
+    char* AppendRaw()
+    {
+        if (!mBlock || mBlock->mCount >= mBlock->mCapacity * 4)
+            return nullptr;
+        return ElementAt(mBlock->mCount++);
     }
     bool Contains(const void* address) const
     {
@@ -239,6 +247,20 @@ protected:
     class ReadHold;
 
     LayerElementArrayImp* GetImplementation() const { return mImplementation; }
+    // An append that needs no growth, no storage hooks and meets no hold: the slot of the new last element, the
+    // append already counted as done (status 0, the write flag given back as the write hold would). Null: the
+    // append takes the full path.
+    void* AppendInPlace(EZozType type)
+    {
+        if (!mImplementation || mHookedStorage || type != mDataType || mReadLockCount > 0 || mLockMode != 0)
+            return nullptr;
+        void* slot = mImplementation->AppendRaw();
+        if (!slot)
+            return nullptr;
+        mIsWriteLocked = false;
+        mStatus = eSuccess;
+        return slot;
+    }
     // The element count without a hold.
     int RawCount() const { return mImplementation ? mImplementation->GetCount() : 0; }
     bool TypeAccepted(EZozType type) const { return type == eZozUndefined || type == mDataType; }
@@ -297,7 +319,16 @@ public:
     // Element by element through the type-comparing setter.
     ZozLayerElementArrayTemplate& operator=(const ZozLayerElementArrayTemplate& other);
 
-    int Add(const T& value) { return ZozLayerElementArray::Add(&value, kStorageType); }
+    int Add(const T& value)
+    {
+        // Appends are the common way to fill an array: the usual case stays inline.
+        if (void* slot = AppendInPlace(kStorageType)) {
+            assert(GetImplementation()->GetElementSize() == int(sizeof(T)));
+            std::memcpy(slot, &value, sizeof(T));
+            return RawCount() - 1;
+        }
+        return ZozLayerElementArray::Add(&value, kStorageType);
+    }
     int InsertAt(int index, const T& value) { return ZozLayerElementArray::InsertAt(index, &value, kStorageType); }
     void SetAt(int index, const T& value) { ZozLayerElementArray::SetAt(index, &value, kStorageType); }
     void SetLast(const T& value) { ZozLayerElementArray::SetLast(&value, kStorageType); }
