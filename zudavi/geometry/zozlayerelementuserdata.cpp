@@ -7,7 +7,7 @@ namespace zudavi {
 
 namespace {
 
-[[noreturn]] void ThrowNoDirectArray()
+[[noreturn]] void UserDataThrowNoDirectArray()
 {
     throw std::runtime_error("ZozLayerElementArrayTemplate - mDirectArray is NULL");
 }
@@ -158,7 +158,7 @@ void ZozLayerElementUserData::AllocateArrays()
 void ZozLayerElementUserData::Init()
 {
     if (!mDirectArray)
-        ThrowNoDirectArray();
+        UserDataThrowNoDirectArray();
     int columns = mDataTypes.GetCount();
     mDirectArray->Resize(columns);
     for (int i = 0; i < columns; ++i) {
@@ -175,14 +175,14 @@ void ZozLayerElementUserData::Init()
 int ZozLayerElementUserData::GetDirectArrayCount() const
 {
     if (!mDirectArray)
-        ThrowNoDirectArray();
+        UserDataThrowNoDirectArray();
     return mDirectArray->GetCount();
 }
 
 void* ZozLayerElementUserData::GetDirectArrayVoid(int index, bool* ok)
 {
     if (!mDirectArray)
-        ThrowNoDirectArray();
+        UserDataThrowNoDirectArray();
     if (index < 0 || index >= GetDirectArrayCount()) {
         if (ok)
             *ok = false;
@@ -211,7 +211,7 @@ void ZozLayerElementUserData::ResizeAllDirectArrays(int n)
 bool ZozLayerElementUserData::Clear()
 {
     if (!mDirectArray)
-        ThrowNoDirectArray();
+        UserDataThrowNoDirectArray();
     int count = mDirectArray->GetCount();
     void** buffer = static_cast<void**>(mDirectArray->GetLocked(ZozLayerElementArray::eReadWriteLock, eZozReference));
     if (buffer) {
