@@ -9,6 +9,9 @@ class ZozMesh : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozMesh, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eMesh; }
+
 protected:
     ZozMesh(ZozManager& manager, const char* name);
     ~ZozMesh() override;
