@@ -191,7 +191,17 @@ TEST_F(ZozNodeTest, SeventyOnePropertiesInOrder)
                   (std::vector<std::string>{"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY",
                                             "Euler ZYX", "Spheric XYZ"}));
         EXPECT_EQ(EnumLabels(node->InheritType), (std::vector<std::string>{"RrSs", "RSrs", "Rrs"}));
+        // The members name the node's own properties, whether declared or bound from the template.
+        ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        EXPECT_EQ(node->QuaternionInterpolate, ZozProperty(root.Find("QuaternionInterpolate", true)));
+        EXPECT_EQ(node->PreferedAngleY, ZozProperty(root.Find("PreferedAngleY", true)));
+        EXPECT_EQ(node->VisibilityInheritance, ZozProperty(root.Find("Visibility Inheritance", true)));
     }
+    ZozNode* first = NewNode("first");
+    ZozNode* second = NewNode("second");
+    second->AxisLen.Set(2.0);
+    EXPECT_EQ(first->AxisLen.Get(), 10.0);
+    EXPECT_EQ(second->AxisLen.Get(), 2.0);
 }
 
 TEST_F(ZozNodeTest, NewNodeState)

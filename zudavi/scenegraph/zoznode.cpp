@@ -8,6 +8,7 @@
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -186,9 +187,112 @@ ZozNode::~ZozNode()
         ZozDelete(mChildNames[i]);
 }
 
+namespace {
+
+constexpr int kNodePropertyCount = 71;
+
+// The ids of the node's properties as the class template holds them. Every node of the class inherits them at the
+// same ids from that template, so a node after the first binds its members without searching its page by name.
+struct DeclaredProperties
+{
+    const ZozPropertyPage* mTemplate = nullptr;
+    int mIds[kNodePropertyCount];
+};
+
+DeclaredProperties gsDeclared;
+
+} // namespace
+
+void ZozNode::GetPropertyMembers(ZozProperty* (&members)[71])
+{
+    ZozProperty* const all[kNodePropertyCount] = {&QuaternionInterpolate,
+                                                  &RotationOffset,
+                                                  &RotationPivot,
+                                                  &ScalingOffset,
+                                                  &ScalingPivot,
+                                                  &TranslationActive,
+                                                  &TranslationMin,
+                                                  &TranslationMax,
+                                                  &TranslationMinX,
+                                                  &TranslationMinY,
+                                                  &TranslationMinZ,
+                                                  &TranslationMaxX,
+                                                  &TranslationMaxY,
+                                                  &TranslationMaxZ,
+                                                  &RotationOrder,
+                                                  &RotationSpaceForLimitOnly,
+                                                  &RotationStiffnessX,
+                                                  &RotationStiffnessY,
+                                                  &RotationStiffnessZ,
+                                                  &AxisLen,
+                                                  &PreRotation,
+                                                  &PostRotation,
+                                                  &RotationActive,
+                                                  &RotationMin,
+                                                  &RotationMax,
+                                                  &RotationMinX,
+                                                  &RotationMinY,
+                                                  &RotationMinZ,
+                                                  &RotationMaxX,
+                                                  &RotationMaxY,
+                                                  &RotationMaxZ,
+                                                  &InheritType,
+                                                  &ScalingActive,
+                                                  &ScalingMin,
+                                                  &ScalingMax,
+                                                  &ScalingMinX,
+                                                  &ScalingMinY,
+                                                  &ScalingMinZ,
+                                                  &ScalingMaxX,
+                                                  &ScalingMaxY,
+                                                  &ScalingMaxZ,
+                                                  &GeometricTranslation,
+                                                  &GeometricRotation,
+                                                  &GeometricScaling,
+                                                  &MinDampRangeX,
+                                                  &MinDampRangeY,
+                                                  &MinDampRangeZ,
+                                                  &MaxDampRangeX,
+                                                  &MaxDampRangeY,
+                                                  &MaxDampRangeZ,
+                                                  &MinDampStrengthX,
+                                                  &MinDampStrengthY,
+                                                  &MinDampStrengthZ,
+                                                  &MaxDampStrengthX,
+                                                  &MaxDampStrengthY,
+                                                  &MaxDampStrengthZ,
+                                                  &PreferedAngleX,
+                                                  &PreferedAngleY,
+                                                  &PreferedAngleZ,
+                                                  &LookAtProperty,
+                                                  &UpVectorProperty,
+                                                  &Show,
+                                                  &NegativePercentShapeSupport,
+                                                  &DefaultAttributeIndex,
+                                                  &Freeze,
+                                                  &LODBox,
+                                                  &LclTranslation,
+                                                  &LclRotation,
+                                                  &LclScaling,
+                                                  &Visibility,
+                                                  &VisibilityInheritance};
+    for (int i = 0; i < kNodePropertyCount; ++i)
+        members[i] = all[i];
+}
+
 void ZozNode::ConstructProperties(bool forceSet)
 {
     ZozObject::ConstructProperties(forceSet);
+    ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
+    ZozProperty* members[kNodePropertyCount];
+    GetPropertyMembers(members);
+    bool plainNode = GetClassId() == ZozNode::ClassId && page;
+    // A later node of the class finds every property in the template, so declaring would only look them up.
+    if (!forceSet && plainNode && gsDeclared.mTemplate && page->GetInstanceOf() == gsDeclared.mTemplate) {
+        for (int i = 0; i < kNodePropertyCount; ++i)
+            *members[i] = ZozProperty(ZozPropertyHandle(page, gsDeclared.mIds[i]));
+        return;
+    }
     const ZozDouble3 zero(0.0, 0.0, 0.0);
     const ZozDouble3 one(1.0, 1.0, 1.0);
 
@@ -269,6 +373,13 @@ void ZozNode::ConstructProperties(bool forceSet)
     LclScaling.StaticInit(this, "Lcl Scaling", ZozLocalScalingDT, one, forceSet, ZozPropertyFlags::eAnimatable);
     Visibility.StaticInit(this, "Visibility", ZozVisibilityDT, 1.0, forceSet, ZozPropertyFlags::eAnimatable);
     VisibilityInheritance.StaticInit(this, "Visibility Inheritance", ZozVisibilityInheritanceDT, true, forceSet);
+
+    // The template being built: the properties move up into it under the same ids.
+    if (forceSet && plainNode && page->GetInstanceOf()) {
+        gsDeclared.mTemplate = page->GetInstanceOf();
+        for (int i = 0; i < kNodePropertyCount; ++i)
+            gsDeclared.mIds[i] = members[i]->GetPropertyHandle().GetId();
+    }
 }
 
 void ZozNode::Construct(const ZozObject* from)

@@ -419,6 +419,9 @@ protected:
 private:
     typedef ZozOwned<ZozVector4> Pivot::*VectorField;
 
+    // The property members in declaration order.
+    void GetPropertyMembers(ZozProperty* (&members)[71]);
+
     // The set's record, or the shared default while the set was never written.
     const Pivot& ReadPivot(EPivotSet set) const;
     // The set's record, made when missing.
