@@ -322,3 +322,25 @@ TEST_F(ZozGlobalSettingsTest, CopyStoresTheResolvedMode)
     EXPECT_EQ(copy->GetAxisSystem(), ZozAxisSystem::DirectX);
     EXPECT_FALSE(Marker("2").IsValid());
 }
+
+TEST_F(ZozGlobalSettingsTest, ClonesCarryMarkersAndAxes)
+{
+    mSettings->AddTimeMarker(MarkerOf("A", 10, true));
+    mSettings->AddTimeMarker(MarkerOf("B", 20, false));
+    mSettings->SetCurrentTimeMarker(1);
+    mSettings->SetAxisSystem(ZozAxisSystem::VomadiZUp);
+    for (ZozObject::ECloneType type : {ZozObject::eDeepClone, ZozObject::eReferenceClone}) {
+        ZozObject* object = mSettings->Clone(type);
+        ASSERT_NE(object, nullptr) << type;
+        ZozGlobalSettings* clone = static_cast<ZozGlobalSettings*>(object);
+        EXPECT_EQ(clone->GetTimeMarkerCount(), 2) << type;
+        EXPECT_STREQ(clone->GetTimeMarker(1).mName.Buffer(), "B") << type;
+        EXPECT_EQ(clone->GetCurrentTimeMarker(), 1) << type;
+        EXPECT_EQ(clone->GetAxisSystem(), ZozAxisSystem::VomadiZUp) << type;
+        // The source keeps its markers, also when the clone drops its own.
+        clone->RemoveAllTimeMarkers();
+        EXPECT_EQ(mSettings->GetTimeMarkerCount(), 2) << type;
+        EXPECT_STREQ(mSettings->GetTimeMarker(0).mName.Buffer(), "A") << type;
+        object->Destroy();
+    }
+}

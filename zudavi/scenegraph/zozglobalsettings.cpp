@@ -10,6 +10,7 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -127,7 +128,14 @@ void ZozGlobalSettings::Construct(const ZozObject* from)
         return;
     const ZozGlobalSettings& source = static_cast<const ZozGlobalSettings&>(*from);
     mAxisSystem = source.mAxisSystem;
-    AppendTimeMarkersOf(source);
+    if (!SharesTimeMarkersOf(source))
+        AppendTimeMarkersOf(source);
+}
+
+bool ZozGlobalSettings::SharesTimeMarkersOf(const ZozGlobalSettings& source) const
+{
+    // A reference clone's page inherits the markers of the object it refers to.
+    return GetReferenceTo() == &source;
 }
 
 void ZozGlobalSettings::Init()
@@ -152,6 +160,8 @@ ZozObject& ZozGlobalSettings::Copy(const ZozObject& other)
     TimeSpanStart.Set(source.TimeSpanStart.Get());
     TimeSpanStop.Set(source.TimeSpanStop.Get());
     CustomFrameRate.Set(source.GetCustomFrameRate());
+    if (SharesTimeMarkersOf(source))
+        return *this;
     DestroyTimeMarkers();
     CurrentTimeMarker.Set(-1);
     AppendTimeMarkersOf(source);
@@ -436,9 +446,22 @@ int ZozGlobalSettings::GetCurrentTimeMarker() const
 
 void ZozGlobalSettings::DestroyTimeMarkers()
 {
-    if (TimeMarkers.IsValid())
-        TimeMarkers.DestroyChildren();
     mTimeMarkerCount = 0;
+    if (!TimeMarkers.IsValid())
+        return;
+    // Only markers of this object's own page: destroying one that the page inherits would remove it from the
+    // object this one is a reference clone of.
+    ZozPropertyHandle markers = TimeMarkers.GetPropertyHandle();
+    ZozPropertyPage* page = markers.GetPage();
+    ZozArray<int> own;
+    for (ZozPropertyHandle child = markers.GetChild(); child.Valid(); child = child.GetSibling()) {
+        if (page->GetOwnEntry(child.GetId()))
+            own.Add(child.GetId());
+    }
+    for (int i = own.GetCount() - 1; i >= 0; --i) {
+        ZozPropertyHandle child(page, own[i]);
+        ZozProperty(child).Destroy();
+    }
 }
 
 void ZozGlobalSettings::RemoveAllTimeMarkers()

@@ -110,6 +110,7 @@ private:
     bool StoreTimeMarker(int index, const TimeMarker& marker, ZozStatus* status, bool add);
     void DestroyTimeMarkers();
     void AppendTimeMarkersOf(const ZozGlobalSettings& source);
+    bool SharesTimeMarkersOf(const ZozGlobalSettings& source) const;
 
     ZozAxisSystem mAxisSystem;
     // 0 until counted.
