@@ -7,6 +7,7 @@
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
 
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
@@ -258,6 +259,16 @@ const LogPrefix kLogPrefixes[] = {
     {ZozLogMsg::sEndOperationClassName, "END-OP"},
     {ZozLogMsg::sJournalInformationClassName, "JOURNAL"},
 };
+
+// The curve-engine pools ride on the first and last manager; installed before main, so a plain
+// ZozManager::Create() sets them up.
+const bool gsCurveGlobalsInstalled = [] {
+    ZozManagerServices services = ZozManager::GetServices();
+    services.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
+    services.mFreeCurveGlobals = &KFCurve::FreeGlobals;
+    ZozManager::SetServices(services);
+    return true;
+}();
 
 constexpr int kClassRowCount = sizeof(kClassRows) / sizeof(kClassRows[0]);
 

@@ -157,6 +157,8 @@
 #include "zudavi/geometry/zoztrimnurbssurface.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 
+#include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
