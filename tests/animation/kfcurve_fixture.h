@@ -73,6 +73,9 @@ protected:
 
     zudavi::ZozManager* mManager = nullptr;
     std::vector<zudavi::KFCurve*> mCurves;
+    // Members, so that they outlive the curves' destruction events.
+    EventRecorder mRecorder;
+    EventRecorder mOther;
 };
 
 } // namespace zudavi_test
