@@ -111,8 +111,9 @@ TEST_F(KFCurveTest, CubicSegmentsMatchADoubleBezier)
             double expected = DoubleBezier(v0, p1, p2, v1, u);
             EXPECT_NEAR(curve->Evaluate(Sec(t0 + u * span)), expected, 1e-5) << segment << " u=" << u;
             double slope = 3 * ((1 - u) * (1 - u) * (p1 - v0) + 2 * (1 - u) * u * (p2 - p1) + u * u * (v1 - p2)) / span;
-            if (i > 0 && i < 20)
+            if (i > 0 && i < 20) {
                 EXPECT_NEAR(curve->EvaluateLeftDerivative(Sec(t0 + u * span)), slope, 1e-4) << u;
+            }
         }
     }
     // On a key the derivatives are the key's own.
@@ -353,10 +354,11 @@ TEST_F(KFCurveTest, EvaluateAgreesWithTheFractionalIndex)
                 float expected = curve->EvaluateIndex(index);
                 int other = 0;
                 float value = curve->Evaluate(t, &other);
-                if (std::isnan(expected))
+                if (std::isnan(expected)) {
                     EXPECT_TRUE(std::isnan(value));
-                else
+                } else {
                     EXPECT_EQ(value, expected) << first << " " << second << " @" << j;
+                }
                 EXPECT_EQ(other, hint);
             }
         }
