@@ -437,6 +437,7 @@ private:
         KPriFCurveKeyAttr* mAttr;
         float mValue;
     };
+    static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
 
     KPriFCurveKey& Key(int index) { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
     const KPriFCurveKey& Key(int index) const { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
