@@ -450,6 +450,8 @@ private:
     static double WideSecondsBetween(ZozTime from, ZozTime to);
     static double WideTickRatio(ZozTime from, ZozTime at, ZozTime to);
     float EvaluateWeighted(int b, double u, float span, float right, float left);
+    // Evaluate before and after the keys, and for curves of fewer than two keys.
+    __attribute__((noinline)) float EvaluateOutside(ZozTime time, int* hint);
     static void ReleaseAttr(KPriFCurveKeyAttr* attr);
     static KPriFCurveKeyAttr* NewAttr();
     static KPriFCurveKeyAttr* DefaultAttr();

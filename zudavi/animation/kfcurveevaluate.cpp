@@ -176,30 +176,29 @@ float KFCurve::Evaluate(ZozTime time, int* hint)
 {
     int n = mKeyCount;
     // Inside the keys no extrapolation applies: the segment comes straight from the search, so its keys load
-    // while the fraction is still being divided out. Outside them the hint is left as the extrapolation finds it.
-    if (n >= 2) {
-        int* where = hint ? hint : &mLastKeyIndex;
-        int saved = *where;
-        int b;
-        double index = KeyFindSegment(time, where, b);
-        if (b >= 0 && b < n) {
-            if (double(b) == index)
-                return Key(b).mValue;
-            if (index == b + 1.0)
-                return Key(b + 1).mValue;
-            const KPriFCurveKey& keyB = Key(b);
-            int flags = keyB.mAttr ? keyB.mAttr->mFlags : 0;
-            if ((flags & (KFCURVE_INTERPOLATION_ALL | KFCURVE_WEIGHTED_ALL)) != KFCURVE_INTERPOLATION_CUBIC)
-                return EvaluateIndex(index);
-            float right, left;
-            const KPriFCurveKey* keys[4];
-            SegmentSlopes(b, right, left, keys);
-            float span = float(SecondsBetween(keys[1]->mTime, keys[2]->mTime));
-            float vb = keys[1]->mValue, vc = keys[2]->mValue;
-            return Bezier(vb, vb + right * span / 3.0f, vc - left * span / 3.0f, vc, index - b);
-        }
-        *where = saved;
-    }
+    // while the fraction is still being divided out.
+    if (n < 2 || time < Key(0).mTime || time > Key(n - 1).mTime)
+        return EvaluateOutside(time, hint);
+    int b;
+    double index = KeyFindSegment(time, hint ? hint : &mLastKeyIndex, b);
+    // Keys out of order can leave the search outside the keys: the general path sorts that out.
+    if (b < 0 || b >= n || double(b) == index || index == b + 1.0)
+        return EvaluateIndex(index);
+    const KPriFCurveKey& keyB = Key(b);
+    int flags = keyB.mAttr ? keyB.mAttr->mFlags : 0;
+    if ((flags & (KFCURVE_INTERPOLATION_ALL | KFCURVE_WEIGHTED_ALL)) != KFCURVE_INTERPOLATION_CUBIC)
+        return EvaluateIndex(index);
+    float right, left;
+    const KPriFCurveKey* keys[4];
+    SegmentSlopes(b, right, left, keys);
+    float span = float(SecondsBetween(keys[1]->mTime, keys[2]->mTime));
+    float vb = keys[1]->mValue, vc = keys[2]->mValue;
+    return Bezier(vb, vb + right * span / 3.0f, vc - left * span / 3.0f, vc, index - b);
+}
+
+float KFCurve::EvaluateOutside(ZozTime time, int* hint)
+{
+    int n = mKeyCount;
     if (n >= 2 && (mPreExtrapolation == eExtrapolationKeepSlope || mPostExtrapolation == eExtrapolationKeepSlope)) {
         Wide t0 = Key(0).mTime.Get();
         Wide tN = Key(n - 1).mTime.Get();
