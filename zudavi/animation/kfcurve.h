@@ -535,13 +535,15 @@ inline double KFCurve::KeyFindSegment(ZozTime time, int* where, int& segment)
     ZozTime ti = Key(i).mTime;
     if (time < ti) {
         // Every key passed on the way down is later than time, so the interval found is never empty.
+        ZozTime upper = ti;
         for (int d = i - 1; d >= 0; --d) {
             ZozTime td = Key(d).mTime;
             if (time >= td) {
                 *where = d;
                 segment = d;
-                return d + TickRatio(td, time, Key(d + 1).mTime);
+                return d + TickRatio(td, time, upper);
             }
+            upper = td;
         }
         *where = 0;
         segment = -1;
@@ -553,14 +555,15 @@ inline double KFCurve::KeyFindSegment(ZozTime time, int* where, int& segment)
         return i;
     }
     // Every key passed on the way up is earlier than time.
+    ZozTime lower = ti;
     for (int next = i + 1; next < n; ++next) {
         ZozTime tn = Key(next).mTime;
         if (tn >= time) {
             *where = next;
             segment = next - 1;
-            ZozTime tp = Key(next - 1).mTime;
-            return (next - 1) + TickRatio(tp, time, tn);
+            return (next - 1) + TickRatio(lower, time, tn);
         }
+        lower = tn;
     }
     *where = n;
     segment = n;
