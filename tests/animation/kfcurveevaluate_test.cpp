@@ -364,3 +364,17 @@ TEST_F(KFCurveTest, EvaluateAgreesWithTheFractionalIndex)
         }
     }
 }
+
+TEST_F(KFCurveTest, WeightedDerivativeMatchesTheSlopeOfTheValues)
+{
+    KFCurve* curve = Build({{0, 0, kCubicUser, 4.0f, -2.0f}, {2, 1, kCubicUser}});
+    curve->KeySetRightTangeantWeight(0, 0.2f);
+    curve->KeySetLeftTangeantWeight(1, 0.6f);
+    const double h = 1e-3;
+    for (int i = 2; i < 19; ++i) {
+        double t = i / 10.0;
+        double numeric = (curve->Evaluate(Sec(t + h)) - curve->Evaluate(Sec(t - h))) / (2 * h);
+        EXPECT_NEAR(curve->EvaluateLeftDerivative(Sec(t)), numeric, 2e-2 * (1 + std::fabs(numeric))) << t;
+        EXPECT_EQ(curve->EvaluateRightDerivative(Sec(t)), curve->EvaluateLeftDerivative(Sec(t)));
+    }
+}
