@@ -9,6 +9,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zoztime.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace zudavi {
@@ -439,8 +440,17 @@ private:
     };
     static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
 
-    KPriFCurveKey& Key(int index) { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
-    const KPriFCurveKey& Key(int index) const { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
+    // Any key of the allocated blocks; the callers keep the index within the curve.
+    KPriFCurveKey& Key(int index)
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
+    const KPriFCurveKey& Key(int index) const
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
     KPriFCurveKeyAttr* Attr(int index) const { return Key(index).mAttr; }
     int Flags(int index) const
     {
