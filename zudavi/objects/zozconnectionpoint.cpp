@@ -1,5 +1,7 @@
 #include "zudavi/objects/zozconnectionpoint.h"
 
+#include "zudavi/base/zozowned.h"
+
 namespace zudavi {
 
 namespace {
@@ -814,12 +816,9 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     view->mFilter = filter->Ref();
     // Marked cached before it is registered, so this point frees it even if filling fails.
     view->mFlags = eAcceptSources | eAcceptDestinations | eSubConnection | eCachedView;
-    try {
-        mSubConnections.Add(view);
-    } catch (...) {
-        view->Destroy();
-        throw;
-    }
+    ZozOwnedDestroyable<ZozConnectionPoint> owned(view);
+    mSubConnections.Add(view);
+    owned.release();
     SubConnectFill(view);
     return view;
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <libxml/parser.h>
 
-#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
@@ -223,13 +223,10 @@ struct ZozManager::Internal
 
 ZozManager* ZozManager::Create()
 {
-    void* block = ZozMalloc(sizeof(ZozManager));
-    try {
-        return new (block) ZozManager();
-    } catch (...) {
-        ZozFree(block);
-        throw;
-    }
+    ZozBlockGuard block(sizeof(ZozManager));
+    ZozManager* manager = new (block.Get()) ZozManager();
+    block.Release();
+    return manager;
 }
 
 void ZozManager::Destroy()
@@ -242,31 +239,29 @@ ZozManager::ZozManager()
 {
     bool first = gsManagerRefCount == 0;
     ZozObject::InstallPropertyServices();
-    try {
-        if (first) {
-            ZozGetGlobalTimeModeObject();
-            if (gsServices.mAllocateCurveGlobals)
-                gsServices.mAllocateCurveGlobals();
-            ZozStringSymbol::AllocateGlobalStringSymbolMap();
-            if (gsServices.mAllocateGlobalPeripherals)
-                gsServices.mAllocateGlobalPeripherals();
-            smDefaultManager = this;
-        }
-        mInternal = ZozNew<Internal>();
-        if (gsServices.mCreateIOPluginRegistry)
-            mIOPluginRegistry = gsServices.mCreateIOPluginRegistry();
-        if (first) {
-            ClassInit();
-            DataTypeInit();
-            RefreshKnownClasses();
-        } else {
-            ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
-        }
-        CreateLibraries();
-    } catch (...) {
-        Release(first);
-        throw;
+    // A constructor that throws runs no destructor: what was set up so far is released here.
+    ZozRollback release([this, first] { Release(first); });
+    if (first) {
+        ZozGetGlobalTimeModeObject();
+        if (gsServices.mAllocateCurveGlobals)
+            gsServices.mAllocateCurveGlobals();
+        ZozStringSymbol::AllocateGlobalStringSymbolMap();
+        if (gsServices.mAllocateGlobalPeripherals)
+            gsServices.mAllocateGlobalPeripherals();
+        smDefaultManager = this;
     }
+    mInternal = ZozNew<Internal>();
+    if (gsServices.mCreateIOPluginRegistry)
+        mIOPluginRegistry = gsServices.mCreateIOPluginRegistry();
+    if (first) {
+        ClassInit();
+        DataTypeInit();
+        RefreshKnownClasses();
+    } else {
+        ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
+    }
+    CreateLibraries();
+    release.Dismiss();
     ++gsManagerRefCount;
 }
 
@@ -410,16 +405,12 @@ ZozObject* ZozManager::CreateNewObjectFromClassId(const ZozClassId& classId, con
     if (!object)
         return nullptr;
     object->SetRuntimeClassId(cloneFrom ? cloneFrom->GetRuntimeClassId() : classId);
-    try {
-        if (container)
-            container->mRootProperty.ConnectSrcObject(object);
-        RegisterObject(object);
-    } catch (...) {
-        // Unregistered, nobody would free it, and its class template would outlive the generation.
-        object->Destroy();
-        throw;
-    }
-    return object;
+    // Unregistered, nobody would free it, and its class template would outlive the generation.
+    ZozOwnedDestroyable<ZozObject> owned(object);
+    if (container)
+        container->mRootProperty.ConnectSrcObject(object);
+    RegisterObject(object);
+    return owned.release();
 }
 
 bool ZozManager::IsDocument(const ZozObject* object)
@@ -655,16 +646,15 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
     if (!created.Valid())
         return created;
     int index = -1;
-    try {
-        index = gsDataTypes.Add(created);
-        gsSortedDataTypes.Add(name, uint64_t(index));
-    } catch (...) {
-        // A record that is not registered would be freed by nobody.
+    // A record that is not registered would be freed by nobody.
+    ZozRollback unregister([&index, &created] {
         if (index >= 0)
             gsDataTypes.RemoveLast();
         created.Destroy();
-        throw;
-    }
+    });
+    index = gsDataTypes.Add(created);
+    gsSortedDataTypes.Add(name, uint64_t(index));
+    unregister.Dismiss();
     return created;
 }
 

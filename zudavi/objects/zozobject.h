@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
@@ -311,14 +312,9 @@ private:
     ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                                \
     zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from)   \
     {                                                                                                                  \
-        void* block = zudavi::ZozMalloc(sizeof(Class));                                                                \
-        Class* object;                                                                                                 \
-        try {                                                                                                          \
-            object = new (block) Class(manager, name);                                                                 \
-        } catch (...) {                                                                                                \
-            zudavi::ZozFree(block);                                                                                    \
-            throw;                                                                                                     \
-        }                                                                                                              \
+        zudavi::ZozBlockGuard block(sizeof(Class));                                                                    \
+        Class* object = new (block.Get()) Class(manager, name);                                                        \
+        block.Release();                                                                                               \
         return FinishAllocation(object, from);                                                                         \
     }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
@@ -13,6 +13,19 @@
 namespace zudavi {
 
 namespace {
+
+// The map holds the entry from here on; should the insertion throw, the entry is freed.
+ZozPropertyEntry* InsertEntry(ZozPropertyPage::EntryMap& map, int id, ZozOwned<ZozPropertyEntry> entry)
+{
+    map.Insert(id, entry.get());
+    return entry.release();
+}
+
+// An entry holding nothing yet, under the given parent.
+ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
+{
+    return ZozMakeOwned<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
+}
 
 // The wipe mode belongs to the objects.
 bool IsWipeMode()
@@ -163,7 +176,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 {
     mEntryMap.Reserve(32);
     if (!instanceOf) {
-        InitRoot("", eZozUndefined);
+        InitRoot("", eZozUndefined, nullptr);
         return;
     }
     instanceOf->mInstances.Add(this);
@@ -175,33 +188,30 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
 {
     mEntryMap.Reserve(32);
-    InitRoot(name, type);
+    InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
 {
     mEntryMap.Reserve(32);
-    mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
-    try {
-        Add(-1, name, typeInfo);
-    } catch (...) {
-        DestroyEntries();
-        ZozDelete(mIdCounter);
-        throw;
-    }
+    InitRoot(name, eZozUndefined, typeInfo);
 }
 
-void ZozPropertyPage::InitRoot(const char* name, EZozType type)
+void ZozPropertyPage::InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo)
 {
     mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
-    try {
-        AddWithNewValue(-1, ZozNew<ZozPropertyInfo>(name, type), type, false);
-    } catch (...) {
+    // A constructor that throws runs no destructor: the entries made so far and the counter go here.
+    ZozRollback unmake([this] {
         DestroyEntries();
         ZozDelete(mIdCounter);
-        throw;
-    }
+        mIdCounter = nullptr;
+    });
+    if (typeInfo)
+        Add(-1, name, typeInfo);
+    else
+        AddWithNewValue(-1, ZozNew<ZozPropertyInfo>(name, type), type, false);
+    unmake.Dismiss();
 }
 
 ZozPropertyPage::~ZozPropertyPage()
@@ -264,23 +274,16 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     int id = mIdCounter->mNextId++;
     ZozPropertyFlags flags;
     flags.SetMask(ZozPropertyFlags::eAllFlags);
-    ZozPropertyEntry* entry = nullptr;
-    try {
-        entry = ZozNew<ZozPropertyEntry>(info, value, connect, parentId, flags);
-    } catch (...) {
-        // Items nobody holds yet were made for this entry; they go with it.
+    // Items nobody holds yet were made for this entry; they go with it.
+    ZozRollback dropUnheld([info, value] {
         if (info && info->mRefCount == 0)
             ZozDelete(info);
         if (value && value->GetRef() == 0)
             value->Destroy();
-        throw;
-    }
-    try {
-        mEntryMap.Insert(id, entry);
-    } catch (...) {
-        ZozDelete(entry);
-        throw;
-    }
+    });
+    ZozOwned<ZozPropertyEntry> entry = ZozMakeOwned<ZozPropertyEntry>(info, value, connect, parentId, flags);
+    dropUnheld.Dismiss();
+    InsertEntry(mEntryMap, id, std::move(entry));
     CacheName(parentId, info, id);
     if (recursive && info && info->mTypeInfo)
         CopyTypeChildren(id, info->mTypeInfo);
@@ -297,14 +300,10 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)
 {
-    ZozPropertyValue* value = nullptr;
-    try {
-        value = ZozPropertyValue::Create(nullptr, type);
-    } catch (...) {
-        ZozDelete(info);
-        throw;
-    }
-    return Add(parentId, info, value, nullptr, recursive);
+    ZozOwned<ZozPropertyInfo> ownedInfo(info);
+    ZozPropertyValue* value = ZozPropertyValue::Create(nullptr, type);
+    // From here Add frees what nobody holds.
+    return Add(parentId, ownedInfo.release(), value, nullptr, recursive);
 }
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
@@ -546,15 +545,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
     if (!deeper)
         return nullptr;
-    ZozPropertyEntry* entry =
-        ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, deeper->mParentId, ZozPropertyFlags());
-    try {
-        mEntryMap.Insert(id, entry);
-    } catch (...) {
-        ZozDelete(entry);
-        throw;
-    }
-    return entry;
+    return InsertEntry(mEntryMap, id, EmptyEntry(deeper->mParentId));
 }
 
 template <typename ITEM> ITEM* ZozPropertyPage::OverrideItem(int id)
@@ -775,15 +766,8 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
             continue;
         int parentId = source->mParentId;
         ZozPropertyEntry* targetEntry = target->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
-        if (!targetEntry) {
-            targetEntry = ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
-            try {
-                target->mEntryMap.Insert(id, targetEntry);
-            } catch (...) {
-                ZozDelete(targetEntry);
-                throw;
-            }
-        }
+        if (!targetEntry)
+            targetEntry = InsertEntry(target->mEntryMap, id, EmptyEntry(parentId));
         // Taken again: the target's entry may be the first one found when this page has none.
         source = GetPropertyEntry(id);
         if (source == targetEntry)

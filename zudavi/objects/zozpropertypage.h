@@ -194,7 +194,8 @@ public:
     int GetNextId() const { return mIdCounter->mNextId; }
 
 private:
-    void InitRoot(const char* name, EZozType type);
+    // The root entry, of typeInfo's type when it is given; a throw leaves the page without entries or counter.
+    void InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo);
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
