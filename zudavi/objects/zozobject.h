@@ -4,7 +4,9 @@
 // lock count and user data. Objects are made only by their class allocator through the manager and freed only
 // by Destroy.
 
+#include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozarray.h"
@@ -23,12 +25,30 @@ class ZozConnectEvent;
 class ZozMessage;
 class ZozStream;
 class ZozPeripheral;
-// Classes of higher layers that objects refer to by connection.
-class ZozDocument;
-class ZozScene;
-class Tolvane;
-class ZozImplementation;
 class ZozImplementationFilter;
+
+// Whether T derives from ZozObject, for ZozObjectOf and ZozObjectAs. Where T is complete the compiler answers;
+// a class of a higher layer that this layer names while it is incomplete is declared an object class with
+// ZOZOBJECT_CLASS_AHEAD below, and the implementation macros check that declaration where the class is complete.
+// Any other incomplete class fails to compile.
+template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_of_v<ZozObject, T>>
+{
+};
+
+#define ZOZOBJECT_CLASS_AHEAD(Class)                                                                                   \
+    class Class;                                                                                                       \
+    template <> struct ZozIsObjectClass<Class> : std::true_type                                                        \
+    {                                                                                                                  \
+    }
+
+// Classes of higher layers that objects refer to by connection or the manager holds. Declared here, beside the
+// casts, so that every unit that can cast sees the declaration before any use.
+ZOZOBJECT_CLASS_AHEAD(ZozDocument);
+ZOZOBJECT_CLASS_AHEAD(ZozScene);
+ZOZOBJECT_CLASS_AHEAD(Tolvane);
+ZOZOBJECT_CLASS_AHEAD(ZozImplementation);
+ZOZOBJECT_CLASS_AHEAD(ZozAnimEvaluator);
+ZOZOBJECT_CLASS_AHEAD(ZozSceneReference);
 
 class ZozObject : public ZozEmitter
 {
@@ -257,14 +277,24 @@ public:
 };
 
 // Classes of higher layers derive from ZozObject alone, as their first base, so a pointer to one is the address
-// of its ZozObject. These casts let this layer hold and hand out such pointers without their headers.
+// of its ZozObject. These casts let this layer hold and hand out such pointers without their headers. That the
+// class derives from ZozObject is checked here at compile time; that ZozObject is its first base is checked once
+// per class when its first object is made (ZozIsFirstBase in the creation macro), in builds with assertions.
 template <typename T> inline ZozObject* ZozObjectOf(T* object)
 {
+    static_assert(ZozIsObjectClass<std::remove_cv_t<T>>::value, "ZozObjectOf casts only from a ZozObject class");
     return reinterpret_cast<ZozObject*>(object);
 }
 template <typename T> inline T* ZozObjectAs(ZozObject* object)
 {
+    static_assert(ZozIsObjectClass<std::remove_cv_t<T>>::value, "ZozObjectAs casts only to a ZozObject class");
     return reinterpret_cast<T*>(object);
+}
+
+// Whether object's ZozObject part starts at its own address, as the casts above assume.
+template <typename T> bool ZozIsFirstBase(const T* object)
+{
+    return static_cast<const void*>(static_cast<const ZozObject*>(object)) == static_cast<const void*>(object);
 }
 
 } // namespace zudavi
@@ -295,6 +325,8 @@ private:
 // Creation goes through the class record, so an allocator override in the registry takes effect; a class
 // registered without an allocator creates nothing.
 #define ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                            \
+    static_assert(std::is_base_of_v<zudavi::ZozObject, Class> && zudavi::ZozIsObjectClass<Class>::value,               \
+                  "an object class derives from ZozObject");                                                           \
     zudavi::ZozClassId Class::ClassId;                                                                                 \
     Class* Class::Create(zudavi::ZozManager* manager, const char* name)                                                \
     {                                                                                                                  \
@@ -315,6 +347,9 @@ private:
         zudavi::ZozBlockGuard block(sizeof(Class));                                                                    \
         Class* object = new (block.Get()) Class(manager, name);                                                        \
         block.Release();                                                                                               \
+        /* The object casts rely on it; checked once per class. */                                                     \
+        [[maybe_unused]] static const bool sFirstBase = zudavi::ZozIsFirstBase(object);                                \
+        assert(sFirstBase);                                                                                            \
         return FinishAllocation(object, from);                                                                         \
     }
 
