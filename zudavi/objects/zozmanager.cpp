@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
@@ -310,7 +311,7 @@ void ZozManager::Release(bool last)
     }
     while (mDocuments.GetCount() > 0)
         mDocuments[0]->Destroy();
-    DestroyRegistered(mObjects);
+    DestroyRegistered(mObjects, mPendingObjects);
 
     mDefaultEvaluator = nullptr;
     if (mUserNotification && gsServices.mDestroyUserNotification)
@@ -353,11 +354,29 @@ void ZozManager::Release(bool last)
 }
 
 // Character poses go under wipe mode: their destruction must not reach the objects they pose.
-void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry)
+// Oldest first, every object that is registered when its turn comes, those registered meanwhile included. The
+// destroyed entries leave the registry in one batch at the end: taking each from the front as it goes would
+// shift the whole registry once per object. Meanwhile an entry whose object is gone (taken along by an earlier
+// destruction, or unregistered before this began) is told by the deferred unregistrations, counted per address,
+// one registry entry each, as the batch removal matches them; so an address reused by an object made meanwhile
+// is still destroyed.
+void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending)
 {
     bool wipeMode = ZozObject::GetWipeMode();
-    while (registry.GetCount() > 0) {
-        ZozObject* object = registry[0];
+    IncreaseDestroyingSceneFlag();
+    ZozMap<ZozObject*, int> gone;
+    for (int p = 0; p < pending.GetCount(); ++p)
+        ++gone[pending[p]];
+    for (int i = 0; i < registry.GetCount(); ++i) {
+        ZozObject* object = registry[i];
+        if (!gone.Empty()) {
+            auto* record = gone.Find(object);
+            if (record && record->GetValue() > 0) {
+                --record->GetValue();
+                continue;
+            }
+        }
+        int before = pending.GetCount();
         if (IsOfKnownClass(object, eCharacterPoseClass)) {
             ZozObject::SetWipeMode(true);
             object->Destroy();
@@ -365,7 +384,16 @@ void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry)
         } else {
             object->Destroy();
         }
+        // The object's own unregistration stands for this entry; only the ones it took along are counted.
+        bool own = false;
+        for (int p = before; p < pending.GetCount(); ++p) {
+            if (!own && pending[p] == object)
+                own = true;
+            else
+                ++gone[pending[p]];
+        }
     }
+    DecreaseDestroyingSceneFlag();
 }
 
 const char* ZozManager::GetVersion(bool full)
@@ -568,6 +596,9 @@ void ZozManager::Clear()
 {
     if (mDefaultEvaluator && gsServices.mResetEvaluator)
         gsServices.mResetEvaluator(mDefaultEvaluator);
+    // Objects destroyed while unregistration is deferred leave the registries first: nothing below may read them.
+    RemoveDeferred(mDocuments, mPendingDocuments);
+    RemoveDeferred(mObjects, mPendingObjects);
 
     // Keep lists in reverse registry order, as they are gathered from the back.
     ZozArray<ZozObject*> keptDocuments;
@@ -583,7 +614,7 @@ void ZozManager::Clear()
 
     while (mDocuments.GetCount() > 0)
         mDocuments[0]->Destroy();
-    DestroyRegistered(mObjects);
+    DestroyRegistered(mObjects, mPendingObjects);
 
     mObjects.AddArray(keptObjects);
     mDocuments.AddArray(keptDocuments);

@@ -56,26 +56,6 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
     return value ? (word & flags) == flags : (word & flags) == 0;
 }
 
-// A value of the given type read out of a stored value, for comparison.
-class ScratchValue
-{
-public:
-    ScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
-    {
-        mValid = mData && value->Get(mData, type);
-    }
-    ~ScratchValue() { ZozTypeDeallocate(mType, mData); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
-
-    bool Equals(const void* data) const { return mValid && ZozTypeCompare(mData, data, mType); }
-
-private:
-    EZozType mType;
-    void* mData;
-    bool mValid = false;
-};
-
 } // namespace
 
 // ---- Connection records
@@ -179,7 +159,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
         InitRoot("", eZozUndefined, nullptr);
         return;
     }
-    instanceOf->mInstances.Add(this);
+    mInstanceSlot = instanceOf->mInstances.Add(this);
     mIdCounter = instanceOf->mIdCounter;
     ++mIdCounter->mPageCount;
 }
@@ -221,10 +201,13 @@ ZozPropertyPage::~ZozPropertyPage()
     DestroyEntries();
     if (mInstanceOf) {
         ZozArray<ZozPropertyPage*>& siblings = mInstanceOf->mInstances;
-        // A page is listed once; the newest instances, the most often destroyed, sit at the end.
-        int slot = siblings.FindReverse(this);
-        if (slot >= 0) {
-            siblings[slot] = siblings.GetLast();
+        // A page is listed once, at the slot it keeps; the last instance takes its place, so that instances
+        // go in any order at the same cost.
+        int slot = mInstanceSlot;
+        if (slot >= 0 && slot < siblings.GetCount() && siblings[slot] == this) {
+            ZozPropertyPage* last = siblings.GetLast();
+            siblings[slot] = last;
+            last->mInstanceSlot = slot;
             siblings.RemoveLast();
         }
         mInstanceOf = nullptr;
@@ -552,6 +535,11 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideItem(int id)
 {
     ZozPropertyPage* holder = nullptr;
     ITEM* item = FindItem<ITEM>(this, id, &holder);
+    return OverrideFound(id, item, holder);
+}
+
+template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item, ZozPropertyPage* holder)
+{
     if (holder == this || !item)
         return item;
     ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
@@ -726,11 +714,12 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     ZozPropertyValue* value = FindItem<ZozPropertyValue>(this, id, &holder);
     if (checkValueEquality) {
         if (holder && holder != this) {
-            if (ScratchValue(value, type).Equals(data))
+            if (value->Equals(data, type))
                 return false;
         } else {
+            // The walk goes on below this page, to the value that this one overrides.
             const ZozPropertyValue* below = FindItem<ZozPropertyValue>(mInstanceOf, id, nullptr);
-            if (below && ScratchValue(below, type).Equals(data)) {
+            if (below && below->Equals(data, type)) {
                 ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), id,
                                         ZozPropertyFlags::eInherited);
                 return true;
@@ -739,8 +728,9 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     }
     if (!value)
         return false;
+    // The holder found above is passed on: the chain is walked once per write.
     if (holder != this)
-        value = OverrideItem<ZozPropertyValue>(id);
+        value = OverrideFound(id, value, holder);
     return value->Set(data, type);
 }
 

@@ -204,6 +204,8 @@ private:
     ZozPropertyFlags::EFlags GetInheritedFlags(int id) const;
     template <typename ITEM> ITEM* RevertItem(int id, ZozPropertyFlags::EInheritType type);
     template <typename ITEM> ITEM* OverrideItem(int id);
+    // OverrideItem for an item already found, with the page that holds it.
+    template <typename ITEM> ITEM* OverrideFound(int id, ITEM* item, ZozPropertyPage* holder);
     bool RevertFlagsIfUnmasked(int id);
     ZozPropertyConnect* OwnRecord(int id);
     void DetachInstance(ZozPropertyPage* instance);
@@ -212,6 +214,8 @@ private:
     EntryMap mEntryMap;
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
+    // Where this page stands in mInstanceOf->mInstances.
+    int mInstanceSlot = -1;
     void* mDataPtr;
     ZozPair<unsigned int, NameMap> mNameCache;
     IdCounter* mIdCounter;
