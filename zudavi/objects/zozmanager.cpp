@@ -12,10 +12,13 @@
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozloadingstrategy.h"
 #include "zudavi/objects/zozlocalization.h"
 #include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zozusernotification.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
@@ -247,8 +250,7 @@ ZozManager::ZozManager()
         if (gsServices.mAllocateCurveGlobals)
             gsServices.mAllocateCurveGlobals();
         ZozStringSymbol::AllocateGlobalStringSymbolMap();
-        if (gsServices.mAllocateGlobalPeripherals)
-            gsServices.mAllocateGlobalPeripherals();
+        AllocateGlobalPeripherals();
         smDefaultManager = this;
     }
     mInternal = ZozNew<Internal>();
@@ -298,9 +300,7 @@ void ZozManager::Release(bool last)
         DecreaseDestroyingSceneFlag();
 
     if (mInternal) {
-        if (gsServices.mReleaseLoadingStrategies)
-            gsServices.mReleaseLoadingStrategies(mInternal->mLoadingStrategies);
-        mInternal->mLoadingStrategies.Clear();
+        UnloadPlugins();
         // Children first; the pointers are forgotten as the libraries unregister.
         if (mInternal->mUserLibraries)
             mInternal->mUserLibraries->Destroy();
@@ -314,8 +314,7 @@ void ZozManager::Release(bool last)
     DestroyRegistered(mObjects, mPendingObjects);
 
     mDefaultEvaluator = nullptr;
-    if (mUserNotification && gsServices.mDestroyUserNotification)
-        gsServices.mDestroyUserNotification(*this);
+    ZozUserNotification::Destroy(this);
     mUserNotification = nullptr;
 
     if (last) {
@@ -337,8 +336,7 @@ void ZozManager::Release(bool last)
         ZozStringSymbol::FreeGlobalStringSymbolMap();
         if (gsServices.mFreeCurveGlobals)
             gsServices.mFreeCurveGlobals();
-        if (gsServices.mFreeGlobalPeripherals)
-            gsServices.mFreeGlobalPeripherals();
+        FreeGlobalPeripherals();
         ZozCriteria::FreeGlobalCache();
         xmlCleanupParser();
     } else if (smDefaultManager == this) {
@@ -756,8 +754,8 @@ bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : ZozNew<ZozMessageEmitter>();
     for (int i = 0; i < listeners.GetCount(); ++i)
         mMessageEmitter->AddListener(listeners[i]);
-    if (mUserNotification && gsServices.mSetUserNotificationEmitter)
-        gsServices.mSetUserNotificationEmitter(mUserNotification, mMessageEmitter);
+    if (mUserNotification)
+        mUserNotification->SetLogMessageEmitter(mMessageEmitter);
     return true;
 }
 
@@ -854,6 +852,11 @@ ZozAnimEvaluator* ZozManager::GetDefaultAnimationEvaluator()
 }
 
 ZozArray<ZozLoadingStrategy*>& ZozManager::GetLoadingStrategies()
+{
+    return mInternal->mLoadingStrategies;
+}
+
+const ZozArray<ZozLoadingStrategy*>& ZozManager::GetLoadingStrategies() const
 {
     return mInternal->mLoadingStrategies;
 }

@@ -28,9 +28,9 @@ class ZozPeripheral;
 class ZozImplementationFilter;
 
 // Whether T derives from ZozObject, for ZozObjectOf and ZozObjectAs. Where T is complete the compiler answers;
-// a class of a higher layer that this layer names while it is incomplete is declared an object class with
-// ZOZOBJECT_CLASS_AHEAD below, and the implementation macros check that declaration where the class is complete.
-// Any other incomplete class fails to compile.
+// a class that a unit casts while it is incomplete there (mostly one of a higher layer) is declared an object
+// class with ZOZOBJECT_CLASS_AHEAD below, and the implementation macros check that declaration where the class
+// is complete. Any other incomplete class fails to compile.
 template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_of_v<ZozObject, T>>
 {
 };
@@ -41,14 +41,19 @@ template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_
     {                                                                                                                  \
     }
 
-// Classes of higher layers that objects refer to by connection or the manager holds. Declared here, beside the
-// casts, so that every unit that can cast sees the declaration before any use.
-ZOZOBJECT_CLASS_AHEAD(ZozDocument);
-ZOZOBJECT_CLASS_AHEAD(ZozScene);
+// Classes that some unit casts while they are incomplete there. Declared here, beside the casts, so that every
+// unit that can cast sees the declaration before any use; a class cast that way elsewhere joins this list.
 ZOZOBJECT_CLASS_AHEAD(Tolvane);
-ZOZOBJECT_CLASS_AHEAD(ZozImplementation);
 ZOZOBJECT_CLASS_AHEAD(ZozAnimEvaluator);
+ZOZOBJECT_CLASS_AHEAD(ZozAnimStack);
+ZOZOBJECT_CLASS_AHEAD(ZozDocument);
+ZOZOBJECT_CLASS_AHEAD(ZozGeometry);
+ZOZOBJECT_CLASS_AHEAD(ZozImplementation);
+ZOZOBJECT_CLASS_AHEAD(ZozNode);
+ZOZOBJECT_CLASS_AHEAD(ZozScene);
 ZOZOBJECT_CLASS_AHEAD(ZozSceneReference);
+ZOZOBJECT_CLASS_AHEAD(ZozSurfaceMaterial);
+ZOZOBJECT_CLASS_AHEAD(ZozTexture);
 
 class ZozObject : public ZozEmitter
 {
@@ -205,13 +210,11 @@ public:
     int GetImplementationCount(const ZozImplementationFilter* filter = nullptr) const;
     ZozImplementation* GetImplementation(int index, const ZozImplementationFilter* filter = nullptr) const;
     // Calls into classes of higher layers; each is installed by its layer. A null entry is skipped: a filter then
-    // accepts every implementation, and a peripheral loads and unloads nothing.
+    // accepts every implementation.
     struct Services
     {
         bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter,
                                              ZozObject& implementation) = nullptr;
-        bool (*mLoadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
-        bool (*mUnloadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
     };
     static void SetServices(const Services& services);
     static const Services& GetServices();
