@@ -285,15 +285,21 @@ struct ZozConnectionPoint::Ends
 
     template <typename... ARGS> void Each(void (End::*step)(ARGS...), ARGS... args)
     {
-        for (int e = 0; e < mCount; ++e)
-            (mEnds[e]->*step)(args...);
+        // The end is taken into a local first: g++ 12 with -fsanitize=undefined miscompiles a member call
+        // through a pointer to member on an indexed array element.
+        for (int e = 0; e < mCount; ++e) {
+            End* end = mEnds[e];
+            (end->*step)(args...);
+        }
     }
     // Stops at the first end that fails.
     template <typename STEP> bool All(STEP step)
     {
-        for (int e = 0; e < mCount; ++e)
-            if (!(mEnds[e]->*step)())
+        for (int e = 0; e < mCount; ++e) {
+            End* end = mEnds[e];
+            if (!(end->*step)())
                 return false;
+        }
         return true;
     }
     bool NoneListed() const { return mDst.mIndex < 0 && mSrc.mIndex < 0; }
