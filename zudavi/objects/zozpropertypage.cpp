@@ -542,7 +542,11 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
 {
     if (holder == this || !item)
         return item;
-    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    // The holder's entry gives the parent without a second walk: all entries of an id in a family have the one
+    // parent it was added under.
+    ZozPropertyEntry* entry = GetOwnEntry(id);
+    if (!entry)
+        entry = InsertEntry(mEntryMap, id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
     ITEM* clone = item->Clone(this);
     entry->Set(clone);
     return clone;
