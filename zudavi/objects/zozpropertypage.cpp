@@ -4,11 +4,10 @@
 #include <strings.h>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
-
-#include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
 
@@ -30,7 +29,8 @@ ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
 // The wipe mode belongs to the objects.
 bool IsWipeMode()
 {
-    return ZozObject::GetWipeMode();
+    auto wipeMode = ZozServices<ZozPropertyPageServices>::Get().mIsWipeMode;
+    return wipeMode && wipeMode();
 }
 
 // The first page from page down whose entry for the id holds the item.
