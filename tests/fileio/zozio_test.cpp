@@ -499,6 +499,8 @@ TEST(ZozIODamaged, DamagedLevelsFailWithAStatus)
         std::string bytes;
         bool opens; // the damage lies in a nested block, found only on entering it
     };
+    uint32_t topEnd;
+    std::memcpy(&topEnd, good.data() + top, 4);
     auto patch = [&](size_t at, uint64_t word) {
         std::string bytes = good;
         bytes.replace(at, 4, zudavi_test::LittleEndian(word, 4));
@@ -555,6 +557,8 @@ TEST(ZozIODamaged, DamagedLevelsFailWithAStatus)
         {"no null record", good.substr(0, top + 13 + 3), false},
         {"nested end offset backwards", patch(mid, 5), true},
         {"nested end offset past the end", patch(mid, good.size() + 7), true},
+        // Mid ends where Top ends, so Top's block would take in Top's sibling.
+        {"nested record reaching past its block", patch(mid, topEnd), true},
     };
     for (const Case& c : cases) {
         std::string bytes = c.bytes;

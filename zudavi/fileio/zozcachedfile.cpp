@@ -260,6 +260,9 @@ void ZozCachedFile::Seek(long long offset, ESeekPos seekPos)
     }
     if (seekPos == eCurrent)
         offset += Tell();
+    // The file itself refuses a position before its start, so the buffer's bookkeeping must too.
+    if (offset < 0)
+        return;
     if (IsWriting()) {
         if (offset >= mFilePosition && offset <= mFilePosition + mBufferCount) {
             mBufferPosition = offset - mFilePosition;

@@ -1345,7 +1345,9 @@ bool ZozIO::FieldReadBlockBegin()
     bool parsed = false;
     if (depth + 1 < kMaxDepth && instance->GetExtensionPosition() > list->GetPosition()) {
         try {
-            parsed = list->CreateChildFieldList(instance->GetExtensionPosition())->Parse();
+            ZozIOFieldList* child = list->CreateChildFieldList(instance->GetExtensionPosition());
+            child->SetLimit(instance->GetEndPosition());
+            parsed = child->Parse();
         } catch (const std::bad_alloc&) {
             parsed = false;
         }

@@ -351,6 +351,8 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
             break;
         if (fileSize > 0 && end >= fileSize)
             return false;
+        if (mLimit > 0 && end >= mLimit)
+            return false;
         if (end <= recordPosition)
             return false;
         levelEnd = end;
@@ -428,8 +430,10 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
             if (!instance->SetBufferValues(int(count), int(length), bytes, mSwap, owns) || got != size_t(length))
                 return false;
         }
-        if (properties + length < end)
+        if (properties + length < end) {
             field->GetCurrent()->SetExtensionPosition(properties + length);
+            field->GetCurrent()->SetEndPosition(end);
+        }
         previousEnd = end;
         recordPosition = end;
         mFile->Seek(end, ZozFile::eBegin);

@@ -35,6 +35,8 @@ public:
         int mByteSize = 0;
         // File position of the record's nested list; 0 when it has none.
         long long mExtensionPosition = 0;
+        // The record's end offset, which its nested list must end before.
+        long long mEndPosition = 0;
         // The last string, raw block or array handed out.
         unsigned char* mScratch = nullptr;
 
@@ -48,6 +50,8 @@ public:
 
     void SetExtensionPosition(long long position) { mInfo->mExtensionPosition = position; }
     long long GetExtensionPosition() const { return mInfo->mExtensionPosition; }
+    void SetEndPosition(long long position) { mInfo->mEndPosition = position; }
+    long long GetEndPosition() const { return mInfo->mEndPosition; }
     int GetValueCount() const;
     // Text levels only; ignored once the instance holds property bytes.
     void AddValue(char* token);
@@ -137,6 +141,11 @@ public:
     ZozIO::BinaryType GetBinaryType() const { return mBinaryType; }
     long long GetCapacity() const { return mCapacity; }
     void SetCapacity(long long capacity) { mCapacity = capacity; }
+    // A nested level lies inside its record: every end offset of the level must lie before the limit (0: none).
+    // Without it, records of one level could reach into the next record's block and a walk over the blocks
+    // would visit the same levels over and over.
+    void SetLimit(long long limit) { mLimit = limit; }
+    long long GetLimit() const { return mLimit; }
     long long GetUsed() const { return mUsed; }
     ZozChainedFile* GetFile() const { return mFile; }
 
@@ -161,6 +170,7 @@ private:
     bool mOwnsBuffer = false;
     long long mCapacity = 0;
     long long mUsed = 0;
+    long long mLimit = 0;
     ZozIOFieldList* mChild = nullptr;
     ZozIOFieldList* mParent = nullptr;
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.

@@ -21,6 +21,7 @@ bool ZozMemoryFile::Open(void* address, size_t size)
     if (!ZozReadOnlyMemoryFile::Open(static_cast<const void*>(address), size))
         return false;
     mBuffer = static_cast<unsigned char*>(address);
+    mCapacity = size;
     mMode = eCreateReadWrite;
     return true;
 }
@@ -33,6 +34,7 @@ bool ZozMemoryFile::Open(const void*, size_t)
 bool ZozMemoryFile::Close()
 {
     mBuffer = nullptr;
+    mCapacity = 0;
     return ZozReadOnlyMemoryFile::Close();
 }
 
@@ -43,18 +45,24 @@ size_t ZozMemoryFile::Write(const void* data, size_t size)
     if (size > mSize - mPosition) {
         if (size > ~size_t(0) - mPosition)
             return 0;
-        size_t grown = mPosition + size;
-        void* block = nullptr;
-        try {
-            block = ZozRealloc(mBuffer, grown);
-        } catch (const std::bad_alloc&) {
-            return 0;
+        size_t end = mPosition + size;
+        if (end > mCapacity) {
+            size_t grown = mCapacity > ~size_t(0) / 2 ? end : mCapacity * 2;
+            if (grown < end)
+                grown = end;
+            if (grown < 4096)
+                grown = 4096;
+            void* block = nullptr;
+            try {
+                block = ZozRealloc(mBuffer, grown);
+            } catch (const std::bad_alloc&) {
+                return 0;
+            }
+            mBuffer = static_cast<unsigned char*>(block);
+            mData = mBuffer;
+            mCapacity = grown;
         }
-        if (!block)
-            return 0;
-        mBuffer = static_cast<unsigned char*>(block);
-        mData = mBuffer;
-        mSize = grown;
+        mSize = end;
     }
     if (size)
         std::memcpy(mBuffer + mPosition, data, size);
@@ -82,6 +90,15 @@ void ZozMemoryFile::GetMemoryFileInfo(void** memPtr, size_t& memSize)
 {
     if (!memPtr)
         return;
+    if (mCapacity > mSize && mSize > 0) {
+        try {
+            mBuffer = static_cast<unsigned char*>(ZozRealloc(mBuffer, mSize));
+            mData = mBuffer;
+            mCapacity = mSize;
+        } catch (const std::bad_alloc&) {
+            // The larger block serves as well.
+        }
+    }
     *memPtr = mBuffer;
     memSize = mSize;
 }

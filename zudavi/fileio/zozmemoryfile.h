@@ -1,6 +1,7 @@
 #pragma once
 // A writable file over a block from the allocation hooks; writing past the end grows the block by reallocation.
-// The block stays the caller's: Close forgets it, and GetMemoryFileInfo hands back the possibly moved block.
+// The block stays the caller's: Close forgets it, and GetMemoryFileInfo hands back the possibly moved block, of
+// exactly the size written.
 
 #include "zudavi/fileio/zozreadonlymemoryfile.h"
 
@@ -23,6 +24,9 @@ public:
 
 private:
     unsigned char* mBuffer = nullptr;
+    // Bytes allocated behind mBuffer: growth is geometric, so that many small writes cost linear time, and the
+    // block is cut back to the size when it is handed out.
+    size_t mCapacity = 0;
 };
 
 } // namespace zudavi
