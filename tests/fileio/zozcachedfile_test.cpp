@@ -124,4 +124,21 @@ TEST_F(ZozCachedFileTest, WritesPatchesAndReadsBack)
     EXPECT_TRUE(reader.EndOfFile());
 }
 
+TEST_F(ZozCachedFileTest, SeekingBackInsideTheBufferReadsNoFile)
+{
+    std::string path = At("seek.bin");
+    WriteFile(path, "0123456789");
+    ZozCachedFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), ZozFile::eReadOnly));
+    char bytes[8] = {};
+    ASSERT_EQ(file.Read(bytes, 4), 4u);
+    // The file changes on disk; bytes served again from the buffer are the ones read before.
+    WriteFile(path, "abcdefghij");
+    file.Seek(2);
+    ASSERT_EQ(file.Read(bytes, 4), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "2345");
+    file.Seek(-5, ZozFile::eBegin); // before the start: nothing moves
+    EXPECT_EQ(file.Tell(), 6);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/fileio/io_fixture.h"
 #include "tests/fileio/record_bytes.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
@@ -11,42 +12,18 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
 
 using zudavi::ZozIO;
 using zudavi::ZozStatus;
 using zudavi_test::FileHeader;
 using zudavi_test::RecordBytes;
+using zudavi_test::VersionFor;
+using zudavi_test::WordSize;
+using zudavi_test::WriteFile;
 
 namespace {
-
-int WordSize(ZozIO::BinaryType type)
-{
-    return type == ZozIO::eBinary32 ? 4 : 8;
-}
-
-int VersionFor(ZozIO::BinaryType type)
-{
-    return type == ZozIO::eBinary32 ? 7400 : 7700;
-}
-
-// Runs the writer into a memory block and answers the bytes of the finished file.
-template <typename Body> std::string WriteFile(ZozIO::BinaryType type, int version, Body body)
-{
-    ZozStatus status;
-    ZozIO io(type, status);
-    zudavi::ZozIOFileHeaderInfo info;
-    info.mFileVersion = version;
-    EXPECT_TRUE(io.ProjectCreate(zudavi::ZozMalloc(1), 0, nullptr, true, false, &info));
-    body(io);
-    void* data = nullptr;
-    size_t size = 0;
-    EXPECT_TRUE(io.ProjectClose(&data, &size));
-    std::string bytes(static_cast<char*>(data), size);
-    zudavi::ZozFree(data);
-    EXPECT_FALSE(status.Error()) << status.GetErrorString();
-    return bytes;
-}
 
 // Top { Mid { Leaf } Mid { } } Other
 void WriteTree(ZozIO& io)
@@ -256,6 +233,18 @@ TEST(ZozIORecordWriting, ErrorsAndRefusals)
         EXPECT_EQ(after, before);
         io.GetStatus().Clear();
     });
+}
+
+TEST(ZozIORecordWriting, PositionsBeyondThirtyTwoBitsStopTheStream)
+{
+    // A 4 GiB file is out of reach of a test; the check every position passes through is not.
+    for (ZozIO::BinaryType type : {ZozIO::eBinary32, ZozIO::eBinary64}) {
+        ZozStatus status;
+        ZozIO io(type, status);
+        EXPECT_TRUE(io.GetImpl()->FitsWord(0xFFFFFFFFLL));
+        EXPECT_EQ(io.GetImpl()->FitsWord(0x100000000LL), type == ZozIO::eBinary64);
+        EXPECT_EQ(status.Error(), type == ZozIO::eBinary32);
+    }
 }
 
 TEST(ZozIOHeader, RecognisesBothMagicsAndSwappedFiles)
@@ -720,19 +709,28 @@ TEST(ZozIOStreams, OpenFailureNamesThePointers)
 TEST(ZozIOStreams, WritesAndReadsThroughAStream)
 {
     zudavi_test::MemoryStream stream;
-    {
-        ZozStatus status;
-        ZozIO io(ZozIO::eBinary64, status);
-        ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr));
-        WriteTree(io);
-        io.ProjectClose();
-    }
+    stream.mBytes = WriteFile(ZozIO::eBinary64, 7700, WriteTree);
     EXPECT_EQ(stream.mBytes, BuildTree(8, 7700));
     ZozStatus status;
     ZozIO io(ZozIO::eBinary64, status);
     io.Zoz7Support(true);
     ASSERT_TRUE(io.ProjectOpen(&stream, nullptr, nullptr)) << status.GetErrorString();
     EXPECT_EQ(io.FieldGetCount(), 2);
+    io.ProjectClose();
+
+    // Created through the stream with the header extension, read back the same way.
+    zudavi_test::MemoryStream written;
+    {
+        ZozStatus writeStatus;
+        ZozIO writer(ZozIO::eBinary64, writeStatus);
+        ASSERT_TRUE(writer.ProjectCreate(&written, nullptr, nullptr));
+        WriteTree(writer);
+        writer.ProjectClose();
+        EXPECT_FALSE(writeStatus.Error());
+    }
+    ASSERT_TRUE(io.ProjectOpen(&written, nullptr, nullptr)) << status.GetErrorString();
+    EXPECT_EQ(io.FieldGetCount(), 2);
+    io.ProjectClose(); // before the stream goes
 }
 
 TEST(ZozIOEncryption, IsRefusedUntilTheCipherLayerExists)

@@ -3,14 +3,17 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
@@ -502,7 +505,7 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
     if (!ProjectReadExtendedHeader(position, info))
         return false;
     mImpl->mTopFile->Seek(position, ZozFile::eBegin);
-    if (mImpl->mFileVersion != int(version > INT_MAX ? INT_MAX : version))
+    if (mImpl->mExtensionFound)
         version = mImpl->mFileVersion;
 
     if (version >= 8000 || (version >= 7000 && version <= 7999 && !mImpl->mZoz7Support)) {
@@ -531,21 +534,6 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
         mImpl->mSectionVersions.Add(mImpl->mFileVersion);
     }
     return openMainSection ? ProjectOpenSection(0) : true;
-}
-
-bool ZozIO::ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info)
-{
-    // The header extension is read by its own reader; until then every file takes the path of a file without
-    // one, and the body begins where the header ends.
-    (void)position;
-    (void)info;
-    return true;
-}
-
-bool ZozIO::ProjectWriteExtendedHeader(ZozIOFileHeaderInfo* info)
-{
-    (void)info;
-    return true;
 }
 
 bool ZozIO::AsciiReadHeader()
@@ -1403,6 +1391,1033 @@ int ZozIO::FieldReadGetRemain()
 {
     ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     return instance ? instance->GetValueCount() - instance->mValueCursor : 0;
+}
+
+} // namespace zudavi
+
+namespace zudavi {
+
+// ---- values
+
+void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return;
+    if (impl.mFieldState == 0)
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : Field not opened");
+    if (impl.mBinary) {
+        unsigned char bytes[9];
+        bytes[0] = (unsigned char)code;
+        std::memcpy(bytes + 1, payload, size);
+        bool complete = impl.mTopFile->Write(bytes, size + 1) == size + 1;
+        impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
+        impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + (long long)size + 1);
+        if (!complete || impl.mTopFile->GetLastError() != 0) {
+            if (integer)
+                mStatus.SetCode(ZozStatus::eFailure, "Write error");
+            else
+                mStatus.SetCode(ZozStatus::eFailure);
+        }
+    }
+    ++impl.mFieldState;
+}
+
+void ZozIO::FieldWriteCH(char value)
+{
+    WriteValue('C', &value, 1, false);
+}
+void ZozIO::FieldWriteByte(signed char value)
+{
+    WriteValue('Z', &value, 1, true);
+}
+void ZozIO::FieldWriteUByte(unsigned char value)
+{
+    WriteValue('Z', &value, 1, true);
+}
+void ZozIO::FieldWriteShort(short value)
+{
+    WriteValue('Y', &value, 2, true);
+}
+void ZozIO::FieldWriteUShort(unsigned short value)
+{
+    WriteValue('Y', &value, 2, true);
+}
+void ZozIO::FieldWriteI(int value)
+{
+    WriteValue('I', &value, 4, true);
+}
+void ZozIO::FieldWriteUI(unsigned int value)
+{
+    WriteValue('I', &value, 4, true);
+}
+void ZozIO::FieldWriteB(bool value)
+{
+    int stored = value ? 1 : 0;
+    WriteValue('I', &stored, 4, true);
+}
+void ZozIO::FieldWriteLL(long long value)
+{
+    WriteValue('L', &value, 8, true);
+}
+void ZozIO::FieldWriteULL(unsigned long long value)
+{
+    WriteValue('L', &value, 8, true);
+}
+void ZozIO::FieldWriteF(float value)
+{
+    WriteValue('F', &value, 4, false);
+}
+void ZozIO::FieldWriteD(double value)
+{
+    WriteValue('D', &value, 8, false);
+}
+void ZozIO::FieldWriteFn(const float* values, unsigned int count)
+{
+    for (unsigned int i = 0; values && i < count; ++i)
+        FieldWriteF(values[i]);
+}
+void ZozIO::FieldWrite3F(const float* values)
+{
+    FieldWriteFn(values, 3);
+}
+void ZozIO::FieldWrite4F(const float* values)
+{
+    FieldWriteFn(values, 4);
+}
+void ZozIO::FieldWriteDn(const double* values, unsigned int count)
+{
+    for (unsigned int i = 0; values && i < count; ++i)
+        FieldWriteD(values[i]);
+}
+void ZozIO::FieldWrite3D(const double* values)
+{
+    FieldWriteDn(values, 3);
+}
+void ZozIO::FieldWrite4D(const double* values)
+{
+    FieldWriteDn(values, 4);
+}
+
+void ZozIO::FieldWriteT(ZozTime time)
+{
+    if (ProjectGetCurrentSection() != -1 && ProjectGetCurrentSectionVersion() >= 2001) {
+        long long ticks = NeedTCConversion() ? ZozTCToLegacy(time.Get()) : time.Get();
+        WriteValue('L', &ticks, 8, true);
+    } else {
+        double seconds = time.GetSecondDouble();
+        WriteValue('D', &seconds, 8, false);
+    }
+}
+
+void ZozIO::FieldWriteTS(ZozTimeSpan span)
+{
+    FieldWriteT(span.GetStart());
+    FieldWriteT(span.GetStop());
+}
+
+void ZozIO::WriteString(const char* value)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return;
+    if (!value) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : NULL value");
+        return;
+    }
+    size_t length = std::strlen(value);
+    if (length > UINT32_MAX) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : string too long");
+        return;
+    }
+    if (impl.mFieldState == 0)
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : Field not opened");
+    if (impl.mBinary) {
+        // An object name class::name is stored as name, 0, 1, class.
+        const char* separator = std::strstr(value, "::");
+        uint32_t stored = uint32_t(length);
+        unsigned char head[5] = {'S'};
+        std::memcpy(head + 1, &stored, 4);
+        ZozChainedFile* file = impl.mTopFile;
+        bool complete = file->Write(head, 5) == 5;
+        if (separator) {
+            const char* name = separator + 2;
+            size_t nameLength = length - size_t(name - value);
+            size_t typeLength = size_t(separator - value);
+            const unsigned char marks[2] = {0, 1};
+            complete = file->Write(name, nameLength) == nameLength && complete;
+            complete = file->Write(marks, 2) == 2 && complete;
+            complete = file->Write(value, typeLength) == typeLength && complete;
+        } else {
+            complete = file->Write(value, length) == length && complete;
+        }
+        impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
+        impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + (long long)length);
+        impl.CheckWrite(complete);
+    }
+    ++impl.mFieldState;
+}
+
+void ZozIO::FieldWriteC(const char* value)
+{
+    WriteString(value);
+}
+void ZozIO::FieldWriteS(const char* value)
+{
+    WriteString(value);
+}
+void ZozIO::FieldWriteS(const ZozString& value)
+{
+    WriteString(value.Buffer());
+}
+void ZozIO::FieldWriteObjectReference(const char* value)
+{
+    WriteString(value);
+}
+
+int ZozIO::GetFieldRMaxChunkSize() const
+{
+    if (mImpl->mBinary)
+        return 2147483647;
+    return mImpl->mZoz7Support ? 2688 : 762;
+}
+
+void ZozIO::FieldWriteR(const void* data, int size)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return;
+    if (size > GetFieldRMaxChunkSize()) {
+        mStatus.SetCode(ZozStatus::eFailure, "Raw data size too large for current file mode");
+        return;
+    }
+    if (size < 0) {
+        // The length word cannot hold it.
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : negative size");
+        return;
+    }
+    if (!data) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : NULL value");
+        return;
+    }
+    if (impl.mFieldState == 0) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : Field not opened");
+        return;
+    }
+    if (impl.mBinary) {
+        unsigned char head[5] = {'R'};
+        uint32_t stored = uint32_t(size);
+        std::memcpy(head + 1, &stored, 4);
+        bool complete = impl.mTopFile->Write(head, 5) == 5;
+        complete = impl.mTopFile->Write(data, size_t(size)) == size_t(size) && complete;
+        impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
+        impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + size);
+        impl.CheckWrite(complete);
+    }
+    ++impl.mFieldState;
+}
+
+bool ZozIO::BinaryWriteRawSize(int size)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return false;
+    if (size < 0) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : negative size");
+        return false;
+    }
+    if (impl.mFieldState == 0) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Write field error : Field not opened");
+        return false;
+    }
+    if (impl.mBinary) {
+        unsigned char head[5] = {'R'};
+        uint32_t stored = uint32_t(size);
+        std::memcpy(head + 1, &stored, 4);
+        impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
+        impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + size);
+        impl.CheckWrite(impl.mTopFile->Write(head, 5) == 5);
+    }
+    ++impl.mFieldState;
+    return !mStatus.Error();
+}
+
+void ZozIO::FieldWriteObjectBegin(const char* fieldName, const char* objectName, const char* typeName)
+{
+    FieldWriteBegin(fieldName);
+    FieldWriteS(objectName);
+    FieldWriteBlockBegin();
+    if (typeName)
+        FieldWriteS("Type", typeName);
+}
+
+void ZozIO::FieldWriteObjectEnd()
+{
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+}
+
+void ZozIO::FieldWriteBlockBegin(const char*) {}
+
+// The whole-record forms: begin, the value form, end.
+#define ZOZ_WHOLE_RECORD(Operation, Type)                                                                              \
+    void ZozIO::Operation(const char* name, Type value)                                                                \
+    {                                                                                                                  \
+        FieldWriteBegin(name);                                                                                         \
+        Operation(value);                                                                                              \
+        FieldWriteEnd();                                                                                               \
+    }
+ZOZ_WHOLE_RECORD(FieldWriteCH, char)
+ZOZ_WHOLE_RECORD(FieldWriteByte, signed char)
+ZOZ_WHOLE_RECORD(FieldWriteUByte, unsigned char)
+ZOZ_WHOLE_RECORD(FieldWriteShort, short)
+ZOZ_WHOLE_RECORD(FieldWriteUShort, unsigned short)
+ZOZ_WHOLE_RECORD(FieldWriteI, int)
+ZOZ_WHOLE_RECORD(FieldWriteUI, unsigned int)
+ZOZ_WHOLE_RECORD(FieldWriteB, bool)
+ZOZ_WHOLE_RECORD(FieldWriteLL, long long)
+ZOZ_WHOLE_RECORD(FieldWriteULL, unsigned long long)
+ZOZ_WHOLE_RECORD(FieldWriteF, float)
+ZOZ_WHOLE_RECORD(FieldWriteD, double)
+ZOZ_WHOLE_RECORD(FieldWrite3F, const float*)
+ZOZ_WHOLE_RECORD(FieldWrite4F, const float*)
+ZOZ_WHOLE_RECORD(FieldWrite3D, const double*)
+ZOZ_WHOLE_RECORD(FieldWrite4D, const double*)
+ZOZ_WHOLE_RECORD(FieldWriteT, ZozTime)
+ZOZ_WHOLE_RECORD(FieldWriteTS, ZozTimeSpan)
+ZOZ_WHOLE_RECORD(FieldWriteC, const char*)
+ZOZ_WHOLE_RECORD(FieldWriteS, const char*)
+ZOZ_WHOLE_RECORD(FieldWriteS, const ZozString&)
+ZOZ_WHOLE_RECORD(FieldWriteObjectReference, const char*)
+#undef ZOZ_WHOLE_RECORD
+
+void ZozIO::FieldWriteFn(const char* name, const float* values, unsigned int count)
+{
+    FieldWriteBegin(name);
+    FieldWriteFn(values, count);
+    FieldWriteEnd();
+}
+
+void ZozIO::FieldWriteDn(const char* name, const double* values, unsigned int count)
+{
+    FieldWriteBegin(name);
+    FieldWriteDn(values, count);
+    FieldWriteEnd();
+}
+
+void ZozIO::FieldWriteR(const char* name, const void* data, int size)
+{
+    FieldWriteBegin(name);
+    FieldWriteR(data, size);
+    FieldWriteEnd();
+}
+
+// ---- arrays
+
+bool ZozIO::FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return false;
+    const char* message = nullptr;
+    if (impl.mFieldState == 0)
+        message = "Write field error : Field not opened";
+    else if (n < 0)
+        message = "Write Array Count : negative count";
+    else if (!data && n > 0)
+        message = "Write Field Error : NULL pointer received";
+    else if (!impl.mZoz7Support)
+        message = "Write field error : Arrays are not supported in ZOZ files versions prior to 7.0";
+    else if (s < 1)
+        message = "Write Array Error : Size must be at least one";
+    else if ((long long)n * s > (1LL << 30))
+        message = "Write Array Error : Attempt to write too many entries in the array";
+    else if ((long long)n * s * elementSize > 0x7FFFFFFFLL)
+        // The byte length word cannot say more.
+        message = "Write Array Error : Attempt to write too many entries in the array";
+    else if (stride < 0)
+        message = "Write Array Error : negative stride";
+    if (message) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "%s", message);
+        return false;
+    }
+    return true;
+}
+
+template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "array elements are written as they lie in memory");
+    if (!FieldWriteArrayValidate(n, data, s, stride, int(sizeof(T))))
+        return;
+    InternalImpl& impl = *mImpl;
+    const int itemBytes = s * int(sizeof(T));
+    if (stride == 0)
+        stride = itemBytes;
+    if (!impl.mBinary) {
+        ++impl.mFieldState;
+        return;
+    }
+    ZozChainedFile* file = impl.mTopFile;
+    const uint32_t raw = uint32_t(n) * uint32_t(itemBytes);
+    const bool compress = CompressArrays() && (long long)raw >= (long long)CompressMinimumSize() && raw >= 1024;
+    unsigned char head[13];
+    head[0] = (unsigned char)code;
+    uint32_t words[3] = {uint32_t(n) * uint32_t(s), compress ? 1u : 0u, raw};
+    std::memcpy(head + 1, words, 12);
+    bool complete = file->Write(head, 1) == 1;
+    long long position = file->Tell();
+    complete = file->Write(head + 1, 12) == 12 && complete;
+    long long written = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (compress) {
+        ZozIOFieldZlib zlib;
+        zlib.CompressionLevel(CompressLevel());
+        ZozIOFieldZlibFileConsumer consumer(file);
+        int result = 0;
+        try {
+            result = zlib.CompressBuffer(consumer, bytes, n, int(sizeof(T)), stride == itemBytes ? 0 : stride, s);
+        } catch (const std::bad_alloc&) {
+            result = -1;
+        }
+        if (result <= 0) {
+            mStatus.SetCode(ZozStatus::eFailure, "Error writing compressed array data");
+            return;
+        }
+        written = result;
+    } else if (stride == itemBytes) {
+        if (raw)
+            complete = file->Write(bytes, raw) == raw && complete;
+        written = raw;
+    } else {
+        for (int item = 0; item < n; ++item)
+            complete =
+                file->Write(bytes + (long long)item * stride, size_t(itemBytes)) == size_t(itemBytes) && complete;
+        written = raw;
+    }
+    if (written != (long long)raw) {
+        long long end = file->Tell();
+        words[2] = uint32_t(written);
+        file->Seek(position, ZozFile::eBegin);
+        complete = file->Write(words, 12) == 12 && complete;
+        file->Seek(end, ZozFile::eBegin);
+    }
+    impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
+    impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 13 + written);
+    ++impl.mFieldState;
+    impl.CheckWrite(complete);
+}
+
+void ZozIO::FieldWriteArraySBytes(int n, const signed char* data, int s, int stride)
+{
+    FieldWriteArrayImpl('c', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayBytes(int n, const unsigned char* data, int s, int stride)
+{
+    FieldWriteArrayImpl('c', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayShort(int n, const short* data, int s, int stride)
+{
+    FieldWriteArrayImpl('h', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayUShort(int n, const unsigned short* data, int s, int stride)
+{
+    FieldWriteArrayImpl('h', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayI(int n, const int* data, int s, int stride)
+{
+    FieldWriteArrayImpl('i', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayUI(int n, const unsigned int* data, int s, int stride)
+{
+    FieldWriteArrayImpl('i', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayLL(int n, const long long* data, int s, int stride)
+{
+    FieldWriteArrayImpl('l', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayULL(int n, const unsigned long long* data, int s, int stride)
+{
+    FieldWriteArrayImpl('l', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayF(int n, const float* data, int s, int stride)
+{
+    FieldWriteArrayImpl('f', n, data, s, stride);
+}
+void ZozIO::FieldWriteArrayD(int n, const double* data, int s, int stride)
+{
+    FieldWriteArrayImpl('d', n, data, s, stride);
+}
+
+void ZozIO::FieldWriteArrayB(int n, const bool* data, int s, int stride)
+{
+    if (!FieldWriteArrayValidate(n, data, s, stride, 1))
+        return;
+    if (!mImpl->mBinary) {
+        ++mImpl->mFieldState;
+        return;
+    }
+    // One byte per bool, 0 or 1, packed.
+    size_t count = size_t(n) * size_t(s);
+    if (stride == 0)
+        stride = s;
+    ZozOwnedBlock<unsigned char> packed;
+    try {
+        packed.reset(static_cast<unsigned char*>(ZozMalloc(count ? count : 1)));
+    } catch (const std::bad_alloc&) {
+        mStatus.SetCode(ZozStatus::eInsufficientMemory);
+        return;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (int item = 0; item < n; ++item)
+        for (int e = 0; e < s; ++e)
+            packed.get()[size_t(item) * size_t(s) + size_t(e)] = bytes[(long long)item * stride + e] ? 1 : 0;
+    FieldWriteArrayImpl('b', n * s, reinterpret_cast<const unsigned char*>(packed.get()), 1, 0);
+}
+
+// ---- reading values
+
+ZozIOFieldInstance* ZozIO::CurrentReadInstance() const
+{
+    return CurrentInstance(mImpl->mCurrentList);
+}
+
+char ZozIO::FieldReadGetType()
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    return instance ? instance->GetValueType(instance->mValueCursor) : 'S';
+}
+
+void ZozIO::CheckValidityOfFieldName(const char*) {}
+
+// The unnamed form reads at the cursor and moves on; the named form begins the next unread record of the name,
+// reads from its first value, and moves the field on.
+#define ZOZ_READ_SCALAR(Type, Operation, Getter)                                                                       \
+    Type ZozIO::Operation()                                                                                            \
+    {                                                                                                                  \
+        ZozIOFieldInstance* instance = CurrentReadInstance();                                                          \
+        if (!instance)                                                                                                 \
+            return {};                                                                                                 \
+        return static_cast<Type>(instance->Getter(instance->mValueCursor++, mImpl->mSwap));                            \
+    }                                                                                                                  \
+    Type ZozIO::Operation(const char* name, Type defaultValue)                                                         \
+    {                                                                                                                  \
+        if (!FieldReadBegin(name))                                                                                     \
+            return defaultValue;                                                                                       \
+        Type value = Operation();                                                                                      \
+        FieldReadEnd();                                                                                                \
+        return value;                                                                                                  \
+    }
+ZOZ_READ_SCALAR(char, FieldReadCH, GetValueCH)
+ZOZ_READ_SCALAR(int, FieldReadI, GetValueI)
+ZOZ_READ_SCALAR(unsigned int, FieldReadUI, GetValueI)
+ZOZ_READ_SCALAR(long long, FieldReadLL, GetValueLL)
+ZOZ_READ_SCALAR(short, FieldReadShort, GetValueShort)
+ZOZ_READ_SCALAR(unsigned short, FieldReadUShort, GetValueShort)
+ZOZ_READ_SCALAR(signed char, FieldReadByte, GetValueByte)
+ZOZ_READ_SCALAR(unsigned char, FieldReadUByte, GetValueByte)
+ZOZ_READ_SCALAR(float, FieldReadF, GetValueF)
+ZOZ_READ_SCALAR(double, FieldReadD, GetValueD)
+#undef ZOZ_READ_SCALAR
+
+unsigned long long ZozIO::FieldReadULL()
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return 0;
+    // Binary: the stored bits; text: strtoll, so values above the signed range saturate.
+    return (unsigned long long)instance->GetValueLL(instance->mValueCursor++, mImpl->mSwap);
+}
+
+unsigned long long ZozIO::FieldReadULL(const char* name, unsigned long long defaultValue)
+{
+    if (!FieldReadBegin(name))
+        return defaultValue;
+    unsigned long long value = FieldReadULL();
+    FieldReadEnd();
+    return value;
+}
+
+bool ZozIO::FieldReadB()
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return false;
+    return instance->GetValueI(instance->mValueCursor++, mImpl->mSwap) != 0;
+}
+
+bool ZozIO::FieldReadB(const char* name, bool defaultValue)
+{
+    if (!FieldReadBegin(name))
+        return defaultValue;
+    bool value = FieldReadB();
+    FieldReadEnd();
+    return value;
+}
+
+const char* ZozIO::FieldReadC()
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return "";
+    return instance->GetValueC(instance->mValueCursor++, mImpl->mSwap);
+}
+
+const char* ZozIO::FieldReadC(const char* name, const char* defaultValue)
+{
+    if (!FieldReadBegin(name))
+        return defaultValue;
+    const char* value = FieldReadC();
+    FieldReadEnd();
+    return value;
+}
+
+const char* ZozIO::FieldReadS()
+{
+    return FieldReadC();
+}
+
+const char* ZozIO::FieldReadS(const char* name, const char* defaultValue)
+{
+    return FieldReadC(name, defaultValue);
+}
+
+ZozTime ZozIO::FieldReadT()
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return ZozTime(0);
+    int k = instance->mValueCursor;
+    bool ticks;
+    if (mImpl->mBinary)
+        ticks = instance->GetValueType(k) == 'L';
+    else
+        ticks = ProjectGetCurrentSection() != -1 && ProjectGetCurrentSectionVersion() >= 2001;
+    if (!ticks) {
+        ZozTime time;
+        time.SetSecondDouble(instance->GetValueD(k, mImpl->mSwap));
+        ++instance->mValueCursor;
+        return time;
+    }
+    long long value = FieldReadLL();
+    return ZozTime(NeedTCConversion() ? ZozTCFromLegacy(value) : value);
+}
+
+ZozTime ZozIO::FieldReadT(const char* name)
+{
+    if (!FieldReadBegin(name))
+        return ZozTime(0);
+    ZozTime value = FieldReadT();
+    FieldReadEnd();
+    return value;
+}
+
+ZozTimeSpan ZozIO::FieldReadTS()
+{
+    ZozTime start = FieldReadT();
+    ZozTime stop = FieldReadT();
+    return ZozTimeSpan(start, stop);
+}
+
+ZozTimeSpan ZozIO::FieldReadTS(const char* name)
+{
+    if (!FieldReadBegin(name))
+        return ZozTimeSpan(ZozTime(0), ZozTime(0));
+    ZozTimeSpan value = FieldReadTS();
+    FieldReadEnd();
+    return value;
+}
+
+void ZozIO::FieldReadFn(float* values, unsigned int count)
+{
+    for (unsigned int i = 0; values && i < count; ++i)
+        values[i] = FieldReadF();
+}
+
+void ZozIO::FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count)
+{
+    if (!FieldReadBegin(name)) {
+        for (unsigned int i = 0; values && defaults && i < count; ++i)
+            values[i] = defaults[i];
+        return;
+    }
+    FieldReadFn(values, count);
+    FieldReadEnd();
+}
+
+void ZozIO::FieldRead3F(float* values)
+{
+    FieldReadFn(values, 3);
+}
+void ZozIO::FieldRead3F(const char* name, float* values, const float* defaults)
+{
+    FieldReadFn(name, values, defaults, 3);
+}
+void ZozIO::FieldRead4F(float* values)
+{
+    FieldReadFn(values, 4);
+}
+void ZozIO::FieldRead4F(const char* name, float* values, const float* defaults)
+{
+    FieldReadFn(name, values, defaults, 4);
+}
+
+void ZozIO::FieldReadDn(double* values, unsigned int count)
+{
+    for (unsigned int i = 0; values && i < count; ++i)
+        values[i] = FieldReadD();
+}
+
+void ZozIO::FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count)
+{
+    if (!FieldReadBegin(name)) {
+        for (unsigned int i = 0; values && defaults && i < count; ++i)
+            values[i] = defaults[i];
+        return;
+    }
+    FieldReadDn(values, count);
+    FieldReadEnd();
+}
+
+void ZozIO::FieldRead3D(double* values)
+{
+    FieldReadDn(values, 3);
+}
+void ZozIO::FieldRead3D(const char* name, double* values, const double* defaults)
+{
+    FieldReadDn(name, values, defaults, 3);
+}
+void ZozIO::FieldRead4D(double* values)
+{
+    FieldReadDn(values, 4);
+}
+void ZozIO::FieldRead4D(const char* name, double* values, const double* defaults)
+{
+    FieldReadDn(name, values, defaults, 4);
+}
+
+const void* ZozIO::FieldReadR(int* size)
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance) {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    return instance->GetValueR(instance->mValueCursor++, mImpl->mSwap, size);
+}
+
+const void* ZozIO::FieldReadR(const char* name, int* size)
+{
+    if (!FieldReadBegin(name)) {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    const void* value = FieldReadR(size);
+    FieldReadEnd();
+    return value;
+}
+
+namespace {
+
+template <typename T> const T* ReadPlaceholder()
+{
+    static const T sPlaceholder{};
+    return &sPlaceholder;
+}
+
+template <typename T> ZozIOFieldArray<T> GetArray(ZozIOFieldInstance* instance, int k, bool swap, ZozIOFieldList* list)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return instance->GetValueArrayB(k, swap, list);
+    else
+        return instance->GetValueArray<T>(k, swap, list);
+}
+
+} // namespace
+
+template <typename T> const T* ZozIO::FieldReadArrayImpl(int& count, char code)
+{
+    count = 0;
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return ReadPlaceholder<T>();
+    int k = instance->mValueCursor;
+    char type = instance->GetValueType(k);
+    if (type != code && !(type == 'a' && !mImpl->mBinary))
+        return ReadPlaceholder<T>();
+    ++instance->mValueCursor;
+    ZozIOFieldArray<T> array = GetArray<T>(instance, k, mImpl->mSwap, mImpl->mCurrentList);
+    if (array.mCount <= 0)
+        return ReadPlaceholder<T>();
+    count = array.mCount;
+    return array.mArray;
+}
+
+const signed char* ZozIO::FieldReadArraySBytes(int& count)
+{
+    return FieldReadArrayImpl<signed char>(count, 'c');
+}
+const unsigned char* ZozIO::FieldReadArrayBytes(int& count)
+{
+    return FieldReadArrayImpl<unsigned char>(count, 'c');
+}
+const bool* ZozIO::FieldReadArrayB(int& count)
+{
+    const bool* items = FieldReadArrayImpl<bool>(count, 'b');
+    if (count == 0)
+        return items;
+    // The stream keeps its own copy of the last bool array.
+    ZozFree(mImpl->mArrayScratch);
+    mImpl->mArrayScratch = nullptr;
+    try {
+        mImpl->mArrayScratch = static_cast<unsigned char*>(ZozMalloc(size_t(count)));
+    } catch (const std::bad_alloc&) {
+        count = 0;
+        return ReadPlaceholder<bool>();
+    }
+    std::memcpy(mImpl->mArrayScratch, items, size_t(count));
+    return reinterpret_cast<const bool*>(mImpl->mArrayScratch);
+}
+const short* ZozIO::FieldReadArrayShort(int& count)
+{
+    return FieldReadArrayImpl<short>(count, 'h');
+}
+const unsigned short* ZozIO::FieldReadArrayUShort(int& count)
+{
+    return FieldReadArrayImpl<unsigned short>(count, 'h');
+}
+const int* ZozIO::FieldReadArrayI(int& count)
+{
+    return FieldReadArrayImpl<int>(count, 'i');
+}
+const unsigned int* ZozIO::FieldReadArrayUI(int& count)
+{
+    return FieldReadArrayImpl<unsigned int>(count, 'i');
+}
+const long long* ZozIO::FieldReadArrayLL(int& count)
+{
+    return FieldReadArrayImpl<long long>(count, 'l');
+}
+const unsigned long long* ZozIO::FieldReadArrayULL(int& count)
+{
+    return FieldReadArrayImpl<unsigned long long>(count, 'l');
+}
+const float* ZozIO::FieldReadArrayF(int& count)
+{
+    return FieldReadArrayImpl<float>(count, 'f');
+}
+const double* ZozIO::FieldReadArrayD(int& count)
+{
+    return FieldReadArrayImpl<double>(count, 'd');
+}
+const signed char* ZozIO::FieldReadArray(int& count, const signed char*)
+{
+    return FieldReadArraySBytes(count);
+}
+const unsigned char* ZozIO::FieldReadArray(int& count, const unsigned char*)
+{
+    return FieldReadArrayBytes(count);
+}
+const bool* ZozIO::FieldReadArray(int& count, const bool*)
+{
+    return FieldReadArrayB(count);
+}
+const short* ZozIO::FieldReadArray(int& count, const short*)
+{
+    return FieldReadArrayShort(count);
+}
+const unsigned short* ZozIO::FieldReadArray(int& count, const unsigned short*)
+{
+    return FieldReadArrayUShort(count);
+}
+const int* ZozIO::FieldReadArray(int& count, const int*)
+{
+    return FieldReadArrayI(count);
+}
+const unsigned int* ZozIO::FieldReadArray(int& count, const unsigned int*)
+{
+    return FieldReadArrayUI(count);
+}
+const long long* ZozIO::FieldReadArray(int& count, const long long*)
+{
+    return FieldReadArrayLL(count);
+}
+const unsigned long long* ZozIO::FieldReadArray(int& count, const unsigned long long*)
+{
+    return FieldReadArrayULL(count);
+}
+const float* ZozIO::FieldReadArray(int& count, const float*)
+{
+    return FieldReadArrayF(count);
+}
+const double* ZozIO::FieldReadArray(int& count, const double*)
+{
+    return FieldReadArrayD(count);
+}
+
+// ---- the header extension
+
+bool ZozIO::ProjectWriteExtendedHeader(ZozIOFileHeaderInfo* info)
+{
+    ProjectWrite_BeginExtendedHeader();
+    ProjectWrite_WriteExtendedHeader(info);
+    ProjectWrite_EndExtendedHeader();
+    return true;
+}
+
+bool ZozIO::ProjectWrite_BeginExtendedHeader()
+{
+    FieldWriteBegin("ZOZHeaderExtension");
+    FieldWriteBlockBegin();
+    return true;
+}
+
+bool ZozIO::ProjectWrite_WriteExtendedHeader(const ZozIOFileHeaderInfo* info)
+{
+    InternalImpl& impl = *mImpl;
+    int version = impl.mFileVersion;
+    FieldWriteI("ZOZHeaderVersion", version == 7700 ? 1004 : 1003);
+    FieldWriteI("ZOZVersion", version);
+    if (impl.mBinary)
+        FieldWriteI("EncryptionType", impl.mEncrypted ? 1 : 0);
+    if (info && info->mDefaultRenderResolution.mIsOK && !info->mDefaultRenderResolution.mResolutionMode.IsEmpty()) {
+        FieldWriteBegin("CurrentCameraResolution");
+        FieldWriteBlockBegin();
+        FieldWriteC("CameraName", info->mDefaultRenderResolution.mCameraName);
+        FieldWriteC("CameraResolutionMode", info->mDefaultRenderResolution.mResolutionMode);
+        FieldWriteD("CameraResolutionW", info->mDefaultRenderResolution.mResolutionW);
+        FieldWriteD("CameraResolutionH", info->mDefaultRenderResolution.mResolutionH);
+        FieldWriteBlockEnd();
+        FieldWriteEnd();
+    }
+    const ZozLocalTime& time = impl.mCreationTime;
+    FieldWriteBegin("CreationTimeStamp");
+    FieldWriteBlockBegin();
+    FieldWriteI("Version", 1000);
+    FieldWriteI("Year", time.mYear);
+    FieldWriteI("Month", time.mMonth);
+    FieldWriteI("Day", time.mDay);
+    FieldWriteI("Hour", time.mHour);
+    FieldWriteI("Minute", time.mMinute);
+    FieldWriteI("Second", time.mSecond);
+    FieldWriteI("Millisecond", time.mMillisecond);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    ZozString creator = "ZUD AVI/ZOZ Plugins";
+    creator += " version ";
+    creator += ZozManager::GetVersion(false);
+    FieldWriteC("Creator", creator);
+    if (impl.mWriter) {
+        auto genuine = ZozServices<ZozIOServices>::Get().mIsWriterGenuine;
+        bool isGenuine = !genuine || genuine(impl.mWriter);
+        if (version == 7700 || !isGenuine) {
+            FieldWriteBegin("OtherFlags");
+            FieldWriteBlockBegin();
+            if (version == 7700)
+                FieldWriteI("TCDefinition", ZozTCGetDefinition());
+            if (!isGenuine)
+                FieldWriteI("FlagIOPlugin", 1);
+            FieldWriteBlockEnd();
+            FieldWriteEnd();
+        }
+    }
+    return true;
+}
+
+bool ZozIO::ProjectWrite_EndExtendedHeader()
+{
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    return true;
+}
+
+bool ZozIO::ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info)
+{
+    InternalImpl& impl = *mImpl;
+    impl.mExtensionFound = false;
+    ZozOwned<ZozIOFieldList> list;
+    try {
+        list = ZozMakeOwned<ZozIOFieldList>(impl.mTopFile, impl.mTopFile->Tell(), impl.mBinary, impl.mSwap,
+                                            impl.mBinaryType);
+    } catch (const std::bad_alloc&) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mFileName.Buffer());
+        return false;
+    }
+    long long bodyPosition = position;
+    if (!list->SetPositionToFirstBlock("ZOZHeaderExtension", bodyPosition))
+        return true;
+    if (!list->Parse()) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mFileName.Buffer());
+        return false;
+    }
+    impl.mExtensionFound = true;
+    position = bodyPosition;
+    ZozIOFieldList* saved = impl.mCurrentList;
+    impl.mCurrentList = list.get();
+    bool result = true;
+    int headerVersion = FieldReadI("ZOZHeaderVersion", 0);
+    impl.mFileVersion = FieldReadI("ZOZVersion", 0);
+    if (info)
+        info->mFileVersion = impl.mFileVersion;
+    if (impl.mBinary) {
+        int encryption = FieldReadI("EncryptionType", 0);
+        if (encryption == 1) {
+            impl.mEncrypted = true;
+        } else if (encryption != 0) {
+            mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
+            result = false;
+        }
+    }
+    if (info && headerVersion > 1000 && FieldReadBegin("CurrentCameraResolution", 0)) {
+        if (FieldReadBlockBegin()) {
+            ZozIODefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+            resolution.mCameraName = FieldReadC("CameraName", "");
+            resolution.mResolutionMode = FieldReadC("CameraResolutionMode", "");
+            resolution.mResolutionW = FieldReadD("CameraResolutionW", 0.0);
+            resolution.mResolutionH = FieldReadD("CameraResolutionH", 0.0);
+            resolution.mIsOK = true;
+            FieldReadBlockEnd();
+        }
+        FieldReadEnd();
+    }
+    if (info && headerVersion > 1001) {
+        if (FieldReadBegin("CreationTimeStamp", 0)) {
+            if (FieldReadBlockBegin()) {
+                if (FieldReadI("Version", 0) >= 1000) {
+                    ZozLocalTime& stamp = info->mCreationTimeStamp;
+                    info->mCreationTimeStampPresent = true;
+                    stamp.mYear = FieldReadI("Year", 0);
+                    stamp.mMonth = FieldReadI("Month", 0);
+                    stamp.mDay = FieldReadI("Day", 0);
+                    stamp.mHour = FieldReadI("Hour", 0);
+                    stamp.mMinute = FieldReadI("Minute", 0);
+                    stamp.mSecond = FieldReadI("Second", 0);
+                    stamp.mMillisecond = FieldReadI("Millisecond", 0);
+                }
+                FieldReadBlockEnd();
+            }
+            FieldReadEnd();
+        }
+        info->mCreator = FieldReadC("Creator", "");
+    }
+    if (info && headerVersion > 1002 && FieldReadBegin("OtherFlags", 0)) {
+        if (FieldReadBlockBegin()) {
+            info->mPLE = FieldReadI("FlagPLE", 0) == 1;
+            info->mIOPlugin = FieldReadI("FlagIOPlugin", 0) == 1;
+            if (headerVersion >= 1004)
+                impl.mTCDefinition = FieldReadI("TCDefinition", 0);
+            FieldReadBlockEnd();
+        }
+        FieldReadEnd();
+    }
+    // A damaged nested block of the extension fails the open like a damaged extension.
+    if (mStatus.GetCode() == ZozStatus::eInvalidFile)
+        result = false;
+    if (info && result)
+        result = info->ReadExtendedHeaderInformation(this);
+    impl.mCurrentList = saved;
+    return result;
 }
 
 } // namespace zudavi

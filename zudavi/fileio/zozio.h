@@ -7,12 +7,14 @@
 #include <cstddef>
 
 #include "zudavi/base/zozstring.h"
+#include "zudavi/base/zoztime.h"
 
 namespace zudavi {
 
 class ZozChainedFile;
 class ZozEmbeddedFileCallback;
 class ZozFile;
+class ZozIOFieldInstance;
 class ZozIOFieldList;
 class ZozIOFileHeaderInfo;
 class ZozReader;
@@ -20,6 +22,13 @@ class ZozStatus;
 class ZozStream;
 class ZozWriter;
 class ZozXRefManager;
+
+// Calls the record stream makes into the import and export front end. A null entry gives the answer beside it.
+struct ZozIOServices
+{
+    // Whether the writer was registered by the plug-in registry itself; null: genuine.
+    bool (*mIsWriterGenuine)(const ZozWriter* writer) = nullptr;
+};
 
 class ZozIO
 {
@@ -157,6 +166,88 @@ public:
     void FieldWriteBlockBegin();
     void FieldWriteBlockEnd();
 
+    // Values of the record begun with FieldWriteBegin. Each whole-record form takes the record name first and
+    // writes one record holding just that value.
+    void FieldWriteCH(char value);
+    void FieldWriteCH(const char* name, char value);
+    void FieldWriteByte(signed char value);
+    void FieldWriteByte(const char* name, signed char value);
+    void FieldWriteUByte(unsigned char value);
+    void FieldWriteUByte(const char* name, unsigned char value);
+    void FieldWriteShort(short value);
+    void FieldWriteShort(const char* name, short value);
+    void FieldWriteUShort(unsigned short value);
+    void FieldWriteUShort(const char* name, unsigned short value);
+    void FieldWriteI(int value);
+    void FieldWriteI(const char* name, int value);
+    void FieldWriteUI(unsigned int value);
+    void FieldWriteUI(const char* name, unsigned int value);
+    void FieldWriteB(bool value);
+    void FieldWriteB(const char* name, bool value);
+    void FieldWriteLL(long long value);
+    void FieldWriteLL(const char* name, long long value);
+    void FieldWriteULL(unsigned long long value);
+    void FieldWriteULL(const char* name, unsigned long long value);
+    void FieldWriteF(float value);
+    void FieldWriteF(const char* name, float value);
+    void FieldWriteD(double value);
+    void FieldWriteD(const char* name, double value);
+    void FieldWriteFn(const float* values, unsigned int count);
+    void FieldWriteFn(const char* name, const float* values, unsigned int count);
+    void FieldWrite3F(const float* values);
+    void FieldWrite3F(const char* name, const float* values);
+    void FieldWrite4F(const float* values);
+    void FieldWrite4F(const char* name, const float* values);
+    void FieldWriteDn(const double* values, unsigned int count);
+    void FieldWriteDn(const char* name, const double* values, unsigned int count);
+    void FieldWrite3D(const double* values);
+    void FieldWrite3D(const char* name, const double* values);
+    void FieldWrite4D(const double* values);
+    void FieldWrite4D(const char* name, const double* values);
+    // Inside a section of version 2001 or later as ticks (in the legacy unit while the stream converts),
+    // elsewhere as seconds.
+    void FieldWriteT(ZozTime time);
+    void FieldWriteT(const char* name, ZozTime time);
+    void FieldWriteTS(ZozTimeSpan span);
+    void FieldWriteTS(const char* name, ZozTimeSpan span);
+    void FieldWriteC(const char* value);
+    void FieldWriteC(const char* name, const char* value);
+    void FieldWriteS(const char* value);
+    void FieldWriteS(const char* name, const char* value);
+    void FieldWriteS(const ZozString& value);
+    void FieldWriteS(const char* name, const ZozString& value);
+    void FieldWriteObjectReference(const char* value);
+    void FieldWriteObjectReference(const char* name, const char* value);
+    void FieldWriteR(const void* data, int size);
+    void FieldWriteR(const char* name, const void* data, int size);
+    int GetFieldRMaxChunkSize() const;
+    // The size and code of a raw value whose bytes the caller then writes to the file chain itself.
+    bool BinaryWriteRawSize(int size);
+    void FieldWriteObjectBegin(const char* fieldName, const char* objectName, const char* typeName = nullptr);
+    void FieldWriteObjectEnd();
+    // Has no effect; blocks are opened with FieldWriteBlockBegin().
+    void FieldWriteBlockBegin(const char* name);
+
+    // Arrays of n items of s elements each, items stride bytes apart (0: packed). ZOZ 7 files only.
+    void FieldWriteArraySBytes(int n, const signed char* data, int s = 1, int stride = 0);
+    void FieldWriteArrayBytes(int n, const unsigned char* data, int s = 1, int stride = 0);
+    void FieldWriteArrayB(int n, const bool* data, int s = 1, int stride = 0);
+    void FieldWriteArrayShort(int n, const short* data, int s = 1, int stride = 0);
+    void FieldWriteArrayUShort(int n, const unsigned short* data, int s = 1, int stride = 0);
+    void FieldWriteArrayI(int n, const int* data, int s = 1, int stride = 0);
+    void FieldWriteArrayUI(int n, const unsigned int* data, int s = 1, int stride = 0);
+    void FieldWriteArrayLL(int n, const long long* data, int s = 1, int stride = 0);
+    void FieldWriteArrayULL(int n, const unsigned long long* data, int s = 1, int stride = 0);
+    void FieldWriteArrayF(int n, const float* data, int s = 1, int stride = 0);
+    void FieldWriteArrayD(int n, const double* data, int s = 1, int stride = 0);
+
+    // The header extension, whole or in three steps so that a writer can add records before its end.
+    bool ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info);
+    bool ProjectWriteExtendedHeader(ZozIOFileHeaderInfo* info);
+    bool ProjectWrite_BeginExtendedHeader();
+    bool ProjectWrite_WriteExtendedHeader(const ZozIOFileHeaderInfo* info);
+    bool ProjectWrite_EndExtendedHeader();
+
     // Record reading: walking fields, instances and blocks of the open section.
     bool FieldReadBegin(const char* name);
     bool FieldReadBegin(const char* name, int instance);
@@ -171,6 +262,84 @@ public:
     int FieldGetInstanceCount(const char* name);
     int FieldReadGetCount();
     int FieldReadGetRemain();
+    // The type code of the value at the cursor; "S" without one.
+    char FieldReadGetType();
+    // An empty operation.
+    void CheckValidityOfFieldName(const char* name);
+
+    // Scalar reads: the unnamed form takes the value at the cursor and moves on; the named form reads the next
+    // unread record of that name from its first value, or gives the default.
+    char FieldReadCH();
+    char FieldReadCH(const char* name, char defaultValue = 0);
+    const char* FieldReadC();
+    const char* FieldReadC(const char* name, const char* defaultValue = "");
+    const char* FieldReadS();
+    const char* FieldReadS(const char* name, const char* defaultValue = "");
+    bool FieldReadB();
+    bool FieldReadB(const char* name, bool defaultValue = false);
+    int FieldReadI();
+    int FieldReadI(const char* name, int defaultValue = 0);
+    unsigned int FieldReadUI();
+    unsigned int FieldReadUI(const char* name, unsigned int defaultValue = 0);
+    long long FieldReadLL();
+    long long FieldReadLL(const char* name, long long defaultValue = 0);
+    unsigned long long FieldReadULL();
+    unsigned long long FieldReadULL(const char* name, unsigned long long defaultValue = 0);
+    short FieldReadShort();
+    short FieldReadShort(const char* name, short defaultValue = 0);
+    unsigned short FieldReadUShort();
+    unsigned short FieldReadUShort(const char* name, unsigned short defaultValue = 0);
+    signed char FieldReadByte();
+    signed char FieldReadByte(const char* name, signed char defaultValue = 0);
+    unsigned char FieldReadUByte();
+    unsigned char FieldReadUByte(const char* name, unsigned char defaultValue = 0);
+    float FieldReadF();
+    float FieldReadF(const char* name, float defaultValue = 0.0f);
+    double FieldReadD();
+    double FieldReadD(const char* name, double defaultValue = 0.0);
+    ZozTime FieldReadT();
+    ZozTime FieldReadT(const char* name);
+    ZozTimeSpan FieldReadTS();
+    ZozTimeSpan FieldReadTS(const char* name);
+    void FieldReadFn(float* values, unsigned int count);
+    void FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count);
+    void FieldRead3F(float* values);
+    void FieldRead3F(const char* name, float* values, const float* defaults = nullptr);
+    void FieldRead4F(float* values);
+    void FieldRead4F(const char* name, float* values, const float* defaults = nullptr);
+    void FieldReadDn(double* values, unsigned int count);
+    void FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count);
+    void FieldRead3D(double* values);
+    void FieldRead3D(const char* name, double* values, const double* defaults = nullptr);
+    void FieldRead4D(double* values);
+    void FieldRead4D(const char* name, double* values, const double* defaults = nullptr);
+    const void* FieldReadR(int* size = nullptr);
+    const void* FieldReadR(const char* name, int* size = nullptr);
+
+    // Array reads: count 0 and a placeholder (never null) when the value at the cursor is not an array of the
+    // type or cannot be read; the cursor then stays.
+    const signed char* FieldReadArraySBytes(int& count);
+    const unsigned char* FieldReadArrayBytes(int& count);
+    const bool* FieldReadArrayB(int& count);
+    const short* FieldReadArrayShort(int& count);
+    const unsigned short* FieldReadArrayUShort(int& count);
+    const int* FieldReadArrayI(int& count);
+    const unsigned int* FieldReadArrayUI(int& count);
+    const long long* FieldReadArrayLL(int& count);
+    const unsigned long long* FieldReadArrayULL(int& count);
+    const float* FieldReadArrayF(int& count);
+    const double* FieldReadArrayD(int& count);
+    const signed char* FieldReadArray(int& count, const signed char*);
+    const unsigned char* FieldReadArray(int& count, const unsigned char*);
+    const bool* FieldReadArray(int& count, const bool*);
+    const short* FieldReadArray(int& count, const short*);
+    const unsigned short* FieldReadArray(int& count, const unsigned short*);
+    const int* FieldReadArray(int& count, const int*);
+    const unsigned int* FieldReadArray(int& count, const unsigned int*);
+    const long long* FieldReadArray(int& count, const long long*);
+    const unsigned long long* FieldReadArray(int& count, const unsigned long long*);
+    const float* FieldReadArray(int& count, const float*);
+    const double* FieldReadArray(int& count, const double*);
 
     InternalImpl* GetImpl() const { return mImpl; }
 
@@ -178,14 +347,19 @@ private:
     bool OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
     bool ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
     void PrepareProject();
-    bool ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info);
-    bool ProjectWriteExtendedHeader(ZozIOFileHeaderInfo* info);
     bool AsciiReadHeader();
     void AsciiWriteHeader();
     void WriteSectionHeader();
     bool CheckSectionHeader();
     void ReadPassword();
     void SetFilePaths(const char* fullPath);
+    // One binary value: the code and its payload, counted in the record.
+    void WriteValue(char code, const void* payload, size_t size, bool integer);
+    void WriteString(const char* value);
+    template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
+    bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);
+    template <typename T> const T* FieldReadArrayImpl(int& count, char code);
+    ZozIOFieldInstance* CurrentReadInstance() const;
 
     ZozStatus& mStatus;
     InternalImpl* mImpl;

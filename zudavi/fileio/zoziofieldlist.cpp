@@ -1,12 +1,17 @@
 #include "zudavi/fileio/zoziofieldlist.h"
 
 #include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozbase64.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 
 namespace zudavi {
 
@@ -146,6 +151,398 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
         position += step;
     }
     return position <= size;
+}
+
+// ---- value getters
+
+namespace {
+
+template <typename T> T LoadSwapped(const unsigned char* p, bool swap)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    if (swap && sizeof(T) > 1) {
+        unsigned char* b = reinterpret_cast<unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T) / 2; ++i) {
+            unsigned char t = b[i];
+            b[i] = b[sizeof(T) - 1 - i];
+            b[sizeof(T) - 1 - i] = t;
+        }
+    }
+    return value;
+}
+
+float FlushF(float value)
+{
+    return value != 0.0f && std::logb(value) < -125.0f ? 0.0f : value;
+}
+
+double FlushD(double value)
+{
+    return value != 0.0 && std::logb(value) < -1021.0 ? 0.0 : value;
+}
+
+// The whole range of the C conversions without their undefined corners; the width cut is made by the caller.
+unsigned long long TokenUnsigned(const char* token)
+{
+    return token ? std::strtoull(token, nullptr, 10) : 0;
+}
+
+long long TokenSigned(const char* token)
+{
+    return token ? std::strtoll(token, nullptr, 10) : 0;
+}
+
+double TokenDouble(const char* token)
+{
+    return token ? std::strtod(token, nullptr) : 0.0;
+}
+
+template <typename T> T* Placeholder()
+{
+    static T sPlaceholder{};
+    return &sPlaceholder;
+}
+
+template <typename T> ZozIOFieldArray<T> Failed()
+{
+    return ZozIOFieldArray<T>{0, Placeholder<T>()};
+}
+
+// The array code of each element type.
+template <typename T> constexpr int kLargestCount = int(0x7FFFFFFF / sizeof(T));
+
+} // namespace
+
+const unsigned char* ZozIOFieldInstance::Payload(int k, int width) const
+{
+    if (!mInfo->mBytes || k < 0 || k >= mInfo->mValueCount)
+        return nullptr;
+    int offset = GetValueOffset(k);
+    if ((long long)offset + width > mInfo->mByteSize)
+        return nullptr;
+    return mInfo->mBytes + offset;
+}
+
+const char* ZozIOFieldInstance::Token(int k) const
+{
+    if (mInfo->mBytes || k < 0 || k >= mInfo->mAsciiValues.GetCount())
+        return nullptr;
+    return mInfo->mAsciiValues[k];
+}
+
+unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
+{
+    ZozFree(mInfo->mScratch);
+    mInfo->mScratch = nullptr;
+    try {
+        mInfo->mScratch = static_cast<unsigned char*>(ZozMalloc(size ? size : 1));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return mInfo->mScratch;
+}
+
+char ZozIOFieldInstance::GetValueType(int k) const
+{
+    if (const unsigned char* p = Payload(k, 0))
+        return char(p[-1]);
+    if (const char* token = Token(k))
+        return token[0] == '*' ? 'a' : 'S';
+    return 'S';
+}
+
+char ZozIOFieldInstance::GetValueCH(int k, bool) const
+{
+    if (const unsigned char* p = Payload(k, 1))
+        return p[-1] == 'C' ? char(p[0]) : 0;
+    const char* token = Token(k);
+    return token ? token[0] : 0;
+}
+
+const char* ZozIOFieldInstance::GetValueC(int k, bool swap)
+{
+    if (mInfo->mBytes) {
+        const unsigned char* p = Payload(k, 4);
+        if (!p || p[-1] != 'S')
+            return "";
+        long long length = (long long)LoadSwapped<uint32_t>(p, swap);
+        if (length <= 0 || length > 0x7FFFFFFF)
+            return "";
+        const unsigned char* text = p + 4;
+        long long room = mInfo->mBytes + mInfo->mByteSize - text;
+        if (length > room)
+            length = room;
+        const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, size_t(length)));
+        unsigned char* out;
+        if (zero && zero + 1 < text + length && zero[1] == 0x01) {
+            // name, 0, 1, class: handed out as class::name.
+            size_t name = size_t(zero - text);
+            size_t type = size_t(text + length - (zero + 2));
+            out = NewScratch(type + 2 + name + 1);
+            if (!out)
+                return "";
+            std::memcpy(out, zero + 2, type);
+            std::memcpy(out + type, "::", 2);
+            std::memcpy(out + type + 2, text, name);
+            out[type + 2 + name] = 0;
+        } else {
+            out = NewScratch(size_t(length) + 1);
+            if (!out)
+                return "";
+            std::memcpy(out, text, size_t(length));
+            out[length] = 0;
+        }
+        return reinterpret_cast<const char*>(out);
+    }
+    const char* token = Token(k);
+    return token ? token : "";
+}
+
+int ZozIOFieldInstance::GetValueI(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 4))
+        return LoadSwapped<int32_t>(p, swap);
+    return int(uint32_t(TokenUnsigned(Token(k))));
+}
+
+unsigned int ZozIOFieldInstance::GetValueUI(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 4))
+        return LoadSwapped<uint32_t>(p, swap);
+    return uint32_t(TokenUnsigned(Token(k)));
+}
+
+long long ZozIOFieldInstance::GetValueLL(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 8))
+        return LoadSwapped<int64_t>(p, swap);
+    return TokenSigned(Token(k));
+}
+
+unsigned long long ZozIOFieldInstance::GetValueULL(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 8))
+        return LoadSwapped<uint64_t>(p, swap);
+    return TokenUnsigned(Token(k));
+}
+
+short ZozIOFieldInstance::GetValueShort(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 2))
+        return LoadSwapped<int16_t>(p, swap);
+    return short(TokenSigned(Token(k)));
+}
+
+unsigned short ZozIOFieldInstance::GetValueUShort(int k, bool swap) const
+{
+    if (const unsigned char* p = Payload(k, 2))
+        return LoadSwapped<uint16_t>(p, swap);
+    return (unsigned short)TokenUnsigned(Token(k));
+}
+
+signed char ZozIOFieldInstance::GetValueByte(int k, bool) const
+{
+    if (const unsigned char* p = Payload(k, 1))
+        return (signed char)p[0];
+    return (signed char)TokenSigned(Token(k));
+}
+
+unsigned char ZozIOFieldInstance::GetValueUByte(int k, bool) const
+{
+    if (const unsigned char* p = Payload(k, 1))
+        return p[0];
+    return (unsigned char)TokenSigned(Token(k));
+}
+
+float ZozIOFieldInstance::GetValueF(int k, bool swap) const
+{
+    if (mInfo->mBytes) {
+        const unsigned char* p = Payload(k, 0);
+        if (p && p[-1] == 'F' && Payload(k, 4))
+            return FlushF(LoadSwapped<float>(p, swap));
+        if (p && p[-1] == 'D' && Payload(k, 8))
+            return FlushF(float(LoadSwapped<double>(p, swap)));
+        return 0.0f;
+    }
+    const char* token = Token(k);
+    return token ? FlushF(float(TokenDouble(token))) : 0.0f;
+}
+
+double ZozIOFieldInstance::GetValueD(int k, bool swap) const
+{
+    if (mInfo->mBytes) {
+        const unsigned char* p = Payload(k, 0);
+        if (p && p[-1] == 'D' && Payload(k, 8))
+            return FlushD(LoadSwapped<double>(p, swap));
+        if (p && p[-1] == 'F' && Payload(k, 4))
+            return FlushD(double(LoadSwapped<float>(p, swap)));
+        return 0.0;
+    }
+    const char* token = Token(k);
+    return token ? FlushD(TokenDouble(token)) : 0.0;
+}
+
+const void* ZozIOFieldInstance::GetValueR(int k, bool swap, int* size)
+{
+    if (size)
+        *size = 0;
+    if (mInfo->mBytes) {
+        const unsigned char* p = Payload(k, 4);
+        if (!p)
+            return nullptr;
+        long long length = (long long)LoadSwapped<uint32_t>(p, swap);
+        if (length <= 0 || length > mInfo->mBytes + mInfo->mByteSize - (p + 4))
+            return nullptr;
+        if (size)
+            *size = int(length);
+        return p + 4;
+    }
+    const char* token = Token(k);
+    if (!token)
+        return nullptr;
+    size_t textLength = std::strlen(token);
+    if (textLength == 0 || textLength > 0x7FFFFFFF)
+        return nullptr;
+    ZozOwnedBlock<unsigned char> decoded;
+    try {
+        decoded.reset(static_cast<unsigned char*>(ZozMalloc(textLength)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    ZozBase64Decoder decoder;
+    int count = decoder.Decode(token, decoded.get(), int(textLength));
+    if (count <= 0)
+        return nullptr;
+    unsigned char* out = NewScratch(size_t(count));
+    if (!out)
+        return nullptr;
+    std::memcpy(out, decoded.get(), size_t(count));
+    if (size)
+        *size = count;
+    return out;
+}
+
+void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int expectedSize)
+{
+    if (length < 0 || expectedSize < 0 || !bytes)
+        return nullptr;
+    // Deflate makes at most about 1032 bytes of output per input byte: a larger claim cannot be true and must
+    // not size the allocation.
+    if ((long long)expectedSize > (long long)length * 1032 + 64)
+        return nullptr;
+    unsigned char* out = NewScratch(size_t(expectedSize));
+    if (!out)
+        return nullptr;
+    ZozFieldZlibBufferConsumer consumer(out, expectedSize);
+    ZozIOFieldZlib zlib;
+    int consumed;
+    try {
+        consumed = zlib.DecompressBuffer(consumer, bytes, length);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // The whole stored stream, and exactly the expected bytes: no tail of undefined elements.
+    if (consumed != length || consumer.GetWritten() != expectedSize)
+        return nullptr;
+    return out;
+}
+
+template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k, bool swap, ZozIOFieldList* list)
+{
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8,
+                  "array elements of 1 to 8 bytes");
+    if (!mInfo->mBytes) {
+        // Text arrays live in a block of their own, read by the text parser.
+        (void)list;
+        return Failed<T>();
+    }
+    const unsigned char* p = Payload(k, 12);
+    if (!p || p[4] > 1)
+        return Failed<T>();
+    int32_t count = LoadSwapped<int32_t>(p, swap);
+    if (count <= 0 || count > kLargestCount<T>)
+        return Failed<T>();
+    int byteSize = count * int(sizeof(T));
+    long long length = (long long)LoadSwapped<uint32_t>(p + 8, swap);
+    const unsigned char* elements = p + 12;
+    if (length > mInfo->mBytes + mInfo->mByteSize - elements)
+        return Failed<T>();
+    unsigned char* out;
+    if (p[4] == 1) {
+        out = static_cast<unsigned char*>(DecompressArray(elements, int(length), byteSize));
+        if (!out)
+            return Failed<T>();
+    } else {
+        if (length != byteSize)
+            return Failed<T>();
+        out = NewScratch(size_t(byteSize));
+        if (!out)
+            return Failed<T>();
+        std::memcpy(out, elements, size_t(byteSize));
+    }
+    if (swap && sizeof(T) > 1) {
+        for (int i = 0; i < count; ++i) {
+            unsigned char* e = out + size_t(i) * sizeof(T);
+            for (size_t j = 0; j < sizeof(T) / 2; ++j) {
+                unsigned char t = e[j];
+                e[j] = e[sizeof(T) - 1 - j];
+                e[sizeof(T) - 1 - j] = t;
+            }
+        }
+    }
+    return ZozIOFieldArray<T>{count, reinterpret_cast<T*>(out)};
+}
+
+ZozIOFieldArray<int> ZozIOFieldInstance::GetValueArrayI(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<int>(k, swap, list);
+}
+ZozIOFieldArray<unsigned int> ZozIOFieldInstance::GetValueArrayUI(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<unsigned int>(k, swap, list);
+}
+ZozIOFieldArray<long long> ZozIOFieldInstance::GetValueArrayLL(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<long long>(k, swap, list);
+}
+ZozIOFieldArray<unsigned long long> ZozIOFieldInstance::GetValueArrayULL(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<unsigned long long>(k, swap, list);
+}
+ZozIOFieldArray<short> ZozIOFieldInstance::GetValueArrayShort(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<short>(k, swap, list);
+}
+ZozIOFieldArray<unsigned short> ZozIOFieldInstance::GetValueArrayUShort(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<unsigned short>(k, swap, list);
+}
+ZozIOFieldArray<signed char> ZozIOFieldInstance::GetValueArraySBytes(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<signed char>(k, swap, list);
+}
+ZozIOFieldArray<unsigned char> ZozIOFieldInstance::GetValueArrayBytes(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<unsigned char>(k, swap, list);
+}
+ZozIOFieldArray<bool> ZozIOFieldInstance::GetValueArrayB(int k, bool swap, ZozIOFieldList* list)
+{
+    ZozIOFieldArray<unsigned char> bytes = GetValueArray<unsigned char>(k, swap, list);
+    if (bytes.mCount == 0)
+        return Failed<bool>();
+    // Stored bytes other than 0 and 1 would not be valid bools.
+    for (int i = 0; i < bytes.mCount; ++i)
+        bytes.mArray[i] = bytes.mArray[i] ? 1 : 0;
+    return ZozIOFieldArray<bool>{bytes.mCount, reinterpret_cast<bool*>(bytes.mArray)};
+}
+ZozIOFieldArray<float> ZozIOFieldInstance::GetValueArrayF(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<float>(k, swap, list);
+}
+ZozIOFieldArray<double> ZozIOFieldInstance::GetValueArrayD(int k, bool swap, ZozIOFieldList* list)
+{
+    return GetValueArray<double>(k, swap, list);
 }
 
 // ---- ZozIOField
@@ -471,6 +868,8 @@ bool ZozIOFieldList::BinarySetPositionToFirstBlock(int wordSize, const char* nam
     if (length < 0 || end <= properties || length >= end - properties)
         return false;
     mPosition = properties + length;
+    // The block lies inside its record.
+    mLimit = end;
     position = end;
     long long next;
     mFile->Seek(end, ZozFile::eBegin);

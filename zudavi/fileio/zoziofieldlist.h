@@ -14,6 +14,16 @@ namespace zudavi {
 
 class ZozChainedFile;
 
+// The result of an array read: the elements stay valid until the next string, raw or array read on the same
+// record. A failed read gives count 0 and a placeholder element, never null.
+template <typename T> struct ZozIOFieldArray
+{
+    int mCount;
+    T* mArray;
+};
+
+class ZozIOFieldList;
+
 class ZozIOFieldInstance
 {
 public:
@@ -65,9 +75,51 @@ public:
     int GetByteSize() const { return mInfo->mByteSize; }
     FieldInfo* GetInfo() const { return mInfo; }
 
+    // Value getters. An index outside the values gives the neutral result (0, the empty string, null, "S");
+    // nothing is read past the record's property bytes. The binary forms take the file's swap flag.
+    char GetValueType(int k) const;
+    char GetValueCH(int k, bool swap) const;
+    // Object names stored as name, 0, 1, class come back as class::name.
+    const char* GetValueC(int k, bool swap);
+    int GetValueI(int k, bool swap) const;
+    unsigned int GetValueUI(int k, bool swap) const;
+    long long GetValueLL(int k, bool swap) const;
+    unsigned long long GetValueULL(int k, bool swap) const;
+    short GetValueShort(int k, bool swap) const;
+    unsigned short GetValueUShort(int k, bool swap) const;
+    signed char GetValueByte(int k, bool swap) const;
+    unsigned char GetValueUByte(int k, bool swap) const;
+    // Numbers too small for the type's normal range read as 0.
+    float GetValueF(int k, bool swap) const;
+    double GetValueD(int k, bool swap) const;
+    const void* GetValueR(int k, bool swap, int* size);
+
+    ZozIOFieldArray<int> GetValueArrayI(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned int> GetValueArrayUI(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<long long> GetValueArrayLL(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned long long> GetValueArrayULL(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<short> GetValueArrayShort(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned short> GetValueArrayUShort(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<signed char> GetValueArraySBytes(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned char> GetValueArrayBytes(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<bool> GetValueArrayB(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<float> GetValueArrayF(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<double> GetValueArrayD(int k, bool swap, ZozIOFieldList* list);
+    template <typename T> ZozIOFieldArray<T> GetValueArray(int k, bool swap, ZozIOFieldList* list);
+
+    // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
+    // overruns or falls short, or does not use exactly length bytes.
+    void* DecompressArray(const void* bytes, int length, int expectedSize);
+
     int mValueCursor = 0;
 
 private:
+    // The payload of binary value k when width bytes of it lie inside the property bytes.
+    const unsigned char* Payload(int k, int width) const;
+    const char* Token(int k) const;
+    // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
+    unsigned char* NewScratch(size_t size);
+
     FieldInfo* mInfo;
 };
 

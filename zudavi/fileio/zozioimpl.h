@@ -86,6 +86,8 @@ public:
     int mFileVersion = 7700;
     // The header's version word as stored; it may lie beyond the int range.
     uint32_t mHeaderVersion = 0;
+    // The file's first record was a header extension.
+    bool mExtensionFound = false;
     int mAccessMode = 0;
     ZozString mDataDirectory;
     ZozString mGivenPath;
