@@ -545,6 +545,18 @@ ZozIOFieldArray<double> ZozIOFieldInstance::GetValueArrayD(int k, bool swap, Zoz
     return GetValueArray<double>(k, swap, list);
 }
 
+// The record stream reads arrays of every element type through the template.
+template ZozIOFieldArray<signed char> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned char> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<short> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned short> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<int> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned int> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<long long> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned long long> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<float> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+template ZozIOFieldArray<double> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
+
 // ---- ZozIOField
 
 ZozIOField::ZozIOField() = default;

@@ -47,7 +47,10 @@ size_t ZozMemoryFile::Write(const void* data, size_t size)
             return 0;
         size_t end = mPosition + size;
         if (end > mCapacity) {
+            // Room for half as much again, so that the small writes after a large one do not move the block.
             size_t grown = mCapacity > ~size_t(0) / 2 ? end : mCapacity * 2;
+            if (end <= ~size_t(0) / 3 * 2 && grown < end + end / 2)
+                grown = end + end / 2;
             if (grown < end)
                 grown = end;
             if (grown < 4096)
