@@ -8,7 +8,9 @@
 #include "tests/fileio/io_fixture.h"
 #include "tests/fileio/record_bytes.h"
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioimpl.h"
 
 using zudavi::ZozIO;
 using zudavi::ZozStatus;
@@ -353,6 +355,47 @@ TEST(ZozIOArrayReading, ACompressedReadMakesOneFullCopy)
     EXPECT_EQ(LargeAllocations::sLarge, 1);
     // The decoded bytes, the engine, the stream record with its window, and zlib's state and window.
     EXPECT_LE(LargeAllocations::sAll, 5);
+}
+
+TEST(ZozIOArrayCompression, AFailingCompressorStopsTheStream)
+{
+    std::vector<double> values(1000, 1.0);
+    zudavi_test::MemoryStream stream;
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    io.CompressArrays(true);
+    ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 7700));
+    io.ProjectWrite_BeginFileHeader();
+    io.ProjectWrite_EndFileHeader();
+    io.FieldWriteBegin("A");
+    {
+        zudavi_test::ScopedFailingAllocator failing(1);
+        io.FieldWriteArrayD(1000, values.data());
+    }
+    EXPECT_EQ(status.GetCode(), ZozStatus::eFailure);
+    EXPECT_STREQ(status.GetErrorString(), "Error writing compressed array data");
+    io.ProjectClose();
+}
+
+TEST(ZozIORawValues, SizeFirstThenTheBytes)
+{
+    const char content[] = "embedded bytes";
+    std::string bytes = WriteFile(ZozIO::eBinary32, 7400, [&](ZozIO& io) {
+        io.FieldWriteBegin("Media");
+        ASSERT_TRUE(io.BinaryWriteRawSize(int(sizeof content)));
+        // The content goes straight to the file chain after the size step.
+        io.GetImpl()->mTopFile->Write(content, sizeof content);
+        io.FieldWriteEnd();
+        io.FieldWriteI("After", 3);
+    });
+    ReadBack file(bytes, ZozIO::eBinary32);
+    ASSERT_TRUE(file.mOpened) << file.mStatus.GetErrorString();
+    int size = 0;
+    const void* read = file.IO().FieldReadR("Media", &size);
+    ASSERT_EQ(size, int(sizeof content));
+    EXPECT_STREQ(static_cast<const char*>(read), content);
+    EXPECT_EQ(file.IO().FieldReadI("After"), 3);
 }
 
 } // namespace

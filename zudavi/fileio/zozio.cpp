@@ -1771,10 +1771,10 @@ template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T*
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     if (compress) {
         ZozIOFieldZlib zlib;
-        zlib.CompressionLevel(CompressLevel());
         ZozIOFieldZlibFileConsumer consumer(file);
         int result = 0;
         try {
+            zlib.CompressionLevel(CompressLevel());
             result = zlib.CompressBuffer(consumer, bytes, n, int(sizeof(T)), stride == itemBytes ? 0 : stride, s);
         } catch (const std::bad_alloc&) {
             result = -1;
