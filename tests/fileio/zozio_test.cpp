@@ -692,6 +692,36 @@ TEST_F(ZozIOFiles, WritesAndReadsAFileByPath)
     EXPECT_TRUE(file.Open(path.c_str(), zudavi::ZozFile::eReadOnly));
 }
 
+TEST_F(ZozIOFiles, PathQueriesAndTheTemporarySwap)
+{
+    std::string path = At("scene.zoz");
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    ASSERT_TRUE(io.ProjectCreate(path.c_str(), nullptr));
+    EXPECT_STREQ(io.GetTmpProjectName(At("scene").c_str()), At("scene.tmp").c_str());
+    EXPECT_STREQ(io.GetTmpProjectName(path.c_str()), At("scene.tmp").c_str());
+    EXPECT_EQ(std::string(io.GetFullFilePath("media/a.png")), At("media/a.png"));
+    EXPECT_STREQ(io.GetRelativePath(At("media/a.png").c_str()), "media/a.png");
+    EXPECT_TRUE(io.GetDataDirectory(false).IsEmpty());
+    EXPECT_EQ(std::string(io.GetDataDirectory(true)), At("scene.fbd/"));
+    EXPECT_EQ(std::string(io.GetDataDirectory(false)), At("scene.fbd/"));
+    io.ProjectClose();
+
+    // The temporary file replaces the saved one, and the older save's folder goes.
+    WriteFile(At("scene.tmp"), "new");
+    char message[300] = {};
+    EXPECT_TRUE(io.SwapFromTmpProject(path.c_str(), message, int(sizeof message)));
+    EXPECT_EQ(ReadFile(path), "new");
+    struct stat info;
+    EXPECT_NE(stat(At("scene.fbd").c_str(), &info), 0);
+    EXPECT_NE(stat(At("scene.tmp").c_str(), &info), 0);
+    // Nothing to swap in: the message names both files.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_FALSE(io.SwapFromTmpProject(path.c_str(), message, int(sizeof message)));
+    EXPECT_EQ(std::string(message), "Failed at renaming the new saved " + At("scene.tmp") + " file to " + path +
+                                        "   Current saved file will be named " + At("scene.tmp"));
+}
+
 TEST(ZozIOStreams, OpenFailureNamesThePointers)
 {
     zudavi_test::MemoryStream stream;
