@@ -85,6 +85,7 @@
 #include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"

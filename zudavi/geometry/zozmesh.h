@@ -12,6 +12,8 @@ class ZozMesh : public ZozGeometry
     ZOZOBJECT_DECLARE(ZozMesh, ZozGeometry)
 
 public:
+    EType GetAttributeType() const override { return eMesh; }
+
     struct PolygonDef
     {
         // Index in the polygon-vertex array of the first corner.
