@@ -47,19 +47,25 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 class PageScratchValue
 {
 public:
-    PageScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
+    PageScratchValue(const ZozPropertyValue* value, EZozType type) : mStorage{type, ZozTypeAllocate(type)}
     {
-        mValid = mData && value->Get(mData, type);
+        mValid = mStorage.mData && value->Get(mStorage.mData, type);
     }
-    ~PageScratchValue() { ZozTypeDeallocate(mType, mData); }
     PageScratchValue(const PageScratchValue&) = delete;
     PageScratchValue& operator=(const PageScratchValue&) = delete;
 
-    bool Equals(const void* data) const { return mValid && ZozTypeCompare(mData, data, mType); }
+    bool Equals(const void* data) const { return mValid && ZozTypeCompare(mStorage.mData, data, mStorage.mType); }
 
 private:
-    EZozType mType;
-    void* mData;
+    // A member of its own, so a read that throws (out of memory in a string copy) still frees the value.
+    struct Storage
+    {
+        EZozType mType;
+        void* mData;
+        ~Storage() { ZozTypeDeallocate(mType, mData); }
+    };
+
+    Storage mStorage;
     bool mValid = false;
 };
 
