@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "node_fixture.h"
+#include "zudavi/geometry/zoztexture.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 
@@ -459,4 +460,23 @@ TEST_F(ZozCameraTest, NamesCopyAndReset)
     EXPECT_EQ(other->FieldOfView.Get(), 25.114999771118164);
     EXPECT_EQ(other->LastUpDirection(), ZozVector4(0, 1, 0, 1));
     EXPECT_EQ(other->GetForegroundTexture(), nullptr);
+}
+
+TEST_F(ZozCameraTest, ForegroundTextureReplacesEverySource)
+{
+    ZozCamera* camera = NewCamera();
+    ZozTexture* first = ZozTexture::Create(mManager, "first");
+    ZozTexture* second = ZozTexture::Create(mManager, "second");
+    camera->SetForegroundTexture(first);
+    EXPECT_EQ(camera->GetForegroundTexture(), first);
+    EXPECT_EQ(camera->FrontPlateTexture.GetValueInheritType(), ZozPropertyFlags::eOverridden);
+    camera->SetForegroundTexture(second);
+    EXPECT_EQ(camera->GetForegroundTexture(), second);
+    EXPECT_EQ(camera->FrontPlateTexture.GetSrcObjectCount(), 1);
+    // Something other than a texture is not handed out.
+    camera->FrontPlateTexture.DisconnectAllSrcObject();
+    camera->FrontPlateTexture.ConnectSrcObject(ZozObject::Create(mManager, "plain"));
+    EXPECT_EQ(camera->GetForegroundTexture(), nullptr);
+    camera->SetForegroundTexture(nullptr);
+    EXPECT_EQ(camera->FrontPlateTexture.GetSrcObjectCount(), 0);
 }
