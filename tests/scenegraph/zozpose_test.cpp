@@ -350,6 +350,18 @@ TEST_F(PoseTest, DestroyedNodeLeavesEveryPose)
     }
 }
 
+TEST_F(PoseTest, DestroyedNodeLeavesAPoseOutsideEveryScene)
+{
+    ZozNode* a = ZozNode::Create(mScene, "A");
+    ZozNode* b = ZozNode::Create(mScene, "B");
+    ZozPose* loose = ZozPose::Create(mManager, "loose");
+    loose->Add(a, ZozMatrix());
+    loose->Add(b, ZozMatrix());
+    a->Destroy();
+    ASSERT_EQ(loose->GetCount(), 1);
+    EXPECT_EQ(loose->GetNode(0), b);
+}
+
 TEST_F(PoseTest, CopyFollowsTheConnections)
 {
     ZozNode* a = ZozNode::Create(mScene, "A");

@@ -416,6 +416,13 @@ void ZozNode::RemoveFromPoses()
     ZozArray<ZozPose*> poses;
     ZozArray<int> indices;
     ZozPose::GetPosesContaining(*manager, this, poses, indices);
+    // A pose that no scene holds lists the node as well, through its "Nodes" connection; left there, its entry
+    // would point at a freed node.
+    for (int i = 0; i < mRootProperty.GetDstCount(); ++i) {
+        ZozObject* owner = mRootProperty.GetDst(i).GetZozObject();
+        if (owner && owner->GetClassId().Is(ZozPose::ClassId))
+            poses.Add(static_cast<ZozPose*>(owner));
+    }
     for (int i = 0; i < poses.GetCount(); ++i) {
         const int index = poses[i]->Find(this);
         if (index >= 0)
