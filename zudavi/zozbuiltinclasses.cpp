@@ -26,6 +26,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -350,6 +351,14 @@ void ZozInstallServices()
     ZozServices<ZozQueryServices>::Set(query);
     ZozManagerServices manager;
     manager.mGetKnownClass = &KnownClassOfKind;
+    manager.mCreateIOPluginRegistry = [] { return ZozNew<ZozIOPluginRegistry>(); };
+    manager.mDestroyIOPluginRegistry = [](ZozIOPluginRegistry* registry) { ZozDelete(registry); };
+    manager.mFillIOSettingsForReaders = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForReadersRegistered(settings);
+    };
+    manager.mFillIOSettingsForWriters = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForWritersRegistered(settings);
+    };
     ZozServices<ZozManagerServices>::Set(manager);
     // Implementation filters come with their layer; the scene graph's stack reset joins its table with
     // ZozAnimStack::Reset.

@@ -1,0 +1,96 @@
+#include "zudavi/fileio/zozwriter.h"
+
+#include <cstring>
+
+#include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozplugin.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kNameSeparator[] = "\n    ";
+
+} // namespace
+
+ZozWriter::ZozWriter(ZozManager& manager, int pluginId, ZozStatus& status)
+    : mStatus(status), mManager(manager), mPluginId(pluginId)
+{
+}
+
+ZozWriter::~ZozWriter() = default;
+
+bool ZozWriter::FileCreate(ZozStream* /*stream*/, void* /*streamData*/)
+{
+    return false;
+}
+
+void ZozWriter::PluginWriteParameters(ZozObject& /*parameters*/) {}
+
+ZozNode* ZozWriter::FindRootNode(ZozScene& /*scene*/)
+{
+    // The node hierarchy arrives with the node layer.
+    return nullptr;
+}
+
+bool ZozWriter::CheckSpaceInNodeNameRecursive(ZozNode* node, ZozString& names)
+{
+    if (!node)
+        return true;
+    const char* name = node->GetName();
+    if (!std::strpbrk(name, " \t\n"))
+        return true;
+    names += kNameSeparator;
+    names += name;
+    return false;
+}
+
+ZozIOSettings* ZozWriter::GetIOSettings()
+{
+    return mIOSettings;
+}
+
+void ZozWriter::SetIOSettings(ZozIOSettings* settings)
+{
+    mIOSettings = settings;
+}
+
+void ZozWriter::SetProgressHandler(ZozProgress* /*progress*/) {}
+
+void ZozWriter::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* /*callback*/) {}
+
+bool ZozWriter::SupportsStreams() const
+{
+    return false;
+}
+
+bool ZozWriter::IsGenuine()
+{
+    ZozIOPluginRegistry* registry = mManager.GetIOPluginRegistry();
+    return registry && registry->WriterIsGenuine(mPluginId);
+}
+
+bool ZozWriter::SetFileExportVersion(const ZozString& version)
+{
+    mFileExportVersion = version;
+    return true;
+}
+
+void ZozWriter::PluginsWriteBegin(ZozScene& scene)
+{
+    ZozArray<ZozPlugin*> plugins = mManager.GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i)
+        plugins[i]->WriteBegin(scene);
+}
+
+void ZozWriter::PluginsWriteEnd(ZozScene& scene)
+{
+    ZozArray<ZozPlugin*> plugins = mManager.GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i)
+        plugins[i]->WriteEnd(scene);
+}
+
+} // namespace zudavi
