@@ -309,7 +309,7 @@ int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozTy
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
 {
-    if (mNameCache.mSecond.Empty() || !info || !info->mName.GetText())
+    if (!mNameCacheFilled || mNameCache.mSecond.Empty() || !info || !info->mName.GetText())
         return;
     mNameCache.mSecond.Insert(ZozPair<int, const char*>(parentId, info->mName.GetText()), id);
 }
@@ -331,29 +331,35 @@ void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 
 void ZozPropertyPage::BeginCreateOrFindProperty()
 {
-    if (mNameCache.mFirst == 0) {
-        ZozPropertyEntry* entry = GetDeepestEntry(0);
-        for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
-            if (entry && entry->mInfo && entry->mInfo->mName.GetText())
-                mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()),
-                                          id);
-        }
-    }
     ++mNameCache.mFirst;
+}
+
+void ZozPropertyPage::FillNameCache() const
+{
+    mNameCacheFilled = true;
+    ZozPropertyEntry* entry = GetDeepestEntry(0);
+    for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
+        if (entry && entry->mInfo && entry->mInfo->mName.GetText())
+            mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()), id);
+    }
 }
 
 void ZozPropertyPage::EndCreateOrFindProperty()
 {
     if (mNameCache.mFirst == 0)
         return;
-    if (--mNameCache.mFirst == 0)
+    if (--mNameCache.mFirst == 0) {
         mNameCache.mSecond.Clear();
+        mNameCacheFilled = false;
+    }
 }
 
 int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const
 {
     if (!name)
         return -1;
+    if (mNameCache.mFirst > 0 && !mNameCacheFilled)
+        FillNameCache();
     if (!mNameCache.mSecond.Empty()) {
         // The cache compares exactly, whatever caseSensitive says.
         const NameMap::RecordType* record = mNameCache.mSecond.Find(ZozPair<int, const char*>(parentId, name));
