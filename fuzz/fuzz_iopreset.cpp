@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as a preset file to the settings tree. The reader takes a path, so each input goes
-// through one private temporary file; every input meets a fresh tree.
+// through one private temporary file. Building a tree costs far more than reading a preset, so a tree serves
+// a run of inputs before a fresh one replaces it; what one input adds is bounded by its own size.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size)
         std::fwrite(data, 1, size, file);
     std::fclose(file);
-    zudavi::ZozIOSettings* settings = zudavi::ZozIOSettings::Create(manager, "IOSRoot");
-    if (!settings)
-        return 0;
-    settings->ReadXMLFile(zudavi::ZozString(path.c_str()));
-    settings->Destroy();
+    static zudavi::ZozIOSettings* settings = nullptr;
+    static int uses = 0;
+    if (settings && ++uses > 64) {
+        settings->Destroy();
+        settings = nullptr;
+    }
+    if (!settings) {
+        settings = zudavi::ZozIOSettings::Create(manager, "IOSRoot");
+        uses = 0;
+    }
+    if (settings)
+        settings->ReadXMLFile(zudavi::ZozString(path.c_str()));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
@@ -351,6 +352,9 @@ void ZozInstallServices()
     ZozServices<ZozQueryServices>::Set(query);
     ZozManagerServices manager;
     manager.mGetKnownClass = &KnownClassOfKind;
+    // The curve-engine pools ride on the first and last manager.
+    manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
+    manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
     manager.mCreateIOPluginRegistry = [] { return ZozNew<ZozIOPluginRegistry>(); };
     manager.mDestroyIOPluginRegistry = [](ZozIOPluginRegistry* registry) { ZozDelete(registry); };
     manager.mFillIOSettingsForReaders = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {

@@ -174,6 +174,8 @@
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 
 #include "zudavi/animation/kdatatypes.h"
+#include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"

@@ -30,9 +30,20 @@ bool ZozWriter::FileCreate(ZozStream* /*stream*/, void* /*streamData*/)
 
 void ZozWriter::PluginWriteParameters(ZozObject& /*parameters*/) {}
 
-ZozNode* ZozWriter::FindRootNode(ZozScene& /*scene*/)
+ZozNode* ZozWriter::FindRootNode(ZozScene& scene)
 {
-    // The node hierarchy arrives with the node layer.
+    ZozNode* root = scene.GetRootNode();
+    if (!root || root->GetChildCount() != 1)
+        return nullptr;
+    // A tree holds no cycles, so the walk down a chain of only children ends.
+    ZozNode* node = root->GetChild(0);
+    while (node) {
+        if (node->GetSelected())
+            return node;
+        if (node->GetChildCount() != 1)
+            return nullptr;
+        node = node->GetChild(0);
+    }
     return nullptr;
 }
 
@@ -40,12 +51,19 @@ bool ZozWriter::CheckSpaceInNodeNameRecursive(ZozNode* node, ZozString& names)
 {
     if (!node)
         return true;
+    bool clean = true;
     const char* name = node->GetName();
-    if (!std::strpbrk(name, " \t\n"))
-        return true;
-    names += kNameSeparator;
-    names += name;
-    return false;
+    if (std::strpbrk(name, " \t\n")) {
+        names += kNameSeparator;
+        names += name;
+        clean = false;
+    }
+    // Every child is checked, whatever the earlier results.
+    int count = node->GetChildCount();
+    for (int i = 0; i < count; ++i)
+        if (!CheckSpaceInNodeNameRecursive(node->GetChild(i), names))
+            clean = false;
+    return clean;
 }
 
 ZozIOSettings* ZozWriter::GetIOSettings()

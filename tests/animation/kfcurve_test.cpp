@@ -1,0 +1,342 @@
+#include "kfcurve_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+using namespace zudavi;
+using zudavi_test::EventRecorder;
+using zudavi_test::kCubicUser;
+using zudavi_test::KFCurveTest;
+using zudavi_test::Sec;
+
+static_assert(!std::is_copy_constructible_v<KFCurve> && !std::is_copy_assignable_v<KFCurve>,
+              "a member-wise copy would free blocks and attributes twice");
+
+namespace {
+
+KPriFCurveKeyAttr UserAttr(float data0, float data1)
+{
+    KFCurveKey key(ZozTime(0), 0.0f, kCubicUser, data0, data1);
+    return key.GetAttr();
+}
+
+} // namespace
+
+TEST_F(KFCurveTest, NewCurveState)
+{
+    KFCurve* curve = NewCurve();
+    EXPECT_EQ(curve->KeyGetCount(), 0);
+    EXPECT_EQ(curve->GetColor()[0], 1.0f);
+    EXPECT_EQ(curve->GetColor()[1], 1.0f);
+    EXPECT_EQ(curve->GetColor()[2], 1.0f);
+    EXPECT_EQ(curve->GetUpdateId(), 0u);
+    EXPECT_EQ(curve->GetValuesUpdateId(), 0u);
+    EXPECT_EQ(curve->GetPreExtrapolation(), 1);
+    EXPECT_EQ(curve->GetPostExtrapolation(), 1);
+    EXPECT_EQ(curve->GetPreExtrapolationCount(), 0);
+    EXPECT_EQ(curve->GetPostExtrapolationCount(), 0);
+    EXPECT_EQ(curve->GetCurveFlags(), 0x3);
+    EXPECT_EQ(curve->KeyGetOptimizeThreshold(), 16);
+    EXPECT_EQ(curve->CandidateGetTime(), ZozTime(ZozTime::sInfinite));
+    EXPECT_EQ(gsTimeEpsilon, ZozTime(1411));
+
+    curve->SetColor(nullptr);
+    EXPECT_EQ(curve->GetColor()[0], 1.0f);
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    curve->SetColor(red);
+    EXPECT_EQ(curve->GetColor()[1], 0.0f);
+    curve->KeySetOptimizeThreshold(0);
+    EXPECT_EQ(curve->KeyGetOptimizeThreshold(), 2);
+}
+
+TEST_F(KFCurveTest, SetValueCallsBackOnce)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->SetValue(2.0f);
+    ASSERT_EQ(recorder.mEvents.size(), 1u);
+    EXPECT_EQ(recorder.mEvents[0].mEventType, 0x0001);
+    EXPECT_EQ(recorder.mEvents[0].mKeyIndexStart, -1);
+    EXPECT_EQ(recorder.mEvents[0].mKeyIndexStop, -1);
+    EXPECT_EQ(recorder.mEvents[0].mEventCount, 1);
+    EXPECT_EQ(curve->GetUpdateId(), 1u);
+    EXPECT_EQ(curve->GetValue(), 2.0f);
+}
+
+TEST_F(KFCurveTest, BatchDispatchesOneAccumulatedEvent)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->KeyModifyBegin();
+    curve->KeyAdd(Sec(1));
+    curve->KeyAdd(Sec(0));
+    curve->KeyAdd(Sec(2));
+    EXPECT_TRUE(recorder.mEvents.empty());
+    curve->KeyModifyEnd();
+    ASSERT_EQ(recorder.mEvents.size(), 1u);
+    EXPECT_EQ(recorder.mEvents[0].mEventType, 0x0810);
+    EXPECT_EQ(recorder.mEvents[0].mKeyIndexStart, 0);
+    EXPECT_EQ(recorder.mEvents[0].mKeyIndexStop, 2);
+    EXPECT_EQ(recorder.mEvents[0].mEventCount, 3);
+    EXPECT_EQ(curve->GetEvent().mEventCount, 0);
+}
+
+TEST_F(KFCurveTest, NestedBatchesDispatchAtTheOutermostEnd)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->KeyModifyBegin();
+    curve->KeyModifyBegin();
+    curve->SetValue(1.0f);
+    curve->KeyModifyEnd();
+    EXPECT_TRUE(recorder.mEvents.empty());
+    curve->KeyModifyEnd();
+    EXPECT_EQ(recorder.mEvents.size(), 1u);
+}
+
+TEST_F(KFCurveTest, DisplayChangesCountInTheUpperHalf)
+{
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    unsigned before = curve->GetUpdateId();
+    curve->KeySetTangeantVisibility(0, KFCURVE_TANGEANT_SHOW_BOTH);
+    EXPECT_EQ(curve->GetUpdateId(), before + 0x10000u);
+    EXPECT_EQ(curve->GetValuesUpdateId(), before & 0xFFFF);
+    EXPECT_EQ(curve->KeyGetFlags(0) & KFCURVE_TANGEANT_SHOW_BOTH, KFCURVE_TANGEANT_SHOW_BOTH);
+}
+
+TEST_F(KFCurveTest, LastModifyEndLeavesCallbacksLive)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->CallbackEnable(false);
+    curve->SetValue(1.0f);
+    EXPECT_TRUE(recorder.mEvents.empty());
+    curve->KeyModifyBegin();
+    curve->KeyModifyEnd();
+    EXPECT_EQ(curve->GetCurveFlags() & KFCurve::eCallbacksLive, KFCurve::eCallbacksLive);
+    ASSERT_EQ(recorder.mEvents.size(), 1u);
+    curve->SetValue(2.0f);
+    EXPECT_EQ(recorder.mEvents.size(), 2u);
+}
+
+TEST_F(KFCurveTest, CallbackEnableDispatchesPendingEvents)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->CallbackEnable(false);
+    curve->SetValue(1.0f);
+    curve->SetValue(2.0f);
+    curve->CallbackEnable(true);
+    ASSERT_EQ(recorder.mEvents.size(), 1u);
+    EXPECT_EQ(recorder.mEvents[0].mEventCount, 2);
+
+    curve->CallbackEnable(false);
+    curve->SetValue(3.0f);
+    curve->CallbackClear();
+    curve->CallbackEnable(true);
+    EXPECT_EQ(recorder.mEvents.size(), 1u);
+}
+
+TEST_F(KFCurveTest, UnregisterRemovesTheLatestMatchingPair)
+{
+    KFCurve* curve = NewCurve();
+    EventRecorder& a = mRecorder;
+    EventRecorder& b = mOther;
+    curve->CallbackRegister(&EventRecorder::Callback, &a);
+    curve->CallbackRegister(&EventRecorder::Callback, &b);
+    curve->CallbackRegister(&EventRecorder::Callback, &a);
+    curve->CallbackUnregister(&EventRecorder::Callback, &a);
+    curve->SetValue(1.0f);
+    EXPECT_EQ(a.mEvents.size(), 1u);
+    EXPECT_EQ(b.mEvents.size(), 1u);
+    curve->CallbackUnregister(&EventRecorder::Callback, &a);
+    curve->CallbackUnregister(&EventRecorder::Callback, &a);
+    curve->SetValue(2.0f);
+    EXPECT_EQ(a.mEvents.size(), 1u);
+    EXPECT_EQ(b.mEvents.size(), 2u);
+}
+
+TEST_F(KFCurveTest, DestructionAnnouncesItselfOnce)
+{
+    KFCurve* curve = KFCurveCreate();
+    curve->KeyAppendFast(Sec(0), 1.0f);
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->CallbackEnable(false);
+    curve->Destroy();
+    // The key-removed batch, then the destroy event.
+    ASSERT_EQ(recorder.mEvents.size(), 2u);
+    EXPECT_EQ(recorder.mEvents[0].mEventType, 0x1010);
+    EXPECT_EQ(recorder.mEvents[1].mEventType, 0x0200);
+    EXPECT_EQ(recorder.mEvents[1].mKeyIndexStart, -1);
+}
+
+TEST_F(KFCurveTest, AttributeEqualityComparesWordsAsFloats)
+{
+    KPriFCurveKeyAttr a = UserAttr(0.0f, 1.0f);
+    KPriFCurveKeyAttr b = UserAttr(-0.0f, 1.0f);
+    EXPECT_TRUE(a.IsEqual(b));
+    a.mRefCount = 5;
+    EXPECT_TRUE(a.IsEqual(b));
+    KPriFCurveKeyAttr nan = UserAttr(std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    EXPECT_FALSE(nan.IsEqual(nan));
+    b.mFlags |= KFCURVE_SELECT_POINT;
+    EXPECT_FALSE(a.IsEqual(b));
+}
+
+TEST_F(KFCurveTest, AttrSetChangesOnlyOnDifferentContent)
+{
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    curve->KeyAppendFast(Sec(1), 0.0f);
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    const KPriFCurveKeyAttr* fallback = KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultKeyAttr();
+
+    curve->KeyAttrSet(0, *fallback);
+    EXPECT_TRUE(recorder.mEvents.empty());
+    curve->KeyAttrSet(0, UserAttr(2.0f, 0.0f));
+    ASSERT_EQ(recorder.mEvents.size(), 1u);
+    EXPECT_EQ(recorder.mEvents[0].mEventType, 0xE010);
+    // The shared default attribute was left alone; the key got its own.
+    EXPECT_EQ(fallback->mFlags, 0x2108);
+    EXPECT_EQ(fallback->mRefCount, 2);
+    EXPECT_EQ(curve->KeyGetAttr(0)->mRefCount, 1);
+    EXPECT_EQ(curve->KeyGetFlags(0), kCubicUser);
+    // +0 over -0 is no change.
+    curve->KeyAttrSet(0, UserAttr(2.0f, -0.0f));
+    EXPECT_EQ(recorder.mEvents.size(), 1u);
+}
+
+TEST_F(KFCurveTest, AttrSetPastTheCountGrowsWithDefaultGapKeys)
+{
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    curve->InitBuffers(10, false);
+    EventRecorder& recorder = mRecorder;
+    recorder.Listen(*curve);
+    curve->KeyAttrSet(4, UserAttr(1.0f, 0.0f));
+    EXPECT_EQ(curve->KeyGetCount(), 5);
+    const KPriFCurveKeyAttr* fallback = KFCurve::smGlobalKeyAttrMemoryPool->GetDefaultKeyAttr();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(curve->KeyGetAttr(i), fallback) << i;
+    EXPECT_EQ(fallback->mRefCount, 1 + 4);
+    ASSERT_EQ(recorder.mEvents.size(), 2u);
+    EXPECT_EQ(recorder.mEvents[0].mKeyIndexStart, 1);
+    EXPECT_EQ(recorder.mEvents[1].mKeyIndexStart, 4);
+    EXPECT_EQ(recorder.mEvents[1].mEventType, 0x0810);
+}
+
+TEST_F(KFCurveTest, AttrShrinkMergesEqualNeighbours)
+{
+    KFCurve* curve = NewCurve();
+    for (int i = 0; i < 3; ++i) {
+        KFCurveKey key(Sec(i), 0.0f, kCubicUser, 2.0f, 1.0f);
+        curve->KeyAdd(key.mTime, key);
+    }
+    KFCurveKey plain(Sec(3), 0.0f);
+    curve->KeyAdd(plain.mTime, plain);
+    KFCurveKeyAttrManager* pool = KFCurve::smGlobalKeyAttrMemoryPool;
+    EXPECT_EQ(pool->GetAllocationCount(), 4);
+    curve->KeyAttrShrink(-5, 100);
+    EXPECT_EQ(curve->KeyGetAttr(1), curve->KeyGetAttr(0));
+    EXPECT_EQ(curve->KeyGetAttr(2), curve->KeyGetAttr(0));
+    EXPECT_EQ(curve->KeyGetAttr(0)->mRefCount, 3);
+    EXPECT_EQ(curve->KeyGetAttr(3), pool->GetDefaultKeyAttr());
+    EXPECT_EQ(pool->GetAllocationCount(), 1);
+}
+
+TEST_F(KFCurveTest, BatchMergesAttributesAboveTheThreshold)
+{
+    struct Case
+    {
+        bool mEnabled;
+        int mThreshold;
+        bool mMerged;
+    };
+    const Case cases[] = {{true, 2, true}, {true, 16, false}, {false, 2, false}};
+    for (const Case& c : cases) {
+        KFCurve* curve = NewCurve();
+        curve->KeySetOptimizeEnable(c.mEnabled);
+        curve->KeySetOptimizeThreshold(c.mThreshold);
+        curve->KeyModifyBegin();
+        for (int i = 0; i < 5; ++i) {
+            KFCurveKey key(Sec(i), float(i), kCubicUser, 2.0f, 1.0f);
+            curve->KeyAdd(key.mTime, key);
+        }
+        curve->KeyModifyEnd();
+        EXPECT_EQ(curve->KeyGetAttr(4) == curve->KeyGetAttr(0), c.mMerged) << c.mThreshold << c.mEnabled;
+    }
+}
+
+TEST_F(KFCurveTest, SeparateCopiesASharedAttribute)
+{
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    curve->KeyAppendFast(Sec(1), 0.0f);
+    const KPriFCurveKeyAttr* fallback = curve->KeyGetAttr(0);
+    curve->KeyAttrSeparate(0);
+    EXPECT_NE(curve->KeyGetAttr(0), fallback);
+    EXPECT_TRUE(curve->KeyGetAttr(0)->IsEqual(*fallback));
+    EXPECT_EQ(curve->KeyGetAttr(0)->mRefCount, 1);
+    const KPriFCurveKeyAttr* own = curve->KeyGetAttr(0);
+    curve->KeyAttrSeparate(0);
+    EXPECT_EQ(curve->KeyGetAttr(0), own);
+}
+
+TEST_F(KFCurveTest, BecomingCubicResetsWeightsAndVelocities)
+{
+    KFCurveKey key(ZozTime(0), 0.0f, KFCURVE_INTERPOLATION_LINEAR | KFCURVE_WEIGHTED_ALL | KFCURVE_VELOCITY_ALL);
+    KPriFCurveKeyAttr attr = key.GetAttr();
+    attr.SetWeight(0, 100);
+    attr.SetWeight(1, 200);
+    attr.SetVelocity(0, 5);
+    attr.SetVelocity(1, 6);
+    KPriFCurveKeyAttr stays = attr;
+    stays.SetInterpolation(KFCURVE_INTERPOLATION_CONSTANT);
+    EXPECT_EQ(stays.GetWeight(0), 100);
+    attr.SetInterpolation(KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(attr.mFlags, KFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(attr.GetWeight(0), 3333);
+    EXPECT_EQ(attr.GetWeight(1), 3333);
+    EXPECT_EQ(attr.GetVelocity(0), 0);
+    EXPECT_EQ(attr.GetVelocity(1), 0);
+}
+
+TEST_F(KFCurveTest, ShrinkReleasesUnusedBlocksAndTable)
+{
+    KFCurve* curve = NewCurve();
+    for (int i = 0; i < 3000; ++i)
+        curve->KeyAppendFast(Sec(i), float(i));
+    EXPECT_EQ(curve->KeyGetCapacity(), 4032);
+    for (int i = 2999; i >= 10; --i)
+        ASSERT_TRUE(curve->KeyRemove(i));
+    int before = GetRecordingMemory();
+    curve->KeyShrink();
+    EXPECT_EQ(curve->GetLastBlockIndex(), 0);
+    EXPECT_EQ(curve->KeyGetCapacity(), 1344);
+    EXPECT_LT(GetRecordingMemory(), before);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(curve->KeyGetValue(i), float(i));
+    curve->KeyClear();
+    curve->KeyShrink();
+    EXPECT_EQ(GetRecordingMemory(), 1024);
+}
+
+TEST_F(KFCurveTest, FlagHelpers)
+{
+    int flags = 0;
+    KFCurve::SetFlag(flags, 0x6, true);
+    EXPECT_EQ(flags, 0x6);
+    EXPECT_TRUE(KFCurve::GetFlag(flags, 0x6));
+    EXPECT_FALSE(KFCurve::GetFlag(flags, 0x7));
+    KFCurve::SetFlag(flags, 0x2, false);
+    EXPECT_EQ(flags, 0x4);
+}

@@ -1,0 +1,471 @@
+// The keyed curve: key storage in blocks, shared attributes, events and callbacks.
+
+#include "zudavi/animation/kfcurve.h"
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
+
+#include <cassert>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace zudavi {
+
+static_assert(sizeof(KPriFCurveKeyAttr) == 24, "six 32-bit words");
+
+ZozTime gsTimeEpsilon = ZozTime(1411);
+
+namespace {
+
+constexpr unsigned kBlockBytes = 1024;
+
+// Slots of a block table with room for count keys, in steps of 32; std::bad_alloc when the capacity that goes
+// with it would not fit the 32-bit key count.
+int64_t TableSteps(int count)
+{
+    int64_t steps = (int64_t(count) + KFCurve::sKeysPerTableStep - 1) / KFCurve::sKeysPerTableStep;
+    if (steps * KFCurve::sKeysPerTableStep > INT_MAX)
+        throw std::bad_alloc();
+    return steps;
+}
+
+} // namespace
+
+// ---- attribute words
+
+namespace {
+
+void SplitWord(float word, short halves[2])
+{
+    std::memcpy(halves, &word, sizeof(word));
+}
+
+float JoinWord(const short halves[2])
+{
+    float word;
+    std::memcpy(&word, halves, sizeof(word));
+    return word;
+}
+
+} // namespace
+
+float KFCurvePackHalves(short right, short nextLeft)
+{
+    const short halves[2] = {right, nextLeft};
+    return JoinWord(halves);
+}
+
+short KPriFCurveKeyAttr::GetWeight(int side) const
+{
+    short halves[2];
+    SplitWord(mData[2], halves);
+    return halves[side];
+}
+
+void KPriFCurveKeyAttr::SetWeight(int side, short weight)
+{
+    short halves[2];
+    SplitWord(mData[2], halves);
+    halves[side] = weight;
+    mData[2] = JoinWord(halves);
+}
+
+short KPriFCurveKeyAttr::GetVelocity(int side) const
+{
+    short halves[2];
+    SplitWord(mData[3], halves);
+    return halves[side];
+}
+
+void KPriFCurveKeyAttr::SetVelocity(int side, short velocity)
+{
+    short halves[2];
+    SplitWord(mData[3], halves);
+    halves[side] = velocity;
+    mData[3] = JoinWord(halves);
+}
+
+bool KPriFCurveKeyAttr::IsEqual(const KPriFCurveKeyAttr& other) const
+{
+    return mFlags == other.mFlags && mData[0] == other.mData[0] && mData[1] == other.mData[1] &&
+           mData[2] == other.mData[2] && mData[3] == other.mData[3];
+}
+
+void KPriFCurveKeyAttr::SetInterpolation(int interpolation)
+{
+    interpolation &= KFCURVE_INTERPOLATION_ALL;
+    bool becomesCubic = interpolation == KFCURVE_INTERPOLATION_CUBIC &&
+                        (mFlags & KFCURVE_INTERPOLATION_ALL) != KFCURVE_INTERPOLATION_CUBIC;
+    mFlags = (mFlags & ~KFCURVE_INTERPOLATION_ALL) | interpolation;
+    if (!becomesCubic)
+        return;
+    SetWeight(0, kKFCurveDefaultWeight);
+    SetWeight(1, kKFCurveDefaultWeight);
+    mData[3] = KFCurvePackHalves(0, 0);
+    mFlags &= ~(KFCURVE_WEIGHTED_ALL | KFCURVE_VELOCITY_ALL);
+}
+
+KPriFCurveKeyAttr KFCurveKey::GetAttr() const
+{
+    KPriFCurveKeyAttr attr{};
+    attr.mFlags = mFlags;
+    std::memcpy(attr.mData, mData, sizeof(mData));
+    return attr;
+}
+
+void KFCurveKey::SetAttr(const KPriFCurveKeyAttr& attr)
+{
+    mFlags = attr.mFlags;
+    std::memcpy(mData, attr.mData, sizeof(mData));
+}
+
+// ---- creation
+
+KFCurve* KFCurveCreate()
+{
+    ZozBlockGuard block(sizeof(KFCurve));
+    KFCurve* curve = new (block.Get()) KFCurve();
+    block.Release();
+    return curve;
+}
+
+KFCurve::KFCurve()
+{
+    gsTimeEpsilon = ZozTime(1411);
+}
+
+KFCurve::~KFCurve()
+{
+    KeyClear();
+    mFlags |= eCallbacksLive;
+    CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
+    mEvent.Clear();
+    mCallbackFunctions.Clear();
+    mCallbackObjects.Clear();
+}
+
+void KFCurve::Destroy(int)
+{
+    this->~KFCurve();
+    ZozFree(this);
+}
+
+// ---- small accessors
+
+void KFCurve::SetColor(const float* color)
+{
+    if (!color)
+        return;
+    mColor[0] = color[0];
+    mColor[1] = color[1];
+    mColor[2] = color[2];
+}
+
+void KFCurve::SetValue(float value)
+{
+    mValue = value;
+    CallbackAddEvent(KFCURVEEVENT_VALUE, -1);
+}
+
+void KFCurve::KeySetOptimizeEnable(bool enable)
+{
+    SetFlag(mFlags, eOptimizeEnabled, enable);
+}
+
+void KFCurve::KeySetOptimizeThreshold(int threshold)
+{
+    mOptimizationThreshold = threshold < 2 ? 2 : threshold;
+}
+
+KFCurveKey KFCurve::KeyGet(int index) const
+{
+    assert(index >= 0 && index < mKeyCapacity);
+    const KPriFCurveKey& record = Key(index);
+    KFCurveKey key(record.mTime, record.mValue);
+    if (record.mAttr)
+        key.SetAttr(*record.mAttr);
+    else
+        key.SetAttr(KPriFCurveKeyAttr{});
+    return key;
+}
+
+void KFCurve::CandidateClear()
+{
+    mCandidateTime = ZozTime(ZozTime::sInfinite);
+    mCandidateValue = 0.0f;
+}
+
+void KFCurve::SetFlag(int& flags, int mask, bool on)
+{
+    if (on)
+        flags |= mask;
+    else
+        flags &= ~mask;
+}
+
+double KFCurve::WideSecondsBetween(ZozTime from, ZozTime to)
+{
+    // Far-apart extreme times: the difference in double, never a wrapped one.
+    return (double(to.Get()) - double(from.Get())) / double(ZozTime::sTicksPerSecond);
+}
+
+double KFCurve::WideTickRatio(ZozTime from, ZozTime at, ZozTime to)
+{
+    return (double(at.Get()) - double(from.Get())) / (double(to.Get()) - double(from.Get()));
+}
+
+// ---- attributes
+
+KPriFCurveKeyAttr* KFCurve::DefaultAttr()
+{
+    assert(smGlobalKeyAttrMemoryPool && "no curve works before the first manager");
+    return smGlobalKeyAttrMemoryPool->GetDefaultKeyAttr();
+}
+
+KPriFCurveKeyAttr* KFCurve::NewAttr()
+{
+    if (smGlobalKeyAttrMemoryPool)
+        return smGlobalKeyAttrMemoryPool->Allocate();
+    return static_cast<KPriFCurveKeyAttr*>(ZozCalloc(1, sizeof(KPriFCurveKeyAttr)));
+}
+
+void KFCurve::ReleaseAttr(KPriFCurveKeyAttr* attr)
+{
+    if (!attr || --attr->mRefCount > 0)
+        return;
+    if (smGlobalKeyAttrMemoryPool)
+        smGlobalKeyAttrMemoryPool->Free(attr);
+    else
+        ZozFree(attr);
+}
+
+void KFCurve::KeyAttrSeparate(int index)
+{
+    KPriFCurveKey& key = Key(index);
+    if (!key.mAttr) {
+        key.mAttr = NewAttr();
+        key.mAttr->mRefCount = 1;
+        return;
+    }
+    if (key.mAttr->mRefCount < 2)
+        return;
+    KPriFCurveKeyAttr* copy = NewAttr();
+    copy->mFlags = key.mAttr->mFlags;
+    std::memcpy(copy->mData, key.mAttr->mData, sizeof(copy->mData));
+    copy->mRefCount = 1;
+    --key.mAttr->mRefCount;
+    key.mAttr = copy;
+}
+
+void KFCurve::KeyAttrSet(int index, const KPriFCurveKeyAttr& attr)
+{
+    if (!HasRoomFor(index))
+        return;
+    const KPriFCurveKeyAttr* current = Key(index).mAttr;
+    if (current == &attr || (current && current->IsEqual(attr)))
+        return;
+    SetAttrContent(index, attr);
+    if (index < mKeyCount)
+        CallbackAddEvent(KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEYVALUE | KFCURVEEVENT_KEYTIME | KFCURVEEVENT_KEY, index);
+    else
+        GrowTo(index);
+}
+
+void KFCurve::KeyAttrShrink(int start, int stop)
+{
+    if (start < 0)
+        start = 0;
+    if (stop > mKeyCount - 2)
+        stop = mKeyCount - 2;
+    KPriFCurveKeyAttr* fallback = smGlobalKeyAttrMemoryPool ? DefaultAttr() : nullptr;
+    for (int i = start; i <= stop; ++i) {
+        KPriFCurveKeyAttr* a = Key(i).mAttr;
+        KPriFCurveKeyAttr* b = Key(i + 1).mAttr;
+        if (a == b || !a || !b || b == fallback)
+            continue;
+        if (a->IsEqual(*b)) {
+            ReleaseAttr(b);
+            Key(i + 1).mAttr = a;
+            ++a->mRefCount;
+        } else if (fallback && b->IsEqual(*fallback)) {
+            ReleaseAttr(b);
+            Key(i + 1).mAttr = fallback;
+            ++fallback->mRefCount;
+        }
+    }
+}
+
+// ---- storage
+
+void KFCurve::ResizeKeyBuffer(int count, bool reset)
+{
+    if (IsLocked())
+        return;
+    InitBuffers(count, reset);
+}
+
+void KFCurve::InitBuffers(int count, bool reset)
+{
+    if (mKeyCapacity < count) {
+        int64_t steps = TableSteps(count);
+        int64_t slots = steps * sBlockTableStep;
+        auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
+        int oldSlots = SlotCount();
+        if (mBlocks) {
+            std::memcpy(table, mBlocks, size_t(oldSlots) * sizeof(KPriFCurveKey*));
+            WatchFree(mBlocks, unsigned(size_t(oldSlots) * sizeof(KPriFCurveKey*)));
+        }
+        mBlocks = table;
+        mKeyCapacity = int(steps * sKeysPerTableStep);
+    }
+    if (mBlocks && count > 0) {
+        int lastNeeded = (count - 1) / sKeysPerBlock;
+        while (mLastBlockIndex < lastNeeded) {
+            mBlocks[mLastBlockIndex + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
+            ++mLastBlockIndex;
+        }
+    }
+    if (reset) {
+        for (int i = 0; i < mKeyCount; ++i) {
+            ReleaseAttr(Key(i).mAttr);
+            Key(i).mAttr = nullptr;
+        }
+        mKeyCount = 0;
+    }
+    CandidateClear();
+}
+
+void KFCurve::FreeStorage()
+{
+    if (!mBlocks)
+        return;
+    int slots = SlotCount();
+    for (int b = 0; b < slots; ++b)
+        if (mBlocks[b])
+            WatchFree(mBlocks[b], kBlockBytes);
+    WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
+    mBlocks = nullptr;
+    mKeyCapacity = 0;
+    mLastBlockIndex = -1;
+}
+
+void KFCurve::KeyShrink()
+{
+    if (mKeyCount > 0) {
+        int lastNeeded = (mKeyCount - 1) / sKeysPerBlock;
+        int b = lastNeeded + 1;
+        while (b <= mLastBlockIndex && mBlocks[b]) {
+            WatchFree(mBlocks[b], kBlockBytes);
+            mBlocks[b] = nullptr;
+            ++b;
+        }
+        mLastBlockIndex = lastNeeded;
+        if (mKeyCount / sKeysPerTableStep + 1 < mKeyCapacity / sKeysPerTableStep) {
+            int64_t steps = TableSteps(mKeyCount);
+            int64_t slots = steps * sBlockTableStep;
+            auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
+            std::memcpy(table, mBlocks, size_t(mLastBlockIndex + 1) * sizeof(KPriFCurveKey*));
+            WatchFree(mBlocks, unsigned(size_t(SlotCount()) * sizeof(KPriFCurveKey*)));
+            mBlocks = table;
+            mKeyCapacity = int(steps * sKeysPerTableStep);
+        }
+    } else if (mKeyCapacity > 0) {
+        FreeStorage();
+    }
+    if (mKeyCount > 1)
+        KeyAttrShrink(0, mKeyCount - 2);
+}
+
+// ---- notification
+
+void KFCurve::Dispatch()
+{
+    // A callback may register or unregister: the arrays are read afresh each step.
+    for (int i = 0; i < mCallbackFunctions.GetCount(); ++i) {
+        auto callback = reinterpret_cast<KFCurveCallback>(mCallbackFunctions[i]);
+        void* object = reinterpret_cast<void*>(mCallbackObjects[i]);
+        callback(this, &mEvent, object);
+    }
+    mEvent.Clear();
+}
+
+void KFCurve::CallbackAddEvent(int bits, int keyIndex)
+{
+    mEvent.mEventType |= bits;
+    ++mEvent.mEventCount;
+    if (keyIndex < mEvent.mKeyIndexStart || mEvent.mKeyIndexStart == -1)
+        mEvent.mKeyIndexStart = keyIndex;
+    if (keyIndex > mEvent.mKeyIndexStop)
+        mEvent.mKeyIndexStop = keyIndex;
+    mUpdateId += (bits & KFCURVEEVENT_DISPLAY) ? 0x10000u : 1u;
+    if (mFlags & eCallbacksLive)
+        Dispatch();
+}
+
+void KFCurve::KeyModifyBegin()
+{
+    ++mModificationDepth;
+    mFlags &= ~eCallbacksLive;
+}
+
+void KFCurve::KeyModifyEnd()
+{
+    // An unbalanced end closes the batch rather than leaving the depth below zero for good.
+    if (mModificationDepth > 0)
+        --mModificationDepth;
+    if (mModificationDepth != 0)
+        return;
+    if ((mFlags & 0xE) == eOptimizeEnabled && mEvent.mEventCount != 0 && mKeyCount > mOptimizationThreshold &&
+        (mEvent.mEventType & (KFCURVEEVENT_KEYADD | KFCURVEEVENT_KEYATTR)))
+        KeyAttrShrink(mEvent.mKeyIndexStart - 1, mEvent.mKeyIndexStop);
+    mCandidateTime = ZozTime(ZozTime::sInfinite);
+    if (mFlags & eCallbacksLive)
+        return;
+    if (mEvent.mEventCount > 0)
+        Dispatch();
+    mFlags |= eCallbacksLive;
+}
+
+void KFCurve::CallbackEnable(bool enable)
+{
+    bool live = (mFlags & eCallbacksLive) != 0;
+    if (live == enable)
+        return;
+    if (!enable) {
+        mFlags &= ~eCallbacksLive;
+        return;
+    }
+    if (mEvent.mEventCount > 0)
+        Dispatch();
+    mFlags |= eCallbacksLive;
+}
+
+void KFCurve::CallbackClear()
+{
+    mEvent.Clear();
+}
+
+void KFCurve::CallbackRegister(KFCurveCallback callback, void* object)
+{
+    // Room in both arrays first, so a failure cannot leave them out of step.
+    if (!mCallbackFunctions.MakeRoomForOne() || !mCallbackObjects.MakeRoomForOne())
+        throw std::bad_alloc();
+    mCallbackFunctions.Add(reinterpret_cast<uint64_t>(callback));
+    mCallbackObjects.Add(reinterpret_cast<uint64_t>(object));
+}
+
+void KFCurve::CallbackUnregister(KFCurveCallback callback, void* object)
+{
+    auto function = reinterpret_cast<uint64_t>(callback);
+    auto data = reinterpret_cast<uint64_t>(object);
+    for (int i = mCallbackFunctions.GetCount() - 1; i >= 0; --i) {
+        if (mCallbackFunctions[i] == function && mCallbackObjects[i] == data) {
+            mCallbackFunctions.RemoveAt(i);
+            mCallbackObjects.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+} // namespace zudavi

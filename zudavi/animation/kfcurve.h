@@ -1,0 +1,616 @@
+#pragma once
+// The keyed-curve engine: keys of 64-bit time and float value in recycled 1024-byte blocks, each key pointing at a
+// shared, reference-counted key attribute (interpolation, tangent mode and tangent data); change events with
+// batched dispatch; tangent accessors and conversions; evaluation with extrapolation.
+//
+// One thread at a time: every curve of the process shares one attribute pool and one block queue, made by the
+// first manager and released by the last, and evaluation writes the curve's search hint.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zoztime.h"
+
+#include <cassert>
+#include <cstdint>
+
+namespace zudavi {
+
+class ZozMemoryPool;
+class KFCurve;
+
+// Bits of a key attribute's flags.
+enum : int {
+    KFCURVE_INTERPOLATION_CONSTANT = 0x00000002,
+    KFCURVE_INTERPOLATION_LINEAR = 0x00000004,
+    KFCURVE_INTERPOLATION_CUBIC = 0x00000008,
+    KFCURVE_INTERPOLATION_ALL = 0x0000000E,
+    // On a constant key: take the next key's value inside the segment.
+    KFCURVE_CONSTANT_NEXT = 0x00000100,
+    KFCURVE_TANGEANT_AUTO = 0x00000100,
+    KFCURVE_TANGEANT_TCB = 0x00000200,
+    KFCURVE_TANGEANT_USER = 0x00000400,
+    KFCURVE_GENERIC_BREAK = 0x00000800,
+    KFCURVE_GENERIC_CLAMP = 0x00001000,
+    KFCURVE_GENERIC_TIME_INDEPENDENT = 0x00002000,
+    KFCURVE_GENERIC_CLAMP_PROGRESSIVE = 0x00006000,
+    KFCURVE_TANGEANT_ALL = 0x00007F00,
+    KFCURVE_SELECT_POINT = 0x00010000,
+    KFCURVE_SELECT_LEFT = 0x00020000,
+    KFCURVE_SELECT_RIGHT = 0x00040000,
+    KFCURVE_MARKED_FOR_MANIP = 0x00080000,
+    KFCURVE_TANGEANT_SHOW_LEFT = 0x00100000,
+    KFCURVE_TANGEANT_SHOW_RIGHT = 0x00200000,
+    KFCURVE_TANGEANT_SHOW_BOTH = 0x00300000,
+    KFCURVE_WEIGHTED_RIGHT = 0x01000000,
+    KFCURVE_WEIGHTED_NEXT_LEFT = 0x02000000,
+    KFCURVE_WEIGHTED_ALL = 0x03000000,
+    KFCURVE_VELOCITY_RIGHT = 0x10000000,
+    KFCURVE_VELOCITY_NEXT_LEFT = 0x20000000,
+    KFCURVE_VELOCITY_ALL = 0x30000000,
+};
+
+// Bits of a curve event.
+enum : int {
+    KFCURVEEVENT_VALUE = 0x0001,
+    KFCURVEEVENT_KEY = 0x0010,
+    // Display only: counted in the upper half of the update id.
+    KFCURVEEVENT_DISPLAY = 0x0100,
+    KFCURVEEVENT_DESTROY = 0x0200,
+    KFCURVEEVENT_KEYADD = 0x0800,
+    KFCURVEEVENT_KEYREMOVE = 0x1000,
+    KFCURVEEVENT_KEYVALUE = 0x2000,
+    KFCURVEEVENT_KEYTIME = 0x4000,
+    KFCURVEEVENT_KEYATTR = 0x8000,
+};
+
+// A tangent datum of a key: slopes, TCB parameters, weights and velocities share these slots.
+enum EKFCurveDataIndex : int {
+    eRightSlope = 0,
+    eNextLeftSlope = 1,
+    eRightWeight = 2,
+    eNextLeftWeight = 3,
+    eRightVelocity = 4,
+    eNextLeftVelocity = 5,
+    eTCBTension = 0,
+    eTCBContinuity = 1,
+    eTCBBias = 2,
+};
+
+// Weights and velocities are stored as value x 9999 in 16 bits; a weight stays within 1 .. 9899.
+constexpr int kKFCurveWeightDivisor = 9999;
+constexpr short kKFCurveDefaultWeight = 3333;
+constexpr short kKFCurveMinWeight = 1;
+constexpr short kKFCurveMaxWeight = 9899;
+
+// The segment description shared by keys: the tangent data of key #i's right side and of key #i+1's left side.
+// mData holds data 0, data 1, the bias-or-weights word and the velocities word, in that order.
+struct KPriFCurveKeyAttr
+{
+    int mFlags;
+    // Data 0 and 1 as floats; word 2 a float TCB bias or two 16-bit weights (right, next left) by the tangent
+    // mode; word 3 two 16-bit velocities (right, next left).
+    float mData[4];
+    int mRefCount;
+
+    short GetWeight(int side) const;
+    void SetWeight(int side, short weight);
+    short GetVelocity(int side) const;
+    void SetVelocity(int side, short velocity);
+    float GetBias() const { return mData[2]; }
+    void SetBias(float bias) { mData[2] = bias; }
+    // Each data word compared as a float (a NaN never equal, +0 equal to -0); the count takes no part.
+    bool IsEqual(const KPriFCurveKeyAttr& other) const;
+    // Sets the interpolation bits; becoming cubic from another interpolation resets the weights to one third and
+    // the velocities to 0 and clears the weighted and velocity bits.
+    void SetInterpolation(int interpolation);
+};
+
+// Packs two 16-bit halves (right, next left) into one data word.
+float KFCurvePackHalves(short right, short nextLeft);
+
+// A key by value.
+struct KFCurveKey
+{
+    ZozTime mTime;
+    float mValue = 0.0f;
+    int mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO | KFCURVE_GENERIC_TIME_INDEPENDENT;
+    // As in the attribute: data 0, data 1, bias-or-weights, velocities.
+    float mData[4] = {0.0f, 0.0f, KFCurvePackHalves(kKFCurveDefaultWeight, kKFCurveDefaultWeight), 0.0f};
+
+    KFCurveKey() = default;
+    KFCurveKey(ZozTime time, float value) : mTime(time), mValue(value) {}
+    KFCurveKey(ZozTime time, float value, int flags, float data0 = 0.0f, float data1 = 0.0f)
+        : mTime(time), mValue(value), mFlags(flags)
+    {
+        mData[0] = data0;
+        mData[1] = data1;
+    }
+
+    short GetWeight(int side) const { return GetAttr().GetWeight(side); }
+    short GetVelocity(int side) const { return GetAttr().GetVelocity(side); }
+    // The attribute part of the key.
+    KPriFCurveKeyAttr GetAttr() const;
+    void SetAttr(const KPriFCurveKeyAttr& attr);
+};
+
+// One side of a tangent.
+struct KFCurveTangeantInfo
+{
+    float mDerivative = 0.0f;
+    float mWeight = 1.0f / 3.0f;
+    float mVelocity = 0.0f;
+    float mAuto = 0.0f;
+    bool mWeighted = false;
+    bool mHasVelocity = false;
+};
+
+// The changes accumulated since the last dispatch.
+struct KFCurveEvent
+{
+    int mEventType = 0;
+    int mKeyIndexStart = -1;
+    int mKeyIndexStop = -1;
+    int mEventCount = 0;
+
+    void Clear() { *this = KFCurveEvent(); }
+};
+
+typedef void (*KFCurveCallback)(KFCurve* curve, KFCurveEvent* event, void* object);
+
+// The process-wide attribute pool with its permanent default attribute (flags 0x2108, weights one third).
+class KFCurveKeyAttrManager
+{
+public:
+    KFCurveKeyAttrManager();
+    ~KFCurveKeyAttrManager();
+    KFCurveKeyAttrManager(const KFCurveKeyAttrManager&) = delete;
+    KFCurveKeyAttrManager& operator=(const KFCurveKeyAttrManager&) = delete;
+
+    // A zero-filled attribute, reference count 0.
+    KPriFCurveKeyAttr* Allocate();
+    void Free(KPriFCurveKeyAttr* attr);
+
+    KPriFCurveKeyAttr* GetDefaultKeyAttr() const { return mDefaultKeyAttr; }
+    // Attributes out, the default one not counted.
+    int GetAllocationCount() const { return mAllocationCount; }
+
+private:
+    ZozMemoryPool* mPool = nullptr;
+    KPriFCurveKeyAttr* mDefaultKeyAttr = nullptr;
+    int mAllocationCount = 0;
+};
+
+// A recycling queue of zero-filled blocks of one size. Holders move between the free and the in-use list, so
+// recycling a block allocates nothing; an in-use holder only counts a block that is out.
+class KMemoryBlockQueue
+{
+public:
+    struct KMyBuffer
+    {
+        void* mBlock;
+        KMyBuffer* mNext;
+    };
+    // A first-in first-out list of holders; the free list's holders own their blocks.
+    struct Queue
+    {
+        KMyBuffer* mHead = nullptr;
+        KMyBuffer* mTail = nullptr;
+        bool mOwnsBlocks = false;
+        Queue() = default;
+        Queue(const Queue&) = delete;
+        Queue& operator=(const Queue&) = delete;
+        ~Queue();
+        bool IsEmpty() const { return mHead == nullptr; }
+    };
+
+    KMemoryBlockQueue(int blockSize, int listThreshold);
+    ~KMemoryBlockQueue();
+    KMemoryBlockQueue(const KMemoryBlockQueue&) = delete;
+    KMemoryBlockQueue& operator=(const KMemoryBlockQueue&) = delete;
+
+    void* GetRecycleMemoryBlock();
+    void RecycleMemoryBlock(void* block);
+    void ValidateListThreshold();
+    void SetListThreshold(int threshold);
+    void FreeAllMemoryList();
+    // The front holder of a list, or null.
+    static KMyBuffer* Get(Queue* queue);
+
+    int GetBlockSize() const { return mBlockSize; }
+    int GetListThreshold() const { return mListThreshold; }
+    int GetFreeCount() const { return mFreeCount; }
+    bool IsInUseEmpty() const { return mInUse.IsEmpty(); }
+
+private:
+    static void Put(Queue* queue, KMyBuffer* holder);
+    KMyBuffer* NewHolderWithBlock();
+    void FreeBlock(void* block);
+
+    Queue mFree;
+    Queue mInUse;
+    int mListThreshold = 0;
+    int mBlockSize = 0;
+    int mFreeCount = 0;
+};
+
+// Zero-filled key memory; blocks of the queue's size are recycled, other sizes are counted and allocated.
+void* WatchMalloc(unsigned size);
+void WatchFree(void* block, unsigned size);
+int GetRecordingMemory();
+int KFCURVE_GetFCurveMemoryBlockSize();
+void KFCURVE_SetFCurveRecordMemoryBlockCount(int count);
+void KFCURVE_ClearMemoryBlockQueue();
+
+// The tolerance of key moves, set by every new curve to 10^-5 second.
+extern ZozTime gsTimeEpsilon;
+
+class KFCurve
+{
+public:
+    // Curve flags.
+    enum : int {
+        eCallbacksLive = 0x1,
+        eOptimizeEnabled = 0x2,
+        eLockedByLayer = 0x4,
+        eLockedByProperty = 0x8,
+    };
+    // Extrapolation types.
+    enum : int {
+        eExtrapolationConstant = 1,
+        eExtrapolationRepetition = 2,
+        eExtrapolationMirrorRepetition = 3,
+        eExtrapolationKeepSlope = 4,
+        eExtrapolationRelativeRepetition = 5,
+    };
+    static constexpr int sKeysPerBlock = 42;
+    static constexpr int sBlockTableStep = 32;
+    static constexpr int sKeysPerTableStep = sKeysPerBlock * sBlockTableStep;
+
+    KFCurve();
+    virtual ~KFCurve();
+    // A member-wise copy would free the blocks, the table and the shared attributes twice.
+    KFCurve(const KFCurve&) = delete;
+    KFCurve& operator=(const KFCurve&) = delete;
+
+    // Destroys a curve made by KFCurveCreate; the argument is ignored.
+    void Destroy(int local = 0);
+
+    // Process-wide pools, made by the first manager and released by the last.
+    static void AllocateGlobals();
+    static void FreeGlobals();
+    static KFCurveKeyAttrManager* smGlobalKeyAttrMemoryPool;
+    static KMemoryBlockQueue* smGlobalKeyBufferQueue;
+    static int smGlobalRecordingMemory;
+
+    // Small accessors.
+    float* GetColor() { return mColor; }
+    void SetColor(const float* color);
+    float GetValue() const { return mValue; }
+    void SetValue(float value);
+    void KeySetOptimizeEnable(bool enable);
+    void KeySetOptimizeThreshold(int threshold);
+    int KeyGetOptimizeThreshold() const { return mOptimizationThreshold; }
+    int KeyGetCount() const { return mKeyCount; }
+    int KeyGetCapacity() const { return mKeyCapacity; }
+    int GetLastBlockIndex() const { return mLastBlockIndex; }
+    int GetCurveFlags() const { return mFlags; }
+    bool IsLocked() const { return (mFlags & (eLockedByLayer | eLockedByProperty)) != 0; }
+    KFCurveKey KeyGet(int index) const;
+    ZozTime KeyGetTime(int index) const { return Key(index).mTime; }
+    float KeyGetValue(int index) const { return Key(index).mValue; }
+    int KeyGetFlags(int index) const { return Key(index).mAttr ? Key(index).mAttr->mFlags : 0; }
+    // The key's shared attribute, or null for a key that has none.
+    const KPriFCurveKeyAttr* KeyGetAttr(int index) const { return Key(index).mAttr; }
+    unsigned GetUpdateId() const { return mUpdateId; }
+    unsigned GetValuesUpdateId() const { return mUpdateId & 0xFFFF; }
+    void IncrementUpdateId(int n) { mUpdateId += unsigned(n); }
+    void CandidateClear();
+    ZozTime CandidateGetTime() const { return mCandidateTime; }
+    float CandidateGetValue() const { return mCandidateValue; }
+    static void SetFlag(int& flags, int mask, bool on);
+    // Seconds from one time to another, also for times whose tick difference overflows.
+    static double SecondsBetween(ZozTime from, ZozTime to)
+    {
+        int64_t difference;
+        if (__builtin_sub_overflow(to.Get(), from.Get(), &difference))
+            return WideSecondsBetween(from, to);
+        return double(difference) / double(ZozTime::sTicksPerSecond);
+    }
+    // (to - x) / (to - from) style ratios: the tick differences divided directly, also when they overflow.
+    static double TickRatio(ZozTime from, ZozTime at, ZozTime to)
+    {
+        int64_t part, whole;
+        if (__builtin_sub_overflow(at.Get(), from.Get(), &part) || __builtin_sub_overflow(to.Get(), from.Get(), &whole))
+            return WideTickRatio(from, at, to);
+        return double(part) / double(whole);
+    }
+    static bool GetFlag(int flags, int mask) { return (flags & mask) == mask; }
+
+    // Extrapolation fields; their owner raises the events.
+    int GetPreExtrapolation() const { return mPreExtrapolation; }
+    void SetPreExtrapolation(int type) { mPreExtrapolation = type; }
+    int GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
+    void SetPreExtrapolationCount(int count) { mPreExtrapolationCount = count; }
+    int GetPostExtrapolation() const { return mPostExtrapolation; }
+    void SetPostExtrapolation(int type) { mPostExtrapolation = type; }
+    int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    void SetPostExtrapolationCount(int count) { mPostExtrapolationCount = count; }
+
+    // Storage.
+    void ResizeKeyBuffer(int count, bool reset);
+    void InitBuffers(int count, bool reset);
+    void KeyShrink();
+
+    // Attributes.
+    void KeyAttrSet(int index, const KPriFCurveKeyAttr& attr);
+    void KeyAttrSeparate(int index);
+    void KeyAttrShrink(int start, int stop);
+
+    // Notification.
+    void CallbackRegister(KFCurveCallback callback, void* object);
+    void CallbackUnregister(KFCurveCallback callback, void* object);
+    void CallbackEnable(bool enable);
+    void CallbackClear();
+    void CallbackAddEvent(int bits, int keyIndex);
+    void KeyModifyBegin();
+    void KeyModifyEnd();
+    const KFCurveEvent& GetEvent() const { return mEvent; }
+
+    // Finding, adding, replacing and removing keys.
+    double KeyFind(ZozTime time, int* hint = nullptr);
+    int KeyAdd(ZozTime time, int* hint = nullptr);
+    int KeyAdd(ZozTime time, KFCurveKey& key, int* hint = nullptr);
+    int KeyAdd(ZozTime time, KFCurve* source, int sourceIndex, int* hint = nullptr);
+    int KeyAppend(ZozTime time, KFCurve* source, int sourceIndex);
+    int KeyAppendFast(ZozTime time, float value);
+    void Insert(KFCurve* source, ZozTime time, KFCurveTangeantInfo firstLeft);
+    void Insert(KFCurve* source, ZozTime time, float leftDerivative, bool leftWeighted, float leftWeight);
+    bool KeySet(int index, KFCurveKey& key);
+    bool KeySet(int index, KFCurve* source, int sourceIndex);
+    bool KeyRemove(int index);
+    void KeyClear();
+
+    // Derivatives.
+    float KeyGetRightDerivative(int index);
+    float KeyGetLeftDerivative(int index);
+    void KeySetRightDerivative(int index, float derivative);
+    void KeySetLeftDerivative(int index, float derivative);
+    void KeyIncRightDerivative(int index, float increment);
+    void KeyIncLeftDerivative(int index, float increment);
+    void KeyMultDerivative(int index, float factor);
+    KFCurveTangeantInfo KeyGetRightDerivativeInfo(int index);
+    KFCurveTangeantInfo KeyGetLeftDerivativeInfo(int index);
+    void KeySetRightDerivativeInfo(int index, KFCurveTangeantInfo info, bool forceDerivative = false);
+    void KeySetLeftDerivativeInfo(int index, KFCurveTangeantInfo info, bool forceDerivative = false);
+
+    // Auto values.
+    float KeyGetRightAuto(int index, bool applyClamp = false);
+    float KeyGetLeftAuto(int index, bool applyClamp = false);
+    void KeySetRightAuto(int index, float value);
+    void KeySetLeftAuto(int index, float value);
+    void IsClamped(int index, bool& leftClamped, bool& rightClamped) const;
+
+    // Bezier handles.
+    float KeyGetRightBezierTangeant(int index);
+    float KeyGetLeftBezierTangeant(int index);
+    void KeySetRightBezierTangeant(int index, float value);
+    void KeySetLeftBezierTangeant(int index, float value);
+
+    // Weights and velocities.
+    float KeyGetRightTangeantWeight(int index) const;
+    float KeyGetLeftTangeantWeight(int index) const;
+    bool KeyIsRightTangeantWeighted(int index) const;
+    bool KeyIsLeftTangeantWeighted(int index) const;
+    float KeyGetRightTangeantVelocity(int index) const;
+    float KeyGetLeftTangeantVelocity(int index) const;
+    bool KeyIsRightTangeantVelocity(int index) const;
+    bool KeyIsLeftTangeantVelocity(int index) const;
+    void KeySetRightTangeantWeight(int index, float weight, bool adjustTangent = false);
+    void KeySetLeftTangeantWeight(int index, float weight, bool adjustTangent = false);
+    void KeySetRightTangeantWeightedMode(int index, bool weighted);
+    void KeySetLeftTangeantWeightedMode(int index, bool weighted);
+    void KeySetRightTangeantVelocity(int index, float velocity);
+    void KeySetLeftTangeantVelocity(int index, float velocity);
+    void KeySetRightTangeantVelocityMode(int index, bool velocity);
+    void KeySetLeftTangeantVelocityMode(int index, bool velocity);
+    void KeySetTangeantWeightMode(int index, unsigned mode, unsigned mask = KFCURVE_WEIGHTED_ALL);
+    void KeySetTangeantVelocityMode(int index, unsigned mode, unsigned mask = KFCURVE_VELOCITY_ALL);
+
+    // Raw data and modes.
+    void KeySetDataDouble(int index, EKFCurveDataIndex dataIndex, float value);
+    void KeySetDataFloat(int index, EKFCurveDataIndex dataIndex, float value);
+    void KeySetTangeantMode(int index, unsigned mode, bool noTimeIndependent = false);
+    void KeySetTangeantVisibility(int index, unsigned visibility);
+
+    // Evaluation.
+    float Evaluate(ZozTime time, int* hint = nullptr);
+    float EvaluateIndex(double index);
+    double KeyFindAll(ZozTime time, int* hint = nullptr);
+    float EvaluateLeftDerivative(ZozTime time, int* hint = nullptr);
+    float EvaluateRightDerivative(ZozTime time, int* hint = nullptr);
+    int KeyGetCountAll() const;
+    int MapIndexAll(int index, int& region) const;
+
+private:
+    // 24 bytes: 42 of them fill a 1024-byte block.
+    struct KPriFCurveKey
+    {
+        ZozTime mTime;
+        KPriFCurveKeyAttr* mAttr;
+        float mValue;
+    };
+    static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
+
+    // Any key of the allocated blocks; the callers keep the index within the curve.
+    KPriFCurveKey& Key(int index)
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
+    const KPriFCurveKey& Key(int index) const
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
+    KPriFCurveKeyAttr* Attr(int index) const { return Key(index).mAttr; }
+    int Flags(int index) const
+    {
+        const KPriFCurveKeyAttr* attr = Key(index).mAttr;
+        return attr ? attr->mFlags : 0;
+    }
+    static double WideSecondsBetween(ZozTime from, ZozTime to);
+    static double WideTickRatio(ZozTime from, ZozTime at, ZozTime to);
+    float EvaluateWeighted(int b, double u, float span, float right, float left);
+    // Evaluate before and after the keys, and for curves of fewer than two keys.
+    __attribute__((noinline)) float EvaluateOutside(ZozTime time, int* hint);
+    static void ReleaseAttr(KPriFCurveKeyAttr* attr);
+    static KPriFCurveKeyAttr* NewAttr();
+    static KPriFCurveKeyAttr* DefaultAttr();
+    void Dispatch();
+    bool HasRoomFor(int index) const;
+    // Steps of KeyAttrSet without events.
+    void SetAttrContent(int index, const KPriFCurveKeyAttr& attr);
+    void GrowTo(int index);
+    void ShiftUp(int index);
+    void ShiftDown(int index);
+    void FreeStorage();
+    int SlotCount() const { return mKeyCapacity / sKeysPerBlock; }
+    // Seconds from key a to key b as float, and the slope between them.
+    float Dt(int a, int b) const { return float(SecondsBetween(Key(a).mTime, Key(b).mTime)); }
+    // The slope from key a to key b: value difference in float over the time difference.
+    float Chord(int a, int b) const
+    {
+        float dv = Key(b).mValue - Key(a).mValue;
+        int64_t ticks;
+        if (__builtin_sub_overflow(Key(b).mTime.Get(), Key(a).mTime.Get(), &ticks))
+            return float(double(dv) / WideSecondsBetween(Key(a).mTime, Key(b).mTime));
+        // One division: a float times the tick rate is exact in double.
+        return float(double(dv) * double(ZozTime::sTicksPerSecond) / double(ticks));
+    }
+    void SegmentSlopes(int b, float& right, float& left);
+    // Also gives the records of keys b - 1, b, b + 1 and b + 2 (clamped to the curve).
+    void SegmentSlopes(int b, float& right, float& left, const KPriFCurveKey* keys[4]);
+    static float ChordOf(const KPriFCurveKey& from, const KPriFCurveKey& to);
+    // KeyFind, also giving the key at or before the time (-1 before the keys, the count after them).
+    double KeyFindSegment(ZozTime time, int* where, int& segment);
+    bool IsCubicAuto(int index) const;
+    float AutoRuleLeft(int index, float autoValue, int flags);
+    float TCBIncoming(int index, int tcbKey);
+    void SetWeightAdjust(int index, int dataIndex, float weight);
+    // Flags = (flags without mask) | (mode within mask), separating a shared attribute; the event when changed.
+    void SetFlagsMasked(int index, unsigned mode, unsigned mask, int event);
+
+    float mColor[3] = {1.0f, 1.0f, 1.0f};
+    float mValue = 0.0f;
+    unsigned mUpdateId = 0;
+    int mFlags = eCallbacksLive | eOptimizeEnabled;
+    int mOptimizationThreshold = 16;
+    int mModificationDepth = 0;
+    KPriFCurveKey** mBlocks = nullptr;
+    int mKeyCount = 0;
+    int mKeyCapacity = 0;
+    int mLastBlockIndex = -1;
+    int mPreExtrapolation = eExtrapolationConstant;
+    int mPreExtrapolationCount = 0;
+    int mPostExtrapolation = eExtrapolationConstant;
+    int mPostExtrapolationCount = 0;
+    int mWasData = 0;
+    int mLastKeyIndex = 0;
+    ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
+    float mCandidateValue = 0.0f;
+    KFCurveEvent mEvent;
+    ZozArray<uint64_t> mCallbackFunctions;
+    ZozArray<uint64_t> mCallbackObjects;
+};
+
+// Linear from the hint, so stepping through time costs a constant number of comparisons; inline since every
+// evaluation starts here.
+inline double KFCurve::KeyFind(ZozTime time, int* hint)
+{
+    int segment;
+    return KeyFindSegment(time, hint ? hint : &mLastKeyIndex, segment);
+}
+
+inline double KFCurve::KeyFindSegment(ZozTime time, int* where, int& segment)
+{
+    int n = mKeyCount;
+    if (n == 0) {
+        segment = -1;
+        return -1.0;
+    }
+    int i = *where;
+    if (i < 0)
+        i = 0;
+    else if (i > n - 1)
+        i = n - 1;
+    ZozTime ti = Key(i).mTime;
+    if (time < ti) {
+        // Every key passed on the way down is later than time, so the interval found is never empty.
+        ZozTime upper = ti;
+        for (int d = i - 1; d >= 0; --d) {
+            ZozTime td = Key(d).mTime;
+            if (time >= td) {
+                *where = d;
+                segment = d;
+                return d + TickRatio(td, time, upper);
+            }
+            upper = td;
+        }
+        *where = 0;
+        segment = -1;
+        return -0.5;
+    }
+    if (time == ti) {
+        *where = i;
+        segment = i;
+        return i;
+    }
+    // Every key passed on the way up is earlier than time.
+    ZozTime lower = ti;
+    for (int next = i + 1; next < n; ++next) {
+        ZozTime tn = Key(next).mTime;
+        if (tn >= time) {
+            *where = next;
+            segment = next - 1;
+            return (next - 1) + TickRatio(lower, time, tn);
+        }
+        lower = tn;
+    }
+    *where = n;
+    segment = n;
+    return n - 0.5;
+}
+
+// A new curve in memory from the allocation hooks; release with Destroy.
+KFCurve* KFCurveCreate();
+
+// The weighted-tangent time warp written for the reversed parameter: the Bezier 1, 1 - wL, wR, 0 at s, minus u.
+float CubicWarp(float s, float u, float rightWeight, float leftWeight);
+// Secant root of f between x1 and x2: at most 15 steps, stopping below a step of 1e-6.
+float rtsec(float (*f)(float, float, float, float), float x1, float x2, float a, float b, float c);
+
+// Weight storage with the tangent kept: for index 2 (right) or 3 (next left) on data starting at data 0.
+void TangentWeightAndAdjustTangent(EKFCurveDataIndex index, float weight, float* data);
+
+// Tangent conversions between Bezier slopes, auto values and TCB parameters.
+void KFCURVE_ComputeToLeftAndToRight(double& toLeft, double& toRight, KFCurve* curve, int key);
+void KFCURVE_ComputeProgressiveClampedTangents(double& left, double& right, KFCurve* curve, int key);
+void KFCURVE_ComputeLeftBezierFromAuto(double& bezier, double& autoValue, double& toLeft, double& toRight);
+void KFCURVE_ComputeRightBezierFromAuto(double& bezier, double& autoValue, double& toLeft, double& toRight);
+void KFCURVE_ComputeBezierFromAuto(double& leftBezier, double& rightBezier, double& leftAuto, double& rightAuto,
+                                   double& toLeft, double& toRight);
+void KFCURVE_ComputeLeftAutoFromBezier(double& autoValue, double& bezier, double& toLeft, double& toRight);
+void KFCURVE_ComputeRightAutoFromBezier(double& autoValue, double& bezier, double& toLeft, double& toRight);
+void KFCURVE_ComputeAutoFromBezier(double& leftAuto, double& rightAuto, double& leftBezier, double& rightBezier,
+                                   double& toLeft, double& toRight);
+void KFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier, double& leftAuto, double& rightAuto,
+                                         KFCurve* curve, int key);
+void KFCURVE_ComputeAutoFromBezierForKey(double& leftAuto, double& rightAuto, double& leftBezier, double& rightBezier,
+                                         KFCurve* curve, int key);
+void KFCURVE_ComputeLeftBezierFromAutoForKey(double& bezier, double& autoValue, KFCurve* curve, int key);
+void KFCURVE_ComputeRightBezierFromAutoForKey(double& bezier, double& autoValue, KFCurve* curve, int key);
+void KFCURVE_ComputeLeftAutoFromBezierForKey(double& autoValue, double& bezier, KFCurve* curve, int key);
+void KFCURVE_ComputeRightAutoFromBezierForKey(double& autoValue, double& bezier, KFCurve* curve, int key);
+void KFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, double& bias, double leftDerivative,
+                                        double rightDerivative, KFCurve* curve, int key);
+
+} // namespace zudavi
