@@ -54,14 +54,23 @@ template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_
 ZOZOBJECT_CLASS_AHEAD(Tolvane);
 ZOZOBJECT_CLASS_AHEAD(ZozAnimEvaluator);
 ZOZOBJECT_CLASS_AHEAD(ZozAnimStack);
+ZOZOBJECT_CLASS_AHEAD(ZozCachedEffect);
 ZOZOBJECT_CLASS_AHEAD(ZozDocument);
 ZOZOBJECT_CLASS_AHEAD(ZozGeometry);
 ZOZOBJECT_CLASS_AHEAD(ZozImplementation);
+ZOZOBJECT_CLASS_AHEAD(ZozLine);
+ZOZOBJECT_CLASS_AHEAD(ZozMesh);
 ZOZOBJECT_CLASS_AHEAD(ZozNode);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbs);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbsCurve);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbsSurface);
+ZOZOBJECT_CLASS_AHEAD(ZozPatch);
 ZOZOBJECT_CLASS_AHEAD(ZozScene);
 ZOZOBJECT_CLASS_AHEAD(ZozSceneReference);
+ZOZOBJECT_CLASS_AHEAD(ZozSubDiv);
 ZOZOBJECT_CLASS_AHEAD(ZozSurfaceMaterial);
 ZOZOBJECT_CLASS_AHEAD(ZozTexture);
+ZOZOBJECT_CLASS_AHEAD(ZozTrimNurbsSurface);
 
 class ZozObject : public ZozEmitter
 {
