@@ -26,6 +26,7 @@
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -364,6 +365,10 @@ void ZozInstallServices()
         registry.FillIOSettingsForWritersRegistered(settings);
     };
     ZozServices<ZozManagerServices>::Set(manager);
+    ZozIOServices io;
+    // The header extension marks files of writers that plug-ins registered.
+    io.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
+    ZozServices<ZozIOServices>::Set(io);
     // Implementation filters come with their layer; the scene graph's stack reset joins its table with
     // ZozAnimStack::Reset.
     ZozServices<ZozObjectServices>::Set(ZozObjectServices());

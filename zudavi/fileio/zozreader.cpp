@@ -8,6 +8,7 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zozreaderservices.h"
 #include "zudavi/objects/zozmanager.h"
@@ -25,7 +26,8 @@ const int kMissingPluginEntry = 7;
 } // namespace
 
 ZozReader::ZozReader(ZozManager& manager, int pluginId, ZozStatus& status)
-    : mStatus(status), mManager(manager), mPluginId(pluginId)
+    : mStatus(status), mManager(manager), mDefaultRenderResolution(ZozMakeOwned<ZozIODefaultRenderResolution>()),
+      mPluginId(pluginId)
 {
 }
 
@@ -80,12 +82,12 @@ ZozArray<ZozTakeInfo*>* ZozReader::GetTakeInfo()
 bool ZozReader::GetDefaultRenderResolution(ZozString& cameraName, ZozString& resolutionMode, double& width,
                                            double& height)
 {
-    if (!mDefaultRenderResolution.mIsOK)
+    if (!mDefaultRenderResolution->mIsOK)
         return false;
-    cameraName = mDefaultRenderResolution.mCameraName;
-    resolutionMode = mDefaultRenderResolution.mResolutionMode;
-    width = mDefaultRenderResolution.mResolutionW;
-    height = mDefaultRenderResolution.mResolutionH;
+    cameraName = mDefaultRenderResolution->mCameraName;
+    resolutionMode = mDefaultRenderResolution->mResolutionMode;
+    width = mDefaultRenderResolution->mResolutionW;
+    height = mDefaultRenderResolution->mResolutionH;
     return true;
 }
 
@@ -167,7 +169,7 @@ bool ZozReader::CheckDuplicateNodeNames(ZozNode* root, ZozString& names)
     return false;
 }
 
-bool ZozReader::IsGenuine()
+bool ZozReader::IsGenuine() const
 {
     ZozIOPluginRegistry* registry = mManager.GetIOPluginRegistry();
     return registry && registry->ReaderIsGenuine(mPluginId);
@@ -176,13 +178,13 @@ bool ZozReader::IsGenuine()
 void ZozReader::SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width,
                                            double height)
 {
-    if (mDefaultRenderResolution.mIsOK)
+    if (mDefaultRenderResolution->mIsOK)
         return;
-    mDefaultRenderResolution.mCameraName = cameraName ? cameraName : "";
-    mDefaultRenderResolution.mResolutionMode = resolutionMode ? resolutionMode : "";
-    mDefaultRenderResolution.mResolutionW = width;
-    mDefaultRenderResolution.mResolutionH = height;
-    mDefaultRenderResolution.mIsOK = true;
+    mDefaultRenderResolution->mCameraName = cameraName ? cameraName : "";
+    mDefaultRenderResolution->mResolutionMode = resolutionMode ? resolutionMode : "";
+    mDefaultRenderResolution->mResolutionW = width;
+    mDefaultRenderResolution->mResolutionH = height;
+    mDefaultRenderResolution->mIsOK = true;
 }
 
 void ZozReader::PluginsReadBegin(ZozScene& scene)

@@ -4,6 +4,7 @@
 // importer's status and reads its options from the importer's IO settings.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
 
@@ -25,6 +26,7 @@ class ZozStatistics;
 class ZozProgress;
 class ZozIOSettings;
 class ZozEmbeddedFileCallback;
+class ZozIODefaultRenderResolution;
 
 class ZozReader
 {
@@ -72,7 +74,7 @@ public:
     // Appends "\n    " and each duplicated node name once; true when no two nodes below root share a name.
     virtual bool CheckDuplicateNodeNames(ZozNode* root, ZozString& names);
 
-    bool IsGenuine();
+    bool IsGenuine() const;
     // The first value found in a file wins; nothing is checked.
     void SetDefaultRenderResolution(const char* cameraName, const char* resolutionMode, double width, double height);
     void PluginsReadBegin(ZozScene& scene);
@@ -87,19 +89,10 @@ protected:
     // Removes the temporary copy that FileOpen(ZozFile*) made, if any; derived readers call it from FileClose.
     void RemoveTemporaryCopy();
 
-    // The default render resolution of the read file: the first one found wins.
-    struct RenderResolution
-    {
-        bool mIsOK = false;
-        ZozString mCameraName;
-        ZozString mResolutionMode;
-        double mResolutionW = 0.0;
-        double mResolutionH = 0.0;
-    };
-
     ZozStatus& mStatus;
     ZozManager& mManager;
-    RenderResolution mDefaultRenderResolution;
+    // The default render resolution of the read file: the first one found wins.
+    ZozOwned<ZozIODefaultRenderResolution> mDefaultRenderResolution;
     int mPluginId;
     ZozIOSettings* mIOSettings = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozplugin.h"
@@ -85,7 +86,7 @@ bool ZozWriter::SupportsStreams() const
     return false;
 }
 
-bool ZozWriter::IsGenuine()
+bool ZozWriter::IsGenuine() const
 {
     ZozIOPluginRegistry* registry = mManager.GetIOPluginRegistry();
     return registry && registry->WriterIsGenuine(mPluginId);
@@ -102,6 +103,31 @@ void ZozWriter::PluginsWriteBegin(ZozScene& scene)
     ZozArray<ZozPlugin*> plugins = mManager.GetPlugins();
     for (int i = 0; i < plugins.GetCount(); ++i)
         plugins[i]->WriteBegin(scene);
+}
+
+void ZozWriter::PluginsWrite(ZozIO& io, bool writeId)
+{
+    ZozArray<ZozPlugin*> plugins = mManager.GetPlugins();
+    for (int i = 0; i < plugins.GetCount(); ++i) {
+        ZozPlugin* plugin = plugins[i];
+        const ZozPluginDef& definition = plugin->GetDefinition();
+        ZozString objectName = definition.mName + " Parameters";
+        ZozObject* parameters = ZozObject::Create(&mManager, objectName.Buffer());
+        if (!parameters)
+            continue;
+        plugin->WriteParameters(*parameters);
+        io.FieldWriteBegin("PluginParameters");
+        // The object's identity, as the ZOZ 7 writer numbers the objects it writes.
+        if (writeId)
+            io.FieldWriteLL(static_cast<long long>(parameters->GetUniqueID()));
+        io.FieldWriteC(definition.mName.Buffer());
+        io.FieldWriteC(definition.mVersion.Buffer());
+        io.FieldWriteBlockBegin();
+        PluginWriteParameters(*parameters);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        parameters->Destroy();
+    }
 }
 
 void ZozWriter::PluginsWriteEnd(ZozScene& scene)

@@ -58,7 +58,7 @@ public:
     virtual void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback);
     virtual bool SupportsStreams() const;
 
-    bool IsGenuine();
+    bool IsGenuine() const;
     bool SetFileExportVersion(const ZozString& version);
     const ZozString& GetFileExportVersion() const { return mFileExportVersion; }
     void PluginsWriteBegin(ZozScene& scene);

@@ -196,8 +196,6 @@ const IONameType kIONameTypes[] = {
 
 const char kVersion[] = "2020.2";
 const char kFullVersion[] = "2020.2 Release (a3c94e170)";
-// The newest ZOZ file version this engine writes.
-const int kFileFormatVersion = 7700;
 
 const char kRootLibraryName[] = "Zoz Libraries";
 const char kSystemLibrariesName[] = "Zoz System Libraries";
@@ -398,13 +396,7 @@ const char* ZozManager::GetVersion(bool full)
     return full ? kFullVersion : kVersion;
 }
 
-void ZozManager::GetFileFormatVersion(int& major, int& minor, int& revision)
-{
-    // 7700: major 7, minor 7, revision 0.
-    major = kFileFormatVersion / 1000;
-    minor = kFileFormatVersion % 1000 / 100;
-    revision = kFileFormatVersion % 100;
-}
+// GetFileFormatVersion is defined with the record stream, which owns the version arithmetic.
 
 ZozClassId ZozManager::GetKnownClassId(EKnownClass which)
 {
