@@ -195,6 +195,26 @@ ZozWriter* MakeWriter(ZozManager& manager, ZozExporter&, int mode, int pluginId,
     return ZozNew<TestWriter>(manager, pluginId, status, mode);
 }
 
+const char* const kPluginExtensions[] = {"zzz", nullptr};
+const char* const kPluginDescriptions[] = {"Plug-in (*.zzz)", nullptr};
+
+void* PluginWriterInfo(ZozWriter::EInfoRequest request, int)
+{
+    switch (request) {
+    case ZozWriter::eInfoExtension:
+        return const_cast<const char**>(kPluginExtensions);
+    case ZozWriter::eInfoDescriptions:
+        return const_cast<const char**>(kPluginDescriptions);
+    default:
+        return nullptr;
+    }
+}
+
+ZozWriter* PluginWriterCreate(ZozManager& manager, ZozExporter& exporter, int, int pluginId)
+{
+    return ZozNew<TestWriter>(manager, pluginId, exporter.GetStatus(), 1);
+}
+
 class ZozImportExportTest : public zudavi_test::TempFolderTest
 {
 protected:
@@ -545,4 +565,25 @@ TEST_F(ZozImportExportTest, ThreadedExport)
     ASSERT_TRUE(exporter->Export(mScene, true));
     exporter->Destroy();
     EXPECT_EQ(gScript.mWriters, 2);
+}
+
+TEST_F(ZozImportExportTest, HeaderMarksWritersThatPluginsRegistered)
+{
+    int firstId = -1, count = 0;
+    mManager->GetIOPluginRegistry()->RegisterWriter(&PluginWriterCreate, &PluginWriterInfo, firstId, count);
+    ASSERT_EQ(firstId, 17);
+    ZozExporter* exporter = ZozExporter::Create(mManager, "");
+    ASSERT_TRUE(exporter->Initialize(At("detected.zzz").c_str()));
+    EXPECT_EQ(exporter->GetFileFormat(), 17);
+    // The record stream writes its own extension; the id picks the plug-in's writer.
+    std::string plugin = At("plugin.zoz");
+    ASSERT_TRUE(exporter->Initialize(plugin.c_str(), 17));
+    EXPECT_FALSE(exporter->IsZOZ());
+    ASSERT_TRUE(exporter->Export(mScene)) << exporter->GetStatus().GetErrorString();
+    std::string genuine = At("genuine.zoz");
+    ASSERT_TRUE(exporter->Initialize(genuine.c_str()));
+    ASSERT_TRUE(exporter->Export(mScene));
+    exporter->Destroy();
+    EXPECT_NE(ReadFile(plugin).find("FlagIOPlugin"), std::string::npos);
+    EXPECT_EQ(ReadFile(genuine).find("FlagIOPlugin"), std::string::npos);
 }
