@@ -197,6 +197,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
