@@ -26,7 +26,9 @@
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -379,7 +381,19 @@ void ZozInstallServices()
     // The curve-engine pools ride on the first and last manager.
     manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
     manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
+    manager.mCreateIOPluginRegistry = [] { return ZozNew<ZozIOPluginRegistry>(); };
+    manager.mDestroyIOPluginRegistry = [](ZozIOPluginRegistry* registry) { ZozDelete(registry); };
+    manager.mFillIOSettingsForReaders = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForReadersRegistered(settings);
+    };
+    manager.mFillIOSettingsForWriters = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForWritersRegistered(settings);
+    };
     ZozServices<ZozManagerServices>::Set(manager);
+    ZozIOServices io;
+    // The header extension marks files of writers that plug-ins registered.
+    io.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
+    ZozServices<ZozIOServices>::Set(io);
     // Implementation filters come with their layer; the scene graph's stack reset joins its table with
     // ZozAnimStack::Reset.
     ZozServices<ZozObjectServices>::Set(ZozObjectServices());
