@@ -3,9 +3,12 @@
 
 #include "zudavi/objects/zozbuiltinclasses.h"
 
+#include "zudavi/base/zozservices.h"
+
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozxrefmanager.h"
 
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurve.h"
@@ -96,6 +99,7 @@
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozreference.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozskeleton.h"
@@ -302,6 +306,23 @@ void RunStepAfter(ZozManager& manager, const ClassRow& row)
         RegisterLogPrefixes();
     // After ZozBindingOperator its built-in function creators are registered, once its function registry exists.
 }
+
+// The documents' information objects, for the XRef manager's folder lookups.
+ZozObject* DocumentInfoOf(const ZozDocument* document)
+{
+    return document->GetDocumentInfo();
+}
+
+// The calls of lower layers into higher ones, installed once before any manager exists. The scene graph's
+// stack reset joins its table with ZozAnimStack::Reset.
+bool InstallServices()
+{
+    ZozXRefManager::SetDocumentInfoFct(&DocumentInfoOf);
+    ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
+    return true;
+}
+
+[[maybe_unused]] const bool gsServicesInstalled = InstallServices();
 
 } // namespace
 

@@ -413,7 +413,8 @@ TEST_F(ZozManagerTest, DocumentsRegisterApartFromObjects)
     ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(mManager->GetDocumentCount(), documents + 1);
-    EXPECT_EQ(mManager->GetObjectCount(), objects);
+    // Only the objects the scene makes for itself (its members) join the objects.
+    EXPECT_EQ(mManager->GetObjectCount(), objects + scene->mRootProperty.GetSrcObjectCount());
     EXPECT_EQ(ZozObjectOf(mManager->GetDocument(documents)), scene);
     scene->Destroy();
     EXPECT_EQ(mManager->GetDocumentCount(), documents);
@@ -515,6 +516,8 @@ TEST_F(ZozManagerTest, SceneDestroysEverythingBelowIt)
     int count = mManager->GetObjectCount();
     // b joined the scene as a member when it was made inside a, so it is a source of the scene as well.
     EXPECT_TRUE(scene->mRootProperty.IsConnectedSrcObject(b));
+    // a, b and the scene's own fixed objects.
+    int members = scene->mRootProperty.GetSrcObjectCount();
     scene->Destroy();
-    EXPECT_EQ(mManager->GetObjectCount(), count - 2);
+    EXPECT_EQ(mManager->GetObjectCount(), count - members);
 }

@@ -6,6 +6,7 @@
 #include "zudavi/objects/zozlistener.h"
 #include "zudavi/objects/zozmessage.h"
 #include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 
 using namespace zudavi;
@@ -323,44 +324,48 @@ TEST_F(ZozObjectTest, MessagesGoToTheManagersEmitter)
 
 namespace {
 
-int gLoads = 0;
-int gUnloads = 0;
-bool gPeripheralAgrees = true;
+// Counts the calls and answers as told.
+class CountingPeripheral : public ZozPeripheral
+{
+public:
+    bool Reset() override { return true; }
+    bool UnloadContentOf(ZozObject*) override
+    {
+        ++mUnloads;
+        return mAgrees;
+    }
+    bool LoadContentOf(ZozObject*) override
+    {
+        ++mLoads;
+        return mAgrees;
+    }
+    bool CanUnloadContentOf(ZozObject*) override { return true; }
+    bool CanLoadContentOf(ZozObject*) override { return true; }
+    void InitializeConnectionsOf(ZozObject*) override {}
+    void UninitializeConnectionsOf(ZozObject*) override {}
 
-bool LoadContent(ZozPeripheral&, ZozObject&)
-{
-    ++gLoads;
-    return gPeripheralAgrees;
-}
-bool UnloadContent(ZozPeripheral&, ZozObject&)
-{
-    ++gUnloads;
-    return gPeripheralAgrees;
-}
+    int mLoads = 0;
+    int mUnloads = 0;
+    bool mAgrees = true;
+};
 
 } // namespace
 
 TEST_F(ZozObjectTest, ContentUnloadHonoursTheLockCount)
 {
-    ZozObject::Services services;
-    services.mLoadContentOf = LoadContent;
-    services.mUnloadContentOf = UnloadContent;
-    ZozObject::SetServices(services);
-    gLoads = gUnloads = 0;
-    gPeripheralAgrees = true;
-
+    CountingPeripheral peripheral;
     RecordingObject* object = NewRecording("a");
     EXPECT_EQ(object->ContentUnload(), 0); // no peripheral
     EXPECT_EQ(object->ContentLoad(), 0);
 
-    object->mPeripheral = reinterpret_cast<ZozPeripheral*>(object); // any non-null store will do
+    object->mPeripheral = &peripheral;
     object->ContentIncrementLockCount();
     EXPECT_EQ(object->ContentUnload(), 0); // 2 -> 1, content stays
-    EXPECT_EQ(gUnloads, 0);
-    gPeripheralAgrees = false;
+    EXPECT_EQ(peripheral.mUnloads, 0);
+    peripheral.mAgrees = false;
     EXPECT_EQ(object->ContentUnload(), 0); // the peripheral refuses
     EXPECT_TRUE(object->ContentIsLoaded());
-    gPeripheralAgrees = true;
+    peripheral.mAgrees = true;
     EXPECT_EQ(object->ContentUnload(), 1);
     EXPECT_FALSE(object->ContentIsLoaded());
     EXPECT_EQ(object->mContentClears, 1);
@@ -369,11 +374,11 @@ TEST_F(ZozObjectTest, ContentUnloadHonoursTheLockCount)
     EXPECT_EQ(object->ContentLoad(), 1);
     EXPECT_TRUE(object->ContentIsLoaded());
     EXPECT_EQ(object->ContentLoad(), 2);
-    EXPECT_EQ(gLoads, 1);
+    EXPECT_EQ(peripheral.mLoads, 1);
     EXPECT_EQ(object->ContentDecrementLockCount(), 1);
     EXPECT_EQ(object->ContentDecrementLockCount(), 0);
     EXPECT_EQ(object->ContentDecrementLockCount(), 0);
-    ZozObject::SetServices(ZozObject::Services());
+    object->mPeripheral = nullptr;
 }
 
 TEST_F(ZozObjectTest, CreateInAContainerConnectsToItsRoot)

@@ -79,6 +79,13 @@ void ZozLogFile::SetFile(const char* path, bool overwrite)
         mFile = std::fopen(path, overwrite ? "w" : "a+");
 }
 
+void ZozLogFile::SetOpenFile(FILE* file, const char* path)
+{
+    CloseFile();
+    mPath = path;
+    mFile = file;
+}
+
 void ZozLogFile::CloseFile()
 {
     if (!mFile)

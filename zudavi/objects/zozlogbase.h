@@ -72,6 +72,8 @@ public:
     // Closes an open file and opens the path, "w" when overwrite is set, else "a+". A file that cannot be
     // opened leaves the output without one: messages are dropped until a later SetFile succeeds.
     void SetFile(const char* path, bool overwrite);
+    // Takes over a file the caller opened (its own way), closing an open one.
+    void SetOpenFile(FILE* file, const char* path);
     void CloseFile();
     void ReceiveLogMessage(ZozMessage* message) override;
 

@@ -11,10 +11,13 @@
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozloadingstrategy.h"
 #include "zudavi/objects/zozlocalization.h"
 #include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozsymbol.h"
+#include "zudavi/objects/zozusernotification.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
@@ -248,8 +251,7 @@ ZozManager::ZozManager()
             if (gsServices.mAllocateCurveGlobals)
                 gsServices.mAllocateCurveGlobals();
             ZozStringSymbol::AllocateGlobalStringSymbolMap();
-            if (gsServices.mAllocateGlobalPeripherals)
-                gsServices.mAllocateGlobalPeripherals();
+            AllocateGlobalPeripherals();
             smDefaultManager = this;
         }
         mInternal = ZozNew<Internal>();
@@ -302,9 +304,7 @@ void ZozManager::Release(bool last)
         DecreaseDestroyingSceneFlag();
 
     if (mInternal) {
-        if (gsServices.mReleaseLoadingStrategies)
-            gsServices.mReleaseLoadingStrategies(mInternal->mLoadingStrategies);
-        mInternal->mLoadingStrategies.Clear();
+        UnloadPlugins();
         // Children first; the pointers are forgotten as the libraries unregister.
         if (mInternal->mUserLibraries)
             mInternal->mUserLibraries->Destroy();
@@ -318,8 +318,7 @@ void ZozManager::Release(bool last)
     DestroyRegistered(mObjects);
 
     mDefaultEvaluator = nullptr;
-    if (mUserNotification && gsServices.mDestroyUserNotification)
-        gsServices.mDestroyUserNotification(*this);
+    ZozUserNotification::Destroy(this);
     mUserNotification = nullptr;
 
     if (last) {
@@ -341,8 +340,7 @@ void ZozManager::Release(bool last)
         ZozStringSymbol::FreeGlobalStringSymbolMap();
         if (gsServices.mFreeCurveGlobals)
             gsServices.mFreeCurveGlobals();
-        if (gsServices.mFreeGlobalPeripherals)
-            gsServices.mFreeGlobalPeripherals();
+        FreeGlobalPeripherals();
         ZozCriteria::FreeGlobalCache();
         xmlCleanupParser();
     } else if (smDefaultManager == this) {
@@ -735,8 +733,8 @@ bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
     mMessageEmitter = emitter ? emitter : ZozNew<ZozMessageEmitter>();
     for (int i = 0; i < listeners.GetCount(); ++i)
         mMessageEmitter->AddListener(listeners[i]);
-    if (mUserNotification && gsServices.mSetUserNotificationEmitter)
-        gsServices.mSetUserNotificationEmitter(mUserNotification, mMessageEmitter);
+    if (mUserNotification)
+        mUserNotification->SetLogMessageEmitter(mMessageEmitter);
     return true;
 }
 
@@ -833,6 +831,11 @@ ZozAnimEvaluator* ZozManager::GetDefaultAnimationEvaluator()
 }
 
 ZozArray<ZozLoadingStrategy*>& ZozManager::GetLoadingStrategies()
+{
+    return mInternal->mLoadingStrategies;
+}
+
+const ZozArray<ZozLoadingStrategy*>& ZozManager::GetLoadingStrategies() const
 {
     return mInternal->mLoadingStrategies;
 }

@@ -21,6 +21,7 @@ class ZozXRefManager;
 class ZozPlugin;
 class ZozPluginContainer;
 class ZozLoadingStrategy;
+class ZozEventBase;
 
 // Calls into higher layers that the manager makes at start-up and shut-down and for a few services. Each entry
 // is installed by the layer that provides it; a null entry is skipped (the registry creators: no registry).
@@ -29,9 +30,6 @@ struct ZozManagerServices
     // Curve-engine pools and queues, made by the first manager and released by the last.
     void (*mAllocateCurveGlobals)() = nullptr;
     void (*mFreeCurveGlobals)() = nullptr;
-    // The global content peripherals.
-    void (*mAllocateGlobalPeripherals)() = nullptr;
-    void (*mFreeGlobalPeripherals)() = nullptr;
     // Each manager's reader and writer registry.
     ZozIOPluginRegistry* (*mCreateIOPluginRegistry)() = nullptr;
     void (*mDestroyIOPluginRegistry)(ZozIOPluginRegistry* registry) = nullptr;
@@ -39,11 +37,6 @@ struct ZozManagerServices
     void (*mFillIOSettingsForWriters)(ZozIOPluginRegistry& registry, ZozIOSettings& settings) = nullptr;
     // ZozAnimEvaluator::Reset of the default evaluator.
     void (*mResetEvaluator)(ZozAnimEvaluator* evaluator) = nullptr;
-    // ZozUserNotification::Destroy and ZozUserNotification::SetLogMessageEmitter.
-    void (*mDestroyUserNotification)(ZozManager& manager) = nullptr;
-    void (*mSetUserNotificationEmitter)(ZozUserNotification* notification, ZozMessageEmitter* emitter) = nullptr;
-    // Unload and destroy the plug-in loading strategies.
-    void (*mReleaseLoadingStrategies)(ZozArray<ZozLoadingStrategy*>& strategies) = nullptr;
 };
 
 class ZozManager
@@ -141,6 +134,8 @@ public:
     Tolvane* GetUserLibraries() const;
     // Made on first request ("ZudAviDefaultEvaluator", system-owned); null when it cannot be made.
     ZozAnimEvaluator* GetDefaultAnimationEvaluator();
+    // The default evaluator when one was made; never makes it.
+    ZozAnimEvaluator* PeekDefaultAnimationEvaluator() const { return mDefaultEvaluator; }
 
     // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
     // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
@@ -163,8 +158,22 @@ public:
     };
     static ZozClassId GetKnownClassId(EKnownClass which);
 
+    // Plug-ins. Each load request keeps its strategy, whatever the outcome; false only when every plug-in that
+    // the modules registered failed to initialise. The extension defaults to "dylib".
+    bool LoadPluginsDirectory(const char* folder, const char* extension = nullptr);
+    bool LoadPlugin(const char* path);
+    // Terminates every plug-in, closes the modules and destroys the strategies.
+    bool UnloadPlugins();
+    // Strategy by strategy, each in registration order.
+    ZozArray<ZozPlugin*> GetPlugins() const;
+    int GetPluginCount() const;
+    // Name and version must both match exactly.
+    ZozPlugin* FindPlugin(const char* name, const char* version) const;
+    // Every handler bound on a strategy for the event's type, strategy by strategy.
+    bool EmitPluginsEvent(const ZozEventBase& event);
     // The loading strategies of the plug-ins, owned by the manager.
     ZozArray<ZozLoadingStrategy*>& GetLoadingStrategies();
+    const ZozArray<ZozLoadingStrategy*>& GetLoadingStrategies() const;
 
 protected:
     ZozManager();

@@ -8,6 +8,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozmessage.h"
 #include "zudavi/objects/zozmessageemitter.h"
+#include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 
 namespace zudavi {
@@ -601,7 +602,7 @@ int ZozObject::ContentLoad()
         ++mContentLockCount;
         return 2;
     }
-    if (!gsObjectServices.mLoadContentOf || !gsObjectServices.mLoadContentOf(*peripheral, *this))
+    if (!peripheral->LoadContentOf(this))
         return 0;
     SetObjectFlags(eContentLoaded, true);
     ++mContentLockCount;
@@ -617,7 +618,7 @@ int ZozObject::ContentUnload()
         return 2;
     if (mContentLockCount > 0 && --mContentLockCount > 0)
         return 0;
-    if (!gsObjectServices.mUnloadContentOf || !gsObjectServices.mUnloadContentOf(*peripheral, *this))
+    if (!peripheral->UnloadContentOf(this))
         return 0;
     ContentClear();
     SetObjectFlags(eContentLoaded, false);

@@ -184,13 +184,11 @@ public:
     int GetImplementationCount(const ZozImplementationFilter* filter = nullptr) const;
     ZozImplementation* GetImplementation(int index, const ZozImplementationFilter* filter = nullptr) const;
     // Calls into classes of higher layers; each is installed by its layer. A null entry is skipped: a filter then
-    // accepts every implementation, and a peripheral loads and unloads nothing.
+    // accepts every implementation.
     struct Services
     {
         bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter,
                                              ZozObject& implementation) = nullptr;
-        bool (*mLoadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
-        bool (*mUnloadContentOf)(ZozPeripheral& peripheral, ZozObject& object) = nullptr;
     };
     static void SetServices(const Services& services);
     static const Services& GetServices();

@@ -8,4 +8,11 @@ ZozCollectionExclusive::ZozCollectionExclusive(ZozManager& manager, const char* 
 
 ZozCollectionExclusive::~ZozCollectionExclusive() = default;
 
+bool ZozCollectionExclusive::AddMember(ZozObject* member)
+{
+    if (member && member->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(GetRuntimeClassId())) > 0)
+        return false;
+    return ZozCollection::AddMember(member);
+}
+
 } // namespace zudavi

@@ -1,11 +1,429 @@
 #include "zudavi/scenegraph/zozdocument.h"
 
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+
 namespace zudavi {
+
+namespace {
+
+const char kAnimStackClassName[] = "ZozAnimStack";
+const char kAnimLayerClassName[] = "ZozAnimLayer";
+const char kBaseLayerName[] = "Layer0";
+const char kOffLoadFailure[] = "Failed to off-load one or more objects";
+
+ZozDocument* AsDocument(ZozObject* object)
+{
+    return object && object->GetClassId().Is(ZozDocument::ClassId) ? static_cast<ZozDocument*>(object) : nullptr;
+}
+
+template <typename T> void AddUnique(ZozArray<T*>& array, T* item)
+{
+    if (item && array.Find(item) < 0)
+        array.Add(item);
+}
+
+template <typename T> void AddAllUnique(ZozArray<T*>& array, const ZozArray<T*>& items)
+{
+    for (int i = 0; i < items.GetCount(); ++i)
+        AddUnique(array, items[i]);
+}
+
+} // namespace
 
 ZOZOBJECT_IMPLEMENT(ZozDocument)
 
 ZozDocument::ZozDocument(ZozManager& manager, const char* name) : ZozCollection(manager, name) {}
 
-ZozDocument::~ZozDocument() = default;
+ZozDocument::~ZozDocument()
+{
+    // Destruct has released these unless construction failed half-way.
+    DeleteTakeInfos();
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+}
+
+void ZozDocument::Construct(const ZozObject* from)
+{
+    ParentClass::Construct(from);
+    mPeripheral = nullptr;
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(GetZozManager(), "");
+    // Only the document destroys its info: it stays out of the manager's registry.
+    if (info)
+        GetZozManager()->UnregisterObject(info);
+    mDocumentInfo = info;
+
+    if (!from || !from->GetClassId().Is(ZozDocument::ClassId))
+        return;
+    const ZozDocumentInfo* fromInfo = static_cast<const ZozDocument*>(from)->mDocumentInfo;
+    if (fromInfo && mDocumentInfo) {
+        mDocumentInfo->Copy(*fromInfo);
+        mDocumentInfo->SetSceneThumbnail(const_cast<ZozDocumentInfo*>(fromInfo)->GetSceneThumbnail());
+    }
+}
+
+void ZozDocument::ConstructProperties(bool forceSet)
+{
+    ParentClass::ConstructProperties(forceSet);
+    Roots.StaticInit(this, "SourceObject", ZozReferenceObjectDT, nullptr, forceSet);
+    ActiveAnimStackName.StaticInit(this, "ActiveAnimStackName", ZozStringDT, ZozString(""), forceSet);
+}
+
+void ZozDocument::Destruct(bool recursive)
+{
+    DeleteTakeInfos();
+    if (mDocumentInfo) {
+        ZozDocumentInfo* info = mDocumentInfo;
+        mDocumentInfo = nullptr;
+        info->Destroy();
+    }
+    ParentClass::Destruct(recursive);
+}
+
+void ZozDocument::DeleteTakeInfos()
+{
+    ZozArrayDelete(mTakeInfos);
+}
+
+void ZozDocument::Clear()
+{
+    if (mDocumentInfo) {
+        ZozDocumentInfo* info = mDocumentInfo;
+        mDocumentInfo = nullptr;
+        info->Destroy();
+    }
+    ZozCollection::Clear();
+}
+
+bool ZozDocument::IsRootMember(ZozObject* member) const
+{
+    return Roots.IsConnectedSrcObject(member);
+}
+
+void ZozDocument::SetDocumentInfo(ZozDocumentInfo* info)
+{
+    if (mDocumentInfo == info)
+        return;
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = info;
+}
+
+ZozClassId ZozDocument::AnimStackClass() const
+{
+    return GetZozManager()->FindClass(kAnimStackClassName);
+}
+
+ZozClassId ZozDocument::AnimLayerClass() const
+{
+    return GetZozManager()->FindClass(kAnimLayerClassName);
+}
+
+ZozObject* ZozDocument::FindAnimStack(const char* name) const
+{
+    ZozClassId stackClass = AnimStackClass();
+    if (!stackClass.IsValid())
+        return nullptr;
+    return mRootProperty.FindSrcObject(ZozCriteria::ObjectType(stackClass), name);
+}
+
+bool ZozDocument::CreateAnimStack(const char* name, ZozStatus* status)
+{
+    if (status)
+        status->Clear();
+    if (FindAnimStack(name)) {
+        if (status)
+            status->SetCode(ZozStatus::eFailure, "An AnimStack with this name already exists: %s", name ? name : "");
+        return false;
+    }
+    ZozManager* manager = GetZozManager();
+    ZozObject* stack = manager->CreateNewObjectFromClassId(AnimStackClass(), name, this);
+    ZozObject* layer = stack ? manager->CreateNewObjectFromClassId(AnimLayerClass(), kBaseLayerName, this) : nullptr;
+    if (layer && stack->GetClassId().Is(ZozCollection::ClassId))
+        static_cast<ZozCollection*>(stack)->AddMember(layer);
+    if (stack && layer)
+        return true;
+    if (status)
+        status->SetCode(ZozStatus::eFailure, "Unable to create the the animation stack: %s", name ? name : "");
+    return false;
+}
+
+bool ZozDocument::RemoveAnimStack(const char* name)
+{
+    ZozObject* stack = FindAnimStack(name);
+    if (!stack)
+        return false;
+    stack->Destroy();
+    return true;
+}
+
+void ZozDocument::FillAnimStackNameArray(ZozArray<ZozString*>& names)
+{
+    ZozArrayDelete(names);
+    ZozClassId stackClass = AnimStackClass();
+    if (!stackClass.IsValid())
+        return;
+    const ZozCriteria stacks = ZozCriteria::ObjectType(stackClass);
+    int count = mRootProperty.GetSrcObjectCount(stacks);
+    for (int i = 0; i < count; ++i) {
+        ZozOwned<ZozString> name = ZozMakeOwned<ZozString>(mRootProperty.GetSrcObject(stacks, i)->GetName());
+        names.Add(name.get());
+        name.release();
+    }
+}
+
+bool ZozDocument::FindTakeName(const ZozString& takeName)
+{
+    ZozArray<ZozString*> names;
+    FillAnimStackNameArray(names);
+    bool found = false;
+    for (int i = 0; i < names.GetCount() && !found; ++i)
+        found = *names[i] == takeName;
+    ZozArrayDelete(names);
+    return found;
+}
+
+ZozTakeInfo* ZozDocument::GetTakeInfo(const ZozString& takeName)
+{
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i)
+        if (mTakeInfos[i]->mName == takeName)
+            return mTakeInfos[i];
+    return nullptr;
+}
+
+bool ZozDocument::SetTakeInfo(const ZozTakeInfo& takeInfo)
+{
+    if (!FindTakeName(takeInfo.mName))
+        return false;
+    ZozTakeInfo* stored = GetTakeInfo(takeInfo.mName);
+    if (stored) {
+        *stored = takeInfo;
+    } else {
+        ZozOwned<ZozTakeInfo> copy = ZozMakeOwned<ZozTakeInfo>(takeInfo);
+        mTakeInfos.Add(copy.get());
+        stored = copy.release();
+    }
+    ZozObject* stack = FindAnimStack(takeInfo.mName.Buffer());
+    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
+    if (stack && services.mResetAnimStack)
+        services.mResetAnimStack(*ZozObjectAs<ZozAnimStack>(stack), *stored);
+    return true;
+}
+
+int ZozDocument::LoadContent(ZozStatus* status)
+{
+    int count = mRootProperty.GetSrcObjectCount();
+    if (count == 0)
+        return 0;
+    if (status)
+        status->Clear();
+    if (!mPeripheral) {
+        if (status)
+            status->SetCode(ZozStatus::eFailure, "There is no Off-load peripheral associated to the Document");
+        return 0;
+    }
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = mRootProperty.GetSrcObject(i);
+        int result = member ? member->ContentLoad() : 2;
+        if (result == 1)
+            ++done;
+        else if (result == 0 && status)
+            status->SetCode(ZozStatus::eFailure, kOffLoadFailure);
+    }
+    return done;
+}
+
+int ZozDocument::UnloadContent(ZozStatus* status)
+{
+    int count = mRootProperty.GetSrcObjectCount();
+    if (count == 0)
+        return 0;
+    if (status)
+        status->Clear();
+    if (!mPeripheral) {
+        if (status)
+            status->SetCode(ZozStatus::eFailure, "There is no Off-load peripheral associated to the Document");
+        return 0;
+    }
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = mRootProperty.GetSrcObject(i);
+        int result = member ? member->ContentUnload() : 2;
+        if (result == 1)
+            ++done;
+        else if (result == 0 && status)
+            status->SetCode(ZozStatus::eFailure, kOffLoadFailure);
+    }
+    return done;
+}
+
+int ZozDocument::GetReferencingDocuments(ZozArray<ZozDocument*>& documents) const
+{
+    documents.Clear();
+    int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = mRootProperty.GetSrcObject(i);
+        for (int r = 0; r < member->GetReferencedByCount(); ++r)
+            AddUnique(documents, member->GetReferencedBy(r)->GetDocument());
+        if (ZozDocument* nested = AsDocument(member)) {
+            ZozArray<ZozDocument*> found;
+            nested->GetReferencingDocuments(found);
+            AddAllUnique(documents, found);
+        }
+    }
+    for (int r = 0; r < GetReferencedByCount(); ++r) {
+        ZozDocument* document = GetReferencedBy(r)->GetDocument();
+        if (document != this)
+            AddUnique(documents, document);
+    }
+    return documents.GetCount();
+}
+
+int ZozDocument::GetReferencingObjects(const ZozDocument* document, ZozArray<ZozObject*>& objects) const
+{
+    objects.Clear();
+    if (!document)
+        return 0;
+    int count = document->mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = document->mRootProperty.GetSrcObject(i);
+        ZozObject* referenced = member->GetReferenceTo();
+        if (referenced && referenced->GetDocument() == this)
+            AddUnique(objects, member);
+        if (ZozDocument* nested = AsDocument(member)) {
+            ZozArray<ZozObject*> found;
+            GetReferencingObjects(nested, found);
+            AddAllUnique(objects, found);
+        }
+    }
+    for (int r = 0; r < GetReferencedByCount(); ++r) {
+        ZozObject* referencing = GetReferencedBy(r);
+        if (referencing->GetDocument() == document)
+            AddUnique(objects, referencing);
+    }
+    return objects.GetCount();
+}
+
+int ZozDocument::GetReferencedDocuments(ZozArray<ZozDocument*>& documents) const
+{
+    documents.Clear();
+    int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = mRootProperty.GetSrcObject(i);
+        if (ZozObject* referenced = member->GetReferenceTo())
+            AddUnique(documents, referenced->GetDocument());
+        if (ZozDocument* nested = AsDocument(member)) {
+            ZozArray<ZozDocument*> found;
+            nested->GetReferencedDocuments(found);
+            AddAllUnique(documents, found);
+        }
+    }
+    if (ZozObject* referenced = GetReferenceTo())
+        AddUnique(documents, referenced->GetDocument());
+    return documents.GetCount();
+}
+
+int ZozDocument::GetReferencedObjects(const ZozDocument* document, ZozArray<ZozObject*>& objects) const
+{
+    objects.Clear();
+    if (!document)
+        return 0;
+    int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = mRootProperty.GetSrcObject(i);
+        ZozObject* referenced = member->GetReferenceTo();
+        if (referenced && referenced->GetDocument() == document)
+            AddUnique(objects, referenced);
+        if (ZozDocument* nested = AsDocument(member)) {
+            ZozArray<ZozObject*> found;
+            nested->GetReferencedObjects(document, found);
+            AddAllUnique(objects, found);
+        }
+    }
+    ZozObject* referenced = GetReferenceTo();
+    if (referenced && referenced->GetDocument() == document)
+        AddUnique(objects, referenced);
+    return objects.GetCount();
+}
+
+ZozString ZozDocument::GetPathToRootDocument() const
+{
+    ZozString path;
+    if (ZozDocument* parent = GetDocument()) {
+        path = parent->GetPathToRootDocument();
+        if (!path.IsEmpty())
+            path += "::";
+    }
+    path += GetNameOnly();
+    return path;
+}
+
+void ZozDocument::GetDocumentPathToRootDocument(ZozArray<ZozDocument*>& documents, bool first) const
+{
+    if (first)
+        documents.Clear();
+    documents.InsertAt(0, const_cast<ZozDocument*>(this));
+    if (ZozDocument* parent = GetDocument())
+        parent->GetDocumentPathToRootDocument(documents, false);
+}
+
+ZozObject& ZozDocument::Copy(const ZozObject& other)
+{
+    if (!Copyable(other))
+        return *this;
+    ParentClass::Copy(other);
+    const ZozDocument& source = static_cast<const ZozDocument&>(other);
+    mPeripheral = source.mPeripheral;
+    ActiveAnimStackName.Set(source.ActiveAnimStackName.Get());
+    for (int i = 0; i < source.mTakeInfos.GetCount(); ++i) {
+        ZozOwned<ZozTakeInfo> copy = ZozMakeOwned<ZozTakeInfo>(*source.mTakeInfos[i]);
+        mTakeInfos.Add(copy.get());
+        copy.release();
+    }
+    if (mDocumentInfo) {
+        mDocumentInfo->Clear();
+        if (source.mDocumentInfo)
+            mDocumentInfo->Copy(*source.mDocumentInfo);
+    }
+    return *this;
+}
+
+void ZozDocument::Compact()
+{
+    int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i)
+        if (ZozObject* member = mRootProperty.GetSrcObject(i))
+            member->Compact();
+    mTakeInfos.Compact();
+    ParentClass::Compact();
+}
+
+void ZozDocument::SetDocument(ZozDocument* parent)
+{
+    ZozDocument* current = GetDocument();
+    // Joining the parent held already changes nothing; this is also how the notification of the connection
+    // made just below comes back here.
+    if (current == parent)
+        return;
+    if (current)
+        mRootProperty.DisconnectDstObject(current);
+    if (parent && !mRootProperty.IsConnectedDstObject(parent))
+        mRootProperty.ConnectDstObject(parent);
+}
+
+bool ZozDocument::ConnectNotify(const ZozConnectEvent& event)
+{
+    if (event.GetDirection() == ZozConnectEvent::eOnDestination &&
+        event.GetType() == ZozConnectEvent::eConnectRequest && event.GetDst() == mRootProperty &&
+        event.GetSrc().IsConnectedDstObject(this))
+        return false;
+    return ParentClass::ConnectNotify(event);
+}
 
 } // namespace zudavi

@@ -1,17 +1,167 @@
 #pragma once
-// The document that holds one scene: the root node, global settings and the scene's evaluator.
+// The document that holds one scene. Construction makes its fixed objects: the root node "RootNode" under which
+// the node tree hangs, the global settings "GlobalSettings", the light and camera settings (plain objects the
+// scene owns) and its evaluator "ZudAviSceneEvaluator". Every other scene object is a member, counted and
+// indexed here by class.
 
+#include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozmultimap.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
+#include <cstdint>
+
 namespace zudavi {
+
+class ZozNode;
+class ZozGeometry;
+class ZozSurfaceMaterial;
+class ZozTexture;
+class ZozVideo;
+class ZozGenericNode;
+class ZozCharacter;
+class ZozControlSetPlug;
+class ZozCharacterPose;
+class ZozPose;
+class ZozGlobalSettings;
+class ZozGlobalLightSettings;
+class ZozGlobalCameraSettings;
+class ZozAnimEvaluator;
+class ZozAnimStack;
+
+// The time warps of one take, which several scenes may share (a copied scene shares its source's).
+struct ZozTakeTimeWarpRecord
+{
+    ZozMultiMap mTimeWarpSet{20};
+    int32_t mReferenceCount = 1;
+};
+
+// Takes this holder's reference on every record of the set, destroys the records that no holder keeps and
+// empties the set.
+void DecreaseTimeWarpSetReferencesAndUpdate(ZozCharPtrSet& set);
 
 class ZozScene : public ZozDocument
 {
     ZOZOBJECT_DECLARE(ZozScene, ZozDocument)
 
+public:
+    // Fixed objects and evaluation.
+    ZozNode* GetRootNode() const { return mRootNode; }
+    // The first member of that class; null once removed.
+    ZozGlobalSettings* GetGlobalSettings();
+    const ZozGlobalSettings* GetGlobalSettings() const;
+    ZozGlobalLightSettings& GetLightSettings() { return *mLightSettings; }
+    ZozGlobalCameraSettings& GetCameraSettings() { return *mCameraSettings; }
+    ZozAnimEvaluator* GetAnimationEvaluator() const { return mAnimationEvaluator; }
+    void SetAnimationEvaluator(ZozAnimEvaluator* evaluator) { mAnimationEvaluator = evaluator; }
+    // The cached stack; else, with two stacks or more, the one named by "ActiveAnimStackName"; else the first.
+    ZozAnimStack* GetCurrentAnimationStack();
+    // A new stack resets the evaluator.
+    void SetCurrentAnimationStack(ZozAnimStack* stack);
+
+    // A new record (count 1) under the take name, which is not looked up first.
+    ZozMultiMap* AddTakeTimeWarpSet(const char* takeName);
+    ZozMultiMap* GetTakeTimeWarpSet(const char* takeName);
+
+    // Node attribute type 0..21 to its class; any other value gives ZozNodeAttribute.
+    ZozClassId ConvertAttributeTypeToClassID(int attributeType) const;
+
+    // Member lists: members of the class (or a derived one) in connection order; null outside the list. Add and
+    // remove connect and disconnect only; create returns the class's new count minus one (-1 when nothing was
+    // made); destroy does nothing for a bad index.
+    int GetNodeCount() const;
+    ZozNode* GetNode(int index) const;
+    // By full name, exactly.
+    ZozNode* FindNodeByName(const ZozString& name) const;
+    bool AddNode(ZozNode* node);
+    bool RemoveNode(ZozNode* node);
+
+    int GetGeometryCount() const;
+    ZozGeometry* GetGeometry(int index) const;
+    bool AddGeometry(ZozGeometry* geometry);
+    bool RemoveGeometry(ZozGeometry* geometry);
+
+    int GetMaterialCount() const;
+    ZozSurfaceMaterial* GetMaterial(int index) const;
+    ZozSurfaceMaterial* GetMaterial(const char* name) const;
+    bool AddMaterial(ZozSurfaceMaterial* material);
+    bool RemoveMaterial(ZozSurfaceMaterial* material);
+    void FillMaterialArray(ZozArray<ZozSurfaceMaterial*>& materials) const;
+
+    int GetTextureCount() const;
+    ZozTexture* GetTexture(int index) const;
+    ZozTexture* GetTexture(const char* name) const;
+    bool AddTexture(ZozTexture* texture);
+    bool RemoveTexture(ZozTexture* texture);
+    void FillTextureArray(ZozArray<ZozTexture*>& textures) const;
+
+    int GetVideoCount() const;
+    ZozVideo* GetVideo(int index) const;
+    bool AddVideo(ZozVideo* video);
+    bool RemoveVideo(ZozVideo* video);
+
+    int GetGenericNodeCount() const;
+    ZozGenericNode* GetGenericNode(int index) const;
+    ZozGenericNode* GetGenericNode(const char* name) const;
+    bool AddGenericNode(ZozGenericNode* node);
+    bool RemoveGenericNode(ZozGenericNode* node);
+
+    int GetCharacterCount() const;
+    ZozCharacter* GetCharacter(int index) const;
+    int CreateCharacter(const char* name);
+    void DestroyCharacter(int index);
+
+    int GetControlSetPlugCount() const;
+    ZozControlSetPlug* GetControlSetPlug(int index) const;
+    int CreateControlSetPlug(const char* name);
+    void DestroyControlSetPlug(int index);
+
+    int GetCharacterPoseCount() const;
+    ZozCharacterPose* GetCharacterPose(int index) const;
+    int CreateCharacterPose(const char* name);
+    void DestroyCharacterPose(int index);
+
+    int GetPoseCount() const;
+    ZozPose* GetPose(int index) const;
+    bool AddPose(ZozPose* pose);
+    bool RemovePose(ZozPose* pose);
+    // False for a bad index.
+    bool RemovePose(int index);
+    void FillPoseArray(ZozArray<ZozPose*>& poses) const;
+
+    // Back to the state after construction with the same root node (its children gone) and evaluator, a new
+    // "GlobalSettings" (pointers to the old one go stale), default light and camera settings, no take records
+    // and no document info.
+    void Clear() override;
+
+    ZozObject& Copy(const ZozObject& other) override;
+    void Construct(const ZozObject* from) override;
+    void Destruct(bool recursive) override;
+
 protected:
     ZozScene(ZozManager& manager, const char* name);
     ~ZozScene() override;
+
+private:
+    // The class registered under a name, for the classes of higher layers.
+    static ZozClassId ClassNamed(const char* className);
+    int CountOf(const ZozClassId& classId) const;
+    ZozObject* MemberOf(const ZozClassId& classId, int index) const;
+    ZozObject* NamedMemberOf(const ZozClassId& classId, const char* name) const;
+    int CreateMember(const ZozClassId& classId, const char* name, bool inside);
+    void DestroyMember(const ZozClassId& classId, int index);
+    template <typename T> void FillArray(const ZozClassId& classId, ZozArray<T*>& array) const;
+    // Destroys every member, first member first; each destroy removes one.
+    void DestroyAllMembers(bool recursive);
+    void ResetEvaluator(ZozAnimEvaluator* evaluator);
+    void ReleaseSettings();
+
+    ZozNode* mRootNode = nullptr;
+    ZozGlobalLightSettings* mLightSettings = nullptr;
+    ZozGlobalCameraSettings* mCameraSettings = nullptr;
+    ZozAnimEvaluator* mAnimationEvaluator = nullptr;
+    ZozAnimStack* mCurrentAnimationStack = nullptr;
+    // Take name to ZozTakeTimeWarpRecord.
+    ZozCharPtrSet mTakeTimeWarpSets{20};
 };
 
 } // namespace zudavi

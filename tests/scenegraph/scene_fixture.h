@@ -1,0 +1,93 @@
+#pragma once
+// A manager and a scene per test, and the helpers the document and scene tests share: objects made by class
+// name (the classes of higher layers are known here only by name) and recording tables for the resets the
+// scene graph asks of higher layers.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+
+namespace zudavi_test {
+
+inline zudavi::ZozObject* NewOfClass(zudavi::ZozManager& manager, const char* className, const char* name,
+                                     zudavi::ZozObject* container = nullptr)
+{
+    return manager.CreateNewObjectFromClassId(manager.FindClass(className), name, container);
+}
+
+// Records every evaluator reset (through the manager's table) and stack reset (through the scene graph's),
+// restoring both tables when it goes.
+class RecordingResets
+{
+public:
+    RecordingResets() : mManagerServices(zudavi::ZozManager::GetServices()), mSceneServices(SceneServices::Get())
+    {
+        sEvaluators.clear();
+        sStacks.clear();
+        zudavi::ZozManagerServices manager = mManagerServices;
+        manager.mResetEvaluator = &ResetEvaluator;
+        zudavi::ZozManager::SetServices(manager);
+        zudavi::ZozSceneServices scene = mSceneServices;
+        scene.mResetAnimStack = &ResetAnimStack;
+        SceneServices::Set(scene);
+    }
+    ~RecordingResets()
+    {
+        zudavi::ZozManager::SetServices(mManagerServices);
+        SceneServices::Set(mSceneServices);
+    }
+
+    struct StackReset
+    {
+        zudavi::ZozObject* mStack;
+        std::string mTakeName;
+        std::string mDescription;
+    };
+    static inline std::vector<zudavi::ZozObject*> sEvaluators;
+    static inline std::vector<StackReset> sStacks;
+
+private:
+    typedef zudavi::ZozServices<zudavi::ZozSceneServices> SceneServices;
+
+    static void ResetEvaluator(zudavi::ZozAnimEvaluator* evaluator)
+    {
+        sEvaluators.push_back(zudavi::ZozObjectOf(evaluator));
+    }
+    static void ResetAnimStack(zudavi::ZozAnimStack& stack, const zudavi::ZozTakeInfo& info)
+    {
+        sStacks.push_back({zudavi::ZozObjectOf(&stack), info.mName.Buffer(), info.mDescription.Buffer()});
+    }
+
+    zudavi::ZozManagerServices mManagerServices;
+    zudavi::ZozSceneServices mSceneServices;
+};
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = zudavi::ZozManager::Create();
+        mScene = zudavi::ZozScene::Create(mManager, "My Scene");
+        ASSERT_NE(mScene, nullptr);
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    zudavi::ZozObject* New(const char* className, const char* name, zudavi::ZozObject* container = nullptr)
+    {
+        return NewOfClass(*mManager, className, name, container);
+    }
+    // A member of the scene.
+    zudavi::ZozObject* Member(const char* className, const char* name) { return New(className, name, mScene); }
+
+    zudavi::ZozManager* mManager = nullptr;
+    zudavi::ZozScene* mScene = nullptr;
+};
+
+} // namespace zudavi_test

@@ -1,0 +1,63 @@
+#pragma once
+// A scene's record of its viewer cameras: seven producer cameras, each on a node of its own outside the scene
+// graph, the scene's camera switcher, the name of the default camera and a default viewing mode. A plain object
+// that its scene owns. Destruction destroys the nodes of the cameras and of the switcher it holds.
+
+#include "zudavi/base/zozstring.h"
+
+namespace zudavi {
+
+class ZozManager;
+class ZozScene;
+class ZozCamera;
+class ZozCameraSwitcher;
+class ZozStatus;
+
+class ZozGlobalCameraSettings
+{
+public:
+    // Stored, copied and written as given; the values carry no meaning here.
+    enum EViewingMode : int { eStandard = 0, eXRay = 1, eModelsOnly = 2 };
+
+    ZozGlobalCameraSettings(ZozManager& manager, ZozScene& scene);
+    ZozGlobalCameraSettings(const ZozGlobalCameraSettings&) = delete;
+    // Name, viewing mode and the producer cameras' values where both sides have the camera; not the switcher.
+    ZozGlobalCameraSettings& operator=(const ZozGlobalCameraSettings& other);
+    virtual ~ZozGlobalCameraSettings();
+
+    // Default camera "Producer Perspective", viewing mode 0; the switcher stays.
+    void RestoreDefaultSettings();
+
+    // A producer camera's name, "Camera Switcher", or the name of a node of the scene. Code 3 for a null or
+    // empty name, code 1 for an unknown one; the stored name stays then.
+    bool SetDefaultCamera(const char* name, ZozStatus* status = nullptr);
+    const char* GetDefaultCamera() const { return mDefaultCamera.Buffer(); }
+    void SetDefaultViewingMode(EViewingMode mode) { mDefaultViewingMode = mode; }
+    EViewingMode GetDefaultViewingMode() const { return mDefaultViewingMode; }
+
+    // The camera attributes, not their nodes.
+    ZozCamera* GetCameraProducerPerspective() const { return mCameras[ePerspective]; }
+    ZozCamera* GetCameraProducerTop() const { return mCameras[eTop]; }
+    ZozCamera* GetCameraProducerBottom() const { return mCameras[eBottom]; }
+    ZozCamera* GetCameraProducerFront() const { return mCameras[eFront]; }
+    ZozCamera* GetCameraProducerBack() const { return mCameras[eBack]; }
+    ZozCamera* GetCameraProducerRight() const { return mCameras[eRight]; }
+    ZozCamera* GetCameraProducerLeft() const { return mCameras[eLeft]; }
+    bool IsProducerCamera(const ZozCamera* camera) const;
+
+    ZozCameraSwitcher* GetCameraSwitcher() const { return mCameraSwitcher; }
+    // The node of the switcher held so far is destroyed; passing the switcher held changes nothing.
+    void SetCameraSwitcher(ZozCameraSwitcher* switcher);
+
+protected:
+    // Slot order of the producer cameras.
+    enum EProducer { ePerspective, eFront, eBack, eLeft, eRight, eTop, eBottom, eProducerCount };
+
+    ZozScene* mScene;
+    ZozString mDefaultCamera;
+    EViewingMode mDefaultViewingMode = eStandard;
+    ZozCamera* mCameras[eProducerCount] = {};
+    ZozCameraSwitcher* mCameraSwitcher = nullptr;
+};
+
+} // namespace zudavi
