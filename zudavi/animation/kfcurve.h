@@ -471,6 +471,85 @@ private:
     KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
+
+    // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
+public:
+    // Continuity of a keyed candidate.
+    enum : unsigned {
+        eContinuityContinuous = 0,
+        eContinuityFlat = 0x100000,
+        eContinuityBreak = 0x200000,
+        eContinuityInsert = 0x400000,
+    };
+
+    // Moves, scaling, selection and bulk tangent changes.
+    int KeyMove(int index, ZozTime time);
+    bool KeyMoveOf(bool selectedOnly, ZozTime timeDelta, float valueDelta);
+    bool KeyMoveValueTo(bool selectedOnly, float value);
+    bool KeyScaleValue(bool selectedOnly, float factor);
+    bool KeyScaleValueAndTangeant(bool selectedOnly, float factor);
+    bool KeyScaleTangeant(bool selectedOnly, float factor);
+    void KeyMultTangeant(int index, float factor);
+    int KeyGetSelectionCount() const;
+    void KeySelectAll();
+    void KeyUnselectAll();
+    void KeySetSelected(int index, bool selected);
+    void KeyTangeantHide();
+    void KeyTangeantSetInterpolation(bool selectedOnly, unsigned interpolation);
+    void KeyTangeantSetMode(bool selectedOnly, unsigned tangentMode);
+
+    // Candidates.
+    bool CandidateSet(ZozTime time, double value);
+    bool IsCandidate() const { return mCandidateTime != ZozTime(ZozTime::sInfinite); }
+    double CandidateGet() const { return mCandidateValue; }
+    double CandidateEvaluate(ZozTime time, int* hint = nullptr);
+    bool CandidateKey(int* hint, unsigned interpolation, unsigned tangentMode, unsigned continuity, bool override,
+                      ZozTime time, double tolerance);
+    int KeyInsert(ZozTime time, int* hint = nullptr);
+
+    // Range editing.
+    void CopyFrom(KFCurve& source, bool withKeys = true);
+    KFCurve* Copy(ZozTime start = ZozTime(ZozTime::sMinusInfinite), ZozTime stop = ZozTime(ZozTime::sInfinite));
+    void CopyExternalPriKeyAndAttr(void** blocks, int count);
+    bool Delete(int first, int last);
+    bool Delete(ZozTime start, ZozTime stop, bool inclusive = false);
+    void Replace(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+    void ReplaceForEulerXYZ(KFCurve* source, ZozTime start, ZozTime stop, float rangeOffset, float afterOffset,
+                            bool mirrorRange, bool mirrorAfter, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+    void ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop, float startScale, float stopScale,
+                              bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+
+    // Analysis, locks and the storage check.
+    bool IsLockedByLayer() const { return (mFlags & eLockedByLayer) != 0; }
+    bool IsLockedByProperty() const { return (mFlags & eLockedByProperty) != 0; }
+    void SetLockedByLayer(bool locked) { SetFlag(mFlags, eLockedByLayer, locked); }
+    void SetLockedByProperty(bool locked) { SetFlag(mFlags, eLockedByProperty, locked); }
+    void SetWasData(int wasData) { mWasData = wasData; }
+    int GetWasData() const { return mWasData; }
+    void KeyGetPeriods(ZozTime& average, ZozTime& minimum, ZozTime& maximum) const;
+    bool NormalsSeemsToComeFromAPlot() const;
+    int GuessWasData(ZozTime* start = nullptr, ZozTime* period = nullptr) const;
+    int FindPeaks(int key, ZozTime& first, ZozTime& second);
+    int FindPeaks(int key, float& firstValue, float& secondValue);
+    int FindPeaks(int key, ZozTime& first, float& firstValue, ZozTime& second, float& secondValue);
+    void ExtractKeysIndex(ZozArray<int>& indices, int first, int last, double minimum, double maximum) const;
+    bool IsKeyInterpolationPureCubicAuto(int key);
+    bool CheckCurve() const;
+
+private:
+    // The pool's default attribute is shared by every default key of the process: never changed in place.
+    bool IsPoolDefault(const KPriFCurveKeyAttr* attr) const;
+    int RelocateKey(int index, ZozTime time, float valueDelta);
+    // Flags = (flags & keep) | set on the key's attribute in place, the pool's default attribute separated first.
+    bool ChangeFlagsInPlace(int index, int keep, int set);
+    // Room for count keys whether or not the curve is locked: the copy that follows writes them all.
+    void EnsureStorage(int count);
+    // The three range replacements differ only in what they do to the copied values.
+    struct ReplaceValues;
+    void ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty, ZozTime offset,
+                      const ReplaceValues& values);
+    int FindPeakTimes(int key, ZozTime& first, ZozTime& second);
+    // ==== end of the editing block ====
 };
 
 // A new curve in memory from the allocation hooks; release with Destroy.
