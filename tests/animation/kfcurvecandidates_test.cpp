@@ -175,3 +175,37 @@ TEST_F(KFCurveTest, CandidateEvaluateIsAOneEntryCache)
     curve->KeyAdd(Sec(0));
     EXPECT_FALSE(curve->IsCandidate());
 }
+
+TEST_F(KFCurveTest, KeyingKeepsTheNeighbourTangents)
+{
+    struct Case
+    {
+        const char* mName;
+        double mSeconds;
+        int mIndex;
+    };
+    const Case cases[] = {{"before the first key", -1.0, 0}, {"inside", 1.5, 2}, {"after the last key", 4.0, 4}};
+    const int broken = kCubicUser | KFCURVE_GENERIC_BREAK;
+    for (const Case& c : cases) {
+        KFCurve* curve = Build({{0, 0, broken, 1, 2}, {1, 3, broken, -1, 0.5f}, {2, 1, broken, 2, -2}, {3, 0, broken}});
+        float rights[4], lefts[4];
+        for (int i = 0; i < 4; ++i) {
+            rights[i] = curve->KeyGetRightDerivative(i);
+            lefts[i] = curve->KeyGetLeftDerivative(i);
+        }
+        curve->CandidateSet(Sec(c.mSeconds), 7.0);
+        ASSERT_TRUE(curve->CandidateKey(nullptr, KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_USER, 0, true, kNone, 0))
+            << c.mName;
+        ASSERT_EQ(curve->KeyGetCount(), 5);
+        EXPECT_EQ(curve->KeyGetValue(c.mIndex), 7.0f) << c.mName;
+        for (int i = 0; i < 4; ++i) {
+            int now = i < c.mIndex ? i : i + 1;
+            // The outer sides of the neighbours never change; the sides facing the new key keep their slopes
+            // except at the curve's ends, where a one-sided key has a single slope.
+            if (now != c.mIndex - 1 || now == 3)
+                EXPECT_FLOAT_EQ(curve->KeyGetLeftDerivative(now), lefts[i]) << c.mName << " key " << i;
+            if (now != c.mIndex + 1 || now == 1)
+                EXPECT_FLOAT_EQ(curve->KeyGetRightDerivative(now), rights[i]) << c.mName << " key " << i;
+        }
+    }
+}

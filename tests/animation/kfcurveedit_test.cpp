@@ -189,3 +189,26 @@ TEST_F(KFCurveTest, BulkTangentModeAndInterpolationKeepTheSlopes)
     EXPECT_FLOAT_EQ(linear->KeyGetLeftDerivative(1), 1.0f);
     EXPECT_NEAR(linear->Evaluate(Sec(0.25)), 0.25f, 1e-6f);
 }
+
+TEST_F(KFCurveTest, BulkOperationsDispatchOneEventAndClearTheCandidate)
+{
+    KFCurve* curve = Build({{0, 0}, {1, 1}, {2, 2}});
+    mRecorder.Listen(*curve);
+    curve->CandidateSet(Sec(5), 1.0);
+    curve->KeyMoveOf(false, Sec(-1), 1.0f);
+    ASSERT_EQ(mRecorder.mEvents.size(), 1u);
+    EXPECT_EQ(mRecorder.mEvents[0].mEventType, KFCURVEEVENT_KEYTIME | KFCURVEEVENT_KEYVALUE | KFCURVEEVENT_KEY);
+    EXPECT_EQ(mRecorder.mEvents[0].mKeyIndexStart, 0);
+    EXPECT_EQ(mRecorder.mEvents[0].mKeyIndexStop, 2);
+    EXPECT_FALSE(curve->IsCandidate());
+
+    mRecorder.mEvents.clear();
+    curve->KeySetSelected(2, true);
+    ASSERT_EQ(mRecorder.mEvents.size(), 1u);
+    EXPECT_EQ(mRecorder.mEvents[0].mEventType, KFCURVEEVENT_DISPLAY);
+    mRecorder.mEvents.clear();
+    curve->KeyTangeantSetMode(true, KFCURVE_TANGEANT_USER);
+    EXPECT_EQ(mRecorder.mEvents.size(), 1u);
+    EXPECT_EQ(curve->KeyGetFlags(2) & 0x700, KFCURVE_TANGEANT_USER);
+    EXPECT_EQ(curve->KeyGetFlags(1) & 0x700, KFCURVE_TANGEANT_AUTO);
+}

@@ -201,3 +201,39 @@ TEST_F(KFCurveTest, EulerAndQuaternionReplacementsChangeTheCopiedValues)
     EXPECT_FLOAT_EQ(quaternion->KeyGetValue(2), 0.0f);
     EXPECT_FLOAT_EQ(quaternion->KeyGetValue(3), -30.0f);
 }
+
+TEST_F(KFCurveTest, ReplaceKeepsTheSlopesAtTheRangeEnds)
+{
+    KFCurve* curve = NewCurve();
+    for (int i = 0; i <= 10; ++i) {
+        KFCurveKey key(Sec(i), float(i * i) * 0.1f, kCubicUser, 0.2f * float(i), 0.2f * float(i));
+        curve->KeyAdd(key.mTime, key);
+    }
+    KFCurve* source = Build({{3, 5, kCubicUser, 0, 0}, {4, 6, kCubicUser, 0, 0}, {5, 5, kCubicUser, 0, 0}});
+    float slopeStart = curve->EvaluateLeftDerivative(Sec(3));
+    float slopeStop = curve->EvaluateRightDerivative(Sec(5));
+    curve->Replace(source, Sec(3), Sec(5), false, false, ZozTime(0));
+    ASSERT_EQ(curve->KeyGetCount(), 11);
+    EXPECT_EQ(curve->KeyGetValue(4), 6.0f);
+    EXPECT_FLOAT_EQ(curve->KeyGetLeftDerivative(3), slopeStart);
+    EXPECT_FLOAT_EQ(curve->KeyGetRightDerivative(5), slopeStop);
+}
+
+TEST_F(KFCurveTest, MirroredEulerReplacementNegatesUserSlopes)
+{
+    const int broken = kCubicUser | KFCURVE_GENERIC_BREAK;
+    KFCurve* source = Build({{1, 10, broken, 1, 2}, {2, 20, broken, 3, 4}});
+    KFCurve* curve = Build({{0, 0, broken, 5, 6}, {5, 50, broken, 7, 8}, {6, 60, broken, 9, 1}});
+    curve->ReplaceForEulerXYZ(source, kMinus, kPlus, 180.0f, 360.0f, true, true, false, false, ZozTime(0));
+    ASSERT_EQ(curve->KeyGetCount(), 5);
+    EXPECT_EQ(curve->KeyGetValue(1), 170.0f);
+    EXPECT_EQ(curve->KeyGetValue(2), 160.0f);
+    EXPECT_EQ(curve->KeyGetValue(3), 310.0f);
+    EXPECT_EQ(curve->KeyGetValue(4), 300.0f);
+    // The key before the copy turns its slope into the mirrored range; the source stays as it was.
+    EXPECT_EQ(curve->KeyGet(0).mData[1], -6.0f);
+    EXPECT_EQ(curve->KeyGet(1).mData[0], -1.0f);
+    EXPECT_EQ(curve->KeyGet(4).mData[0], -9.0f);
+    EXPECT_EQ(source->KeyGet(0).mData[0], 1.0f);
+    EXPECT_EQ(source->KeyGetValue(0), 10.0f);
+}
