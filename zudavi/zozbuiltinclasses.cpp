@@ -4,10 +4,13 @@
 #include "zudavi/objects/zozbuiltinclasses.h"
 
 #include "zudavi/base/zozservices.h"
-
 #include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
 #include "zudavi/animation/kfcurve.h"
@@ -264,16 +267,6 @@ const LogPrefix kLogPrefixes[] = {
     {ZozLogMsg::sJournalInformationClassName, "JOURNAL"},
 };
 
-// The curve-engine pools ride on the first and last manager; installed before main, so a plain
-// ZozManager::Create() sets them up.
-const bool gsCurveGlobalsInstalled = [] {
-    ZozManagerServices services = ZozManager::GetServices();
-    services.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
-    services.mFreeCurveGlobals = &KFCurve::FreeGlobals;
-    ZozManager::SetServices(services);
-    return true;
-}();
-
 constexpr int kClassRowCount = sizeof(kClassRows) / sizeof(kClassRows[0]);
 
 // The ids as registered, in row order; a manager made while others live indexes the built-in classes from here.
@@ -313,18 +306,63 @@ ZozObject* DocumentInfoOf(const ZozDocument* document)
     return document->GetDocumentInfo();
 }
 
-// The calls of lower layers into higher ones, installed once before any manager exists. The scene graph's
-// stack reset joins its table with ZozAnimStack::Reset.
-bool InstallServices()
+// The classes the manager treats by kind, in ZozManager::EKnownClass order.
+ZozClassId* const kKnownClasses[] = {
+    &ZozDocument::ClassId,       &ZozScene::ClassId,           &Tolvane::ClassId,
+    &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,   &ZozConstraint::ClassId,
+    &ZozDeformer::ClassId,       &ZozGeometry::ClassId,        &ZozGeometryWeightedMap::ClassId,
+    &ZozSkin::ClassId,           &ZozCluster::ClassId,         &ZozCharacterPose::ClassId,
+    &ZozImplementation::ClassId, &ZozAnimEvalClassic::ClassId,
+};
+static_assert(sizeof(kKnownClasses) / sizeof(kKnownClasses[0]) == ZozManager::eKnownClassCount,
+              "one class per known kind");
+
+ZozClassId KnownClassOfKind(int which)
 {
-    ZozXRefManager::SetDocumentInfoFct(&DocumentInfoOf);
-    ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
-    return true;
+    return which >= 0 && which < ZozManager::eKnownClassCount ? *kKnownClasses[which] : ZozClassId();
 }
 
-[[maybe_unused]] const bool gsServicesInstalled = InstallServices();
+// What properties, pages and queries ask of the objects that own them.
+ZozPropertyServices ObjectOwnerServices()
+{
+    ZozPropertyServices services;
+    services.mIsConstructed = [](const ZozObject& owner) { return owner.GetObjectFlags(ZozObject::eInitialized); };
+    services.mPropertyNotify = [](ZozObject& owner, ZozPropertyServices::ENotifyType type, ZozProperty& property) {
+        return owner.PropertyNotify(ZozObject::EPropertyNotifyType(type), property);
+    };
+    services.mConnectNotify = [](ZozObject& owner, const ZozConnectEvent& event) { return owner.ConnectNotify(event); };
+    services.mGetName = [](const ZozObject& owner) { return owner.GetName(); };
+    services.mGetRootProperty = [](const ZozObject& owner) { return owner.mRootProperty; };
+    services.mGetObjectClassId = [] { return ZozObject::ClassId; };
+    // The animation entries come with the evaluators and curve nodes.
+    return services;
+}
 
 } // namespace
+
+void ZozInstallServices()
+{
+    ZozServices<ZozPropertyServices>::Set(ObjectOwnerServices());
+    ZozPropertyPageServices page;
+    page.mIsWipeMode = &ZozObject::GetWipeMode;
+    ZozServices<ZozPropertyPageServices>::Set(page);
+    ZozQueryServices query;
+    query.mGetOwnerClass = [](void* owner) { return static_cast<ZozObject*>(owner)->GetRuntimeClassId(); };
+    ZozServices<ZozQueryServices>::Set(query);
+    ZozManagerServices manager;
+    manager.mGetKnownClass = &KnownClassOfKind;
+    // The curve-engine pools ride on the first and last manager.
+    manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
+    manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
+    ZozServices<ZozManagerServices>::Set(manager);
+    // Implementation filters come with their layer; the scene graph's stack reset joins its table with
+    // ZozAnimStack::Reset.
+    ZozServices<ZozObjectServices>::Set(ZozObjectServices());
+    ZozXRefManagerServices xref;
+    xref.mGetDocumentInfo = &DocumentInfoOf;
+    ZozServices<ZozXRefManagerServices>::Set(xref);
+    ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
+}
 
 void ZozManager::ClassInit()
 {

@@ -111,8 +111,9 @@ TEST_F(KFCurveTest, CubicSegmentsMatchADoubleBezier)
             double expected = DoubleBezier(v0, p1, p2, v1, u);
             EXPECT_NEAR(curve->Evaluate(Sec(t0 + u * span)), expected, 1e-5) << segment << " u=" << u;
             double slope = 3 * ((1 - u) * (1 - u) * (p1 - v0) + 2 * (1 - u) * u * (p2 - p1) + u * u * (v1 - p2)) / span;
-            if (i > 0 && i < 20)
+            if (i > 0 && i < 20) {
                 EXPECT_NEAR(curve->EvaluateLeftDerivative(Sec(t0 + u * span)), slope, 1e-4) << u;
+            }
         }
     }
     // On a key the derivatives are the key's own.
@@ -318,5 +319,62 @@ TEST_F(KFCurveTest, HintMakesSequentialEvaluationCheap)
         float b = curve->Evaluate(Sec(i + 0.5));
         ASSERT_EQ(a, b) << i;
         ASSERT_EQ(hint, i + 1);
+    }
+}
+
+TEST_F(KFCurveTest, EvaluateAgreesWithTheFractionalIndex)
+{
+    // Every tangent mode on both sides of a segment, so the direct path and the general one meet.
+    const int modes[] = {kCubicAuto | KFCURVE_GENERIC_TIME_INDEPENDENT,
+                         kCubicAuto,
+                         kCubicAuto | KFCURVE_GENERIC_CLAMP,
+                         kCubicAuto | KFCURVE_GENERIC_CLAMP_PROGRESSIVE,
+                         kCubicUser,
+                         kCubicUser | KFCURVE_GENERIC_BREAK,
+                         KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB,
+                         kLinear,
+                         kConstant,
+                         kCubicUser | KFCURVE_WEIGHTED_ALL};
+    for (int first : modes) {
+        for (int second : modes) {
+            KFCurve* curve = NewCurve();
+            const float values[] = {0.0f, 2.0f, 1.0f, 1.0f, 3.0f};
+            const float autos[] = {0.0f, 0.005f, 40.0f, -700.0f, 0.0f};
+            for (int i = 0; i < 5; ++i) {
+                int flags = i % 2 ? second : first;
+                KFCurveKey key(Sec(i * 0.7 + (i > 2 ? 0.3 : 0.0)), values[i], flags, autos[i], autos[4 - i]);
+                if (flags & KFCURVE_TANGEANT_TCB)
+                    key.mData[2] = 0.25f;
+                curve->KeyAdd(key.mTime, key);
+            }
+            for (int j = -10; j <= 40; ++j) {
+                ZozTime t = Sec(j * 0.0833);
+                int hint = 0;
+                double index = curve->KeyFindAll(t, &hint);
+                float expected = curve->EvaluateIndex(index);
+                int other = 0;
+                float value = curve->Evaluate(t, &other);
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(value));
+                } else {
+                    EXPECT_EQ(value, expected) << first << " " << second << " @" << j;
+                }
+                EXPECT_EQ(other, hint);
+            }
+        }
+    }
+}
+
+TEST_F(KFCurveTest, WeightedDerivativeMatchesTheSlopeOfTheValues)
+{
+    KFCurve* curve = Build({{0, 0, kCubicUser, 4.0f, -2.0f}, {2, 1, kCubicUser}});
+    curve->KeySetRightTangeantWeight(0, 0.2f);
+    curve->KeySetLeftTangeantWeight(1, 0.6f);
+    const double h = 1e-3;
+    for (int i = 2; i < 19; ++i) {
+        double t = i / 10.0;
+        double numeric = (curve->Evaluate(Sec(t + h)) - curve->Evaluate(Sec(t - h))) / (2 * h);
+        EXPECT_NEAR(curve->EvaluateLeftDerivative(Sec(t)), numeric, 2e-2 * (1 + std::fabs(numeric))) << t;
+        EXPECT_EQ(curve->EvaluateRightDerivative(Sec(t)), curve->EvaluateLeftDerivative(Sec(t)));
     }
 }

@@ -138,10 +138,11 @@ TEST_F(KFCurveTest, KeySetRefusesToBreakTheOrder)
         KFCurveKey key(Sec(c.mSeconds), 9.0f);
         ZozTime before = c.mIndex >= 0 ? curve->KeyGetTime(c.mIndex) : ZozTime();
         EXPECT_EQ(curve->KeySet(c.mIndex, key), c.mWritten) << c.mIndex << " @" << c.mSeconds;
-        if (c.mWritten)
+        if (c.mWritten) {
             EXPECT_EQ(curve->KeyGetTime(c.mIndex), Sec(c.mSeconds));
-        else if (c.mIndex >= 0)
+        } else if (c.mIndex >= 0) {
             EXPECT_EQ(curve->KeyGetTime(c.mIndex), before);
+        }
     }
     // Far beyond the storage: refused rather than written into a missing block.
     KFCurveKey far(Sec(100), 1.0f);

@@ -323,3 +323,43 @@ TEST_F(KFCurveTest, DataFloatWritesTheBias)
     curve->KeySetDataFloat(0, eRightVelocity, 9.0f);
     EXPECT_EQ(curve->KeyGet(0).mData[3], 0.0f);
 }
+
+TEST_F(KFCurveTest, LeftDerivativeByBothModes)
+{
+    // Key 1 at (1 s, 1) between (0 s, 0) and (2 s, 3): slopes 1 to the left and 2 to the right.
+    struct Case
+    {
+        int mPrevious;
+        float mPreviousData0;
+        float mPreviousData1;
+        int mKey;
+        float mKeyData0;
+        float mLeft;
+    };
+    const int tcb = kCubicTCB;
+    const Case cases[] = {
+        {kCubicUser, 0, 5, kConstant, 0, 5.0f},
+        {kCubicAuto, 0, 100, kLinear, 0, 1.0f},
+        {tcb, 0, 0, kLinear, 0, 2.0f},
+        {tcb, 0, 0, kCubicUser, 7, 7.0f},
+        {tcb, 0.5f, 0, kCubicUser | KFCURVE_GENERIC_BREAK, 0, 0.75f},
+        {kConstant, 0, 9, kCubicUser, 0, 0.0f},
+        {kLinear, 0, 9, kCubicUser, 0, 1.0f},
+        {tcb, 0, 0, kCubicAuto, -50, 1.25f},
+        {tcb, 0, 0, kCubicAuto | KFCURVE_GENERIC_BREAK, -50, 1.0f},
+        {kCubicUser, 0, 4, kCubicAuto, 0, 1.48f}, // the previous data 1 read as an auto value
+        {kCubicUser, 0, 4, kCubicUser, 0, 4.0f},
+    };
+    for (const Case& c : cases) {
+        KFCurve* curve = NewCurve();
+        KFCurveKey first(Sec(0), 0.0f, c.mPrevious, c.mPreviousData0, c.mPreviousData1);
+        KFCurveKey middle(Sec(1), 1.0f, c.mKey, c.mKeyData0, 0.0f);
+        KFCurveKey last(Sec(2), 3.0f, kCubicUser);
+        for (KFCurveKey* key : {&first, &middle, &last}) {
+            if (key->mFlags & KFCURVE_TANGEANT_TCB)
+                key->mData[2] = 0.0f;
+            curve->KeyAdd(key->mTime, *key);
+        }
+        EXPECT_FLOAT_EQ(curve->KeyGetLeftDerivative(1), c.mLeft) << std::hex << c.mPrevious << " " << c.mKey;
+    }
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -26,7 +27,7 @@ using namespace zudavi;
 struct Notification
 {
     const void* owner;
-    int kind; // a ZozPropertyOwnerServices::ENotifyType, or 100 + a ZozConnectEvent::EType
+    int kind; // a ZozPropertyServices::ENotifyType, or 100 + a ZozConnectEvent::EType
     int direction;
     ZozProperty src; // the property for value notifications
     ZozProperty dst;
@@ -49,23 +50,26 @@ inline ZozObject* AsObject(FakeOwner& owner)
     return reinterpret_cast<ZozObject*>(&owner);
 }
 
-class FakeOwnerServices : public ZozPropertyOwnerServices
+// The owner entries answer from the fake owner records.
+class FakeOwnerServices
 {
 public:
-    bool IsConstructed(const ZozObject& owner) const override { return Of(owner).constructed; }
+    typedef ZozPropertyServices::ENotifyType ENotifyType;
 
-    bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property) override
+    static bool IsConstructed(const ZozObject& owner) { return Of(owner).constructed; }
+
+    static bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property)
     {
         FakeOwner& fake = Of(owner);
         fake.log->push_back({&fake, int(type), 0, property, ZozProperty()});
-        if (type == eSetRequest)
+        if (type == ZozPropertyServices::eSetRequest)
             return fake.acceptSetRequest;
-        if (type == eGet)
+        if (type == ZozPropertyServices::eGet)
             return fake.acceptGet;
         return true;
     }
 
-    bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event) override
+    static bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event)
     {
         FakeOwner& fake = Of(owner);
         fake.log->push_back(
@@ -73,15 +77,27 @@ public:
         return !fake.acceptConnect || fake.acceptConnect(event);
     }
 
-    const char* GetName(const ZozObject& owner) const override { return Of(owner).name.c_str(); }
-    ZozProperty GetRootProperty(const ZozObject& owner) const override { return Of(owner).root; }
-    ZozClassId GetObjectClassId() const override { return ObjectClass(); }
+    static const char* GetName(const ZozObject& owner) { return Of(owner).name.c_str(); }
+    static ZozProperty GetRootProperty(const ZozObject& owner) { return Of(owner).root; }
 
     // One record for the whole program: the criteria cache keys its queries by record address.
     static ZozClassId ObjectClass()
     {
         static ZozClassId sClass("ZozObject", ZozClassId(), nullptr, "Object");
         return sClass;
+    }
+
+    // Owner entries only: no animation.
+    static ZozPropertyServices Table()
+    {
+        ZozPropertyServices table;
+        table.mIsConstructed = &IsConstructed;
+        table.mPropertyNotify = &PropertyNotify;
+        table.mConnectNotify = &ConnectNotify;
+        table.mGetName = &GetName;
+        table.mGetRootProperty = &GetRootProperty;
+        table.mGetObjectClassId = &ObjectClass;
+        return table;
     }
 
 private:
@@ -97,9 +113,12 @@ protected:
     void SetUp() override
     {
         ZozStringSymbol::AllocateGlobalStringSymbolMap();
-        mPreviousClassProc = ZozQuery::GetOwnerClassProc();
-        ZozQuery::SetOwnerClassProc([](void*) { return FakeOwnerServices::ObjectClass(); });
-        ZozProperty::SetOwnerServices(&mServices);
+        mPreviousQueryServices = ZozServices<ZozQueryServices>::Get();
+        ZozQueryServices query;
+        query.mGetOwnerClass = [](void*) { return FakeOwnerServices::ObjectClass(); };
+        ZozServices<ZozQueryServices>::Set(query);
+        mPreviousServices = ZozServices<ZozPropertyServices>::Get();
+        ZozServices<ZozPropertyServices>::Set(FakeOwnerServices::Table());
     }
 
     void TearDown() override
@@ -110,8 +129,8 @@ protected:
             page.Destroy();
         for (auto& type : mTypes)
             type.second.Destroy();
-        ZozProperty::SetOwnerServices(nullptr);
-        ZozQuery::SetOwnerClassProc(mPreviousClassProc);
+        ZozServices<ZozPropertyServices>::Set(mPreviousServices);
+        ZozServices<ZozQueryServices>::Set(mPreviousQueryServices);
         ZozCriteria::FreeGlobalCache();
         ZozStringSymbol::FreeGlobalStringSymbolMap();
     }
@@ -166,12 +185,12 @@ protected:
         return record ? uint32_t(record->mConnectionPoint.GetConnectionList().GetSrcType(index)) : 0;
     }
 
-    FakeOwnerServices mServices;
     std::vector<Notification> mLog;
     std::vector<std::unique_ptr<FakeOwner>> mOwners;
     std::vector<ZozPropertyHandle> mPages;
     std::map<EZozType, ZozDataType> mTypes;
-    ZozQuery::OwnerClassProc mPreviousClassProc = nullptr;
+    ZozPropertyServices mPreviousServices;
+    ZozQueryServices mPreviousQueryServices;
 };
 
 } // namespace zudavi_test

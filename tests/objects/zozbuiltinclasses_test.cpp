@@ -441,6 +441,26 @@ TEST_F(BuiltInClasses, LogPrefixesLiveWithTheRegistration)
     EXPECT_EQ(PrefixOf("ZozLogMsg:Journal"), "LOG");
 }
 
+// The manager's kinds of object are the built-in classes of those names, in the order of the kinds.
+TEST_F(BuiltInClasses, KnownClassesAreTheBuiltInClassesOfTheirKind)
+{
+    const char* const names[ZozManager::eKnownClassCount] = {
+        "ZozDocument",       "ZozScene",           "Tolvane",
+        "ZozNode",           "ZozNodeAttribute",   "ZozConstraint",
+        "ZozDeformer",       "ZozGeometry",        "ZozGeometryWeightedMap",
+        "ZozSkin",           "ZozCluster",         "ZozCharacterPose",
+        "ZozImplementation", "ZozAnimEvalClassic",
+    };
+    for (int i = 0; i < ZozManager::eKnownClassCount; ++i) {
+        ZozClassId known = ZozManager::GetKnownClassId(ZozManager::EKnownClass(i));
+        EXPECT_TRUE(known.IsValid()) << names[i];
+        EXPECT_EQ(known, mManager->FindClass(names[i])) << names[i];
+    }
+    mManager->Destroy();
+    mManager = nullptr;
+    EXPECT_FALSE(ZozManager::GetKnownClassId(ZozManager::eNodeClass).IsValid());
+}
+
 TEST_F(BuiltInClasses, LastManagerReleasesAndNextRegistersAgain)
 {
     ZozNode* node = ZozNode::Create(mManager, "Before");

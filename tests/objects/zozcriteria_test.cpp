@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 
@@ -56,7 +57,10 @@ protected:
     void SetUp() override
     {
         ZozCriteria::FreeGlobalCache();
-        ZozQuery::SetOwnerClassProc(&OwnerClass);
+        mPreviousServices = ZozServices<ZozQueryServices>::Get();
+        ZozQueryServices services;
+        services.mGetOwnerClass = &OwnerClass;
+        ZozServices<ZozQueryServices>::Set(services);
         mObject = ZozClassId("ZozObject", ZozClassId(), nullptr, "Object");
         mC = ZozClassId("ZozC", mObject, nullptr);
         mD = ZozClassId("ZozD", mC, nullptr);
@@ -78,7 +82,7 @@ protected:
         ZozCriteria::FreeGlobalCache();
         for (ZozClassId* id : {&mObject, &mC, &mD, &mE})
             id->Destroy();
-        ZozQuery::SetOwnerClassProc(nullptr);
+        ZozServices<ZozQueryServices>::Set(mPreviousServices);
     }
 
     static void MakeObject(FakeObject& object, const ZozClassId& classId)
@@ -100,6 +104,7 @@ protected:
     }
 
 public:
+    ZozQueryServices mPreviousServices;
     ZozClassId mObject, mC, mD, mE;
     ZozPropertyHandle mDouble, mValue, mFree;
     FakeObject mCObject, mDObject, mEObject;
@@ -148,7 +153,7 @@ TEST_F(Criteria, ObjectsAreJudgedByTheirRuntimeClass)
     EXPECT_FALSE(ZozCriteria::ObjectType(mObject).GetQuery()->IsValid(mCObject.mRoot));
     EXPECT_FALSE(ZozCriteria::ObjectTypeStrict(ZozClassId()).GetQuery()->IsValid(mCObject.mRoot));
     // Without the hook no page belongs to an object.
-    ZozQuery::SetOwnerClassProc(nullptr);
+    ZozServices<ZozQueryServices>::Set(ZozQueryServices());
     EXPECT_EQ(Accepts(ZozCriteria::ObjectType(mObject)), "000000");
     EXPECT_EQ(Accepts(ZozCriteria::IsProperty()), "000101");
 }

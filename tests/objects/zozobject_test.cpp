@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozobject.h"
 
 #include "tests/objects/manager_fixture.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozlistener.h"
@@ -563,13 +564,14 @@ TEST_F(ZozObjectTest, ImplementationsAreDestinationsOfTheRoot)
 
     // With a filter: only accepted ones count, in destination order.
     const ZozImplementationFilter* filter = reinterpret_cast<const ZozImplementationFilter*>(object);
-    ZozObject::Services services;
+    ZozObjectServices previous = ZozServices<ZozObjectServices>::Get();
+    ZozObjectServices services;
     services.mImplementationFilterAccepts = AcceptsNamedB;
-    ZozObject::SetServices(services);
+    ZozServices<ZozObjectServices>::Set(services);
     EXPECT_EQ(object->GetImplementationCount(filter), 1);
     EXPECT_EQ(ZozObjectOf(object->GetImplementation(0, filter)), b);
     EXPECT_EQ(object->GetImplementation(1, filter), nullptr);
-    ZozObject::SetServices(ZozObject::Services());
+    ZozServices<ZozObjectServices>::Set(previous);
 
     EXPECT_TRUE(object->RemoveImplementation(ZozObjectAs<ZozImplementation>(b)));
     EXPECT_FALSE(object->HasDefaultImplementation());

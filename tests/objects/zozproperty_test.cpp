@@ -121,9 +121,9 @@ TEST_F(PropertyTest, OwnerHearsReadsAndWritesOnceConstructed)
     EXPECT_TRUE(value.Set<double>(2.0));
     EXPECT_EQ(value.Get<double>(), 2.0);
     ASSERT_EQ(mLog.size(), 3u);
-    EXPECT_EQ(mLog[0].kind, ZozPropertyOwnerServices::eSetRequest);
-    EXPECT_EQ(mLog[1].kind, ZozPropertyOwnerServices::eSet);
-    EXPECT_EQ(mLog[2].kind, ZozPropertyOwnerServices::eGet);
+    EXPECT_EQ(mLog[0].kind, ZozPropertyServices::eSetRequest);
+    EXPECT_EQ(mLog[1].kind, ZozPropertyServices::eSet);
+    EXPECT_EQ(mLog[2].kind, ZozPropertyServices::eGet);
     EXPECT_EQ(mLog[1].src, value);
 
     mLog.clear();
@@ -480,9 +480,9 @@ TEST_F(PropertyTest, ObjectReferenceHoldsOneSourceObject)
     EXPECT_FALSE(link.IsConnectedSrcObject(AsObject(target)));
     // Leave asked first, the value set announced last.
     ASSERT_FALSE(mLog.empty());
-    EXPECT_EQ(mLog.front().kind, ZozPropertyOwnerServices::eSetRequest);
-    EXPECT_EQ(mLog.back().kind, ZozPropertyOwnerServices::eGet);
-    EXPECT_EQ(mLog[mLog.size() - 2].kind, ZozPropertyOwnerServices::eSet);
+    EXPECT_EQ(mLog.front().kind, ZozPropertyServices::eSetRequest);
+    EXPECT_EQ(mLog.back().kind, ZozPropertyServices::eGet);
+    EXPECT_EQ(mLog[mLog.size() - 2].kind, ZozPropertyServices::eSet);
 
     owner.acceptSetRequest = false;
     link.Set(AsObject(target));

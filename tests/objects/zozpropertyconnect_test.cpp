@@ -253,28 +253,28 @@ template <typename T> T* Fake(int& slot)
     return reinterpret_cast<T*>(&slot);
 }
 
-class FakeAnimation : public ZozPropertyAnimationServices
+class FakeAnimation
 {
 public:
-    ZozAnimEvaluator* GetAnimationEvaluator(const ZozObject&) override { return Fake<ZozAnimEvaluator>(evaluator); }
-    ZozPropertyValue& GetPropertyValue(ZozAnimEvaluator&, ZozProperty&, const ZozTime& time, bool) override
+    ZozAnimEvaluator* GetAnimationEvaluator(const ZozObject&) { return Fake<ZozAnimEvaluator>(evaluator); }
+    ZozPropertyValue& GetPropertyValue(ZozAnimEvaluator&, ZozProperty&, const ZozTime& time, bool)
     {
         lastTime = time.Get();
         return *stateValue;
     }
     const ZozPropertyValue* GetPropertyEvalStateValue(ZozAnimEvaluator&, ZozProperty&, const ZozTime& time,
-                                                      bool reevaluate) override
+                                                      bool reevaluate)
     {
         lastTime = time.Get();
         lastReevaluate = reevaluate;
         return stateValue;
     }
-    ZozAnimCurveNode* GetPropertyCurveNode(ZozAnimEvaluator&, ZozProperty&, ZozAnimLayer& layer) override
+    ZozAnimCurveNode* GetPropertyCurveNode(ZozAnimEvaluator&, ZozProperty&, ZozAnimLayer& layer)
     {
         layersAsked.push_back(&layer);
         return hasNode ? Fake<ZozAnimCurveNode>(node) : nullptr;
     }
-    ZozAnimCurveNode* CreateCurveNode(ZozAnimLayer&, ZozProperty& property) override
+    ZozAnimCurveNode* CreateCurveNode(ZozAnimLayer&, ZozProperty& property)
     {
         ++nodesCreated;
         if (!property.GetFlag(ZozPropertyFlags::eAnimatable))
@@ -282,17 +282,17 @@ public:
         hasNode = true;
         return Fake<ZozAnimCurveNode>(node);
     }
-    bool IsInScene(const ZozObject&) override { return inScene; }
-    ZozAnimLayer* AsAnimLayer(ZozObject&) override { return ownerIsLayer ? Fake<ZozAnimLayer>(ownerLayer) : nullptr; }
-    ZozAnimStack* GetCurrentAnimationStack(const ZozObject&) override
+    bool IsInScene(const ZozObject&) { return inScene; }
+    ZozAnimLayer* AsAnimLayer(ZozObject&) { return ownerIsLayer ? Fake<ZozAnimLayer>(ownerLayer) : nullptr; }
+    ZozAnimStack* GetCurrentAnimationStack(const ZozObject&)
     {
         return hasCurrentStack ? Fake<ZozAnimStack>(currentStack) : nullptr;
     }
-    ZozAnimStack* GetFirstAnimationStack(const ZozObject&) override
+    ZozAnimStack* GetFirstAnimationStack(const ZozObject&)
     {
         return hasFirstStack ? Fake<ZozAnimStack>(firstStack) : nullptr;
     }
-    ZozAnimLayer* GetBaseLayer(ZozAnimStack& stack) override
+    ZozAnimLayer* GetBaseLayer(ZozAnimStack& stack)
     {
         if (&stack == Fake<ZozAnimStack>(currentStack))
             return Fake<ZozAnimLayer>(currentLayer);
@@ -300,7 +300,7 @@ public:
             return Fake<ZozAnimLayer>(firstLayer);
         return nullptr;
     }
-    int GetChannelIndex(ZozAnimCurveNode&, const char* channel) override
+    int GetChannelIndex(ZozAnimCurveNode&, const char* channel)
     {
         if (!channel || !*channel)
             return 0;
@@ -309,18 +309,18 @@ public:
                 return i;
         return -1;
     }
-    ZozAnimCurve* GetCurve(ZozAnimCurveNode&, unsigned int channel, unsigned int index, const char*) override
+    ZozAnimCurve* GetCurve(ZozAnimCurveNode&, unsigned int channel, unsigned int index, const char*)
     {
         return index == 0 && channel < 3 && curveExists[channel] ? Fake<ZozAnimCurve>(curves[channel]) : nullptr;
     }
-    ZozAnimCurve* CreateCurve(ZozAnimCurveNode&, const char* nodeName, const char* channel) override
+    ZozAnimCurve* CreateCurve(ZozAnimCurveNode&, const char* nodeName, const char* channel)
     {
         created.push_back(std::string(nodeName) + "/" + channel);
         int index = GetChannelIndex(*Fake<ZozAnimCurveNode>(node), channel);
         curveExists[index] = true;
         return Fake<ZozAnimCurve>(curves[index]);
     }
-    bool IsAnimated(ZozAnimCurveNode&, bool recursive) override { return !recursive && animated; }
+    bool IsAnimated(ZozAnimCurveNode&, bool recursive) { return !recursive && animated; }
 
     int evaluator = 0, node = 0, ownerLayer = 0, currentStack = 0, firstStack = 0, currentLayer = 0, firstLayer = 0;
     int curves[3] = {};
@@ -332,6 +332,38 @@ public:
     ZozPropertyValue* stateValue = nullptr;
     std::vector<ZozAnimLayer*> layersAsked;
     std::vector<std::string> created;
+
+    // The table with this fake's answers in its animation entries.
+    ZozPropertyServices Install(ZozPropertyServices table)
+    {
+        sCurrent = this;
+        table.mGetAnimationEvaluator = [](const ZozObject& o) { return sCurrent->GetAnimationEvaluator(o); };
+        table.mGetPropertyValue = [](ZozAnimEvaluator& e, ZozProperty& p, const ZozTime& t,
+                                     bool r) -> ZozPropertyValue& { return sCurrent->GetPropertyValue(e, p, t, r); };
+        table.mGetPropertyEvalStateValue = [](ZozAnimEvaluator& e, ZozProperty& p, const ZozTime& t, bool r) {
+            return sCurrent->GetPropertyEvalStateValue(e, p, t, r);
+        };
+        table.mGetPropertyCurveNode = [](ZozAnimEvaluator& e, ZozProperty& p, ZozAnimLayer& l) {
+            return sCurrent->GetPropertyCurveNode(e, p, l);
+        };
+        table.mCreateCurveNode = [](ZozAnimLayer& l, ZozProperty& p) { return sCurrent->CreateCurveNode(l, p); };
+        table.mIsInScene = [](const ZozObject& o) { return sCurrent->IsInScene(o); };
+        table.mAsAnimLayer = [](ZozObject& o) { return sCurrent->AsAnimLayer(o); };
+        table.mGetCurrentAnimationStack = [](const ZozObject& o) { return sCurrent->GetCurrentAnimationStack(o); };
+        table.mGetFirstAnimationStack = [](const ZozObject& o) { return sCurrent->GetFirstAnimationStack(o); };
+        table.mGetBaseLayer = [](ZozAnimStack& s) { return sCurrent->GetBaseLayer(s); };
+        table.mGetChannelIndex = [](ZozAnimCurveNode& n, const char* c) { return sCurrent->GetChannelIndex(n, c); };
+        table.mGetCurve = [](ZozAnimCurveNode& n, unsigned int c, unsigned int i, const char* name) {
+            return sCurrent->GetCurve(n, c, i, name);
+        };
+        table.mCreateCurve = [](ZozAnimCurveNode& n, const char* name, const char* c) {
+            return sCurrent->CreateCurve(n, name, c);
+        };
+        table.mIsAnimated = [](ZozAnimCurveNode& n, bool r) { return sCurrent->IsAnimated(n, r); };
+        return table;
+    }
+
+    static inline FakeAnimation* sCurrent = nullptr;
 };
 
 } // namespace
@@ -342,20 +374,22 @@ protected:
     void SetUp() override
     {
         PropertyConnectTest::SetUp();
-        ZozProperty::SetAnimationServices(&mAnimation);
+        mWithoutAnimation = ZozServices<ZozPropertyServices>::Get();
+        ZozServices<ZozPropertyServices>::Set(mAnimation.Install(mWithoutAnimation));
         mTranslation = Add(mDstOwner->root, "Lcl Translation", eZozDouble3);
         mTranslation.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
     }
 
     void TearDown() override
     {
-        ZozProperty::SetAnimationServices(nullptr);
+        ZozServices<ZozPropertyServices>::Set(mWithoutAnimation);
         PropertyConnectTest::TearDown();
     }
 
     ZozAnimLayer* Layer(int& slot) { return Fake<ZozAnimLayer>(slot); }
 
     FakeAnimation mAnimation;
+    ZozPropertyServices mWithoutAnimation;
     ZozProperty mTranslation;
 };
 
@@ -391,7 +425,7 @@ TEST_F(PropertyAnimationTest, WithoutOwnerOrServicesThereIsNothingToAnimate)
     EXPECT_EQ(free.GetCurve(Layer(layer), "Free", "X", true), nullptr);
     EXPECT_EQ(mAnimation.nodesCreated, 0);
 
-    ZozProperty::SetAnimationServices(nullptr);
+    ZozServices<ZozPropertyServices>::Set(mWithoutAnimation);
     EXPECT_EQ(mTranslation.GetAnimationEvaluator(), nullptr);
     EXPECT_EQ(mTranslation.GetCurveNode(Layer(layer), true), nullptr);
     EXPECT_EQ(mTranslation.CreateCurveNode(Layer(layer)), nullptr);

@@ -208,6 +208,15 @@ TEST_F(ZozPropertyHandleTest, NameCacheMatchesExactly)
     EXPECT_EQ(mSecond.Find("VISIBILITY2", false), upper);
     mSecond.EndCreateOrFindProperty(); // unpaired close: nothing
     EXPECT_EQ(mSecond.GetPage()->GetCreateOrFindCount(), 0u);
+
+    // The cache is filled by the batch's first search only, and then holds what was added before it.
+    mSecond.BeginCreateOrFindProperty();
+    ZozPropertyHandle early = mSecond.Add("Early", mNumber);
+    EXPECT_EQ(mSecond.GetPage()->GetNameCacheCount(), 0);
+    EXPECT_EQ(mSecond.Find("Early", true), early);
+    EXPECT_GT(mSecond.GetPage()->GetNameCacheCount(), 0);
+    mSecond.EndCreateOrFindProperty();
+    EXPECT_EQ(mSecond.GetPage()->GetNameCacheCount(), 0);
 }
 
 TEST_F(ZozPropertyHandleTest, DuplicateNamesFindTheSmallerId)

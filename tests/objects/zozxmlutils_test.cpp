@@ -1,6 +1,8 @@
 #include "zudavi/objects/zozxmlutils.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <string>
 
 #include "tests/objects/temp_dir.h"

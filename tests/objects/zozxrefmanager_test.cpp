@@ -5,6 +5,7 @@
 #include "tests/objects/manager_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
@@ -152,11 +153,14 @@ protected:
         sInfo = zudavi_test::RecordingObject::Create(mManager, "Info");
         for (const char* name : {"DocumentUrl", "SrcDocumentUrl", "DocumentEmbeddedUrl"})
             ZozProperty::Create(sInfo, ZozUrlDT, name);
-        ZozXRefManager::SetDocumentInfoFct(InfoOf);
+        mPreviousServices = ZozServices<ZozXRefManagerServices>::Get();
+        ZozXRefManagerServices services;
+        services.mGetDocumentInfo = &InfoOf;
+        ZozServices<ZozXRefManagerServices>::Set(services);
     }
     void TearDown() override
     {
-        ZozXRefManager::SetDocumentInfoFct(nullptr);
+        ZozServices<ZozXRefManagerServices>::Set(mPreviousServices);
         mManager->Destroy();
         XRefFolderTest::TearDown();
     }
@@ -171,6 +175,7 @@ protected:
 
     ZozManager* mManager = nullptr;
     ZozObject* mDocument = nullptr;
+    ZozXRefManagerServices mPreviousServices;
     static inline ZozObject* sInfo = nullptr;
 };
 

@@ -26,20 +26,21 @@ inline zudavi::ZozObject* NewOfClass(zudavi::ZozManager& manager, const char* cl
 class RecordingResets
 {
 public:
-    RecordingResets() : mManagerServices(zudavi::ZozManager::GetServices()), mSceneServices(SceneServices::Get())
+    RecordingResets()
+        : mManagerServices(zudavi::ZozServices<zudavi::ZozManagerServices>::Get()), mSceneServices(SceneServices::Get())
     {
         sEvaluators.clear();
         sStacks.clear();
         zudavi::ZozManagerServices manager = mManagerServices;
         manager.mResetEvaluator = &ResetEvaluator;
-        zudavi::ZozManager::SetServices(manager);
+        zudavi::ZozServices<zudavi::ZozManagerServices>::Set(manager);
         zudavi::ZozSceneServices scene = mSceneServices;
         scene.mResetAnimStack = &ResetAnimStack;
         SceneServices::Set(scene);
     }
     ~RecordingResets()
     {
-        zudavi::ZozManager::SetServices(mManagerServices);
+        zudavi::ZozServices<zudavi::ZozManagerServices>::Set(mManagerServices);
         SceneServices::Set(mSceneServices);
     }
 

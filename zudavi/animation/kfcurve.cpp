@@ -204,19 +204,15 @@ void KFCurve::SetFlag(int& flags, int mask, bool on)
         flags &= ~mask;
 }
 
-double KFCurve::SecondsBetween(ZozTime from, ZozTime to)
+double KFCurve::WideSecondsBetween(ZozTime from, ZozTime to)
 {
-    int64_t difference;
-    if (!__builtin_sub_overflow(to.Get(), from.Get(), &difference))
-        return ZozTime(difference).GetSecondDouble();
     // Far-apart extreme times: the difference in double, never a wrapped one.
     return (double(to.Get()) - double(from.Get())) / double(ZozTime::sTicksPerSecond);
 }
 
-int KFCurve::Flags(int index) const
+double KFCurve::WideTickRatio(ZozTime from, ZozTime at, ZozTime to)
 {
-    const KPriFCurveKeyAttr* attr = Key(index).mAttr;
-    return attr ? attr->mFlags : 0;
+    return (double(at.Get()) - double(from.Get())) / (double(to.Get()) - double(from.Get()));
 }
 
 // ---- attributes

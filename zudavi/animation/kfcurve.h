@@ -9,6 +9,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zoztime.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace zudavi {
@@ -307,7 +308,21 @@ public:
     float CandidateGetValue() const { return mCandidateValue; }
     static void SetFlag(int& flags, int mask, bool on);
     // Seconds from one time to another, also for times whose tick difference overflows.
-    static double SecondsBetween(ZozTime from, ZozTime to);
+    static double SecondsBetween(ZozTime from, ZozTime to)
+    {
+        int64_t difference;
+        if (__builtin_sub_overflow(to.Get(), from.Get(), &difference))
+            return WideSecondsBetween(from, to);
+        return double(difference) / double(ZozTime::sTicksPerSecond);
+    }
+    // (to - x) / (to - from) style ratios: the tick differences divided directly, also when they overflow.
+    static double TickRatio(ZozTime from, ZozTime at, ZozTime to)
+    {
+        int64_t part, whole;
+        if (__builtin_sub_overflow(at.Get(), from.Get(), &part) || __builtin_sub_overflow(to.Get(), from.Get(), &whole))
+            return WideTickRatio(from, at, to);
+        return double(part) / double(whole);
+    }
     static bool GetFlag(int flags, int mask) { return (flags & mask) == mask; }
 
     // Extrapolation fields; their owner raises the events.
@@ -423,11 +438,30 @@ private:
         KPriFCurveKeyAttr* mAttr;
         float mValue;
     };
+    static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
 
-    KPriFCurveKey& Key(int index) { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
-    const KPriFCurveKey& Key(int index) const { return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock]; }
+    // Any key of the allocated blocks; the callers keep the index within the curve.
+    KPriFCurveKey& Key(int index)
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
+    const KPriFCurveKey& Key(int index) const
+    {
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
     KPriFCurveKeyAttr* Attr(int index) const { return Key(index).mAttr; }
-    int Flags(int index) const;
+    int Flags(int index) const
+    {
+        const KPriFCurveKeyAttr* attr = Key(index).mAttr;
+        return attr ? attr->mFlags : 0;
+    }
+    static double WideSecondsBetween(ZozTime from, ZozTime to);
+    static double WideTickRatio(ZozTime from, ZozTime at, ZozTime to);
+    float EvaluateWeighted(int b, double u, float span, float right, float left);
+    // Evaluate before and after the keys, and for curves of fewer than two keys.
+    __attribute__((noinline)) float EvaluateOutside(ZozTime time, int* hint);
     static void ReleaseAttr(KPriFCurveKeyAttr* attr);
     static KPriFCurveKeyAttr* NewAttr();
     static KPriFCurveKeyAttr* DefaultAttr();
@@ -441,8 +475,23 @@ private:
     void FreeStorage();
     int SlotCount() const { return mKeyCapacity / sKeysPerBlock; }
     // Seconds from key a to key b as float, and the slope between them.
-    float Dt(int a, int b) const;
-    float Chord(int a, int b) const;
+    float Dt(int a, int b) const { return float(SecondsBetween(Key(a).mTime, Key(b).mTime)); }
+    // The slope from key a to key b: value difference in float over the time difference.
+    float Chord(int a, int b) const
+    {
+        float dv = Key(b).mValue - Key(a).mValue;
+        int64_t ticks;
+        if (__builtin_sub_overflow(Key(b).mTime.Get(), Key(a).mTime.Get(), &ticks))
+            return float(double(dv) / WideSecondsBetween(Key(a).mTime, Key(b).mTime));
+        // One division: a float times the tick rate is exact in double.
+        return float(double(dv) * double(ZozTime::sTicksPerSecond) / double(ticks));
+    }
+    void SegmentSlopes(int b, float& right, float& left);
+    // Also gives the records of keys b - 1, b, b + 1 and b + 2 (clamped to the curve).
+    void SegmentSlopes(int b, float& right, float& left, const KPriFCurveKey* keys[4]);
+    static float ChordOf(const KPriFCurveKey& from, const KPriFCurveKey& to);
+    // KeyFind, also giving the key at or before the time (-1 before the keys, the count after them).
+    double KeyFindSegment(ZozTime time, int* where, int& segment);
     bool IsCubicAuto(int index) const;
     float AutoRuleLeft(int index, float autoValue, int flags);
     float TCBIncoming(int index, int tcbKey);
@@ -551,6 +600,64 @@ private:
     int FindPeakTimes(int key, ZozTime& first, ZozTime& second);
     // ==== end of the editing block ====
 };
+
+// Linear from the hint, so stepping through time costs a constant number of comparisons; inline since every
+// evaluation starts here.
+inline double KFCurve::KeyFind(ZozTime time, int* hint)
+{
+    int segment;
+    return KeyFindSegment(time, hint ? hint : &mLastKeyIndex, segment);
+}
+
+inline double KFCurve::KeyFindSegment(ZozTime time, int* where, int& segment)
+{
+    int n = mKeyCount;
+    if (n == 0) {
+        segment = -1;
+        return -1.0;
+    }
+    int i = *where;
+    if (i < 0)
+        i = 0;
+    else if (i > n - 1)
+        i = n - 1;
+    ZozTime ti = Key(i).mTime;
+    if (time < ti) {
+        // Every key passed on the way down is later than time, so the interval found is never empty.
+        ZozTime upper = ti;
+        for (int d = i - 1; d >= 0; --d) {
+            ZozTime td = Key(d).mTime;
+            if (time >= td) {
+                *where = d;
+                segment = d;
+                return d + TickRatio(td, time, upper);
+            }
+            upper = td;
+        }
+        *where = 0;
+        segment = -1;
+        return -0.5;
+    }
+    if (time == ti) {
+        *where = i;
+        segment = i;
+        return i;
+    }
+    // Every key passed on the way up is earlier than time.
+    ZozTime lower = ti;
+    for (int next = i + 1; next < n; ++next) {
+        ZozTime tn = Key(next).mTime;
+        if (tn >= time) {
+            *where = next;
+            segment = next - 1;
+            return (next - 1) + TickRatio(lower, time, tn);
+        }
+        lower = tn;
+    }
+    *where = n;
+    segment = n;
+    return n - 0.5;
+}
 
 // A new curve in memory from the allocation hooks; release with Destroy.
 KFCurve* KFCurveCreate();

@@ -111,7 +111,92 @@ float rtsec(float (*f)(float, float, float, float), float x1, float x2, float a,
     return current;
 }
 
+// The right derivative of key #b and the left one of key #b+1, for a cubic key #b. The common tangents (auto keys
+// without clamping, user and break keys) are read here with the same formulas as the key accessors; any other
+// case asks them.
+inline float KFCurve::ChordOf(const KPriFCurveKey& from, const KPriFCurveKey& to)
+{
+    float dv = to.mValue - from.mValue;
+    int64_t ticks;
+    if (__builtin_sub_overflow(to.mTime.Get(), from.mTime.Get(), &ticks))
+        return float(double(dv) / WideSecondsBetween(from.mTime, to.mTime));
+    return float(double(dv) * double(ZozTime::sTicksPerSecond) / double(ticks));
+}
+
+inline void KFCurve::SegmentSlopes(int b, float& right, float& left)
+{
+    const KPriFCurveKey* keys[4];
+    SegmentSlopes(b, right, left, keys);
+}
+
+inline void KFCurve::SegmentSlopes(int b, float& right, float& left, const KPriFCurveKey* keys[4])
+{
+    // The four keys around the segment, found from key #b's place in its block.
+    int n = mKeyCount;
+    int c = b + 1;
+    int block = b / sKeysPerBlock;
+    int slot = b - block * sKeysPerBlock;
+    const KPriFCurveKey* keyB = mBlocks[block] + slot;
+    const KPriFCurveKey* keyC = slot + 1 < sKeysPerBlock ? keyB + 1 : mBlocks[block + 1];
+    const KPriFCurveKey* keyA = b == 0 ? keyB : (slot > 0 ? keyB - 1 : mBlocks[block - 1] + sKeysPerBlock - 1);
+    const KPriFCurveKey* keyD = keyC;
+    if (c < n - 1) {
+        int slotC = slot + 1 < sKeysPerBlock ? slot + 1 : 0;
+        int blockC = slotC ? block : block + 1;
+        keyD = slotC + 1 < sKeysPerBlock ? keyC + 1 : mBlocks[blockC + 1];
+    }
+    keys[0] = keyA;
+    keys[1] = keyB;
+    keys[2] = keyC;
+    keys[3] = keyD;
+    const KPriFCurveKeyAttr* attrB = keyB->mAttr;
+    const KPriFCurveKeyAttr* attrC = keyC->mAttr;
+    int flagsB = attrB->mFlags;
+    int flagsC = attrC ? attrC->mFlags : 0;
+    const int autoMask = 0x700 | KFCURVE_GENERIC_CLAMP | KFCURVE_GENERIC_CLAMP_PROGRESSIVE;
+    const int autoTimeIndependent = KFCURVE_TANGEANT_AUTO | KFCURVE_GENERIC_TIME_INDEPENDENT;
+    if ((flagsB & autoMask) == autoTimeIndependent && std::fabs(attrB->mData[0]) < 0.01f)
+        right = ChordOf(*keyA, *keyC);
+    else if ((flagsB & 0x700) == KFCURVE_TANGEANT_USER)
+        right = attrB->mData[0];
+    else
+        right = KeyGetRightDerivative(b);
+
+    bool previousTCB = (flagsB & 0x700) == KFCURVE_TANGEANT_TCB;
+    bool cubicC = (flagsC & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
+    if (cubicC && !previousTCB && (flagsC & autoMask) == autoTimeIndependent && std::fabs(attrB->mData[1]) < 0.01f)
+        left = ChordOf(*keyB, *keyD);
+    else if (cubicC && !previousTCB && (flagsC & 0x700) == KFCURVE_TANGEANT_USER)
+        left = attrB->mData[1];
+    else
+        left = KeyGetLeftDerivative(c);
+}
+
 float KFCurve::Evaluate(ZozTime time, int* hint)
+{
+    int n = mKeyCount;
+    // Inside the keys no extrapolation applies: the segment comes straight from the search, so its keys load
+    // while the fraction is still being divided out.
+    if (n < 2 || time < Key(0).mTime || time > Key(n - 1).mTime)
+        return EvaluateOutside(time, hint);
+    int b;
+    double index = KeyFindSegment(time, hint ? hint : &mLastKeyIndex, b);
+    // Keys out of order can leave the search outside the keys: the general path sorts that out.
+    if (b < 0 || b >= n || double(b) == index || index == b + 1.0)
+        return EvaluateIndex(index);
+    const KPriFCurveKey& keyB = Key(b);
+    int flags = keyB.mAttr ? keyB.mAttr->mFlags : 0;
+    if ((flags & (KFCURVE_INTERPOLATION_ALL | KFCURVE_WEIGHTED_ALL)) != KFCURVE_INTERPOLATION_CUBIC)
+        return EvaluateIndex(index);
+    float right, left;
+    const KPriFCurveKey* keys[4];
+    SegmentSlopes(b, right, left, keys);
+    float span = float(SecondsBetween(keys[1]->mTime, keys[2]->mTime));
+    float vb = keys[1]->mValue, vc = keys[2]->mValue;
+    return Bezier(vb, vb + right * span / 3.0f, vc - left * span / 3.0f, vc, index - b);
+}
+
+float KFCurve::EvaluateOutside(ZozTime time, int* hint)
 {
     int n = mKeyCount;
     if (n >= 2 && (mPreExtrapolation == eExtrapolationKeepSlope || mPostExtrapolation == eExtrapolationKeepSlope)) {
@@ -159,6 +244,8 @@ double KFCurve::KeyFindAll(ZozTime time, int* hint)
     if (n == 0)
         return -1.0;
     int* where = hint ? hint : &mLastKeyIndex;
+    if (time >= Key(0).mTime && time <= Key(n - 1).mTime)
+        return KeyFind(time, where);
     Wide t0 = Key(0).mTime.Get();
     Wide tN = Key(n - 1).mTime.Get();
     Wide period = tN - t0;
@@ -224,13 +311,16 @@ float KFCurve::EvaluateIndex(double index)
     // Outside the keys (or NaN) before any conversion to an index.
     if (!(index >= 0.0 && index <= double(n - 1)))
         return 0.0f;
-    int b = int(std::floor(index));
-    int c = int(std::ceil(index));
-    if (b == c)
+    // index >= 0: truncation is the floor.
+    int b = int(index);
+    if (double(b) == index)
         return Key(b).mValue;
-    float vb = Key(b).mValue;
-    float vc = Key(c).mValue;
-    int flags = Flags(b);
+    int c = b + 1;
+    const KPriFCurveKey& keyB = Key(b);
+    const KPriFCurveKey& keyC = Key(c);
+    float vb = keyB.mValue;
+    float vc = keyC.mValue;
+    int flags = keyB.mAttr ? keyB.mAttr->mFlags : 0;
     double u = index - b;
     switch (flags & KFCURVE_INTERPOLATION_ALL) {
     case KFCURVE_INTERPOLATION_CONSTANT:
@@ -242,13 +332,21 @@ float KFCurve::EvaluateIndex(double index)
     default:
         return 0.0f;
     }
-    float span = float(SecondsBetween(Key(b).mTime, Key(c).mTime));
-    float right = KeyGetRightDerivative(b);
-    float left = KeyGetLeftDerivative(c);
+    float span = float(SecondsBetween(keyB.mTime, keyC.mTime));
+    float right, left;
+    SegmentSlopes(b, right, left);
     if ((flags & KFCURVE_WEIGHTED_ALL) == 0)
         return Bezier(vb, vb + right * span / 3.0f, vc - left * span / 3.0f, vc, u);
+    return EvaluateWeighted(b, u, span, right, left);
+}
+
+float KFCurve::EvaluateWeighted(int b, double u, float span, float right, float left)
+{
+    int flags = Flags(b);
+    float vb = Key(b).mValue;
+    float vc = Key(b + 1).mValue;
     float wR = kOneThird;
-    if (b < n - 1 && (flags & 0x100000E) == 0x1000008 && (flags & 0xD00))
+    if (b < mKeyCount - 1 && (flags & 0x100000E) == 0x1000008 && (flags & 0xD00))
         wR = Attr(b)->GetWeight(0) / float(kKFCurveWeightDivisor);
     float wL = (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kOneThird;
     float sigma = SolveWarp(float(u), wR, wL);

@@ -14,47 +14,6 @@ constexpr size_t kRecord = 24;
 
 } // namespace
 
-double KFCurve::KeyFind(ZozTime time, int* hint)
-{
-    int n = mKeyCount;
-    if (n == 0)
-        return -1.0;
-    int* where = hint ? hint : &mLastKeyIndex;
-    int i = *where;
-    if (i < 0)
-        i = 0;
-    else if (i > n - 1)
-        i = n - 1;
-    ZozTime ti = Key(i).mTime;
-    if (time < ti) {
-        // Every key passed on the way down is later than time, so the interval found is never empty.
-        for (int d = i - 1; d >= 0; --d) {
-            ZozTime td = Key(d).mTime;
-            if (time >= td) {
-                *where = d;
-                return d + SecondsBetween(td, time) / SecondsBetween(td, Key(d + 1).mTime);
-            }
-        }
-        *where = 0;
-        return -0.5;
-    }
-    if (time == ti) {
-        *where = i;
-        return i;
-    }
-    // Every key passed on the way up is earlier than time.
-    for (int next = i + 1; next < n; ++next) {
-        ZozTime tn = Key(next).mTime;
-        if (tn >= time) {
-            *where = next;
-            ZozTime tp = Key(next - 1).mTime;
-            return (next - 1) + SecondsBetween(tp, time) / SecondsBetween(tp, tn);
-        }
-    }
-    *where = n;
-    return n - 0.5;
-}
-
 void KFCurve::ShiftUp(int index)
 {
     // Opens a gap at index; room for one more key exists.

@@ -84,17 +84,6 @@ float StoredToFloat(short stored)
 
 // ---- helpers
 
-float KFCurve::Dt(int a, int b) const
-{
-    return float(SecondsBetween(Key(a).mTime, Key(b).mTime));
-}
-
-float KFCurve::Chord(int a, int b) const
-{
-    float dv = Key(b).mValue - Key(a).mValue;
-    return float(double(dv) / SecondsBetween(Key(a).mTime, Key(b).mTime));
-}
-
 bool KFCurve::IsCubicAuto(int index) const
 {
     int flags = Flags(index);

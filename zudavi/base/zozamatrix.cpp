@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozmatrix.h"
 
 namespace zudavi {
 
 namespace {
 
-const double kDegToRad = 0.017453292519943295;
-const double kRadToDeg = 57.29577951308232;
-const double kEpsilon = 2.220446049250313e-16;         // 2^-52
 const double kOrderDegenerate = 3.552713678800501e-15; // 2^-48
 
 ZozEuler::EOrder AxisOrder(ZozEuler::EOrder order)
@@ -61,9 +59,9 @@ ZozVector4 ZozAMatrix::GetColumn(int column) const
 
 void ZozAMatrix::SetRotation3x3(double rx, double ry, double rz)
 {
-    rx *= kDegToRad;
-    ry *= kDegToRad;
-    rz *= kDegToRad;
+    rx *= kZozDegToRad;
+    ry *= kZozDegToRad;
+    rz *= kZozDegToRad;
     const double sx = std::sin(rx), cx = std::cos(rx);
     const double sy = std::sin(ry), cy = std::cos(ry);
     const double sz = std::sin(rz), cz = std::cos(rz);
@@ -187,7 +185,7 @@ void ZozAMatrix::SetR(const ZozVector4& r, ZozEuler::EOrder order)
     const int i = ZozEuler::AxisTable[order][0];
     const int j = ZozEuler::AxisTable[order][1];
     const int k = ZozEuler::AxisTable[order][2];
-    double a1 = r[0] * kDegToRad, a2 = r[1] * kDegToRad, a3 = r[2] * kDegToRad;
+    double a1 = r[0] * kZozDegToRad, a2 = r[1] * kZozDegToRad, a3 = r[2] * kZozDegToRad;
     if (ZozEuler::IsParityOdd(order)) {
         a1 = -a1;
         a2 = -a2;
@@ -238,7 +236,7 @@ ZozVector4 ZozAMatrix::GetROnly() const
         ry = std::atan2(-At(0, 2), cy);
         rz = 0.0;
     }
-    return ZozVector4(rx * kRadToDeg, ry * kRadToDeg, rz * kRadToDeg, 0.0);
+    return ZozVector4(rx * kZozRadToDeg, ry * kZozRadToDeg, rz * kZozRadToDeg, 0.0);
 }
 
 ZozVector4 ZozAMatrix::GetR() const
@@ -268,7 +266,7 @@ ZozVector4 ZozAMatrix::GetR(ZozEuler::EOrder order) const
         a2 = std::atan2(-At(i, k), cy);
         a3 = 0.0;
     }
-    ZozVector4 result(a1 * kRadToDeg, a2 * kRadToDeg, a3 * kRadToDeg, 0.0);
+    ZozVector4 result(a1 * kZozRadToDeg, a2 * kZozRadToDeg, a3 * kZozRadToDeg, 0.0);
     if (ZozEuler::IsParityOdd(order))
         result = -result;
     return result;
@@ -407,7 +405,7 @@ ZozAMatrix ZozAMatrix::Inverse() const
     ZozAMatrix result;
     const double d = Determinant();
     // Also true for NaN: the identity stands in for a singular matrix.
-    if (!(d > kEpsilon || d < -kEpsilon))
+    if (!(d > kZozEpsilon || d < -kZozEpsilon))
         return result;
     ZozG332G33Inv(result, *this);
     for (int c = 0; c < 3; ++c)

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "zudavi/base/zozconstants.h"
+
 namespace zudavi {
 
 namespace {
-
-const double kEpsilon = 2.220446049250313e-16; // 2^-52
 
 ZozQuaternion PurePoint(const ZozVector4& v)
 {
@@ -151,7 +151,7 @@ void ZozDualQuaternion::DualConjugate()
 void ZozDualQuaternion::Normalize()
 {
     double length = mReal.Length();
-    if (!(length > kEpsilon))
+    if (!(length > kZozEpsilon))
         return;
     double r = 1.0 / length;
     mReal *= r;
@@ -162,7 +162,7 @@ void ZozDualQuaternion::Inverse()
 {
     double n = mReal.DotProduct(mReal);
     double m = mDual.DotProduct(mReal);
-    if (!(std::fabs(n) > kEpsilon))
+    if (!(std::fabs(n) > kZozEpsilon))
         return;
     mReal.Inverse();
     mDual.Conjugate();

@@ -8,7 +8,7 @@
 namespace zudavi {
 
 namespace {
-pthread_mutex_t* Native(void* handle)
+pthread_mutex_t* NativeMutex(void* handle)
 {
     return static_cast<pthread_mutex_t*>(handle);
 }
@@ -21,9 +21,9 @@ ZozMutex::ZozMutex(bool initiallyLocked) : mHandle(ZozMalloc(sizeof(pthread_mute
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
     // Priority inheritance is a request; a platform without it keeps a plain recursive mutex.
     pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
-    if (pthread_mutex_init(Native(mHandle), &attributes) != 0) {
+    if (pthread_mutex_init(NativeMutex(mHandle), &attributes) != 0) {
         pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_NONE);
-        pthread_mutex_init(Native(mHandle), &attributes);
+        pthread_mutex_init(NativeMutex(mHandle), &attributes);
     }
     pthread_mutexattr_destroy(&attributes);
     if (initiallyLocked)
@@ -32,20 +32,20 @@ ZozMutex::ZozMutex(bool initiallyLocked) : mHandle(ZozMalloc(sizeof(pthread_mute
 
 ZozMutex::~ZozMutex()
 {
-    pthread_mutex_destroy(Native(mHandle));
+    pthread_mutex_destroy(NativeMutex(mHandle));
     ZozFree(mHandle);
 }
 
 void ZozMutex::Acquire()
 {
-    pthread_mutex_lock(Native(mHandle));
+    pthread_mutex_lock(NativeMutex(mHandle));
 }
 
 bool ZozMutex::TryAcquire(int retryCount)
 {
     int64_t tries = retryCount > 0 ? int64_t(retryCount) + 1 : 1;
     for (int64_t i = 0; i < tries; ++i) {
-        if (pthread_mutex_trylock(Native(mHandle)) == 0)
+        if (pthread_mutex_trylock(NativeMutex(mHandle)) == 0)
             return true;
     }
     return false;
@@ -53,7 +53,7 @@ bool ZozMutex::TryAcquire(int retryCount)
 
 void ZozMutex::Release()
 {
-    pthread_mutex_unlock(Native(mHandle));
+    pthread_mutex_unlock(NativeMutex(mHandle));
 }
 
 } // namespace zudavi

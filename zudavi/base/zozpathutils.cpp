@@ -33,7 +33,7 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-const char* OrEmpty(const char* text)
+const char* PathOrEmpty(const char* text)
 {
     return text ? text : "";
 }
@@ -170,8 +170,8 @@ ZozString ZozGetApplicationDirectory()
 
 ZozString ZozPathUtils::Bind(const char* root, const char* fileName, bool clean)
 {
-    root = OrEmpty(root);
-    fileName = OrEmpty(fileName);
+    root = PathOrEmpty(root);
+    fileName = PathOrEmpty(fileName);
     ZozString result;
     if (fileName[0] == '/') {
         result = fileName;
@@ -288,8 +288,8 @@ ZozString ZozPathUtils::GetExtensionName(const char* path)
 
 ZozString ZozPathUtils::ChangeExtension(const char* path, const char* extension)
 {
-    path = OrEmpty(path);
-    extension = OrEmpty(extension);
+    path = PathOrEmpty(path);
+    extension = PathOrEmpty(extension);
     ZozString oldExtension = "." + GetExtensionName(path);
     ZozString name = GetFileName(path, true);
     ZozString newName = name;
@@ -308,8 +308,8 @@ bool ZozPathUtils::IsRelative(const char* path)
 
 ZozString ZozPathUtils::GetRelativePath(const char* from, const char* to)
 {
-    from = OrEmpty(from);
-    to = OrEmpty(to);
+    from = PathOrEmpty(from);
+    to = PathOrEmpty(to);
     if (ExtractDrive(from) != ExtractDrive(to))
         return ZozString(to);
 
@@ -341,7 +341,7 @@ ZozString ZozPathUtils::GetRelativePath(const char* from, const char* to)
 
 ZozString ZozPathUtils::GetRelativeFilePath(const char* from, const char* toFile)
 {
-    toFile = OrEmpty(toFile);
+    toFile = PathOrEmpty(toFile);
     ZozString folder = GetFolderName(toFile);
     if (folder.IsEmpty())
         folder = ZozGetCurrentWorkPath();
@@ -390,7 +390,7 @@ FILE* ZozPathUtils::CreateTemporaryFile(const char* folder, const char* prefix, 
         return nullptr;
     if (!EndsWithSeparator(name))
         name += '/';
-    name += OrEmpty(prefix);
+    name += PathOrEmpty(prefix);
     name += "XXXXXX";
     // mkstemp creates the file exclusively with mode 0600, so no other name can be slipped in before the open.
     int descriptor = mkstemp(name.Buffer());

@@ -4,15 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "zudavi/base/zozconstants.h"
+
 namespace zudavi {
 
 namespace {
 
-const double kEpsilon = 2.220446049250313e-16; // 2^-52
-const double kPi = 3.141592653589793;
-const double kDegToRad = 0.017453292519943295;
-const double kHalfDegToRad = kPi / 360.0;
-const double kHalfRadToDeg = 114.59155902616465;      // 360 / pi: half angles to degrees
 const double kFloatMillionth = 9.999999974752427e-07; // 1e-6 as a float
 
 } // namespace
@@ -32,7 +29,7 @@ void ZozQuaternion::Set(double x, double y, double z, double w)
 
 void ZozQuaternion::SetAxisAngle(const ZozVector4& axis, double degrees)
 {
-    double h = degrees * kDegToRad * 0.5;
+    double h = degrees * kZozDegToRad * 0.5;
     double s = std::sin(h);
     Set(axis[0] * s, axis[1] * s, axis[2] * s, std::cos(h));
     Normalize();
@@ -138,7 +135,7 @@ ZozQuaternion& ZozQuaternion::operator/=(const ZozQuaternion& o)
 void ZozQuaternion::Inverse()
 {
     double n = mData[0] * mData[0] + mData[1] * mData[1] + mData[2] * mData[2] + mData[3] * mData[3];
-    if (n <= kEpsilon) {
+    if (n <= kZozEpsilon) {
         Set(0.0, 0.0, 0.0, 0.0);
         return;
     }
@@ -170,7 +167,7 @@ double ZozQuaternion::Length() const
 void ZozQuaternion::Normalize()
 {
     double length = Length();
-    if (length <= kEpsilon) {
+    if (length <= kZozEpsilon) {
         Set(0.0, 0.0, 0.0, 0.0);
         return;
     }
@@ -198,12 +195,12 @@ ZozQuaternion ZozQuaternion::Slerp(const ZozQuaternion& b, double t) const
     }
 
     // Opposite ends: turn through a quaternion perpendicular to a.
-    bool aIsIdentity = std::fabs(a[0]) < kEpsilon && std::fabs(a[1]) < kEpsilon && std::fabs(a[2]) < kEpsilon &&
-                       std::fabs(a[3] - 1.0) < kEpsilon;
-    if (aIsIdentity && std::fabs(a[3] + b[3]) < kEpsilon)
+    bool aIsIdentity = std::fabs(a[0]) < kZozEpsilon && std::fabs(a[1]) < kZozEpsilon &&
+                       std::fabs(a[2]) < kZozEpsilon && std::fabs(a[3] - 1.0) < kZozEpsilon;
+    if (aIsIdentity && std::fabs(a[3] + b[3]) < kZozEpsilon)
         return b;
-    double s0 = std::sin((0.5 - t) * kPi);
-    double s1 = std::sin(t * kPi);
+    double s0 = std::sin((0.5 - t) * kZozPi);
+    double s1 = std::sin(t * kZozPi);
     // w blends like the other components so that t = 0 gives a back.
     return ZozQuaternion(s0 * a[0] - s1 * a[1], s0 * a[1] + s1 * a[0], s0 * a[2] - s1 * a[3], s0 * a[3] + s1 * a[2]);
 }
@@ -216,7 +213,7 @@ void ZozQuaternion::GetQuaternionFromPositionToPosition(const ZozVector4& a, con
 
 void ZozQuaternion::ComposeSphericalXYZ(const ZozVector4& angles)
 {
-    double hx = angles[0] * kHalfDegToRad, hy = angles[1] * kHalfDegToRad, hz = angles[2] * kHalfDegToRad;
+    double hx = angles[0] * kZozHalfDegToRad, hy = angles[1] * kZozHalfDegToRad, hz = angles[2] * kZozHalfDegToRad;
     double sx = std::sin(hx), cx = std::cos(hx);
     double sy = std::sin(hy), cy = std::cos(hy);
     double sz = std::sin(hz), cz = std::cos(hz);
@@ -237,7 +234,7 @@ ZozVector4 ZozQuaternion::DecomposeSphericalXYZ() const
 
     double l = std::sqrt((a + 1.0) * (a + 1.0) + c * c + b * b);
     double p = 0.0, r = 0.0;
-    if (l > kEpsilon) {
+    if (l > kZozEpsilon) {
         p = -c / l;
         r = b / l;
     }
@@ -247,10 +244,10 @@ ZozVector4 ZozQuaternion::DecomposeSphericalXYZ() const
     if (e > kFloatMillionth)
         k = std::sqrt((1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * e))) * (0.5 / e));
 
-    double angleX = std::fabs(w) <= kFloatMillionth ? kPi / 2.0 : std::atan(x / w);
+    double angleX = std::fabs(w) <= kFloatMillionth ? kZozPi / 2.0 : std::atan(x / w);
     double angleY = std::asin(p * k);
     double angleZ = std::asin(r * k);
-    return ZozVector4(angleX * kHalfRadToDeg, angleY * kHalfRadToDeg, angleZ * kHalfRadToDeg, 0.0);
+    return ZozVector4(angleX * kZozHalfRadToDeg, angleY * kZozHalfRadToDeg, angleZ * kZozHalfRadToDeg, 0.0);
 }
 
 int ZozQuaternion::Compare(const ZozQuaternion& o, double threshold) const

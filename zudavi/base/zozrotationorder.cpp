@@ -2,15 +2,12 @@
 
 #include <cmath>
 
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozquaternion.h"
 
 namespace zudavi {
 
 namespace {
-
-const double kHalfDegToRad = 3.141592653589793 / 360.0;
-const double kHalfRadToDeg = 114.59155902616465; // 360 / pi: half angles to degrees
-const double kRadToDeg = 57.29577951308232;
 
 // Swing and twist extraction of the spherical order.
 void SphericalM2V(ZozVector4& angles, const ZozAMatrix& m)
@@ -26,8 +23,8 @@ void SphericalM2V(ZozVector4& angles, const ZozAMatrix& m)
 
     const double e = swing[1] * swing[1] * swing[2] * swing[2];
     const double k = e > 1e-10 ? std::sqrt((1.0 - std::sqrt(1.0 - 4.0 * e)) * (0.5 / e)) : 1.0;
-    angles[2] = std::asin(swing[2] * k) * kHalfRadToDeg;
-    angles[1] = std::asin(swing[1] * k) * kHalfRadToDeg;
+    angles[2] = std::asin(swing[2] * k) * kZozHalfRadToDeg;
+    angles[1] = std::asin(swing[1] * k) * kZozHalfRadToDeg;
 
     ZozQuaternion inverseSwing = swing;
     inverseSwing.Conjugate();
@@ -35,7 +32,7 @@ void SphericalM2V(ZozVector4& angles, const ZozAMatrix& m)
     twist.Normalize();
     angles[0] = std::atan2(2.0 * (twist[1] * twist[2] + twist[3] * twist[0]),
                            2.0 * (0.5 - twist[0] * twist[0] - twist[2] * twist[2])) *
-                kRadToDeg;
+                kZozRadToDeg;
 }
 
 // Orders outside the enumeration (only reachable through the constructor) act
@@ -60,7 +57,8 @@ void ZozRotationOrder::V2M(ZozAMatrix& matrix, const ZozVector4& angles) const
         return;
     }
     if (order == ZozEuler::eSphericXYZ) {
-        const double hx = angles[0] * kHalfDegToRad, hy = angles[1] * kHalfDegToRad, hz = angles[2] * kHalfDegToRad;
+        const double hx = angles[0] * kZozHalfDegToRad, hy = angles[1] * kZozHalfDegToRad,
+                     hz = angles[2] * kZozHalfDegToRad;
         const double sx = std::sin(hx), cx = std::cos(hx);
         const double sy = std::sin(hy), cy = std::cos(hy);
         const double sz = std::sin(hz), cz = std::cos(hz);

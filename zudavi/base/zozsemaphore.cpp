@@ -8,7 +8,7 @@
 namespace zudavi {
 
 namespace {
-sem_t* Native(void* handle)
+sem_t* NativeSemaphore(void* handle)
 {
     return static_cast<sem_t*>(handle);
 }
@@ -18,7 +18,7 @@ sem_t* Native(void* handle)
 // process can open it and nothing outlives the object.
 ZozSemaphore::ZozSemaphore() : mHandle(ZozMalloc(sizeof(sem_t)))
 {
-    if (sem_init(Native(mHandle), 0, 0) == 0)
+    if (sem_init(NativeSemaphore(mHandle), 0, 0) == 0)
         return;
     ZozFree(mHandle);
     mHandle = nullptr;
@@ -28,7 +28,7 @@ ZozSemaphore::~ZozSemaphore()
 {
     if (!mHandle)
         return;
-    sem_destroy(Native(mHandle));
+    sem_destroy(NativeSemaphore(mHandle));
     ZozFree(mHandle);
 }
 
@@ -40,7 +40,7 @@ bool ZozSemaphore::Wait(int count)
         int result;
         // A signal handler interrupting the wait is not a failure of the semaphore.
         do {
-            result = sem_wait(Native(mHandle));
+            result = sem_wait(NativeSemaphore(mHandle));
         } while (result != 0 && errno == EINTR);
         if (result != 0)
             return false;
@@ -51,7 +51,7 @@ bool ZozSemaphore::Wait(int count)
 bool ZozSemaphore::Signal(int count)
 {
     for (int i = 0; i < count; ++i) {
-        if (!mHandle || sem_post(Native(mHandle)) != 0)
+        if (!mHandle || sem_post(NativeSemaphore(mHandle)) != 0)
             return false;
     }
     return true;

@@ -9,6 +9,9 @@ class ZozBoundary : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozBoundary, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eBoundary; }
+
 protected:
     ZozBoundary(ZozManager& manager, const char* name);
     ~ZozBoundary() override;

@@ -9,6 +9,9 @@ class ZozCachedEffect : public ZozNodeAttribute
 {
     ZOZOBJECT_DECLARE(ZozCachedEffect, ZozNodeAttribute)
 
+public:
+    EType GetAttributeType() const override { return eCachedEffect; }
+
 protected:
     ZozCachedEffect(ZozManager& manager, const char* name);
     ~ZozCachedEffect() override;

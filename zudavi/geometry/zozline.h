@@ -9,6 +9,9 @@ class ZozLine : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozLine, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eLine; }
+
 protected:
     ZozLine(ZozManager& manager, const char* name);
     ~ZozLine() override;

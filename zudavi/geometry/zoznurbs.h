@@ -9,6 +9,9 @@ class ZozNurbs : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozNurbs, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eNurbs; }
+
 protected:
     ZozNurbs(ZozManager& manager, const char* name);
     ~ZozNurbs() override;

@@ -9,6 +9,9 @@ class ZozNurbsCurve : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozNurbsCurve, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eNurbsCurve; }
+
 protected:
     ZozNurbsCurve(ZozManager& manager, const char* name);
     ~ZozNurbsCurve() override;

@@ -9,6 +9,9 @@ class ZozNurbsSurface : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozNurbsSurface, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eNurbsSurface; }
+
 protected:
     ZozNurbsSurface(ZozManager& manager, const char* name);
     ~ZozNurbsSurface() override;

@@ -9,6 +9,9 @@ class ZozPatch : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozPatch, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return ePatch; }
+
 protected:
     ZozPatch(ZozManager& manager, const char* name);
     ~ZozPatch() override;

@@ -9,6 +9,9 @@ class ZozShape : public ZozGeometryBase
 {
     ZOZOBJECT_DECLARE(ZozShape, ZozGeometryBase)
 
+public:
+    EType GetAttributeType() const override { return eShape; }
+
 protected:
     ZozShape(ZozManager& manager, const char* name);
     ~ZozShape() override;

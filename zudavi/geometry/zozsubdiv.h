@@ -9,6 +9,9 @@ class ZozSubDiv : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozSubDiv, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eSubDiv; }
+
 protected:
     ZozSubDiv(ZozManager& manager, const char* name);
     ~ZozSubDiv() override;

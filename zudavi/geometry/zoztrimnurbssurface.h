@@ -9,6 +9,9 @@ class ZozTrimNurbsSurface : public ZozGeometry
 {
     ZOZOBJECT_DECLARE(ZozTrimNurbsSurface, ZozGeometry)
 
+public:
+    EType GetAttributeType() const override { return eTrimNurbsSurface; }
+
 protected:
     ZozTrimNurbsSurface(ZozManager& manager, const char* name);
     ~ZozTrimNurbsSurface() override;

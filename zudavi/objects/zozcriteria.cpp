@@ -1,13 +1,12 @@
 #include "zudavi/objects/zozcriteria.h"
 
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
 namespace {
-
-ZozQuery::OwnerClassProc gsOwnerClassProc = nullptr;
 
 void RefQuery(ZozQuery* query)
 {
@@ -140,24 +139,15 @@ void ZozQuery::Unref()
         delete this;
 }
 
-void ZozQuery::SetOwnerClassProc(OwnerClassProc proc)
-{
-    gsOwnerClassProc = proc;
-}
-
-ZozQuery::OwnerClassProc ZozQuery::GetOwnerClassProc()
-{
-    return gsOwnerClassProc;
-}
-
 ZozClassId ZozQuery::GetObjectClass(const ZozPropertyHandle& property)
 {
     if (!property.GetPage() || property.GetId() != 0)
         return ZozClassId();
     void* owner = property.GetPageDataPtr();
-    if (!owner || !gsOwnerClassProc)
+    auto ownerClass = ZozServices<ZozQueryServices>::Get().mGetOwnerClass;
+    if (!owner || !ownerClass)
         return ZozClassId();
-    return gsOwnerClassProc(owner);
+    return ownerClass(owner);
 }
 
 // ---- ZozQueryOperator

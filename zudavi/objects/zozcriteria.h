@@ -58,6 +58,14 @@ struct ZozCriteriaCompare
     }
 };
 
+// What queries ask of the object layer.
+struct ZozQueryServices
+{
+    // The runtime class of the object that owns a page, given the page's owner pointer (never null). Null: no page
+    // counts as an object's, so class queries accept nothing.
+    ZozClassId (*mGetOwnerClass)(void* owner) = nullptr;
+};
+
 class ZozQuery
 {
 public:
@@ -77,9 +85,6 @@ public:
         ZozQuery* mQuery;
     };
 
-    // The runtime class of the object that owns a page, given the page's owner pointer (never null).
-    typedef ZozClassId (*OwnerClassProc)(void* owner);
-
     static const int sUniqueId = 0x14000000;
 
     virtual int GetUniqueId() const { return sUniqueId; }
@@ -96,11 +101,6 @@ public:
     // Queries come from the allocation hooks and end only through Unref.
     static void* operator new(size_t size) { return ZozMalloc(size); }
     static void operator delete(void* block) { ZozFree(block); }
-
-    // How class queries reach an owner object's runtime class. Until one is installed no page counts as an
-    // object's, so class queries accept nothing.
-    static void SetOwnerClassProc(OwnerClassProc proc);
-    static OwnerClassProc GetOwnerClassProc();
 
 protected:
     ZozQuery() : mFilter(this), mRefCount(1) {}

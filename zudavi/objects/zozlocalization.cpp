@@ -1,6 +1,8 @@
 #include "zudavi/objects/zozlocalization.h"
 
 #include <cstring>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <strings.h>
 
 #include "zudavi/base/zozalloc.h"

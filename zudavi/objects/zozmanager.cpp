@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <libxml/parser.h>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
 #include "zudavi/objects/zozclassregistry.h"
@@ -18,6 +18,7 @@
 #include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zozusernotification.h"
+#include "zudavi/objects/zozxmlutils.h"
 #include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
@@ -29,25 +30,22 @@ namespace {
 // Managers may coexist but are made and destroyed on one thread.
 int gsManagerRefCount = 0;
 
-ZozManagerServices gsServices;
+const ZozManagerServices& ManagerServices()
+{
+    return ZozServices<ZozManagerServices>::Get();
+}
 
 // Every registered data type in registration order, and its name to index (case-insensitive).
 ZozArray<ZozDataType> gsDataTypes;
 ZozCharPtrSet gsSortedDataTypes(20);
 
-const char* const kKnownClassNames[ZozManager::eKnownClassCount] = {
-    "ZozDocument",       "ZozScene",           "Tolvane",
-    "ZozNode",           "ZozNodeAttribute",   "ZozConstraint",
-    "ZozDeformer",       "ZozGeometry",        "ZozGeometryWeightedMap",
-    "ZozSkin",           "ZozCluster",         "ZozCharacterPose",
-    "ZozImplementation", "ZozAnimEvalClassic",
-};
 ZozClassId gsKnownClasses[ZozManager::eKnownClassCount];
 
 void RefreshKnownClasses()
 {
+    auto knownClass = ManagerServices().mGetKnownClass;
     for (int i = 0; i < ZozManager::eKnownClassCount; ++i)
-        gsKnownClasses[i] = ZozClassRegistry::FindClass(kKnownClassNames[i]);
+        gsKnownClasses[i] = knownClass ? knownClass(i) : ZozClassId();
 }
 
 void ForgetKnownClasses()
@@ -244,19 +242,20 @@ void ZozManager::Destroy()
 ZozManager::ZozManager()
 {
     bool first = gsManagerRefCount == 0;
-    ZozObject::InstallPropertyServices();
+    if (first)
+        ZozInstallServices();
     try {
         if (first) {
             ZozGetGlobalTimeModeObject();
-            if (gsServices.mAllocateCurveGlobals)
-                gsServices.mAllocateCurveGlobals();
+            if (ManagerServices().mAllocateCurveGlobals)
+                ManagerServices().mAllocateCurveGlobals();
             ZozStringSymbol::AllocateGlobalStringSymbolMap();
             AllocateGlobalPeripherals();
             smDefaultManager = this;
         }
         mInternal = ZozNew<Internal>();
-        if (gsServices.mCreateIOPluginRegistry)
-            mIOPluginRegistry = gsServices.mCreateIOPluginRegistry();
+        if (ManagerServices().mCreateIOPluginRegistry)
+            mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
         if (first) {
             ClassInit();
             DataTypeInit();
@@ -327,8 +326,8 @@ void ZozManager::Release(bool last)
         ForgetKnownClasses();
     }
 
-    if (mIOPluginRegistry && gsServices.mDestroyIOPluginRegistry)
-        gsServices.mDestroyIOPluginRegistry(mIOPluginRegistry);
+    if (mIOPluginRegistry && ManagerServices().mDestroyIOPluginRegistry)
+        ManagerServices().mDestroyIOPluginRegistry(mIOPluginRegistry);
     mIOPluginRegistry = nullptr;
     ZozDelete(mInternal);
     mInternal = nullptr;
@@ -338,11 +337,11 @@ void ZozManager::Release(bool last)
     if (last) {
         smDefaultManager = nullptr;
         ZozStringSymbol::FreeGlobalStringSymbolMap();
-        if (gsServices.mFreeCurveGlobals)
-            gsServices.mFreeCurveGlobals();
+        if (ManagerServices().mFreeCurveGlobals)
+            ManagerServices().mFreeCurveGlobals();
         FreeGlobalPeripherals();
         ZozCriteria::FreeGlobalCache();
-        xmlCleanupParser();
+        ZozXmlCleanupParser();
     } else if (smDefaultManager == this) {
         smDefaultManager = nullptr;
     }
@@ -382,16 +381,6 @@ void ZozManager::GetFileFormatVersion(int& major, int& minor, int& revision)
     major = kFileFormatVersion / 1000;
     minor = kFileFormatVersion % 1000 / 100;
     revision = kFileFormatVersion % 100;
-}
-
-void ZozManager::SetServices(const ZozManagerServices& services)
-{
-    gsServices = services;
-}
-
-const ZozManagerServices& ZozManager::GetServices()
-{
-    return gsServices;
 }
 
 ZozClassId ZozManager::GetKnownClassId(EKnownClass which)
@@ -573,8 +562,8 @@ bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, b
 
 void ZozManager::Clear()
 {
-    if (mDefaultEvaluator && gsServices.mResetEvaluator)
-        gsServices.mResetEvaluator(mDefaultEvaluator);
+    if (mDefaultEvaluator && ManagerServices().mResetEvaluator)
+        ManagerServices().mResetEvaluator(mDefaultEvaluator);
 
     // Keep lists in reverse registry order, as they are gathered from the back.
     ZozArray<ZozObject*> keptDocuments;
@@ -702,14 +691,14 @@ void ZozManager::DataTypeRelease()
 
 void ZozManager::FillIOSettingsForReadersRegistered(ZozIOSettings& settings)
 {
-    if (mIOPluginRegistry && gsServices.mFillIOSettingsForReaders)
-        gsServices.mFillIOSettingsForReaders(*mIOPluginRegistry, settings);
+    if (mIOPluginRegistry && ManagerServices().mFillIOSettingsForReaders)
+        ManagerServices().mFillIOSettingsForReaders(*mIOPluginRegistry, settings);
 }
 
 void ZozManager::FillIOSettingsForWritersRegistered(ZozIOSettings& settings)
 {
-    if (mIOPluginRegistry && gsServices.mFillIOSettingsForWriters)
-        gsServices.mFillIOSettingsForWriters(*mIOPluginRegistry, settings);
+    if (mIOPluginRegistry && ManagerServices().mFillIOSettingsForWriters)
+        ManagerServices().mFillIOSettingsForWriters(*mIOPluginRegistry, settings);
 }
 
 ZozMessageEmitter& ZozManager::GetMessageEmitter()

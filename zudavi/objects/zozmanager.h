@@ -23,10 +23,13 @@ class ZozPluginContainer;
 class ZozLoadingStrategy;
 class ZozEventBase;
 
-// Calls into higher layers that the manager makes at start-up and shut-down and for a few services. Each entry
-// is installed by the layer that provides it; a null entry is skipped (the registry creators: no registry).
+// Calls into higher layers that the manager makes at start-up and shut-down and for a few services. A null entry
+// is skipped (the registry creators: no registry).
 struct ZozManagerServices
 {
+    // The class of a ZozManager::EKnownClass value, asked each time a first manager has registered the classes.
+    // Null: every known class is an invalid id.
+    ZozClassId (*mGetKnownClass)(int which) = nullptr;
     // Curve-engine pools and queues, made by the first manager and released by the last.
     void (*mAllocateCurveGlobals)() = nullptr;
     void (*mFreeCurveGlobals)() = nullptr;
@@ -56,10 +59,6 @@ public:
     static ZozManager* GetDefaultManager() { return smDefaultManager; }
     static const char* GetVersion(bool full = true);
     static void GetFileFormatVersion(int& major, int& minor, int& revision);
-
-    // Services of higher layers; install before the first manager is created.
-    static void SetServices(const ZozManagerServices& services);
-    static const ZozManagerServices& GetServices();
 
     // Objects and classes.
     ZozObject* CreateNewObjectFromClassId(const ZozClassId& classId, const char* name, ZozObject* container = nullptr,
@@ -95,6 +94,10 @@ public:
     void Internal_UnregisterZozClass(ZozClassId& classId);
 
     // Data types; the registrations are process-wide.
+    // Registers a new type under the name. For a name GetDataTypeFromName already knows (a registered name, or a
+    // file type name such as "int" that reads back as a built-in type) it answers that existing type, whatever
+    // storage type is asked. Either way the answer belongs to the registry until the last manager releases the
+    // data types: the caller must not destroy it. An invalid type for a null name or a failed creation.
     ZozDataType CreateDataType(const char* name, EZozType type);
     ZozDataType GetDataTypeFromName(const char* name) const;
     int GetDataTypeCount() const;
@@ -137,8 +140,9 @@ public:
     // The default evaluator when one was made; never makes it.
     ZozAnimEvaluator* PeekDefaultAnimationEvaluator() const { return mDefaultEvaluator; }
 
-    // Classes of higher layers that this layer tests objects against. Looked up by name each time a first
-    // manager registers the classes; null ids while no manager lives, so no stale record is ever reached.
+    // Classes of higher layers that this layer tests objects against (ZozManagerServices::mGetKnownClass), asked
+    // each time a first manager registers the classes; null ids while no manager lives, so no stale record is
+    // ever reached.
     enum EKnownClass {
         eDocumentClass,
         eSceneClass,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozmessage.h"
@@ -20,8 +21,6 @@ namespace {
 
 // Plain increment: objects are made on one thread at a time.
 uint64_t sUniqueIDCounter = 0;
-
-ZozObject::Services gsObjectServices;
 
 ZozClassId KnownClass(ZozManager::EKnownClass which)
 {
@@ -80,50 +79,13 @@ private:
 
 bool FilterAccepts(const ZozImplementationFilter* filter, ZozObject* implementation)
 {
-    if (!filter || !gsObjectServices.mImplementationFilterAccepts)
+    auto accepts = ZozServices<ZozObjectServices>::Get().mImplementationFilterAccepts;
+    if (!filter || !accepts)
         return true;
-    return gsObjectServices.mImplementationFilterAccepts(*filter, *implementation);
-}
-
-// What properties and queries ask of the objects that own their pages.
-class ObjectOwnerServices : public ZozPropertyOwnerServices
-{
-public:
-    bool IsConstructed(const ZozObject& owner) const override { return owner.GetObjectFlags(ZozObject::eInitialized); }
-    bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property) override
-    {
-        return owner.PropertyNotify(ZozObject::EPropertyNotifyType(type), property);
-    }
-    bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event) override { return owner.ConnectNotify(event); }
-    const char* GetName(const ZozObject& owner) const override { return owner.GetName(); }
-    ZozProperty GetRootProperty(const ZozObject& owner) const override { return owner.mRootProperty; }
-    ZozClassId GetObjectClassId() const override { return ZozObject::ClassId; }
-};
-
-ObjectOwnerServices gsOwnerServices;
-
-ZozClassId OwnerRuntimeClass(void* owner)
-{
-    return static_cast<ZozObject*>(owner)->GetRuntimeClassId();
+    return accepts(*filter, *implementation);
 }
 
 } // namespace
-
-void ZozObject::InstallPropertyServices()
-{
-    ZozProperty::SetOwnerServices(&gsOwnerServices);
-    ZozQuery::SetOwnerClassProc(OwnerRuntimeClass);
-}
-
-void ZozObject::SetServices(const Services& services)
-{
-    gsObjectServices = services;
-}
-
-const ZozObject::Services& ZozObject::GetServices()
-{
-    return gsObjectServices;
-}
 
 ZozObject::ZozObject(ZozManager& manager, const char* name)
     : mNameHandler(name ? name : ""), mManager(&manager), mUniqueId(sUniqueIDCounter++),

@@ -28,6 +28,14 @@ class ZozScene;
 class Tolvane;
 class ZozImplementation;
 class ZozImplementationFilter;
+class ZozObject;
+
+// What objects ask of classes of higher layers. A null entry is skipped: a filter then accepts every
+// implementation, and a peripheral loads and unloads nothing.
+struct ZozObjectServices
+{
+    bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter, ZozObject& implementation) = nullptr;
+};
 
 class ZozObject : public ZozEmitter
 {
@@ -183,18 +191,6 @@ public:
     ZozImplementation* GetDefaultImplementation() const { return mDefaultImplementation; }
     int GetImplementationCount(const ZozImplementationFilter* filter = nullptr) const;
     ZozImplementation* GetImplementation(int index, const ZozImplementationFilter* filter = nullptr) const;
-    // Calls into classes of higher layers; each is installed by its layer. A null entry is skipped: a filter then
-    // accepts every implementation.
-    struct Services
-    {
-        bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter,
-                                             ZozObject& implementation) = nullptr;
-    };
-    static void SetServices(const Services& services);
-    static const Services& GetServices();
-    // Connects the property and query layers to objects (owners, notifications, runtime classes); the manager
-    // calls it before it makes any object.
-    static void InstallPropertyServices();
 
     // User data: one pointer per key; records are never removed.
     void SetUserDataPtr(uint64_t key, void* data);

@@ -2,16 +2,20 @@
 
 #include <cstring>
 
+#include "zudavi/base/zozservices.h"
+
 namespace zudavi {
 
 const char* ZozProperty::sHierarchicalSeparator = "|";
 
 namespace {
 
-ZozPropertyOwnerServices* gsOwnerServices = nullptr;
-ZozPropertyAnimationServices* gsAnimationServices = nullptr;
+typedef ZozPropertyServices::ENotifyType ENotifyType;
 
-typedef ZozPropertyOwnerServices::ENotifyType ENotifyType;
+const ZozPropertyServices& PropertyServices()
+{
+    return ZozServices<ZozPropertyServices>::Get();
+}
 
 // The stored type of a connect request: an origin and a link kind are always present.
 ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
@@ -27,22 +31,23 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
 // Tells an owner one step of a connect or disconnect; a property without an owner accepts every step.
 bool TellOwner(ZozObject* owner, const ZozConnectEvent& event)
 {
-    if (!owner || !gsOwnerServices)
+    if (!owner || !PropertyServices().mConnectNotify)
         return true;
-    return gsOwnerServices->ConnectNotify(*owner, event);
+    return PropertyServices().mConnectNotify(*owner, event);
 }
 
 ZozProperty RootOf(const ZozObject* object)
 {
-    if (!object || !gsOwnerServices)
+    if (!object || !PropertyServices().mGetRootProperty)
         return ZozProperty();
-    return gsOwnerServices->GetRootProperty(*object);
+    return PropertyServices().mGetRootProperty(*object);
 }
 
 // The ends that are objects' root properties. Without the object layer the class is invalid and nothing matches.
 ZozCriteria ObjectCriteria()
 {
-    return ZozCriteria::ObjectType(gsOwnerServices ? gsOwnerServices->GetObjectClassId() : ZozClassId());
+    return ZozCriteria::ObjectType(PropertyServices().mGetObjectClassId ? PropertyServices().mGetObjectClassId()
+                                                                        : ZozClassId());
 }
 
 // The object criteria narrowed by the caller's; an empty criteria narrows nothing.
@@ -61,13 +66,13 @@ ZozConnectionPointFilter* FilterOf(const ZozCriteria& criteria)
 }
 
 // A value of one storage type for reading into, released with the scope.
-class ScratchValue
+class PropertyScratchValue
 {
 public:
-    explicit ScratchValue(EZozType type) : mType(type), mValue(ZozTypeAllocate(type)) {}
-    ~ScratchValue() { ZozTypeDeallocate(mType, mValue); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
+    explicit PropertyScratchValue(EZozType type) : mType(type), mValue(ZozTypeAllocate(type)) {}
+    ~PropertyScratchValue() { ZozTypeDeallocate(mType, mValue); }
+    PropertyScratchValue(const PropertyScratchValue&) = delete;
+    PropertyScratchValue& operator=(const PropertyScratchValue&) = delete;
 
     void* Get() const { return mValue; }
 
@@ -89,26 +94,6 @@ ZozPropertyValue& UndefinedValue()
 }
 
 } // namespace
-
-void ZozProperty::SetOwnerServices(ZozPropertyOwnerServices* services)
-{
-    gsOwnerServices = services;
-}
-
-ZozPropertyOwnerServices* ZozProperty::GetOwnerServices()
-{
-    return gsOwnerServices;
-}
-
-void ZozProperty::SetAnimationServices(ZozPropertyAnimationServices* services)
-{
-    gsAnimationServices = services;
-}
-
-ZozPropertyAnimationServices* ZozProperty::GetAnimationServices()
-{
-    return gsAnimationServices;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Identity, creation and destruction
@@ -236,8 +221,8 @@ const char* ZozProperty::GetNameAsCStr() const
         return "";
     if (mPropertyHandle.GetId() == 0) {
         ZozObject* owner = GetZozObject();
-        if (owner && gsOwnerServices)
-            return gsOwnerServices->GetName(*owner);
+        if (owner && PropertyServices().mGetName)
+            return PropertyServices().mGetName(*owner);
     }
     return mPropertyHandle.GetName();
 }
@@ -446,28 +431,29 @@ void* ZozProperty::GetUserDataPtr() const
 // ---------------------------------------------------------------------------------------------------------------
 // Values
 
-bool ZozProperty::Notify(ZozPropertyOwnerServices::ENotifyType type) const
+bool ZozProperty::Notify(ZozPropertyServices::ENotifyType type) const
 {
+    const ZozPropertyServices& services = PropertyServices();
     ZozObject* owner = GetZozObject();
-    if (!owner || !gsOwnerServices || !gsOwnerServices->IsConstructed(*owner))
+    if (!owner || !services.mIsConstructed || !services.mPropertyNotify || !services.mIsConstructed(*owner))
         return true;
     ZozProperty self(*this);
-    return gsOwnerServices->PropertyNotify(*owner, type, self);
+    return services.mPropertyNotify(*owner, type, self);
 }
 
 bool ZozProperty::NotifySetRequest()
 {
-    return Notify(ZozPropertyOwnerServices::eSetRequest);
+    return Notify(ZozPropertyServices::eSetRequest);
 }
 
 bool ZozProperty::NotifySet()
 {
-    return Notify(ZozPropertyOwnerServices::eSet);
+    return Notify(ZozPropertyServices::eSet);
 }
 
 bool ZozProperty::NotifyGet() const
 {
-    return Notify(ZozPropertyOwnerServices::eGet);
+    return Notify(ZozPropertyServices::eGet);
 }
 
 bool ZozProperty::Set(const void* value, const EZozType& type, bool checkValueEquality)
@@ -491,7 +477,7 @@ bool ZozProperty::CopyValue(const ZozProperty& source)
     EZozType type = mPropertyHandle.GetType();
     if (type != source.mPropertyHandle.GetType() || !IsCopyableType(type))
         return false;
-    ScratchValue value(type);
+    PropertyScratchValue value(type);
     // A refused read leaves the type's zero value, which is then written.
     source.Get(value.Get(), type);
     return Set(value.Get(), type, true);
@@ -502,8 +488,8 @@ bool ZozProperty::CompareValue(const ZozProperty& other) const
     EZozType type = mPropertyHandle.GetType();
     if (!IsCopyableType(type))
         return false;
-    ScratchValue mine(type);
-    ScratchValue theirs(type);
+    PropertyScratchValue mine(type);
+    PropertyScratchValue theirs(type);
     // A refused or unconvertible read counts as the type's zero value.
     Get(mine.Get(), type);
     other.Get(theirs.Get(), type);
@@ -895,36 +881,38 @@ ZozProperty ZozProperty::FindDstProperty(const char* name, int firstIndex) const
 ZozAnimEvaluator* ZozProperty::GetAnimationEvaluator() const
 {
     ZozObject* owner = GetZozObject();
-    if (!owner || !gsAnimationServices)
+    if (!owner || !PropertyServices().mGetAnimationEvaluator)
         return nullptr;
-    return gsAnimationServices->GetAnimationEvaluator(*owner);
+    return PropertyServices().mGetAnimationEvaluator(*owner);
 }
 
 ZozPropertyValue& ZozProperty::EvaluateValue(const ZozTime& time, bool reevaluate)
 {
     ZozAnimEvaluator* evaluator = GetAnimationEvaluator();
-    if (!evaluator)
+    if (!evaluator || !PropertyServices().mGetPropertyValue)
         return UndefinedValue();
-    return gsAnimationServices->GetPropertyValue(*evaluator, *this, time, reevaluate);
+    return PropertyServices().mGetPropertyValue(*evaluator, *this, time, reevaluate);
 }
 
 const ZozPropertyValue* ZozProperty::EvaluateStateValue(const ZozTime& time, bool reevaluate)
 {
     ZozAnimEvaluator* evaluator = GetAnimationEvaluator();
-    if (!evaluator)
+    if (!evaluator || !PropertyServices().mGetPropertyEvalStateValue)
         return nullptr;
-    return gsAnimationServices->GetPropertyEvalStateValue(*evaluator, *this, time, reevaluate);
+    return PropertyServices().mGetPropertyEvalStateValue(*evaluator, *this, time, reevaluate);
 }
 
 ZozAnimCurveNode* ZozProperty::GetCurveNode(ZozAnimLayer* layer, bool create)
 {
-    if (!IsValid() || !GetZozObject() || !layer || !gsAnimationServices)
+    const ZozPropertyServices& services = PropertyServices();
+    if (!IsValid() || !GetZozObject() || !layer)
         return nullptr;
     ZozAnimCurveNode* node = nullptr;
-    if (ZozAnimEvaluator* evaluator = GetAnimationEvaluator())
-        node = gsAnimationServices->GetPropertyCurveNode(*evaluator, *this, *layer);
-    if (!node && create)
-        node = gsAnimationServices->CreateCurveNode(*layer, *this);
+    ZozAnimEvaluator* evaluator = GetAnimationEvaluator();
+    if (evaluator && services.mGetPropertyCurveNode)
+        node = services.mGetPropertyCurveNode(*evaluator, *this, *layer);
+    if (!node && create && services.mCreateCurveNode)
+        node = services.mCreateCurveNode(*layer, *this);
     return node;
 }
 
@@ -940,48 +928,50 @@ ZozAnimCurveNode* ZozProperty::GetCurveNode(ZozAnimStack* stack, bool create)
 
 ZozAnimCurveNode* ZozProperty::GetCurveNodeOfStack(ZozAnimStack* stack, bool currentStack, bool create)
 {
+    const ZozPropertyServices& services = PropertyServices();
     ZozObject* owner = GetZozObject();
-    if (!IsValid() || !owner || !gsAnimationServices || !gsAnimationServices->IsInScene(*owner))
+    if (!IsValid() || !owner || !services.mIsInScene || !services.mIsInScene(*owner))
         return nullptr;
-    if (ZozAnimLayer* layer = gsAnimationServices->AsAnimLayer(*owner))
+    if (ZozAnimLayer* layer = services.mAsAnimLayer ? services.mAsAnimLayer(*owner) : nullptr)
         return GetCurveNode(layer, create);
-    if (!stack && currentStack)
-        stack = gsAnimationServices->GetCurrentAnimationStack(*owner);
-    if (!stack)
-        stack = gsAnimationServices->GetFirstAnimationStack(*owner);
-    if (!stack)
+    if (!stack && currentStack && services.mGetCurrentAnimationStack)
+        stack = services.mGetCurrentAnimationStack(*owner);
+    if (!stack && services.mGetFirstAnimationStack)
+        stack = services.mGetFirstAnimationStack(*owner);
+    if (!stack || !services.mGetBaseLayer)
         return nullptr;
-    ZozAnimLayer* baseLayer = gsAnimationServices->GetBaseLayer(*stack);
+    ZozAnimLayer* baseLayer = services.mGetBaseLayer(*stack);
     return baseLayer ? GetCurveNode(baseLayer, create) : nullptr;
 }
 
 ZozAnimCurveNode* ZozProperty::CreateCurveNode(ZozAnimLayer* layer)
 {
-    if (!layer || !IsValid() || !gsAnimationServices)
+    if (!layer || !IsValid() || !PropertyServices().mCreateCurveNode)
         return nullptr;
-    return gsAnimationServices->CreateCurveNode(*layer, *this);
+    return PropertyServices().mCreateCurveNode(*layer, *this);
 }
 
 bool ZozProperty::IsAnimated(ZozAnimLayer* layer)
 {
     ZozAnimCurveNode* node = layer ? GetCurveNode(layer, false) : GetCurveNode(false);
-    return node && gsAnimationServices->IsAnimated(*node, false);
+    return node && PropertyServices().mIsAnimated && PropertyServices().mIsAnimated(*node, false);
 }
 
 ZozAnimCurve* ZozProperty::GetCurve(ZozAnimLayer* layer, const char* nodeName, const char* channel, bool create)
 {
+    const ZozPropertyServices& services = PropertyServices();
     if (!nodeName || nodeName[0] == 0 || !layer || !IsValid())
         return nullptr;
     // GetCurveNode already makes a missing node when create is set.
     ZozAnimCurveNode* node = GetCurveNode(layer, create);
-    if (!node)
+    if (!node || !services.mGetChannelIndex)
         return nullptr;
-    int channelIndex = gsAnimationServices->GetChannelIndex(*node, channel);
+    int channelIndex = services.mGetChannelIndex(*node, channel);
     if (channelIndex < 0)
         return nullptr;
-    ZozAnimCurve* curve = gsAnimationServices->GetCurve(*node, unsigned(channelIndex), 0, nodeName);
-    if (!curve && create)
-        curve = gsAnimationServices->CreateCurve(*node, nodeName, channel);
+    ZozAnimCurve* curve = services.mGetCurve ? services.mGetCurve(*node, unsigned(channelIndex), 0, nodeName) : nullptr;
+    if (!curve && create && services.mCreateCurve)
+        curve = services.mCreateCurve(*node, nodeName, channel);
     return curve;
 }
 

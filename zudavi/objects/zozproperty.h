@@ -61,63 +61,59 @@ public:
     ZozProperty* mDst;
 };
 
-// What properties ask of the object that owns their page. The object layer installs one implementation
-// (ZozProperty::SetOwnerServices); until it does, properties take part in everything as if they had no owner.
-class ZozPropertyOwnerServices
+// What properties ask of the layers above them: of the object that owns their page (installed for ZozObject) and
+// of the animation layer. The object entries are null until installed, and properties then take part in
+// everything as if they had no owner; without the animation entries no property has an evaluator, a curve node or
+// a curve. Each animation call is made only for a property that has an owner.
+struct ZozPropertyServices
 {
-public:
     // The numbers are those of the object's property notifications.
     enum ENotifyType : int32_t { eSetRequest = 0, eSet = 1, eGet = 2 };
 
-    virtual ~ZozPropertyOwnerServices() = default;
-    // Object flag 0x1: construction has finished; reads and writes are announced only from then on.
-    virtual bool IsConstructed(const ZozObject& owner) const = 0;
-    // A false answer to a set request or a read refuses it.
-    virtual bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property) = 0;
-    // A false answer to a request event refuses the connect or disconnect.
-    virtual bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event) = 0;
-    virtual const char* GetName(const ZozObject& owner) const = 0;
-    virtual ZozProperty GetRootProperty(const ZozObject& owner) const = 0;
+    // Object flag 0x1: construction has finished; reads and writes are announced only from then on. Null: never.
+    bool (*mIsConstructed)(const ZozObject& owner) = nullptr;
+    // A false answer to a set request or a read refuses it. Null: accepted.
+    bool (*mPropertyNotify)(ZozObject& owner, ENotifyType type, ZozProperty& property) = nullptr;
+    // A false answer to a request event refuses the connect or disconnect. Null: accepted.
+    bool (*mConnectNotify)(ZozObject& owner, const ZozConnectEvent& event) = nullptr;
+    // Null: the root property's own name.
+    const char* (*mGetName)(const ZozObject& owner) = nullptr;
+    // Null: an invalid property.
+    ZozProperty (*mGetRootProperty)(const ZozObject& owner) = nullptr;
     // ZozObject::ClassId: the object ends of a property are the roots of objects of this class or its descendants.
-    virtual ZozClassId GetObjectClassId() const = 0;
-};
+    // Null: an invalid class, which no end matches.
+    ZozClassId (*mGetObjectClassId)() = nullptr;
 
-// The animation layer's answers to the animation calls of properties; the animation layer installs one
-// implementation (ZozProperty::SetAnimationServices). Without it no property has an evaluator, a curve node or a
-// curve. Each call is made only for a property that has an owner.
-class ZozPropertyAnimationServices
-{
-public:
-    virtual ~ZozPropertyAnimationServices() = default;
+    // The animation entries; a null one answers null, false or -1.
     // The evaluator of the owner's scene when the owner is in one, else its manager's default evaluator.
-    virtual ZozAnimEvaluator* GetAnimationEvaluator(const ZozObject& owner) = 0;
-    // ZozAnimEvaluator::GetPropertyValue: the value stays the evaluator's.
-    virtual ZozPropertyValue& GetPropertyValue(ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
-                                               bool reevaluate) = 0;
+    ZozAnimEvaluator* (*mGetAnimationEvaluator)(const ZozObject& owner) = nullptr;
+    // ZozAnimEvaluator::GetPropertyValue: the value stays the evaluator's. Null: an undefined value.
+    ZozPropertyValue& (*mGetPropertyValue)(ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
+                                           bool reevaluate) = nullptr;
     // The value held by ZozAnimEvaluator::GetPropertyEvalState; null when there is no state.
-    virtual const ZozPropertyValue* GetPropertyEvalStateValue(ZozAnimEvaluator& evaluator, ZozProperty& property,
-                                                              const ZozTime& time, bool reevaluate) = 0;
+    const ZozPropertyValue* (*mGetPropertyEvalStateValue)(ZozAnimEvaluator& evaluator, ZozProperty& property,
+                                                          const ZozTime& time, bool reevaluate) = nullptr;
     // ZozAnimEvaluator::GetPropertyCurveNode.
-    virtual ZozAnimCurveNode* GetPropertyCurveNode(ZozAnimEvaluator& evaluator, ZozProperty& property,
-                                                   ZozAnimLayer& layer) = 0;
+    ZozAnimCurveNode* (*mGetPropertyCurveNode)(ZozAnimEvaluator& evaluator, ZozProperty& property,
+                                               ZozAnimLayer& layer) = nullptr;
     // ZozAnimLayer::CreateCurveNode.
-    virtual ZozAnimCurveNode* CreateCurveNode(ZozAnimLayer& layer, ZozProperty& property) = 0;
+    ZozAnimCurveNode* (*mCreateCurveNode)(ZozAnimLayer& layer, ZozProperty& property) = nullptr;
     // ZozObject::GetScene is not null.
-    virtual bool IsInScene(const ZozObject& owner) = 0;
+    bool (*mIsInScene)(const ZozObject& owner) = nullptr;
     // The owner itself when its class is ZozAnimLayer or derives from it, else null.
-    virtual ZozAnimLayer* AsAnimLayer(ZozObject& owner) = 0;
+    ZozAnimLayer* (*mAsAnimLayer)(ZozObject& owner) = nullptr;
     // ZozScene::GetCurrentAnimationStack of the owner's scene; null when it has none.
-    virtual ZozAnimStack* GetCurrentAnimationStack(const ZozObject& owner) = 0;
+    ZozAnimStack* (*mGetCurrentAnimationStack)(const ZozObject& owner) = nullptr;
     // The first ZozAnimStack source object of the owner's scene; null when it has none.
-    virtual ZozAnimStack* GetFirstAnimationStack(const ZozObject& owner) = 0;
+    ZozAnimStack* (*mGetFirstAnimationStack)(const ZozObject& owner) = nullptr;
     // The first ZozAnimLayer source object of the stack (its base layer); null when it has none.
-    virtual ZozAnimLayer* GetBaseLayer(ZozAnimStack& stack) = 0;
+    ZozAnimLayer* (*mGetBaseLayer)(ZozAnimStack& stack) = nullptr;
     // ZozAnimCurveNode::GetChannelIndex, GetCurve, CreateCurve and IsAnimated.
-    virtual int GetChannelIndex(ZozAnimCurveNode& node, const char* channel) = 0;
-    virtual ZozAnimCurve* GetCurve(ZozAnimCurveNode& node, unsigned int channel, unsigned int index,
-                                   const char* nodeName) = 0;
-    virtual ZozAnimCurve* CreateCurve(ZozAnimCurveNode& node, const char* nodeName, const char* channel) = 0;
-    virtual bool IsAnimated(ZozAnimCurveNode& node, bool recursive) = 0;
+    int (*mGetChannelIndex)(ZozAnimCurveNode& node, const char* channel) = nullptr;
+    ZozAnimCurve* (*mGetCurve)(ZozAnimCurveNode& node, unsigned int channel, unsigned int index,
+                               const char* nodeName) = nullptr;
+    ZozAnimCurve* (*mCreateCurve)(ZozAnimCurveNode& node, const char* nodeName, const char* channel) = nullptr;
+    bool (*mIsAnimated)(ZozAnimCurveNode& node, bool recursive) = nullptr;
 };
 
 class ZozProperty
@@ -145,12 +141,6 @@ public:
     // The object recorded as the page's owner, or null.
     ZozObject* GetZozObject() const;
     ZozDataType GetPropertyDataType() const;
-
-    // The services properties call on owners and on the animation layer; null uninstalls.
-    static void SetOwnerServices(ZozPropertyOwnerServices* services);
-    static ZozPropertyOwnerServices* GetOwnerServices();
-    static void SetAnimationServices(ZozPropertyAnimationServices* services);
-    static ZozPropertyAnimationServices* GetAnimationServices();
 
     // Creation and destruction. With findExisting, a direct child of that exact name is returned whatever its
     // data type, and found (when given) says so.
@@ -375,7 +365,7 @@ private:
                                    ZozProperty dst, ZozConnection::EType type);
     const ZozPropertyValue* EvaluateStateValue(const ZozTime& time, bool reevaluate);
     ZozAnimCurveNode* GetCurveNodeOfStack(ZozAnimStack* stack, bool currentStack, bool create);
-    bool Notify(ZozPropertyOwnerServices::ENotifyType type) const;
+    bool Notify(ZozPropertyServices::ENotifyType type) const;
 
     ZozPropertyHandle mPropertyHandle;
 };

@@ -4,11 +4,10 @@
 #include <strings.h>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
-
-#include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
 
@@ -17,7 +16,8 @@ namespace {
 // The wipe mode belongs to the objects.
 bool IsWipeMode()
 {
-    return ZozObject::GetWipeMode();
+    auto wipeMode = ZozServices<ZozPropertyPageServices>::Get().mIsWipeMode;
+    return wipeMode && wipeMode();
 }
 
 // The first page from page down whose entry for the id holds the item.
@@ -44,16 +44,16 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 }
 
 // A value of the given type read out of a stored value, for comparison.
-class ScratchValue
+class PageScratchValue
 {
 public:
-    ScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
+    PageScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
     {
         mValid = mData && value->Get(mData, type);
     }
-    ~ScratchValue() { ZozTypeDeallocate(mType, mData); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
+    ~PageScratchValue() { ZozTypeDeallocate(mType, mData); }
+    PageScratchValue(const PageScratchValue&) = delete;
+    PageScratchValue& operator=(const PageScratchValue&) = delete;
 
     bool Equals(const void* data) const { return mValid && ZozTypeCompare(mData, data, mType); }
 
@@ -309,7 +309,7 @@ int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozTy
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
 {
-    if (mNameCache.mSecond.Empty() || !info || !info->mName.GetText())
+    if (!mNameCacheFilled || mNameCache.mSecond.Empty() || !info || !info->mName.GetText())
         return;
     mNameCache.mSecond.Insert(ZozPair<int, const char*>(parentId, info->mName.GetText()), id);
 }
@@ -331,29 +331,35 @@ void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 
 void ZozPropertyPage::BeginCreateOrFindProperty()
 {
-    if (mNameCache.mFirst == 0) {
-        ZozPropertyEntry* entry = GetDeepestEntry(0);
-        for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
-            if (entry && entry->mInfo && entry->mInfo->mName.GetText())
-                mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()),
-                                          id);
-        }
-    }
     ++mNameCache.mFirst;
+}
+
+void ZozPropertyPage::FillNameCache() const
+{
+    mNameCacheFilled = true;
+    ZozPropertyEntry* entry = GetDeepestEntry(0);
+    for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
+        if (entry && entry->mInfo && entry->mInfo->mName.GetText())
+            mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()), id);
+    }
 }
 
 void ZozPropertyPage::EndCreateOrFindProperty()
 {
     if (mNameCache.mFirst == 0)
         return;
-    if (--mNameCache.mFirst == 0)
+    if (--mNameCache.mFirst == 0) {
         mNameCache.mSecond.Clear();
+        mNameCacheFilled = false;
+    }
 }
 
 int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const
 {
     if (!name)
         return -1;
+    if (mNameCache.mFirst > 0 && !mNameCacheFilled)
+        FillNameCache();
     if (!mNameCache.mSecond.Empty()) {
         // The cache compares exactly, whatever caseSensitive says.
         const NameMap::RecordType* record = mNameCache.mSecond.Find(ZozPair<int, const char*>(parentId, name));
@@ -735,11 +741,11 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     ZozPropertyValue* value = FindItem<ZozPropertyValue>(this, id, &holder);
     if (checkValueEquality) {
         if (holder && holder != this) {
-            if (ScratchValue(value, type).Equals(data))
+            if (PageScratchValue(value, type).Equals(data))
                 return false;
         } else {
             const ZozPropertyValue* below = FindItem<ZozPropertyValue>(mInstanceOf, id, nullptr);
-            if (below && ScratchValue(below, type).Equals(data)) {
+            if (below && PageScratchValue(below, type).Equals(data)) {
                 ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), id,
                                         ZozPropertyFlags::eInherited);
                 return true;

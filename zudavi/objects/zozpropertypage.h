@@ -22,6 +22,13 @@ namespace zudavi {
 
 class ZozPropertyPage;
 
+// What property pages ask of the object layer.
+struct ZozPropertyPageServices
+{
+    // ZozObject::GetWipeMode: while on, a connection point torn down is wiped instead of disconnected. Null: off.
+    bool (*mIsWipeMode)() = nullptr;
+};
+
 // The connection record of one property: its connection point, whose data pointer is the record itself, so a
 // peer point leads back to the page and id of the property that owns it.
 class ZozPropertyConnect
@@ -187,7 +194,7 @@ public:
     ZozPropertyPage* GetInstance(int index) const;
     void* GetDataPtr() const { return mDataPtr; }
     void SetDataPtr(void* dataPtr) { mDataPtr = dataPtr; }
-    // The open creation batches; the name cache exists while this is above 0.
+    // The open creation batches; the name cache exists while this is above 0, filled by the batch's first search.
     unsigned int GetCreateOrFindCount() const { return mNameCache.mFirst; }
     int GetNameCacheCount() const { return mNameCache.mSecond.GetSize(); }
     // The ids drawn by the family so far.
@@ -198,6 +205,8 @@ private:
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
+    // A batch that never searches by name (a class whose members bind by id) never pays for the cache.
+    void FillNameCache() const;
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
     // The flags the pages below decide for the id.
     ZozPropertyFlags::EFlags GetInheritedFlags(int id) const;
@@ -212,7 +221,8 @@ private:
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
     void* mDataPtr;
-    ZozPair<unsigned int, NameMap> mNameCache;
+    mutable ZozPair<unsigned int, NameMap> mNameCache;
+    mutable bool mNameCacheFilled = false;
     IdCounter* mIdCounter;
 };
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <strings.h>
 
 #include "zudavi/base/zozalloc.h"
@@ -28,6 +30,11 @@ bool SameNameNoCase(const xmlChar* a, const char* b)
 }
 
 } // namespace
+
+void ZozXmlCleanupParser()
+{
+    xmlCleanupParser();
+}
 
 void XmlHelper::Error(const char* format, ...)
 {

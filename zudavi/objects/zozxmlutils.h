@@ -2,12 +2,23 @@
 // Small helpers over libxml2: reading documents and walking their elements, and a
 // writer that builds one document element by element and saves it.
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include "zudavi/base/zozstring.h"
 
+// libxml2's handles, declared as libxml2 declares them, so that includers do not compile its headers; the helpers'
+// own source and the code that walks the nodes include <libxml/tree.h>.
+typedef struct _xmlNode xmlNode;
+typedef xmlNode* xmlNodePtr;
+typedef struct _xmlDoc xmlDoc;
+typedef xmlDoc* xmlDocPtr;
+typedef struct _xmlAttr xmlAttr;
+typedef xmlAttr* xmlAttrPtr;
+typedef struct _xmlParserCtxt xmlParserCtxt;
+typedef xmlParserCtxt* xmlParserCtxtPtr;
+
 namespace zudavi {
+
+// Releases libxml2's process-wide parser state; the last manager calls it as it goes.
+void ZozXmlCleanupParser();
 
 class XmlHelper
 {

@@ -7,6 +7,7 @@
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozfolder.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 
@@ -20,8 +21,6 @@ const char* ZozXRefManager::sEmbeddedFileProject = "EmbeddedFileProject";
 namespace {
 
 const char kUrlSeparator[] = "|";
-
-ZozXRefManager::DocumentInfoFct gsDocumentInfoFct = nullptr;
 
 // The text of one of the information object's URL properties; empty without the object or the property.
 ZozString DocumentInfoUrl(ZozDocument* document, const char* propertyName)
@@ -60,14 +59,10 @@ int DocumentBases(ZozDocument* document, ZozString (&bases)[5])
 
 } // namespace
 
-void ZozXRefManager::SetDocumentInfoFct(DocumentInfoFct fct)
-{
-    gsDocumentInfoFct = fct;
-}
-
 ZozObject* ZozXRefManager::GetDocumentInfo(const ZozDocument* document)
 {
-    return document && gsDocumentInfoFct ? gsDocumentInfoFct(document) : nullptr;
+    auto documentInfo = ZozServices<ZozXRefManagerServices>::Get().mGetDocumentInfo;
+    return document && documentInfo ? documentInfo(document) : nullptr;
 }
 
 ZozString XRefGetDocumentLastSavedUrl(ZozDocument* document, bool mediaFolder)

@@ -13,6 +13,13 @@ class ZozProperty;
 class ZozObject;
 class ZozDocument;
 
+// What the reference manager asks of the document layer.
+struct ZozXRefManagerServices
+{
+    // How a document's information object is found. Null: a document has no information object, hence no folders.
+    ZozObject* (*mGetDocumentInfo)(const ZozDocument* document) = nullptr;
+};
+
 struct ZozXRefManagerProject
 {
     ZozString mName;
@@ -66,10 +73,7 @@ public:
     // the projects. A null extension accepts any, an empty one only names without one.
     bool GetFirstMatchingUrl(const char* url, const char* extension, ZozDocument* document, ZozString& matched) const;
 
-    // How a document's information object is found: documents live above this layer, which installs it. While
-    // none is installed a document has no information object, hence no folders.
-    typedef ZozObject* (*DocumentInfoFct)(const ZozDocument* document);
-    static void SetDocumentInfoFct(DocumentInfoFct fct);
+    // The document's information object, through ZozXRefManagerServices; null for a null document.
     static ZozObject* GetDocumentInfo(const ZozDocument* document);
 
 private:

@@ -9,6 +9,9 @@ class ZozCameraStereo : public ZozCamera
 {
     ZOZOBJECT_DECLARE(ZozCameraStereo, ZozCamera)
 
+public:
+    EType GetAttributeType() const override { return eCameraStereo; }
+
 protected:
     ZozCameraStereo(ZozManager& manager, const char* name);
     ~ZozCameraStereo() override;

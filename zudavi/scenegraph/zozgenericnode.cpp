@@ -8,4 +8,11 @@ ZozGenericNode::ZozGenericNode(ZozManager& manager, const char* name) : ZozObjec
 
 ZozGenericNode::~ZozGenericNode() = default;
 
+ZozStringList ZozGenericNode::GetTypeFlags() const
+{
+    ZozStringList flags;
+    flags.Add("GenericNode");
+    return flags;
+}
+
 } // namespace zudavi

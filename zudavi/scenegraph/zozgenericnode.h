@@ -1,5 +1,6 @@
 #pragma once
-// A plain object outside the scene graph that carries whatever properties are added to it.
+// A plain object outside the scene graph that carries whatever properties are added to it; readers make one for
+// each generic-node record.
 
 #include "zudavi/objects/zozobject.h"
 
@@ -8,6 +9,9 @@ namespace zudavi {
 class ZozGenericNode : public ZozObject
 {
     ZOZOBJECT_DECLARE(ZozGenericNode, ZozObject)
+
+public:
+    ZozStringList GetTypeFlags() const override;
 
 protected:
     ZozGenericNode(ZozManager& manager, const char* name);

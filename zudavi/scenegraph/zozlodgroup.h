@@ -9,6 +9,9 @@ class ZozLODGroup : public ZozNodeAttribute
 {
     ZOZOBJECT_DECLARE(ZozLODGroup, ZozNodeAttribute)
 
+public:
+    EType GetAttributeType() const override { return eLODGroup; }
+
 protected:
     ZozLODGroup(ZozManager& manager, const char* name);
     ~ZozLODGroup() override;

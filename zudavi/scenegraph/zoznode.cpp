@@ -1,11 +1,1470 @@
 #include "zudavi/scenegraph/zoznode.h"
 
+#include <cassert>
+#include <initializer_list>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozlodgroup.h"
+#include "zudavi/scenegraph/zozmarker.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozopticalreference.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozskeleton.h"
+
 namespace zudavi {
 
 ZOZOBJECT_IMPLEMENT(ZozNode)
 
+const ZozVector4 ZozNode::Pivot::sZeroVector(0.0, 0.0, 0.0, 1.0);
+const ZozVector4 ZozNode::Pivot::sOneVector(1.0, 1.0, 1.0, 1.0);
+ZozNode::Pivot ZozNode::Pivots::smDefaultPivot;
+
+namespace {
+
+// Classes of higher layers that the node tests attributes, materials and stacks against. They are found by their
+// registered names; a class record lives for the whole process, so an id once found stays good.
+enum EUpperClass {
+    eGeometryClass,
+    eMeshClass,
+    eNurbsClass,
+    ePatchClass,
+    eNurbsCurveClass,
+    eTrimNurbsSurfaceClass,
+    eNurbsSurfaceClass,
+    eSubDivClass,
+    eLineClass,
+    eCachedEffectClass,
+    eSurfaceMaterialClass,
+    eAnimStackClass,
+    eUpperClassCount
+};
+
+const char* const kUpperClassNames[eUpperClassCount] = {
+    "ZozGeometry",     "ZozMesh",   "ZozNurbs", "ZozPatch",        "ZozNurbsCurve",      "ZozTrimNurbsSurface",
+    "ZozNurbsSurface", "ZozSubDiv", "ZozLine",  "ZozCachedEffect", "ZozSurfaceMaterial", "ZozAnimStack"};
+
+ZozClassId UpperClass(EUpperClass which)
+{
+    static ZozClassId sIds[eUpperClassCount];
+    if (!sIds[which].IsValid())
+        sIds[which] = ZozClassRegistry::FindClass(kUpperClassNames[which]);
+    return sIds[which];
+}
+
+bool SameXYZ(const ZozVector4& a, const ZozVector4& b)
+{
+    // NaN never equals, so a NaN value always makes a record.
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+ZozVector4 PointOf(const ZozDouble3& value)
+{
+    return ZozVector4(value[0], value[1], value[2], 1.0);
+}
+
+ZozDouble3 Double3Of(const ZozVector4& value)
+{
+    return ZozDouble3(value[0], value[1], value[2]);
+}
+
+void AddEnumItems(ZozProperty& property, std::initializer_list<const char*> items)
+{
+    // Enumeration items are shared by the class; the first declaration adds them.
+    if (property.GetEnumCount() != 0)
+        return;
+    for (const char* item : items)
+        property.AddEnumValue(item);
+}
+
+// The properties of one of the three limits.
+struct LimitProperties
+{
+    ZozPropertyT<bool>& mActive;
+    ZozPropertyT<bool>* mMinFlags[3];
+    ZozPropertyT<ZozDouble3>& mMin;
+    ZozPropertyT<bool>* mMaxFlags[3];
+    ZozPropertyT<ZozDouble3>& mMax;
+
+    void Load(ZozLimits& limits) const
+    {
+        limits.SetActive(mActive.Get());
+        limits.SetMinActive(mMinFlags[0]->Get(), mMinFlags[1]->Get(), mMinFlags[2]->Get());
+        limits.SetMaxActive(mMaxFlags[0]->Get(), mMaxFlags[1]->Get(), mMaxFlags[2]->Get());
+        limits.SetMin(mMin.Get());
+        limits.SetMax(mMax.Get());
+    }
+
+    // Active flag, minimum flags, minimum, maximum flags, maximum: the order files and listeners see.
+    void Store(const ZozLimits& limits) const
+    {
+        mActive.Set(limits.GetActive());
+        mMinFlags[0]->Set(limits.GetMinXActive());
+        mMinFlags[1]->Set(limits.GetMinYActive());
+        mMinFlags[2]->Set(limits.GetMinZActive());
+        mMin.Set(limits.GetMin());
+        mMaxFlags[0]->Set(limits.GetMaxXActive());
+        mMaxFlags[1]->Set(limits.GetMaxYActive());
+        mMaxFlags[2]->Set(limits.GetMaxZActive());
+        mMax.Set(limits.GetMax());
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Iterator
+
+ZozIteratorSrcBase::ZozIteratorSrcBase(const ZozProperty& property, const ZozClassId& classId)
+    : mProperty(property), mClassId(classId)
+{
+}
+
+ZozIteratorSrcBase::ZozIteratorSrcBase(ZozObject* object, const ZozClassId& classId) : mClassId(classId)
+{
+    if (object)
+        mProperty = object->mRootProperty;
+}
+
+ZozObject* ZozIteratorSrcBase::GetFirst()
+{
+    mSize = mProperty.IsValid() ? mProperty.GetSrcObjectCount(ZozCriteria::ObjectType(mClassId)) : 0;
+    mIndex = 0;
+    return GetCurrent();
+}
+
+ZozObject* ZozIteratorSrcBase::GetNext()
+{
+    if (mIndex < mSize)
+        ++mIndex;
+    return GetCurrent();
+}
+
+ZozObject* ZozIteratorSrcBase::GetCurrent() const
+{
+    if (mIndex < 0 || mIndex >= mSize)
+        return nullptr;
+    return mProperty.GetSrcObject(ZozCriteria::ObjectType(mClassId), mIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pivot records
+
+void ZozNode::Pivot::Reset()
+{
+    mRotationOffset.reset();
+    mRotationPivot.reset();
+    mPreRotation.reset();
+    mPostRotation.reset();
+    mScalingOffset.reset();
+    mScalingPivot.reset();
+    mGeometricTranslation.reset();
+    mGeometricRotation.reset();
+    mGeometricScaling.reset();
+    mRotationOrder = ZozEuler::eOrderXYZ;
+    mRotationSpaceForLimitOnly = false;
+    mQuaternionInterpolate = eQuatInterpOff;
+    mPivotState = ePivotStateInactive;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Construction and destruction
+
 ZozNode::ZozNode(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
 
-ZozNode::~ZozNode() = default;
+ZozNode::~ZozNode()
+{
+    for (int i = 0; i < mChildNames.GetCount(); ++i)
+        ZozDelete(mChildNames[i]);
+}
+
+namespace {
+
+constexpr int kNodePropertyCount = 71;
+
+// The ids of the node's properties as the class template holds them. Every node of the class inherits them at the
+// same ids from that template, so a node after the first binds its members without searching its page by name.
+struct DeclaredProperties
+{
+    const ZozPropertyPage* mTemplate = nullptr;
+    int mIds[kNodePropertyCount];
+};
+
+DeclaredProperties gsDeclared;
+
+} // namespace
+
+void ZozNode::GetPropertyMembers(ZozProperty* (&members)[71])
+{
+    ZozProperty* const all[kNodePropertyCount] = {&QuaternionInterpolate,
+                                                  &RotationOffset,
+                                                  &RotationPivot,
+                                                  &ScalingOffset,
+                                                  &ScalingPivot,
+                                                  &TranslationActive,
+                                                  &TranslationMin,
+                                                  &TranslationMax,
+                                                  &TranslationMinX,
+                                                  &TranslationMinY,
+                                                  &TranslationMinZ,
+                                                  &TranslationMaxX,
+                                                  &TranslationMaxY,
+                                                  &TranslationMaxZ,
+                                                  &RotationOrder,
+                                                  &RotationSpaceForLimitOnly,
+                                                  &RotationStiffnessX,
+                                                  &RotationStiffnessY,
+                                                  &RotationStiffnessZ,
+                                                  &AxisLen,
+                                                  &PreRotation,
+                                                  &PostRotation,
+                                                  &RotationActive,
+                                                  &RotationMin,
+                                                  &RotationMax,
+                                                  &RotationMinX,
+                                                  &RotationMinY,
+                                                  &RotationMinZ,
+                                                  &RotationMaxX,
+                                                  &RotationMaxY,
+                                                  &RotationMaxZ,
+                                                  &InheritType,
+                                                  &ScalingActive,
+                                                  &ScalingMin,
+                                                  &ScalingMax,
+                                                  &ScalingMinX,
+                                                  &ScalingMinY,
+                                                  &ScalingMinZ,
+                                                  &ScalingMaxX,
+                                                  &ScalingMaxY,
+                                                  &ScalingMaxZ,
+                                                  &GeometricTranslation,
+                                                  &GeometricRotation,
+                                                  &GeometricScaling,
+                                                  &MinDampRangeX,
+                                                  &MinDampRangeY,
+                                                  &MinDampRangeZ,
+                                                  &MaxDampRangeX,
+                                                  &MaxDampRangeY,
+                                                  &MaxDampRangeZ,
+                                                  &MinDampStrengthX,
+                                                  &MinDampStrengthY,
+                                                  &MinDampStrengthZ,
+                                                  &MaxDampStrengthX,
+                                                  &MaxDampStrengthY,
+                                                  &MaxDampStrengthZ,
+                                                  &PreferedAngleX,
+                                                  &PreferedAngleY,
+                                                  &PreferedAngleZ,
+                                                  &LookAtProperty,
+                                                  &UpVectorProperty,
+                                                  &Show,
+                                                  &NegativePercentShapeSupport,
+                                                  &DefaultAttributeIndex,
+                                                  &Freeze,
+                                                  &LODBox,
+                                                  &LclTranslation,
+                                                  &LclRotation,
+                                                  &LclScaling,
+                                                  &Visibility,
+                                                  &VisibilityInheritance};
+    for (int i = 0; i < kNodePropertyCount; ++i)
+        members[i] = all[i];
+}
+
+void ZozNode::ConstructProperties(bool forceSet)
+{
+    ZozObject::ConstructProperties(forceSet);
+    ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
+    ZozProperty* members[kNodePropertyCount];
+    GetPropertyMembers(members);
+    bool plainNode = GetClassId() == ZozNode::ClassId && page;
+    // A later node of the class finds every property in the template, so declaring would only look them up.
+    if (!forceSet && plainNode && gsDeclared.mTemplate && page->GetInstanceOf() == gsDeclared.mTemplate) {
+        for (int i = 0; i < kNodePropertyCount; ++i)
+            *members[i] = ZozProperty(ZozPropertyHandle(page, gsDeclared.mIds[i]));
+        return;
+    }
+    const ZozDouble3 zero(0.0, 0.0, 0.0);
+    const ZozDouble3 one(1.0, 1.0, 1.0);
+
+    QuaternionInterpolate.StaticInit(this, "QuaternionInterpolate", ZozEnumDT, eQuatInterpOff, forceSet);
+    AddEnumItems(QuaternionInterpolate, {"OFF", "Classic", "Auto", "Slerp", "Squad"});
+    RotationOffset.StaticInit(this, "RotationOffset", ZozDouble3DT, zero, forceSet);
+    RotationPivot.StaticInit(this, "RotationPivot", ZozDouble3DT, zero, forceSet);
+    ScalingOffset.StaticInit(this, "ScalingOffset", ZozDouble3DT, zero, forceSet);
+    ScalingPivot.StaticInit(this, "ScalingPivot", ZozDouble3DT, zero, forceSet);
+    TranslationActive.StaticInit(this, "TranslationActive", ZozBoolDT, false, forceSet);
+    TranslationMin.StaticInit(this, "TranslationMin", ZozDouble3DT, zero, forceSet);
+    TranslationMax.StaticInit(this, "TranslationMax", ZozDouble3DT, zero, forceSet);
+    TranslationMinX.StaticInit(this, "TranslationMinX", ZozBoolDT, false, forceSet);
+    TranslationMinY.StaticInit(this, "TranslationMinY", ZozBoolDT, false, forceSet);
+    TranslationMinZ.StaticInit(this, "TranslationMinZ", ZozBoolDT, false, forceSet);
+    TranslationMaxX.StaticInit(this, "TranslationMaxX", ZozBoolDT, false, forceSet);
+    TranslationMaxY.StaticInit(this, "TranslationMaxY", ZozBoolDT, false, forceSet);
+    TranslationMaxZ.StaticInit(this, "TranslationMaxZ", ZozBoolDT, false, forceSet);
+    RotationOrder.StaticInit(this, "RotationOrder", ZozEnumDT, ZozEuler::eOrderXYZ, forceSet);
+    AddEnumItems(RotationOrder,
+                 {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY", "Euler ZYX", "Spheric XYZ"});
+    RotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", ZozBoolDT, false, forceSet);
+    RotationStiffnessX.StaticInit(this, "RotationStiffnessX", ZozDoubleDT, 0.0, forceSet);
+    RotationStiffnessY.StaticInit(this, "RotationStiffnessY", ZozDoubleDT, 0.0, forceSet);
+    RotationStiffnessZ.StaticInit(this, "RotationStiffnessZ", ZozDoubleDT, 0.0, forceSet);
+    AxisLen.StaticInit(this, "AxisLen", ZozDoubleDT, 10.0, forceSet);
+    PreRotation.StaticInit(this, "PreRotation", ZozDouble3DT, zero, forceSet);
+    PostRotation.StaticInit(this, "PostRotation", ZozDouble3DT, zero, forceSet);
+    RotationActive.StaticInit(this, "RotationActive", ZozBoolDT, false, forceSet);
+    RotationMin.StaticInit(this, "RotationMin", ZozDouble3DT, zero, forceSet);
+    RotationMax.StaticInit(this, "RotationMax", ZozDouble3DT, zero, forceSet);
+    RotationMinX.StaticInit(this, "RotationMinX", ZozBoolDT, false, forceSet);
+    RotationMinY.StaticInit(this, "RotationMinY", ZozBoolDT, false, forceSet);
+    RotationMinZ.StaticInit(this, "RotationMinZ", ZozBoolDT, false, forceSet);
+    RotationMaxX.StaticInit(this, "RotationMaxX", ZozBoolDT, false, forceSet);
+    RotationMaxY.StaticInit(this, "RotationMaxY", ZozBoolDT, false, forceSet);
+    RotationMaxZ.StaticInit(this, "RotationMaxZ", ZozBoolDT, false, forceSet);
+    InheritType.StaticInit(this, "InheritType", ZozEnumDT, ZozTransform::eInheritRrSs, forceSet);
+    AddEnumItems(InheritType, {"RrSs", "RSrs", "Rrs"});
+    ScalingActive.StaticInit(this, "ScalingActive", ZozBoolDT, false, forceSet);
+    ScalingMin.StaticInit(this, "ScalingMin", ZozDouble3DT, zero, forceSet);
+    ScalingMax.StaticInit(this, "ScalingMax", ZozDouble3DT, one, forceSet);
+    ScalingMinX.StaticInit(this, "ScalingMinX", ZozBoolDT, false, forceSet);
+    ScalingMinY.StaticInit(this, "ScalingMinY", ZozBoolDT, false, forceSet);
+    ScalingMinZ.StaticInit(this, "ScalingMinZ", ZozBoolDT, false, forceSet);
+    ScalingMaxX.StaticInit(this, "ScalingMaxX", ZozBoolDT, false, forceSet);
+    ScalingMaxY.StaticInit(this, "ScalingMaxY", ZozBoolDT, false, forceSet);
+    ScalingMaxZ.StaticInit(this, "ScalingMaxZ", ZozBoolDT, false, forceSet);
+    GeometricTranslation.StaticInit(this, "GeometricTranslation", ZozDouble3DT, zero, forceSet);
+    GeometricRotation.StaticInit(this, "GeometricRotation", ZozDouble3DT, zero, forceSet);
+    GeometricScaling.StaticInit(this, "GeometricScaling", ZozDouble3DT, one, forceSet);
+    MinDampRangeX.StaticInit(this, "MinDampRangeX", ZozDoubleDT, 0.0, forceSet);
+    MinDampRangeY.StaticInit(this, "MinDampRangeY", ZozDoubleDT, 0.0, forceSet);
+    MinDampRangeZ.StaticInit(this, "MinDampRangeZ", ZozDoubleDT, 0.0, forceSet);
+    MaxDampRangeX.StaticInit(this, "MaxDampRangeX", ZozDoubleDT, 0.0, forceSet);
+    MaxDampRangeY.StaticInit(this, "MaxDampRangeY", ZozDoubleDT, 0.0, forceSet);
+    MaxDampRangeZ.StaticInit(this, "MaxDampRangeZ", ZozDoubleDT, 0.0, forceSet);
+    MinDampStrengthX.StaticInit(this, "MinDampStrengthX", ZozDoubleDT, 0.0, forceSet);
+    MinDampStrengthY.StaticInit(this, "MinDampStrengthY", ZozDoubleDT, 0.0, forceSet);
+    MinDampStrengthZ.StaticInit(this, "MinDampStrengthZ", ZozDoubleDT, 0.0, forceSet);
+    MaxDampStrengthX.StaticInit(this, "MaxDampStrengthX", ZozDoubleDT, 0.0, forceSet);
+    MaxDampStrengthY.StaticInit(this, "MaxDampStrengthY", ZozDoubleDT, 0.0, forceSet);
+    MaxDampStrengthZ.StaticInit(this, "MaxDampStrengthZ", ZozDoubleDT, 0.0, forceSet);
+    // The spelling is the file format's.
+    PreferedAngleX.StaticInit(this, "PreferedAngleX", ZozDoubleDT, 0.0, forceSet);
+    PreferedAngleY.StaticInit(this, "PreferedAngleY", ZozDoubleDT, 0.0, forceSet);
+    PreferedAngleZ.StaticInit(this, "PreferedAngleZ", ZozDoubleDT, 0.0, forceSet);
+    LookAtProperty.StaticInit(this, "LookAtProperty", ZozReferenceObjectDT, nullptr, forceSet);
+    UpVectorProperty.StaticInit(this, "UpVectorProperty", ZozReferenceObjectDT, nullptr, forceSet);
+    Show.StaticInit(this, "Show", ZozBoolDT, true, forceSet);
+    NegativePercentShapeSupport.StaticInit(this, "NegativePercentShapeSupport", ZozBoolDT, true, forceSet);
+    DefaultAttributeIndex.StaticInit(this, "DefaultAttributeIndex", ZozIntDT, -1, forceSet);
+    Freeze.StaticInit(this, "Freeze", ZozBoolDT, false, forceSet);
+    LODBox.StaticInit(this, "LODBox", ZozBoolDT, false, forceSet);
+    LclTranslation.StaticInit(this, "Lcl Translation", ZozLocalTranslationDT, zero, forceSet,
+                              ZozPropertyFlags::eAnimatable);
+    LclRotation.StaticInit(this, "Lcl Rotation", ZozLocalRotationDT, zero, forceSet, ZozPropertyFlags::eAnimatable);
+    LclScaling.StaticInit(this, "Lcl Scaling", ZozLocalScalingDT, one, forceSet, ZozPropertyFlags::eAnimatable);
+    Visibility.StaticInit(this, "Visibility", ZozVisibilityDT, 1.0, forceSet, ZozPropertyFlags::eAnimatable);
+    VisibilityInheritance.StaticInit(this, "Visibility Inheritance", ZozVisibilityInheritanceDT, true, forceSet);
+
+    // The template being built: the properties move up into it under the same ids.
+    if (forceSet && plainNode && page->GetInstanceOf()) {
+        gsDeclared.mTemplate = page->GetInstanceOf();
+        for (int i = 0; i < kNodePropertyCount; ++i)
+            gsDeclared.mIds[i] = members[i]->GetPropertyHandle().GetId();
+    }
+}
+
+void ZozNode::Construct(const ZozObject* from)
+{
+    ZozObject::Construct(from);
+    mCullingMode = eCullingOff;
+    mInheritTypeNeedsFix = false;
+    mShadingMode = eHardShading;
+    if (!from) {
+        ResetPivots();
+        if (Visibility.IsValid())
+            Visibility.Set(1.0);
+    }
+    mShadingMode = eLightShading;
+}
+
+void ZozNode::Destruct(bool recursive)
+{
+    // The character and pose steps come first once those classes keep their references here.
+    for (int i = 0; i < mChildNames.GetCount(); ++i)
+        ZozDelete(mChildNames[i]);
+    mChildNames.Clear();
+    ZozObject::Destruct(recursive);
+}
+
+void ZozNode::ResetPivots()
+{
+    Pivots::smDefaultPivot.Reset();
+    for (int set = 0; set < 2; ++set) {
+        mPivots.mIsDefault[set] = true;
+        mPivots.mPivotStates[set] = ePivotStateInactive;
+        if (mPivots.mPivotSet[set])
+            mPivots.mPivotSet[set]->Reset();
+    }
+}
+
+void ZozNode::Reset()
+{
+    ResetPivots();
+}
+
+ZozObject& ZozNode::Copy(const ZozObject& object)
+{
+    if (!Copyable(object))
+        return *this;
+    const ZozNode& other = static_cast<const ZozNode&>(object);
+    mPostTargetRotation = other.mPostTargetRotation;
+    mTargetUpVector = other.mTargetUpVector;
+    bool visible = other.Visibility.IsValid() && other.GetVisibility();
+    if (Visibility.IsValid())
+        Visibility.Set(visible ? 1.0 : 0.0);
+    mShadingMode = other.mShadingMode;
+    for (int index = 0; index < 2; ++index) {
+        EPivotSet set = static_cast<EPivotSet>(index);
+        SetRotationOffset(set, other.GetRotationOffset(set));
+        SetRotationPivot(set, other.GetRotationPivot(set));
+        SetPreRotation(set, other.GetPreRotation(set));
+        SetPostRotation(set, other.GetPostRotation(set));
+        SetScalingOffset(set, other.GetScalingOffset(set));
+        SetScalingPivot(set, other.GetScalingPivot(set));
+        SetGeometricTranslation(set, other.GetGeometricTranslation(set));
+        SetGeometricRotation(set, other.GetGeometricRotation(set));
+        SetGeometricScaling(set, other.GetGeometricScaling(set));
+        SetQuaternionInterpolation(set, other.GetQuaternionInterpolation(set));
+    }
+    mTransform = other.mTransform;
+    mCullingMode = other.mCullingMode;
+    return ZozObject::Copy(other);
+}
+
+ZozNode* ZozNode::DeepCloneWithNodeAttributes()
+{
+    ZozObject* cloned = Clone(eDeepClone);
+    if (!cloned)
+        return nullptr;
+    ZozNode* clone = static_cast<ZozNode*>(cloned);
+    auto cloneNode = [](ZozNode* node) -> ZozNode* {
+        ZozObject* copy = node->Clone(eDeepClone);
+        return copy && copy->GetClassId().Is(ZozNode::ClassId) ? static_cast<ZozNode*>(copy) : nullptr;
+    };
+    if (ZozNode* target = GetTarget())
+        clone->SetTarget(cloneNode(target));
+    if (ZozNode* targetUp = GetTargetUp())
+        clone->SetTargetUp(cloneNode(targetUp));
+    for (int i = 0, count = GetNodeAttributeCount(); i < count; ++i) {
+        ZozObject* copy = GetNodeAttributeByIndex(i)->Clone(eDeepClone);
+        if (copy && copy->GetClassId().Is(ZozNodeAttribute::ClassId))
+            clone->AddNodeAttribute(static_cast<ZozNodeAttribute*>(copy));
+    }
+    return clone;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Object overrides
+
+const char* ZozNode::GetTypeName() const
+{
+    const ZozNodeAttribute* attribute = GetNodeAttribute();
+    return attribute ? attribute->GetTypeName() : "Null";
+}
+
+ZozStringList ZozNode::GetTypeFlags() const
+{
+    if (const ZozNodeAttribute* attribute = GetNodeAttribute())
+        return attribute->GetTypeFlags();
+    ZozStringList flags;
+    flags.Add("Null");
+    return flags;
+}
+
+bool ZozNode::PropertyNotify(EPropertyNotifyType type, ZozProperty& property)
+{
+    if (type == eSet) {
+        if (auto flush = ZozServices<ZozNodeServices>::Get().mFlushFromSceneEvaluator)
+            flush(*this);
+    }
+    return ZozObject::PropertyNotify(type, property);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Hierarchy
+
+ZozNode* ZozNode::GetParent()
+{
+    return mRootProperty.GetDstObject<ZozNode>(0);
+}
+
+const ZozNode* ZozNode::GetParent() const
+{
+    return mRootProperty.GetDstObject<ZozNode>(0);
+}
+
+bool ZozNode::IsSelfOrAncestor(const ZozNode* candidate) const
+{
+    // The parent chain of a file may already hold a cycle: a tortoise one step behind every two steps stops the
+    // walk, and by the time it is caught every node of the chain has been compared.
+    const ZozNode* hare = this;
+    const ZozNode* tortoise = this;
+    while (hare) {
+        if (hare == candidate)
+            return true;
+        hare = hare->GetParent();
+        if (!hare)
+            return false;
+        if (hare == candidate)
+            return true;
+        hare = hare->GetParent();
+        tortoise = tortoise->GetParent();
+        if (hare == tortoise)
+            return hare == candidate;
+    }
+    return false;
+}
+
+bool ZozNode::AddChild(ZozNode* child)
+{
+    if (!child)
+        return false;
+    // Only a node with children of its own can be an ancestor.
+    if (child == this || (child->GetChildCount(false) > 0 && IsSelfOrAncestor(child)))
+        return false;
+    if (ZozNode* parent = child->GetParent())
+        parent->mRootProperty.DisconnectSrcObject(child);
+    return mRootProperty.ConnectSrcObject(child);
+}
+
+ZozNode* ZozNode::RemoveChild(ZozNode* child)
+{
+    if (child && mRootProperty.IsConnectedSrcObject(child))
+        mRootProperty.DisconnectSrcObject(child);
+    return child;
+}
+
+int ZozNode::GetChildCount(bool recursive) const
+{
+    int count = mRootProperty.GetSrcObjectCount<ZozNode>();
+    if (!recursive)
+        return count;
+    // A chain from a file can be deeper than the call stack: walk on an explicit stack.
+    ZozArray<const ZozNode*> pending;
+    for (int i = 0; i < count; ++i)
+        pending.Add(GetChild(i));
+    int total = 0;
+    while (pending.GetCount() > 0) {
+        const ZozNode* node = pending.RemoveLast();
+        ++total;
+        for (int i = 0, children = node->GetChildCount(false); i < children; ++i)
+            pending.Add(node->GetChild(i));
+    }
+    return total;
+}
+
+ZozNode* ZozNode::GetChild(int index)
+{
+    if (index < 0 || index >= GetChildCount(false))
+        return nullptr;
+    return mRootProperty.GetSrcObject<ZozNode>(index);
+}
+
+const ZozNode* ZozNode::GetChild(int index) const
+{
+    return const_cast<ZozNode*>(this)->GetChild(index);
+}
+
+ZozNode* ZozNode::FindChild(const char* name, bool recursive, bool initialName)
+{
+    ZozString wanted(name);
+    auto matches = [&](const ZozNode* node) {
+        return wanted == (initialName ? node->GetInitialName() : node->GetName());
+    };
+    if (!recursive) {
+        for (int i = 0, count = GetChildCount(false); i < count; ++i) {
+            ZozNode* child = GetChild(i);
+            if (matches(child))
+                return child;
+        }
+        return nullptr;
+    }
+    // Depth-first pre-order on an explicit stack: children are pushed last first so the first pops first.
+    ZozArray<ZozNode*> pending;
+    for (int i = GetChildCount(false) - 1; i >= 0; --i)
+        pending.Add(GetChild(i));
+    while (pending.GetCount() > 0) {
+        ZozNode* node = pending.RemoveLast();
+        if (matches(node))
+            return node;
+        for (int i = node->GetChildCount(false) - 1; i >= 0; --i)
+            pending.Add(node->GetChild(i));
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Targets and display
+
+void ZozNode::SetTarget(ZozNode* node)
+{
+    LookAtProperty.Set(node);
+}
+
+ZozNode* ZozNode::GetTarget() const
+{
+    ZozObject* object = LookAtProperty.Get();
+    return object && object->GetClassId().Is(ZozNode::ClassId) ? static_cast<ZozNode*>(object) : nullptr;
+}
+
+void ZozNode::SetTargetUp(ZozNode* node)
+{
+    UpVectorProperty.Set(node);
+}
+
+ZozNode* ZozNode::GetTargetUp() const
+{
+    ZozObject* object = UpVectorProperty.Get();
+    return object && object->GetClassId().Is(ZozNode::ClassId) ? static_cast<ZozNode*>(object) : nullptr;
+}
+
+void ZozNode::SetVisibility(bool visible)
+{
+    if (Visibility.IsValid())
+        Visibility.Set(visible ? 1.0 : 0.0);
+}
+
+bool ZozNode::GetVisibility() const
+{
+    // A NaN is not 0.0, so it counts as visible.
+    return Visibility.IsValid() && Visibility.Get() != 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Node attributes
+
+int ZozNode::GetNodeAttributeCount() const
+{
+    return mRootProperty.GetSrcObjectCount<ZozNodeAttribute>();
+}
+
+ZozNodeAttribute* ZozNode::GetNodeAttributeByIndex(int index)
+{
+    if (index < 0 || index >= GetNodeAttributeCount())
+        return nullptr;
+    return mRootProperty.GetSrcObject<ZozNodeAttribute>(index);
+}
+
+const ZozNodeAttribute* ZozNode::GetNodeAttributeByIndex(int index) const
+{
+    return const_cast<ZozNode*>(this)->GetNodeAttributeByIndex(index);
+}
+
+int ZozNode::GetDefaultNodeAttributeIndex() const
+{
+    return DefaultAttributeIndex.Get();
+}
+
+bool ZozNode::SetDefaultNodeAttributeIndex(int index, ZozStatus* status)
+{
+    if (status)
+        status->Clear();
+    if (index < 0 || index >= GetNodeAttributeCount()) {
+        if (status)
+            status->SetCode(ZozStatus::eIndexOutOfRange);
+        return false;
+    }
+    DefaultAttributeIndex.Set(index);
+    return true;
+}
+
+namespace {
+
+// The highest index holding the attribute, or -1.
+int FindAttribute(const ZozNode& node, const ZozNodeAttribute* attribute)
+{
+    for (int i = node.GetNodeAttributeCount() - 1; i >= 0; --i) {
+        if (node.GetNodeAttributeByIndex(i) == attribute)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+int ZozNode::GetNodeAttributeIndex(ZozNodeAttribute* attribute, ZozStatus* status) const
+{
+    if (status)
+        status->Clear();
+    if (!attribute) {
+        if (status)
+            status->SetCode(ZozStatus::eInvalidParameter);
+        return -1;
+    }
+    int index = FindAttribute(*this, attribute);
+    if (index < 0 && status)
+        status->SetCode(ZozStatus::eFailure, "Cannot find node attribute");
+    return index;
+}
+
+ZozNodeAttribute* ZozNode::GetNodeAttribute()
+{
+    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+}
+
+const ZozNodeAttribute* ZozNode::GetNodeAttribute() const
+{
+    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+}
+
+ZozNodeAttribute* ZozNode::SetNodeAttribute(ZozNodeAttribute* attribute)
+{
+    if (attribute) {
+        int index = FindAttribute(*this, attribute);
+        if (index >= 0) {
+            DefaultAttributeIndex.Set(index);
+            return nullptr;
+        }
+    }
+    ZozNodeAttribute* setAside = nullptr;
+    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i) {
+        ZozNodeAttribute* detached = GetNodeAttributeByIndex(i);
+        mRootProperty.DisconnectSrcObject(detached);
+        if (i == GetDefaultNodeAttributeIndex())
+            setAside = detached;
+        // An attribute that other nodes still hold is theirs: destroying it would strip their instances.
+        else if (detached->GetNodeCount() == 0)
+            detached->Destroy();
+    }
+    if (attribute && mRootProperty.ConnectSrcObject(attribute) && GetNodeAttributeCount() > 0)
+        DefaultAttributeIndex.Set(0);
+    return setAside;
+}
+
+bool ZozNode::AddNodeAttribute(ZozNodeAttribute* attribute, ZozStatus* status)
+{
+    if (!attribute || FindAttribute(*this, attribute) >= 0)
+        return false;
+    if (!mRootProperty.ConnectSrcObject(attribute))
+        return false;
+    if (GetDefaultNodeAttributeIndex() < 0)
+        SetDefaultNodeAttributeIndex(0, status);
+    return true;
+}
+
+ZozNodeAttribute* ZozNode::RemoveNodeAttribute(ZozNodeAttribute* attribute)
+{
+    if (!attribute)
+        return nullptr;
+    int index = FindAttribute(*this, attribute);
+    return index >= 0 ? RemoveNodeAttributeByIndex(index) : nullptr;
+}
+
+ZozNodeAttribute* ZozNode::RemoveNodeAttributeByIndex(int index)
+{
+    ZozNodeAttribute* attribute = GetNodeAttributeByIndex(index);
+    if (!attribute)
+        return nullptr;
+    mRootProperty.DisconnectSrcObject(attribute);
+    int defaultIndex = GetDefaultNodeAttributeIndex();
+    if (defaultIndex >= index && defaultIndex >= 1 && GetNodeAttributeCount() >= defaultIndex)
+        DefaultAttributeIndex.Set(defaultIndex - 1);
+    return attribute;
+}
+
+ZozObject* ZozNode::DefaultAttributeOfType(int type, const ZozClassId& classId) const
+{
+    const ZozNodeAttribute* attribute = GetNodeAttribute();
+    if (!attribute || attribute->GetAttributeType() != type || !attribute->GetClassId().Is(classId))
+        return nullptr;
+    return const_cast<ZozNodeAttribute*>(attribute);
+}
+
+ZozObject* ZozNode::GeometryOfType(int type, const ZozClassId& classId) const
+{
+    const ZozNodeAttribute* attribute = GetNodeAttribute();
+    if (attribute && attribute->GetAttributeType() == type &&
+        ZozNodeAttribute::IsGeometryType(attribute->GetAttributeType()) &&
+        attribute->GetClassId().Is(UpperClass(eGeometryClass)))
+        return attribute->GetClassId().Is(classId) ? const_cast<ZozNodeAttribute*>(attribute) : nullptr;
+    for (int i = 0, count = GetNodeAttributeCount(); i < count; ++i) {
+        const ZozNodeAttribute* candidate = GetNodeAttributeByIndex(i);
+        if (candidate->GetAttributeType() == type)
+            return candidate->GetClassId().Is(classId) ? const_cast<ZozNodeAttribute*>(candidate) : nullptr;
+    }
+    return nullptr;
+}
+
+ZozNull* ZozNode::GetNull()
+{
+    return static_cast<ZozNull*>(DefaultAttributeOfType(ZozNodeAttribute::eNull, ZozNull::ClassId));
+}
+
+ZozMarker* ZozNode::GetMarker()
+{
+    return static_cast<ZozMarker*>(DefaultAttributeOfType(ZozNodeAttribute::eMarker, ZozMarker::ClassId));
+}
+
+ZozSkeleton* ZozNode::GetSkeleton()
+{
+    return static_cast<ZozSkeleton*>(DefaultAttributeOfType(ZozNodeAttribute::eSkeleton, ZozSkeleton::ClassId));
+}
+
+ZozOpticalReference* ZozNode::GetOpticalReference()
+{
+    return static_cast<ZozOpticalReference*>(
+        DefaultAttributeOfType(ZozNodeAttribute::eOpticalReference, ZozOpticalReference::ClassId));
+}
+
+ZozCamera* ZozNode::GetCamera()
+{
+    return static_cast<ZozCamera*>(DefaultAttributeOfType(ZozNodeAttribute::eCamera, ZozCamera::ClassId));
+}
+
+const ZozCamera* ZozNode::GetCamera() const
+{
+    return static_cast<const ZozCamera*>(DefaultAttributeOfType(ZozNodeAttribute::eCamera, ZozCamera::ClassId));
+}
+
+ZozCameraStereo* ZozNode::GetCameraStereo()
+{
+    return static_cast<ZozCameraStereo*>(
+        DefaultAttributeOfType(ZozNodeAttribute::eCameraStereo, ZozCameraStereo::ClassId));
+}
+
+ZozCameraSwitcher* ZozNode::GetCameraSwitcher()
+{
+    return static_cast<ZozCameraSwitcher*>(
+        DefaultAttributeOfType(ZozNodeAttribute::eCameraSwitcher, ZozCameraSwitcher::ClassId));
+}
+
+ZozLight* ZozNode::GetLight()
+{
+    return static_cast<ZozLight*>(DefaultAttributeOfType(ZozNodeAttribute::eLight, ZozLight::ClassId));
+}
+
+const ZozLight* ZozNode::GetLight() const
+{
+    return static_cast<const ZozLight*>(DefaultAttributeOfType(ZozNodeAttribute::eLight, ZozLight::ClassId));
+}
+
+ZozLODGroup* ZozNode::GetLodGroup()
+{
+    return static_cast<ZozLODGroup*>(DefaultAttributeOfType(ZozNodeAttribute::eLODGroup, ZozLODGroup::ClassId));
+}
+
+// The geometry classes live a layer up: their pointers are handed out as the objects they are.
+ZozCachedEffect* ZozNode::GetCachedEffect()
+{
+    return ZozObjectAs<ZozCachedEffect>(
+        DefaultAttributeOfType(ZozNodeAttribute::eCachedEffect, UpperClass(eCachedEffectClass)));
+}
+
+ZozGeometry* ZozNode::GetGeometry()
+{
+    ZozNodeAttribute* attribute = GetNodeAttribute();
+    if (!attribute || !ZozNodeAttribute::IsGeometryType(attribute->GetAttributeType()) ||
+        !attribute->GetClassId().Is(UpperClass(eGeometryClass)))
+        return nullptr;
+    return ZozObjectAs<ZozGeometry>(attribute);
+}
+
+ZozMesh* ZozNode::GetMesh()
+{
+    return ZozObjectAs<ZozMesh>(GeometryOfType(ZozNodeAttribute::eMesh, UpperClass(eMeshClass)));
+}
+
+ZozNurbs* ZozNode::GetNurbs()
+{
+    return ZozObjectAs<ZozNurbs>(GeometryOfType(ZozNodeAttribute::eNurbs, UpperClass(eNurbsClass)));
+}
+
+ZozPatch* ZozNode::GetPatch()
+{
+    return ZozObjectAs<ZozPatch>(GeometryOfType(ZozNodeAttribute::ePatch, UpperClass(ePatchClass)));
+}
+
+ZozNurbsCurve* ZozNode::GetNurbsCurve()
+{
+    return ZozObjectAs<ZozNurbsCurve>(GeometryOfType(ZozNodeAttribute::eNurbsCurve, UpperClass(eNurbsCurveClass)));
+}
+
+ZozTrimNurbsSurface* ZozNode::GetTrimNurbsSurface()
+{
+    return ZozObjectAs<ZozTrimNurbsSurface>(
+        GeometryOfType(ZozNodeAttribute::eTrimNurbsSurface, UpperClass(eTrimNurbsSurfaceClass)));
+}
+
+ZozNurbsSurface* ZozNode::GetNurbsSurface()
+{
+    return ZozObjectAs<ZozNurbsSurface>(
+        GeometryOfType(ZozNodeAttribute::eNurbsSurface, UpperClass(eNurbsSurfaceClass)));
+}
+
+ZozSubDiv* ZozNode::GetSubdiv()
+{
+    return ZozObjectAs<ZozSubDiv>(GeometryOfType(ZozNodeAttribute::eSubDiv, UpperClass(eSubDivClass)));
+}
+
+ZozLine* ZozNode::GetLine()
+{
+    return ZozObjectAs<ZozLine>(GeometryOfType(ZozNodeAttribute::eLine, UpperClass(eLineClass)));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Materials
+
+int ZozNode::AddMaterial(ZozSurfaceMaterial* material)
+{
+    if (material)
+        mRootProperty.ConnectSrcObject(ZozObjectOf(material));
+    return GetMaterialCount() - 1;
+}
+
+bool ZozNode::RemoveMaterial(ZozSurfaceMaterial* material)
+{
+    return mRootProperty.DisconnectSrcObject(ZozObjectOf(material));
+}
+
+int ZozNode::GetMaterialCount() const
+{
+    return mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)));
+}
+
+ZozSurfaceMaterial* ZozNode::GetMaterial(int index) const
+{
+    if (index < 0 || index >= GetMaterialCount())
+        return nullptr;
+    return ZozObjectAs<ZozSurfaceMaterial>(
+        mRootProperty.GetSrcObject(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)), index));
+}
+
+int ZozNode::GetMaterialIndex(const char* name) const
+{
+    ZozString wanted(name);
+    for (int i = 0, count = GetMaterialCount(); i < count; ++i) {
+        if (wanted == ZozObjectOf(GetMaterial(i))->GetName())
+            return i;
+    }
+    return -1;
+}
+
+void ZozNode::RemoveAllMaterials()
+{
+    mRootProperty.DisconnectAllSrcObject(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Character links and child names
+
+bool ZozNode::GetCharacterLink(int index, ZozCharacter** character, int* type, int* nodeId, int* subIndex) const
+{
+    if (index < 0 || index >= mCharacterLinks.GetCount() || !character || !type || !nodeId || !subIndex)
+        return false;
+    const LinkToCharacter& link = mCharacterLinks[index];
+    *character = link.mCharacter;
+    *type = link.mType;
+    *nodeId = link.mIndex;
+    *subIndex = link.mSubIndex;
+    return true;
+}
+
+int ZozNode::FindCharacterLink(ZozCharacter* character, int type, int nodeId, int subIndex) const
+{
+    if (!character)
+        return -1;
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+        const LinkToCharacter& link = mCharacterLinks[i];
+        if (link.mCharacter == character && link.mType == type && link.mIndex == nodeId && link.mSubIndex == subIndex)
+            return i;
+    }
+    return -1;
+}
+
+int ZozNode::AddCharacterLink(ZozCharacter* character, int type, int nodeId, int subIndex)
+{
+    return mCharacterLinks.Add(LinkToCharacter{character, type, nodeId, subIndex});
+}
+
+int ZozNode::RemoveCharacterLink(ZozCharacter* character, int type, int nodeId, int subIndex)
+{
+    int index = FindCharacterLink(character, type, nodeId, subIndex);
+    if (index >= 0)
+        mCharacterLinks.RemoveAt(index);
+    return index;
+}
+
+void ZozNode::AddChildName(const char* name)
+{
+    ZozOwned<ZozString> copy = ZozMakeOwned<ZozString>(name);
+    mChildNames.Add(copy.get());
+    copy.release();
+}
+
+const char* ZozNode::GetChildName(unsigned int index) const
+{
+    if (index >= GetChildNameCount())
+        return nullptr;
+    return mChildNames[static_cast<int>(index)]->Buffer();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Transform settings
+
+void ZozNode::SetTransformationInheritType(ZozTransform::EInheritType type)
+{
+    InheritType.Set(type);
+    mTransform.SetInheritType(type);
+}
+
+void ZozNode::GetTransformationInheritType(ZozTransform::EInheritType& type) const
+{
+    type = InheritType.Get();
+}
+
+void ZozNode::SetPivotState(EPivotSet set, EPivotState state)
+{
+    if (!IsValidPivotSet(set) || state == ePivotStateInactive)
+        return;
+    mPivots.mPivotStates[set] = state;
+    if (mPivots.mPivotSet[set])
+        mPivots.mPivotSet[set]->mPivotState = state;
+}
+
+void ZozNode::GetPivotState(EPivotSet set, EPivotState& state) const
+{
+    state = IsValidPivotSet(set) ? mPivots.mPivotStates[set] : ePivotStateInactive;
+}
+
+void SetPivotStateRecursive(ZozNode* node, ZozNode::EPivotSet set, ZozNode::EPivotState state)
+{
+    if (!node)
+        return;
+    // Parents first, children in order, on an explicit stack so a deep chain cannot exhaust the call stack.
+    ZozArray<ZozNode*> pending;
+    pending.Add(node);
+    while (pending.GetCount() > 0) {
+        ZozNode* current = pending.RemoveLast();
+        current->SetPivotState(set, state);
+        for (int i = current->GetChildCount(false) - 1; i >= 0; --i)
+            pending.Add(current->GetChild(i));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pivot sets
+
+const ZozNode::Pivot& ZozNode::ReadPivot(EPivotSet set) const
+{
+    if (!IsValidPivotSet(set))
+        return Pivots::smDefaultPivot;
+    if (const Pivot* pivot = mPivots.mPivotSet[set].get())
+        return *pivot;
+    return Pivots::smDefaultPivot;
+}
+
+ZozNode::Pivot& ZozNode::WritePivot(EPivotSet set)
+{
+    assert(IsValidPivotSet(set));
+    ZozOwned<Pivot>& pivot = mPivots.mPivotSet[set];
+    if (!pivot)
+        pivot = ZozMakeOwned<Pivot>();
+    pivot->mPivotState = mPivots.mPivotStates[set];
+    return *pivot;
+}
+
+const ZozVector4& ZozNode::ReadVector(EPivotSet set, VectorField field, const ZozVector4& fallback) const
+{
+    const ZozOwned<ZozVector4>& vector = ReadPivot(set).*field;
+    return vector ? *vector : fallback;
+}
+
+bool ZozNode::StoreVector(EPivotSet set, VectorField field, const ZozVector4& fallback, const ZozVector4& vector)
+{
+    if (!IsValidPivotSet(set))
+        return false;
+    // A set that was never written stays without a record while it is given its defaults; w is not compared.
+    if (mPivots.mIsDefault[set] && SameXYZ(vector, fallback))
+        return true;
+    mPivots.mIsDefault[set] = false;
+    ZozOwned<ZozVector4>& stored = WritePivot(set).*field;
+    if (stored)
+        *stored = vector;
+    else
+        stored = ZozMakeOwned<ZozVector4>(vector);
+    return true;
+}
+
+void ZozNode::SetRotationOffset(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mRotationOffset, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetROffset(vector);
+}
+
+const ZozVector4& ZozNode::GetRotationOffset(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mRotationOffset, Pivot::sZeroVector);
+}
+
+void ZozNode::SetRotationPivot(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mRotationPivot, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetRPivot(vector);
+}
+
+const ZozVector4& ZozNode::GetRotationPivot(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mRotationPivot, Pivot::sZeroVector);
+}
+
+void ZozNode::SetPreRotation(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mPreRotation, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetPreRM(vector);
+}
+
+const ZozVector4& ZozNode::GetPreRotation(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mPreRotation, Pivot::sZeroVector);
+}
+
+void ZozNode::SetPostRotation(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mPostRotation, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetPostRM(vector);
+}
+
+const ZozVector4& ZozNode::GetPostRotation(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mPostRotation, Pivot::sZeroVector);
+}
+
+void ZozNode::SetScalingOffset(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mScalingOffset, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetSOffset(vector);
+}
+
+const ZozVector4& ZozNode::GetScalingOffset(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mScalingOffset, Pivot::sZeroVector);
+}
+
+void ZozNode::SetScalingPivot(EPivotSet set, ZozVector4 vector)
+{
+    if (StoreVector(set, &Pivot::mScalingPivot, Pivot::sZeroVector, vector) && set == eSourcePivotSet)
+        mTransform.SetSPivot(vector);
+}
+
+const ZozVector4& ZozNode::GetScalingPivot(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mScalingPivot, Pivot::sZeroVector);
+}
+
+void ZozNode::SetGeometricTranslation(EPivotSet set, ZozVector4 vector)
+{
+    StoreVector(set, &Pivot::mGeometricTranslation, Pivot::sZeroVector, vector);
+}
+
+ZozVector4 ZozNode::GetGeometricTranslation(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mGeometricTranslation, Pivot::sZeroVector);
+}
+
+void ZozNode::SetGeometricRotation(EPivotSet set, ZozVector4 vector)
+{
+    StoreVector(set, &Pivot::mGeometricRotation, Pivot::sZeroVector, vector);
+}
+
+ZozVector4 ZozNode::GetGeometricRotation(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mGeometricRotation, Pivot::sZeroVector);
+}
+
+void ZozNode::SetGeometricScaling(EPivotSet set, ZozVector4 vector)
+{
+    StoreVector(set, &Pivot::mGeometricScaling, Pivot::sOneVector, vector);
+}
+
+ZozVector4 ZozNode::GetGeometricScaling(EPivotSet set) const
+{
+    return ReadVector(set, &Pivot::mGeometricScaling, Pivot::sOneVector);
+}
+
+void ZozNode::SetRotationOrder(EPivotSet set, ZozEuler::EOrder order)
+{
+    if (!IsValidPivotSet(set))
+        return;
+    if (order != ZozEuler::eOrderXYZ || !mPivots.mIsDefault[set]) {
+        mPivots.mIsDefault[set] = false;
+        WritePivot(set).mRotationOrder = order;
+    }
+    // The transform keeps its own rule for orders it does not know.
+    if (set == eSourcePivotSet)
+        mTransform.GetRotationOrder().SetOrder(order);
+}
+
+void ZozNode::GetRotationOrder(EPivotSet set, ZozEuler::EOrder& order) const
+{
+    order = ReadPivot(set).mRotationOrder;
+}
+
+void ZozNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool limitOnly)
+{
+    if (!IsValidPivotSet(set))
+        return;
+    mPivots.mIsDefault[set] = false;
+    WritePivot(set).mRotationSpaceForLimitOnly = limitOnly;
+    if (set == eSourcePivotSet)
+        mTransform.SetRotationSpaceForLimitOnly(limitOnly);
+}
+
+bool ZozNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const
+{
+    return ReadPivot(set).mRotationSpaceForLimitOnly;
+}
+
+void ZozNode::SetQuaternionInterpolation(EPivotSet set, EZozQuatInterpMode mode)
+{
+    if (!IsValidPivotSet(set))
+        return;
+    if (set == eSourcePivotSet)
+        QuaternionInterpolate.Set(mode);
+    if (mode != eQuatInterpOff || !mPivots.mIsDefault[set]) {
+        mPivots.mIsDefault[set] = false;
+        WritePivot(set).mQuaternionInterpolate = mode;
+    }
+}
+
+EZozQuatInterpMode ZozNode::GetQuaternionInterpolation(EPivotSet set) const
+{
+    return ReadPivot(set).mQuaternionInterpolate;
+}
+
+void ZozNode::PivotSetToZedTransform(EPivotSet set)
+{
+    if (!IsValidPivotSet(set))
+        return;
+    const Pivot& pivot = ReadPivot(set);
+    auto vectorOf = [](const ZozOwned<ZozVector4>& vector) -> const ZozVector4& {
+        return vector ? *vector : Pivot::sZeroVector;
+    };
+    mTransform.GetRotationOrder().SetOrder(pivot.mRotationOrder);
+    mTransform.SetRotationSpaceForLimitOnly(pivot.mRotationSpaceForLimitOnly);
+    mTransform.SetROffset(vectorOf(pivot.mRotationOffset));
+    mTransform.SetRPivot(vectorOf(pivot.mRotationPivot));
+    mTransform.SetPreRM(vectorOf(pivot.mPreRotation));
+    mTransform.SetPostRM(vectorOf(pivot.mPostRotation));
+    mTransform.SetSOffset(vectorOf(pivot.mScalingOffset));
+    mTransform.SetSPivot(vectorOf(pivot.mScalingPivot));
+}
+
+void ZozNode::UpdatePropertiesFromPivotsAndLimits()
+{
+    const Pivot& pivot = ReadPivot(eSourcePivotSet);
+    auto vectorOf = [](const ZozOwned<ZozVector4>& vector, const ZozVector4& fallback) {
+        return Double3Of(vector ? *vector : fallback);
+    };
+    RotationOffset.Set(vectorOf(pivot.mRotationOffset, Pivot::sZeroVector));
+    RotationPivot.Set(vectorOf(pivot.mRotationPivot, Pivot::sZeroVector));
+    PreRotation.Set(vectorOf(pivot.mPreRotation, Pivot::sZeroVector));
+    PostRotation.Set(vectorOf(pivot.mPostRotation, Pivot::sZeroVector));
+    ScalingOffset.Set(vectorOf(pivot.mScalingOffset, Pivot::sZeroVector));
+    ScalingPivot.Set(vectorOf(pivot.mScalingPivot, Pivot::sZeroVector));
+    GeometricTranslation.Set(vectorOf(pivot.mGeometricTranslation, Pivot::sZeroVector));
+    GeometricRotation.Set(vectorOf(pivot.mGeometricRotation, Pivot::sZeroVector));
+    GeometricScaling.Set(vectorOf(pivot.mGeometricScaling, Pivot::sOneVector));
+    RotationOrder.Set(pivot.mRotationOrder);
+    RotationSpaceForLimitOnly.Set(pivot.mRotationSpaceForLimitOnly);
+    QuaternionInterpolate.Set(pivot.mQuaternionInterpolate);
+
+    LimitProperties{TranslationActive,
+                    {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                    TranslationMin,
+                    {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                    TranslationMax}
+        .Store(mTransform.GetTranslationLimits());
+    LimitProperties{RotationActive,
+                    {&RotationMinX, &RotationMinY, &RotationMinZ},
+                    RotationMin,
+                    {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                    RotationMax}
+        .Store(mTransform.GetRotationLimits());
+    LimitProperties{ScalingActive,
+                    {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                    ScalingMin,
+                    {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                    ScalingMax}
+        .Store(mTransform.GetScalingLimits());
+}
+
+void ZozNode::UpdatePivotsAndLimitsFromProperties()
+{
+    SetRotationOrder(eSourcePivotSet, RotationOrder.Get());
+
+    SetRotationOffset(eSourcePivotSet, PointOf(RotationOffset.Get()));
+    SetRotationPivot(eSourcePivotSet, PointOf(RotationPivot.Get()));
+    SetPreRotation(eSourcePivotSet, PointOf(PreRotation.Get()));
+    SetPostRotation(eSourcePivotSet, PointOf(PostRotation.Get()));
+    SetScalingOffset(eSourcePivotSet, PointOf(ScalingOffset.Get()));
+    SetScalingPivot(eSourcePivotSet, PointOf(ScalingPivot.Get()));
+    SetGeometricTranslation(eSourcePivotSet, PointOf(GeometricTranslation.Get()));
+    SetGeometricRotation(eSourcePivotSet, PointOf(GeometricRotation.Get()));
+    SetGeometricScaling(eSourcePivotSet, PointOf(GeometricScaling.Get()));
+
+    SetUseRotationSpaceForLimitOnly(eSourcePivotSet, RotationSpaceForLimitOnly.Get());
+
+    // Written back unchanged so the owner sees a set.
+    EZozQuatInterpMode mode = QuaternionInterpolate.Get();
+    int item = mode;
+    QuaternionInterpolate.Set(&item, eZozEnum, false);
+    if (mode != eQuatInterpOff || !mPivots.mIsDefault[eSourcePivotSet]) {
+        mPivots.mIsDefault[eSourcePivotSet] = false;
+        WritePivot(eSourcePivotSet).mQuaternionInterpolate = mode;
+    }
+
+    // The destination set never survives a load of the properties; its flag and state stay.
+    if (ZozNode::Pivot* destination = mPivots.mPivotSet[eDestinationPivotSet].get())
+        destination->Reset();
+
+    LimitProperties{TranslationActive,
+                    {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                    TranslationMin,
+                    {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                    TranslationMax}
+        .Load(mTransform.GetTranslationLimits());
+    LimitProperties{RotationActive,
+                    {&RotationMinX, &RotationMinY, &RotationMinZ},
+                    RotationMin,
+                    {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                    RotationMax}
+        .Load(mTransform.GetRotationLimits());
+    LimitProperties{ScalingActive,
+                    {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                    ScalingMin,
+                    {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                    ScalingMax}
+        .Load(mTransform.GetScalingLimits());
+
+    if (mode != eQuatInterpOff)
+        PushQuaternionInterpolationToAnimation(mode);
+}
+
+void ZozNode::PushQuaternionInterpolationToAnimation(EZozQuatInterpMode mode)
+{
+    auto setMode = ZozServices<ZozNodeServices>::Get().mSetCurveNodeQuaternionInterpolation;
+    ZozScene* scene = GetScene();
+    if (!setMode || !scene)
+        return;
+    ZozIteratorSrcBase stacks(scene, UpperClass(eAnimStackClass));
+    for (ZozObject* stack = stacks.GetFirst(); stack; stack = stacks.GetNext()) {
+        if (ZozAnimCurveNode* curveNode = LclRotation.GetCurveNode(ZozObjectAs<ZozAnimStack>(stack), false))
+            setMode(*curveNode, mode);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Settings kept only in properties
+
+namespace {
+
+void StoreXYZ(ZozPropertyT<double>& x, ZozPropertyT<double>& y, ZozPropertyT<double>& z, const ZozVector4& v)
+{
+    x.Set(v[0]);
+    y.Set(v[1]);
+    z.Set(v[2]);
+}
+
+ZozVector4 ReadXYZ(const ZozPropertyT<double>& x, const ZozPropertyT<double>& y, const ZozPropertyT<double>& z)
+{
+    return ZozVector4(x.Get(), y.Get(), z.Get(), 0.0);
+}
+
+} // namespace
+
+void ZozNode::SetRotationStiffness(ZozVector4 vector)
+{
+    StoreXYZ(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ, vector);
+}
+
+ZozVector4 ZozNode::GetRotationStiffness() const
+{
+    return ReadXYZ(RotationStiffnessX, RotationStiffnessY, RotationStiffnessZ);
+}
+
+void ZozNode::SetMinDampRange(ZozVector4 vector)
+{
+    StoreXYZ(MinDampRangeX, MinDampRangeY, MinDampRangeZ, vector);
+}
+
+ZozVector4 ZozNode::GetMinDampRange() const
+{
+    return ReadXYZ(MinDampRangeX, MinDampRangeY, MinDampRangeZ);
+}
+
+void ZozNode::SetMaxDampRange(ZozVector4 vector)
+{
+    StoreXYZ(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ, vector);
+}
+
+ZozVector4 ZozNode::GetMaxDampRange() const
+{
+    return ReadXYZ(MaxDampRangeX, MaxDampRangeY, MaxDampRangeZ);
+}
+
+void ZozNode::SetMinDampStrength(ZozVector4 vector)
+{
+    StoreXYZ(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ, vector);
+}
+
+ZozVector4 ZozNode::GetMinDampStrength() const
+{
+    return ReadXYZ(MinDampStrengthX, MinDampStrengthY, MinDampStrengthZ);
+}
+
+void ZozNode::SetMaxDampStrength(ZozVector4 vector)
+{
+    StoreXYZ(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ, vector);
+}
+
+ZozVector4 ZozNode::GetMaxDampStrength() const
+{
+    return ReadXYZ(MaxDampStrengthX, MaxDampStrengthY, MaxDampStrengthZ);
+}
+
+void ZozNode::SetPreferedAngle(ZozVector4 vector)
+{
+    StoreXYZ(PreferedAngleX, PreferedAngleY, PreferedAngleZ, vector);
+}
+
+ZozVector4 ZozNode::GetPreferedAngle() const
+{
+    return ReadXYZ(PreferedAngleX, PreferedAngleY, PreferedAngleZ);
+}
+
+void ZozNode::SetRotationActive(bool active)
+{
+    mTransform.GetRotationLimits().SetActive(active);
+    RotationActive.Set(active);
+}
+
+void ZozNode::SetRotationActiveProperty(bool active)
+{
+    RotationActive.Set(active);
+}
+
+bool ZozNode::GetRotationActive() const
+{
+    return RotationActive.Get();
+}
 
 } // namespace zudavi

@@ -1,6 +1,7 @@
 #include "zudavi/scenegraph/zozscene.h"
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcharacter.h"
@@ -155,7 +156,7 @@ void ZozScene::DestroyAllMembers(bool recursive)
 
 void ZozScene::ResetEvaluator(ZozAnimEvaluator* evaluator)
 {
-    const ZozManagerServices& services = ZozManager::GetServices();
+    const ZozManagerServices& services = ZozServices<ZozManagerServices>::Get();
     if (evaluator && services.mResetEvaluator)
         services.mResetEvaluator(evaluator);
 }

@@ -2,19 +2,20 @@
 
 #include <cmath>
 
+#include "zudavi/base/zozconstants.h"
+
 namespace zudavi {
 
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr double kTolerance = 1e-6;
 
 // Keeps a dividend away from zero; 0 itself becomes the negative epsilon.
 double Safe(double value)
 {
-    if (std::fabs(value) > kEpsilon)
+    if (std::fabs(value) > kZozEpsilon)
         return value;
-    return value > 0.0 ? kEpsilon : -kEpsilon;
+    return value > 0.0 ? kZozEpsilon : -kZozEpsilon;
 }
 
 struct UnitNames

@@ -1,0 +1,721 @@
+#include "zudavi/scenegraph/zoznode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "node_fixture.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozsurfacephong.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/scenegraph/zoznull.h"
+
+using namespace zudavi;
+using zudavi_test::NodeTest;
+
+namespace {
+
+class ZozNodeTest : public NodeTest
+{
+};
+
+enum EKind { kBool, kDouble, kDouble3, kEnum, kInt, kReference };
+
+struct PropertyRow
+{
+    const char* mName;
+    const ZozDataType* mType;
+    EKind mKind;
+    double mX, mY, mZ;
+    int mFlags;
+};
+
+// clang-format off
+const PropertyRow kNodeProperties[] = {
+    {"QuaternionInterpolate", &ZozEnumDT, kEnum, 0, 0, 0, 1},
+    {"RotationOffset", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"RotationPivot", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"ScalingOffset", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"ScalingPivot", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"TranslationActive", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMin", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"TranslationMax", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"TranslationMinX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMinY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMinZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMaxX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMaxY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"TranslationMaxZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationOrder", &ZozEnumDT, kEnum, 0, 0, 0, 1},
+    {"RotationSpaceForLimitOnly", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationStiffnessX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"RotationStiffnessY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"RotationStiffnessZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"AxisLen", &ZozDoubleDT, kDouble, 10, 0, 0, 1},
+    {"PreRotation", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"PostRotation", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"RotationActive", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMin", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"RotationMax", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"RotationMinX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMinY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMinZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMaxX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMaxY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"RotationMaxZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"InheritType", &ZozEnumDT, kEnum, 0, 0, 0, 1},
+    {"ScalingActive", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMin", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"ScalingMax", &ZozDouble3DT, kDouble3, 1, 1, 1, 1},
+    {"ScalingMinX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMinY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMinZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMaxX", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMaxY", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"ScalingMaxZ", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"GeometricTranslation", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"GeometricRotation", &ZozDouble3DT, kDouble3, 0, 0, 0, 1},
+    {"GeometricScaling", &ZozDouble3DT, kDouble3, 1, 1, 1, 1},
+    {"MinDampRangeX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MinDampRangeY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MinDampRangeZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampRangeX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampRangeY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampRangeZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MinDampStrengthX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MinDampStrengthY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MinDampStrengthZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampStrengthX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampStrengthY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"MaxDampStrengthZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"PreferedAngleX", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"PreferedAngleY", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"PreferedAngleZ", &ZozDoubleDT, kDouble, 0, 0, 0, 1},
+    {"LookAtProperty", &ZozReferenceObjectDT, kReference, 0, 0, 0, 1},
+    {"UpVectorProperty", &ZozReferenceObjectDT, kReference, 0, 0, 0, 1},
+    {"Show", &ZozBoolDT, kBool, 1, 0, 0, 1},
+    {"NegativePercentShapeSupport", &ZozBoolDT, kBool, 1, 0, 0, 1},
+    {"DefaultAttributeIndex", &ZozIntDT, kInt, -1, 0, 0, 1},
+    {"Freeze", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"LODBox", &ZozBoolDT, kBool, 0, 0, 0, 1},
+    {"Lcl Translation", &ZozLocalTranslationDT, kDouble3, 0, 0, 0, 3},
+    {"Lcl Rotation", &ZozLocalRotationDT, kDouble3, 0, 0, 0, 3},
+    {"Lcl Scaling", &ZozLocalScalingDT, kDouble3, 1, 1, 1, 3},
+    {"Visibility", &ZozVisibilityDT, kDouble, 1, 0, 0, 3},
+    {"Visibility Inheritance", &ZozVisibilityInheritanceDT, kBool, 1, 0, 0, 1},
+};
+// clang-format on
+
+void ExpectDefault(const ZozProperty& property, const PropertyRow& row)
+{
+    switch (row.mKind) {
+    case kBool:
+        EXPECT_EQ(property.Get<bool>(), row.mX != 0) << row.mName;
+        break;
+    case kDouble:
+        EXPECT_EQ(property.Get<double>(), row.mX) << row.mName;
+        break;
+    case kDouble3: {
+        ZozDouble3 value = property.Get<ZozDouble3>();
+        EXPECT_EQ(value[0], row.mX) << row.mName;
+        EXPECT_EQ(value[1], row.mY) << row.mName;
+        EXPECT_EQ(value[2], row.mZ) << row.mName;
+        break;
+    }
+    case kEnum: {
+        int value = -1;
+        property.Get(&value, eZozEnum);
+        EXPECT_EQ(value, int(row.mX)) << row.mName;
+        EXPECT_EQ(property.GetPropertyDataType().GetType(), eZozEnum) << row.mName;
+        break;
+    }
+    case kInt:
+        EXPECT_EQ(property.Get<int>(), int(row.mX)) << row.mName;
+        break;
+    case kReference:
+        EXPECT_EQ(property.GetSrcObjectCount(), 0) << row.mName;
+        break;
+    }
+}
+
+std::vector<std::string> EnumLabels(const ZozProperty& property)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i < property.GetEnumCount(); ++i)
+        labels.push_back(property.GetEnumValue(i));
+    return labels;
+}
+
+// Records the names of the node's properties in the order they are set.
+struct SetRecorder : ZozEventHandler
+{
+    int GetHandledEventTypeId() const override { return ZozObjectPropertyChanged::GetClassTypeId(); }
+    void HandleEvent(const ZozEventBase& event) override
+    {
+        mNames.push_back(static_cast<const ZozObjectPropertyChanged&>(event).mProperty.GetName().Buffer());
+    }
+    std::vector<std::string> mNames;
+};
+
+bool SameVector(const ZozVector4& a, const ZozVector4& b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+} // namespace
+
+// Twice: the first node fills the class template, the second reads it.
+TEST_F(ZozNodeTest, SeventyOnePropertiesInOrder)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        ZozNode* node = NewNode();
+        ZozPropertyHandle child = node->mRootProperty.GetPropertyHandle().GetChild();
+        int index = 0;
+        for (const PropertyRow& row : kNodeProperties) {
+            ASSERT_TRUE(child.Valid()) << index;
+            ZozProperty property(child);
+            EXPECT_STREQ(property.GetNameAsCStr(), row.mName) << index;
+            EXPECT_EQ(property.GetPropertyDataType(), *row.mType) << row.mName;
+            EXPECT_EQ(int(property.GetFlags()), row.mFlags) << row.mName;
+            ExpectDefault(property, row);
+            child = child.GetSibling();
+            ++index;
+        }
+        EXPECT_FALSE(child.Valid());
+        EXPECT_EQ(index, 71);
+        EXPECT_EQ(EnumLabels(node->QuaternionInterpolate),
+                  (std::vector<std::string>{"OFF", "Classic", "Auto", "Slerp", "Squad"}));
+        EXPECT_EQ(EnumLabels(node->RotationOrder),
+                  (std::vector<std::string>{"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY",
+                                            "Euler ZYX", "Spheric XYZ"}));
+        EXPECT_EQ(EnumLabels(node->InheritType), (std::vector<std::string>{"RrSs", "RSrs", "Rrs"}));
+        // The members name the node's own properties, whether declared or bound from the template.
+        ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        EXPECT_EQ(node->QuaternionInterpolate, ZozProperty(root.Find("QuaternionInterpolate", true)));
+        EXPECT_EQ(node->PreferedAngleY, ZozProperty(root.Find("PreferedAngleY", true)));
+        EXPECT_EQ(node->VisibilityInheritance, ZozProperty(root.Find("Visibility Inheritance", true)));
+    }
+    ZozNode* first = NewNode("first");
+    ZozNode* second = NewNode("second");
+    second->AxisLen.Set(2.0);
+    EXPECT_EQ(first->AxisLen.Get(), 10.0);
+    EXPECT_EQ(second->AxisLen.Get(), 2.0);
+}
+
+TEST_F(ZozNodeTest, NewNodeState)
+{
+    ZozNode* node = NewNode();
+    EXPECT_EQ(node->GetShadingMode(), ZozNode::eLightShading);
+    EXPECT_EQ(node->GetCullingMode(), ZozNode::eCullingOff);
+    EXPECT_FALSE(node->mInheritTypeNeedsFix);
+    EXPECT_TRUE(node->GetVisibility());
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_EQ(node->GetChildCount(), 0);
+    EXPECT_EQ(node->GetCharacterLinkCount(), 0);
+    EXPECT_EQ(node->GetChildNameCount(), 0u);
+    EXPECT_TRUE(SameVector(node->GetPostTargetRotation(), ZozVector4(0, 0, 0, 0)));
+    for (int set = 0; set < 2; ++set) {
+        ZozNode::EPivotState state;
+        node->GetPivotState(ZozNode::EPivotSet(set), state);
+        EXPECT_EQ(state, ZozNode::ePivotStateInactive);
+        EXPECT_TRUE(node->GetPivots().mIsDefault[set]);
+        EXPECT_EQ(node->GetPivots().mPivotSet[set], nullptr);
+    }
+}
+
+TEST_F(ZozNodeTest, ChildrenAndParents)
+{
+    ZozNode* root = NewNode("root");
+    ZozNode* a = NewNode("a");
+    ZozNode* b = NewNode("b");
+    ZozNode* other = NewNode("other");
+    EXPECT_FALSE(root->AddChild(nullptr));
+    ASSERT_TRUE(root->AddChild(a));
+    ASSERT_TRUE(root->AddChild(b));
+    EXPECT_EQ(a->GetParent(), root);
+    // A present child is added again as the last one.
+    ASSERT_TRUE(root->AddChild(a));
+    EXPECT_EQ(root->GetChild(0), b);
+    EXPECT_EQ(root->GetChild(1), a);
+    EXPECT_EQ(root->GetChild(2), nullptr);
+    EXPECT_EQ(root->GetChild(-1), nullptr);
+    // Adding to another parent moves it.
+    ASSERT_TRUE(other->AddChild(b));
+    EXPECT_EQ(b->GetParent(), other);
+    EXPECT_EQ(root->GetChildCount(), 1);
+    EXPECT_EQ(root->RemoveChild(b), b); // not a child of root: nothing happens
+    EXPECT_EQ(b->GetParent(), other);
+    EXPECT_EQ(root->RemoveChild(nullptr), nullptr);
+    EXPECT_EQ(other->RemoveChild(b), b);
+    EXPECT_EQ(b->GetParent(), nullptr);
+}
+
+TEST_F(ZozNodeTest, AddChildRefusesCycles)
+{
+    ZozNode* root = NewNode("root");
+    ZozNode* middle = NewNode("middle");
+    ZozNode* leaf = NewNode("leaf");
+    root->AddChild(middle);
+    middle->AddChild(leaf);
+    ZozNode* loner = NewNode("loner");
+    EXPECT_FALSE(root->AddChild(root));
+    EXPECT_FALSE(leaf->AddChild(root));
+    EXPECT_FALSE(leaf->AddChild(middle));
+    EXPECT_FALSE(middle->AddChild(root));
+    // Nothing changed on refusal.
+    EXPECT_EQ(middle->GetParent(), root);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    EXPECT_TRUE(leaf->AddChild(loner));
+    // A cycle that came from a file (direct connections) does not hang the check.
+    ZozNode* x = NewNode("x");
+    ZozNode* y = NewNode("y");
+    x->mRootProperty.ConnectSrcObject(y);
+    y->mRootProperty.ConnectSrcObject(x);
+    ZozNode* z = NewNode("z");
+    z->AddChild(NewNode("zchild"));
+    EXPECT_TRUE(x->AddChild(z));
+    EXPECT_FALSE(x->AddChild(y)); // y is already x's parent
+}
+
+TEST_F(ZozNodeTest, CountAndFind)
+{
+    ZozNode* root = NewNode("root");
+    ZozNode* b = NewNode("B");
+    ZozNode* grandchild = NewNode("A");
+    ZozNode* second = NewNode("A");
+    root->AddChild(b);
+    root->AddChild(second);
+    b->AddChild(grandchild);
+    b->AddChild(NewNode("c1"));
+    b->AddChild(NewNode("c2"));
+    EXPECT_EQ(root->GetChildCount(false), 2);
+    EXPECT_EQ(root->GetChildCount(true), 5);
+    EXPECT_EQ(root->FindChild("A", true), grandchild); // depth first before siblings
+    EXPECT_EQ(root->FindChild("A", false), second);
+    EXPECT_EQ(root->FindChild("none", true), nullptr);
+    grandchild->SetName("renamed");
+    EXPECT_EQ(root->FindChild("A", true, true), grandchild);
+    EXPECT_EQ(root->FindChild("renamed", true, true), nullptr);
+    EXPECT_EQ(root->FindChild("renamed", true, false), grandchild);
+}
+
+TEST_F(ZozNodeTest, DeepChainNeedsNoCallStack)
+{
+    const int kDepth = 100000;
+    std::vector<ZozNode*> chain;
+    ZozNode* root = NewNode("root");
+    chain.push_back(root);
+    ZozNode* last = root;
+    for (int i = 1; i < kDepth; ++i) {
+        ZozNode* next = NewNode("n");
+        ASSERT_TRUE(last->AddChild(next));
+        chain.push_back(next);
+        last = next;
+    }
+    last->SetName("deepest");
+    EXPECT_EQ(root->GetChildCount(true), kDepth - 1);
+    EXPECT_EQ(root->FindChild("deepest", true), last);
+    SetPivotStateRecursive(root, ZozNode::eSourcePivotSet, ZozNode::ePivotStateActive);
+    ZozNode::EPivotState state;
+    last->GetPivotState(ZozNode::eSourcePivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateActive);
+    EXPECT_FALSE(last->AddChild(root));
+    // Newest first: the manager's own tear-down takes the oldest first, which costs a shift per object.
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
+        (*node)->Destroy();
+}
+
+TEST_F(ZozNodeTest, TargetsAndVisibility)
+{
+    ZozNode* node = NewNode();
+    ZozNode* target = NewNode("target");
+    node->SetTarget(target);
+    EXPECT_EQ(node->GetTarget(), target);
+    node->SetTarget(nullptr);
+    EXPECT_EQ(node->GetTarget(), nullptr);
+    node->SetTargetUp(target);
+    EXPECT_EQ(node->GetTargetUp(), target);
+    ZozNull* notANode = ZozNull::Create(mManager, "null");
+    node->LookAtProperty.ConnectSrcObject(notANode);
+    EXPECT_EQ(node->GetTarget(), nullptr);
+
+    node->SetVisibility(false);
+    EXPECT_EQ(node->Visibility.Get(), 0.0);
+    EXPECT_FALSE(node->GetVisibility());
+    node->Visibility.Set(0.25);
+    EXPECT_TRUE(node->GetVisibility());
+    node->Visibility.Set(std::nan(""));
+    EXPECT_TRUE(node->GetVisibility());
+}
+
+TEST_F(ZozNodeTest, Materials)
+{
+    ZozNode* node = NewNode();
+    ZozSurfacePhong* red = ZozSurfacePhong::Create(mManager, "red");
+    ZozSurfacePhong* blue = ZozSurfacePhong::Create(mManager, "blue");
+    ZozNull* null = ZozNull::Create(mManager, "null");
+    node->AddNodeAttribute(null);
+    EXPECT_EQ(node->AddMaterial(reinterpret_cast<ZozSurfaceMaterial*>(red)), 0);
+    EXPECT_EQ(node->AddMaterial(reinterpret_cast<ZozSurfaceMaterial*>(blue)), 1);
+    EXPECT_EQ(node->AddMaterial(nullptr), 1);
+    EXPECT_EQ(node->GetMaterialCount(), 2);
+    EXPECT_EQ(ZozObjectOf(node->GetMaterial(1)), static_cast<ZozObject*>(blue));
+    EXPECT_EQ(node->GetMaterial(2), nullptr);
+    EXPECT_EQ(node->GetMaterialIndex("blue"), 1);
+    EXPECT_EQ(node->GetMaterialIndex("green"), -1);
+    EXPECT_TRUE(node->RemoveMaterial(reinterpret_cast<ZozSurfaceMaterial*>(red)));
+    EXPECT_EQ(node->GetMaterialCount(), 1);
+    node->RemoveAllMaterials();
+    EXPECT_EQ(node->GetMaterialCount(), 0);
+    EXPECT_EQ(node->GetNodeAttributeCount(), 1);
+}
+
+TEST_F(ZozNodeTest, CharacterLinksAndChildNames)
+{
+    ZozNode* node = NewNode();
+    int slot = 0;
+    ZozCharacter* character = reinterpret_cast<ZozCharacter*>(&slot); // only compared, never reached
+    EXPECT_EQ(node->AddCharacterLink(character, 1, 5, 0), 0);
+    EXPECT_EQ(node->AddCharacterLink(character, 3, 5, 2), 1);
+    EXPECT_EQ(node->AddCharacterLink(character, 1, 5, 0), 2);
+    EXPECT_EQ(node->FindCharacterLink(character, 1, 5, 0), 0);
+    EXPECT_EQ(node->FindCharacterLink(nullptr, 1, 5, 0), -1);
+    EXPECT_EQ(node->RemoveCharacterLink(character, 1, 5, 0), 0);
+    EXPECT_EQ(node->GetCharacterLinkCount(), 2);
+    EXPECT_EQ(node->FindCharacterLink(character, 1, 5, 0), 1);
+    ZozCharacter* got = nullptr;
+    int type = 0, id = 0, sub = 0;
+    EXPECT_TRUE(node->GetCharacterLink(0, &got, &type, &id, &sub));
+    EXPECT_EQ(got, character);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(sub, 2);
+    EXPECT_FALSE(node->GetCharacterLink(0, &got, &type, nullptr, &sub));
+    EXPECT_FALSE(node->GetCharacterLink(2, &got, &type, &id, &sub));
+    EXPECT_EQ(node->RemoveCharacterLink(character, 9, 9, 9), -1);
+
+    node->AddChildName("left");
+    node->AddChildName("right");
+    EXPECT_EQ(node->GetChildNameCount(), 2u);
+    EXPECT_STREQ(node->GetChildName(1), "right");
+    EXPECT_EQ(node->GetChildName(2), nullptr);
+    EXPECT_EQ(node->GetChildName(~0u), nullptr);
+}
+
+TEST_F(ZozNodeTest, CopyTakesPivotsTransformAndProperties)
+{
+    ZozNode* source = NewNode("source");
+    ZozNode* copy = NewNode("copy");
+    source->SetRotationPivot(ZozNode::eSourcePivotSet, ZozVector4(1, 2, 3, 1));
+    source->SetGeometricScaling(ZozNode::eDestinationPivotSet, ZozVector4(2, 2, 2, 1));
+    source->SetQuaternionInterpolation(ZozNode::eSourcePivotSet, eQuatInterpSlerp);
+    source->SetShadingMode(ZozNode::eWireFrame);
+    source->SetCullingMode(ZozNode::eCullingOnCW);
+    source->SetVisibility(false);
+    source->AxisLen.Set(3.0);
+    source->GetRotationLimits().SetActive(true);
+    source->SetPostTargetRotation(ZozVector4(4, 5, 6, 7));
+    copy->Copy(*source);
+    EXPECT_TRUE(SameVector(copy->GetRotationPivot(ZozNode::eSourcePivotSet), ZozVector4(1, 2, 3, 1)));
+    EXPECT_TRUE(SameVector(copy->GetGeometricScaling(ZozNode::eDestinationPivotSet), ZozVector4(2, 2, 2, 1)));
+    EXPECT_EQ(copy->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
+    EXPECT_EQ(copy->QuaternionInterpolate.Get(), eQuatInterpSlerp);
+    EXPECT_EQ(copy->GetShadingMode(), ZozNode::eWireFrame);
+    EXPECT_EQ(copy->GetCullingMode(), ZozNode::eCullingOnCW);
+    EXPECT_FALSE(copy->GetVisibility());
+    EXPECT_EQ(copy->AxisLen.Get(), 3.0);
+    EXPECT_TRUE(copy->GetRotationLimits().GetActive());
+    EXPECT_TRUE(copy->GetTransform().HasRPivot());
+    EXPECT_TRUE(SameVector(copy->GetPostTargetRotation(), ZozVector4(4, 5, 6, 7)));
+    EXPECT_STREQ(copy->GetName(), "source");
+
+    // Another class changes nothing.
+    ZozNull* null = ZozNull::Create(mManager, "null");
+    ZozNode* untouched = NewNode("untouched");
+    untouched->Copy(*null);
+    EXPECT_STREQ(untouched->GetName(), "untouched");
+    EXPECT_EQ(untouched->GetPivots().mPivotSet[0], nullptr);
+}
+
+TEST_F(ZozNodeTest, DeepCloneWithAttributesAndTarget)
+{
+    ZozNode* node = NewNode("node");
+    ZozNode* target = NewNode("target");
+    ZozMesh* mesh = ZozMesh::Create(mManager, "mesh");
+    node->AddNodeAttribute(mesh);
+    node->SetTarget(target);
+    node->AddChild(NewNode("child"));
+    ZozNode* clone = node->DeepCloneWithNodeAttributes();
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->GetMesh(), nullptr);
+    EXPECT_NE(clone->GetMesh(), mesh);
+    EXPECT_EQ(clone->GetDefaultNodeAttributeIndex(), 0);
+    ASSERT_NE(clone->GetTarget(), nullptr);
+    EXPECT_NE(clone->GetTarget(), target);
+    EXPECT_EQ(node->GetTarget(), target);
+    EXPECT_EQ(clone->GetChildCount(), 0);
+}
+
+TEST_F(ZozNodeTest, SettingAPropertyFlushesTheNodeFromItsEvaluator)
+{
+    static std::vector<ZozNode*> sFlushed;
+    sFlushed.clear();
+    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
+    ZozNodeServices services = previous;
+    services.mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
+    ZozServices<ZozNodeServices>::Set(services);
+    ZozNode* node = NewNode();
+    sFlushed.clear();
+    node->AxisLen.Set(4.0);
+    node->AxisLen.Get();
+    ZozServices<ZozNodeServices>::Set(previous);
+    ASSERT_EQ(sFlushed.size(), 1u);
+    EXPECT_EQ(sFlushed[0], node);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Pivot sets
+
+TEST_F(ZozNodeTest, NewNodeReadsDefaultsWithoutARecord)
+{
+    ZozNode* node = NewNode();
+    for (int set = 0; set < 2; ++set) {
+        ZozNode::EPivotSet s = ZozNode::EPivotSet(set);
+        EXPECT_TRUE(SameVector(node->GetRotationPivot(s), ZozVector4(0, 0, 0, 1)));
+        EXPECT_TRUE(SameVector(node->GetGeometricScaling(s), ZozVector4(1, 1, 1, 1)));
+        ZozEuler::EOrder order = ZozEuler::eOrderZYX;
+        node->GetRotationOrder(s, order);
+        EXPECT_EQ(order, ZozEuler::eOrderXYZ);
+        EXPECT_EQ(node->GetPivots().mPivotSet[set], nullptr);
+    }
+    EXPECT_TRUE(SameVector(ZozNode::Pivot::sZeroVector, ZozVector4(0, 0, 0, 1)));
+    EXPECT_TRUE(SameVector(ZozNode::Pivot::sOneVector, ZozVector4(1, 1, 1, 1)));
+}
+
+TEST_F(ZozNodeTest, VectorSettersMakeARecordOnlyForAnotherValue)
+{
+    typedef void (ZozNode::*Setter)(ZozNode::EPivotSet, ZozVector4);
+    struct Case
+    {
+        const char* label;
+        Setter setter;
+        int set;
+        ZozVector4 value;
+        bool record;
+        bool transformWritten;
+    };
+    const double nan = std::nan("");
+    const Case kCases[] = {
+        {"pivot w ignored", &ZozNode::SetRotationPivot, 0, ZozVector4(0, 0, 0, 7), false, true},
+        {"pivot", &ZozNode::SetRotationPivot, 0, ZozVector4(1, 0, 0, 1), true, true},
+        {"destination pivot", &ZozNode::SetRotationPivot, 1, ZozVector4(1, 0, 0, 1), true, false},
+        {"NaN never equals", &ZozNode::SetRotationOffset, 0, ZozVector4(nan, 0, 0, 1), true, true},
+        {"geometric scaling one", &ZozNode::SetGeometricScaling, 0, ZozVector4(1, 1, 1, 0), false, false},
+        {"geometric scaling", &ZozNode::SetGeometricScaling, 0, ZozVector4(2, 1, 1, 1), true, false},
+        {"geometric translation", &ZozNode::SetGeometricTranslation, 0, ZozVector4(0, 0, 0, 0), false, false},
+        {"scaling offset", &ZozNode::SetScalingOffset, 0, ZozVector4(0, 0, -0.0, 1), false, true},
+        {"invalid set", &ZozNode::SetRotationPivot, 5, ZozVector4(1, 2, 3, 1), false, false},
+        {"negative set", &ZozNode::SetRotationPivot, -1, ZozVector4(1, 2, 3, 1), false, false},
+    };
+    for (const Case& c : kCases) {
+        ZozNode* node = NewNode();
+        ZozTransform& transform = node->GetTransform();
+        // The transform marks a vector present only when it is not zero: seed it so a zero write shows.
+        bool zero = c.value[0] == 0 && c.value[1] == 0 && c.value[2] == 0;
+        if (zero) {
+            transform.SetROffset(ZozVector4(9, 9, 9, 1));
+            transform.SetRPivot(ZozVector4(9, 9, 9, 1));
+            transform.SetSOffset(ZozVector4(9, 9, 9, 1));
+        }
+        (node->*c.setter)(ZozNode::EPivotSet(c.set), c.value);
+        bool record = node->GetPivots().mPivotSet[0] != nullptr || node->GetPivots().mPivotSet[1] != nullptr;
+        EXPECT_EQ(record, c.record) << c.label;
+        bool written = zero ? !(transform.HasRPivot() && transform.HasROffset() && transform.HasSOffset())
+                            : transform.HasRPivot() || transform.HasROffset() || transform.HasSOffset();
+        EXPECT_EQ(written, c.transformWritten) << c.label;
+        if (c.set == 1)
+            EXPECT_FALSE(node->GetPivots().mIsDefault[1]) << c.label;
+        node->Destroy();
+    }
+    ZozNode* node = NewNode();
+    node->SetRotationPivot(ZozNode::eDestinationPivotSet, ZozVector4(1, 2, 3, 4));
+    EXPECT_TRUE(SameVector(node->GetRotationPivot(ZozNode::eDestinationPivotSet), ZozVector4(1, 2, 3, 4)));
+    EXPECT_TRUE(SameVector(node->GetRotationPivot(ZozNode::EPivotSet(7)), ZozVector4(0, 0, 0, 1)));
+    // Once written, a set stores defaults too.
+    node->SetRotationPivot(ZozNode::eDestinationPivotSet, ZozVector4(0, 0, 0, 0));
+    EXPECT_TRUE(SameVector(node->GetRotationPivot(ZozNode::eDestinationPivotSet), ZozVector4(0, 0, 0, 0)));
+}
+
+TEST_F(ZozNodeTest, OrderInterpolationAndState)
+{
+    ZozNode* node = NewNode();
+    node->SetRotationOrder(ZozNode::eSourcePivotSet, ZozEuler::EOrder(6));
+    ZozEuler::EOrder order;
+    node->GetRotationOrder(ZozNode::eSourcePivotSet, order);
+    EXPECT_EQ(int(order), 6);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), ZozEuler::eOrderXYZ);
+
+    ZozNode* fresh = NewNode("fresh");
+    fresh->SetQuaternionInterpolation(ZozNode::eDestinationPivotSet, eQuatInterpOff);
+    EXPECT_EQ(fresh->GetPivots().mPivotSet[1], nullptr);
+    EXPECT_TRUE(fresh->GetPivots().mIsDefault[1]);
+    fresh->QuaternionInterpolate.Set(eQuatInterpAuto);
+    fresh->SetQuaternionInterpolation(ZozNode::eSourcePivotSet, eQuatInterpOff);
+    EXPECT_EQ(fresh->QuaternionInterpolate.Get(), eQuatInterpOff);
+    EXPECT_EQ(fresh->GetPivots().mPivotSet[0], nullptr);
+    fresh->SetQuaternionInterpolation(ZozNode::eDestinationPivotSet, eQuatInterpSquad);
+    EXPECT_EQ(fresh->GetQuaternionInterpolation(ZozNode::eDestinationPivotSet), eQuatInterpSquad);
+    EXPECT_EQ(fresh->QuaternionInterpolate.Get(), eQuatInterpOff);
+
+    ZozNode::EPivotState state;
+    fresh->SetPivotState(ZozNode::eSourcePivotSet, ZozNode::ePivotStateActive);
+    fresh->SetPivotState(ZozNode::eSourcePivotSet, ZozNode::ePivotStateInactive);
+    fresh->GetPivotState(ZozNode::eSourcePivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateActive);
+    fresh->SetPivotState(ZozNode::EPivotSet(2), ZozNode::ePivotStateActive);
+    fresh->GetPivotState(ZozNode::EPivotSet(2), state);
+    EXPECT_EQ(state, ZozNode::ePivotStateInactive);
+    fresh->Reset();
+    fresh->GetPivotState(ZozNode::eSourcePivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateInactive);
+    EXPECT_EQ(fresh->GetQuaternionInterpolation(ZozNode::eDestinationPivotSet), eQuatInterpOff);
+    EXPECT_TRUE(fresh->GetPivots().mIsDefault[1]);
+}
+
+TEST_F(ZozNodeTest, PropertyOnlySettingsDropW)
+{
+    ZozNode* node = NewNode();
+    node->SetRotationStiffness(ZozVector4(1, 2, 3, 4));
+    EXPECT_TRUE(SameVector(node->GetRotationStiffness(), ZozVector4(1, 2, 3, 0)));
+    node->SetPreferedAngle(ZozVector4(5, 6, 7, 8));
+    EXPECT_EQ(node->PreferedAngleZ.Get(), 7.0);
+    node->SetMaxDampStrength(ZozVector4(9, 8, 7, 6));
+    EXPECT_TRUE(SameVector(node->GetMaxDampStrength(), ZozVector4(9, 8, 7, 0)));
+    node->SetRotationActive(true);
+    EXPECT_TRUE(node->GetRotationActive());
+    EXPECT_TRUE(node->GetRotationLimits().GetActive());
+    node->SetRotationActiveProperty(false);
+    EXPECT_FALSE(node->GetRotationActive());
+    EXPECT_TRUE(node->GetRotationLimits().GetActive());
+    node->SetTransformationInheritType(ZozTransform::eInheritRrs);
+    ZozTransform::EInheritType type;
+    node->GetTransformationInheritType(type);
+    EXPECT_EQ(type, ZozTransform::eInheritRrs);
+    EXPECT_EQ(node->GetTransform().GetInheritType(), ZozTransform::eInheritRrs);
+}
+
+TEST_F(ZozNodeTest, PropertiesWrittenInTableOrder)
+{
+    ZozNode* node = NewNode();
+    const ZozNode::EPivotSet s = ZozNode::eSourcePivotSet;
+    node->SetRotationOffset(s, ZozVector4(1, 0, 0, 1));
+    node->SetRotationPivot(s, ZozVector4(2, 0, 0, 1));
+    node->SetPreRotation(s, ZozVector4(3, 0, 0, 1));
+    node->SetPostRotation(s, ZozVector4(4, 0, 0, 1));
+    node->SetScalingOffset(s, ZozVector4(5, 0, 0, 1));
+    node->SetScalingPivot(s, ZozVector4(6, 0, 0, 1));
+    node->SetGeometricTranslation(s, ZozVector4(7, 0, 0, 1));
+    node->SetGeometricRotation(s, ZozVector4(8, 0, 0, 1));
+    node->SetGeometricScaling(s, ZozVector4(9, 1, 1, 1));
+    node->SetRotationOrder(s, ZozEuler::eOrderZYX);
+    node->SetUseRotationSpaceForLimitOnly(s, true);
+    node->SetQuaternionInterpolation(s, eQuatInterpSlerp);
+    node->QuaternionInterpolate.Set(eQuatInterpOff); // so the copy back is a change
+    for (ZozLimits* limits : {&node->GetTranslationLimits(), &node->GetRotationLimits(), &node->GetScalingLimits()}) {
+        limits->SetActive(true);
+        limits->SetMinActive(true, true, true);
+        limits->SetMaxActive(true, true, true);
+        limits->SetMin(ZozDouble3(-5, -5, -5));
+        limits->SetMax(ZozDouble3(5, 5, 5));
+    }
+    SetRecorder* recorder = new SetRecorder;
+    node->AddListener(recorder);
+    node->UpdatePropertiesFromPivotsAndLimits();
+    std::vector<std::string> expected = {"RotationOffset",
+                                         "RotationPivot",
+                                         "PreRotation",
+                                         "PostRotation",
+                                         "ScalingOffset",
+                                         "ScalingPivot",
+                                         "GeometricTranslation",
+                                         "GeometricRotation",
+                                         "GeometricScaling",
+                                         "RotationOrder",
+                                         "RotationSpaceForLimitOnly",
+                                         "QuaternionInterpolate"};
+    for (const char* kind : {"Translation", "Rotation", "Scaling"}) {
+        std::string k = kind;
+        for (const char* suffix : {"Active", "MinX", "MinY", "MinZ", "Min", "MaxX", "MaxY", "MaxZ", "Max"})
+            expected.push_back(k + suffix);
+    }
+    EXPECT_EQ(recorder->mNames, expected);
+    EXPECT_EQ(node->RotationOrder.Get(), ZozEuler::eOrderZYX);
+    EXPECT_EQ(node->GeometricScaling.Get()[0], 9.0);
+    EXPECT_EQ(node->ScalingMax.Get()[1], 5.0);
+}
+
+TEST_F(ZozNodeTest, RoundTripKeepsSourceAndResetsDestination)
+{
+    ZozNode* node = NewNode();
+    const ZozNode::EPivotSet s = ZozNode::eSourcePivotSet;
+    const ZozNode::EPivotSet d = ZozNode::eDestinationPivotSet;
+    node->SetRotationPivot(s, ZozVector4(1, 2, 3, 1));
+    node->SetPreRotation(s, ZozVector4(10, 20, 30, 1));
+    node->SetGeometricRotation(s, ZozVector4(0, 90, 0, 1));
+    node->SetRotationOrder(s, ZozEuler::eOrderYZX);
+    node->SetQuaternionInterpolation(s, eQuatInterpClassic);
+    node->GetTranslationLimits().SetMaxActive(true, false, true);
+    node->GetTranslationLimits().SetMax(ZozDouble3(1, 2, 3));
+    node->SetRotationOffset(d, ZozVector4(4, 4, 4, 1));
+    node->SetRotationOrder(d, ZozEuler::eOrderZXY);
+
+    node->UpdatePropertiesFromPivotsAndLimits();
+    node->UpdatePivotsAndLimitsFromProperties();
+
+    EXPECT_TRUE(SameVector(node->GetRotationPivot(s), ZozVector4(1, 2, 3, 1)));
+    EXPECT_TRUE(SameVector(node->GetPreRotation(s), ZozVector4(10, 20, 30, 1)));
+    EXPECT_TRUE(SameVector(node->GetGeometricRotation(s), ZozVector4(0, 90, 0, 1)));
+    ZozEuler::EOrder order;
+    node->GetRotationOrder(s, order);
+    EXPECT_EQ(order, ZozEuler::eOrderYZX);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), ZozEuler::eOrderYZX);
+    EXPECT_EQ(node->GetQuaternionInterpolation(s), eQuatInterpClassic);
+    bool x, y, z;
+    node->GetTranslationLimits().GetMaxActive(x, y, z);
+    EXPECT_TRUE(x && !y && z);
+    EXPECT_EQ(node->GetTranslationLimits().GetMax()[2], 3.0);
+    // The destination set does not survive a load, though it stays written.
+    EXPECT_TRUE(SameVector(node->GetRotationOffset(d), ZozVector4(0, 0, 0, 1)));
+    node->GetRotationOrder(d, order);
+    EXPECT_EQ(order, ZozEuler::eOrderXYZ);
+    EXPECT_FALSE(node->GetPivots().mIsDefault[d]);
+}
+
+TEST_F(ZozNodeTest, PivotSetToTransformLoadsEitherSet)
+{
+    ZozNode* node = NewNode();
+    node->SetRotationPivot(ZozNode::eDestinationPivotSet, ZozVector4(1, 2, 3, 1));
+    node->SetRotationOrder(ZozNode::eDestinationPivotSet, ZozEuler::eOrderZXY);
+    node->PivotSetToZedTransform(ZozNode::eDestinationPivotSet);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), ZozEuler::eOrderZXY);
+    EXPECT_TRUE(node->GetTransform().HasRPivot());
+    node->PivotSetToZedTransform(ZozNode::eSourcePivotSet);
+    EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), ZozEuler::eOrderXYZ);
+}
+
+TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
+{
+    static int sCalls = 0;
+    sCalls = 0;
+    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
+    ZozNodeServices services = previous;
+    services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode&, EZozQuatInterpMode) { ++sCalls; };
+    ZozServices<ZozNodeServices>::Set(services);
+    ZozNode* node = NewNode();
+    node->QuaternionInterpolate.Set(eQuatInterpSlerp);
+    node->UpdatePivotsAndLimitsFromProperties();
+    ZozServices<ZozNodeServices>::Set(previous);
+    EXPECT_EQ(sCalls, 0);
+    EXPECT_EQ(node->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
+}
