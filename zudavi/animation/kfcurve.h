@@ -16,6 +16,8 @@ namespace zudavi {
 
 class ZozMemoryPool;
 class KFCurve;
+class KFCurveKeyListReader;
+class KFCurveKeyListWriter;
 
 // Bits of a key attribute's flags.
 enum : int {
@@ -598,6 +600,44 @@ private:
     void ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty, ZozTime offset,
                       const ReplaceValues& values);
     int FindPeakTimes(int key, ZozTime& first, ZozTime& second);
+
+public:
+    // Key format versions: below 4007 one key list record, from 4007 on parallel arrays.
+    typedef int ZozStoreVersionID;
+    // The key list of the older formats through any value stream; see kfcurvekeylist.h.
+    void KeyListWrite(KFCurveKeyListWriter& writer, int version);
+    // Reads up to count keys, growing with the keys actually read; the indices of unreadable keys go to bad.
+    void KeyListRead(KFCurveKeyListReader& reader, int count, int version, ZozArray<int>& bad);
+    // The tangent conventions of versions below 4000, converted after the keys are read.
+    void ConvertPre4000();
+    // Removes the given keys, the last first.
+    void RemoveBadKeys(const ZozArray<int>& bad);
+
+    // The array form: one entry per run of consecutive keys that share an attribute object, and its parts.
+    int KeyAttrRunCount() const;
+    // flags and counts get one element per run, words four (data 0, data 1, weights or bias, velocities).
+    void KeyAttrRunsGet(uint32_t* flags, uint32_t* words, uint32_t* counts) const;
+    // Builds the keys from the arrays of a file; a count below 0 or arrays that disagree are corrupted data,
+    // reported by a false result, and whatever agrees is kept. values or doubleValues null when absent.
+    bool KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy, const float* values,
+                      const double* doubleValues, int valueCount, const uint32_t* flags, int flagCount,
+                      const uint32_t* words, int wordCount, const uint32_t* counts, int countCount);
+    // Keys left without an attribute by the array form.
+    void KeyGetUnassigned(ZozArray<int>& bad) const;
+    // The text comments of the array form, handed out whenever they reach 2049 characters and at the end.
+    typedef void (*CommentSink)(void* context, const char* text);
+    static void KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink sink, void* context);
+    static void KeyAttrDataComment(const uint32_t* flags, const uint32_t* words, int runs, CommentSink sink,
+                                   void* context);
+    // Extrapolation letters: 'C' 'R' 'M' 'K' 'A' for 1 to 5 ('C' for 5 before version 4009), '0' otherwise.
+    static char ExtrapolationLetter(int type, int version);
+    static int ExtrapolationFromLetter(char letter);
+
+private:
+    void KeyListReadOne(KFCurveKeyListReader& reader, int version, char firstType, char& previousLetter,
+                        ZozArray<int>& bad);
+    // The previous key's next-left data is about to change: it gets an attribute of its own first.
+    KPriFCurveKeyAttr* OwnAttr(int index);
     // ==== end of the editing block ====
 };
 
