@@ -9,44 +9,43 @@ namespace zudavi {
 
 namespace {
 
-constexpr float kOneThird = 1.0f / 3.0f;
-constexpr int kSolveSteps = 15;
-constexpr double kSolveTolerance = 1e-6;
+constexpr int kSplitSolveSteps = 15;
+constexpr double kSplitSolveTolerance = 1e-6;
 // Old flags kept by an overriding key: all but interpolation, tangent mode, tangent visibility and weights.
-constexpr unsigned kOverrideKeep = 0xFCCF80F1u;
+constexpr unsigned kCandidateOverrideKeep = 0xFCCF80F1u;
 
-bool IsCubic(int flags)
+bool CandidateIsCubic(int flags)
 {
     return (flags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
 }
 
-bool IsCubicAutoBit(int flags)
+bool CandidateIsCubicAuto(int flags)
 {
     return (flags & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO)) ==
            (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO);
 }
 
-bool IsCubicTCB(int flags)
+bool CandidateIsCubicTCB(int flags)
 {
     return (flags & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB)) ==
            (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB);
 }
 
-float Lerp(float a, float b, double u)
+float SplitLerp(float a, float b, double u)
 {
     return float(double(a) + (double(b) - double(a)) * u);
 }
 
-float Warp(float sigma, float u, float wR, float wL)
+float SplitWarp(float sigma, float u, float wR, float wL)
 {
-    float a = Lerp(0.0f, wR, sigma);
-    float b = Lerp(wR, 1.0f - wL, sigma);
-    float c = Lerp(1.0f - wL, 1.0f, sigma);
-    return Lerp(Lerp(a, b, sigma), Lerp(b, c, sigma), sigma) - u;
+    float a = SplitLerp(0.0f, wR, sigma);
+    float b = SplitLerp(wR, 1.0f - wL, sigma);
+    float c = SplitLerp(1.0f - wL, 1.0f, sigma);
+    return SplitLerp(SplitLerp(a, b, sigma), SplitLerp(b, c, sigma), sigma) - u;
 }
 
 // The parameter of a weighted segment at the time fraction u, solved as evaluation solves it.
-float SolveWarp(float u, float wR, float wL)
+float SplitSolveWarp(float u, float wR, float wL)
 {
     float g0 = -u;
     float g1 = 1.0f - u;
@@ -56,14 +55,14 @@ float SolveWarp(float u, float wR, float wL)
     } else {
         current = 0.0f, other = 1.0f, gCurrent = g0, gOther = g1;
     }
-    for (int i = 0; i < kSolveSteps; ++i) {
+    for (int i = 0; i < kSplitSolveSteps; ++i) {
         float step = (other - current) * gCurrent / (gCurrent - gOther);
         other = current;
         gOther = gCurrent;
         current += step;
-        if (std::fabs(double(step)) < kSolveTolerance)
+        if (std::fabs(double(step)) < kSplitSolveTolerance)
             break;
-        float g = Warp(current, u, wR, wL);
+        float g = SplitWarp(current, u, wR, wL);
         if (g == 0.0f || g == gCurrent)
             break;
         gCurrent = g;
@@ -71,7 +70,7 @@ float SolveWarp(float u, float wR, float wL)
     return current;
 }
 
-KPriFCurveKeyAttr PlainAttr(int flags, float data0, float data1)
+KPriFCurveKeyAttr CandidatePlainAttr(int flags, float data0, float data1)
 {
     KPriFCurveKeyAttr attr{};
     attr.mFlags = flags;
@@ -82,7 +81,7 @@ KPriFCurveKeyAttr PlainAttr(int flags, float data0, float data1)
     return attr;
 }
 
-KPriFCurveKeyAttr TCBAttr(float tension, float continuity)
+KPriFCurveKeyAttr CandidateTCBAttr(float tension, float continuity)
 {
     KPriFCurveKeyAttr attr{};
     attr.mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
@@ -92,31 +91,31 @@ KPriFCurveKeyAttr TCBAttr(float tension, float continuity)
 }
 
 // The attribute of a keyed candidate from interpolation, tangent mode and continuity.
-KPriFCurveKeyAttr NewKeyAttr(unsigned interpolation, unsigned mode, unsigned continuity, bool added)
+KPriFCurveKeyAttr CandidateNewKeyAttr(unsigned interpolation, unsigned mode, unsigned continuity, bool added)
 {
     int i = int(interpolation) & KFCURVE_INTERPOLATION_ALL;
     int m = int(mode) & KFCURVE_TANGEANT_ALL;
     bool flatOrBreak = continuity == KFCurve::eContinuityFlat || continuity == KFCurve::eContinuityBreak;
     if (i != KFCURVE_INTERPOLATION_CUBIC)
-        return PlainAttr(i | m, 0.0f, 0.0f);
+        return CandidatePlainAttr(i | m, 0.0f, 0.0f);
     if ((m & KFCURVE_TANGEANT_AUTO) && flatOrBreak && added)
-        return PlainAttr((m & 0x7700) | KFCURVE_GENERIC_TIME_INDEPENDENT | KFCURVE_GENERIC_BREAK |
-                             KFCURVE_INTERPOLATION_CUBIC,
-                         100.0f, 0.0f);
+        return CandidatePlainAttr((m & 0x7700) | KFCURVE_GENERIC_TIME_INDEPENDENT | KFCURVE_GENERIC_BREAK |
+                                      KFCURVE_INTERPOLATION_CUBIC,
+                                  100.0f, 0.0f);
     if (m & KFCURVE_TANGEANT_TCB) {
         if (continuity == KFCurve::eContinuityBreak)
-            return TCBAttr(0.0f, -1.0f);
+            return CandidateTCBAttr(0.0f, -1.0f);
         if (continuity == KFCurve::eContinuityFlat)
-            return TCBAttr(1.0f, 0.0f);
-        return TCBAttr(0.0f, 0.0f);
+            return CandidateTCBAttr(1.0f, 0.0f);
+        return CandidateTCBAttr(0.0f, 0.0f);
     }
     int flags = m | KFCURVE_INTERPOLATION_CUBIC;
     if (m & KFCURVE_TANGEANT_AUTO)
         flags |= KFCURVE_GENERIC_TIME_INDEPENDENT;
-    return PlainAttr(flags, 0.0f, 0.0f);
+    return CandidatePlainAttr(flags, 0.0f, 0.0f);
 }
 
-KFCurveTangeantInfo SlopeInfo(float derivative)
+KFCurveTangeantInfo CandidateSlopeInfo(float derivative)
 {
     KFCurveTangeantInfo info;
     info.mDerivative = derivative;
@@ -186,7 +185,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
 
     if (mKeyCount == 0) {
         KFCurveKey key(time, value);
-        key.SetAttr(NewKeyAttr(interpolation, tangentMode, continuity, true));
+        key.SetAttr(CandidateNewKeyAttr(interpolation, tangentMode, continuity, true));
         KeyAdd(time, key, hint);
         KeyModifyEnd();
         return true;
@@ -228,22 +227,22 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
     if (!onKey) {
         float slope = EvaluateLeftDerivative(time);
         KFCurveKey key(time, value);
-        key.SetAttr(NewKeyAttr(interpolation, tangentMode, continuity, true));
+        key.SetAttr(CandidateNewKeyAttr(interpolation, tangentMode, continuity, true));
         k = KeyAdd(time, key, hint);
         next = k + 1;
-        newLeft = SlopeInfo(slope);
-        newRight = SlopeInfo(slope);
+        newLeft = CandidateSlopeInfo(slope);
+        newRight = CandidateSlopeInfo(slope);
     } else {
         newLeft = KeyGetLeftDerivativeInfo(k);
         newRight = KeyGetRightDerivativeInfo(k);
         if (override) {
-            KPriFCurveKeyAttr attr = NewKeyAttr(interpolation, tangentMode, continuity, false);
+            KPriFCurveKeyAttr attr = CandidateNewKeyAttr(interpolation, tangentMode, continuity, false);
             int old = Flags(k);
             bool tcb = cubic && (tangentMode & KFCURVE_TANGEANT_TCB);
             if (!tcb) {
-                if (cubic && !IsCubic(old))
+                if (cubic && !CandidateIsCubic(old))
                     old &= ~(KFCURVE_WEIGHTED_ALL | KFCURVE_VELOCITY_ALL);
-                attr.mFlags = int(unsigned(attr.mFlags) | (unsigned(old) & kOverrideKeep));
+                attr.mFlags = int(unsigned(attr.mFlags) | (unsigned(old) & kCandidateOverrideKeep));
             }
             Key(k).mTime = time;
             Key(k).mValue = value;
@@ -292,7 +291,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
         if (k == 0 && hasNext) {
             int nf = Flags(next);
             float autoValue = 0.0f;
-            if (IsCubic(nf) && (nf & 0x700) == KFCURVE_TANGEANT_AUTO) {
+            if (CandidateIsCubic(nf) && (nf & 0x700) == KFCURVE_TANGEANT_AUTO) {
                 autoValue = Attr(next)->mData[0];
             } else if (next != n - 1) {
                 double bezier = KeyGetRightDerivative(next), computed = 0.0;
@@ -313,7 +312,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
         int q = hasNext ? next : -1;
         bool split = false;
         float pRight = 0.0f, kLeft = 0.0f, kRight = 0.0f, qLeft = 0.0f;
-        if (cubic && p >= 0 && q >= 0 && !(tangentMode & KFCURVE_TANGEANT_TCB) && IsCubic(Flags(p)) &&
+        if (cubic && p >= 0 && q >= 0 && !(tangentMode & KFCURVE_TANGEANT_TCB) && CandidateIsCubic(Flags(p)) &&
             !(Flags(p) & KFCURVE_TANGEANT_TCB) && ((Flags(p) | Flags(k)) & KFCURVE_WEIGHTED_ALL)) {
             split = true;
             KeySetTangeantWeightMode(p, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
@@ -321,7 +320,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             double wR = prevFacing.mWeight;
             double wL = nextInfo.mWeight;
             double u = g - p;
-            double sigma = SolveWarp(float(u), float(wR), float(wL));
+            double sigma = SplitSolveWarp(float(u), float(wR), float(wL));
             double a = sigma * wR;
             double b = wR + sigma * (1.0 - wL - wR);
             double c = 1.0 - (1.0 - sigma) * wL;
@@ -347,7 +346,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             KeySetLeftDerivativeInfo(key, left, false);
             KeySetRightDerivativeInfo(key, right, false);
         };
-        if (IsCubicAutoBit(Flags(k)))
+        if (CandidateIsCubicAuto(Flags(k)))
             writeAuto(k, split ? weighted(newLeft, kLeft) : newLeft, split ? weighted(newRight, kRight) : newRight);
         if (p >= 0) {
             if ((Flags(p) & 0x108) == 0x108)
@@ -361,12 +360,12 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             else if (split)
                 KeySetLeftDerivativeInfo(q, weighted(nextInfo, qLeft), false);
         }
-        if (split && !IsCubicAutoBit(Flags(k))) {
+        if (split && !CandidateIsCubicAuto(Flags(k))) {
             KeySetLeftDerivativeInfo(k, weighted(newLeft, kLeft), false);
             KeySetRightDerivativeInfo(k, weighted(newRight, kRight), false);
         }
         for (int key : {p, q, k}) {
-            if (key < 0 || !IsCubicTCB(Flags(key)))
+            if (key < 0 || !CandidateIsCubicTCB(Flags(key)))
                 continue;
             double tension = Attr(key)->mData[0], continuityValue = 0.0, bias = 0.0;
             KFCURVE_ComputeTCBFromBezierForKey(tension, continuityValue, bias, KeyGetLeftDerivative(key),

@@ -9,15 +9,15 @@ namespace zudavi {
 
 namespace {
 
-constexpr int kSelectBits = KFCURVE_SELECT_POINT | KFCURVE_SELECT_LEFT | KFCURVE_SELECT_RIGHT;
+constexpr int kEditSelectBits = KFCURVE_SELECT_POINT | KFCURVE_SELECT_LEFT | KFCURVE_SELECT_RIGHT;
 
-bool IsCubicFlags(int flags)
+bool EditIsCubic(int flags)
 {
     return (flags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
 }
 
 // b - a < gsTimeEpsilon without the tick difference wrapping for extreme times.
-bool Closer(ZozTime a, ZozTime b)
+bool EditCloser(ZozTime a, ZozTime b)
 {
     return __int128(b.Get()) - __int128(a.Get()) < __int128(gsTimeEpsilon.Get());
 }
@@ -93,9 +93,9 @@ int KFCurve::KeyMove(int index, ZozTime time)
     ZozTime old = Key(index).mTime;
     bool relocate;
     if (time > old)
-        relocate = index + 1 < mKeyCount && Closer(time, Key(index + 1).mTime);
+        relocate = index + 1 < mKeyCount && EditCloser(time, Key(index + 1).mTime);
     else
-        relocate = index > 0 && Closer(Key(index - 1).mTime, time);
+        relocate = index > 0 && EditCloser(Key(index - 1).mTime, time);
     if (relocate) {
         index = RelocateKey(index, time, 0.0f);
     } else {
@@ -125,8 +125,8 @@ bool KFCurve::KeyMoveOf(bool selectedOnly, ZozTime timeDelta, float valueDelta)
             continue;
         ZozTime moved = Key(i).mTime + timeDelta;
         if (selectedOnly && timeDelta != ZozTime(0)) {
-            bool relocate = later ? (i + 1 < mKeyCount && Closer(moved, Key(i + 1).mTime))
-                                  : (i > 0 && Closer(Key(i - 1).mTime, moved));
+            bool relocate = later ? (i + 1 < mKeyCount && EditCloser(moved, Key(i + 1).mTime))
+                                  : (i > 0 && EditCloser(Key(i - 1).mTime, moved));
             if (relocate) {
                 RelocateKey(i, moved, valueDelta);
                 continue;
@@ -212,7 +212,7 @@ void KFCurve::KeyMultTangeant(int index, float factor)
     if (factor == 1.0f || !Attr(index))
         return;
     int flags = Flags(index);
-    if (!IsCubicFlags(flags))
+    if (!EditIsCubic(flags))
         return;
     int mode = flags & 0xF00;
     bool right;
@@ -250,7 +250,7 @@ void KFCurve::KeySelectAll()
     KeyModifyBegin();
     // In place: keys of other curves sharing these attributes are selected too, as they always were.
     for (int i = 0; i < mKeyCount; ++i)
-        ChangeFlagsInPlace(i, ~kSelectBits, KFCURVE_SELECT_POINT);
+        ChangeFlagsInPlace(i, ~kEditSelectBits, KFCURVE_SELECT_POINT);
     CallbackAddEvent(KFCURVEEVENT_DISPLAY, -1);
     KeyModifyEnd();
 }
@@ -271,7 +271,7 @@ void KFCurve::KeySetSelected(int index, bool selected)
         return;
     KeyAttrSeparate(index);
     attr = Attr(index);
-    attr->mFlags &= ~(kSelectBits | KFCURVE_MARKED_FOR_MANIP);
+    attr->mFlags &= ~(kEditSelectBits | KFCURVE_MARKED_FOR_MANIP);
     if (selected)
         attr->mFlags |= KFCURVE_SELECT_POINT;
     CallbackAddEvent(KFCURVEEVENT_DISPLAY, index);
@@ -336,7 +336,7 @@ void KFCurve::KeyTangeantSetMode(bool selectedOnly, unsigned tangentMode)
         attr->mData[0] = 0.0f;
         attr->mData[1] = 0.0f;
         int bits = mode;
-        if ((bits & KFCURVE_TANGEANT_AUTO) && IsCubicFlags(attr->mFlags))
+        if ((bits & KFCURVE_TANGEANT_AUTO) && EditIsCubic(attr->mFlags))
             bits |= KFCURVE_GENERIC_TIME_INDEPENDENT;
         attr->mFlags = (attr->mFlags & ~(KFCURVE_TANGEANT_ALL | KFCURVE_TANGEANT_SHOW_BOTH)) | bits;
         CallbackAddEvent(KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEY, i);

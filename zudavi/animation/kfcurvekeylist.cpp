@@ -13,27 +13,27 @@ namespace zudavi {
 
 namespace {
 
-int Interpolation(int flags)
+int ListInterpolation(int flags)
 {
     return flags & KFCURVE_INTERPOLATION_ALL;
 }
 
-bool IsCubicTCB(int flags)
+bool ListIsCubicTCB(int flags)
 {
     return (flags & 0x20E) == 0x208;
 }
 
-bool IsCubicAutoMode(int flags)
+bool ListIsCubicAuto(int flags)
 {
-    return Interpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0x700) == KFCURVE_TANGEANT_AUTO;
+    return ListInterpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0x700) == KFCURVE_TANGEANT_AUTO;
 }
 
-bool IsCubicUserOrBreak(int flags)
+bool ListIsCubicUser(int flags)
 {
-    return Interpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0x700) == KFCURVE_TANGEANT_USER;
+    return ListInterpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0x700) == KFCURVE_TANGEANT_USER;
 }
 
-short StoredWeight(float weight)
+short ListStoredWeight(float weight)
 {
     if (weight > 0.99f)
         return kKFCurveMaxWeight;
@@ -42,7 +42,7 @@ short StoredWeight(float weight)
     return short(double(weight) * kKFCurveWeightDivisor);
 }
 
-void WriteWeights(KFCurveKeyListWriter& writer, const KPriFCurveKeyAttr& attr)
+void ListWriteWeights(KFCurveKeyListWriter& writer, const KPriFCurveKeyAttr& attr)
 {
     int weighted = attr.mFlags & KFCURVE_WEIGHTED_ALL;
     static const char kLetters[4] = {'n', 'r', 'l', 'a'};
@@ -54,14 +54,14 @@ void WriteWeights(KFCurveKeyListWriter& writer, const KPriFCurveKeyAttr& attr)
 }
 
 // The tangent part of a TCB key: tension, continuity, bias.
-void ReadTCB(KFCurveKeyListReader& reader, KPriFCurveKeyAttr* attr)
+void ListReadTCB(KFCurveKeyListReader& reader, KPriFCurveKeyAttr* attr)
 {
     attr->mData[0] = float(reader.ReadD());
     attr->mData[1] = float(reader.ReadD());
     attr->mData[2] = float(reader.ReadD());
 }
 
-bool LetterFollows(KFCurveKeyListReader& reader)
+bool ListLetterFollows(KFCurveKeyListReader& reader)
 {
     return !reader.IsBinary() || reader.GetType() == kKFCurveValueChar;
 }
@@ -78,7 +78,7 @@ void KFCurve::KeyListWrite(KFCurveKeyListWriter& writer, int version)
         writer.WriteD(Key(i).mValue);
         const KPriFCurveKeyAttr& attr = Attr(i) ? *Attr(i) : none;
         int flags = attr.mFlags;
-        switch (Interpolation(flags)) {
+        switch (ListInterpolation(flags)) {
         case KFCURVE_INTERPOLATION_CONSTANT:
             writer.WriteCH('C');
             writer.WriteCH((flags & KFCURVE_CONSTANT_NEXT) ? 'n' : 's');
@@ -105,7 +105,7 @@ void KFCurve::KeyListWrite(KFCurveKeyListWriter& writer, int version)
             writer.WriteCH(broken ? 'b' : 's');
             writer.WriteD(attr.mData[0]);
             writer.WriteD(attr.mData[1]);
-            WriteWeights(writer, attr);
+            ListWriteWeights(writer, attr);
             break;
         case KFCURVE_TANGEANT_AUTO:
             if (version == 4005) {
@@ -117,7 +117,7 @@ void KFCurve::KeyListWrite(KFCurveKeyListWriter& writer, int version)
                     writer.WriteCH(broken ? 'q' : 'p');
                     writer.WriteD(attr.mData[0]);
                     writer.WriteD(attr.mData[1]);
-                    WriteWeights(writer, attr);
+                    ListWriteWeights(writer, attr);
                     writer.WriteCH(clamp);
                 }
             } else if (version == 4004) {
@@ -127,7 +127,7 @@ void KFCurve::KeyListWrite(KFCurveKeyListWriter& writer, int version)
                     if (!last && (Flags(i + 1) & 0x40E) == 0x408) {
                         writer.WriteCH('d');
                         writer.WriteD(KeyGetLeftDerivative(i + 1));
-                        WriteWeights(writer, attr);
+                        ListWriteWeights(writer, attr);
                     } else {
                         writer.WriteCH('a');
                     }
@@ -135,7 +135,7 @@ void KFCurve::KeyListWrite(KFCurveKeyListWriter& writer, int version)
                     writer.WriteCH(broken ? 'b' : 's');
                     writer.WriteD(KeyGetRightDerivative(i));
                     writer.WriteD(last ? 0.0f : KeyGetLeftDerivative(i + 1));
-                    WriteWeights(writer, attr);
+                    ListWriteWeights(writer, attr);
                 }
             }
             break;
@@ -202,20 +202,20 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
         isBad = true;
 
     auto readWeights = [&]() {
-        char letter = LetterFollows(reader) ? reader.ReadCH() : 0;
+        char letter = ListLetterFollows(reader) ? reader.ReadCH() : 0;
         if (letter == 'a' || letter == 'r') {
             attr->mFlags |= KFCURVE_WEIGHTED_RIGHT;
-            attr->SetWeight(0, StoredWeight(float(reader.ReadD())));
+            attr->SetWeight(0, ListStoredWeight(float(reader.ReadD())));
         }
         if (letter == 'a' || letter == 'l') {
             attr->mFlags |= KFCURVE_WEIGHTED_NEXT_LEFT;
-            attr->SetWeight(1, StoredWeight(float(reader.ReadD())));
+            attr->SetWeight(1, ListStoredWeight(float(reader.ReadD())));
         }
     };
     auto readClamp = [&]() {
         if (version <= 4004)
             return;
-        char letter = LetterFollows(reader) ? reader.ReadCH() : 0;
+        char letter = ListLetterFollows(reader) ? reader.ReadCH() : 0;
         if (letter == 'n')
             return;
         if (letter == 'c')
@@ -243,21 +243,21 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
             OwnAttr(prev)->mData[1] = value;
     };
     auto previousAutoFollowedByFlat = [&]() {
-        if (prev >= 0 && IsCubicAutoMode(Flags(prev)))
+        if (prev >= 0 && ListIsCubicAuto(Flags(prev)))
             setPreviousNextLeft(100.0f);
     };
 
     char letter = 0;
     if (!binary || reader.GetType() == kKFCurveValueChar) {
         letter = reader.ReadCH();
-        bool prevTCB = prev >= 0 && IsCubicTCB(Flags(prev));
+        bool prevTCB = prev >= 0 && ListIsCubicTCB(Flags(prev));
         switch (letter) {
         case 'C':
         case 'A':
         case 'Z':
             attr->mFlags = KFCURVE_INTERPOLATION_CONSTANT;
             if (version >= 4004) {
-                if (LetterFollows(reader) && reader.ReadCH() == 'n')
+                if (ListLetterFollows(reader) && reader.ReadCH() == 'n')
                     attr->mFlags |= KFCURVE_CONSTANT_NEXT;
             } else {
                 previousAutoFollowedByFlat();
@@ -270,7 +270,7 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
             break;
         case 'T':
             attr->mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
-            ReadTCB(reader, attr);
+            ListReadTCB(reader, attr);
             break;
         case 'B':
         case 'H':
@@ -295,7 +295,7 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
             break;
         }
         case 'U': {
-            char tangent = LetterFollows(reader) ? reader.ReadCH() : 'a';
+            char tangent = ListLetterFollows(reader) ? reader.ReadCH() : 'a';
             switch (tangent) {
             case 'A':
             case 'a':
@@ -303,7 +303,7 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
                 dropPreviousWeight();
                 if (version < 4004 && prev >= 0) {
                     int pFlags = Flags(prev);
-                    attr->mData[0] = Interpolation(pFlags) == KFCURVE_INTERPOLATION_LINEAR ? -100.0f : 0.0f;
+                    attr->mData[0] = ListInterpolation(pFlags) == KFCURVE_INTERPOLATION_LINEAR ? -100.0f : 0.0f;
                     if ((pFlags & 0x40E) == 0x408)
                         setPreviousNextLeft(0.0f);
                 }
@@ -354,7 +354,7 @@ void KFCurve::KeyListReadOne(KFCurveKeyListReader& reader, int version, char fir
             case 'T':
             case 't':
                 attr->mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
-                ReadTCB(reader, attr);
+                ListReadTCB(reader, attr);
                 break;
             default:
                 isBad = true;
@@ -425,19 +425,20 @@ void KFCurve::ConvertPre4000()
         int flags = Flags(k);
         int pFlags = Flags(p);
         bool hasNext = k + 1 < n;
-        if (Interpolation(flags) == KFCURVE_INTERPOLATION_LINEAR && IsCubicTCB(pFlags)) {
+        if (ListInterpolation(flags) == KFCURVE_INTERPOLATION_LINEAR && ListIsCubicTCB(pFlags)) {
             float d = KeyGetRightDerivative(k);
             KPriFCurveKeyAttr* a = setMode(k, KFCURVE_TANGEANT_USER | KFCURVE_GENERIC_BREAK);
             a->mData[0] = a->mData[1] = d;
-        } else if (Interpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0xF00) == KFCURVE_TANGEANT_AUTO) {
+        } else if (ListInterpolation(flags) == KFCURVE_INTERPOLATION_CUBIC &&
+                   (flags & 0xF00) == KFCURVE_TANGEANT_AUTO) {
             float d = 0.0f;
             if (hasNext)
                 d = k + 1 == n - 1 ? Chord(k, k + 1) : KeyGetRightDerivative(k + 1);
-            if (Interpolation(pFlags) == KFCURVE_INTERPOLATION_CONSTANT) {
+            if (ListInterpolation(pFlags) == KFCURVE_INTERPOLATION_CONSTANT) {
                 KPriFCurveKeyAttr* a = setMode(k, KFCURVE_TANGEANT_USER);
                 a->mData[0] = 0.0f;
                 a->mData[1] = d;
-            } else if (IsCubicTCB(pFlags)) {
+            } else if (ListIsCubicTCB(pFlags)) {
                 KPriFCurveKeyAttr* a = setMode(k, KFCURVE_TANGEANT_TCB);
                 const KPriFCurveKeyAttr* pa = Attr(p);
                 std::memcpy(a->mData, pa->mData, 3 * sizeof(float));
@@ -448,14 +449,14 @@ void KFCurve::ConvertPre4000()
                     a->mData[0] = left;
                     a->mData[1] = d;
                 }
-            } else if (IsCubicUserOrBreak(pFlags)) {
+            } else if (ListIsCubicUser(pFlags)) {
                 float left = Attr(p)->mData[1];
                 KPriFCurveKeyAttr* a = setMode(k, KFCURVE_TANGEANT_USER);
                 a->mData[0] = left;
                 a->mData[1] = d;
             }
-        } else if (Interpolation(flags) == KFCURVE_INTERPOLATION_CUBIC && (flags & 0xF00) == KFCURVE_TANGEANT_USER &&
-                   IsCubicTCB(pFlags)) {
+        } else if (ListInterpolation(flags) == KFCURVE_INTERPOLATION_CUBIC &&
+                   (flags & 0xF00) == KFCURVE_TANGEANT_USER && ListIsCubicTCB(pFlags)) {
             setMode(k, KFCURVE_TANGEANT_USER | KFCURVE_GENERIC_BREAK);
         }
     }
@@ -469,13 +470,13 @@ void KFCurve::ConvertPre4000()
         a->mData[1] = next;
     }
     for (int k = n - 1; k >= 1; --k) {
-        if ((Flags(k) & 0xF0E) != 0x208 || !IsCubicUserOrBreak(Flags(k - 1)))
+        if ((Flags(k) & 0xF0E) != 0x208 || !ListIsCubicUser(Flags(k - 1)))
             continue;
         float right = KeyGetRightDerivative(k);
         float left = 0.0f;
         int next = k + 1;
         if (next < n) {
-            if (IsCubicTCB(Flags(next))) {
+            if (ListIsCubicTCB(Flags(next))) {
                 left = KeyGetLeftDerivative(next);
             } else {
                 const KPriFCurveKeyAttr* a = Attr(k);

@@ -10,11 +10,11 @@ namespace zudavi {
 
 namespace {
 
-constexpr size_t kRecord = 24;
-constexpr unsigned kBlockBytes = 1024;
+constexpr size_t kRangeRecord = 24;
+constexpr unsigned kRangeBlockBytes = 1024;
 
 // One tick earlier or later, saturating at the infinities.
-ZozTime Nudge(ZozTime time, int direction)
+ZozTime RangeNudge(ZozTime time, int direction)
 {
     int64_t t = time.Get();
     if (direction > 0)
@@ -22,7 +22,7 @@ ZozTime Nudge(ZozTime time, int direction)
     return ZozTime(t <= ZozTime::sMinusInfinite ? t : t - 1);
 }
 
-bool IsUserMode(int flags)
+bool RangeIsUserMode(int flags)
 {
     return (flags & 0x700) == KFCURVE_TANGEANT_USER;
 }
@@ -66,7 +66,7 @@ void KFCurve::CopyFrom(KFCurve& source, bool withKeys)
         CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
         for (int b = 0; b * sKeysPerBlock < count; ++b) {
             int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-            std::memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], size_t(records) * kRecord);
+            std::memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], size_t(records) * kRangeRecord);
         }
         mKeyCount = count;
         for (int i = 0; i < count; ++i)
@@ -115,7 +115,7 @@ void KFCurve::CopyExternalPriKeyAndAttr(void** blocks, int count)
     EnsureStorage(count);
     for (int b = 0; b * sKeysPerBlock < count; ++b) {
         int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-        std::memcpy(static_cast<void*>(mBlocks[b]), blocks[b], size_t(records) * kRecord);
+        std::memcpy(static_cast<void*>(mBlocks[b]), blocks[b], size_t(records) * kRangeRecord);
     }
     mKeyCount = count;
     KPriFCurveKeyAttr* fallback = smGlobalKeyAttrMemoryPool ? DefaultAttr() : nullptr;
@@ -178,12 +178,12 @@ bool KFCurve::Delete(int first, int last)
         for (int i = first; i + span < n; ++i)
             Key(i) = Key(i + span);
         for (int i = n - span; i < n; ++i)
-            std::memset(static_cast<void*>(&Key(i)), 0, kRecord);
+            std::memset(static_cast<void*>(&Key(i)), 0, kRangeRecord);
         mKeyCount = n - span;
         int lastNeeded = (mKeyCount - 1) / sKeysPerBlock;
         for (int b = lastNeeded + 1; b <= mLastBlockIndex; ++b) {
             if (mBlocks[b])
-                WatchFree(mBlocks[b], kBlockBytes);
+                WatchFree(mBlocks[b], kRangeBlockBytes);
             mBlocks[b] = nullptr;
         }
         if (mLastBlockIndex > lastNeeded)
@@ -273,7 +273,7 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
             stop = source->Key(sourceCount - 1).mTime;
         if (quaternion) {
             int hint = 0;
-            int a = int(std::ceil(source->KeyFind(Nudge(start, -1), &hint)));
+            int a = int(std::ceil(source->KeyFind(RangeNudge(start, -1), &hint)));
             i0 = a >= 0 && a < sourceCount ? a : -1;
             hint = 0;
             int b = int(std::ceil(source->KeyFind(stop, &hint)));
@@ -313,13 +313,13 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
     if (hold) {
         // Taken before the deletion, so that the held keys carry the curve as it was outside the range.
         if (!startOpen)
-            holdBefore = Evaluate(Nudge(dstStart, -1));
+            holdBefore = Evaluate(RangeNudge(dstStart, -1));
         if (!stopOpen)
-            holdAfter = Evaluate(Nudge(dstStop, +1));
+            holdAfter = Evaluate(RangeNudge(dstStop, +1));
     }
 
     if (mKeyCount > 0)
-        Delete(Nudge(dstStart, -1), Nudge(dstStop, +1), false);
+        Delete(RangeNudge(dstStart, -1), RangeNudge(dstStop, +1), false);
 
     if (sourceCount > 0) {
         CandidateClear();
@@ -337,7 +337,7 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
                 float v = Key(k).mValue;
                 if (values.mMirrorRange) {
                     Key(k).mValue = values.mRangeOffset - v;
-                    if (IsUserMode(Flags(k))) {
+                    if (RangeIsUserMode(Flags(k))) {
                         KeySetDataDouble(k, eRightSlope, -Attr(k)->mData[0]);
                         KeySetDataDouble(k, eNextLeftSlope, -Attr(k)->mData[1]);
                     }
@@ -356,7 +356,7 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
             }
         }
         if (values.mKind == ReplaceValues::eEulerXYZ && values.mMirrorRange && std::fabs(values.mRangeOffset) > 1e-6f &&
-            firstCopied > 0 && IsUserMode(Flags(firstCopied - 1)))
+            firstCopied > 0 && RangeIsUserMode(Flags(firstCopied - 1)))
             KeySetDataDouble(firstCopied - 1, eNextLeftSlope, -Attr(firstCopied - 1)->mData[1]);
         if (!startOpen && firstAfterStart >= 0 && firstAfterStart < mKeyCount &&
             Key(firstAfterStart).mTime <= dstStop) {
@@ -369,13 +369,13 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
         if (!stopOpen && lastCopied >= 0 && (Flags(lastCopied) & (KFCURVE_TANGEANT_AUTO | KFCURVE_TANGEANT_USER)))
             KeySetRightDerivative(lastCopied, slopeStop);
         if (values.mKind == ReplaceValues::eEulerXYZ && lastCopied >= 0 && std::fabs(values.mAfterOffset) > 1e-6f) {
-            if (values.mMirrorAfter && IsUserMode(Flags(lastCopied)))
+            if (values.mMirrorAfter && RangeIsUserMode(Flags(lastCopied)))
                 KeySetDataDouble(lastCopied, eNextLeftSlope, -Attr(lastCopied)->mData[1]);
             for (int k = lastCopied + 1; k < mKeyCount; ++k) {
                 float v = Key(k).mValue;
                 if (values.mMirrorAfter) {
                     Key(k).mValue = values.mAfterOffset - v;
-                    if (IsUserMode(Flags(k))) {
+                    if (RangeIsUserMode(Flags(k))) {
                         KeySetDataDouble(k, eRightSlope, -Attr(k)->mData[0]);
                         KeySetDataDouble(k, eNextLeftSlope, -Attr(k)->mData[1]);
                     }
@@ -392,9 +392,9 @@ void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool ex
                          ZozTime(ZozTime::sInfinite), 0.0);
         };
         if (!startOpen)
-            keyAt(Nudge(dstStart, -1), holdBefore);
+            keyAt(RangeNudge(dstStart, -1), holdBefore);
         if (!stopOpen)
-            keyAt(Nudge(dstStop, +1), holdAfter);
+            keyAt(RangeNudge(dstStop, +1), holdAfter);
         keyAt(dstStart, source->mValue);
         keyAt(dstStop, source->mValue);
         // Flat inside the range: no slope out of either end key, none into it.

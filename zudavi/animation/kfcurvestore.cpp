@@ -11,12 +11,12 @@ namespace zudavi {
 namespace {
 
 // A comment in pieces: handed out whenever it reaches the threshold, restarted empty.
-class CommentText
+class StoreCommentText
 {
 public:
     static constexpr int kThreshold = 2049;
 
-    CommentText(KFCurve::CommentSink sink, void* context) : mSink(sink), mContext(context) {}
+    StoreCommentText(KFCurve::CommentSink sink, void* context) : mSink(sink), mContext(context) {}
 
     void Add(const char* piece)
     {
@@ -55,14 +55,14 @@ private:
     int mLength = 0;
 };
 
-float WordAsFloat(uint32_t word)
+float StoreWordAsFloat(uint32_t word)
 {
     float value;
     std::memcpy(&value, &word, sizeof(value));
     return value;
 }
 
-uint32_t FloatAsWord(float value)
+uint32_t StoreFloatAsWord(float value)
 {
     uint32_t word;
     std::memcpy(&word, &value, sizeof(word));
@@ -95,14 +95,14 @@ void KFCurve::KeyAttrRunsGet(uint32_t* flags, uint32_t* words, uint32_t* counts)
         KPriFCurveKeyAttr content = attr ? *attr : KPriFCurveKeyAttr{};
         flags[run] = uint32_t(content.mFlags);
         for (int w = 0; w < 4; ++w)
-            words[4 * run + w] = FloatAsWord(content.mData[w]);
+            words[4 * run + w] = StoreFloatAsWord(content.mData[w]);
         counts[run] = 1;
     }
 }
 
 void KFCurve::KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink sink, void* context)
 {
-    CommentText text(sink, context);
+    StoreCommentText text(sink, context);
     text.Add("KeyAttrFlags: ");
     for (int r = 0; r < runs; ++r) {
         if (r > 0)
@@ -172,7 +172,7 @@ void KFCurve::KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink s
 void KFCurve::KeyAttrDataComment(const uint32_t* flags, const uint32_t* words, int runs, CommentSink sink,
                                  void* context)
 {
-    CommentText text(sink, context);
+    StoreCommentText text(sink, context);
     text.Add("KeyAttrDataFloat: ");
     for (int r = 0; r < runs; ++r) {
         if (r > 0)
@@ -180,7 +180,7 @@ void KFCurve::KeyAttrDataComment(const uint32_t* flags, const uint32_t* words, i
         KPriFCurveKeyAttr attr{};
         attr.mFlags = int(flags[r]);
         for (int w = 0; w < 4; ++w)
-            attr.mData[w] = WordAsFloat(words[4 * r + w]);
+            attr.mData[w] = StoreWordAsFloat(words[4 * r + w]);
         if (attr.mFlags & KFCURVE_TANGEANT_TCB) {
             text.AddNumber("TCBTension:", attr.mData[0]);
             text.AddNumber(", TCBContinuity:", attr.mData[1]);
@@ -292,7 +292,7 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
         attr->mFlags = int(flags[r]);
         if (dataFits)
             for (int w = 0; w < 4; ++w)
-                attr->mData[w] = WordAsFloat(words[4 * r + w]);
+                attr->mData[w] = StoreWordAsFloat(words[4 * r + w]);
         attr->mRefCount = got;
         for (int j = 0; j < got; ++j)
             Key(key++).mAttr = attr;
