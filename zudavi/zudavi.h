@@ -175,7 +175,9 @@
 
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvekeylist.h"
 #include "zudavi/animation/kfcurvesettings.h"
+#include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"

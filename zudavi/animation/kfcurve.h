@@ -18,6 +18,8 @@ class ZozMemoryPool;
 class KFCurve;
 class KFCurveKeyListReader;
 class KFCurveKeyListWriter;
+class KFCurveRecordStream;
+class ZozIO;
 
 // Bits of a key attribute's flags.
 enum : int {
@@ -631,6 +633,23 @@ public:
     static void KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink sink, void* context);
     static void KeyAttrDataComment(const uint32_t* flags, const uint32_t* words, int runs, CommentSink sink,
                                    void* context);
+    // Storage in records, inside the record or block the caller opened: "Default", the keys as one key list
+    // (versions below 4007) or as arrays, the extrapolation blocks and "Color". The ZozIO forms reach the record
+    // stream through ZozCurveServices (kfcurvestream.h) and do nothing without it.
+    bool ZozStore(ZozIO* io, bool onlyDefaults, bool writeColor, ZozStoreVersionID version);
+    void ZozStorePriKeyAndAttrArrays(ZozIO* io, ZozStoreVersionID version);
+    bool ZozRetrieve(ZozIO* io, bool onlyDefaults, bool readColor);
+    bool ZozInternalRetrieve(ZozIO* io, bool onlyDefaults, bool readColor);
+    void ZozRetrievePriKeyAndAttrArrays(ZozIO* io, int version);
+    void ZozRetrievePrePostExtrapolation(ZozIO* io);
+    bool ZozStore(KFCurveRecordStream& stream, bool onlyDefaults, bool writeColor, ZozStoreVersionID version);
+    void ZozStorePriKeyAndAttrArrays(KFCurveRecordStream& stream, ZozStoreVersionID version);
+    bool ZozRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor);
+    // Reads from the opened "Default" record on.
+    bool ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor);
+    void ZozRetrievePriKeyAndAttrArrays(KFCurveRecordStream& stream, int version);
+    void ZozRetrievePrePostExtrapolation(KFCurveRecordStream& stream);
+
     // Extrapolation letters: 'C' 'R' 'M' 'K' 'A' for 1 to 5 ('C' for 5 before version 4009), '0' otherwise.
     static char ExtrapolationLetter(int type, int version);
     static int ExtrapolationFromLetter(char letter);

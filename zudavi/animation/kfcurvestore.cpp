@@ -3,6 +3,10 @@
 
 #include "zudavi/animation/kfcurve.h"
 
+#include "zudavi/animation/kfcurvestream.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozservices.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -310,6 +314,313 @@ void KFCurve::KeyGetUnassigned(ZozArray<int>& bad) const
     for (int i = 0; i < mKeyCount; ++i)
         if (!Key(i).mAttr)
             bad.Add(i);
+}
+
+// ---- records
+
+namespace {
+
+// Runs f with the curve's view of io; false without a record stream.
+template <typename F> bool KFCurveWithStream(ZozIO* io, F& f)
+{
+    auto with = ZozServices<ZozCurveServices>::Get().mWithRecordStream;
+    if (!io || !with)
+        return false;
+    return with(
+        io, [](KFCurveRecordStream& stream, void* context) { (*static_cast<F*>(context))(stream); }, &f);
+}
+
+void StoreCommentSink(void* context, const char* text)
+{
+    static_cast<KFCurveRecordStream*>(context)->WriteComment(text);
+}
+
+template <typename T> ZozOwnedBlock<T> StoreScratch(int count)
+{
+    return ZozOwnedBlock<T>(static_cast<T*>(ZozMalloc(size_t(count > 0 ? count : 1) * sizeof(T))));
+}
+
+} // namespace
+
+bool KFCurve::ZozStore(KFCurveRecordStream& stream, bool onlyDefaults, bool writeColor, ZozStoreVersionID version)
+{
+    stream.WriteBegin("Default");
+    stream.WriteD(mValue);
+    stream.WriteEnd();
+    if (!onlyDefaults && mKeyCount > 0) {
+        stream.WriteBegin("KeyVer");
+        stream.WriteI(version);
+        stream.WriteEnd();
+        if (version < 4007) {
+            stream.WriteBegin("KeyCount");
+            stream.WriteI(mKeyCount);
+            stream.WriteEnd();
+            stream.WriteBegin("Key");
+            KeyListWrite(stream, version);
+            stream.WriteEnd();
+        } else {
+            ZozStorePriKeyAndAttrArrays(stream, version);
+        }
+        const struct
+        {
+            const char* mName;
+            int mType;
+            int mCount;
+        } sides[2] = {{"Pre-Extrapolation", mPreExtrapolation, mPreExtrapolationCount},
+                      {"Post-Extrapolation", mPostExtrapolation, mPostExtrapolationCount}};
+        for (const auto& side : sides) {
+            if (side.mType == 0 || (side.mType == eExtrapolationConstant && side.mCount == 0))
+                continue;
+            stream.WriteBegin(side.mName);
+            stream.WriteBlockBegin();
+            stream.WriteBegin("Type");
+            stream.WriteCH(ExtrapolationLetter(side.mType, version));
+            stream.WriteEnd();
+            stream.WriteBegin("Repetition");
+            stream.WriteI(side.mCount);
+            stream.WriteEnd();
+            stream.WriteBlockEnd();
+            stream.WriteEnd();
+        }
+    }
+    if (writeColor) {
+        stream.WriteBegin("Color");
+        for (float c : mColor)
+            stream.WriteD(c);
+        stream.WriteEnd();
+    }
+    return true;
+}
+
+void KFCurve::ZozStorePriKeyAndAttrArrays(KFCurveRecordStream& stream, ZozStoreVersionID version)
+{
+    int n = mKeyCount;
+    int runs = KeyAttrRunCount();
+    auto times = StoreScratch<int64_t>(n);
+    auto values = StoreScratch<float>(n);
+    auto flags = StoreScratch<uint32_t>(runs);
+    auto words = StoreScratch<uint32_t>(4 * runs);
+    auto counts = StoreScratch<uint32_t>(runs);
+    bool legacy = stream.NeedTCConversion();
+    for (int i = 0; i < n; ++i) {
+        const KPriFCurveKey& key = Key(i);
+        times.get()[i] = legacy ? ZozTCToLegacy(key.mTime.Get()) : key.mTime.Get();
+        values.get()[i] = key.mValue;
+    }
+    if (runs > 0)
+        KeyAttrRunsGet(flags.get(), words.get(), counts.get());
+    bool text = !stream.IsBinary();
+    // Text files keep the bit patterns of the weight and velocity words as integers, except in version 4007.
+    bool integers = text && version != 4007;
+    stream.WriteBegin("KeyTime");
+    stream.WriteArrayLL(n, times.get());
+    stream.WriteEnd();
+    stream.WriteBegin("KeyValueFloat");
+    stream.WriteArrayF(n, values.get());
+    stream.WriteEnd();
+    if (text)
+        KeyAttrFlagsComment(flags.get(), runs, &StoreCommentSink, &stream);
+    stream.WriteBegin("KeyAttrFlags");
+    stream.WriteArrayUI(runs, flags.get());
+    stream.WriteEnd();
+    if (integers)
+        KeyAttrDataComment(flags.get(), words.get(), runs, &StoreCommentSink, &stream);
+    stream.WriteBegin("KeyAttrDataFloat");
+    if (integers) {
+        stream.WriteArrayI(4 * runs, reinterpret_cast<const int32_t*>(words.get()));
+    } else {
+        auto floats = StoreScratch<float>(4 * runs);
+        std::memcpy(floats.get(), words.get(), size_t(4 * runs) * sizeof(float));
+        stream.WriteArrayF(4 * runs, floats.get());
+    }
+    stream.WriteEnd();
+    stream.WriteBegin("KeyAttrRefCount");
+    stream.WriteArrayUI(runs, counts.get());
+    stream.WriteEnd();
+}
+
+bool KFCurve::ZozRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor)
+{
+    if (!stream.ReadBegin("Default"))
+        return false;
+    return ZozInternalRetrieve(stream, onlyDefaults, readColor);
+}
+
+bool KFCurve::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor)
+{
+    mFlags &= ~eCallbacksLive;
+    KeyClear();
+    SetValue(float(stream.ReadD()));
+    stream.ReadEnd();
+    if (onlyDefaults)
+        return true;
+    int version = stream.ReadI("KeyVer", 0);
+    // One batch whose event is dropped at the end: reading is not a change listeners hear of key by key.
+    KeyModifyBegin();
+    ZozArray<int> bad;
+    if (version >= 4007) {
+        ZozRetrievePriKeyAndAttrArrays(stream, version);
+        KeyGetUnassigned(bad);
+    } else {
+        int count = stream.ReadI("KeyCount", 0);
+        if (count > 0 && stream.ReadBegin("Key")) {
+            KeyListRead(stream, count, version, bad);
+            stream.ReadEnd();
+        }
+        ZozRetrievePrePostExtrapolation(stream);
+    }
+    if (readColor && stream.ReadBegin("Color")) {
+        for (float& c : mColor)
+            c = float(stream.ReadD());
+        stream.ReadEnd();
+    }
+    if (bad.GetCount() > 0) {
+        stream.SetCorrupted();
+        RemoveBadKeys(bad);
+    }
+    if (version < 4000 && mKeyCount > 0)
+        ConvertPre4000();
+    mEvent.Clear();
+    KeyModifyEnd();
+    mFlags |= eCallbacksLive;
+    KeyAttrShrink(0, mKeyCount);
+    return true;
+}
+
+void KFCurve::ZozRetrievePriKeyAndAttrArrays(KFCurveRecordStream& stream, int version)
+{
+    stream.ClearStatus();
+    int timeCount = 0, valueCount = 0, flagCount = 0, wordCount = 0, countCount = 0;
+    const int64_t* times = nullptr;
+    if (stream.ReadBegin("KeyTime")) {
+        times = stream.ReadArrayLL(timeCount);
+        stream.ReadEnd();
+    }
+    if (timeCount <= 0) {
+        if (timeCount < 0 ||
+            !KeyArraysSet(times, timeCount, false, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))
+            stream.SetCorrupted();
+        return;
+    }
+    const float* values = nullptr;
+    const double* doubles = nullptr;
+    if (stream.ReadBegin("KeyValueFloat")) {
+        values = stream.ReadArrayF(valueCount);
+        stream.ReadEnd();
+    } else if (stream.ReadBegin("KeyValueDouble")) {
+        doubles = stream.ReadArrayD(valueCount);
+        stream.ReadEnd();
+    }
+    const uint32_t* flags = nullptr;
+    if (stream.ReadBegin("KeyAttrFlags")) {
+        flags = stream.ReadArrayUI(flagCount);
+        stream.ReadEnd();
+    }
+    const void* words = nullptr;
+    if (stream.ReadBegin("KeyAttrDataFloat")) {
+        if (version != 4007 && !stream.IsBinary())
+            words = stream.ReadArrayI(wordCount);
+        else
+            words = stream.ReadArrayF(wordCount);
+        stream.ReadEnd();
+    }
+    const uint32_t* counts = nullptr;
+    if (stream.ReadBegin("KeyAttrRefCount")) {
+        counts = stream.ReadArrayUI(countCount);
+        stream.ReadEnd();
+    }
+    // The words keep their bit patterns whichever array type carried them.
+    if (!KeyArraysSet(times, timeCount, stream.NeedTCConversion(), values, doubles, valueCount, flags, flagCount,
+                      static_cast<const uint32_t*>(words), wordCount, counts, countCount))
+        stream.SetCorrupted();
+    ZozRetrievePrePostExtrapolation(stream);
+}
+
+void KFCurve::ZozRetrievePrePostExtrapolation(KFCurveRecordStream& stream)
+{
+    for (int side = 0; side < 2; ++side) {
+        if (!stream.ReadBegin(side == 0 ? "Pre-Extrapolation" : "Post-Extrapolation"))
+            continue;
+        if (stream.ReadBlockBegin()) {
+            int type = ExtrapolationFromLetter(stream.ReadCH("Type", '0'));
+            (side == 0 ? mPreExtrapolation : mPostExtrapolation) = type;
+            CallbackAddEvent(KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEY, -1);
+            int count = stream.ReadI("Repetition", 0);
+            (side == 0 ? mPreExtrapolationCount : mPostExtrapolationCount) = count;
+            CallbackAddEvent(KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEY, -1);
+            stream.ReadBlockEnd();
+        }
+        stream.ReadEnd();
+    }
+}
+
+KFCurve* KFCurveCreate(KFCurveRecordStream& stream, KFCurve* curve, bool onlyDefaults, bool readColor)
+{
+    if (!stream.ReadBegin("Default"))
+        return nullptr;
+    if (!curve)
+        curve = KFCurveCreate();
+    else
+        curve->KeyClear();
+    curve->ZozInternalRetrieve(stream, onlyDefaults, readColor);
+    return curve;
+}
+
+// ---- the same through the record stream of the file layer
+
+bool KFCurve::ZozStore(ZozIO* io, bool onlyDefaults, bool writeColor, ZozStoreVersionID version)
+{
+    bool result = false;
+    auto body = [&](KFCurveRecordStream& stream) { result = ZozStore(stream, onlyDefaults, writeColor, version); };
+    KFCurveWithStream(io, body);
+    return result;
+}
+
+void KFCurve::ZozStorePriKeyAndAttrArrays(ZozIO* io, ZozStoreVersionID version)
+{
+    auto body = [&](KFCurveRecordStream& stream) { ZozStorePriKeyAndAttrArrays(stream, version); };
+    KFCurveWithStream(io, body);
+}
+
+bool KFCurve::ZozRetrieve(ZozIO* io, bool onlyDefaults, bool readColor)
+{
+    bool result = false;
+    auto body = [&](KFCurveRecordStream& stream) { result = ZozRetrieve(stream, onlyDefaults, readColor); };
+    KFCurveWithStream(io, body);
+    return result;
+}
+
+bool KFCurve::ZozInternalRetrieve(ZozIO* io, bool onlyDefaults, bool readColor)
+{
+    bool result = false;
+    auto body = [&](KFCurveRecordStream& stream) { result = ZozInternalRetrieve(stream, onlyDefaults, readColor); };
+    KFCurveWithStream(io, body);
+    return result;
+}
+
+void KFCurve::ZozRetrievePriKeyAndAttrArrays(ZozIO* io, int version)
+{
+    auto body = [&](KFCurveRecordStream& stream) { ZozRetrievePriKeyAndAttrArrays(stream, version); };
+    KFCurveWithStream(io, body);
+}
+
+void KFCurve::ZozRetrievePrePostExtrapolation(ZozIO* io)
+{
+    auto body = [&](KFCurveRecordStream& stream) { ZozRetrievePrePostExtrapolation(stream); };
+    KFCurveWithStream(io, body);
+}
+
+KFCurve* KFCurveCreate(ZozIO* io, KFCurve* curve, bool onlyDefaults, bool readColor)
+{
+    KFCurve* result = nullptr;
+    auto body = [&](KFCurveRecordStream& stream) { result = KFCurveCreate(stream, curve, onlyDefaults, readColor); };
+    KFCurveWithStream(io, body);
+    return result;
+}
+
+KFCurve* KFCurveCreate(ZozIO* io, bool onlyDefaults, bool readColor)
+{
+    return KFCurveCreate(io, nullptr, onlyDefaults, readColor);
 }
 
 } // namespace zudavi
