@@ -27,6 +27,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -362,6 +363,9 @@ void ZozInstallServices()
     xref.mGetDocumentInfo = &DocumentInfoOf;
     ZozServices<ZozXRefManagerServices>::Set(xref);
     ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
+    ZozCurveServices curve;
+    curve.mWithRecordStream = &ZozIOCurveStream::With;
+    ZozServices<ZozCurveServices>::Set(curve);
 }
 
 void ZozManager::ClassInit()
