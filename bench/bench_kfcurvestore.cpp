@@ -52,8 +52,9 @@ struct Arrays
     {
         int n = curve.KeyGetCount();
         int runs = curve.KeyAttrRunCount();
+        // Times as the file holds them: a memory project stores the legacy unit.
         for (int i = 0; i < n; ++i) {
-            mTimes.push_back(curve.KeyGetTime(i).Get());
+            mTimes.push_back(ZozTCToLegacy(curve.KeyGetTime(i).Get()));
             mValues.push_back(curve.KeyGetValue(i));
         }
         mFlags.resize(size_t(runs));
@@ -150,7 +151,6 @@ void RetrieveCurve(benchmark::State& state)
     MemoryProject project(state.range(1) != 0);
     WriteCurve(project.mIO, *curve);
     std::string file = project.Close();
-    KFCurve* target = KFCurveCreate();
     for (auto _ : state) {
         ZozStatus status;
         ZozIO io(ZozIO::eBinary64, status);
@@ -158,12 +158,16 @@ void RetrieveCurve(benchmark::State& state)
         io.ProjectOpen(file.data(), unsigned(file.size()), nullptr);
         io.FieldReadBegin("Curve");
         io.FieldReadBlockBegin();
-        target->ZozRetrieve(&io, false, false);
-        if (target->KeyGetCount() != curve->KeyGetCount())
+        // A new curve, as a reader makes one; its release is not reading.
+        KFCurve* target = KFCurveCreate(&io, false, false);
+        if (!target || target->KeyGetCount() != curve->KeyGetCount())
             state.SkipWithError("the curve did not read");
+        state.PauseTiming();
+        if (target)
+            target->Destroy();
+        state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
-    target->Destroy();
     curve->Destroy();
 }
 
