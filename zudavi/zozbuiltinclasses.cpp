@@ -339,6 +339,31 @@ ZozPropertyServices ObjectOwnerServices()
     return services;
 }
 
+// The skins and clusters that bind-pose validation compares, read from the geometry layer.
+ZozPoseServices PoseSkinServices()
+{
+    ZozPoseServices services;
+    services.mGetSkinClusters = [](ZozNode& node, ZozArray<ZozPoseSkinCluster>& clusters) {
+        ZozGeometry* geometry = node.GetGeometry();
+        if (!geometry)
+            return;
+        const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
+        for (int s = 0; s < skins; ++s) {
+            const ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+            for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+                const ZozCluster* cluster = skin->GetCluster(c);
+                if (!cluster)
+                    continue;
+                ZozPoseSkinCluster record{const_cast<ZozNode*>(cluster->GetLink()), ZozAMatrix(), ZozAMatrix()};
+                cluster->GetTransformMatrix(record.mTransform);
+                cluster->GetTransformLinkMatrix(record.mTransformLink);
+                clusters.Add(record);
+            }
+        }
+    };
+    return services;
+}
+
 } // namespace
 
 void ZozInstallServices()
@@ -363,6 +388,7 @@ void ZozInstallServices()
     xref.mGetDocumentInfo = &DocumentInfoOf;
     ZozServices<ZozXRefManagerServices>::Set(xref);
     ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
+    ZozServices<ZozPoseServices>::Set(PoseSkinServices());
     ZozCurveServices curve;
     curve.mWithRecordStream = &ZozIOCurveStream::With;
     ZozServices<ZozCurveServices>::Set(curve);

@@ -200,6 +200,7 @@
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozmemoryfile.h"
