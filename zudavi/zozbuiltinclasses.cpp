@@ -28,6 +28,7 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
@@ -402,6 +403,9 @@ void ZozInstallServices()
     ZozServices<ZozXRefManagerServices>::Set(xref);
     ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
     ZozServices<ZozPoseServices>::Set(PoseSkinServices());
+    ZozCurveServices curve;
+    curve.mWithRecordStream = &ZozIOCurveStream::With;
+    ZozServices<ZozCurveServices>::Set(curve);
 }
 
 void ZozManager::ClassInit()

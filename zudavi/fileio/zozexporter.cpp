@@ -21,7 +21,7 @@ ZOZOBJECT_IMPLEMENT(ZozExporter)
 
 namespace {
 
-const ZozIOPluginRegistryServices& FormatServices()
+const ZozIOPluginRegistryServices& ExporterFormatServices()
 {
     return ZozServices<ZozIOPluginRegistryServices>::Get();
 }
@@ -159,7 +159,7 @@ bool ZozExporter::GetExportOptions()
 
 bool ZozExporter::GetExportOptions(ZozIO* io)
 {
-    const ZozIOPluginRegistryServices& services = FormatServices();
+    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
     ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
                                    ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
                                    : nullptr);
@@ -254,7 +254,7 @@ bool ZozExporter::IsExporting(bool& result)
 
 bool ZozExporter::Export(ZozDocument* document, ZozIO* io)
 {
-    const ZozIOPluginRegistryServices& services = FormatServices();
+    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
     ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
                                    ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
                                    : nullptr);

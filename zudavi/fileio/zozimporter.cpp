@@ -24,7 +24,7 @@ namespace {
 
 const char kCurrentTakeName[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
 
-const ZozIOPluginRegistryServices& FormatServices()
+const ZozIOPluginRegistryServices& ImporterFormatServices()
 {
     return ZozServices<ZozIOPluginRegistryServices>::Get();
 }
@@ -361,7 +361,7 @@ bool ZozImporter::EnsureOptionsRead()
 
 bool ZozImporter::GetImportOptions(ZozIO* io)
 {
-    const ZozIOPluginRegistryServices& services = FormatServices();
+    const ZozIOPluginRegistryServices& services = ImporterFormatServices();
     ZozOwned<ZozReader> reader(services.mCreateReaderZoz5
                                    ? services.mCreateReaderZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
                                    : nullptr);
@@ -378,7 +378,7 @@ bool ZozImporter::GetImportOptions(ZozIO* io)
 
 bool ZozImporter::Import(ZozDocument* document, ZozIO* io)
 {
-    const ZozIOPluginRegistryServices& services = FormatServices();
+    const ZozIOPluginRegistryServices& services = ImporterFormatServices();
     ZozOwned<ZozReader> reader(services.mCreateReaderZoz5
                                    ? services.mCreateReaderZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
                                    : nullptr);

@@ -16,7 +16,7 @@ namespace zudavi {
 
 namespace {
 
-const ZozIOPluginRegistryServices& FormatServices()
+const ZozIOPluginRegistryServices& RegistryFormatServices()
 {
     return ZozServices<ZozIOPluginRegistryServices>::Get();
 }
@@ -527,22 +527,22 @@ void* GetInfoWriter_ZOZ_6(ZozWriter::EInfoRequest request, int index)
 ZozWriter* CreateWriter_ZOZ_7(ZozManager& manager, ZozExporter& exporter, int subFormat, int pluginId)
 {
     int mode = ExportModeOf(subFormat);
-    if (mode < 0 || !FormatServices().mCreateWriterZoz7)
+    if (mode < 0 || !RegistryFormatServices().mCreateWriterZoz7)
         return nullptr;
-    return FormatServices().mCreateWriterZoz7(manager, exporter, mode, pluginId, exporter.GetStatus());
+    return RegistryFormatServices().mCreateWriterZoz7(manager, exporter, mode, pluginId, exporter.GetStatus());
 }
 
 ZozWriter* CreateWriter_ZOZ_6(ZozManager& manager, ZozExporter& exporter, int subFormat, int pluginId)
 {
     int mode = ExportModeOf(subFormat);
-    if (mode < 0 || !FormatServices().mCreateWriterZoz6)
+    if (mode < 0 || !RegistryFormatServices().mCreateWriterZoz6)
         return nullptr;
-    return FormatServices().mCreateWriterZoz6(manager, exporter, mode, pluginId, exporter.GetStatus());
+    return RegistryFormatServices().mCreateWriterZoz6(manager, exporter, mode, pluginId, exporter.GetStatus());
 }
 
 ZozReader* CreateZOZReader(ZozManager& manager, ZozImporter& importer, int /*subFormat*/, int pluginId)
 {
-    const ZozIOPluginRegistryServices& services = FormatServices();
+    const ZozIOPluginRegistryServices& services = RegistryFormatServices();
     ZozStatus& status = importer.GetStatus();
     ZozOwned<ZozReader> answer;
     if (importer.GetFileName().IsEmpty() && !importer.GetFile() && !importer.GetStream()) {

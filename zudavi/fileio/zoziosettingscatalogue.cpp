@@ -80,9 +80,9 @@ const char kWelcome[] = "*** Welcome! ***";
 const char kSdkWarning[] = "Add your custom properties here.";
 
 constexpr unsigned int kRootFlag = 0x80000;
-constexpr unsigned int kBoolGroup = 0x20000;
-constexpr unsigned int kExpanded = 0x40000;
-constexpr unsigned int kPanel = 0x100000;
+constexpr unsigned int kCatalogueBoolGroup = 0x20000;
+constexpr unsigned int kCatalogueExpanded = 0x40000;
+constexpr unsigned int kCataloguePanel = 0x100000;
 constexpr unsigned int kDynamicScale = 0x200000;
 
 // clang-format off
@@ -112,11 +112,11 @@ constexpr unsigned int kDynamicScale = 0x200000;
 const Row kCatalogue[] = {
     // ---- Import: groups
     ROOT(eImportGroups, "Import"),
-    GRP(eImportGroups, "Import", "FirstTimeRunNotice", "V-E", kExpanded, "Welcome!"),
+    GRP(eImportGroups, "Import", "FirstTimeRunNotice", "V-E", kCatalogueExpanded, "Welcome!"),
     GRP(eImportGroups, "Import", "PlugInGrp", "-SE", 0, "Plugin Information"),
-    GRP(eImportGroups, "Import", "PresetsGrp", "VSE", kPanel, "Presets"),
-    GRP(eImportGroups, "Import", "StatisticsGrp", "VSE", kExpanded, "Statistics"),
-    GRP(eImportGroups, "Import", "IncludeGrp", "VSE", kExpanded, "Include"),
+    GRP(eImportGroups, "Import", "PresetsGrp", "VSE", kCataloguePanel, "Presets"),
+    GRP(eImportGroups, "Import", "StatisticsGrp", "VSE", kCatalogueExpanded, "Statistics"),
+    GRP(eImportGroups, "Import", "IncludeGrp", "VSE", kCatalogueExpanded, "Include"),
     GRP(eImportGroups, "Import", "AdvOptGrp", "VSE", 0, "Advanced Options"),
     GRP(eImportGroups, "Import", "ZOZExtentionsSDK", "-SE", 0, "ZOZ Extensions SDK"),
     WARN(eImportGroups, "Import|FirstTimeRunNotice", "FirstTimeRunNotice", kWelcome, "FirstTimeRunNotice"),
@@ -127,10 +127,10 @@ const Row kCatalogue[] = {
     BOOLV(eImportGroups, "Import|IncludeGrp", "OneClickMerge", false, "--E", 0, "One Click Merge"),
     BOOLV(eImportGroups, "Import|IncludeGrp", "OneClickMergeTexture", false, "--E", 0, "One Click Merge for Texture only"),
     GRP(eImportGroups, "Import|IncludeGrp", "Geometry", "VSE", 0, "Geometry"),
-    BOOLV(eImportGroups, "Import|IncludeGrp", "Animation", true, "VSE", kBoolGroup, "Animation"),
+    BOOLV(eImportGroups, "Import|IncludeGrp", "Animation", true, "VSE", kCatalogueBoolGroup, "Animation"),
     GRP(eImportGroups, "Import|IncludeGrp", "CameraGrp", "VSE", 0, "Cameras"),
     GRP(eImportGroups, "Import|IncludeGrp", "LightGrp", "VSE", 0, "Lights"),
-    BOOLV(eImportGroups, "Import|IncludeGrp", "Audio", true, "VSE", kBoolGroup, "Audio"),
+    BOOLV(eImportGroups, "Import|IncludeGrp", "Audio", true, "VSE", kCatalogueBoolGroup, "Audio"),
     GRP(eImportGroups, "Import|IncludeGrp", "EmbedTexture", "--E", 0, "Embed Media"),
     STRV(eImportGroups, "Import|IncludeGrp|EmbedTexture", "ExtractFolder", "", "VSE", "Extract Folder"),
     GRP(eImportGroups, "Import|AdvOptGrp", "UnitsGrp", "VSE", 0, "Units"),
@@ -154,9 +154,9 @@ const Row kCatalogue[] = {
     DBLV(eImportAdd, "Import|AdvOptGrp|UnitsGrp", "MasterScale", 1.0, "--E", "Additional Scale Factor"),
     DBLV(eImportAdd, "Import|AdvOptGrp|UnitsGrp", "UnitsScale", 1.0, "--E", "Units Conversion Factor"),
     GRP(eImportAdd, "Import|IncludeGrp|Animation", "ExtraGrp", "VSE", 0, "Extra Options"),
-    BOOLV(eImportAdd, "Import|IncludeGrp|Animation", "Deformation", true, "VSE", kBoolGroup, "Deformations"),
+    BOOLV(eImportAdd, "Import|IncludeGrp|Animation", "Deformation", true, "VSE", kCatalogueBoolGroup, "Deformations"),
     GRP(eImportAdd, "Import|IncludeGrp|Animation", "SamplingPanel", "--E", 0, "Sampling Rate"),
-    BOOLV(eImportAdd, "Import|IncludeGrp|Animation", "CurveFilter", false, "-SE", kBoolGroup, "Curve Filters"),
+    BOOLV(eImportAdd, "Import|IncludeGrp|Animation", "CurveFilter", false, "-SE", kCatalogueBoolGroup, "Curve Filters"),
     ENUMV(eImportAdd, "Import|IncludeGrp|Animation|SamplingPanel", "SamplingRateSelector", eEnum, 0, "VSE", "Use sampling rate from", eListItems, kSamplingRates),
     DBLV(eImportAdd, "Import|IncludeGrp|Animation|SamplingPanel", "CurveFilterSamplingRate", 30.0, "VSE", "Convert Animation Curves At: (fps)"),
     ENUMV(eImportAdd, "Import|IncludeGrp|Animation|ExtraGrp", "Take", eEnum, -1, "VSE", "Animation Take", eNoItems, nullptr),
@@ -181,11 +181,11 @@ const Row kCatalogue[] = {
 
     // ---- Export: groups
     ROOT(eExportGroups, "Export"),
-    GRP(eExportGroups, "Export", "FirstTimeRunNotice", "V-E", kExpanded, "Welcome!"),
+    GRP(eExportGroups, "Export", "FirstTimeRunNotice", "V-E", kCatalogueExpanded, "Welcome!"),
     GRP(eExportGroups, "Export", "PlugInGrp", "-SE", 0, "Plugin Information"),
-    GRP(eExportGroups, "Export", "PresetsGrp", "VSE", kPanel, "Presets"),
-    GRP(eExportGroups, "Export", "StatisticsGrp", "-SE", kExpanded, "Statistics"),
-    GRP(eExportGroups, "Export", "IncludeGrp", "VSE", kExpanded, "Include"),
+    GRP(eExportGroups, "Export", "PresetsGrp", "VSE", kCataloguePanel, "Presets"),
+    GRP(eExportGroups, "Export", "StatisticsGrp", "-SE", kCatalogueExpanded, "Statistics"),
+    GRP(eExportGroups, "Export", "IncludeGrp", "VSE", kCatalogueExpanded, "Include"),
     GRP(eExportGroups, "Export", "AdvOptGrp", "VSE", 0, "Advanced Options"),
     GRP(eExportGroups, "Export", "ZOZExtentionsSDK", "-SE", 0, "ZOZ Extensions SDK"),
     WARN(eExportGroups, "Export|FirstTimeRunNotice", "FirstTimeRunNotice", kWelcome, "FirstTimeRunNotice"),
@@ -212,11 +212,11 @@ const Row kCatalogue[] = {
     DBLV(eExportAdd, "Export|AdvOptGrp|UnitsGrp", "UnitsScale", 1.0, "--E", "Unit Scale Factor"),
     DBLV(eExportAdd, "Export|AdvOptGrp|UnitsGrp", "MasterScale", 1.0, "--E", "Additional Scale Factor"),
     GRP(eExportAdd, "Export|IncludeGrp", "Geometry", "VSE", 0, "Geometry"),
-    BOOLV(eExportAdd, "Export|IncludeGrp", "Animation", true, "VSE", kBoolGroup, "Animation"),
+    BOOLV(eExportAdd, "Export|IncludeGrp", "Animation", true, "VSE", kCatalogueBoolGroup, "Animation"),
     GRP(eExportAdd, "Export|IncludeGrp|Animation", "ExtraGrp", "VSE", 0, "Extra Options"),
-    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "BakeComplexAnimation", false, "VSE", kBoolGroup, "Bake Animation"),
-    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "Deformation", true, "VSE", kBoolGroup, "Deformations"),
-    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "CurveFilter", false, "VSE", kBoolGroup, "Curve Filters"),
+    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "BakeComplexAnimation", false, "VSE", kCatalogueBoolGroup, "Bake Animation"),
+    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "Deformation", true, "VSE", kCatalogueBoolGroup, "Deformations"),
+    BOOLV(eExportAdd, "Export|IncludeGrp|Animation", "CurveFilter", false, "VSE", kCatalogueBoolGroup, "Curve Filters"),
     INTV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameStart", 1, "VSE", "Start"),
     INTV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameEnd", 200, "VSE", "End"),
     INTV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameStep", 1, "VSE", "Step"),
@@ -224,7 +224,7 @@ const Row kCatalogue[] = {
     BOOLV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameStartNoReset", false, "--E", 0, "Bake Frame Start No Reset"),
     BOOLV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameEndNoReset", false, "--E", 0, "Bake Frame End No Reset"),
     BOOLV(eExportAdd, "Export|IncludeGrp|Animation|BakeComplexAnimation", "BakeFrameStepNoReset", false, "--E", 0, "Bake Frame Step No Reset"),
-    BOOLV(eExportAdd, "Export|IncludeGrp|Animation|CurveFilter", "CurveFilterApplyCstKeyRed", false, "VSE", kBoolGroup, "Constant Key Reducer"),
+    BOOLV(eExportAdd, "Export|IncludeGrp|Animation|CurveFilter", "CurveFilterApplyCstKeyRed", false, "VSE", kCatalogueBoolGroup, "Constant Key Reducer"),
     DBLV(eExportAdd, "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", "CurveFilterSamplingRate", 30.0, "--E", "Resampling Rate (fps)"),
     PREC(eExportAdd, "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", "CurveFilterCstKeyRedTPrec", 0.00009, "Translation Precision"),
     PREC(eExportAdd, "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", "CurveFilterCstKeyRedRPrec", 0.009, "Rotation Precision"),
@@ -235,7 +235,7 @@ const Row kCatalogue[] = {
     BOOLV(eExportAdd, "Export|IncludeGrp|Animation|ExtraGrp", "RemoveSingleKey", false, "VSE", 0, "Remove single key"),
     GRP(eExportAdd, "Export|IncludeGrp", "CameraGrp", "VSE", 0, "Cameras"),
     GRP(eExportAdd, "Export|IncludeGrp", "LightGrp", "VSE", 0, "Lights"),
-    BOOLV(eExportAdd, "Export|IncludeGrp", "Audio", true, "VSE", kBoolGroup, "Audio"),
+    BOOLV(eExportAdd, "Export|IncludeGrp", "Audio", true, "VSE", kCatalogueBoolGroup, "Audio"),
     GRP(eExportAdd, "Export|IncludeGrp", "EmbedTextureGrp", "VSE", 0, "Embed Media"),
     BOOLV(eExportAdd, "Export|IncludeGrp", "BindPose", true, "-SE", 0, "Bind Pose"),
     BOOLV(eExportAdd, "Export|IncludeGrp", "PivotToNulls", false, "-SE", 0, "Pivot To Null"),

@@ -20,7 +20,7 @@ namespace zudavi {
 
 namespace {
 
-const char kNameSeparator[] = "\n    ";
+const char kReaderNameSeparator[] = "\n    ";
 const int kMissingPluginEntry = 7;
 
 } // namespace
@@ -162,7 +162,7 @@ bool ZozReader::CheckDuplicateNodeNames(ZozNode* root, ZozString& names)
         for (int j = 0; j < i && !seen; ++j)
             seen = std::strcmp(duplicates[j]->GetName(), name) == 0;
         if (!seen) {
-            names += kNameSeparator;
+            names += kReaderNameSeparator;
             names += name;
         }
     }

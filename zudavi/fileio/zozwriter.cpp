@@ -13,7 +13,7 @@ namespace zudavi {
 
 namespace {
 
-const char kNameSeparator[] = "\n    ";
+const char kWriterNameSeparator[] = "\n    ";
 
 } // namespace
 
@@ -55,7 +55,7 @@ bool ZozWriter::CheckSpaceInNodeNameRecursive(ZozNode* node, ZozString& names)
     bool clean = true;
     const char* name = node->GetName();
     if (std::strpbrk(name, " \t\n")) {
-        names += kNameSeparator;
+        names += kWriterNameSeparator;
         names += name;
         clean = false;
     }
