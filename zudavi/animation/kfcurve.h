@@ -80,6 +80,8 @@ constexpr int kKFCurveWeightDivisor = 9999;
 constexpr short kKFCurveDefaultWeight = 3333;
 constexpr short kKFCurveMinWeight = 1;
 constexpr short kKFCurveMaxWeight = 9899;
+// A Bezier control point sits a third of the segment away from its key; float, as the tangents are stored.
+constexpr float kKFCurveOneThird = 1.0f / 3.0f;
 
 // The segment description shared by keys: the tangent data of key #i's right side and of key #i+1's left side.
 // mData holds data 0, data 1, the bias-or-weights word and the velocities word, in that order.

@@ -15,7 +15,6 @@ namespace {
 
 typedef __int128 Wide;
 
-constexpr float kOneThird = 1.0f / 3.0f;
 constexpr int kSolveSteps = 15;
 constexpr double kSolveTolerance = 1e-6;
 
@@ -345,10 +344,11 @@ float KFCurve::EvaluateWeighted(int b, double u, float span, float right, float 
     int flags = Flags(b);
     float vb = Key(b).mValue;
     float vc = Key(b + 1).mValue;
-    float wR = kOneThird;
+    float wR = kKFCurveOneThird;
     if (b < mKeyCount - 1 && (flags & 0x100000E) == 0x1000008 && (flags & 0xD00))
         wR = Attr(b)->GetWeight(0) / float(kKFCurveWeightDivisor);
-    float wL = (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kOneThird;
+    float wL =
+        (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kKFCurveOneThird;
     float sigma = SolveWarp(float(u), wR, wL);
     return Bezier(vb, vb + wR * (right * span), vc - wL * (left * span), vc, sigma);
 }
@@ -390,7 +390,8 @@ float KFCurve::EvaluateLeftDerivative(ZozTime time, int* hint)
     KFCurveTangeantInfo info = KeyGetRightDerivativeInfo(b);
     float wR = info.mWeight;
     float right = info.mDerivative;
-    float wL = (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kOneThird;
+    float wL =
+        (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kKFCurveOneThird;
     float sigma = SolveWarp(float(u), wR, wL);
     float p1 = vb + right * wR * span;
     float p2 = vc - left * wL * span;

@@ -13,8 +13,6 @@ namespace zudavi {
 
 namespace {
 
-constexpr float kOneThird = 1.0f / 3.0f;
-
 enum Mode { eAuto, eTCB, eUser, eBreak, eOther };
 
 Mode ModeOf(int flags)
@@ -436,7 +434,7 @@ KFCurveTangeantInfo KFCurve::KeyGetLeftDerivativeInfo(int index)
         int pFlags = Flags(index - 1);
         const KPriFCurveKeyAttr* pAttr = Attr(index - 1);
         info.mWeighted = (pFlags & KFCURVE_WEIGHTED_NEXT_LEFT) != 0;
-        info.mWeight = info.mWeighted ? StoredToFloat(pAttr->GetWeight(1)) : kOneThird;
+        info.mWeight = info.mWeighted ? StoredToFloat(pAttr->GetWeight(1)) : kKFCurveOneThird;
         info.mHasVelocity = (pFlags & KFCURVE_VELOCITY_NEXT_LEFT) != 0;
         info.mVelocity = info.mHasVelocity ? StoredToFloat(pAttr->GetVelocity(1)) : 0.0f;
     }
@@ -709,7 +707,7 @@ void KFCurve::KeySetTangeantVelocityMode(int index, unsigned mode, unsigned mask
 float KFCurve::KeyGetLeftTangeantWeight(int index) const
 {
     if (index <= 0 || !(Flags(index - 1) & KFCURVE_WEIGHTED_NEXT_LEFT))
-        return kOneThird;
+        return kKFCurveOneThird;
     return StoredToFloat(Attr(index - 1)->GetWeight(1));
 }
 
@@ -738,7 +736,7 @@ bool KFCurve::KeyIsRightTangeantWeighted(int index) const
 
 float KFCurve::KeyGetRightTangeantWeight(int index) const
 {
-    return KeyIsRightTangeantWeighted(index) ? StoredToFloat(Attr(index)->GetWeight(0)) : kOneThird;
+    return KeyIsRightTangeantWeighted(index) ? StoredToFloat(Attr(index)->GetWeight(0)) : kKFCurveOneThird;
 }
 
 bool KFCurve::KeyIsRightTangeantVelocity(int index) const

@@ -383,6 +383,14 @@ int ZozProperty::GetEnumCount() const
     return mPropertyHandle.GetEnumCount();
 }
 
+void ZozProperty::AddEnumValuesOnce(std::initializer_list<const char*> items)
+{
+    if (GetEnumCount() != 0)
+        return;
+    for (const char* item : items)
+        AddEnumValue(item);
+}
+
 int ZozProperty::AddEnumValue(const char* text)
 {
     return mPropertyHandle.AddEnumValue(text);

@@ -6,6 +6,7 @@
 // ZozPropertyT<T> is the typed property member that object classes declare in their ConstructProperties.
 
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 
 #include "zudavi/base/zozstring.h"
@@ -194,6 +195,9 @@ public:
     // Enumeration items, shared class-wide.
     int GetEnumCount() const;
     int AddEnumValue(const char* text);
+    // Adds the items only while the property has none: the items are shared by the class, so its first
+    // declaration adds them and later ones leave them.
+    void AddEnumValuesOnce(std::initializer_list<const char*> items);
     void InsertEnumValue(int index, const char* text);
     void SetEnumValue(int index, const char* text);
     void RemoveEnumValue(int index);

@@ -18,15 +18,6 @@ ZOZOBJECT_IMPLEMENT(ZozGlobalSettings)
 
 namespace {
 
-void AddEnumItems(ZozProperty& property, std::initializer_list<const char*> items)
-{
-    // Enumeration items are shared by the class; the first declaration adds them.
-    if (property.GetEnumCount() != 0)
-        return;
-    for (const char* item : items)
-        property.AddEnumValue(item);
-}
-
 void SetStatus(ZozStatus* status, ZozStatus::EStatusCode code)
 {
     if (status)
@@ -101,13 +92,13 @@ void ZozGlobalSettings::ConstructProperties(bool forceSet)
     AmbientColor.StaticInit(this, "AmbientColor", ZozColor3DT, ZozDouble3(0.0, 0.0, 0.0), forceSet);
     DefaultCamera.StaticInit(this, "DefaultCamera", ZozStringDT, ZozString("Producer Perspective"), forceSet);
     TimeMode.StaticInit(this, "TimeMode", ZozEnumDT, ZozTime::eDefaultMode, forceSet);
-    AddEnumItems(TimeMode, {"Default", "Frames120", "Frames100", "Frames60", "Frames50", "Frames48", "Frames30",
-                            "Frames30_DROP", "NTSC_DropFrame", "NTSC_FullFrame", "PAL", "Frames24", "Frames1000",
-                            "Film_FullFrame", "Custom", "Frames96", "Frames72", "Frames5994", "TimeModeCount"});
+    TimeMode.AddEnumValuesOnce({"Default", "Frames120", "Frames100", "Frames60", "Frames50", "Frames48", "Frames30",
+                                "Frames30_DROP", "NTSC_DropFrame", "NTSC_FullFrame", "PAL", "Frames24", "Frames1000",
+                                "Film_FullFrame", "Custom", "Frames96", "Frames72", "Frames5994", "TimeModeCount"});
     TimeProtocol.StaticInit(this, "TimeProtocol", ZozEnumDT, ZozTime::eDefaultProtocol, forceSet);
-    AddEnumItems(TimeProtocol, {"SMPTE", "FrameCount", "DefaultProtocol"});
+    TimeProtocol.AddEnumValuesOnce({"SMPTE", "FrameCount", "DefaultProtocol"});
     SnapOnFrameMode.StaticInit(this, "SnapOnFrameMode", ZozEnumDT, eNoSnap, forceSet);
-    AddEnumItems(SnapOnFrameMode, {"NoSnap", "SnapOnFrame", "PlayOnFrame", "SnapAndPlayOnFrame"});
+    SnapOnFrameMode.AddEnumValuesOnce({"NoSnap", "SnapOnFrame", "PlayOnFrame", "SnapAndPlayOnFrame"});
     TimeSpanStart.StaticInit(this, "TimeSpanStart", ZozTimeDT, ZozTime(0), forceSet);
     TimeSpanStop.StaticInit(this, "TimeSpanStop", ZozTimeDT, ZozTime(ZozTime::sTicksPerSecond), forceSet);
     CustomFrameRate.StaticInit(this, "CustomFrameRate", ZozDoubleDT, -1.0, forceSet);

@@ -77,15 +77,6 @@ ZozDouble3 Double3Of(const ZozVector4& value)
     return ZozDouble3(value[0], value[1], value[2]);
 }
 
-void AddEnumItems(ZozProperty& property, std::initializer_list<const char*> items)
-{
-    // Enumeration items are shared by the class; the first declaration adds them.
-    if (property.GetEnumCount() != 0)
-        return;
-    for (const char* item : items)
-        property.AddEnumValue(item);
-}
-
 // The properties of one of the three limits.
 struct LimitProperties
 {
@@ -297,7 +288,7 @@ void ZozNode::ConstructProperties(bool forceSet)
     const ZozDouble3 one(1.0, 1.0, 1.0);
 
     QuaternionInterpolate.StaticInit(this, "QuaternionInterpolate", ZozEnumDT, eQuatInterpOff, forceSet);
-    AddEnumItems(QuaternionInterpolate, {"OFF", "Classic", "Auto", "Slerp", "Squad"});
+    QuaternionInterpolate.AddEnumValuesOnce({"OFF", "Classic", "Auto", "Slerp", "Squad"});
     RotationOffset.StaticInit(this, "RotationOffset", ZozDouble3DT, zero, forceSet);
     RotationPivot.StaticInit(this, "RotationPivot", ZozDouble3DT, zero, forceSet);
     ScalingOffset.StaticInit(this, "ScalingOffset", ZozDouble3DT, zero, forceSet);
@@ -312,8 +303,8 @@ void ZozNode::ConstructProperties(bool forceSet)
     TranslationMaxY.StaticInit(this, "TranslationMaxY", ZozBoolDT, false, forceSet);
     TranslationMaxZ.StaticInit(this, "TranslationMaxZ", ZozBoolDT, false, forceSet);
     RotationOrder.StaticInit(this, "RotationOrder", ZozEnumDT, ZozEuler::eOrderXYZ, forceSet);
-    AddEnumItems(RotationOrder,
-                 {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY", "Euler ZYX", "Spheric XYZ"});
+    RotationOrder.AddEnumValuesOnce(
+        {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ", "Euler ZXY", "Euler ZYX", "Spheric XYZ"});
     RotationSpaceForLimitOnly.StaticInit(this, "RotationSpaceForLimitOnly", ZozBoolDT, false, forceSet);
     RotationStiffnessX.StaticInit(this, "RotationStiffnessX", ZozDoubleDT, 0.0, forceSet);
     RotationStiffnessY.StaticInit(this, "RotationStiffnessY", ZozDoubleDT, 0.0, forceSet);
@@ -331,7 +322,7 @@ void ZozNode::ConstructProperties(bool forceSet)
     RotationMaxY.StaticInit(this, "RotationMaxY", ZozBoolDT, false, forceSet);
     RotationMaxZ.StaticInit(this, "RotationMaxZ", ZozBoolDT, false, forceSet);
     InheritType.StaticInit(this, "InheritType", ZozEnumDT, ZozTransform::eInheritRrSs, forceSet);
-    AddEnumItems(InheritType, {"RrSs", "RSrs", "Rrs"});
+    InheritType.AddEnumValuesOnce({"RrSs", "RSrs", "Rrs"});
     ScalingActive.StaticInit(this, "ScalingActive", ZozBoolDT, false, forceSet);
     ScalingMin.StaticInit(this, "ScalingMin", ZozDouble3DT, zero, forceSet);
     ScalingMax.StaticInit(this, "ScalingMax", ZozDouble3DT, one, forceSet);
