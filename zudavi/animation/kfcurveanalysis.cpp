@@ -11,7 +11,7 @@ namespace zudavi {
 
 namespace {
 
-bool IsCubic(int flags)
+bool AnalysisIsCubic(int flags)
 {
     return (flags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
 }
@@ -78,7 +78,7 @@ int KFCurve::GuessWasData(ZozTime* start, ZozTime* period) const
         int before = Flags(i - 1);
         if ((flags & KFCURVE_INTERPOLATION_ALL) != (before & KFCURVE_INTERPOLATION_ALL))
             return 0;
-        if (IsCubic(flags) && (flags & 0x700) != KFCURVE_TANGEANT_AUTO)
+        if (AnalysisIsCubic(flags) && (flags & 0x700) != KFCURVE_TANGEANT_AUTO)
             return 0;
     }
     return result;

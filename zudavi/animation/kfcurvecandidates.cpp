@@ -10,12 +10,12 @@ namespace zudavi {
 namespace {
 
 constexpr float kOneThird = 1.0f / 3.0f;
-constexpr int kSolveSteps = 15;
-constexpr double kSolveTolerance = 1e-6;
+constexpr int kCandidatesSolveSteps = 15;
+constexpr double kCandidatesSolveTolerance = 1e-6;
 // Old flags kept by an overriding key: all but interpolation, tangent mode, tangent visibility and weights.
 constexpr unsigned kOverrideKeep = 0xFCCF80F1u;
 
-bool IsCubic(int flags)
+bool CandidatesIsCubic(int flags)
 {
     return (flags & KFCURVE_INTERPOLATION_ALL) == KFCURVE_INTERPOLATION_CUBIC;
 }
@@ -32,21 +32,21 @@ bool IsCubicTCB(int flags)
            (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB);
 }
 
-float Lerp(float a, float b, double u)
+float CandidatesLerp(float a, float b, double u)
 {
     return float(double(a) + (double(b) - double(a)) * u);
 }
 
-float Warp(float sigma, float u, float wR, float wL)
+float CandidatesWarp(float sigma, float u, float wR, float wL)
 {
-    float a = Lerp(0.0f, wR, sigma);
-    float b = Lerp(wR, 1.0f - wL, sigma);
-    float c = Lerp(1.0f - wL, 1.0f, sigma);
-    return Lerp(Lerp(a, b, sigma), Lerp(b, c, sigma), sigma) - u;
+    float a = CandidatesLerp(0.0f, wR, sigma);
+    float b = CandidatesLerp(wR, 1.0f - wL, sigma);
+    float c = CandidatesLerp(1.0f - wL, 1.0f, sigma);
+    return CandidatesLerp(CandidatesLerp(a, b, sigma), CandidatesLerp(b, c, sigma), sigma) - u;
 }
 
 // The parameter of a weighted segment at the time fraction u, solved as evaluation solves it.
-float SolveWarp(float u, float wR, float wL)
+float CandidatesSolveWarp(float u, float wR, float wL)
 {
     float g0 = -u;
     float g1 = 1.0f - u;
@@ -56,14 +56,14 @@ float SolveWarp(float u, float wR, float wL)
     } else {
         current = 0.0f, other = 1.0f, gCurrent = g0, gOther = g1;
     }
-    for (int i = 0; i < kSolveSteps; ++i) {
+    for (int i = 0; i < kCandidatesSolveSteps; ++i) {
         float step = (other - current) * gCurrent / (gCurrent - gOther);
         other = current;
         gOther = gCurrent;
         current += step;
-        if (std::fabs(double(step)) < kSolveTolerance)
+        if (std::fabs(double(step)) < kCandidatesSolveTolerance)
             break;
-        float g = Warp(current, u, wR, wL);
+        float g = CandidatesWarp(current, u, wR, wL);
         if (g == 0.0f || g == gCurrent)
             break;
         gCurrent = g;
@@ -241,7 +241,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             int old = Flags(k);
             bool tcb = cubic && (tangentMode & KFCURVE_TANGEANT_TCB);
             if (!tcb) {
-                if (cubic && !IsCubic(old))
+                if (cubic && !CandidatesIsCubic(old))
                     old &= ~(KFCURVE_WEIGHTED_ALL | KFCURVE_VELOCITY_ALL);
                 attr.mFlags = int(unsigned(attr.mFlags) | (unsigned(old) & kOverrideKeep));
             }
@@ -292,7 +292,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
         if (k == 0 && hasNext) {
             int nf = Flags(next);
             float autoValue = 0.0f;
-            if (IsCubic(nf) && (nf & 0x700) == KFCURVE_TANGEANT_AUTO) {
+            if (CandidatesIsCubic(nf) && (nf & 0x700) == KFCURVE_TANGEANT_AUTO) {
                 autoValue = Attr(next)->mData[0];
             } else if (next != n - 1) {
                 double bezier = KeyGetRightDerivative(next), computed = 0.0;
@@ -313,7 +313,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
         int q = hasNext ? next : -1;
         bool split = false;
         float pRight = 0.0f, kLeft = 0.0f, kRight = 0.0f, qLeft = 0.0f;
-        if (cubic && p >= 0 && q >= 0 && !(tangentMode & KFCURVE_TANGEANT_TCB) && IsCubic(Flags(p)) &&
+        if (cubic && p >= 0 && q >= 0 && !(tangentMode & KFCURVE_TANGEANT_TCB) && CandidatesIsCubic(Flags(p)) &&
             !(Flags(p) & KFCURVE_TANGEANT_TCB) && ((Flags(p) | Flags(k)) & KFCURVE_WEIGHTED_ALL)) {
             split = true;
             KeySetTangeantWeightMode(p, KFCURVE_WEIGHTED_ALL, KFCURVE_WEIGHTED_ALL);
@@ -321,7 +321,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             double wR = prevFacing.mWeight;
             double wL = nextInfo.mWeight;
             double u = g - p;
-            double sigma = SolveWarp(float(u), float(wR), float(wL));
+            double sigma = CandidatesSolveWarp(float(u), float(wR), float(wL));
             double a = sigma * wR;
             double b = wR + sigma * (1.0 - wL - wR);
             double c = 1.0 - (1.0 - sigma) * wL;

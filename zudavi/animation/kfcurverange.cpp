@@ -10,8 +10,8 @@ namespace zudavi {
 
 namespace {
 
-constexpr size_t kRecord = 24;
-constexpr unsigned kBlockBytes = 1024;
+constexpr size_t kRangeRecord = 24;
+constexpr unsigned kRangeBlockBytes = 1024;
 
 // One tick earlier or later, saturating at the infinities.
 ZozTime Nudge(ZozTime time, int direction)
@@ -66,7 +66,7 @@ void KFCurve::CopyFrom(KFCurve& source, bool withKeys)
         CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
         for (int b = 0; b * sKeysPerBlock < count; ++b) {
             int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-            std::memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], size_t(records) * kRecord);
+            std::memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], size_t(records) * kRangeRecord);
         }
         mKeyCount = count;
         for (int i = 0; i < count; ++i)
@@ -115,7 +115,7 @@ void KFCurve::CopyExternalPriKeyAndAttr(void** blocks, int count)
     EnsureStorage(count);
     for (int b = 0; b * sKeysPerBlock < count; ++b) {
         int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-        std::memcpy(static_cast<void*>(mBlocks[b]), blocks[b], size_t(records) * kRecord);
+        std::memcpy(static_cast<void*>(mBlocks[b]), blocks[b], size_t(records) * kRangeRecord);
     }
     mKeyCount = count;
     KPriFCurveKeyAttr* fallback = smGlobalKeyAttrMemoryPool ? DefaultAttr() : nullptr;
@@ -178,12 +178,12 @@ bool KFCurve::Delete(int first, int last)
         for (int i = first; i + span < n; ++i)
             Key(i) = Key(i + span);
         for (int i = n - span; i < n; ++i)
-            std::memset(static_cast<void*>(&Key(i)), 0, kRecord);
+            std::memset(static_cast<void*>(&Key(i)), 0, kRangeRecord);
         mKeyCount = n - span;
         int lastNeeded = (mKeyCount - 1) / sKeysPerBlock;
         for (int b = lastNeeded + 1; b <= mLastBlockIndex; ++b) {
             if (mBlocks[b])
-                WatchFree(mBlocks[b], kBlockBytes);
+                WatchFree(mBlocks[b], kRangeBlockBytes);
             mBlocks[b] = nullptr;
         }
         if (mLastBlockIndex > lastNeeded)
