@@ -175,6 +175,7 @@
 
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
