@@ -164,7 +164,7 @@ TEST_F(KFCurveNodeTest, SpecificLayerAndCompositionWalks)
 
 TEST_F(KFCurveNodeTest, WiderNodesStayWithinTheLayerBuffers)
 {
-    // Five channels: the layers are left out, the channels evaluated plainly.
+    // Five channels: the first four take their layers, the fifth is evaluated plainly.
     KFCurveNode* node = Keep(KFCurveNodeCreate("Wide", "Wide", nullptr, KFCL_ADD));
     for (int i = 0; i < 5; ++i) {
         KFCurveNode* channel = node->FindOrCreate(std::to_string(i).c_str(), true);
@@ -176,11 +176,13 @@ TEST_F(KFCurveNodeTest, WiderNodesStayWithinTheLayerBuffers)
     node->LayerGet(1)->SetValue(layer);
     double values[6] = {0, 0, 0, 0, 0, -3};
     EXPECT_EQ(node->GeneralEvaluate(values, Sec(0), nullptr, true), values + 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(values[i], i + 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(values[i], i + 11);
+    EXPECT_EQ(values[4], 5);
     EXPECT_EQ(values[5], -3);
     double sum[4] = {0, 0, 0, 0};
     node->EvaluateCurvesExceptLayerRecursiveAdd(sum, Sec(0), 0);
+    EXPECT_EQ(sum[3], 10);
     double solved[4] = {0, 0, 0, 0};
     node->ComputeCandidateForLayer(solved, values, Sec(0), 1);
     double totals[5] = {1, 2, 3, 4, 5};

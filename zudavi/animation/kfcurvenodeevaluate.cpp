@@ -196,11 +196,9 @@ double* KFCurveNode::GeneralEvaluate(double* values, ZozTime time, int* hint, bo
         result = place;
     }
 
-    if (mLayer) {
-        // Wider nodes keep their layers out: the layer buffers hold four channels.
-        if (quaternionBase || mFCurve || mNodes.GetCount() <= sMaxLayerChannels)
-            ComposeLayers(target, time, candidate);
-    }
+    // The layer buffers hold four channels: further channels of a wider node are left out of the layers.
+    if (mLayer)
+        ComposeLayers(target, time, candidate);
 
     if (quaternionBase) {
         ZozAMatrix matrix;
@@ -253,10 +251,18 @@ int KFCurveNode::SpecificValueCount() const
 
 void KFCurveNode::OwnLayerValues(double* values, ZozTime time, int* hint)
 {
-    // Chains of wider nodes keep the neutral values: the composition buffers hold four.
     GetZeroValues(values);
-    if (SpecificValueCount() <= sMaxLayerChannels)
+    if (SpecificValueCount() <= sMaxLayerChannels) {
         SpecificLayer(values, time, mLayerID, hint, false);
+        return;
+    }
+    // A wider node gives its first four one-value channels; the composition buffers hold no more.
+    int place = 0;
+    if (mFCurve)
+        values[place++] = mFCurve->Evaluate(time, hint);
+    for (int i = 0; i < mNodes.GetCount() && place < sMaxLayerChannels; ++i, ++place)
+        if (mNodes[i]->SpecificValueCount() == 1)
+            mNodes[i]->SpecificLayer(&values[place], time, mLayerID, hint, false);
 }
 
 double* KFCurveNode::EvaluateSpecificLayer(double* values, ZozTime time, int layerId, int* hint)
