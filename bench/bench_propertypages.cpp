@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozsymbol.h"
 
@@ -87,5 +88,80 @@ void WalkDescendants(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(WalkDescendants)->Arg(512);
+
+// Counts the engine's allocations while it lives, passing them on to the handlers it found.
+class AllocationCounter
+{
+public:
+    AllocationCounter()
+        : mMalloc(ZozGetMallocHandler()), mCalloc(ZozGetCallocHandler()), mRealloc(ZozGetReallocHandler())
+    {
+        sCount = 0;
+        ZozSetMallocHandler(&CountMalloc);
+        ZozSetCallocHandler(&CountCalloc);
+        ZozSetReallocHandler(&CountRealloc);
+    }
+    ~AllocationCounter()
+    {
+        ZozSetMallocHandler(mMalloc);
+        ZozSetCallocHandler(mCalloc);
+        ZozSetReallocHandler(mRealloc);
+    }
+    static long long Count() { return sCount; }
+
+private:
+    static void* CountMalloc(size_t size)
+    {
+        ++sCount;
+        return ZozGetDefaultMallocHandler()(size);
+    }
+    static void* CountCalloc(size_t count, size_t size)
+    {
+        ++sCount;
+        return ZozGetDefaultCallocHandler()(count, size);
+    }
+    static void* CountRealloc(void* block, size_t size)
+    {
+        ++sCount;
+        return ZozGetDefaultReallocHandler()(block, size);
+    }
+
+    ZozMallocProc mMalloc;
+    ZozCallocProc mCalloc;
+    ZozReallocProc mRealloc;
+    static inline long long sCount = 0;
+};
+
+// Writes to values the instance already overrides, alternating two values that differ from the template's,
+// so every write stores: the checked write pays only for its equality test against the template's value.
+void SetOverriddenValues(benchmark::State& state, bool checked)
+{
+    Family family(int(state.range(0)));
+    const int count = int(state.range(0));
+    const double values[2] = {1.0, 2.0};
+    for (int id = 1; id <= count; ++id)
+        ZozPropertyHandle(family.mSecond.GetPage(), id).Set(&values[0], eZozDouble, false);
+    long long writes = 0;
+    AllocationCounter counter;
+    for (auto _ : state) {
+        const double* value = &values[writes & 1];
+        for (int id = 1; id <= count; ++id)
+            benchmark::DoNotOptimize(ZozPropertyHandle(family.mSecond.GetPage(), id).Set(value, eZozDouble, checked));
+        ++writes;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["allocs_per_write"] = double(AllocationCounter::Count()) / double(writes * count);
+}
+
+void SetUnchecked(benchmark::State& state)
+{
+    SetOverriddenValues(state, false);
+}
+void SetChecked(benchmark::State& state)
+{
+    SetOverriddenValues(state, true);
+}
+BENCHMARK(SetUnchecked)->Arg(512);
+BENCHMARK(SetChecked)->Arg(512);
 
 } // namespace

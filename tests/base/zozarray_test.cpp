@@ -376,3 +376,19 @@ TEST(ZozArray, ArrayDeleteDestroysEveryItem)
     EXPECT_EQ(array.GetArray(), nullptr);
     EXPECT_EQ(hooks.Live(), 0);
 }
+
+#ifndef NDEBUG
+// Indexes are a contract checked in debug builds, the sanitizer tree among them.
+TEST(ZozArrayDeathTest, IndexOutsideTheItemsAsserts)
+{
+    ZozArray<int> array;
+    EXPECT_DEATH(array[0], "index");
+    array.Reserve(4);
+    array.Add(1);
+    EXPECT_DEATH(array[1], "index");
+    EXPECT_DEATH(array[-1], "index");
+    EXPECT_DEATH(array.RemoveAt(1), "index");
+    array.RemoveLast();
+    EXPECT_DEATH(array.RemoveLast(), "GetCount");
+}
+#endif

@@ -521,3 +521,97 @@ TEST_F(ZozManagerTest, SceneDestroysEverythingBelowIt)
     scene->Destroy();
     EXPECT_EQ(mManager->GetObjectCount(), count - members);
 }
+
+namespace zudavi_test {
+
+// Records its destruction; may take another object along or make a new one as it goes.
+class TeardownProbe : public ZozObject
+{
+    ZOZOBJECT_DECLARE(TeardownProbe, ZozObject)
+
+public:
+    static inline std::vector<std::string> sDestroyed;
+    ZozObject* mTakeAlong = nullptr;
+    const char* mSpawn = nullptr;
+
+    void Destruct(bool recursive) override
+    {
+        sDestroyed.push_back(GetName());
+        if (ZozObject* other = mTakeAlong) {
+            mTakeAlong = nullptr;
+            other->Destroy();
+        }
+        if (mSpawn)
+            Create(GetZozManager(), mSpawn);
+        ParentClass::Destruct(recursive);
+    }
+
+protected:
+    TeardownProbe(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
+};
+
+ZOZOBJECT_IMPLEMENT(TeardownProbe)
+
+} // namespace zudavi_test
+
+namespace {
+
+using zudavi_test::TeardownProbe;
+
+class ManagerTeardownTest : public ZozManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ZozManagerTest::SetUp();
+        if (!mManager->FindClass("TeardownProbe").IsValid())
+            TeardownProbe::ClassId =
+                mManager->Internal_RegisterZozClass("TeardownProbe", ZozObject::ClassId, TeardownProbe::Allocate);
+        TeardownProbe::sDestroyed.clear();
+    }
+    TeardownProbe* Probe(const char* name) { return TeardownProbe::Create(mManager, name); }
+};
+
+} // namespace
+
+// Oldest first; an object taken along by an earlier one is destroyed once, and one made during the teardown is
+// destroyed too. The sanitizers catch a second destruction.
+TEST_F(ManagerTeardownTest, ClearDestroysOldestFirstEachObjectOnce)
+{
+    int kept = mManager->GetObjectCount();
+    TeardownProbe* a = Probe("a");
+    Probe("b");
+    TeardownProbe* c = Probe("c");
+    TeardownProbe* d = Probe("d");
+    a->mTakeAlong = c;
+    d->mSpawn = "e";
+    mManager->Clear();
+    EXPECT_EQ(TeardownProbe::sDestroyed, (std::vector<std::string>{"a", "c", "b", "d", "e"}));
+    EXPECT_EQ(mManager->GetObjectCount(), kept);
+}
+
+TEST_F(ManagerTeardownTest, ReleaseDestroysOldestFirstEachObjectOnce)
+{
+    Probe("a");
+    Probe("b");
+    Probe("c");
+    TeardownProbe* d = Probe("d");
+    d->mTakeAlong = Probe("late");
+    mManager->Destroy();
+    mManager = nullptr;
+    EXPECT_EQ(TeardownProbe::sDestroyed, (std::vector<std::string>{"a", "b", "c", "d", "late"}));
+}
+
+// Objects destroyed while unregistration is deferred are still listed; Clear must not read or destroy them.
+TEST_F(ManagerTeardownTest, ClearInsideADeferralSkipsTheDestroyedObjects)
+{
+    int kept = mManager->GetObjectCount();
+    TeardownProbe* gone = Probe("gone");
+    Probe("left");
+    mManager->IncreaseDestroyingSceneFlag();
+    gone->Destroy();
+    mManager->Clear();
+    mManager->DecreaseDestroyingSceneFlag();
+    EXPECT_EQ(TeardownProbe::sDestroyed, (std::vector<std::string>{"gone", "left"}));
+    EXPECT_EQ(mManager->GetObjectCount(), kept);
+}

@@ -577,3 +577,31 @@ TEST_F(ZozObjectTest, ImplementationsAreDestinationsOfTheRoot)
     EXPECT_FALSE(object->HasDefaultImplementation());
     EXPECT_EQ(object->GetImplementationCount(), 1);
 }
+
+namespace zudavi_test {
+
+struct Mixin
+{
+    virtual ~Mixin() = default;
+    int mPadding = 0;
+};
+
+// Breaks the layout the object casts rely on: ZozObject is not the first base.
+class ObjectSecond : public Mixin, public ZozObject
+{
+    ZOZOBJECT_DECLARE(ObjectSecond, ZozObject)
+
+protected:
+    ObjectSecond(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
+};
+
+ZOZOBJECT_IMPLEMENT(ObjectSecond)
+
+} // namespace zudavi_test
+
+#ifndef NDEBUG
+TEST_F(ZozObjectTest, AClassWithZozObjectNotFirstIsRefusedAtItsFirstObject)
+{
+    EXPECT_DEATH(zudavi_test::ObjectSecond::Allocate(*mManager, "second", nullptr), "sFirstBase");
+}
+#endif

@@ -124,6 +124,21 @@ TEST_F(ZozPropertyPageTest, ComparisonHappensInTheGivenType)
     EXPECT_EQ(Number(first), 1.0);
 }
 
+// Every value write compares first; the comparison must cost no allocation, converted or not.
+TEST_F(ZozPropertyPageTest, CheckedWritesAllocateNothing)
+{
+    ZozPropertyHandle visibility = On(mSecond, mVisibility);
+    SetNumber(visibility, 2.0, false); // the override itself is made before counting
+    const short three = 3;
+    zudavi_test::ScopedCountingAllocator counter;
+    EXPECT_TRUE(SetNumber(visibility, 3.0));                       // stored over its own override
+    EXPECT_FALSE(SetNumber(On(mSecond, mInner), 0.5));             // equal to the inherited value
+    EXPECT_FALSE(On(mSecond, mSize).Set(&three, eZozShort, true)); // compared as a short
+    EXPECT_EQ(counter.Mallocs(), 0);
+    EXPECT_EQ(Number(visibility), 3.0);
+    EXPECT_FALSE(HasOwnEntry(On(mSecond, mInner)));
+}
+
 TEST_F(ZozPropertyPageTest, TemplateValuesReachInstancesWithoutOverride)
 {
     SetNumber(On(mFirst, mSize), 0.0);

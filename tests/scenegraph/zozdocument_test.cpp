@@ -310,8 +310,9 @@ TEST_F(ContentTest, LoadAndUnloadCountWhatTheMembersDid)
         int count = c.unload ? document->UnloadContent(&status) : document->LoadContent(&status);
         EXPECT_EQ(count, c.count) << c.unload << " " << c.members.size();
         EXPECT_EQ(status.GetCode(), c.failure ? ZozStatus::eFailure : ZozStatus::eSuccess);
-        if (c.failure)
+        if (c.failure) {
             EXPECT_STREQ(status.GetErrorString(), "Failed to off-load one or more objects");
+        }
     }
 }
 

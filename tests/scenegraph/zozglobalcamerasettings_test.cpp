@@ -71,8 +71,9 @@ TEST_F(CameraSettingsTest, DefaultCameraNames)
         EXPECT_EQ(Settings().SetDefaultCamera(c.name, &status), c.accepted) << (c.name ? c.name : "null");
         EXPECT_EQ(status.GetCode(), c.code);
         EXPECT_STREQ(Settings().GetDefaultCamera(), c.accepted ? c.name : "Producer Front");
-        if (c.code == ZozStatus::eFailure)
+        if (c.code == ZozStatus::eFailure) {
             EXPECT_STREQ(status.GetErrorString(), "Unable to find specified camera");
+        }
         EXPECT_EQ(Settings().SetDefaultCamera(c.name), c.accepted);
     }
 }

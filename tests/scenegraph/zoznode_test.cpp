@@ -534,8 +534,9 @@ TEST_F(ZozNodeTest, VectorSettersMakeARecordOnlyForAnotherValue)
         bool written = zero ? !(transform.HasRPivot() && transform.HasROffset() && transform.HasSOffset())
                             : transform.HasRPivot() || transform.HasROffset() || transform.HasSOffset();
         EXPECT_EQ(written, c.transformWritten) << c.label;
-        if (c.set == 1)
+        if (c.set == 1) {
             EXPECT_FALSE(node->GetPivots().mIsDefault[1]) << c.label;
+        }
         node->Destroy();
     }
     ZozNode* node = NewNode();

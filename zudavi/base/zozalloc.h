@@ -48,15 +48,36 @@ void* ZozCallocDebug(size_t count, size_t size, int blockType = 0, const char* f
 void* ZozReallocDebug(void* block, size_t size, int blockType = 0, const char* file = nullptr, int line = 0);
 void ZozFreeDebug(void* block, int blockType = 0);
 
+// Holds a ZozMalloc block until the object placed in it is fully constructed: construct, then Release().
+// Should the constructor throw, the block is freed and nothing else is touched. Declared here because ZozNew
+// needs it; zudavi/base/zozowned.h is where owners include it from.
+class ZozBlockGuard
+{
+public:
+    explicit ZozBlockGuard(size_t size) : mBlock(ZozMalloc(size)) {}
+    ZozBlockGuard(const ZozBlockGuard&) = delete;
+    ZozBlockGuard& operator=(const ZozBlockGuard&) = delete;
+    ~ZozBlockGuard() { ZozFree(mBlock); }
+
+    void* Get() const { return mBlock; }
+    // Hands the block over to the object now living in it.
+    void* Release()
+    {
+        void* block = mBlock;
+        mBlock = nullptr;
+        return block;
+    }
+
+private:
+    void* mBlock;
+};
+
 template <typename T, typename... Args> T* ZozNew(Args&&... args)
 {
-    void* block = ZozMalloc(sizeof(T));
-    try {
-        return new (block) T(std::forward<Args>(args)...);
-    } catch (...) {
-        ZozFree(block);
-        throw;
-    }
+    ZozBlockGuard block(sizeof(T));
+    T* object = new (block.Get()) T(std::forward<Args>(args)...);
+    block.Release();
+    return object;
 }
 
 template <typename T> void ZozDelete(T* object)

@@ -4,11 +4,13 @@
 // raw bytes to the array: moved with memmove, copied with memcpy, never
 // constructed or destroyed, so they must stay valid when their bytes move.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
 
@@ -30,6 +32,8 @@ template <typename T, int Alignment = 16> class ZozArray
     static_assert(Alignment >= 8 && Alignment <= 16 && (Alignment & (Alignment - 1)) == 0,
                   "the item area must follow the header at a malloc-aligned offset");
     static_assert(alignof(T) <= Alignment, "items need a larger alignment than the item area has");
+    // Items move and copy as bytes and are never constructed or destroyed.
+    static_assert(std::is_trivially_copyable_v<T>, "ZozArray holds only items that may be copied as bytes");
 
 public:
     typedef int (*CompareFunc)(const void*, const void*);
@@ -98,12 +102,20 @@ public:
     operator T*() { return GetArray(); }
     operator const T*() const { return GetArray(); }
 
-    // Unchecked: the index must be in [0, count).
-    T& operator[](int index) { return Items()[index]; }
-    const T& operator[](int index) const { return Items()[index]; }
-    T GetAt(int index) const { return Items()[index]; }
-    T GetFirst() const { return Items()[0]; }
-    T GetLast() const { return Items()[mBlock->mCount - 1]; }
+    // The index must be in [0, count): checked in debug builds only.
+    T& operator[](int index)
+    {
+        assert(index >= 0 && index < GetCount());
+        return Items()[index];
+    }
+    const T& operator[](int index) const
+    {
+        assert(index >= 0 && index < GetCount());
+        return Items()[index];
+    }
+    T GetAt(int index) const { return (*this)[index]; }
+    T GetFirst() const { return (*this)[0]; }
+    T GetLast() const { return (*this)[GetCount() - 1]; }
 
     int Find(const T& item, int start = 0) const
     {
@@ -226,9 +238,10 @@ public:
             Store(mBlock->mCount - 1, &item);
     }
 
-    // Unchecked: the index must be in [0, count). The vacated slot is not cleared.
+    // The index must be in [0, count): checked in debug builds only. The vacated slot is not cleared.
     T RemoveAt(int index)
     {
+        assert(index >= 0 && index < GetCount());
         T* items = Items();
         T removed = items[index];
         int count = mBlock->mCount;
@@ -242,6 +255,7 @@ public:
 
     T RemoveLast()
     {
+        assert(GetCount() > 0);
         T removed = Items()[mBlock->mCount - 1];
         --mBlock->mCount;
         return removed;

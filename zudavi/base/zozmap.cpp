@@ -1,5 +1,7 @@
 #include "zudavi/base/zozmap.h"
 
+#include "zudavi/base/zozowned.h"
+
 namespace zudavi {
 
 ZozHungryAllocator::~ZozHungryAllocator()
@@ -42,14 +44,9 @@ void ZozHungryAllocator::Reserve(int count)
 
 ZozHungryAllocator::Block* ZozHungryAllocator::AddBlock(uint64_t slots)
 {
-    char* start = static_cast<char*>(ZozMalloc(ZozAllocSize(slots, mRecordSize)));
-    Block* block = nullptr;
-    try {
-        block = static_cast<Block*>(ZozMalloc(sizeof(Block)));
-    } catch (...) {
-        ZozFree(start);
-        throw;
-    }
+    ZozOwnedBlock<char> records(static_cast<char*>(ZozMalloc(ZozAllocSize(slots, mRecordSize))));
+    Block* block = static_cast<Block*>(ZozMalloc(sizeof(Block)));
+    char* start = records.release();
     block->mNext = mBlocks;
     block->mStart = start;
     block->mFree = start;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozrollback.h"
 
 namespace zudavi {
 
@@ -302,12 +303,10 @@ private:
     RecordType* NewRecord(const DATA& data)
     {
         void* memory = mAllocator.AllocateRecords(1);
-        try {
-            return new (memory) RecordType(data);
-        } catch (...) {
-            mAllocator.FreeMemory(memory);
-            throw;
-        }
+        ZozRollback unallocate([this, memory] { mAllocator.FreeMemory(memory); });
+        RecordType* record = new (memory) RecordType(data);
+        unallocate.Dismiss();
+        return record;
     }
 
     void DestroyRecord(RecordType* record)
@@ -329,13 +328,10 @@ private:
     {
         if (!other.mRoot)
             return;
-        try {
-            CopySubtree(other.mRoot, nullptr, &mRoot);
-        } catch (...) {
-            // Every record made so far is linked in, so clearing releases it.
-            Clear();
-            throw;
-        }
+        // Every record made so far is linked in, so clearing releases it.
+        ZozRollback clear([this] { Clear(); });
+        CopySubtree(other.mRoot, nullptr, &mRoot);
+        clear.Dismiss();
         mSize = other.mSize;
     }
 

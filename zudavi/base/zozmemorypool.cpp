@@ -1,8 +1,8 @@
 #include "zudavi/base/zozmemorypool.h"
 
-#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozatomop.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozsyncstack.h"
 
 namespace zudavi {
@@ -26,21 +26,15 @@ ZozMemoryPool::ZozMemoryPool(size_t blockSize, int64_t blockCount, bool resizabl
         mFreeList = ZozNew<BlockStack>();
     if (blockSize == 0 || blockCount <= 0)
         return;
-    try {
-        for (int64_t i = 0; i < blockCount; ++i) {
-            void* block = ZozMalloc(AllocationSize());
-            try {
-                Push(block);
-            } catch (...) {
-                ZozFree(block);
-                throw;
-            }
-            AddToFreeCount(1);
-        }
-    } catch (...) {
-        DestroyFreeList();
-        throw;
+    // A constructor that throws runs no destructor: the blocks pushed so far and the list go here.
+    ZozRollback unmake([this] { DestroyFreeList(); });
+    for (int64_t i = 0; i < blockCount; ++i) {
+        ZozOwnedBlock<> block(ZozMalloc(AllocationSize()));
+        Push(block.get());
+        block.release();
+        AddToFreeCount(1);
     }
+    unmake.Dismiss();
 }
 
 ZozMemoryPool::~ZozMemoryPool()

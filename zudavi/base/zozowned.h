@@ -1,8 +1,11 @@
 #pragma once
 // Owning pointers over the allocation hooks: memory from ZozMalloc or ZozNew held by one of these goes back
 // through the hooks when a throw (or an early return) leaves the scope, so no code releases by hand in a catch.
+// ZozBlockGuard (ZozMalloc + placement new) lives in zozalloc.h beside ZozNew, which uses it; ZozRollback undoes
+// a step that is not a single allocation.
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozrollback.h"
 
 #include <memory>
 #include <utility>
@@ -30,27 +33,12 @@ struct ZozFreeDeleter
 
 template <typename T = void> using ZozOwnedBlock = std::unique_ptr<T, ZozFreeDeleter>;
 
-// Holds a ZozMalloc block until the object placed in it is fully constructed: construct, then Release().
-// Should the constructor throw, the block is freed and nothing else is touched.
-class ZozBlockGuard
+// For classes that free themselves through Destroy() (messages, connection points, objects).
+template <typename T> struct ZozDestroyDeleter
 {
-public:
-    explicit ZozBlockGuard(size_t size) : mBlock(ZozMalloc(size)) {}
-    ZozBlockGuard(const ZozBlockGuard&) = delete;
-    ZozBlockGuard& operator=(const ZozBlockGuard&) = delete;
-    ~ZozBlockGuard() { ZozFree(mBlock); }
-
-    void* Get() const { return mBlock; }
-    // Hands the block over to the object now living in it.
-    void* Release()
-    {
-        void* block = mBlock;
-        mBlock = nullptr;
-        return block;
-    }
-
-private:
-    void* mBlock;
+    void operator()(T* object) const noexcept { object->Destroy(); }
 };
+
+template <typename T> using ZozOwnedDestroyable = std::unique_ptr<T, ZozDestroyDeleter<T>>;
 
 } // namespace zudavi

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozrollback.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -177,12 +178,9 @@ ZozThreadImpl::~ZozThreadImpl()
 
 void* ZozThreadImpl::Startup(void* record)
 {
-    try {
-        static_cast<ZozThreadImpl*>(record)->Run();
-    } catch (...) {
-        ClearStackMarks();
-        throw;
-    }
+    ZozRollback clear(ClearStackMarks);
+    static_cast<ZozThreadImpl*>(record)->Run();
+    clear.Dismiss();
     return nullptr;
 }
 
@@ -190,13 +188,12 @@ void* ZozThreadImpl::Startup(void* record)
 void ZozThreadImpl::Run()
 {
     pthread_mutex_lock(&mStartGate.mMutex);
-    try {
+    {
+        // Cancelled while waiting: the wait gave the mutex back to this thread.
+        ZozRollback unlock([this] { pthread_mutex_unlock(&mStartGate.mMutex); });
         while (!mStartGate.mReleased && !mStartGate.mAbandoned)
             pthread_cond_wait(&mStartGate.mCondition, &mStartGate.mMutex);
-    } catch (...) {
-        // Cancelled while waiting: the wait gave the mutex back to this thread.
-        pthread_mutex_unlock(&mStartGate.mMutex);
-        throw;
+        unlock.Dismiss();
     }
     bool run = mStartGate.mReleased;
     ZozThreadProc callback = mCallback;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 
 namespace zudavi {
 
@@ -100,15 +100,10 @@ void ZozBlob::Share(const ZozBlob& other)
 // Takes a fresh buffer and count of 1 on an empty blob; on failure the blob stays empty.
 void ZozBlob::Allocate(int size)
 {
-    void* data = ZozMalloc(size_t(size));
-    try {
-        mRefCount = static_cast<int*>(ZozMalloc(sizeof(int)));
-    } catch (...) {
-        ZozFree(data);
-        throw;
-    }
+    ZozOwnedBlock<> data(ZozMalloc(size_t(size)));
+    mRefCount = static_cast<int*>(ZozMalloc(sizeof(int)));
     *mRefCount = 1;
-    mData = data;
+    mData = data.release();
     mSize = size;
 }
 

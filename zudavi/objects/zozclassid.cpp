@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozclassidinfo.h"
 
 namespace zudavi {
@@ -28,14 +28,10 @@ void ZozClassIdInfo::Retire()
 
 ZozClassId::ZozClassId(const char* className, const ZozClassId& parentClassId, ZozObjectCreateProc constructor,
                        const char* zozFileTypeName, const char* zozFileSubTypeName)
-    : mClassInfo(ZozNew<ZozClassIdInfo>())
 {
-    try {
-        mClassInfo->Set(className, parentClassId.mClassInfo, constructor, zozFileTypeName, zozFileSubTypeName);
-    } catch (...) {
-        ZozDelete(mClassInfo);
-        throw;
-    }
+    ZozOwned<ZozClassIdInfo> info = ZozMakeOwned<ZozClassIdInfo>();
+    info->Set(className, parentClassId.mClassInfo, constructor, zozFileTypeName, zozFileSubTypeName);
+    mClassInfo = info.release();
 }
 
 void ZozClassId::Destroy()

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozclassidinfo.h"
 
 namespace zudavi {
@@ -47,16 +48,11 @@ ZozClassIdInfo* ReviveOrMake(const char* className, const ZozClassId& parentClas
             return info;
         }
     }
-    ZozClassIdInfo* info =
-        ZozClassId(name, parentClassId, constructor, zozFileTypeName, zozFileSubTypeName).GetClassIdInfo();
+    ZozOwned<ZozClassIdInfo> info(
+        ZozClassId(name, parentClassId, constructor, zozFileTypeName, zozFileSubTypeName).GetClassIdInfo());
     info->mRegistryOwned = true;
-    try {
-        records.Add(info);
-    } catch (...) {
-        ZozDelete(info);
-        throw;
-    }
-    return info;
+    records.Add(info.get());
+    return info.release();
 }
 
 // Removes classId from set only when the set holds that very record under its key: another record may carry the

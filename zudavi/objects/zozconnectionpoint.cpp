@@ -1,5 +1,7 @@
 #include "zudavi/objects/zozconnectionpoint.h"
 
+#include "zudavi/base/zozowned.h"
+
 namespace zudavi {
 
 namespace {
@@ -12,28 +14,39 @@ typedef ZozConnectionPoint::ConnectionList::Connection Connection;
 class ViewScratch
 {
 public:
-    explicit ViewScratch(int count) : mCount(count > 0 ? count : 0)
+    ViewScratch() = default;
+    explicit ViewScratch(int count) { Begin(count); }
+    ViewScratch(const ViewScratch&) = delete;
+    ViewScratch& operator=(const ViewScratch&) = delete;
+    ~ViewScratch() { Release(); }
+
+    // Starts over with count slots, every one at -1.
+    void Begin(int count)
     {
+        Release();
+        mCount = count > 0 ? count : 0;
         if (mCount > sFixedViews)
             mSlots = static_cast<int*>(ZozMalloc(size_t(ZozAllocSize(uint64_t(mCount), sizeof(int)))));
         for (int i = 0; i < mCount; ++i)
             mSlots[i] = -1;
     }
-    ViewScratch(const ViewScratch&) = delete;
-    ViewScratch& operator=(const ViewScratch&) = delete;
-    ~ViewScratch()
-    {
-        if (mSlots != mFixed)
-            ZozFree(mSlots);
-    }
 
     int GetCount() const { return mCount; }
     int& operator[](int index) { return mSlots[index]; }
+    int operator[](int index) const { return mSlots[index]; }
 
 private:
     static constexpr int sFixedViews = 256;
 
-    int mCount;
+    void Release()
+    {
+        if (mSlots != mFixed)
+            ZozFree(mSlots);
+        mSlots = mFixed;
+        mCount = 0;
+    }
+
+    int mCount = 0;
     int mFixed[sFixedViews];
     int* mSlots = mFixed;
 };
@@ -116,6 +129,187 @@ int ViewEntryOfOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Conne
 }
 
 } // namespace
+
+// The ends of a connection being made or broken, each step taken at the destination end first. The
+// destination lists the source among its sources; the source lists the destination among its destinations,
+// unless the connection is one-way. Each end carries the views of its point that take part, and the position of
+// the entry in each of them (-1 for a view that takes no part).
+struct ZozConnectionPoint::Ends
+{
+    enum EStep { eAsk, eAdding, eAdded, eRemoving, eRemoved };
+
+    struct End
+    {
+        End(ZozConnectionPoint* point, ZozConnectionPoint* peer, ZozConnectionPoint* before, bool sources,
+            ZozConnection::EType type, bool connecting)
+            : mPoint(point), mPeer(peer), mBefore(before), mSources(sources), mType(type), mConnecting(connecting)
+        {
+        }
+
+        ZozArray<Connection>& List(ZozConnectionPoint* point) const
+        {
+            return mSources ? point->mConnectionList.mSources : point->mConnectionList.mDestinations;
+        }
+        int Find(const ZozConnectionPoint* point) const
+        {
+            return mSources ? point->mConnectionList.FindSrc(mPeer) : point->mConnectionList.FindDst(mPeer);
+        }
+        EEvent Event(EStep step) const
+        {
+            static constexpr EEvent kSourceEvents[] = {eAskAddSource, eAddingSource, eAddedSource, eRemovingSource,
+                                                       eRemovedSource};
+            static constexpr EEvent kDestinationEvents[] = {eAskAddDestination, eAddingDestination, eAddedDestination,
+                                                            eRemovingDestination, eRemovedDestination};
+            return mSources ? kSourceEvents[step] : kDestinationEvents[step];
+        }
+        EType AcceptFlag() const { return mSources ? eAcceptSources : eAcceptDestinations; }
+        // A connect notifies every end; a disconnect only the ends that list the peer.
+        bool OwnerTakesPart() const { return mConnecting || mIndex >= 0; }
+        ZozConnectionPoint* TakingPart(int i) const
+        {
+            ZozConnectionPoint* view = ViewAt(mPoint, i);
+            return view && mViews[i] >= 0 ? view : nullptr;
+        }
+
+        // ---- Steps of a connect
+
+        bool MakeRoom() { return List(mPoint).MakeRoomForOne(); }
+        // Before the peer named as the one to stand behind, else at the end.
+        void Place()
+        {
+            mIndex = mBefore ? (mSources ? mPoint->mConnectionList.FindSrc(mBefore)
+                                         : mPoint->mConnectionList.FindDst(mBefore))
+                             : -1;
+            if (mIndex < 0)
+                mIndex = List(mPoint).GetCount();
+        }
+        void AskViews()
+        {
+            mViews.Begin(mPoint->GetSubConnectionCount());
+            for (int i = 0; i < mViews.GetCount(); ++i) {
+                ZozConnectionPoint* view = ViewAt(mPoint, i);
+                if (view && view->Has(AcceptFlag()) && Admits(view->mFilter, mPeer, mType) &&
+                    view->ConnectNotify(Event(eAsk), view, -1, mPeer, mType, nullptr))
+                    mViews[i] = ViewIndexFromOwnerIndex(List(view), List(mPoint), mIndex);
+            }
+        }
+        // A view without room takes no part.
+        void MakeRoomInViews()
+        {
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = TakingPart(i); view && !List(view).MakeRoomForOne())
+                    mViews[i] = -1;
+        }
+        void Insert()
+        {
+            mIndex = mSources ? mPoint->mConnectionList.InsertSrcAt(mIndex, mPeer, mType)
+                              : mPoint->mConnectionList.InsertDstAt(mIndex, mPeer, mType);
+        }
+        void InsertIntoViews()
+        {
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = TakingPart(i))
+                    mViews[i] = mSources ? view->mConnectionList.InsertSrcAt(mViews[i], mPeer, mType)
+                                         : view->mConnectionList.InsertDstAt(mViews[i], mPeer, mType);
+        }
+
+        // ---- Steps of a disconnect
+
+        bool Accepts() const { return mPoint->Has(AcceptFlag()) && AdmitsPeer(mPoint->mFilter, mPeer); }
+        void Locate() { mIndex = Find(mPoint); }
+        // The views that would accept the peer hear of the removal.
+        void MarkViews()
+        {
+            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i);
+                    view && view->Has(AcceptFlag()) && AdmitsPeer(view->mFilter, mPeer))
+                    mViews[i] = 0;
+        }
+        // Looked up again after the notifications: the entry each view holds, whoever heard of the removal.
+        void FindInViews()
+        {
+            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i))
+                    mViews[i] = Find(view);
+        }
+        void Remove()
+        {
+            if (mIndex < 0)
+                return;
+            ZozConnectionPoint* listed = mSources ? mPoint->GetSrc(mIndex) : mPoint->GetDst(mIndex);
+            if (listed != mPeer)
+                mIndex = Find(mPoint);
+            if (mIndex >= 0)
+                List(mPoint).RemoveAt(mIndex);
+        }
+        void RemoveFromViews()
+        {
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = TakingPart(i))
+                    List(view).RemoveAt(mViews[i]);
+        }
+
+        // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
+
+        void Notify(EStep step)
+        {
+            if (OwnerTakesPart())
+                mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
+        }
+        void NotifyViews(EStep step)
+        {
+            bool done = step == eAdded || step == eRemoved;
+            for (int i = 0; i < mViews.GetCount(); ++i)
+                if (ZozConnectionPoint* view = TakingPart(i))
+                    view->ConnectNotify(Event(step), view, done ? mViews[i] : -1, mPeer, mType, nullptr);
+        }
+
+        ZozConnectionPoint* mPoint;
+        ZozConnectionPoint* mPeer;
+        ZozConnectionPoint* mBefore;
+        bool mSources;
+        ZozConnection::EType mType;
+        bool mConnecting;
+        int mIndex = -1;
+        ViewScratch mViews;
+    };
+
+    Ends(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore, ZozConnectionPoint* dst,
+         ZozConnectionPoint* dstSrcBefore, ZozConnection::EType type, bool connecting)
+        : mDst(dst, src, dstSrcBefore, true, type, connecting), mSrc(src, dst, srcDstBefore, false, type, connecting),
+          mCount(connecting && (type & ZozConnection::eOneWay) ? 1 : 2)
+    {
+    }
+
+    template <typename... ARGS> void Each(void (End::*step)(ARGS...), ARGS... args)
+    {
+        // The end is taken into a local first: g++ 12 with -fsanitize=undefined miscompiles a member call
+        // through a pointer to member on an indexed array element.
+        for (int e = 0; e < mCount; ++e) {
+            End* end = mEnds[e];
+            (end->*step)(args...);
+        }
+    }
+    // Stops at the first end that fails.
+    template <typename STEP> bool All(STEP step)
+    {
+        for (int e = 0; e < mCount; ++e) {
+            End* end = mEnds[e];
+            if (!(end->*step)())
+                return false;
+        }
+        return true;
+    }
+    bool NoneListed() const { return mDst.mIndex < 0 && mSrc.mIndex < 0; }
+
+    End mDst;
+    End mSrc;
+    // The destination end first; a one-way connect takes only that one.
+    End* const mEnds[2] = {&mDst, &mSrc};
+    int mCount;
+};
 
 // ---- ZozConnectionPointFilter
 
@@ -367,78 +561,22 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
                                                ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                                ZozConnection::EType type)
 {
-    const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    using End = Ends::End;
+    Ends ends(src, srcDstBefore, dst, dstSrcBefore, type, true);
     // Room is made before anything is inserted: an allocation failure halfway would leave a connection that
     // only one end knows, and the other end would later be read after it is freed.
-    if (!dst->mConnectionList.mSources.MakeRoomForOne() ||
-        (!oneWay && !src->mConnectionList.mDestinations.MakeRoomForOne()))
+    if (!ends.All(&End::MakeRoom))
         return false;
-    dst->ConnectNotify(eAddingSource, dst, -1, src, type, nullptr);
-    if (!oneWay)
-        src->ConnectNotify(eAddingDestination, src, -1, dst, type, nullptr);
-
-    int dstIndex = dstSrcBefore ? dst->mConnectionList.FindSrc(dstSrcBefore) : -1;
-    if (dstIndex < 0)
-        dstIndex = dst->GetSrcCount();
-    int srcIndex = -1;
-    if (!oneWay) {
-        srcIndex = srcDstBefore ? src->mConnectionList.FindDst(srcDstBefore) : -1;
-        if (srcIndex < 0)
-            srcIndex = src->GetDstCount();
-    }
-
-    // Which views take part, and where the entry goes in each.
-    ViewScratch dstViews(dst->GetSubConnectionCount());
-    for (int i = 0; i < dstViews.GetCount(); ++i) {
-        ZozConnectionPoint* view = ViewAt(dst, i);
-        if (view && view->Has(eAcceptSources) && Admits(view->mFilter, src, type) &&
-            view->ConnectNotify(eAskAddSource, view, -1, src, type, nullptr))
-            dstViews[i] =
-                ViewIndexFromOwnerIndex(view->mConnectionList.mSources, dst->mConnectionList.mSources, dstIndex);
-    }
-    ViewScratch srcViews(oneWay ? 0 : src->GetSubConnectionCount());
-    for (int i = 0; i < srcViews.GetCount(); ++i) {
-        ZozConnectionPoint* view = ViewAt(src, i);
-        if (view && view->Has(eAcceptDestinations) && Admits(view->mFilter, dst, type) &&
-            view->ConnectNotify(eAskAddDestination, view, -1, dst, type, nullptr))
-            srcViews[i] = ViewIndexFromOwnerIndex(view->mConnectionList.mDestinations,
-                                                  src->mConnectionList.mDestinations, srcIndex);
-    }
-    for (int i = 0; i < dstViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i);
-            view && dstViews[i] >= 0 && !view->mConnectionList.mSources.MakeRoomForOne())
-            dstViews[i] = -1;
-    for (int i = 0; i < srcViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i);
-            view && srcViews[i] >= 0 && !view->mConnectionList.mDestinations.MakeRoomForOne())
-            srcViews[i] = -1;
-
-    for (int i = 0; i < dstViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
-            view->ConnectNotify(eAddingSource, view, -1, src, type, nullptr);
-    for (int i = 0; i < srcViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
-            view->ConnectNotify(eAddingDestination, view, -1, dst, type, nullptr);
-
-    dstIndex = dst->mConnectionList.InsertSrcAt(dstIndex, src, type);
-    if (!oneWay)
-        srcIndex = src->mConnectionList.InsertDstAt(srcIndex, dst, type);
-    for (int i = 0; i < dstViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
-            dstViews[i] = view->mConnectionList.InsertSrcAt(dstViews[i], src, type);
-    for (int i = 0; i < srcViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
-            srcViews[i] = view->mConnectionList.InsertDstAt(srcViews[i], dst, type);
-
-    dst->ConnectNotify(eAddedSource, dst, dstIndex, src, type, nullptr);
-    if (!oneWay)
-        src->ConnectNotify(eAddedDestination, src, srcIndex, dst, type, nullptr);
-    for (int i = 0; i < dstViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstViews[i] >= 0)
-            view->ConnectNotify(eAddedSource, view, dstViews[i], src, type, nullptr);
-    for (int i = 0; i < srcViews.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcViews[i] >= 0)
-            view->ConnectNotify(eAddedDestination, view, srcViews[i], dst, type, nullptr);
+    ends.Each(&End::Notify, Ends::eAdding);
+    ends.Each(&End::Place);
+    // The views: ask which take part and where the entry goes in each, make room, notify.
+    ends.Each(&End::AskViews);
+    ends.Each(&End::MakeRoomInViews);
+    ends.Each(&End::NotifyViews, Ends::eAdding);
+    ends.Each(&End::Insert);
+    ends.Each(&End::InsertIntoViews);
+    ends.Each(&End::Notify, Ends::eAdded);
+    ends.Each(&End::NotifyViews, Ends::eAdded);
     return true;
 }
 
@@ -520,68 +658,22 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         if (dst->Has(eSubConnection))
             dst = dst->mOwner;
     }
-    if (!dst->Has(eAcceptSources) || !AdmitsPeer(dst->mFilter, src))
+    using End = Ends::End;
+    Ends ends(src, nullptr, dst, nullptr, ZozConnection::eNone, false);
+    if (!ends.All(&End::Accepts))
         return false;
-    if (!src->Has(eAcceptDestinations) || !AdmitsPeer(src->mFilter, dst))
+    ends.Each(&End::Locate);
+    if (ends.NoneListed())
         return false;
-    int dstIndex = dst->mConnectionList.FindSrc(src);
-    int srcIndex = src->mConnectionList.FindDst(dst);
-    if (dstIndex < 0 && srcIndex < 0)
-        return false;
-
-    ViewScratch dstMarks(dstIndex >= 0 ? dst->GetSubConnectionCount() : 0);
-    for (int i = 0; i < dstMarks.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view->Has(eAcceptSources) && AdmitsPeer(view->mFilter, src))
-            dstMarks[i] = 1;
-    ViewScratch srcMarks(srcIndex >= 0 ? src->GetSubConnectionCount() : 0);
-    for (int i = 0; i < srcMarks.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view->Has(eAcceptDestinations) && AdmitsPeer(view->mFilter, dst))
-            srcMarks[i] = 1;
-
-    if (dstIndex >= 0)
-        dst->ConnectNotify(eRemovingSource, dst, dstIndex, src, ZozConnection::eNone, nullptr);
-    if (srcIndex >= 0)
-        src->ConnectNotify(eRemovingDestination, src, srcIndex, dst, ZozConnection::eNone, nullptr);
-    for (int i = 0; i < dstMarks.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstMarks[i] > 0)
-            view->ConnectNotify(eRemovingSource, view, -1, src, ZozConnection::eNone, nullptr);
-    for (int i = 0; i < srcMarks.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcMarks[i] > 0)
-            view->ConnectNotify(eRemovingDestination, view, -1, dst, ZozConnection::eNone, nullptr);
-
-    // Looked up again after the notifications.
-    ViewScratch dstHeld(dstIndex >= 0 ? dst->GetSubConnectionCount() : 0);
-    for (int i = 0; i < dstHeld.GetCount(); ++i)
-        dstHeld[i] = ViewAt(dst, i)->mConnectionList.FindSrc(src);
-    ViewScratch srcHeld(srcIndex >= 0 ? src->GetSubConnectionCount() : 0);
-    for (int i = 0; i < srcHeld.GetCount(); ++i)
-        srcHeld[i] = ViewAt(src, i)->mConnectionList.FindDst(dst);
-    if (dstIndex >= 0 && dst->GetSrc(dstIndex) != src)
-        dstIndex = dst->mConnectionList.FindSrc(src);
-    if (dstIndex >= 0)
-        dst->mConnectionList.RemoveSrcAt(dstIndex);
-    if (srcIndex >= 0 && src->GetDst(srcIndex) != dst)
-        srcIndex = src->mConnectionList.FindDst(dst);
-    if (srcIndex >= 0)
-        src->mConnectionList.RemoveDstAt(srcIndex);
-    for (int i = 0; i < dstHeld.GetCount(); ++i)
-        if (dstHeld[i] >= 0)
-            ViewAt(dst, i)->mConnectionList.RemoveSrcAt(dstHeld[i]);
-    for (int i = 0; i < srcHeld.GetCount(); ++i)
-        if (srcHeld[i] >= 0)
-            ViewAt(src, i)->mConnectionList.RemoveDstAt(srcHeld[i]);
-
-    if (dstIndex >= 0)
-        dst->ConnectNotify(eRemovedSource, dst, dstIndex, src, ZozConnection::eNone, nullptr);
-    // A one-way source gets no notifications.
-    if (srcIndex >= 0)
-        src->ConnectNotify(eRemovedDestination, src, srcIndex, dst, ZozConnection::eNone, nullptr);
-    for (int i = 0; i < dstHeld.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(dst, i); view && dstHeld[i] >= 0)
-            view->ConnectNotify(eRemovedSource, view, dstHeld[i], src, ZozConnection::eNone, nullptr);
-    for (int i = 0; i < srcHeld.GetCount(); ++i)
-        if (ZozConnectionPoint* view = ViewAt(src, i); view && srcHeld[i] >= 0)
-            view->ConnectNotify(eRemovedDestination, view, srcHeld[i], dst, ZozConnection::eNone, nullptr);
+    ends.Each(&End::MarkViews);
+    ends.Each(&End::Notify, Ends::eRemoving);
+    ends.Each(&End::NotifyViews, Ends::eRemoving);
+    ends.Each(&End::FindInViews);
+    ends.Each(&End::Remove);
+    ends.Each(&End::RemoveFromViews);
+    // A one-way source lists nothing, so it hears nothing.
+    ends.Each(&End::Notify, Ends::eRemoved);
+    ends.Each(&End::NotifyViews, Ends::eRemoved);
 
     if (!src->IsInReplace(dst, src)) {
         dst->ConnectCleanUp(dst);
@@ -814,12 +906,9 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     view->mFilter = filter->Ref();
     // Marked cached before it is registered, so this point frees it even if filling fails.
     view->mFlags = eAcceptSources | eAcceptDestinations | eSubConnection | eCachedView;
-    try {
-        mSubConnections.Add(view);
-    } catch (...) {
-        view->Destroy();
-        throw;
-    }
+    ZozOwnedDestroyable<ZozConnectionPoint> owned(view);
+    mSubConnections.Add(view);
+    owned.release();
     SubConnectFill(view);
     return view;
 }

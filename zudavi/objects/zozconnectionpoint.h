@@ -240,6 +240,9 @@ protected:
     uint32_t mFlags = eAcceptSources | eAcceptDestinations;
 
 private:
+    // The steps of a connect or disconnect, taken at both ends and their views.
+    struct Ends;
+
     static bool InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
                                       ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                       ZozConnection::EType type);

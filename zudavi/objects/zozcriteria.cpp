@@ -1,5 +1,6 @@
 #include "zudavi/objects/zozcriteria.h"
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertypage.h"
@@ -350,14 +351,10 @@ ZozCriteria CriteriaCache::GetBinary(BinaryMap& map, const ZozCriteria& first, c
     }
     // Filled before it joins the outer map, so a failure leaves no empty entry behind.
     ZozCriteria result(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type));
-    UnaryMap* inner = ZozNew<UnaryMap>();
-    try {
-        inner->Insert(second, result);
-        map.Insert(first, inner);
-    } catch (...) {
-        ZozDelete(inner);
-        throw;
-    }
+    ZozOwned<UnaryMap> inner = ZozMakeOwned<UnaryMap>();
+    inner->Insert(second, result);
+    map.Insert(first, inner.get());
+    inner.release();
     return result;
 }
 

@@ -5,9 +5,9 @@
 #include <libxml/tree.h>
 #include <strings.h>
 
-#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozxmlutils.h"
 
 namespace zudavi {
@@ -29,16 +29,11 @@ struct ZozLocalization::Record
     {
         if (const auto* record = mPool.Find(text))
             return record->mData;
-        char* copy = ZozStrDup(text);
+        ZozOwnedBlock<char> copy(ZozStrDup(text));
         if (!copy)
             return nullptr;
-        try {
-            mPool.Insert(copy);
-        } catch (...) {
-            ZozFree(copy);
-            throw;
-        }
-        return copy;
+        mPool.Insert(copy.get());
+        return copy.release();
     }
 
     ZozString mLocaleName;

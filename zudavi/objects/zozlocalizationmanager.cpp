@@ -4,10 +4,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfolder.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozmutex.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/objects/zozlocalization.h"
 
@@ -174,16 +174,11 @@ ZozLocalization* ZozLocalizationManager::GetLocalization(const char* localeName)
             record->GetValue() = LoadXLIFF(record->GetKey(), GetLocalizationFileName(record->GetKey()));
         return record->GetValue();
     }
-    ZozLocalization* localization = LoadXLIFF(localeName, GetLocalizationFileName(localeName));
+    ZozOwned<ZozLocalization> localization(LoadXLIFF(localeName, GetLocalizationFileName(localeName)));
     if (!localization)
         return nullptr;
-    try {
-        mRecord->mKnownLocales.Insert(ZozString(localeName), localization);
-    } catch (...) {
-        ZozDelete(localization);
-        throw;
-    }
-    return localization;
+    mRecord->mKnownLocales.Insert(ZozString(localeName), localization.get());
+    return localization.release();
 }
 
 ZozLocalization* ZozLocalizationManager::GetCurrentLocalization()

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozlocalization.h"
 
@@ -106,14 +106,9 @@ ZozLogMsg* ZozLogMsg::Create(const char* className)
 
 ZozLogMsg* ZozLogMsg::CreateWithText(const char* className, const char* text, const char* id)
 {
-    ZozLogMsg* message = Create(className);
-    try {
-        message->Add(sRawMessageName, text)->Add(sIDName, id ? id : "");
-    } catch (...) {
-        message->Destroy();
-        throw;
-    }
-    return message;
+    ZozOwnedDestroyable<ZozLogMsg> message(Create(className));
+    message->Add(sRawMessageName, text)->Add(sIDName, id ? id : "");
+    return message.release();
 }
 
 ZozLogMsg* ZozLogMsg::CreateDebugLogMsg(const char* text, const char* id)
@@ -163,30 +158,20 @@ ZozLogMsg* ZozLogMsg::CreateInsufficientMemoryErrorLogMsg(const char* text, cons
 
 ZozLogMsg* ZozLogMsg::CreateProgressLogMsg(const char* text, double progress, const char* id)
 {
-    ZozLogMsg* message = Create(sProgressClassName);
-    try {
-        message->Add("progress", progress)->Add(sRawMessageName, text)->Add(sIDName, id ? id : "");
-    } catch (...) {
-        message->Destroy();
-        throw;
-    }
-    return message;
+    ZozOwnedDestroyable<ZozLogMsg> message(Create(sProgressClassName));
+    message->Add("progress", progress)->Add(sRawMessageName, text)->Add(sIDName, id ? id : "");
+    return message.release();
 }
 
 ZozLogMsg* ZozLogMsg::CreateBeginOperationLogMsg(const char* text, const char* id, double granularity,
                                                  double initialCompleteness)
 {
-    ZozLogMsg* message = Create(sBeginOperationClassName);
-    try {
-        message->Add("granularity", granularity)
-            ->Add("initial_completeness", initialCompleteness)
-            ->Add(sRawMessageName, text)
-            ->Add(sIDName, id ? id : "");
-    } catch (...) {
-        message->Destroy();
-        throw;
-    }
-    return message;
+    ZozOwnedDestroyable<ZozLogMsg> message(Create(sBeginOperationClassName));
+    message->Add("granularity", granularity)
+        ->Add("initial_completeness", initialCompleteness)
+        ->Add(sRawMessageName, text)
+        ->Add(sIDName, id ? id : "");
+    return message.release();
 }
 
 ZozLogMsg* ZozLogMsg::CreateEndOperationLogMsg(const char* text, const char* id)
@@ -206,14 +191,9 @@ ZozLogMsg* ZozLogMsg::CreateInvalidImageFilesLogMsg(const char* text, const char
 
 ZozLogMsg* ZozLogMsg::CreatePluginErrorLogMsg(const char* text, int code, const char* id)
 {
-    ZozLogMsg* message = Create(sPluginErrorClassName);
-    try {
-        message->Add(sRawMessageName, text)->Add(sMessageCode, code)->Add(sIDName, id ? id : "");
-    } catch (...) {
-        message->Destroy();
-        throw;
-    }
-    return message;
+    ZozOwnedDestroyable<ZozLogMsg> message(Create(sPluginErrorClassName));
+    message->Add(sRawMessageName, text)->Add(sMessageCode, code)->Add(sIDName, id ? id : "");
+    return message.release();
 }
 
 ZozLogMsg::ZozLogMsg() {}

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <functional>
 
-#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
@@ -195,8 +196,6 @@ const IONameType kIONameTypes[] = {
 
 const char kVersion[] = "2020.2";
 const char kFullVersion[] = "2020.2 Release (a3c94e170)";
-// The newest ZOZ file version this engine writes.
-const int kFileFormatVersion = 7700;
 
 const char kRootLibraryName[] = "Zoz Libraries";
 const char kSystemLibrariesName[] = "Zoz System Libraries";
@@ -224,13 +223,10 @@ struct ZozManager::Internal
 
 ZozManager* ZozManager::Create()
 {
-    void* block = ZozMalloc(sizeof(ZozManager));
-    try {
-        return new (block) ZozManager();
-    } catch (...) {
-        ZozFree(block);
-        throw;
-    }
+    ZozBlockGuard block(sizeof(ZozManager));
+    ZozManager* manager = new (block.Get()) ZozManager();
+    block.Release();
+    return manager;
 }
 
 void ZozManager::Destroy()
@@ -244,30 +240,28 @@ ZozManager::ZozManager()
     bool first = gsManagerRefCount == 0;
     if (first)
         ZozInstallServices();
-    try {
-        if (first) {
-            ZozGetGlobalTimeModeObject();
-            if (ManagerServices().mAllocateCurveGlobals)
-                ManagerServices().mAllocateCurveGlobals();
-            ZozStringSymbol::AllocateGlobalStringSymbolMap();
-            AllocateGlobalPeripherals();
-            smDefaultManager = this;
-        }
-        mInternal = ZozNew<Internal>();
-        if (ManagerServices().mCreateIOPluginRegistry)
-            mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
-        if (first) {
-            ClassInit();
-            DataTypeInit();
-            RefreshKnownClasses();
-        } else {
-            ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
-        }
-        CreateLibraries();
-    } catch (...) {
-        Release(first);
-        throw;
+    // A constructor that throws runs no destructor: what was set up so far is released here.
+    ZozRollback release([this, first] { Release(first); });
+    if (first) {
+        ZozGetGlobalTimeModeObject();
+        if (ManagerServices().mAllocateCurveGlobals)
+            ManagerServices().mAllocateCurveGlobals();
+        ZozStringSymbol::AllocateGlobalStringSymbolMap();
+        AllocateGlobalPeripherals();
+        smDefaultManager = this;
     }
+    mInternal = ZozNew<Internal>();
+    if (ManagerServices().mCreateIOPluginRegistry)
+        mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
+    if (first) {
+        ClassInit();
+        DataTypeInit();
+        RefreshKnownClasses();
+    } else {
+        ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
+    }
+    CreateLibraries();
+    release.Dismiss();
     ++gsManagerRefCount;
 }
 
@@ -314,7 +308,7 @@ void ZozManager::Release(bool last)
     }
     while (mDocuments.GetCount() > 0)
         mDocuments[0]->Destroy();
-    DestroyRegistered(mObjects);
+    DestroyRegistered(mObjects, mPendingObjects);
 
     mDefaultEvaluator = nullptr;
     ZozUserNotification::Destroy(this);
@@ -355,11 +349,29 @@ void ZozManager::Release(bool last)
 }
 
 // Character poses go under wipe mode: their destruction must not reach the objects they pose.
-void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry)
+// Oldest first, every object that is registered when its turn comes, those registered meanwhile included. The
+// destroyed entries leave the registry in one batch at the end: taking each from the front as it goes would
+// shift the whole registry once per object. Meanwhile an entry whose object is gone (taken along by an earlier
+// destruction, or unregistered before this began) is told by the deferred unregistrations, counted per address,
+// one registry entry each, as the batch removal matches them; so an address reused by an object made meanwhile
+// is still destroyed.
+void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending)
 {
     bool wipeMode = ZozObject::GetWipeMode();
-    while (registry.GetCount() > 0) {
-        ZozObject* object = registry[0];
+    IncreaseDestroyingSceneFlag();
+    ZozMap<ZozObject*, int> gone;
+    for (int p = 0; p < pending.GetCount(); ++p)
+        ++gone[pending[p]];
+    for (int i = 0; i < registry.GetCount(); ++i) {
+        ZozObject* object = registry[i];
+        if (!gone.Empty()) {
+            auto* record = gone.Find(object);
+            if (record && record->GetValue() > 0) {
+                --record->GetValue();
+                continue;
+            }
+        }
+        int before = pending.GetCount();
         if (IsOfKnownClass(object, eCharacterPoseClass)) {
             ZozObject::SetWipeMode(true);
             object->Destroy();
@@ -367,7 +379,16 @@ void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry)
         } else {
             object->Destroy();
         }
+        // The object's own unregistration stands for this entry; only the ones it took along are counted.
+        bool own = false;
+        for (int p = before; p < pending.GetCount(); ++p) {
+            if (!own && pending[p] == object)
+                own = true;
+            else
+                ++gone[pending[p]];
+        }
     }
+    DecreaseDestroyingSceneFlag();
 }
 
 const char* ZozManager::GetVersion(bool full)
@@ -375,13 +396,7 @@ const char* ZozManager::GetVersion(bool full)
     return full ? kFullVersion : kVersion;
 }
 
-void ZozManager::GetFileFormatVersion(int& major, int& minor, int& revision)
-{
-    // 7700: major 7, minor 7, revision 0.
-    major = kFileFormatVersion / 1000;
-    minor = kFileFormatVersion % 1000 / 100;
-    revision = kFileFormatVersion % 100;
-}
+// GetFileFormatVersion is defined with the record stream, which owns the version arithmetic.
 
 ZozClassId ZozManager::GetKnownClassId(EKnownClass which)
 {
@@ -397,16 +412,12 @@ ZozObject* ZozManager::CreateNewObjectFromClassId(const ZozClassId& classId, con
     if (!object)
         return nullptr;
     object->SetRuntimeClassId(cloneFrom ? cloneFrom->GetRuntimeClassId() : classId);
-    try {
-        if (container)
-            container->mRootProperty.ConnectSrcObject(object);
-        RegisterObject(object);
-    } catch (...) {
-        // Unregistered, nobody would free it, and its class template would outlive the generation.
-        object->Destroy();
-        throw;
-    }
-    return object;
+    // Unregistered, nobody would free it, and its class template would outlive the generation.
+    ZozOwnedDestroyable<ZozObject> owned(object);
+    if (container)
+        container->mRootProperty.ConnectSrcObject(object);
+    RegisterObject(object);
+    return owned.release();
 }
 
 bool ZozManager::IsDocument(const ZozObject* object)
@@ -564,6 +575,9 @@ void ZozManager::Clear()
 {
     if (mDefaultEvaluator && ManagerServices().mResetEvaluator)
         ManagerServices().mResetEvaluator(mDefaultEvaluator);
+    // Objects destroyed while unregistration is deferred leave the registries first: nothing below may read them.
+    RemoveDeferred(mDocuments, mPendingDocuments);
+    RemoveDeferred(mObjects, mPendingObjects);
 
     // Keep lists in reverse registry order, as they are gathered from the back.
     ZozArray<ZozObject*> keptDocuments;
@@ -579,7 +593,7 @@ void ZozManager::Clear()
 
     while (mDocuments.GetCount() > 0)
         mDocuments[0]->Destroy();
-    DestroyRegistered(mObjects);
+    DestroyRegistered(mObjects, mPendingObjects);
 
     mObjects.AddArray(keptObjects);
     mDocuments.AddArray(keptDocuments);
@@ -642,16 +656,15 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
     if (!created.Valid())
         return created;
     int index = -1;
-    try {
-        index = gsDataTypes.Add(created);
-        gsSortedDataTypes.Add(name, uint64_t(index));
-    } catch (...) {
-        // A record that is not registered would be freed by nobody.
+    // A record that is not registered would be freed by nobody.
+    ZozRollback unregister([&index, &created] {
         if (index >= 0)
             gsDataTypes.RemoveLast();
         created.Destroy();
-        throw;
-    }
+    });
+    index = gsDataTypes.Add(created);
+    gsSortedDataTypes.Add(name, uint64_t(index));
+    unregister.Dismiss();
     return created;
 }
 

@@ -188,7 +188,7 @@ private:
 
     static bool IsDocument(const ZozObject* object);
     static void RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
-    void DestroyRegistered(ZozArray<ZozObject*>& registry);
+    void DestroyRegistered(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
     void CreateLibraries();
     void Release(bool last);
 

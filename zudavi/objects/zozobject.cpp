@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
@@ -97,29 +97,23 @@ ZozObject::~ZozObject() = default;
 
 ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozObject* from)
 {
-    void* block = ZozMalloc(sizeof(ZozObject));
-    ZozObject* object;
-    try {
-        object = new (block) ZozObject(manager, name);
-    } catch (...) {
-        ZozFree(block);
-        throw;
-    }
+    ZozBlockGuard block(sizeof(ZozObject));
+    ZozObject* object = new (block.Get()) ZozObject(manager, name);
+    block.Release();
     return FinishAllocation(object, from);
 }
 
 ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from)
 {
-    try {
-        object->Construct(from);
-    } catch (...) {
-        // A half-built object must not keep its page or hold the class template alive: the template would
-        // outlive the interned names it refers to.
+    // A half-built object must not keep its page or hold the class template alive: the template would outlive
+    // the interned names it refers to.
+    ZozRollback unbuild([object] {
         object->ZozObject::Destruct(false);
         object->~ZozObject();
         ZozFree(object);
-        throw;
-    }
+    });
+    object->Construct(from);
+    unbuild.Dismiss();
     object->mObjectFlags |= eInitialized;
     return object;
 }

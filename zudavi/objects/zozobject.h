@@ -4,8 +4,11 @@
 // lock count and user data. Objects are made only by their class allocator through the manager and freed only
 // by Destroy.
 
+#include <cassert>
 #include <cstdint>
+#include <type_traits>
 
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
@@ -22,11 +25,6 @@ class ZozConnectEvent;
 class ZozMessage;
 class ZozStream;
 class ZozPeripheral;
-// Classes of higher layers that objects refer to by connection.
-class ZozDocument;
-class ZozScene;
-class Tolvane;
-class ZozImplementation;
 class ZozImplementationFilter;
 class ZozObject;
 
@@ -36,6 +34,43 @@ struct ZozObjectServices
 {
     bool (*mImplementationFilterAccepts)(const ZozImplementationFilter& filter, ZozObject& implementation) = nullptr;
 };
+
+// Whether T derives from ZozObject, for ZozObjectOf and ZozObjectAs. Where T is complete the compiler answers;
+// a class that a unit casts while it is incomplete there (mostly one of a higher layer) is declared an object
+// class with ZOZOBJECT_CLASS_AHEAD below, and the implementation macros check that declaration where the class
+// is complete. Any other incomplete class fails to compile.
+template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_of_v<ZozObject, T>>
+{
+};
+
+#define ZOZOBJECT_CLASS_AHEAD(Class)                                                                                   \
+    class Class;                                                                                                       \
+    template <> struct ZozIsObjectClass<Class> : std::true_type                                                        \
+    {                                                                                                                  \
+    }
+
+// Classes that some unit casts while they are incomplete there. Declared here, beside the casts, so that every
+// unit that can cast sees the declaration before any use; a class cast that way elsewhere joins this list.
+ZOZOBJECT_CLASS_AHEAD(Tolvane);
+ZOZOBJECT_CLASS_AHEAD(ZozAnimEvaluator);
+ZOZOBJECT_CLASS_AHEAD(ZozAnimStack);
+ZOZOBJECT_CLASS_AHEAD(ZozCachedEffect);
+ZOZOBJECT_CLASS_AHEAD(ZozDocument);
+ZOZOBJECT_CLASS_AHEAD(ZozGeometry);
+ZOZOBJECT_CLASS_AHEAD(ZozImplementation);
+ZOZOBJECT_CLASS_AHEAD(ZozLine);
+ZOZOBJECT_CLASS_AHEAD(ZozMesh);
+ZOZOBJECT_CLASS_AHEAD(ZozNode);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbs);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbsCurve);
+ZOZOBJECT_CLASS_AHEAD(ZozNurbsSurface);
+ZOZOBJECT_CLASS_AHEAD(ZozPatch);
+ZOZOBJECT_CLASS_AHEAD(ZozScene);
+ZOZOBJECT_CLASS_AHEAD(ZozSceneReference);
+ZOZOBJECT_CLASS_AHEAD(ZozSubDiv);
+ZOZOBJECT_CLASS_AHEAD(ZozSurfaceMaterial);
+ZOZOBJECT_CLASS_AHEAD(ZozTexture);
+ZOZOBJECT_CLASS_AHEAD(ZozTrimNurbsSurface);
 
 class ZozObject : public ZozEmitter
 {
@@ -250,14 +285,24 @@ public:
 };
 
 // Classes of higher layers derive from ZozObject alone, as their first base, so a pointer to one is the address
-// of its ZozObject. These casts let this layer hold and hand out such pointers without their headers.
+// of its ZozObject. These casts let this layer hold and hand out such pointers without their headers. That the
+// class derives from ZozObject is checked here at compile time; that ZozObject is its first base is checked once
+// per class when its first object is made (ZozIsFirstBase in the creation macro), in builds with assertions.
 template <typename T> inline ZozObject* ZozObjectOf(T* object)
 {
+    static_assert(ZozIsObjectClass<std::remove_cv_t<T>>::value, "ZozObjectOf casts only from a ZozObject class");
     return reinterpret_cast<ZozObject*>(object);
 }
 template <typename T> inline T* ZozObjectAs(ZozObject* object)
 {
+    static_assert(ZozIsObjectClass<std::remove_cv_t<T>>::value, "ZozObjectAs casts only to a ZozObject class");
     return reinterpret_cast<T*>(object);
+}
+
+// Whether object's ZozObject part starts at its own address, as the casts above assume.
+template <typename T> bool ZozIsFirstBase(const T* object)
+{
+    return static_cast<const void*>(static_cast<const ZozObject*>(object)) == static_cast<const void*>(object);
 }
 
 } // namespace zudavi
@@ -288,6 +333,8 @@ private:
 // Creation goes through the class record, so an allocator override in the registry takes effect; a class
 // registered without an allocator creates nothing.
 #define ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                            \
+    static_assert(std::is_base_of_v<zudavi::ZozObject, Class> && zudavi::ZozIsObjectClass<Class>::value,               \
+                  "an object class derives from ZozObject");                                                           \
     zudavi::ZozClassId Class::ClassId;                                                                                 \
     Class* Class::Create(zudavi::ZozManager* manager, const char* name)                                                \
     {                                                                                                                  \
@@ -305,14 +352,12 @@ private:
     ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                                \
     zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from)   \
     {                                                                                                                  \
-        void* block = zudavi::ZozMalloc(sizeof(Class));                                                                \
-        Class* object;                                                                                                 \
-        try {                                                                                                          \
-            object = new (block) Class(manager, name);                                                                 \
-        } catch (...) {                                                                                                \
-            zudavi::ZozFree(block);                                                                                    \
-            throw;                                                                                                     \
-        }                                                                                                              \
+        zudavi::ZozBlockGuard block(sizeof(Class));                                                                    \
+        Class* object = new (block.Get()) Class(manager, name);                                                        \
+        block.Release();                                                                                               \
+        /* The object casts rely on it; checked once per class. */                                                     \
+        [[maybe_unused]] static const bool sFirstBase = zudavi::ZozIsFirstBase(object);                                \
+        assert(sFirstBase);                                                                                            \
         return FinishAllocation(object, from);                                                                         \
     }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozsymbol.h"
@@ -12,6 +12,19 @@
 namespace zudavi {
 
 namespace {
+
+// The map holds the entry from here on; should the insertion throw, the entry is freed.
+ZozPropertyEntry* InsertEntry(ZozPropertyPage::EntryMap& map, int id, ZozOwned<ZozPropertyEntry> entry)
+{
+    map.Insert(id, entry.get());
+    return entry.release();
+}
+
+// An entry holding nothing yet, under the given parent.
+ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
+{
+    return ZozMakeOwned<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
+}
 
 // The wipe mode belongs to the objects.
 bool IsWipeMode()
@@ -42,26 +55,6 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 {
     return value ? (word & flags) == flags : (word & flags) == 0;
 }
-
-// A value of the given type read out of a stored value, for comparison.
-class PageScratchValue
-{
-public:
-    PageScratchValue(const ZozPropertyValue* value, EZozType type) : mType(type), mData(ZozTypeAllocate(type))
-    {
-        mValid = mData && value->Get(mData, type);
-    }
-    ~PageScratchValue() { ZozTypeDeallocate(mType, mData); }
-    PageScratchValue(const PageScratchValue&) = delete;
-    PageScratchValue& operator=(const PageScratchValue&) = delete;
-
-    bool Equals(const void* data) const { return mValid && ZozTypeCompare(mData, data, mType); }
-
-private:
-    EZozType mType;
-    void* mData;
-    bool mValid = false;
-};
 
 } // namespace
 
@@ -163,10 +156,10 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 {
     mEntryMap.Reserve(32);
     if (!instanceOf) {
-        InitRoot("", eZozUndefined);
+        InitRoot("", eZozUndefined, nullptr);
         return;
     }
-    instanceOf->mInstances.Add(this);
+    mInstanceSlot = instanceOf->mInstances.Add(this);
     mIdCounter = instanceOf->mIdCounter;
     ++mIdCounter->mPageCount;
 }
@@ -175,33 +168,30 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
 {
     mEntryMap.Reserve(32);
-    InitRoot(name, type);
+    InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
 {
     mEntryMap.Reserve(32);
-    mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
-    try {
-        Add(-1, name, typeInfo);
-    } catch (...) {
-        DestroyEntries();
-        ZozDelete(mIdCounter);
-        throw;
-    }
+    InitRoot(name, eZozUndefined, typeInfo);
 }
 
-void ZozPropertyPage::InitRoot(const char* name, EZozType type)
+void ZozPropertyPage::InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo)
 {
     mIdCounter = ZozNew<IdCounter>(IdCounter{1, 0});
-    try {
-        AddWithNewValue(-1, ZozNew<ZozPropertyInfo>(name, type), type, false);
-    } catch (...) {
+    // A constructor that throws runs no destructor: the entries made so far and the counter go here.
+    ZozRollback unmake([this] {
         DestroyEntries();
         ZozDelete(mIdCounter);
-        throw;
-    }
+        mIdCounter = nullptr;
+    });
+    if (typeInfo)
+        Add(-1, name, typeInfo);
+    else
+        AddWithNewValue(-1, ZozNew<ZozPropertyInfo>(name, type), type, false);
+    unmake.Dismiss();
 }
 
 ZozPropertyPage::~ZozPropertyPage()
@@ -211,10 +201,13 @@ ZozPropertyPage::~ZozPropertyPage()
     DestroyEntries();
     if (mInstanceOf) {
         ZozArray<ZozPropertyPage*>& siblings = mInstanceOf->mInstances;
-        // A page is listed once; the newest instances, the most often destroyed, sit at the end.
-        int slot = siblings.FindReverse(this);
-        if (slot >= 0) {
-            siblings[slot] = siblings.GetLast();
+        // A page is listed once, at the slot it keeps; the last instance takes its place, so that instances
+        // go in any order at the same cost.
+        int slot = mInstanceSlot;
+        if (slot >= 0 && slot < siblings.GetCount() && siblings[slot] == this) {
+            ZozPropertyPage* last = siblings.GetLast();
+            siblings[slot] = last;
+            last->mInstanceSlot = slot;
             siblings.RemoveLast();
         }
         mInstanceOf = nullptr;
@@ -264,23 +257,16 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     int id = mIdCounter->mNextId++;
     ZozPropertyFlags flags;
     flags.SetMask(ZozPropertyFlags::eAllFlags);
-    ZozPropertyEntry* entry = nullptr;
-    try {
-        entry = ZozNew<ZozPropertyEntry>(info, value, connect, parentId, flags);
-    } catch (...) {
-        // Items nobody holds yet were made for this entry; they go with it.
+    // Items nobody holds yet were made for this entry; they go with it.
+    ZozRollback dropUnheld([info, value] {
         if (info && info->mRefCount == 0)
             ZozDelete(info);
         if (value && value->GetRef() == 0)
             value->Destroy();
-        throw;
-    }
-    try {
-        mEntryMap.Insert(id, entry);
-    } catch (...) {
-        ZozDelete(entry);
-        throw;
-    }
+    });
+    ZozOwned<ZozPropertyEntry> entry = ZozMakeOwned<ZozPropertyEntry>(info, value, connect, parentId, flags);
+    dropUnheld.Dismiss();
+    InsertEntry(mEntryMap, id, std::move(entry));
     CacheName(parentId, info, id);
     if (recursive && info && info->mTypeInfo)
         CopyTypeChildren(id, info->mTypeInfo);
@@ -297,14 +283,10 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)
 {
-    ZozPropertyValue* value = nullptr;
-    try {
-        value = ZozPropertyValue::Create(nullptr, type);
-    } catch (...) {
-        ZozDelete(info);
-        throw;
-    }
-    return Add(parentId, info, value, nullptr, recursive);
+    ZozOwned<ZozPropertyInfo> ownedInfo(info);
+    ZozPropertyValue* value = ZozPropertyValue::Create(nullptr, type);
+    // From here Add frees what nobody holds.
+    return Add(parentId, ownedInfo.release(), value, nullptr, recursive);
 }
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
@@ -552,24 +534,25 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
     if (!deeper)
         return nullptr;
-    ZozPropertyEntry* entry =
-        ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, deeper->mParentId, ZozPropertyFlags());
-    try {
-        mEntryMap.Insert(id, entry);
-    } catch (...) {
-        ZozDelete(entry);
-        throw;
-    }
-    return entry;
+    return InsertEntry(mEntryMap, id, EmptyEntry(deeper->mParentId));
 }
 
 template <typename ITEM> ITEM* ZozPropertyPage::OverrideItem(int id)
 {
     ZozPropertyPage* holder = nullptr;
     ITEM* item = FindItem<ITEM>(this, id, &holder);
+    return OverrideFound(id, item, holder);
+}
+
+template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item, ZozPropertyPage* holder)
+{
     if (holder == this || !item)
         return item;
-    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    // The holder's entry gives the parent without a second walk: all entries of an id in a family have the one
+    // parent it was added under.
+    ZozPropertyEntry* entry = GetOwnEntry(id);
+    if (!entry)
+        entry = InsertEntry(mEntryMap, id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
     ITEM* clone = item->Clone(this);
     entry->Set(clone);
     return clone;
@@ -741,11 +724,12 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     ZozPropertyValue* value = FindItem<ZozPropertyValue>(this, id, &holder);
     if (checkValueEquality) {
         if (holder && holder != this) {
-            if (PageScratchValue(value, type).Equals(data))
+            if (value->Equals(data, type))
                 return false;
         } else {
+            // The walk goes on below this page, to the value that this one overrides.
             const ZozPropertyValue* below = FindItem<ZozPropertyValue>(mInstanceOf, id, nullptr);
-            if (below && PageScratchValue(below, type).Equals(data)) {
+            if (below && below->Equals(data, type)) {
                 ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), id,
                                         ZozPropertyFlags::eInherited);
                 return true;
@@ -754,8 +738,9 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     }
     if (!value)
         return false;
+    // The holder found above is passed on: the chain is walked once per write.
     if (holder != this)
-        value = OverrideItem<ZozPropertyValue>(id);
+        value = OverrideFound(id, value, holder);
     return value->Set(data, type);
 }
 
@@ -781,15 +766,8 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
             continue;
         int parentId = source->mParentId;
         ZozPropertyEntry* targetEntry = target->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
-        if (!targetEntry) {
-            targetEntry = ZozNew<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
-            try {
-                target->mEntryMap.Insert(id, targetEntry);
-            } catch (...) {
-                ZozDelete(targetEntry);
-                throw;
-            }
-        }
+        if (!targetEntry)
+            targetEntry = InsertEntry(target->mEntryMap, id, EmptyEntry(parentId));
         // Taken again: the target's entry may be the first one found when this page has none.
         source = GetPropertyEntry(id);
         if (source == targetEntry)

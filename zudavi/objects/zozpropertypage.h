@@ -201,7 +201,8 @@ public:
     int GetNextId() const { return mIdCounter->mNextId; }
 
 private:
-    void InitRoot(const char* name, EZozType type);
+    // The root entry, of typeInfo's type when it is given; a throw leaves the page without entries or counter.
+    void InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo);
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
@@ -212,6 +213,8 @@ private:
     ZozPropertyFlags::EFlags GetInheritedFlags(int id) const;
     template <typename ITEM> ITEM* RevertItem(int id, ZozPropertyFlags::EInheritType type);
     template <typename ITEM> ITEM* OverrideItem(int id);
+    // OverrideItem for an item already found, with the page that holds it.
+    template <typename ITEM> ITEM* OverrideFound(int id, ITEM* item, ZozPropertyPage* holder);
     bool RevertFlagsIfUnmasked(int id);
     ZozPropertyConnect* OwnRecord(int id);
     void DetachInstance(ZozPropertyPage* instance);
@@ -220,6 +223,8 @@ private:
     EntryMap mEntryMap;
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
+    // Where this page stands in mInstanceOf->mInstances.
+    int mInstanceSlot = -1;
     void* mDataPtr;
     mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;

@@ -49,6 +49,24 @@ bool ZozPropertyValue::Set(const void* src, EZozType srcType)
     return value && ZozTypeCopy(value, mType, src, srcType);
 }
 
+bool ZozPropertyValue::Equals(const void* data, EZozType type) const
+{
+    const void* value = ValuePointer();
+    if (!value)
+        return false;
+    // A copy into the same type reproduces the stored value, so it is compared where it lies.
+    if (type == mType)
+        return ZozTypeCompare(value, data, type);
+    // Another type goes through a converted copy, kept in a word here when it fits, as the store keeps values.
+    void* storage = nullptr;
+    if (!ZozTypeAllocate(type, storage, sInlineRoom))
+        return false;
+    void* scratch = ZozTypeSizeOf(type) <= sInlineRoom ? static_cast<void*>(&storage) : storage;
+    bool equal = scratch && ZozTypeCopy(scratch, type, value, mType) && ZozTypeCompare(scratch, data, type);
+    ZozTypeDeallocate(type, storage, sInlineRoom);
+    return equal;
+}
+
 int ZozPropertyValue::DecRef()
 {
     int left = --mRefCount;

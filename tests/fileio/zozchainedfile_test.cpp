@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/memory_stream.h"
+#include "tests/support/temp_folder.h"
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/fileio/zozchainedfile.h"
+
+using zudavi::ZozChainedFile;
+using zudavi::ZozFile;
+
+namespace {
+
+class ZozChainedFileTest : public zudavi_test::TempFolderTest
+{
+};
+
+TEST_F(ZozChainedFileTest, ModesFollowTheOpenForm)
+{
+    std::string path = At("a.bin");
+    WriteFile(path, "abc");
+    ZozChainedFile plain(0, nullptr, ZozFile::EMode(0), true);
+    ASSERT_TRUE(plain.Open(path.c_str(), ZozFile::eReadOnly, true, 0));
+    EXPECT_EQ(plain.GetMode(), ZozChainedFile::eModeReading);
+    EXPECT_EQ(plain.GetSize(), 3);
+    EXPECT_STREQ(plain.GetFilePathName(), path.c_str());
+    EXPECT_TRUE(plain.Close());
+    EXPECT_EQ(plain.GetMode(), ZozChainedFile::eModeClosed);
+
+    ZozChainedFile missing(0, nullptr, ZozFile::EMode(0), true);
+    EXPECT_FALSE(missing.Open(At("none").c_str(), ZozFile::eReadOnly, true, 8));
+    EXPECT_EQ(missing.GetMode(), ZozChainedFile::eModeClosed);
+
+    zudavi_test::MemoryStream stream("xyz");
+    ZozChainedFile overStream(0, nullptr, ZozFile::EMode(0), true);
+    ASSERT_TRUE(overStream.Open(&stream, nullptr, "w+b"));
+    EXPECT_EQ(overStream.GetMode(), ZozChainedFile::eModeStream);
+
+    // A caller's read-write file is taken but leaves the layer closed.
+    ZozFile callers;
+    ASSERT_TRUE(callers.Open(path.c_str(), ZozFile::eReadWrite));
+    ZozChainedFile overFile(0, nullptr, ZozFile::EMode(0), true);
+    EXPECT_TRUE(overFile.Open(&callers));
+    EXPECT_EQ(overFile.GetMode(), ZozChainedFile::eModeClosed);
+}
+
+TEST_F(ZozChainedFileTest, ALayerForwardsToTheOneBelow)
+{
+    const char bytes[] = "0123456789";
+    ZozChainedFile* root = zudavi::ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
+    ZozChainedFile top(0, root, ZozFile::eReadOnly, true);
+    ASSERT_TRUE(top.OpenReadOnly(bytes, 10));
+    EXPECT_TRUE(top.IsOpen());
+    top.Seek(4);
+    char out[4] = {};
+    EXPECT_EQ(top.Read(out, 3), 3u);
+    EXPECT_EQ(std::string(out), "456");
+    EXPECT_EQ(top.Tell(), 7);
+    EXPECT_EQ(top.GetSize(), 10);
+    EXPECT_FALSE(top.WriteFormat("%s", "x"));
+}
+
+} // namespace

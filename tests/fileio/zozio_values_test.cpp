@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tests/fileio/io_fixture.h"
+#include "tests/fileio/record_bytes.h"
+#include "tests/support/time_state.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
+
+using zudavi::ZozIO;
+using zudavi::ZozStatus;
+using zudavi::ZozTime;
+using zudavi_test::LittleEndian;
+using zudavi_test::ReadBack;
+using zudavi_test::WriteFile;
+
+namespace {
+
+class ZozIOValues : public ::testing::TestWithParam<ZozIO::BinaryType>
+{
+};
+
+TEST_P(ZozIOValues, EveryScalarRoundTrips)
+{
+    ZozIO::BinaryType type = GetParam();
+    const float f3[3] = {1.5f, -2.25f, 3.0f};
+    const double d4[4] = {0.5, -1e300, 1e-300, 4.0};
+    const unsigned char raw[5] = {0, 1, 2, 254, 255};
+    std::string bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+        io.FieldWriteCH("CH", 'q');
+        io.FieldWriteByte("Byte", -5);
+        io.FieldWriteUByte("UByte", 250);
+        io.FieldWriteShort("Short", -30000);
+        io.FieldWriteUShort("UShort", 60000);
+        io.FieldWriteI("I", -7);
+        io.FieldWriteUI("UI", 4000000000u);
+        io.FieldWriteB("B", true);
+        io.FieldWriteLL("LL", -(1LL << 40));
+        io.FieldWriteULL("ULL", ~0ULL);
+        io.FieldWriteF("F", 1.25f);
+        io.FieldWriteD("D", -2.5);
+        io.FieldWrite3F("F3", f3);
+        io.FieldWrite4D("D4", d4);
+        io.FieldWriteC("C", "text");
+        io.FieldWriteS("Object", "Model::Cube");
+        io.FieldWriteR("R", raw, 5);
+        io.FieldWriteT("T", ZozTime(141120000LL * 3));
+        io.FieldWriteTS("TS", zudavi::ZozTimeSpan(ZozTime(0), ZozTime(-141120000LL)));
+        io.FieldWriteFn("None", f3, 0);
+        io.FieldWriteI("Version", 1);
+        io.FieldWriteI("Version", 2);
+    });
+    ReadBack file(bytes, type);
+    ASSERT_TRUE(file.mOpened) << file.mStatus.GetErrorString();
+    ZozIO& io = file.IO();
+    EXPECT_EQ(io.FieldReadCH("CH"), 'q');
+    EXPECT_EQ(io.FieldReadByte("Byte"), -5);
+    EXPECT_EQ(io.FieldReadUByte("UByte"), 250);
+    EXPECT_EQ(io.FieldReadShort("Short"), -30000);
+    EXPECT_EQ(io.FieldReadUShort("UShort"), 60000);
+    EXPECT_EQ(io.FieldReadI("I"), -7);
+    EXPECT_EQ(io.FieldReadUI("UI"), 4000000000u);
+    EXPECT_TRUE(io.FieldReadB("B"));
+    EXPECT_EQ(io.FieldReadLL("LL"), -(1LL << 40));
+    EXPECT_EQ(io.FieldReadULL("ULL"), ~0ULL);
+    EXPECT_EQ(io.FieldReadF("F"), 1.25f);
+    EXPECT_EQ(io.FieldReadD("D"), -2.5);
+    float f[3] = {};
+    io.FieldRead3F("F3", f);
+    EXPECT_EQ(f[1], -2.25f);
+    double d[4] = {};
+    ASSERT_TRUE(io.FieldReadBegin("D4"));
+    EXPECT_EQ(io.FieldReadGetCount(), 4);
+    io.FieldRead4D(d);
+    EXPECT_EQ(d[1], -1e300);
+    EXPECT_EQ(d[2], 1e-300);
+    EXPECT_EQ(io.FieldReadGetRemain(), 0);
+    EXPECT_EQ(io.FieldReadD(), 0.0); // past the last value
+    io.FieldReadEnd();
+    EXPECT_STREQ(io.FieldReadC("C"), "text");
+    EXPECT_STREQ(io.FieldReadC("Object"), "Model::Cube");
+    int size = 0;
+    const void* r = io.FieldReadR("R", &size);
+    ASSERT_EQ(size, 5);
+    EXPECT_EQ(std::memcmp(r, raw, 5), 0);
+    EXPECT_EQ(io.FieldReadT("T").Get(), 141120000LL * 3);
+    zudavi::ZozTimeSpan span = io.FieldReadTS("TS");
+    EXPECT_EQ(span.GetStop().Get(), -141120000LL);
+    ASSERT_TRUE(io.FieldReadBegin("None"));
+    EXPECT_EQ(io.FieldReadGetCount(), 0);
+    EXPECT_EQ(io.FieldReadGetType(), 'S');
+    io.FieldReadEnd();
+    // Named reads walk the instances, then give the default.
+    EXPECT_EQ(io.FieldReadI("Version", 100), 1);
+    EXPECT_EQ(io.FieldReadI("Version", 100), 2);
+    EXPECT_EQ(io.FieldReadI("Version", 100), 100);
+    EXPECT_EQ(io.FieldReadI("Missing", 100), 100);
+    double defaults[3] = {7, 8, 9}, out[3] = {};
+    io.FieldRead3D("Missing", out, defaults);
+    EXPECT_EQ(out[2], 9.0);
+    EXPECT_FALSE(file.mStatus.Error());
+}
+
+TEST_P(ZozIOValues, GoldenRecordAndObjectNames)
+{
+    ZozIO::BinaryType type = GetParam();
+    int w = zudavi_test::WordSize(type);
+    // A zero-length name at 27 and one of 60 - 3W - 1 bytes put "A" at 100.
+    std::string filler(size_t(60 - 3 * w - 1), 'n');
+    std::string bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+        io.FieldWriteBegin("");
+        io.FieldWriteEnd();
+        io.FieldWriteBegin(std::string(size_t(73 - 3 * w - 1 - (3 * w + 1)), 'n').c_str());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("A");
+        io.FieldWriteI(7);
+        io.FieldWriteEnd();
+        io.FieldWriteS("S", "Model::Cube");
+        io.FieldWriteS("Lead", "::Cube");
+        io.FieldWriteS("Twice", "a::b::c");
+    });
+    EXPECT_EQ(bytes.substr(100, size_t(3 * w)),
+              LittleEndian(100 + 3 * w + 2 + 5, w) + LittleEndian(1, w) + LittleEndian(5, w));
+    EXPECT_EQ(bytes.substr(100 + size_t(3 * w), 7), std::string("\x01"
+                                                                "A"
+                                                                "\x49\x07\x00\x00\x00",
+                                                                7));
+    if (w == 4) {
+        EXPECT_EQ(bytes.substr(100, 4), LittleEndian(119, 4));
+    } else {
+        EXPECT_EQ(bytes.substr(100, 8), LittleEndian(131, 8));
+    }
+    EXPECT_NE(bytes.find(std::string("S\x0B\0\0\0"
+                                     "Cube\0\x01"
+                                     "Model",
+                                     16)),
+              std::string::npos);
+    EXPECT_NE(bytes.find(std::string("S\x06\0\0\0"
+                                     "Cube\0\x01",
+                                     11)),
+              std::string::npos);
+    EXPECT_NE(bytes.find(std::string("b::c\0\x01"
+                                     "a",
+                                     7)),
+              std::string::npos);
+    ReadBack file(bytes, type);
+    ASSERT_TRUE(file.mOpened);
+    EXPECT_EQ(file.IO().FieldReadI("A"), 7);
+    EXPECT_STREQ(file.IO().FieldReadC("S"), "Model::Cube");
+    EXPECT_STREQ(file.IO().FieldReadC("Lead"), "::Cube");
+    EXPECT_STREQ(file.IO().FieldReadC("Twice"), "a::b::c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ZozIOValues, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));
+
+class ZozIOTimes : public zudavi_test::TimeStateTest
+{
+};
+
+TEST_F(ZozIOTimes, TicksOrSecondsByDefinitionVersionAndSection)
+{
+    struct Case
+    {
+        int definition;
+        int version;
+        bool inSection;
+        std::string value;
+    };
+    const Case cases[] = {
+        {127, 7700, true, std::string("L\xB0\xD7\xE8\xC0\x0A\x00\x00\x00", 9)},
+        {0, 7700, true, "L" + LittleEndian(141120000, 8)},
+        {127, 7600, true, "L" + LittleEndian(141120000, 8)},
+        {127, 7700, false, "D" + std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8)},
+    };
+    for (const Case& c : cases) {
+        zudavi::ZozTCSetDefinition(c.definition);
+        zudavi_test::MemoryStream stream;
+        ZozStatus status;
+        {
+            ZozIO io(ZozIO::eBinary64, status);
+            ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, c.version));
+            io.ProjectWrite_BeginFileHeader();
+            if (!c.inSection)
+                io.FieldWriteT("T", ZozTime(141120000));
+            io.ProjectWrite_EndFileHeader();
+            if (c.inSection)
+                io.FieldWriteT("T", ZozTime(141120000));
+            io.ProjectClose();
+        }
+        size_t at = stream.mBytes.find("\x01T");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(stream.mBytes.substr(at + 2, 9), c.value) << c.definition << " " << c.version;
+
+        // Reading mirrors it: legacy ticks come back as ticks, seconds as seconds.
+        ReadBack file(stream.mBytes, ZozIO::eBinary64);
+        ASSERT_TRUE(file.mOpened);
+        if (c.inSection) {
+            EXPECT_EQ(file.IO().FieldReadT("T").Get(), 141120000) << c.definition << " " << c.version;
+        } else {
+            // Records before the main section belong to no section that is read.
+            ASSERT_TRUE(file.IO().ProjectGetCurrentSection() == 0);
+        }
+    }
+}
+
+TEST(ZozIOValueErrors, RefusalsAndTheirMessages)
+{
+    struct Case
+    {
+        const char* what;
+        void (*write)(ZozIO&);
+        int code;
+        const char* message;
+        size_t written; // bytes added to the file
+    };
+    static const unsigned char raw[4] = {};
+    const Case cases[] = {
+        {"value with no record", [](ZozIO& io) { io.FieldWriteI(1); }, 3, "Write field error : Field not opened", 5},
+        {"null string",
+         [](ZozIO& io) {
+             io.FieldWriteBegin("S");
+             io.FieldWriteC(nullptr);
+         },
+         3, "Write field error : NULL value", 26},
+        {"null raw",
+         [](ZozIO& io) {
+             io.FieldWriteBegin("R");
+             io.FieldWriteR(nullptr, 4);
+         },
+         3, "Write field error : NULL value", 26},
+        {"negative raw size",
+         [](ZozIO& io) {
+             io.FieldWriteBegin("R");
+             io.FieldWriteR(raw, -1);
+         },
+         3, nullptr, 26},
+        {"raw with no record", [](ZozIO& io) { io.FieldWriteR(raw, 4); }, 3, "Write field error : Field not opened", 0},
+    };
+    for (const Case& c : cases) {
+        zudavi_test::MemoryStream stream;
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 7700));
+        io.ProjectWrite_BeginFileHeader();
+        io.ProjectWrite_EndFileHeader();
+        size_t before = stream.mBytes.size();
+        c.write(io);
+        EXPECT_EQ(int(status.GetCode()), c.code) << c.what;
+        if (c.message) {
+            EXPECT_STREQ(status.GetErrorString(), c.message) << c.what;
+        }
+        EXPECT_EQ(stream.mBytes.size() - before, c.written) << c.what;
+        io.ProjectClose();
+    }
+
+    // The text chunk limits.
+    for (bool zoz7 : {false, true}) {
+        zudavi_test::MemoryStream stream;
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(zoz7);
+        ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 7700, false));
+        EXPECT_EQ(io.GetFieldRMaxChunkSize(), zoz7 ? 2688 : 762);
+        std::string big(size_t(io.GetFieldRMaxChunkSize()) + 1, 'x');
+        io.FieldWriteBegin("R");
+        io.FieldWriteR(big.data(), int(big.size()) - 1);
+        EXPECT_FALSE(status.Error());
+        io.FieldWriteR(big.data(), int(big.size()));
+        EXPECT_STREQ(status.GetErrorString(), "Raw data size too large for current file mode");
+        io.ProjectClose();
+    }
+    zudavi_test::MemoryStream stream;
+    ZozStatus status;
+    ZozIO binary(ZozIO::eBinary64, status);
+    ASSERT_TRUE(binary.ProjectCreateEmpty(&stream, nullptr, nullptr, 7700));
+    EXPECT_EQ(binary.GetFieldRMaxChunkSize(), 2147483647);
+}
+
+TEST(ZozIOValueErrors, ObjectRecords)
+{
+    std::string bytes = WriteFile(ZozIO::eBinary64, 7700, [](ZozIO& io) {
+        io.FieldWriteObjectBegin("Model", "Model::Cube", "Mesh");
+        io.FieldWriteObjectEnd();
+        io.FieldWriteObjectReference("Link", "Model::Cube");
+    });
+    ReadBack file(bytes, ZozIO::eBinary64);
+    ASSERT_TRUE(file.mOpened);
+    ZozIO& io = file.IO();
+    ASSERT_TRUE(io.FieldReadBegin("Model"));
+    EXPECT_EQ(io.FieldReadGetCount(), 1);
+    EXPECT_STREQ(io.FieldReadC(), "Model::Cube");
+    ASSERT_TRUE(io.FieldReadBlockBegin());
+    EXPECT_STREQ(io.FieldReadC("Type"), "Mesh");
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    EXPECT_STREQ(io.FieldReadC("Link"), "Model::Cube");
+}
+
+// Getters on hand-made property bytes: conversions, flushing, and nothing read past the bytes.
+TEST(ZozIOFieldInstanceGetters, ConversionsAndBounds)
+{
+    float f = 1.5f;
+    double tiny = 1e-310, small = 1e-300;
+    std::string values = "F" + std::string(reinterpret_cast<char*>(&f), 4) + "D" +
+                         std::string(reinterpret_cast<char*>(&tiny), 8) + "D" +
+                         std::string(reinterpret_cast<char*>(&small), 8) + zudavi_test::ValueI(-7) + "C" + "x";
+    zudavi::ZozIOFieldInstance instance;
+    ASSERT_TRUE(instance.SetBufferValues(5, int(values.size()), values.data(), false, false));
+    EXPECT_EQ(instance.GetValueD(0, false), 1.5);
+    EXPECT_EQ(instance.GetValueF(0, false), 1.5f);
+    EXPECT_EQ(instance.GetValueD(1, false), 0.0);
+    EXPECT_EQ(instance.GetValueD(2, false), 1e-300);
+    EXPECT_EQ(instance.GetValueF(2, false), 0.0f); // narrowed below the float range
+    EXPECT_EQ(instance.GetValueD(3, false), 0.0);  // an "I" value is no double
+    EXPECT_EQ(instance.GetValueI(3, false), -7);
+    EXPECT_EQ(instance.GetValueCH(4, false), 'x');
+    EXPECT_EQ(instance.GetValueCH(3, false), 0);
+    EXPECT_EQ(instance.GetValueI(4, false), 0); // four bytes would pass the end
+    EXPECT_EQ(instance.GetValueLL(-1, false), 0);
+    EXPECT_EQ(instance.GetValueType(9), 'S');
+    EXPECT_STREQ(instance.GetValueC(0, false), "");
+    int size = -1;
+    EXPECT_EQ(instance.GetValueR(4, false, &size), nullptr);
+    EXPECT_EQ(size, 0);
+
+    // Swapped numbers.
+    std::string swapped = "I" + std::string("\xFF\xFF\xFF\xF9", 4);
+    zudavi::ZozIOFieldInstance other;
+    ASSERT_TRUE(other.SetBufferValues(1, 5, swapped.data(), true, false));
+    EXPECT_EQ(other.GetValueI(0, true), -7);
+
+    // Text tokens.
+    zudavi::ZozIOFieldInstance text;
+    for (const char* token : {"-7", "18446744073709551615", "1.5", "*3", "QUJD"})
+        text.AddValue(const_cast<char*>(token));
+    EXPECT_EQ(text.GetValueI(0, false), -7);
+    EXPECT_EQ(text.GetValueLL(1, false), 0x7FFFFFFFFFFFFFFFLL);
+    EXPECT_EQ(text.GetValueD(2, false), 1.5);
+    EXPECT_EQ(text.GetValueType(3), 'a');
+    EXPECT_EQ(text.GetValueType(2), 'S');
+    const void* decoded = text.GetValueR(4, false, &size);
+    ASSERT_EQ(size, 3);
+    EXPECT_EQ(std::memcmp(decoded, "ABC", 3), 0);
+}
+
+} // namespace

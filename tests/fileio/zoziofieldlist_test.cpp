@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/fileio/record_bytes.h"
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zoziofieldlist.h"
+
+using zudavi::ZozChainedFile;
+using zudavi::ZozFile;
+using zudavi::ZozIO;
+using zudavi::ZozIOField;
+using zudavi::ZozIOFieldInstance;
+using zudavi::ZozIOFieldList;
+using zudavi_test::RecordBytes;
+using zudavi_test::ValueI;
+
+namespace {
+
+// A level list over bytes in memory, the records beginning at offset 0.
+class LevelFixture
+{
+public:
+    explicit LevelFixture(std::string bytes, ZozIO::BinaryType type = ZozIO::eBinary32)
+        : mBytes(std::move(bytes)), mFile(0, nullptr, ZozFile::EMode(0), true)
+    {
+        mFile.OpenReadOnly(mBytes.data(), mBytes.size());
+        mList = zudavi::ZozNew<ZozIOFieldList>(&mFile, 0, true, false, type);
+    }
+    ~LevelFixture() { zudavi::ZozDelete(mList); }
+
+    std::string mBytes;
+    ZozChainedFile mFile;
+    ZozIOFieldList* mList;
+};
+
+TEST(ZozIOFieldList, GroupsNamesWithoutCaseInAlphabeticalOrder)
+{
+    RecordBytes b(4, "");
+    for (const char* name : {"Name", "zeta", "NAME", "alpha"})
+        b.End(b.Begin(name, 1, ValueI(1)));
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ASSERT_EQ(level.mList->GetFieldCount(), 3);
+    EXPECT_STREQ(level.mList->GetFieldName(0), "alpha");
+    EXPECT_STREQ(level.mList->GetFieldName(1), "Name"); // the first spelling
+    EXPECT_STREQ(level.mList->GetFieldName(2), "zeta");
+    EXPECT_EQ(level.mList->GetFieldName(3), nullptr);
+    int index = -2;
+    ZozIOField* field = level.mList->FindField("name", &index);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(field->GetInstanceCount(), 2);
+    EXPECT_EQ(level.mList->FindField("missing", &index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST(ZozIOFieldInstance, OffsetsInlineOrOnTheHeap)
+{
+    struct Case
+    {
+        const char* what;
+        std::string values;
+        int count;
+        bool heap;
+        int lastOffset;
+    };
+    std::string nine, eight255, eight256;
+    for (int i = 0; i < 9; ++i)
+        nine += ValueI(i);
+    // Seven I values and one string of 255 - 35 - 5 bytes fill 255 bytes exactly.
+    for (int i = 0; i < 7; ++i)
+        eight255 += ValueI(i);
+    eight256 = eight255;
+    eight255 += zudavi_test::ValueS(std::string(215, 's'));
+    eight256 += zudavi_test::ValueS(std::string(216, 's'));
+    std::string array = zudavi_test::ValueArrayI(zudavi_test::LittleEndian(1, 4) + zudavi_test::LittleEndian(2, 4), 2);
+    const Case cases[] = {
+        {"nine short values", nine, 9, true, 41},
+        {"eight values in 255 bytes", eight255, 8, false, 36},
+        {"eight values in 256 bytes", eight256, 8, true, 36},
+        {"an array then a value", array + ValueI(3), 2, false, 13 + 8 + 1},
+    };
+    for (const Case& c : cases) {
+        ZozIOFieldInstance instance;
+        std::string bytes = c.values;
+        ASSERT_TRUE(instance.SetBufferValues(c.count, int(bytes.size()), bytes.data(), false, false)) << c.what;
+        EXPECT_EQ(instance.GetInfo()->mHeapOffsetsUsed, c.heap) << c.what;
+        EXPECT_EQ(instance.GetValueOffset(0), 1) << c.what;
+        EXPECT_EQ(instance.GetValueOffset(c.count - 1), c.lastOffset) << c.what;
+        EXPECT_EQ(instance.GetValueCount(), c.count) << c.what;
+    }
+    EXPECT_EQ(eight255.size(), 255u);
+}
+
+TEST(ZozIOFieldInstance, RefusesValuesOutsideTheBytes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string values;
+        int count;
+    };
+    const Case cases[] = {
+        {"unknown code", "Q\x01", 1},
+        {"count beyond the values", ValueI(1), 2},
+        {"count beyond half the bytes", ValueI(1) + ValueI(2), 6},
+        {"scalar cut short", std::string("I\x01\x02", 3), 1},
+        {"string length beyond", std::string("S\x10\0\0\0abc", 8), 1},
+        {"string length word cut", std::string("S\x01", 2), 1},
+        {"array length beyond", zudavi_test::ValueArrayI("", 0).substr(0, 9) + std::string("\xFF\xFF\xFF\xFF", 4), 1},
+    };
+    for (const Case& c : cases) {
+        ZozIOFieldInstance instance;
+        std::string bytes = c.values;
+        EXPECT_FALSE(instance.SetBufferValues(c.count, int(bytes.size()), bytes.data(), false, false)) << c.what;
+        // A refused record offers no values, so no getter reaches an offset that was never set.
+        EXPECT_EQ(instance.GetValueCount(), 0) << c.what;
+        EXPECT_EQ(instance.GetValueI(1, false), 0) << c.what;
+        EXPECT_EQ(instance.GetValueType(0), 'S') << c.what;
+    }
+    // Owned bytes are freed with the instance even when refused.
+    ZozIOFieldInstance instance;
+    char* owned = static_cast<char*>(zudavi::ZozMalloc(2));
+    owned[0] = 'Q';
+    EXPECT_FALSE(instance.SetBufferValues(1, 2, owned, false, true));
+}
+
+TEST(ZozIOFieldList, ChildrenTakeTheTailOfTheParentBuffer)
+{
+    // Outer(I) { Inner(I) } Tail(I)
+    RecordBytes b(8, "");
+    size_t outer = b.Begin("Outer", 1, ValueI(1));
+    b.End(b.Begin("Inner", 1, ValueI(2)));
+    b.Null();
+    b.End(outer);
+    b.End(b.Begin("Tail", 1, ValueI(3)));
+    b.Null();
+    LevelFixture level(b.Bytes(), ZozIO::eBinary64);
+    ASSERT_TRUE(level.mList->Parse());
+    EXPECT_EQ(level.mList->GetCapacity(), (long long)(b.Size() - 25 + 1));
+    EXPECT_EQ(level.mList->GetUsed(), 10);
+    ZozIOFieldInstance* instance = level.mList->FindField("Outer")->GetInstance(0);
+    long long block = instance->GetExtensionPosition();
+    EXPECT_EQ(block, 25 + 5 + 5);
+    ZozIOFieldList* child = level.mList->CreateChildFieldList(block);
+    EXPECT_EQ(child->GetBuffer(), level.mList->GetBuffer() + 10);
+    EXPECT_EQ(child->GetParentFieldList(), level.mList);
+    ASSERT_TRUE(child->Parse());
+    EXPECT_EQ(child->GetFieldCount(), 1);
+    EXPECT_EQ(level.mList->FindField("Tail")->GetInstance(0)->GetExtensionPosition(), 0);
+
+    // A child level larger than the tail it is given fails.
+    ZozIOFieldList* cramped = level.mList->CreateChildFieldList(block);
+    cramped->SetCapacity(3);
+    EXPECT_FALSE(cramped->Parse());
+    level.mList->ResetPosition();
+    EXPECT_EQ(level.mList->GetChildFieldList(), nullptr);
+}
+
+TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
+{
+    RecordBytes b(4, "");
+    for (int i = 0; i < 5; ++i)
+        b.End(b.Begin("R" + std::to_string(i), 1, ValueI(i)));
+    b.Null();
+    for (int n = 1; n < 40; ++n) {
+        LevelFixture level(b.Bytes());
+        bool parsed;
+        {
+            zudavi_test::ScopedFailingAllocator failing(n);
+            parsed = level.mList->Parse();
+        }
+        if (parsed) {
+            EXPECT_EQ(level.mList->GetFieldCount(), 5) << n;
+            break;
+        }
+    }
+}
+
+TEST(ZozIOFieldList, PositionsOnTheFirstBlock)
+{
+    // Ext { Inner } then the null record, and the same followed by a sibling.
+    for (bool sibling : {false, true}) {
+        RecordBytes b(4, "");
+        size_t ext = b.Begin("Ext", 1, ValueI(1));
+        b.End(b.Begin("Inner"));
+        b.Null();
+        b.End(ext);
+        size_t end = b.Size();
+        if (sibling)
+            b.End(b.Begin("Next"));
+        b.Null();
+        LevelFixture level(b.Bytes());
+        long long position = -1;
+        EXPECT_FALSE(level.mList->SetPositionToFirstBlock("ext", position)); // compared with case
+        EXPECT_EQ(level.mList->GetPosition(), 0);
+        EXPECT_EQ(position, -1);
+        ASSERT_TRUE(level.mList->SetPositionToFirstBlock("Ext", position));
+        EXPECT_EQ(level.mList->GetPosition(), 13 + 3 + 5);
+        EXPECT_EQ(position, (long long)(sibling ? end : end + 13));
+        ASSERT_TRUE(level.mList->Parse());
+        EXPECT_STREQ(level.mList->GetFieldName(0), "Inner");
+    }
+    RecordBytes flat(4, "");
+    flat.End(flat.Begin("Ext", 1, ValueI(1)));
+    flat.Null();
+    LevelFixture level(flat.Bytes());
+    long long position = 0;
+    EXPECT_FALSE(level.mList->SetPositionToFirstBlock("Ext", position));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
+
+using zudavi::ZozFieldZlibBufferConsumer;
+using zudavi::ZozIOFieldZlib;
+using zudavi::ZozIOFieldZlibConsumer;
+
+namespace {
+
+class StringConsumer : public ZozIOFieldZlibConsumer
+{
+public:
+    int Write(const void* data, int size) override
+    {
+        mBytes.append(static_cast<const char*>(data), size_t(size));
+        return size;
+    }
+    std::string mBytes;
+};
+
+TEST(ZozIOFieldZlib, RecommendationAndLevels)
+{
+    ZozIOFieldZlib zlib;
+    EXPECT_TRUE(zlib.IsCompressionRecommended(nullptr, 256, 4, 0, 1));
+    EXPECT_FALSE(zlib.IsCompressionRecommended(nullptr, 255, 4, 0, 1));
+    EXPECT_EQ(zlib.GetCompressionLevel(), 3);
+    zlib.CompressionLevel(12);
+    EXPECT_EQ(zlib.GetCompressionLevel(), 3);
+    zlib.CompressionLevel(0);
+    EXPECT_EQ(zlib.GetCompressionLevel(), 0);
+}
+
+TEST(ZozIOFieldZlib, StridedAndPackedGiveOneStream)
+{
+    double strided[10][3];
+    double packed[10];
+    for (int i = 0; i < 10; ++i)
+        strided[i][0] = packed[i] = i * 1.5;
+    // Large elements go in one by one, small ones in batches; both give the packed stream.
+    std::vector<unsigned char> big(3 * 2048), bigPacked(2 * 2048);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (unsigned char)(i * 7);
+    for (int e = 0; e < 2; ++e)
+        std::copy(big.begin() + e * 3072, big.begin() + e * 3072 + 2048, bigPacked.begin() + e * 2048);
+    StringConsumer a, b, c, d;
+    ZozIOFieldZlib z1, z2, z3, z4;
+    EXPECT_GT(z1.CompressBuffer(a, strided, 10, 8, 24, 1), 0);
+    EXPECT_GT(z2.CompressBuffer(b, packed, 10, 8, 0, 1), 0);
+    EXPECT_EQ(a.mBytes, b.mBytes);
+    EXPECT_GT(z3.CompressBuffer(c, big.data(), 2, 1, 3072, 2048), 0);
+    EXPECT_GT(z4.CompressBuffer(d, bigPacked.data(), 2, 2048, 0, 1), 0);
+    EXPECT_EQ(c.mBytes, d.mBytes);
+
+    double back[10] = {};
+    ZozFieldZlibBufferConsumer out(back, sizeof back);
+    ZozIOFieldZlib inflater;
+    EXPECT_EQ(inflater.DecompressBuffer(out, a.mBytes.data(), int(a.mBytes.size())), int(a.mBytes.size()));
+    EXPECT_EQ(back[9], 13.5);
+}
+
+TEST(ZozIOFieldZlib, DecompressionResults)
+{
+    std::vector<int> values(5000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = int(i);
+    StringConsumer stream;
+    ZozIOFieldZlib deflater;
+    ASSERT_GT(deflater.CompressBuffer(stream, values.data(), 5000, 4, 0, 1), 0);
+    std::vector<int> out(5000);
+    {
+        std::string trailing = stream.mBytes + "extra";
+        ZozFieldZlibBufferConsumer consumer(out.data(), 20000);
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBuffer(consumer, trailing.data(), int(trailing.size())), int(stream.mBytes.size()));
+    }
+    {
+        ZozFieldZlibBufferConsumer consumer(out.data(), 20000);
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBuffer(consumer, stream.mBytes.data(), int(stream.mBytes.size()) - 10), -1);
+        EXPECT_EQ(zlib.StartDecompressBuffer(), nullptr); // the failed stream is still running
+    }
+    {
+        ZozFieldZlibBufferConsumer small(out.data(), 100);
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBuffer(small, stream.mBytes.data(), int(stream.mBytes.size())), -1);
+    }
+    ZozIOFieldZlib zlib;
+    StringConsumer sink;
+    EXPECT_EQ(zlib.DecompressBuffer(sink, nullptr, 4), 0);
+    EXPECT_EQ(zlib.CompressBuffer(sink, values.data(), 0, 4, 0, 1), 0);
+    ZozIOFieldZlib::ZozCookie* cookie = zlib.StartCompressBuffer();
+    ASSERT_NE(cookie, nullptr);
+    EXPECT_EQ(zlib.StartCompressBuffer(), nullptr);
+    zlib.EndCompressBuffer(cookie);
+    EXPECT_NE(zlib.StartCompressBuffer(), nullptr); // freed by the destructor
+}
+
+TEST(ZozIOFieldZlib, DamagedStreamsAreFreed)
+{
+    // A stream that fails with an invalid distance is ended and freed like any other.
+    const unsigned char bad[] = {0x78, 0x9c, 0x63, 0x00, 0x02, 0x46, 0x20, 0x2c, 0x00, 0x00, 0x00, 0x00};
+    zudavi_test::ScopedCountingAllocator counting;
+    {
+        unsigned char out[64];
+        ZozFieldZlibBufferConsumer consumer(out, sizeof out);
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBuffer(consumer, bad, int(sizeof bad)), -1);
+    }
+    EXPECT_EQ(counting.Live(), 0);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+#include "zudavi/fileio/zozcachedfile.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozfileutils.h"
+
+namespace zudavi {
+
+ZozCachedFile::ZozCachedFile() = default;
+
+ZozCachedFile::~ZozCachedFile()
+{
+    if (IsWriting())
+        FlushBuffer();
+    ZozFree(mBuffer);
+    mBuffer = nullptr;
+}
+
+bool ZozCachedFile::Open(const char* path, EMode mode, bool)
+{
+    if (IsOpen() || !path)
+        return false;
+    if (mode == eReadWrite)
+        mode = eReadOnly;
+    if (mode == eReadOnly) {
+        if (!ZozFileUtils::Exist(path))
+            return false;
+    } else if (mode != eCreateWriteOnly && mode != eCreateReadWrite) {
+        return false;
+    }
+    if (!ZozFile::Open(path, mode, true))
+        return false;
+    if (mBufferSize == 0)
+        mBufferSize = kDefaultBufferSize;
+    if (mBufferSize > kMaxBufferSize)
+        mBufferSize = kMaxBufferSize;
+    ZozFree(mBuffer);
+    mBuffer = nullptr;
+    try {
+        mBuffer = static_cast<unsigned char*>(ZozCalloc(1, mBufferSize));
+    } catch (const std::bad_alloc&) {
+        ZozFile::Close();
+        return false;
+    }
+    mBufferPosition = mBufferCount = mFilePosition = 0;
+    mBufferValid = IsWriting();
+    return true;
+}
+
+bool ZozCachedFile::Open(ZozStream*, void*, const char*)
+{
+    return false;
+}
+
+bool ZozCachedFile::Close()
+{
+    if (IsWriting())
+        FlushBuffer();
+    ZozFree(mBuffer);
+    mBuffer = nullptr;
+    mBufferValid = false;
+    mBufferPosition = mBufferCount = mFilePosition = 0;
+    // The file is closed with the buffer, so nothing can read through a freed buffer afterwards.
+    return ZozFile::Close();
+}
+
+void ZozCachedFile::FlushBuffer()
+{
+    if (!IsOpen() || !mBuffer)
+        return;
+    if (mBufferCount > 0) {
+        size_t written = ZozFile::Write(mBuffer, size_t(mBufferCount));
+        mFilePosition += (long long)written;
+    }
+    mBufferCount = 0;
+    mBufferPosition = 0;
+}
+
+void ZozCachedFile::DropBuffer()
+{
+    mBufferValid = false;
+    mBufferCount = 0;
+    mBufferPosition = 0;
+}
+
+bool ZozCachedFile::FillBuffer()
+{
+    size_t count = ZozFile::Read(mBuffer, mBufferSize);
+    if (count == 0)
+        return false;
+    mFilePosition += (long long)count;
+    mBufferCount = (long long)count;
+    mBufferPosition = 0;
+    mBufferValid = true;
+    return true;
+}
+
+size_t ZozCachedFile::Read(void* buffer, size_t size)
+{
+    if (!buffer || !IsOpen() || !mBuffer)
+        return 0;
+    if (IsWriting()) {
+        // A created file is read only through the file itself, at the logical position.
+        long long position = Tell();
+        FlushBuffer();
+        ZozFile::Seek(position, eBegin);
+        mFilePosition = position;
+        size_t count = ZozFile::Read(buffer, size);
+        mFilePosition += (long long)count;
+        return count;
+    }
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    if (mBufferValid && mBufferPosition < mBufferCount) {
+        size_t available = size_t(mBufferCount - mBufferPosition);
+        if (available >= size) {
+            std::memcpy(out, mBuffer + mBufferPosition, size);
+            mBufferPosition += (long long)size;
+            return size;
+        }
+        std::memcpy(out, mBuffer + mBufferPosition, available);
+        mBufferPosition += (long long)available;
+        done = available;
+        mBufferValid = false;
+    }
+    if (ZozFile::EndOfFile())
+        return done;
+    size_t rest = size - done;
+    if (rest >= mBufferSize) {
+        size_t count = ZozFile::Read(out + done, rest);
+        mFilePosition += (long long)count;
+        return done + count;
+    }
+    if (!FillBuffer())
+        return done;
+    size_t count = rest < size_t(mBufferCount) ? rest : size_t(mBufferCount);
+    std::memcpy(out + done, mBuffer, count);
+    mBufferPosition = (long long)count;
+    return done + count;
+}
+
+char* ZozCachedFile::ReadString(char* buffer, size_t maxSize, bool stopAtFirstWhiteSpace)
+{
+    if (!buffer || !IsOpen() || !mBuffer || maxSize == 0 || IsWriting())
+        return nullptr;
+    if (stopAtFirstWhiteSpace) {
+        long long position = Tell();
+        DropBuffer();
+        ZozFile::Seek(position, eBegin);
+        char* result = ZozFile::ReadString(buffer, maxSize, true);
+        mFilePosition = ZozFile::Tell();
+        return result;
+    }
+    // -1: the end of the data; -2: a read failed before the end.
+    auto peek = [this]() -> int {
+        if (!mBufferValid || mBufferPosition >= mBufferCount) {
+            mBufferValid = false;
+            if (!FillBuffer())
+                return ZozFile::EndOfFile() ? -1 : -2;
+        }
+        return mBuffer[mBufferPosition];
+    };
+    size_t stored = 0;
+    while (stored + 1 < maxSize) {
+        int c = peek();
+        if (c == -2)
+            return nullptr;
+        if (c < 0)
+            break;
+        ++mBufferPosition;
+        buffer[stored++] = char(c);
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            // The "\n" of a "\r\n" joins the line only with room for it, the terminator and one byte more.
+            if (stored + 3 <= maxSize) {
+                int next = peek();
+                if (next == -2)
+                    return nullptr;
+                if (next == '\n') {
+                    ++mBufferPosition;
+                    buffer[stored++] = '\n';
+                }
+            }
+            break;
+        }
+    }
+    buffer[stored] = 0;
+    return stored ? buffer : nullptr;
+}
+
+size_t ZozCachedFile::Write(const void* data, size_t size)
+{
+    if (!data || !IsOpen() || !mBuffer || !IsWriting())
+        return 0;
+    const unsigned char* in = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    if (size < mBufferSize || mBufferCount > 0) {
+        size_t room = mBufferSize - size_t(mBufferPosition);
+        size_t count = size < room ? size : room;
+        std::memcpy(mBuffer + mBufferPosition, in, count);
+        mBufferPosition += (long long)count;
+        if (mBufferPosition > mBufferCount)
+            mBufferCount = mBufferPosition;
+        if (count == size)
+            return size;
+        done = count;
+    }
+    size_t rest = size - done;
+    if (size_t(mBufferCount) == mBufferSize)
+        FlushBuffer();
+    if (rest < mBufferSize) {
+        std::memcpy(mBuffer, in + done, rest);
+        mBufferPosition = mBufferCount = (long long)rest;
+    } else {
+        mFilePosition += (long long)ZozFile::Write(in + done, rest);
+    }
+    return size;
+}
+
+bool ZozCachedFile::WriteFormat(const char* format, ...)
+{
+    if (!IsOpen() || !format)
+        return false;
+    char text[16384];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0)
+        return false;
+    size_t count = size_t(length) < sizeof text ? size_t(length) : sizeof text - 1;
+    return Write(text, count) == count;
+}
+
+long long ZozCachedFile::Tell() const
+{
+    if (!IsOpen())
+        return 0;
+    if (IsWriting())
+        return mFilePosition + mBufferPosition;
+    return mBufferValid ? mFilePosition - mBufferCount + mBufferPosition : mFilePosition;
+}
+
+void ZozCachedFile::Seek(long long offset, ESeekPos seekPos)
+{
+    if (!IsOpen() || !mBuffer)
+        return;
+    if (seekPos == eEnd) {
+        if (IsWriting())
+            FlushBuffer();
+        DropBuffer();
+        mBufferValid = IsWriting();
+        ZozFile::Seek(offset, eEnd);
+        mFilePosition = ZozFile::Tell();
+        return;
+    }
+    if (seekPos == eCurrent)
+        offset += Tell();
+    // The file itself refuses a position before its start, so the buffer's bookkeeping must too.
+    if (offset < 0)
+        return;
+    if (IsWriting()) {
+        if (offset >= mFilePosition && offset <= mFilePosition + mBufferCount) {
+            mBufferPosition = offset - mFilePosition;
+            return;
+        }
+        FlushBuffer();
+        ZozFile::Seek(offset, eBegin);
+        mFilePosition = offset;
+        return;
+    }
+    if (mBufferValid && mFilePosition - mBufferCount <= offset && offset < mFilePosition) {
+        mBufferPosition = offset - (mFilePosition - mBufferCount);
+        return;
+    }
+    DropBuffer();
+    ZozFile::Seek(offset, eBegin);
+    mFilePosition = offset;
+}
+
+bool ZozCachedFile::Truncate(long long)
+{
+    return false;
+}
+
+bool ZozCachedFile::EndOfFile() const
+{
+    if (!IsWriting() && mBufferValid && mBufferPosition < mBufferCount)
+        return false;
+    return ZozFile::EndOfFile();
+}
+
+long long ZozCachedFile::GetSize()
+{
+    return 0;
+}
+
+void ZozCachedFile::GetMemoryFileInfo(void**, size_t&) {}
+
+} // namespace zudavi

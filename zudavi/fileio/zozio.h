@@ -1,0 +1,371 @@
+#pragma once
+// The record stream of every ZOZ generation: one open project over a path, a memory block, a caller's file or a
+// host stream, read or written. It owns the chain of file layers, the file header and the section list, and
+// writes and parses the record tree. Failures are sticky: once the status holds an error, every record
+// operation does nothing, so a writer checks the status once at the end.
+
+#include <cstddef>
+
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zoztime.h"
+
+namespace zudavi {
+
+class ZozChainedFile;
+class ZozEmbeddedFileCallback;
+class ZozFile;
+class ZozIOFieldInstance;
+class ZozIOFieldList;
+class ZozIOFileHeaderInfo;
+class ZozReader;
+class ZozStatus;
+class ZozStream;
+class ZozWriter;
+class ZozXRefManager;
+
+// Calls the record stream makes into the import and export front end. A null entry gives the answer beside it.
+struct ZozIOServices
+{
+    // Whether the writer was registered by the plug-in registry itself; null: genuine.
+    bool (*mIsWriterGenuine)(const ZozWriter* writer) = nullptr;
+};
+
+class ZozIO
+{
+public:
+    // The width of the binary record words: 32-bit words for files up to version 7400, 64-bit words from 7500.
+    enum BinaryType { eBinary32 = 0, eBinary64 = 1 };
+
+    class InternalImpl;
+    class InternalImpl32;
+    class InternalImpl64;
+
+    // Deepest record nesting the writer's word table holds, and so the deepest block a reader enters.
+    static constexpr int kMaxDepth = 200;
+
+    ZozIO(BinaryType type, ZozStatus& status);
+    virtual ~ZozIO();
+    ZozIO(const ZozIO&) = delete;
+    ZozIO& operator=(const ZozIO&) = delete;
+
+    // Options; they outlive projects.
+    void CacheSize(unsigned int sizeInKB);
+    unsigned int CacheSize() const;
+    // Also sets the text line width: 256 with ZOZ 7 support, 120 without.
+    void Zoz7Support(bool support);
+    bool Zoz7Support() const;
+    void CompressArrays(bool compress);
+    // False whenever ZOZ 7 support is off.
+    bool CompressArrays() const;
+    void CompressMinimumSize(int size);
+    int CompressMinimumSize() const;
+    void CompressLevel(int level);
+    int CompressLevel() const;
+    void SetIsBeforeVersion6(bool before);
+    bool IsBeforeVersion6() const;
+    void SetEmbedded(bool embedded);
+    bool IsEmbedded() const;
+    void SetEmbeddingExtractionFolder(const char* folder);
+    const char* GetEmbeddingExtractionFolder() const;
+    void ProjectSetXRefManager(const ZozXRefManager* manager);
+    const ZozXRefManager* ProjectGetXRefManager() const;
+    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback);
+    bool GetHaveEmbeddedFileCallback() const;
+    int GetTCDefinition() const;
+    // Times read from this file are in the legacy unit.
+    bool NeedTCConversion() const;
+
+    // Queries.
+    BinaryType GetBinaryType() const;
+    bool IsBinary() const;
+    bool IsSwap() const;
+    bool IsEncrypted() const;
+    bool IsPasswordProtected() const;
+    int GetFileVersionNumber() const;
+    bool GetHaveLoadedEmbededFile() const;
+    int ProjectGetCurrentSection() const;
+    int ProjectGetCurrentSectionMode() const;
+    int ProjectGetCurrentSectionVersion() const;
+    int ProjectGetSectionVersion(int section) const;
+    int ProjectGetExtensionSectionCount() const;
+    const char* GetFilename() const;
+    void GetMemoryFileInfo(void** data, size_t& size) const;
+    ZozStatus& GetStatus() const { return mStatus; }
+
+    // Opening for reading. The flags ask to check the CRC of an enciphered file and to open the main section.
+    bool ProjectOpen(const char* path, ZozReader* reader, bool checkCRC = false, bool openMainSection = true,
+                     ZozIOFileHeaderInfo* info = nullptr);
+    // The caller's file, not owned; a read-write file is refused.
+    bool ProjectOpen(ZozFile* file, ZozReader* reader, bool checkCRC = false, bool openMainSection = true,
+                     ZozIOFileHeaderInfo* info = nullptr);
+    bool ProjectOpen(ZozStream* stream, void* streamData, ZozReader* reader, bool checkCRC = false,
+                     bool openMainSection = true, ZozIOFileHeaderInfo* info = nullptr);
+    // The block is only read and stays the caller's.
+    bool ProjectOpen(void* address, unsigned int size, ZozReader* reader, bool checkCRC = false,
+                     bool openMainSection = true, ZozIOFileHeaderInfo* info = nullptr);
+    // Without the project-folder lookup, and an unrecognised header reads as text of version 1000.
+    bool ProjectOpenDirect(const char* path, ZozReader* reader, bool checkCRC = false, bool openMainSection = true,
+                           ZozIOFileHeaderInfo* info = nullptr);
+
+    // Creating for writing.
+    bool ProjectCreateEmpty(const char* path, ZozWriter* writer, int version, bool binary = true,
+                            bool encrypted = false);
+    bool ProjectCreateEmpty(ZozStream* stream, void* streamData, ZozWriter* writer, int version, bool binary = true,
+                            bool encrypted = false);
+    bool ProjectCreate(const char* path, ZozWriter* writer, bool binary = true, bool encrypted = false,
+                       ZozIOFileHeaderInfo* info = nullptr);
+    bool ProjectCreate(ZozStream* stream, void* streamData, ZozWriter* writer, bool binary = true,
+                       bool encrypted = false, ZozIOFileHeaderInfo* info = nullptr);
+    // The block must come from the allocation hooks: it grows by reallocation. ProjectClose hands it back.
+    bool ProjectCreate(void* address, unsigned int size, ZozWriter* writer, bool binary = true, bool encrypted = false,
+                       ZozIOFileHeaderInfo* info = nullptr);
+    bool ProjectCreateDirect(const char* path, ZozWriter* writer, bool binary = true, bool encrypted = false,
+                             ZozIOFileHeaderInfo* info = nullptr);
+    bool ProjectWriteHeader(ZozIOFileHeaderInfo* info);
+    bool ProjectWrite_BeginFileHeader();
+    bool ProjectWrite_EndFileHeader();
+
+    // Sections.
+    bool ProjectOpenSection(int section);
+    bool ProjectOpenMainSection();
+    bool ProjectOpenExtensionSection(int extension);
+    bool ProjectCreateExtensionSection(bool overwriteLastExtensionSection = false);
+    void ProjectCloseSection();
+    void ProjectClearSection();
+
+    // Closing. Both pointers given: a memory project's block and size are handed back to the caller.
+    bool ProjectClose(void** data = nullptr, size_t* size = nullptr);
+    void ProjectReset();
+    void ProjectClear();
+
+    // Versions: 1000 x major + 100 x minor + revision. Answers the version without its revision.
+    static int ProjectConvertVersionNumber(int version, int& major, int& minor, int& revision);
+
+    // Paths; the const char* results live until the next such query.
+    ZozString GetDirectory(bool create, const char* extension);
+    ZozString GetDataDirectory(bool create);
+    const char* GetRelativePath(const char* path);
+    const char* GetRelativeFilePath(const char* path);
+    const char* GetFullPath(const char* path);
+    const char* GetFullFilePath(const char* path);
+    const char* GetTmpProjectName(const char* path);
+    bool SwapFromTmpProject(const char* path, char* message = nullptr, int messageSize = 0);
+
+    // The binary frame.
+    bool BinaryReadHeader();
+    void BinaryWriteHeader();
+    bool BinaryReadSectionPosition();
+    bool BinaryReadExtensionCode(long long end, long long& start, unsigned int& version);
+    bool BinaryWriteExtensionCode(long long start, unsigned int version);
+    void BinaryWriteSectionFooter();
+    void BinaryReadSectionFooter(unsigned char* block);
+
+    // Record writing: begin, values, optional block of children, end.
+    void FieldWriteBegin(const char* name);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockEnd();
+
+    // Values of the record begun with FieldWriteBegin. Each whole-record form takes the record name first and
+    // writes one record holding just that value.
+    void FieldWriteCH(char value);
+    void FieldWriteCH(const char* name, char value);
+    void FieldWriteByte(signed char value);
+    void FieldWriteByte(const char* name, signed char value);
+    void FieldWriteUByte(unsigned char value);
+    void FieldWriteUByte(const char* name, unsigned char value);
+    void FieldWriteShort(short value);
+    void FieldWriteShort(const char* name, short value);
+    void FieldWriteUShort(unsigned short value);
+    void FieldWriteUShort(const char* name, unsigned short value);
+    void FieldWriteI(int value);
+    void FieldWriteI(const char* name, int value);
+    void FieldWriteUI(unsigned int value);
+    void FieldWriteUI(const char* name, unsigned int value);
+    void FieldWriteB(bool value);
+    void FieldWriteB(const char* name, bool value);
+    void FieldWriteLL(long long value);
+    void FieldWriteLL(const char* name, long long value);
+    void FieldWriteULL(unsigned long long value);
+    void FieldWriteULL(const char* name, unsigned long long value);
+    void FieldWriteF(float value);
+    void FieldWriteF(const char* name, float value);
+    void FieldWriteD(double value);
+    void FieldWriteD(const char* name, double value);
+    void FieldWriteFn(const float* values, unsigned int count);
+    void FieldWriteFn(const char* name, const float* values, unsigned int count);
+    void FieldWrite3F(const float* values);
+    void FieldWrite3F(const char* name, const float* values);
+    void FieldWrite4F(const float* values);
+    void FieldWrite4F(const char* name, const float* values);
+    void FieldWriteDn(const double* values, unsigned int count);
+    void FieldWriteDn(const char* name, const double* values, unsigned int count);
+    void FieldWrite3D(const double* values);
+    void FieldWrite3D(const char* name, const double* values);
+    void FieldWrite4D(const double* values);
+    void FieldWrite4D(const char* name, const double* values);
+    // Inside a section of version 2001 or later as ticks (in the legacy unit while the stream converts),
+    // elsewhere as seconds.
+    void FieldWriteT(ZozTime time);
+    void FieldWriteT(const char* name, ZozTime time);
+    void FieldWriteTS(ZozTimeSpan span);
+    void FieldWriteTS(const char* name, ZozTimeSpan span);
+    void FieldWriteC(const char* value);
+    void FieldWriteC(const char* name, const char* value);
+    void FieldWriteS(const char* value);
+    void FieldWriteS(const char* name, const char* value);
+    void FieldWriteS(const ZozString& value);
+    void FieldWriteS(const char* name, const ZozString& value);
+    void FieldWriteObjectReference(const char* value);
+    void FieldWriteObjectReference(const char* name, const char* value);
+    void FieldWriteR(const void* data, int size);
+    void FieldWriteR(const char* name, const void* data, int size);
+    int GetFieldRMaxChunkSize() const;
+    // The size and code of a raw value whose bytes the caller then writes to the file chain itself.
+    bool BinaryWriteRawSize(int size);
+    void FieldWriteObjectBegin(const char* fieldName, const char* objectName, const char* typeName = nullptr);
+    void FieldWriteObjectEnd();
+    // Has no effect; blocks are opened with FieldWriteBlockBegin().
+    void FieldWriteBlockBegin(const char* name);
+
+    // Arrays of n items of s elements each, items stride bytes apart (0: packed). ZOZ 7 files only.
+    void FieldWriteArraySBytes(int n, const signed char* data, int s = 1, int stride = 0);
+    void FieldWriteArrayBytes(int n, const unsigned char* data, int s = 1, int stride = 0);
+    void FieldWriteArrayB(int n, const bool* data, int s = 1, int stride = 0);
+    void FieldWriteArrayShort(int n, const short* data, int s = 1, int stride = 0);
+    void FieldWriteArrayUShort(int n, const unsigned short* data, int s = 1, int stride = 0);
+    void FieldWriteArrayI(int n, const int* data, int s = 1, int stride = 0);
+    void FieldWriteArrayUI(int n, const unsigned int* data, int s = 1, int stride = 0);
+    void FieldWriteArrayLL(int n, const long long* data, int s = 1, int stride = 0);
+    void FieldWriteArrayULL(int n, const unsigned long long* data, int s = 1, int stride = 0);
+    void FieldWriteArrayF(int n, const float* data, int s = 1, int stride = 0);
+    void FieldWriteArrayD(int n, const double* data, int s = 1, int stride = 0);
+
+    // The header extension, whole or in three steps so that a writer can add records before its end.
+    bool ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info);
+    bool ProjectWriteExtendedHeader(ZozIOFileHeaderInfo* info);
+    bool ProjectWrite_BeginExtendedHeader();
+    bool ProjectWrite_WriteExtendedHeader(const ZozIOFileHeaderInfo* info);
+    bool ProjectWrite_EndExtendedHeader();
+
+    // Record reading: walking fields, instances and blocks of the open section.
+    bool FieldReadBegin(const char* name);
+    bool FieldReadBegin(const char* name, int instance);
+    bool FieldReadBegin(int field, int instance);
+    void FieldReadEnd();
+    bool FieldReadIsBlock();
+    bool FieldReadBlockBegin();
+    void FieldReadBlockEnd();
+    void FieldReadResetPosition();
+    int FieldGetCount();
+    const char* FieldGetName(int field);
+    int FieldGetInstanceCount(const char* name);
+    int FieldReadGetCount();
+    int FieldReadGetRemain();
+    // The type code of the value at the cursor; "S" without one.
+    char FieldReadGetType();
+    // An empty operation.
+    void CheckValidityOfFieldName(const char* name);
+
+    // Scalar reads: the unnamed form takes the value at the cursor and moves on; the named form reads the next
+    // unread record of that name from its first value, or gives the default.
+    char FieldReadCH();
+    char FieldReadCH(const char* name, char defaultValue = 0);
+    const char* FieldReadC();
+    const char* FieldReadC(const char* name, const char* defaultValue = "");
+    const char* FieldReadS();
+    const char* FieldReadS(const char* name, const char* defaultValue = "");
+    bool FieldReadB();
+    bool FieldReadB(const char* name, bool defaultValue = false);
+    int FieldReadI();
+    int FieldReadI(const char* name, int defaultValue = 0);
+    unsigned int FieldReadUI();
+    unsigned int FieldReadUI(const char* name, unsigned int defaultValue = 0);
+    long long FieldReadLL();
+    long long FieldReadLL(const char* name, long long defaultValue = 0);
+    unsigned long long FieldReadULL();
+    unsigned long long FieldReadULL(const char* name, unsigned long long defaultValue = 0);
+    short FieldReadShort();
+    short FieldReadShort(const char* name, short defaultValue = 0);
+    unsigned short FieldReadUShort();
+    unsigned short FieldReadUShort(const char* name, unsigned short defaultValue = 0);
+    signed char FieldReadByte();
+    signed char FieldReadByte(const char* name, signed char defaultValue = 0);
+    unsigned char FieldReadUByte();
+    unsigned char FieldReadUByte(const char* name, unsigned char defaultValue = 0);
+    float FieldReadF();
+    float FieldReadF(const char* name, float defaultValue = 0.0f);
+    double FieldReadD();
+    double FieldReadD(const char* name, double defaultValue = 0.0);
+    ZozTime FieldReadT();
+    ZozTime FieldReadT(const char* name);
+    ZozTimeSpan FieldReadTS();
+    ZozTimeSpan FieldReadTS(const char* name);
+    void FieldReadFn(float* values, unsigned int count);
+    void FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count);
+    void FieldRead3F(float* values);
+    void FieldRead3F(const char* name, float* values, const float* defaults = nullptr);
+    void FieldRead4F(float* values);
+    void FieldRead4F(const char* name, float* values, const float* defaults = nullptr);
+    void FieldReadDn(double* values, unsigned int count);
+    void FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count);
+    void FieldRead3D(double* values);
+    void FieldRead3D(const char* name, double* values, const double* defaults = nullptr);
+    void FieldRead4D(double* values);
+    void FieldRead4D(const char* name, double* values, const double* defaults = nullptr);
+    const void* FieldReadR(int* size = nullptr);
+    const void* FieldReadR(const char* name, int* size = nullptr);
+
+    // Array reads: count 0 and a placeholder (never null) when the value at the cursor is not an array of the
+    // type or cannot be read; the cursor then stays.
+    const signed char* FieldReadArraySBytes(int& count);
+    const unsigned char* FieldReadArrayBytes(int& count);
+    const bool* FieldReadArrayB(int& count);
+    const short* FieldReadArrayShort(int& count);
+    const unsigned short* FieldReadArrayUShort(int& count);
+    const int* FieldReadArrayI(int& count);
+    const unsigned int* FieldReadArrayUI(int& count);
+    const long long* FieldReadArrayLL(int& count);
+    const unsigned long long* FieldReadArrayULL(int& count);
+    const float* FieldReadArrayF(int& count);
+    const double* FieldReadArrayD(int& count);
+    const signed char* FieldReadArray(int& count, const signed char*);
+    const unsigned char* FieldReadArray(int& count, const unsigned char*);
+    const bool* FieldReadArray(int& count, const bool*);
+    const short* FieldReadArray(int& count, const short*);
+    const unsigned short* FieldReadArray(int& count, const unsigned short*);
+    const int* FieldReadArray(int& count, const int*);
+    const unsigned int* FieldReadArray(int& count, const unsigned int*);
+    const long long* FieldReadArray(int& count, const long long*);
+    const unsigned long long* FieldReadArray(int& count, const unsigned long long*);
+    const float* FieldReadArray(int& count, const float*);
+    const double* FieldReadArray(int& count, const double*);
+
+    InternalImpl* GetImpl() const { return mImpl; }
+
+private:
+    bool OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
+    bool ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
+    void PrepareProject();
+    bool AsciiReadHeader();
+    void AsciiWriteHeader();
+    void WriteSectionHeader();
+    bool CheckSectionHeader();
+    void ReadPassword();
+    void SetFilePaths(const char* fullPath);
+    // One binary value: the code and its payload, counted in the record.
+    void WriteValue(char code, const void* payload, size_t size, bool integer);
+    void WriteString(const char* value);
+    template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
+    bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);
+    template <typename T> const T* FieldReadArrayImpl(int& count, char code);
+    ZozIOFieldInstance* CurrentReadInstance() const;
+
+    ZozStatus& mStatus;
+    InternalImpl* mImpl;
+};
+
+// The exporter's version names, compared with case; -1 for any other text.
+int ZozFileVersionStrToInt(const char* name);
+
+} // namespace zudavi

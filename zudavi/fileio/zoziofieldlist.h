@@ -1,0 +1,235 @@
+#pragma once
+// The parsed records of one nesting level of a ZOZ file. Records are grouped by name into fields (names compared
+// without regard to case, the first spelling kept, index order case-insensitive alphabetical), one instance per
+// record in file order. A nested block is parsed only when a reader enters it, into a child list that takes the
+// unused tail of its parent's property buffer.
+
+#include <cstdint>
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozcharptrset.h"
+#include "zudavi/fileio/zozio.h"
+
+namespace zudavi {
+
+class ZozChainedFile;
+
+// The result of an array read: the elements stay valid until the next string, raw or array read on the same
+// record. A failed read gives count 0 and a placeholder element, never null.
+template <typename T> struct ZozIOFieldArray
+{
+    int mCount;
+    T* mArray;
+};
+
+class ZozIOFieldList;
+
+class ZozIOFieldInstance
+{
+public:
+    struct FieldInfo
+    {
+        // Heap copies of the value tokens of a text level.
+        ZozArray<char*> mAsciiValues;
+        // The record's property bytes, from the first value's type code; null on a text level.
+        unsigned char* mBytes = nullptr;
+        int mValueCount = 0;
+        // Offsets of each value's first payload byte from mBytes; value 0 is always at 1 and is not stored.
+        // Records of at most 8 values under 256 bytes keep values 1 to 7 inline, one byte each.
+        union {
+            uint32_t* mHeapOffsets;
+            unsigned char mInlineOffsets[8];
+        };
+        bool mHeapOffsetsUsed = false;
+        bool mOwnsBytes = false;
+        int mByteSize = 0;
+        // File position of the record's nested list; 0 when it has none.
+        long long mExtensionPosition = 0;
+        // The record's end offset, which its nested list must end before.
+        long long mEndPosition = 0;
+        // The last string, raw block or array handed out.
+        unsigned char* mScratch = nullptr;
+
+        FieldInfo() : mHeapOffsets(nullptr) {}
+    };
+
+    ZozIOFieldInstance();
+    ~ZozIOFieldInstance();
+    ZozIOFieldInstance(const ZozIOFieldInstance&) = delete;
+    ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
+
+    void SetExtensionPosition(long long position) { mInfo->mExtensionPosition = position; }
+    long long GetExtensionPosition() const { return mInfo->mExtensionPosition; }
+    void SetEndPosition(long long position) { mInfo->mEndPosition = position; }
+    long long GetEndPosition() const { return mInfo->mEndPosition; }
+    int GetValueCount() const;
+    // Text levels only; ignored once the instance holds property bytes.
+    void AddValue(char* token);
+    // Walks the values once to record where each begins; false when a code is unknown or a value does not lie
+    // wholly inside the bytes. The bytes are taken (and freed with the instance when owns is set) in any case.
+    bool SetBufferValues(int count, int size, char* bytes, bool swap, bool owns);
+
+    // The offset of value k's first payload byte from the property bytes; k must be below the value count.
+    int GetValueOffset(int k) const;
+    const unsigned char* GetBytes() const { return mInfo->mBytes; }
+    int GetByteSize() const { return mInfo->mByteSize; }
+    FieldInfo* GetInfo() const { return mInfo; }
+
+    // Value getters. An index outside the values gives the neutral result (0, the empty string, null, "S");
+    // nothing is read past the record's property bytes. The binary forms take the file's swap flag.
+    char GetValueType(int k) const;
+    char GetValueCH(int k, bool swap) const;
+    // Object names stored as name, 0, 1, class come back as class::name.
+    const char* GetValueC(int k, bool swap);
+    int GetValueI(int k, bool swap) const;
+    unsigned int GetValueUI(int k, bool swap) const;
+    long long GetValueLL(int k, bool swap) const;
+    unsigned long long GetValueULL(int k, bool swap) const;
+    short GetValueShort(int k, bool swap) const;
+    unsigned short GetValueUShort(int k, bool swap) const;
+    signed char GetValueByte(int k, bool swap) const;
+    unsigned char GetValueUByte(int k, bool swap) const;
+    // Numbers too small for the type's normal range read as 0.
+    float GetValueF(int k, bool swap) const;
+    double GetValueD(int k, bool swap) const;
+    const void* GetValueR(int k, bool swap, int* size);
+
+    ZozIOFieldArray<int> GetValueArrayI(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned int> GetValueArrayUI(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<long long> GetValueArrayLL(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned long long> GetValueArrayULL(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<short> GetValueArrayShort(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned short> GetValueArrayUShort(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<signed char> GetValueArraySBytes(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<unsigned char> GetValueArrayBytes(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<bool> GetValueArrayB(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<float> GetValueArrayF(int k, bool swap, ZozIOFieldList* list);
+    ZozIOFieldArray<double> GetValueArrayD(int k, bool swap, ZozIOFieldList* list);
+    template <typename T> ZozIOFieldArray<T> GetValueArray(int k, bool swap, ZozIOFieldList* list);
+
+    // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
+    // overruns or falls short, or does not use exactly length bytes.
+    void* DecompressArray(const void* bytes, int length, int expectedSize);
+
+    int mValueCursor = 0;
+
+private:
+    // Records where each value begins; false when one does not lie wholly inside the bytes.
+    bool WalkValues(int count, int size, bool swap);
+    // The payload of binary value k when width bytes of it lie inside the property bytes.
+    const unsigned char* Payload(int k, int width) const;
+    const char* Token(int k) const;
+    // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
+    unsigned char* NewScratch(size_t size);
+
+    FieldInfo* mInfo;
+};
+
+class ZozIOField
+{
+public:
+    ZozIOField();
+    ~ZozIOField();
+    ZozIOField(const ZozIOField&) = delete;
+    ZozIOField& operator=(const ZozIOField&) = delete;
+
+    // The index of the new instance, which becomes the current one; negative when it cannot be added.
+    int AddInstance();
+    int GetInstanceCount() const { return mInstances.GetCount(); }
+    ZozIOFieldInstance* GetInstance(int index) const;
+    void SetCurrent(int index) { mCurrent = index; }
+    ZozIOFieldInstance* GetCurrent() const;
+    void SetReadCurrent(int index) { mReadCurrent = index; }
+    void IncReadCurrent() { ++mReadCurrent; }
+    ZozIOFieldInstance* GetReadCurrent() const;
+    int GetReadCurrentIndex() const { return mReadCurrent; }
+    void ResetPosition();
+
+private:
+    ZozArray<ZozIOFieldInstance*> mInstances;
+    int mCurrent = -1;
+    int mReadCurrent = 0;
+};
+
+class ZozIOFieldList
+{
+public:
+    // Levels whose records span more bytes than this read each record's properties into a block of its own.
+    static constexpr long long kMaxSharedBuffer = 262143999;
+    static constexpr int kAsciiBufferSize = 10240;
+
+    // A non-null buffer is used, not owned; it must then be given its capacity before parsing, or each record
+    // gets a block of its own.
+    ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type,
+                   char* buffer = nullptr);
+    ~ZozIOFieldList();
+    ZozIOFieldList(const ZozIOFieldList&) = delete;
+    ZozIOFieldList& operator=(const ZozIOFieldList&) = delete;
+
+    // False on a damaged level; the records added before the damage stay. Never raises.
+    bool Parse();
+
+    int GetFieldCount() const { return mFields.GetCount(); }
+    ZozIOField* GetField(int index);
+    const char* GetFieldName(int index);
+    ZozIOField* FindField(const char* name, int* index = nullptr);
+    ZozIOField* AddField(const char* name);
+    void SetCurrentField(int index) { mCurrentField = index; }
+    ZozIOField* GetCurrentField();
+    int GetCurrentFieldIndex() const { return mCurrentField; }
+    void ResetPosition();
+
+    ZozIOFieldList* CreateChildFieldList(long long position);
+    void DeleteChildFieldList();
+    ZozIOFieldList* GetChildFieldList() const { return mChild; }
+    void SetParentFieldList(ZozIOFieldList* parent) { mParent = parent; }
+    ZozIOFieldList* GetParentFieldList() const { return mParent; }
+
+    // When the level's first record has the given name (compared with case) and a nested list, the level moves
+    // onto that nested list and position receives where the records after it begin.
+    bool SetPositionToFirstBlock(const char* name, long long& position);
+
+    long long GetPosition() const { return mPosition; }
+    bool IsBinary() const { return mBinary; }
+    bool IsSwap() const { return mSwap; }
+    ZozIO::BinaryType GetBinaryType() const { return mBinaryType; }
+    long long GetCapacity() const { return mCapacity; }
+    void SetCapacity(long long capacity) { mCapacity = capacity; }
+    // A nested level lies inside its record: every end offset of the level must lie before the limit (0: none).
+    // Without it, records of one level could reach into the next record's block and a walk over the blocks
+    // would visit the same levels over and over.
+    void SetLimit(long long limit) { mLimit = limit; }
+    long long GetLimit() const { return mLimit; }
+    long long GetUsed() const { return mUsed; }
+    ZozChainedFile* GetFile() const { return mFile; }
+
+    char* GetBuffer() const { return mBuffer; }
+
+private:
+    bool BinaryParse(int wordSize);
+    bool AsciiParse();
+    bool BinarySetPositionToFirstBlock(int wordSize, const char* name, long long& position);
+    // One record word of the given width, in the file's byte order.
+    bool ReadWord(int wordSize, long long& word);
+    void Clear();
+
+    int mCurrentField = 0;
+    ZozCharPtrSet mFields;
+    ZozChainedFile* mFile;
+    long long mPosition;
+    bool mBinary;
+    bool mSwap;
+    ZozIO::BinaryType mBinaryType;
+    char* mBuffer = nullptr;
+    bool mOwnsBuffer = false;
+    long long mCapacity = 0;
+    long long mUsed = 0;
+    long long mLimit = 0;
+    ZozIOFieldList* mChild = nullptr;
+    ZozIOFieldList* mParent = nullptr;
+    // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
+    long long mTextLength = 0;
+    bool mLevelEnded = false;
+};
+
+} // namespace zudavi

@@ -1,0 +1,314 @@
+#include "zudavi/fileio/zoziofieldzlib.h"
+
+#include <cstring>
+#include <new>
+#include <zlib.h>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/fileio/zozchainedfile.h"
+
+namespace zudavi {
+
+namespace {
+
+voidpf zoz_alloc_func(voidpf, uInt items, uInt size)
+{
+    // zlib expects null, not an exception, when memory runs out.
+    try {
+        return ZozMalloc(size_t(ZozAllocSize(items, size)));
+    } catch (const std::bad_alloc&) {
+        return Z_NULL;
+    }
+}
+
+void zoz_free_func(voidpf, voidpf block)
+{
+    ZozFree(block);
+}
+
+constexpr int kStagingSize = 4096;
+
+} // namespace
+
+struct ZozIOFieldZlib::ZozCookie
+{
+    z_stream mStream;
+    unsigned char mWindow[kWindowSize];
+};
+
+class ZozIOFieldZlib::Implementation
+{
+public:
+    ~Implementation()
+    {
+        EndCompression(mCompression);
+        EndDecompression(mDecompression);
+    }
+
+    void EndCompression(ZozCookie* cookie)
+    {
+        if (!cookie || cookie != mCompression)
+            return;
+        deflateEnd(&cookie->mStream);
+        ZozFree(cookie);
+        mCompression = nullptr;
+    }
+
+    // Every stream is ended and freed, whatever zlib last reported, so that no failed array leaks its state.
+    void EndDecompression(ZozCookie* cookie)
+    {
+        if (!cookie || cookie != mDecompression)
+            return;
+        inflateEnd(&cookie->mStream);
+        ZozFree(cookie);
+        mDecompression = nullptr;
+    }
+
+    ZozCookie* NewCookie()
+    {
+        try {
+            ZozCookie* cookie = static_cast<ZozCookie*>(ZozCalloc(1, sizeof(ZozCookie)));
+            cookie->mStream.zalloc = zoz_alloc_func;
+            cookie->mStream.zfree = zoz_free_func;
+            cookie->mStream.opaque = Z_NULL;
+            return cookie;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+
+    // Deflates the bytes with no flush, writing each full or final window to the consumer.
+    bool Deflate(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, size_t size, int flush,
+                 long long& handed)
+    {
+        z_stream& stream = cookie->mStream;
+        stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+        stream.avail_in = uInt(size);
+        for (;;) {
+            stream.next_out = cookie->mWindow;
+            stream.avail_out = kWindowSize;
+            int result = deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            int produced = kWindowSize - int(stream.avail_out);
+            if (produced > 0) {
+                if (out.Write(cookie->mWindow, produced) != produced)
+                    return false;
+                handed += produced;
+            }
+            if (stream.avail_out != 0 && stream.avail_in == 0)
+                return true;
+        }
+    }
+
+    // Gathers small strided elements into batches of the staging size.
+    bool CompressBufferMedium(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const unsigned char* data, int count,
+                              int elementBytes, int stride, long long& handed)
+    {
+        unsigned char staging[kStagingSize];
+        int batch = kStagingSize / elementBytes;
+        for (int done = 0; done < count;) {
+            int take = count - done < batch ? count - done : batch;
+            for (int i = 0; i < take; ++i)
+                std::memcpy(staging + size_t(i) * size_t(elementBytes), data + (long long)(done + i) * stride,
+                            size_t(elementBytes));
+            if (!Deflate(cookie, out, staging, size_t(take) * size_t(elementBytes), Z_NO_FLUSH, handed))
+                return false;
+            done += take;
+        }
+        return true;
+    }
+
+    ZozCookie* mCompression = nullptr;
+    ZozCookie* mDecompression = nullptr;
+    int mLevel = 3;
+};
+
+int ZozIOFieldZlibFileConsumer::Write(const void* data, int size)
+{
+    if (!mFile || !data || size < 0)
+        return 0;
+    return int(mFile->Write(data, size_t(size)));
+}
+
+int ZozFieldZlibBufferConsumer::Write(const void* data, int size)
+{
+    if (!data || size < 0)
+        return 0;
+    int room = mCapacity - mWritten;
+    int count = size < room ? size : room;
+    if (count > 0) {
+        std::memcpy(static_cast<unsigned char*>(mBuffer) + mWritten, data, size_t(count));
+        mWritten += count;
+    }
+    return count;
+}
+
+ZozIOFieldZlib::ZozIOFieldZlib() = default;
+
+ZozIOFieldZlib::~ZozIOFieldZlib()
+{
+    ZozDelete(mImpl);
+}
+
+ZozIOFieldZlib::Implementation* ZozIOFieldZlib::GetImpl()
+{
+    if (!mImpl)
+        mImpl = ZozNew<Implementation>();
+    return mImpl;
+}
+
+void ZozIOFieldZlib::CompressionLevel(int level)
+{
+    if (level >= 0 && level <= 9)
+        GetImpl()->mLevel = level;
+}
+
+int ZozIOFieldZlib::GetCompressionLevel()
+{
+    return GetImpl()->mLevel;
+}
+
+bool ZozIOFieldZlib::IsCompressionRecommended(const void*, int count, int elementSize, int, int components) const
+{
+    return uint32_t(count) * uint32_t(elementSize) * uint32_t(components) > 1023u;
+}
+
+ZozIOFieldZlib::ZozCookie* ZozIOFieldZlib::StartCompressBuffer()
+{
+    Implementation* impl = GetImpl();
+    if (impl->mCompression)
+        return nullptr;
+    ZozCookie* cookie = impl->NewCookie();
+    if (!cookie)
+        return nullptr;
+    if (deflateInit(&cookie->mStream, impl->mLevel) != Z_OK) {
+        ZozFree(cookie);
+        return nullptr;
+    }
+    impl->mCompression = cookie;
+    return cookie;
+}
+
+int ZozIOFieldZlib::CompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int count,
+                                        int elementSize, int stride, int components)
+{
+    if (!cookie || !data || count <= 0 || !mImpl || cookie != mImpl->mCompression || elementSize <= 0 ||
+        components <= 0)
+        return 0;
+    long long elementBytes = (long long)elementSize * components;
+    long long handed = 0;
+    bool ok;
+    if (stride == 0 || stride == elementBytes) {
+        // zlib takes at most 4 GiB a call; arrays stay far below that.
+        ok = mImpl->Deflate(cookie, out, data, size_t(elementBytes * count), Z_NO_FLUSH, handed);
+    } else if (elementBytes < 1024) {
+        ok = mImpl->CompressBufferMedium(cookie, out, static_cast<const unsigned char*>(data), count, int(elementBytes),
+                                         stride, handed);
+    } else {
+        ok = true;
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (int i = 0; ok && i < count; ++i)
+            ok = mImpl->Deflate(cookie, out, bytes + (long long)i * stride, size_t(elementBytes), Z_NO_FLUSH, handed);
+    }
+    return ok ? int(handed) : -int(handed);
+}
+
+int ZozIOFieldZlib::EndCompressBuffer(ZozCookie* cookie, ZozIOFieldZlibConsumer& out)
+{
+    if (!cookie || !mImpl || cookie != mImpl->mCompression)
+        return 0;
+    long long handed = 0;
+    bool ok = mImpl->Deflate(cookie, out, nullptr, 0, Z_FINISH, handed);
+    mImpl->EndCompression(cookie);
+    return ok ? int(handed) : -int(handed);
+}
+
+void ZozIOFieldZlib::EndCompressBuffer(ZozCookie* cookie)
+{
+    if (mImpl)
+        mImpl->EndCompression(cookie);
+}
+
+int ZozIOFieldZlib::CompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int count, int elementSize,
+                                   int stride, int components)
+{
+    if (!data || count <= 0)
+        return 0;
+    ZozCookie* cookie = StartCompressBuffer();
+    if (!cookie)
+        return 0;
+    int chunk = CompressBufferChunk(cookie, out, data, count, elementSize, stride, components);
+    if (chunk <= 0) {
+        EndCompressBuffer(cookie);
+        return chunk;
+    }
+    int end = EndCompressBuffer(cookie, out);
+    return end < 0 ? end - chunk : chunk + end;
+}
+
+ZozIOFieldZlib::ZozCookie* ZozIOFieldZlib::StartDecompressBuffer()
+{
+    Implementation* impl = GetImpl();
+    if (impl->mDecompression)
+        return nullptr;
+    ZozCookie* cookie = impl->NewCookie();
+    if (!cookie)
+        return nullptr;
+    if (inflateInit(&cookie->mStream) != Z_OK) {
+        ZozFree(cookie);
+        return nullptr;
+    }
+    impl->mDecompression = cookie;
+    return cookie;
+}
+
+int ZozIOFieldZlib::DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,
+                                          bool requireEnd)
+{
+    if (!data || size <= 0 || !mImpl || !cookie || cookie != mImpl->mDecompression)
+        return 0;
+    z_stream& stream = cookie->mStream;
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    stream.avail_in = uInt(size);
+    uLong before = stream.total_in;
+    for (;;) {
+        stream.next_out = cookie->mWindow;
+        stream.avail_out = kWindowSize;
+        int result = inflate(&stream, Z_NO_FLUSH);
+        int consumed = int(stream.total_in - before);
+        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
+            return -consumed;
+        int produced = kWindowSize - int(stream.avail_out);
+        if (produced > 0 && out.Write(cookie->mWindow, produced) != produced)
+            return -consumed;
+        if (stream.avail_out == 0 && result != Z_STREAM_END)
+            continue;
+        if (result != Z_STREAM_END && requireEnd)
+            return -consumed;
+        return consumed;
+    }
+}
+
+int ZozIOFieldZlib::DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size)
+{
+    if (!data || size <= 0)
+        return 0;
+    ZozCookie* cookie = StartDecompressBuffer();
+    if (!cookie)
+        return 0;
+    int consumed = DecompressBufferChunk(cookie, out, data, size, true);
+    // A failed stream stays running until the object goes, which ends and frees it.
+    if (consumed <= 0)
+        return -1;
+    EndDecompressBuffer(cookie);
+    return consumed;
+}
+
+void ZozIOFieldZlib::EndDecompressBuffer(ZozCookie* cookie)
+{
+    if (mImpl)
+        mImpl->EndDecompression(cookie);
+}
+
+} // namespace zudavi

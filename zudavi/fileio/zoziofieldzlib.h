@@ -1,0 +1,85 @@
+#pragma once
+// The zlib engine of array values: deflates element data, packed or strided, into a consumer through a 64 KB
+// window, and inflates a stored stream into a consumer. zlib's own memory goes through the allocation hooks.
+// One object runs at most one compression and one decompression at a time; callers use one object per array.
+//
+// Results: compression gives the bytes handed to the consumer, 0 for bad arguments, and minus the bytes handed
+// out before a failure; decompression gives the input bytes consumed, 0 for bad arguments, -1 on failure.
+
+namespace zudavi {
+
+class ZozChainedFile;
+
+class ZozIOFieldZlibConsumer
+{
+public:
+    virtual ~ZozIOFieldZlibConsumer() = default;
+    // The bytes accepted.
+    virtual int Write(const void* data, int size) = 0;
+};
+
+class ZozIOFieldZlibFileConsumer : public ZozIOFieldZlibConsumer
+{
+public:
+    explicit ZozIOFieldZlibFileConsumer(ZozChainedFile* file) : mFile(file) {}
+    int Write(const void* data, int size) override;
+
+private:
+    ZozChainedFile* mFile;
+};
+
+class ZozFieldZlibBufferConsumer : public ZozIOFieldZlibConsumer
+{
+public:
+    ZozFieldZlibBufferConsumer(void* buffer, int capacity) : mBuffer(buffer), mCapacity(capacity) {}
+    // Takes what fits in the room left.
+    int Write(const void* data, int size) override;
+    int GetWritten() const { return mWritten; }
+
+private:
+    void* mBuffer;
+    int mCapacity;
+    int mWritten = 0;
+};
+
+class ZozIOFieldZlib
+{
+public:
+    class Implementation;
+    struct ZozCookie;
+
+    static constexpr int kWindowSize = 65536;
+
+    ZozIOFieldZlib();
+    ~ZozIOFieldZlib();
+    ZozIOFieldZlib(const ZozIOFieldZlib&) = delete;
+    ZozIOFieldZlib& operator=(const ZozIOFieldZlib&) = delete;
+
+    // 0 to 9; any other level is ignored.
+    void CompressionLevel(int level);
+    int GetCompressionLevel();
+    // True from 1,024 bytes of elements on.
+    bool IsCompressionRecommended(const void* data, int count, int elementSize, int stride, int components) const;
+
+    // count elements of elementSize x components bytes, stride bytes apart (0: packed), as one complete stream.
+    int CompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int count, int elementSize, int stride,
+                       int components);
+    ZozCookie* StartCompressBuffer();
+    int CompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int count,
+                            int elementSize, int stride, int components);
+    int EndCompressBuffer(ZozCookie* cookie, ZozIOFieldZlibConsumer& out);
+    void EndCompressBuffer(ZozCookie* cookie);
+
+    int DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size);
+    ZozCookie* StartDecompressBuffer();
+    int DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,
+                              bool requireEnd);
+    void EndDecompressBuffer(ZozCookie* cookie);
+
+    Implementation* GetImpl();
+
+private:
+    Implementation* mImpl = nullptr;
+};
+
+} // namespace zudavi
