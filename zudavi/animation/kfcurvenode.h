@@ -353,6 +353,8 @@ private:
     // The classic mode's cubic control quaternions, relative to the orientation at key b.
     bool ClassicControlPoints(int b, int c, int bY, int cY, int bZ, int cZ, bool hasNext, bool hasPrevious,
                               bool clampAuto, ZozQuaternion p[4], ZozAMatrix& reference);
+    // Warps the time only when asked: the totals' times are warped already.
+    double* CandidateSetSpecificLayerAt(ZozTime time, double* values, int layerId, bool warp);
     double* CandidateGetImpl(double* values) const;
     void SetCandidateTotalValueCopy(double* values) const;
 
