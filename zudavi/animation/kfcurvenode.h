@@ -335,6 +335,12 @@ private:
     // A channel written into exactly one place.
     void EvaluateChannel(KFCurveNode* channel, double* place, ZozTime time, int* hint, bool candidate);
     // The rotation channels evaluated one by one into three places.
+    // One curve and nothing else: no children, layers, time warp or rotation handling.
+    bool IsPlainChannel() const
+    {
+        return mFCurve && !mTimeWarp && !mLayer && mNodes.GetCount() == 0 && mLayerType != KFCL_EULER_XYZ &&
+               mLayerType != KFCL_QUAT;
+    }
     // Composes the layer chain behind this node into target (the node's channels).
     void ComposeLayers(double* target, ZozTime time, bool candidate);
     // A layer node's own channels (at most four) with its later layers composed in.
