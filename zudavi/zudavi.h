@@ -106,6 +106,7 @@
 #include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozcontainertemplate.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
+#include "zudavi/scenegraph/zozconversionmatrix.h"
 #include "zudavi/scenegraph/zozdisplaylayer.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
