@@ -123,6 +123,7 @@
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozobjectmetadata.h"
+#include "zudavi/scenegraph/zozobjectscontainer.h"
 #include "zudavi/scenegraph/zozopticalreference.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozreference.h"
