@@ -6,11 +6,17 @@
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozconversionmatrix.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozpose.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace zudavi;
 
@@ -193,4 +199,150 @@ TEST_F(ShallowAxisConversion, ConvertChildrenLeavesSettingsAndTurnsClusters)
     ExpectXYZ(cluster->GetTransformLinkMatrix(m).GetT(), 0, 0, 1, "link");
     ExpectXYZ(cluster->GetTransformAssociateModelMatrix(m).GetT(), 0, -1, 0, "associate");
     ExpectXYZ(cluster->GetTransformParentMatrix(m).GetT(), 0, 0, 1, "parent");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Translation curve nodes, over stand-ins for the animation layer: a stack serves as its own base layer, a table
+// answers a property's curve node in it, and curves are plain key lists on three channels.
+
+namespace {
+
+struct ShallowFakeCurve
+{
+    std::vector<float> values;
+    int negations = 0;
+};
+
+struct ShallowFakeChannels
+{
+    double defaults[3] = {0, 0, 0};
+    ShallowFakeCurve* curves[3] = {nullptr, nullptr, nullptr};
+};
+
+std::map<std::tuple<ZozObject*, std::string, ZozObject*>, ZozAnimCurveNode*> gShallowCurveNodes;
+std::map<ZozAnimCurveNode*, ShallowFakeChannels> gShallowChannels;
+int gShallowEvaluator;
+
+ShallowFakeCurve* ShallowFake(ZozAnimCurve& curve)
+{
+    return reinterpret_cast<ShallowFakeCurve*>(&curve);
+}
+
+ZozPropertyServices ShallowPropertyServices(ZozPropertyServices s)
+{
+    s.mIsInScene = [](const ZozObject& owner) { return owner.GetScene() != nullptr; };
+    s.mAsAnimLayer = [](ZozObject&) -> ZozAnimLayer* { return nullptr; };
+    s.mGetBaseLayer = [](ZozAnimStack& stack) { return reinterpret_cast<ZozAnimLayer*>(&stack); };
+    s.mGetAnimationEvaluator = [](const ZozObject&) { return reinterpret_cast<ZozAnimEvaluator*>(&gShallowEvaluator); };
+    s.mGetPropertyCurveNode = [](ZozAnimEvaluator&, ZozProperty& property, ZozAnimLayer& layer) -> ZozAnimCurveNode* {
+        auto it = gShallowCurveNodes.find(
+            {property.GetZozObject(), property.GetName().Buffer(), reinterpret_cast<ZozObject*>(&layer)});
+        return it == gShallowCurveNodes.end() ? nullptr : it->second;
+    };
+    return s;
+}
+
+ZozConversionMatrixServices ShallowCurveServices()
+{
+    ZozConversionMatrixServices s;
+    s.mGetChannelsCount = [](ZozAnimCurveNode&) { return 3u; };
+    s.mGetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double& value) {
+        value = gShallowChannels[&node].defaults[channel];
+        return true;
+    };
+    s.mSetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double value) {
+        gShallowChannels[&node].defaults[channel] = value;
+    };
+    s.mGetCurve = [](ZozAnimCurveNode& node, unsigned channel) {
+        return reinterpret_cast<ZozAnimCurve*>(gShallowChannels[&node].curves[channel]);
+    };
+    s.mDisconnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve&) {
+        gShallowChannels[&node].curves[channel] = nullptr;
+    };
+    s.mConnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve& curve) {
+        gShallowChannels[&node].curves[channel] = ShallowFake(curve);
+    };
+    s.mKeyGetCount = [](ZozAnimCurve& curve) { return int(ShallowFake(curve)->values.size()); };
+    s.mNegateKeys = [](ZozAnimCurve& curve) {
+        ++ShallowFake(curve)->negations;
+        for (float& v : ShallowFake(curve)->values)
+            v = -v;
+    };
+    return s;
+}
+
+class ShallowAxisConversionCurves : public ShallowAxisConversion
+{
+protected:
+    void SetUp() override
+    {
+        ShallowAxisConversion::SetUp();
+        mSavedProperty = ZozServices<ZozPropertyServices>::Get();
+        mSavedCurves = ZozServices<ZozConversionMatrixServices>::Get();
+        ZozServices<ZozPropertyServices>::Set(ShallowPropertyServices(mSavedProperty));
+        ZozServices<ZozConversionMatrixServices>::Set(ShallowCurveServices());
+        mStack = New("ZozAnimStack", "take", mScene);
+    }
+    void TearDown() override
+    {
+        ZozServices<ZozPropertyServices>::Set(mSavedProperty);
+        ZozServices<ZozConversionMatrixServices>::Set(mSavedCurves);
+        gShallowCurveNodes.clear();
+        gShallowChannels.clear();
+        ShallowAxisConversion::TearDown();
+    }
+    ZozAnimCurveNode* Animate(ZozNode* node, const char* property, ShallowFakeCurve* x, ShallowFakeCurve* y,
+                              ShallowFakeCurve* z)
+    {
+        ZozAnimCurveNode* curveNode = ZozObjectAs<ZozAnimCurveNode>(New("ZozAnimCurveNode", property, mScene));
+        gShallowCurveNodes[{node, property, mStack}] = curveNode;
+        ShallowFakeChannels& f = gShallowChannels[curveNode];
+        f.defaults[0] = 1;
+        f.defaults[1] = 2;
+        f.defaults[2] = 3;
+        f.curves[0] = x;
+        f.curves[1] = y;
+        f.curves[2] = z;
+        return curveNode;
+    }
+
+    ZozPropertyServices mSavedProperty;
+    ZozConversionMatrixServices mSavedCurves;
+    ZozObject* mStack = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShallowAxisConversionCurves, OnlyTopTranslationCurvesMove)
+{
+    mScene->GetGlobalSettings()->SetAxisSystem(AS::VomadiYUp);
+    ZozNode* child = Node("child");
+    ZozNode* grandchild = Node("grandchild", child);
+    ShallowFakeCurve tx{{1, 2}}, ty{{3}}, tz{{5, 6}};
+    ShallowFakeCurve ry{{7}}, rz{{8}};
+    ShallowFakeCurve gy{{9}}, gz{{10}};
+    ZozAnimCurveNode* translation = Animate(child, "Lcl Translation", &tx, &ty, &tz);
+    ZozAnimCurveNode* rotation = Animate(child, "Lcl Rotation", nullptr, &ry, &rz);
+    ZozAnimCurveNode* deeper = Animate(grandchild, "Lcl Translation", nullptr, &gy, &gz);
+
+    AS::VomadiZUp.ConvertScene(mScene);
+
+    const ShallowFakeChannels& t = gShallowChannels[translation];
+    EXPECT_EQ(t.defaults[0], 1);
+    EXPECT_EQ(t.defaults[1], -3);
+    EXPECT_EQ(t.defaults[2], 2);
+    EXPECT_EQ(t.curves[0], &tx);
+    EXPECT_EQ(t.curves[1], &tz);
+    EXPECT_EQ(t.curves[2], &ty);
+    EXPECT_EQ(tz.values, std::vector<float>({-5, -6}));
+    EXPECT_EQ(ty.values, std::vector<float>({3}));
+    EXPECT_EQ(tx.negations + ty.negations, 0);
+
+    // Rotation curves and deeper nodes' curves keep their channels and keys.
+    EXPECT_EQ(gShallowChannels[rotation].curves[1], &ry);
+    EXPECT_EQ(gShallowChannels[rotation].curves[2], &rz);
+    EXPECT_EQ(gShallowChannels[deeper].curves[1], &gy);
+    EXPECT_EQ(gShallowChannels[deeper].curves[2], &gz);
+    EXPECT_EQ(gShallowChannels[deeper].defaults[1], 2);
+    EXPECT_EQ(rz.negations + gz.negations, 0);
 }
