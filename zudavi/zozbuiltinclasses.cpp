@@ -69,6 +69,7 @@
 #include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -366,6 +367,32 @@ ZozPoseServices PoseSkinServices()
     return services;
 }
 
+// The shallow axis conversion turns every cluster of the node's skins into the new axes.
+ZozAxisSystemServices AxisSystemSkinServices()
+{
+    ZozAxisSystemServices services;
+    services.mConvertSkinClusters = [](ZozNode& node, const ZozMatrix& conversion) {
+        ZozGeometry* geometry = node.GetGeometry();
+        if (!geometry)
+            return;
+        const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
+        for (int s = 0; s < skins; ++s) {
+            ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+            for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+                ZozCluster* cluster = skin->GetCluster(c);
+                if (!cluster)
+                    continue;
+                ZozAMatrix m;
+                cluster->SetTransformMatrix(ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformMatrix(m))));
+                cluster->SetTransformLinkMatrix(ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformLinkMatrix(m))));
+                cluster->SetTransformAssociateModelMatrix(
+                    ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformAssociateModelMatrix(m))));
+            }
+        }
+    };
+    return services;
+}
+
 } // namespace
 
 void ZozInstallServices()
@@ -406,6 +433,7 @@ void ZozInstallServices()
     ZozCurveServices curve;
     curve.mWithRecordStream = &ZozIOCurveStream::With;
     ZozServices<ZozCurveServices>::Set(curve);
+    ZozServices<ZozAxisSystemServices>::Set(AxisSystemSkinServices());
 }
 
 void ZozManager::ClassInit()

@@ -52,6 +52,7 @@ template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_
 // Classes that some unit casts while they are incomplete there. Declared here, beside the casts, so that every
 // unit that can cast sees the declaration before any use; a class cast that way elsewhere joins this list.
 ZOZOBJECT_CLASS_AHEAD(Tolvane);
+ZOZOBJECT_CLASS_AHEAD(ZozAnimCurveNode);
 ZOZOBJECT_CLASS_AHEAD(ZozAnimEvaluator);
 ZOZOBJECT_CLASS_AHEAD(ZozAnimStack);
 ZOZOBJECT_CLASS_AHEAD(ZozCachedEffect);

@@ -9,6 +9,19 @@
 namespace zudavi {
 
 class ZozGlobalSettings;
+class ZozNode;
+class ZozObjectsContainer;
+class ZozScene;
+
+// Calls the axis conversions make into the geometry layer, in the one shape of zudavi/base/zozservices.h:
+// reached by ZozServices<ZozAxisSystemServices>::Get(), installed by the built-in registration unit. A null
+// entry skips its step.
+struct ZozAxisSystemServices
+{
+    // For each skin of the node's geometry and each of its clusters, in order: the transform, transform-link
+    // and transform-associate-model matrices M become conversion x M. The transform-parent matrix stays.
+    void (*mConvertSkinClusters)(ZozNode& node, const ZozMatrix& conversion) = nullptr;
+};
 
 class ZozAxisSystem
 {
@@ -63,6 +76,17 @@ public:
     // Re-expresses vectors of the source system in this one.
     void GetConversionMatrix(const ZozAxisSystem& source, ZozMatrix& out) const;
 
+    // The shallow conversion toward this system, from the system the scene's global settings report: the
+    // root's children get new translations, translation animation, pre-rotations, rotation offsets and
+    // translation limits; cameras and skin clusters below them and every pose's global entries follow; the
+    // settings record this system last. Nothing happens for a null scene or when the systems are equal.
+    void ConvertScene(ZozScene* scene) const;
+    // The same below a root node that the root-node utility inserted, whose own rotation takes up the turn; a
+    // node that is not such a root changes nothing.
+    void ConvertScene(ZozScene* scene, ZozNode* rootNode) const;
+    // Only the hierarchy step: neither poses nor global settings change.
+    void ConvertChildren(ZozNode* node, const ZozAxisSystem& source) const;
+
     // The six numbers as the settings and files store them: axis indices 0 X, 1 Y, 2 Z and signs.
     int GetUpAxis() const { return mUpAxis; }
     int GetUpSign() const { return mUpSign; }
@@ -73,12 +97,22 @@ public:
 
 private:
     friend class ZozGlobalSettings;
-
     constexpr ZozAxisSystem(int upAxis, int upSign, int frontAxis, int frontSign, int coordAxis, int coordSign)
         : mUpAxis(upAxis), mUpSign(upSign), mFrontAxis(frontAxis), mFrontSign(frontSign), mCoordAxis(coordAxis),
           mCoordSign(coordSign)
     {
     }
+    void ConvertChildren(ZozNode* node, const ZozAxisSystem& source, bool rootMode) const;
+    // conversion is GetConversionMatrix(source); vectors map as row vectors.
+    void ConvertTProperty(const ZozObjectsContainer& gathered, const ZozAxisSystem& source) const;
+    void ConvertCurveNodes(const ZozObjectsContainer& gathered, const ZozAxisSystem& source) const;
+    void AdjustPreRotation(ZozNode* node, const ZozMatrix& conversion) const;
+    void AdjustPivots(ZozNode* node, const ZozMatrix& conversion) const;
+    void AdjustLimits(ZozNode* node, const ZozMatrix& conversion) const;
+    void AdjustCamera(ZozNode* node, const ZozMatrix& conversion) const;
+    void AdjustCluster(ZozNode* node, const ZozMatrix& conversion) const;
+    void AdjustPoses(ZozScene* scene, const ZozMatrix& conversion) const;
+
     // The sign of the permutation (coordinate, up, front) of (0, 1, 2), from the up and front axes alone.
     static int PermutationSign(int upAxis, int frontAxis);
 

@@ -1,0 +1,556 @@
+#include "zudavi/scenegraph/zozconversionmatrix.h"
+
+#include "node_fixture.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozlimits.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace zudavi;
+
+namespace {
+
+typedef ZozAxisSystem AS;
+typedef ZozConversionMatrix::Vector V;
+
+void ExpectNear(const V& actual, const V& expected, const char* label, double tolerance = 1e-9)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << label << " [" << i << "]";
+}
+
+ZozMatrix RotationOf(const V& r)
+{
+    return ZozMatrix(ZozAMatrix(ZozVector4(), ZozVector4(r[0], r[1], r[2], 0.0), ZozVector4(1.0, 1.0, 1.0, 0.0)));
+}
+
+void ExpectSameMatrix(const ZozMatrix& a, const ZozMatrix& b, const char* label)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(a.Get(r, c), b.Get(r, c), 1e-9) << label << " (" << r << ", " << c << ")";
+}
+
+// The seven predefined systems fall into three distinct frames.
+const AS::EPreDefinedAxisSystem kPredefined[] = {AS::eVomadiZUp, AS::eVomadiYUp, AS::eKelvar,   AS::eZedirozizovuz,
+                                                 AS::eOpenGL,    AS::eDirectX,   AS::eLightwave};
+int FrameOf(AS::EPreDefinedAxisSystem id)
+{
+    switch (id) {
+    case AS::eVomadiZUp:
+    case AS::eKelvar:
+        return 0; // Z up, front -Y, right-handed
+    case AS::eDirectX:
+    case AS::eLightwave:
+        return 2; // Y up, front Z, coordinate -X, left-handed
+    default:
+        return 1; // Y up, front Z, right-handed
+    }
+}
+
+} // namespace
+
+TEST(ZozConversionMatrix, GoldenAxisMapsAndTranslationsForEveryPredefinedPair)
+{
+    // [source frame][target frame]: the axis map and the translation of (1, 2, 3).
+    struct Golden
+    {
+        unsigned map;
+        V translation;
+    };
+    const Golden kGolden[3][3] = {
+        {{0x24, V(1, 2, 3)}, {0x98, V(1, 3, -2)}, {0x2d8, V(-1, 3, -2)}},
+        {{0x118, V(1, -3, 2)}, {0x24, V(1, 2, 3)}, {0x264, V(-1, 2, 3)}},
+        {{0x358, V(-1, -3, 2)}, {0x264, V(-1, 2, 3)}, {0x24, V(1, 2, 3)}},
+    };
+    for (AS::EPreDefinedAxisSystem from : kPredefined)
+        for (AS::EPreDefinedAxisSystem to : kPredefined) {
+            const Golden& g = kGolden[FrameOf(from)][FrameOf(to)];
+            const ZozConversionMatrix m{AS(from), AS(to)};
+            const std::string label = std::to_string(from) + " -> " + std::to_string(to);
+            EXPECT_EQ(m.GetAxisMap(), g.map) << label;
+            ExpectNear(m.ConvertTranslation(V(1, 2, 3)), g.translation, label.c_str());
+            // The matrix agrees with the word, row vectors mapping to v * C.
+            const ZozVector4 moved = ZozAMatrix(m.GetMatrix()).MultT(ZozVector4(1, 2, 3, 1));
+            ExpectNear(V(moved[0], moved[1], moved[2]), g.translation, label.c_str());
+            // Converting back undoes a whole transform.
+            const ZozMatrix t(ZozVector4(4, -5, 6, 1), ZozVector4(10, 20, 30, 0), ZozVector4(1, 2, 3, 0));
+            const ZozConversionMatrix back{AS(to), AS(from)};
+            ExpectSameMatrix(back.ConvertTransform(m.ConvertTransform(t)), t, label.c_str());
+        }
+}
+
+TEST(ZozConversionMatrix, EqualSystemsChangeNothing)
+{
+    const ZozConversionMatrix m{AS::VomadiYUp, AS::OpenGL};
+    ExpectSameMatrix(m.GetMatrix(), ZozMatrix(), "identity");
+    ExpectNear(m.ConvertEulerRotationXYZ(V(10, 20, 30)), V(10, 20, 30), "xyz", 1e-9);
+    ExpectNear(m.ConvertEulerRotation(V(10, 20, 30), ZozEuler::eOrderZXY, ZozEuler::eOrderZXY), V(10, 20, 30), "zxy",
+               1e-9);
+    ExpectNear(m.ConvertScale(V(1, 2, 3)), V(1, 2, 3), "scale");
+}
+
+TEST(ZozConversionMatrix, RotationsFollowTheirAxes)
+{
+    const ZozConversionMatrix m{AS::VomadiYUp, AS::VomadiZUp};
+    // About source X stays about X, about Y turns about Z, about Z turns about -Y.
+    ExpectNear(m.ConvertEulerRotationXYZ(V(10, 0, 0)), V(10, 0, 0), "x", 1e-9);
+    ExpectNear(m.ConvertEulerRotationXYZ(V(0, 10, 0)), V(0, 0, 10), "y", 1e-9);
+    ExpectNear(m.ConvertEulerRotationXYZ(V(0, 0, 10)), V(0, -10, 0), "z", 1e-9);
+    // The ordered form reads the angles back in the other order: the same rotation either way.
+    const V zxy = m.ConvertEulerRotation(V(10, 20, 30), ZozEuler::eOrderXYZ, ZozEuler::eOrderZXY);
+    ZozAMatrix viaOrder;
+    ZozRotationOrder(ZozEuler::eOrderZXY).V2M(viaOrder, ZozVector4(zxy[0], zxy[1], zxy[2], 0));
+    ExpectSameMatrix(ZozMatrix(viaOrder), RotationOf(m.ConvertEulerRotationXYZ(V(10, 20, 30))), "order");
+}
+
+TEST(ZozConversionMatrix, PostRotationTakesKOnlyWhenHandednessChanges)
+{
+    const ZozMatrix camera(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
+    const ZozMatrix light(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+
+    // OpenGL to DirectX: Transpose(C) = diag(-1, 1, 1) then the camera's k: a half turn about Y.
+    const ZozConversionMatrix handed{AS::OpenGL, AS::DirectX};
+    ExpectSameMatrix(RotationOf(handed.CustomConvertPostRotation(V(0, 0, 0), camera)),
+                     ZozMatrix(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1), "camera");
+    ExpectSameMatrix(RotationOf(handed.CustomConvertPostRotation(V(0, 0, 0), light)), ZozMatrix(), "light");
+
+    // Between two right-handed systems k is never applied: only the input side turns.
+    const ZozConversionMatrix right{AS::VomadiYUp, AS::VomadiZUp};
+    ExpectNear(right.CustomConvertPostRotation(V(0, 0, 0), camera), V(-90, 0, 0), "right", 1e-9);
+    ExpectNear(right.CustomConvertPostRotation(V(0, 0, 0), light), V(-90, 0, 0), "right light", 1e-9);
+}
+
+TEST(ZozConversionMatrix, RotationOrdersFollowTheirFirstTwoAxes)
+{
+    const ZozConversionMatrix m{AS::VomadiYUp, AS::VomadiZUp};
+    struct Case
+    {
+        ZozEuler::EOrder from, to;
+    };
+    const Case kCases[] = {
+        {ZozEuler::eOrderXYZ, ZozEuler::eOrderXZY},     {ZozEuler::eOrderXZY, ZozEuler::eOrderXYZ},
+        {ZozEuler::eOrderYZX, ZozEuler::eOrderZYX},     {ZozEuler::eOrderYXZ, ZozEuler::eOrderZXY},
+        {ZozEuler::eOrderZXY, ZozEuler::eOrderYXZ},     {ZozEuler::eOrderZYX, ZozEuler::eOrderYZX},
+        {ZozEuler::eSphericXYZ, ZozEuler::eSphericXYZ},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(m.ConvertRotationOrder(c.from), c.to) << c.from;
+    const ZozConversionMatrix same{AS::VomadiYUp, AS::DirectX};
+    EXPECT_EQ(same.ConvertRotationOrder(ZozEuler::eOrderZXY), ZozEuler::eOrderZXY);
+}
+
+TEST(ZozConversionMatrix, IndexVectorsAndLimits)
+{
+    const ZozConversionMatrix yz{AS::VomadiYUp, AS::VomadiZUp};
+    ExpectNear(yz.TranslationIndexVector(), V(1, -3, 2), "translation");
+    ExpectNear(yz.ScaleIndexVector(), V(1, 3, 2), "scale");
+
+    // A half turn about Y negates X and Z: their rotation limits are negated and exchanged, Y is copied.
+    const AS halfTurn(AS::eYAxis, AS::EFrontVector(-AS::eParityOdd), AS::eRightHanded);
+    const ZozConversionMatrix turn{AS::VomadiYUp, halfTurn};
+    ASSERT_EQ(turn.GetAxisMap(), 0x24 | 0x40 | 0x100);
+    const V q = turn.RotationIndexVectorXYZ();
+    ExpectNear(q, V(-1, 2, -3), "rotation", 0.1);
+
+    ZozLimits rotation;
+    rotation.SetMin(ZozDouble3(-10, -20, -30));
+    rotation.SetMax(ZozDouble3(1, 2, 3));
+    rotation.SetMinActive(true, true, false);
+    rotation.SetMaxActive(false, false, true);
+    ZozConversionMatrix::ConvertLimits(rotation, q);
+    ExpectNear(V(rotation.GetMin()[0], rotation.GetMin()[1], rotation.GetMin()[2]), V(-1, -20, -3), "rot min");
+    ExpectNear(V(rotation.GetMax()[0], rotation.GetMax()[1], rotation.GetMax()[2]), V(10, 2, 30), "rot max");
+    bool x, y, z;
+    rotation.GetMinActive(x, y, z);
+    EXPECT_EQ(std::vector<bool>({x, y, z}), std::vector<bool>({false, true, true}));
+    rotation.GetMaxActive(x, y, z);
+    EXPECT_EQ(std::vector<bool>({x, y, z}), std::vector<bool>({true, false, false}));
+
+    // The translation example: Y goes to Z, Z to -Y.
+    ZozLimits t;
+    t.SetMin(ZozDouble3(-1, 0, 5));
+    t.SetMax(ZozDouble3(2, 0, 9));
+    t.SetMinActive(true, false, false);
+    t.SetMaxActive(false, false, true);
+    t.SetActive(true);
+    ZozConversionMatrix::ConvertLimits(t, yz.TranslationIndexVector());
+    ExpectNear(V(t.GetMin()[0], t.GetMin()[1], t.GetMin()[2]), V(-1, -9, 0), "t min");
+    ExpectNear(V(t.GetMax()[0], t.GetMax()[1], t.GetMax()[2]), V(2, -5, 0), "t max");
+    t.GetMinActive(x, y, z);
+    EXPECT_EQ(std::vector<bool>({x, y, z}), std::vector<bool>({true, true, false}));
+    t.GetMaxActive(x, y, z);
+    EXPECT_EQ(std::vector<bool>({x, y, z}), std::vector<bool>({false, false, false}));
+    EXPECT_TRUE(t.GetActive());
+}
+
+TEST(ZozConversionMatrix, MatchingAndChannelNumbers)
+{
+    struct Case
+    {
+        V q;
+        int channels[3];
+        bool negations[3];
+    };
+    const Case kCases[] = {
+        {V(1, -3, 2), {0, 2, 1}, {false, false, true}},
+        {V(-1.2, 2.4, -2.7), {0, 1, 2}, {true, false, true}},
+        {V(1, 1, 1), {2, -1, -1}, {false, false, false}}, // a later component overrides an earlier one
+    };
+    for (const Case& c : kCases) {
+        int channels[3];
+        bool negations[3];
+        ZozConversionMatrix::ConvertAxes(channels, negations, c.q);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(channels[j], c.channels[j]) << c.q[0] << " " << j;
+            EXPECT_EQ(negations[j], c.negations[j]) << c.q[0] << " " << j;
+        }
+    }
+    int k;
+    bool negated;
+    ZozConversionMatrix::MatchIndex(V(2, 2, 0), 1, k, negated); // the last component that matches wins
+    EXPECT_EQ(k, 1);
+    ZozConversionMatrix::MatchIndex(V(0, 0, 0), 1, k, negated); // nothing matches: component 0
+    EXPECT_EQ(k, 0);
+    EXPECT_FALSE(negated);
+}
+
+namespace {
+
+struct FakeFlag
+{
+    bool mValue = false;
+    bool Get() const { return mValue; }
+    bool Set(bool value)
+    {
+        mValue = value;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(ZozConversionMatrix, FlagsMoveWithTheirAxesEvenInACycle)
+{
+    AS a, b;
+    ASSERT_TRUE(AS::ParseAxisSystem("xyz", a));
+    ASSERT_TRUE(AS::ParseAxisSystem("yzx", b));
+    const ZozConversionMatrix cycle{a, b};
+    ASSERT_EQ(cycle.TargetAxis(0), 1);
+    ASSERT_EQ(cycle.TargetAxis(1), 2);
+    ASSERT_EQ(cycle.TargetAxis(2), 0);
+    FakeFlag x, y, z;
+    x.mValue = true;
+    cycle.ConvertXYZProperties(x, y, z);
+    EXPECT_FALSE(x.Get());
+    EXPECT_TRUE(y.Get());
+    EXPECT_FALSE(z.Get());
+
+    const ZozConversionMatrix swap{AS::VomadiYUp, AS::VomadiZUp};
+    FakeFlag sx, sy, sz;
+    sy.mValue = true;
+    swap.ConvertXYZProperties(sx, sy, sz);
+    EXPECT_FALSE(sx.Get());
+    EXPECT_FALSE(sy.Get());
+    EXPECT_TRUE(sz.Get());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Property converters over a stand-in for the animation layer: channels with default values and keyed curves
+// that interpolate linearly, reached through the converters' services table.
+
+namespace {
+
+struct FakeCurve
+{
+    std::vector<int64_t> times;
+    std::vector<float> values;
+    std::vector<float> tangents;
+    int negations = 0; // modify brackets run
+    int linearKeys = 0;
+};
+
+struct FakeChannels
+{
+    unsigned count = 3;
+    double defaults[3] = {0, 0, 0};
+    FakeCurve* curves[3] = {nullptr, nullptr, nullptr};
+    int unrolls = 0;
+};
+
+std::map<ZozAnimCurveNode*, FakeChannels> gFakeNodes;
+std::vector<FakeCurve*> gFakeCreated;
+
+FakeCurve* AsFake(ZozAnimCurve& curve)
+{
+    return reinterpret_cast<FakeCurve*>(&curve);
+}
+ZozAnimCurve* AsCurve(FakeCurve* curve)
+{
+    return reinterpret_cast<ZozAnimCurve*>(curve);
+}
+
+ZozConversionMatrixServices FakeCurveServices()
+{
+    ZozConversionMatrixServices s;
+    s.mGetChannelsCount = [](ZozAnimCurveNode& node) { return gFakeNodes[&node].count; };
+    s.mGetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double& value) {
+        FakeChannels& f = gFakeNodes[&node];
+        if (channel >= f.count)
+            return false;
+        value = f.defaults[channel];
+        return true;
+    };
+    s.mSetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double value) {
+        gFakeNodes[&node].defaults[channel] = value;
+    };
+    s.mGetCurve = [](ZozAnimCurveNode& node, unsigned channel) -> ZozAnimCurve* {
+        FakeChannels& f = gFakeNodes[&node];
+        return channel < f.count ? AsCurve(f.curves[channel]) : nullptr;
+    };
+    s.mDisconnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve& curve) {
+        FakeChannels& f = gFakeNodes[&node];
+        if (f.curves[channel] == AsFake(curve))
+            f.curves[channel] = nullptr;
+    };
+    s.mConnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve& curve) {
+        gFakeNodes[&node].curves[channel] = AsFake(curve);
+    };
+    s.mCreateCurve = [](ZozAnimCurveNode& node, unsigned channel) {
+        FakeCurve* curve = new FakeCurve;
+        gFakeCreated.push_back(curve);
+        gFakeNodes[&node].curves[channel] = curve;
+        return AsCurve(curve);
+    };
+    s.mKeyGetCount = [](ZozAnimCurve& curve) { return int(AsFake(curve)->times.size()); };
+    s.mKeyGetTime = [](ZozAnimCurve& curve, int index) { return ZozTime(AsFake(curve)->times[index]); };
+    s.mNegateKeys = [](ZozAnimCurve& curve) {
+        FakeCurve* f = AsFake(curve);
+        ++f->negations;
+        for (size_t i = 0; i < f->values.size(); ++i) {
+            f->values[i] = -f->values[i];
+            f->tangents[i] = -f->tangents[i];
+        }
+    };
+    s.mEvaluate = [](ZozAnimCurve& curve, ZozTime time) {
+        const FakeCurve* f = AsFake(curve);
+        if (f->times.empty())
+            return 0.0f;
+        const int64_t t = time.Get();
+        if (t <= f->times.front())
+            return f->values.front();
+        for (size_t i = 1; i < f->times.size(); ++i)
+            if (t <= f->times[i]) {
+                const double u = double(t - f->times[i - 1]) / double(f->times[i] - f->times[i - 1]);
+                return float(f->values[i - 1] + u * (f->values[i] - f->values[i - 1]));
+            }
+        return f->values.back();
+    };
+    s.mSetLinearKey = [](ZozAnimCurve& curve, ZozTime time, float value) {
+        FakeCurve* f = AsFake(curve);
+        ++f->linearKeys;
+        size_t i = 0;
+        while (i < f->times.size() && f->times[i] < time.Get())
+            ++i;
+        if (i == f->times.size() || f->times[i] != time.Get()) {
+            f->times.insert(f->times.begin() + long(i), time.Get());
+            f->values.insert(f->values.begin() + long(i), 0.0f);
+            f->tangents.insert(f->tangents.begin() + long(i), 0.0f);
+        }
+        f->values[i] = value;
+        f->tangents[i] = 0.0f;
+    };
+    s.mUnroll = [](ZozAnimCurveNode& node) { ++gFakeNodes[&node].unrolls; };
+    return s;
+}
+
+FakeCurve Keys(std::vector<int64_t> times, std::vector<float> values)
+{
+    FakeCurve c;
+    c.times = times;
+    c.values = values;
+    c.tangents.assign(values.size(), 0.5f);
+    return c;
+}
+
+class ZozConversionMatrixCurves : public zudavi_test::NodeTest
+{
+protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        mSaved = ZozServices<ZozConversionMatrixServices>::Get();
+        ZozServices<ZozConversionMatrixServices>::Set(FakeCurveServices());
+        mNode = NewNode("n");
+    }
+    void TearDown() override
+    {
+        ZozServices<ZozConversionMatrixServices>::Set(mSaved);
+        gFakeNodes.clear();
+        for (FakeCurve* c : gFakeCreated)
+            delete c;
+        gFakeCreated.clear();
+        NodeTest::TearDown();
+    }
+    // A curve node on the property with the given defaults and curves.
+    ZozAnimCurveNode* Animate(ZozProperty& p, V defaults, FakeCurve* x, FakeCurve* y, FakeCurve* z)
+    {
+        ZozAnimCurveNode* node = New<ZozAnimCurveNode>("T");
+        EXPECT_TRUE(p.ConnectSrcObject(node));
+        FakeChannels& f = gFakeNodes[node];
+        for (int j = 0; j < 3; ++j)
+            f.defaults[j] = defaults[j];
+        f.curves[0] = x;
+        f.curves[1] = y;
+        f.curves[2] = z;
+        return node;
+    }
+
+    ZozConversionMatrixServices mSaved;
+    ZozNode* mNode = nullptr;
+};
+
+V ValueOf(const ZozProperty& p)
+{
+    const ZozDouble3 v = p.Get<ZozDouble3>();
+    return V(v[0], v[1], v[2]);
+}
+
+V DefaultsOf(ZozAnimCurveNode* node)
+{
+    const FakeChannels& f = gFakeNodes[node];
+    return V(f.defaults[0], f.defaults[1], f.defaults[2]);
+}
+
+} // namespace
+
+TEST_F(ZozConversionMatrixCurves, TranslationMovesCurvesAndNegatesTheFlippedOne)
+{
+    FakeCurve x = Keys({0, 10}, {1, 2}), y = Keys({0, 10}, {3, 4}), z = Keys({0, 5}, {5, 6});
+    mNode->LclTranslation.Set(ZozDouble3(1, 2, 3));
+    ZozAnimCurveNode* node = Animate(mNode->LclTranslation, V(1, 2, 3), &x, &y, &z);
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+
+    ExpectNear(ValueOf(mNode->LclTranslation), V(1, -3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, -3, 2), "defaults");
+    const FakeChannels& f = gFakeNodes[node];
+    EXPECT_EQ(f.curves[0], &x);
+    EXPECT_EQ(f.curves[1], &z);
+    EXPECT_EQ(f.curves[2], &y);
+    EXPECT_EQ(x.values, std::vector<float>({1, 2}));
+    EXPECT_EQ(y.values, std::vector<float>({3, 4}));
+    EXPECT_EQ(y.negations, 0);
+    EXPECT_EQ(z.negations, 1);
+    EXPECT_EQ(z.values, std::vector<float>({-5, -6}));
+    EXPECT_EQ(z.tangents, std::vector<float>({-0.5f, -0.5f}));
+    EXPECT_EQ(z.times, std::vector<int64_t>({0, 5}));
+}
+
+TEST_F(ZozConversionMatrixCurves, ScalingExchangesChannelsWithoutSigns)
+{
+    FakeCurve y = Keys({0}, {2}), z = Keys({0}, {3});
+    mNode->LclScaling.Set(ZozDouble3(1, 2, 3));
+    ZozAnimCurveNode* node = Animate(mNode->LclScaling, V(1, 2, 3), nullptr, &y, &z);
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertScaleProperty(mNode->LclScaling);
+
+    ExpectNear(ValueOf(mNode->LclScaling), V(1, 3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, 3, 2), "defaults");
+    EXPECT_EQ(gFakeNodes[node].curves[0], nullptr);
+    EXPECT_EQ(gFakeNodes[node].curves[1], &z);
+    EXPECT_EQ(gFakeNodes[node].curves[2], &y);
+    EXPECT_EQ(y.negations + z.negations, 0);
+}
+
+TEST_F(ZozConversionMatrixCurves, NotAnimatableConvertsOnlyTheValue)
+{
+    FakeCurve y = Keys({0}, {2});
+    mNode->LclTranslation.Set(ZozDouble3(1, 2, 3));
+    ZozAnimCurveNode* node = Animate(mNode->LclTranslation, V(1, 2, 3), nullptr, &y, nullptr);
+    mNode->LclTranslation.ModifyFlag(ZozPropertyFlags::eAnimatable, false);
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+
+    ExpectNear(ValueOf(mNode->LclTranslation), V(1, -3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, 2, 3), "defaults");
+    EXPECT_EQ(gFakeNodes[node].curves[1], &y);
+}
+
+TEST_F(ZozConversionMatrixCurves, XYZRotationResamplesAtTheUnionOfKeyTimes)
+{
+    FakeCurve x = Keys({0, 10}, {0, 90}), y = Keys({5}, {0});
+    ZozAnimCurveNode* node = Animate(mNode->LclRotation, V(0, 10, 0), &x, &y, nullptr);
+    const ZozConversionMatrix m(AS::VomadiYUp, AS::VomadiZUp);
+
+    m.ConvertRotationProperty(mNode->LclRotation);
+
+    const FakeChannels& f = gFakeNodes[node];
+    ASSERT_NE(f.curves[2], nullptr); // the missing channel got a curve of its own
+    ASSERT_EQ(gFakeCreated.size(), 1u);
+    EXPECT_EQ(f.unrolls, 1);
+    ExpectNear(DefaultsOf(node), V(0, 0, 10), "defaults", 1e-9);
+    const int64_t expected[] = {0, 5, 10};
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_EQ(f.curves[j]->times, std::vector<int64_t>(expected, expected + 3)) << j;
+        EXPECT_EQ(f.curves[j]->linearKeys, 3) << j;
+    }
+    // X about X stays on X: the keys hold the source X curve sampled at every time.
+    const float xs[] = {0, 45, 90};
+    for (int i = 0; i < 3; ++i) {
+        const V converted = m.ConvertEulerRotationXYZ(V(xs[i], 0, 0));
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(f.curves[j]->values[size_t(i)], converted[j], 1e-4) << i << " " << j;
+    }
+}
+
+TEST_F(ZozConversionMatrixCurves, RotationWithSignChangesOnlyMovesCurves)
+{
+    FakeCurve x = Keys({0, 10}, {1, 2});
+    ZozAnimCurveNode* node = Animate(mNode->LclRotation, V(1, 2, 3), &x, nullptr, nullptr);
+
+    ZozConversionMatrix(AS::OpenGL, AS::DirectX).ConvertRotationProperty(mNode->LclRotation);
+
+    const FakeChannels& f = gFakeNodes[node];
+    EXPECT_EQ(f.curves[0], &x);
+    EXPECT_EQ(f.curves[1], nullptr);
+    EXPECT_EQ(f.curves[2], nullptr);
+    EXPECT_EQ(x.times, std::vector<int64_t>({0, 10}));
+    EXPECT_EQ(x.linearKeys, 0);
+    EXPECT_EQ(f.unrolls, 0);
+    EXPECT_TRUE(gFakeCreated.empty());
+}
+
+TEST_F(ZozConversionMatrixCurves, ResamplingWithoutCurvesChangesNothing)
+{
+    ZozAnimCurveNode* node = Animate(mNode->LclRotation, V(0, 10, 0), nullptr, nullptr, nullptr);
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertRotationProperty(mNode->LclRotation);
+    ExpectNear(DefaultsOf(node), V(0, 10, 0), "defaults");
+    EXPECT_EQ(gFakeNodes[node].unrolls, 0);
+    EXPECT_TRUE(gFakeCreated.empty());
+
+    // The channel move still converts the defaults of a node without curves.
+    ZozAnimCurveNode* moved = Animate(mNode->LclTranslation, V(1, 2, 3), nullptr, nullptr, nullptr);
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+    ExpectNear(DefaultsOf(moved), V(1, -3, 2), "moved defaults");
+}
+
+TEST_F(ZozConversionMatrixCurves, CurveNodesAreGatheredOncePerNode)
+{
+    ZozAnimCurveNode* a = New<ZozAnimCurveNode>("a");
+    ZozAnimCurveNode* b = New<ZozAnimCurveNode>("b");
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(b));
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(a));
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(New<ZozNode>("not a curve node")));
+    ZozArray<ZozAnimCurveNode*> set;
+    ZozConversionMatrix::GetCurveNodesFromProperty(mNode->LclTranslation, set);
+    ZozConversionMatrix::GetCurveNodesFromProperty(mNode->LclTranslation, set);
+    ASSERT_EQ(set.GetCount(), 2);
+    EXPECT_TRUE(std::less<ZozAnimCurveNode*>()(set[0], set[1]));
+}

@@ -1,0 +1,408 @@
+#include "zudavi/scenegraph/zozconversionmatrix.h"
+
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozlimits.h"
+#include "zudavi/base/zozrotationorder.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozpropertyflags.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zudavi {
+
+namespace {
+
+// The first and second axes of rotation orders 0 to 5 (XYZ, XZY, YZX, YXZ, ZXY, ZYX).
+const int kConversionMatrixOrderAxes[6][2] = {{0, 1}, {0, 2}, {1, 2}, {1, 0}, {2, 0}, {2, 1}};
+
+ZozVector4 ConversionMatrixPoint(const ZozConversionMatrix::Vector& v)
+{
+    return ZozVector4(v[0], v[1], v[2], 0.0);
+}
+
+ZozConversionMatrix::Vector ConversionMatrixTriple(const ZozVector4& v)
+{
+    return ZozConversionMatrix::Vector(v[0], v[1], v[2]);
+}
+
+const ZozConversionMatrixServices& ConversionMatrixServices()
+{
+    return ZozServices<ZozConversionMatrixServices>::Get();
+}
+
+} // namespace
+
+ZozConversionMatrix::ZozConversionMatrix(const ZozAxisSystem& source, const ZozAxisSystem& target)
+{
+    ZozMatrix s, t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            s.Set(r, c, 0.0);
+            t.Set(r, c, 0.0);
+        }
+    s.Set(source.GetCoordAxis(), 0, source.GetCoordSign());
+    s.Set(source.GetUpAxis(), 1, source.GetUpSign());
+    s.Set(source.GetFrontAxis(), 2, source.GetFrontSign());
+    t.Set(0, target.GetCoordAxis(), target.GetCoordSign());
+    t.Set(1, target.GetUpAxis(), target.GetUpSign());
+    t.Set(2, target.GetFrontAxis(), target.GetFrontSign());
+    // S acts first: v * C = (v * S) * T.
+    mMatrix = t * s;
+
+    for (int row = 0; row < 3; ++row) {
+        int column = 0;
+        while (column < 2 && mMatrix.Get(row, column) == 0.0)
+            ++column;
+        mAxisMap = uint16_t(mAxisMap | (column << (2 * row)));
+        if (mMatrix.Get(row, column) < 0.0)
+            mAxisMap = uint16_t(mAxisMap | (1 << (6 + row)));
+    }
+    if (source.GetCoorSystem() != target.GetCoorSystem())
+        mAxisMap = uint16_t(mAxisMap | 0x200);
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ConvertTranslation(Vector v) const
+{
+    // The translation of C x T(v) x Transpose(C), read off the signed permutation directly.
+    return ConvertVector(v);
+}
+
+ZozMatrix ZozConversionMatrix::ConvertTransform(const ZozMatrix& m) const
+{
+    return mMatrix * m * mMatrix.Transpose();
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotationXYZ(Vector r) const
+{
+    ZozAMatrix rotation;
+    rotation.SetTRS(ZozVector4(), ConversionMatrixPoint(r), ZozVector4(1.0, 1.0, 1.0, 0.0));
+    return ConversionMatrixTriple(ZozAMatrix(ConvertTransform(ZozMatrix(rotation))).GetR());
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotation(Vector r, ZozEuler::EOrder from,
+                                                                      ZozEuler::EOrder to) const
+{
+    ZozAMatrix rotation;
+    ZozRotationOrder(from).V2M(rotation, ConversionMatrixPoint(r));
+    ZozVector4 angles;
+    ZozRotationOrder(to).M2V(angles, ZozAMatrix(ConvertTransform(ZozMatrix(rotation))));
+    return ConversionMatrixTriple(angles);
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::CustomConvertPostRotation(Vector r, const ZozMatrix& k) const
+{
+    ZozAMatrix rotation;
+    rotation.SetTRS(ZozVector4(), ConversionMatrixPoint(r), ZozVector4(1.0, 1.0, 1.0, 0.0));
+    // Transpose(C) acts first, k last.
+    ZozMatrix m = ZozMatrix(rotation) * mMatrix.Transpose();
+    if (HandednessChanges())
+        m = k * m;
+    return ConversionMatrixTriple(ZozAMatrix(m).GetR());
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ConvertScale(Vector v) const
+{
+    Vector result;
+    for (int j = 0; j < 3; ++j)
+        result[TargetAxis(j)] = v[j];
+    return result;
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ConvertVector(Vector v) const
+{
+    Vector result;
+    for (int j = 0; j < 3; ++j)
+        result[TargetAxis(j)] = Sign(j) * v[j];
+    return result;
+}
+
+ZozEuler::EOrder ZozConversionMatrix::ConvertRotationOrder(ZozEuler::EOrder order) const
+{
+    if (order < ZozEuler::eOrderXYZ || order > ZozEuler::eOrderZYX)
+        return order;
+    const int first = TargetAxis(kConversionMatrixOrderAxes[order][0]);
+    const int second = TargetAxis(kConversionMatrixOrderAxes[order][1]);
+    for (int candidate = 0; candidate < 6; ++candidate)
+        if (kConversionMatrixOrderAxes[candidate][0] == first && kConversionMatrixOrderAxes[candidate][1] == second)
+            return ZozEuler::EOrder(candidate);
+    return order;
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::TranslationIndexVector() const
+{
+    return ConvertTranslation(Vector(1.0, 2.0, 3.0));
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::ScaleIndexVector() const
+{
+    return ConvertScale(Vector(1.0, 2.0, 3.0));
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::RotationIndexVector(ZozEuler::EOrder from, ZozEuler::EOrder to) const
+{
+    return ConvertEulerRotation(Vector(1.0, 2.0, 3.0), from, to);
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::RotationIndexVectorXYZ() const
+{
+    return ConvertEulerRotationXYZ(Vector(1.0, 2.0, 3.0));
+}
+
+void ZozConversionMatrix::MatchIndex(const Vector& q, int sourceComponent, int& targetComponent, bool& negated)
+{
+    auto matches = [&](int k) { return std::fabs(std::fabs(q[k]) - (sourceComponent + 1)) < 0.49; };
+    targetComponent = matches(2) ? 2 : matches(1) ? 1 : 0;
+    negated = q[targetComponent] < 0.0;
+}
+
+void ZozConversionMatrix::ConvertLimits(ZozLimits& limits, const Vector& q)
+{
+    const ZozDouble3 min = limits.GetMin();
+    const ZozDouble3 max = limits.GetMax();
+    bool minActive[3], maxActive[3];
+    limits.GetMinActive(minActive[0], minActive[1], minActive[2]);
+    limits.GetMaxActive(maxActive[0], maxActive[1], maxActive[2]);
+
+    ZozDouble3 newMin(0.0, 0.0, 0.0), newMax(0.0, 0.0, 0.0);
+    bool newMinActive[3] = {false, false, false}, newMaxActive[3] = {false, false, false};
+    for (int j = 0; j < 3; ++j) {
+        int k = 0;
+        bool negated = false;
+        MatchIndex(q, j, k, negated);
+        if (negated) {
+            newMin[k] = -max[j];
+            newMax[k] = -min[j];
+            newMinActive[k] = maxActive[j];
+            newMaxActive[k] = minActive[j];
+        } else {
+            newMin[k] = min[j];
+            newMax[k] = max[j];
+            newMinActive[k] = minActive[j];
+            newMaxActive[k] = maxActive[j];
+        }
+    }
+    limits.SetMin(newMin);
+    limits.SetMax(newMax);
+    limits.SetMinActive(newMinActive[0], newMinActive[1], newMinActive[2]);
+    limits.SetMaxActive(newMaxActive[0], newMaxActive[1], newMaxActive[2]);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Properties and their curves
+
+ZozConversionMatrix::Vector ZozConversionMatrix::Convert(const ValueConversion& conversion, Vector v) const
+{
+    switch (conversion.mKind) {
+    case ValueConversion::eTranslation:
+        return ConvertTranslation(v);
+    case ValueConversion::eRotation:
+        return ConvertEulerRotation(v, conversion.mFrom, conversion.mTo);
+    case ValueConversion::eRotationXYZ:
+        return ConvertEulerRotationXYZ(v);
+    case ValueConversion::eScale:
+        return ConvertScale(v);
+    case ValueConversion::eVector:
+        return ConvertVector(v);
+    }
+    return v;
+}
+
+ZozConversionMatrix::Vector ZozConversionMatrix::IndexVector(const ValueConversion& conversion) const
+{
+    switch (conversion.mKind) {
+    case ValueConversion::eRotation:
+        return RotationIndexVector(conversion.mFrom, conversion.mTo);
+    case ValueConversion::eRotationXYZ:
+        return RotationIndexVectorXYZ();
+    case ValueConversion::eScale:
+        return ScaleIndexVector();
+    case ValueConversion::eTranslation:
+    case ValueConversion::eVector:
+        break;
+    }
+    return TranslationIndexVector();
+}
+
+void ZozConversionMatrix::ConvertTranslationProperty(ZozProperty& p) const
+{
+    ConvertDouble3Property(p, ValueConversion{ValueConversion::eTranslation}, eMoveChannels);
+}
+
+void ZozConversionMatrix::ConvertRotationProperty(ZozProperty& p, ZozEuler::EOrder from, ZozEuler::EOrder to) const
+{
+    ConvertDouble3Property(p, ValueConversion{ValueConversion::eRotation, from, to}, eMoveChannels);
+}
+
+void ZozConversionMatrix::ConvertRotationProperty(ZozProperty& p) const
+{
+    // Euler angles whose axes change place cannot be moved channel by channel: the curves are resampled.
+    ConvertDouble3Property(p, ValueConversion{ValueConversion::eRotationXYZ}, KeepsAxes() ? eMoveChannels : eResample);
+}
+
+void ZozConversionMatrix::ConvertScaleProperty(ZozProperty& p) const
+{
+    ConvertDouble3Property(p, ValueConversion{ValueConversion::eScale}, eMoveChannels);
+}
+
+void ZozConversionMatrix::ConvertVectorProperty(ZozProperty& p) const
+{
+    ConvertDouble3Property(p, ValueConversion{ValueConversion::eVector}, eMoveChannels);
+}
+
+void ZozConversionMatrix::ConvertDouble3Property(ZozProperty& p, const ValueConversion& conversion,
+                                                 ECurveHandling handling) const
+{
+    if (!p.IsValid())
+        return;
+    const ZozDouble3 value = p.Get<ZozDouble3>();
+    p.Set(Convert(conversion, value));
+    if (!p.GetFlag(ZozPropertyFlags::eAnimatable))
+        return;
+
+    ZozArray<ZozAnimCurveNode*> nodes;
+    GetCurveNodesFromProperty(p, nodes);
+    for (int i = 0; i < nodes.GetCount(); ++i) {
+        if (handling == eMoveChannels)
+            ConvertDouble3AnimCurveNode(*nodes[i], conversion);
+        else
+            ConvertXYZRotationAnimCurveNode(*nodes[i]);
+    }
+}
+
+void ZozConversionMatrix::GetCurveNodesFromProperty(ZozProperty& p, ZozArray<ZozAnimCurveNode*>& set)
+{
+    // The class lives in a higher layer; its record is found by name and lasts for the whole process.
+    static ZozClassId sCurveNodeClass;
+    if (!sCurveNodeClass.IsValid())
+        sCurveNodeClass = ZozClassRegistry::FindClass("ZozAnimCurveNode");
+    if (!sCurveNodeClass.IsValid())
+        return;
+    const ZozCriteria criteria = ZozCriteria::ObjectType(sCurveNodeClass);
+    const int count = p.GetSrcObjectCount(criteria);
+    for (int i = 0; i < count; ++i) {
+        ZozAnimCurveNode* node = ZozObjectAs<ZozAnimCurveNode>(p.GetSrcObject(criteria, i));
+        if (!node)
+            continue;
+        ZozAnimCurveNode** begin = set.GetArray();
+        ZozAnimCurveNode** end = begin + set.GetCount();
+        ZozAnimCurveNode** at = std::lower_bound(begin, end, node, std::less<ZozAnimCurveNode*>());
+        if (at != end && *at == node)
+            continue;
+        set.InsertAt(int(at - begin), node);
+    }
+}
+
+void ZozConversionMatrix::ConvertAxes(int channels[3], bool negations[3], const Vector& q)
+{
+    for (int j = 0; j < 3; ++j) {
+        channels[j] = -1;
+        negations[j] = false;
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            if (std::fabs(std::fabs(q[k]) - (j + 1)) < 0.49) {
+                channels[j] = k;
+                negations[j] = q[k] < 0.0;
+            }
+}
+
+void ZozConversionMatrix::ConvertChannelDefaults(ZozAnimCurveNode& node, const ValueConversion& conversion) const
+{
+    const ZozConversionMatrixServices& services = ConversionMatrixServices();
+    if (!services.mGetChannelValue)
+        return;
+    Vector defaults(0.0, 0.0, 0.0);
+    bool exists[3];
+    for (unsigned int j = 0; j < 3; ++j)
+        exists[j] = services.mGetChannelValue(node, j, defaults[int(j)]);
+    const Vector converted = Convert(conversion, defaults);
+    if (!services.mSetChannelValue)
+        return;
+    for (unsigned int j = 0; j < 3; ++j)
+        if (exists[j])
+            services.mSetChannelValue(node, j, converted[int(j)]);
+}
+
+void ZozConversionMatrix::ConvertDouble3AnimCurveNode(ZozAnimCurveNode& node, const ValueConversion& conversion) const
+{
+    const ZozConversionMatrixServices& services = ConversionMatrixServices();
+    ZozAnimCurve* curves[3] = {nullptr, nullptr, nullptr};
+    if (services.mGetCurve)
+        for (unsigned int j = 0; j < 3; ++j)
+            curves[j] = services.mGetCurve(node, j);
+
+    ConvertChannelDefaults(node, conversion);
+
+    int channels[3];
+    bool negations[3];
+    ConvertAxes(channels, negations, IndexVector(conversion));
+
+    // Without both connection entries a curve that was detached could not be put back.
+    if (!services.mDisconnectCurve || !services.mConnectCurve)
+        return;
+    for (unsigned int j = 0; j < 3; ++j)
+        if (curves[j])
+            services.mDisconnectCurve(node, j, *curves[j]);
+    for (int j = 0; j < 3; ++j) {
+        if (!curves[j])
+            continue;
+        if (negations[j] && services.mNegateKeys && services.mKeyGetCount && services.mKeyGetCount(*curves[j]) > 0)
+            services.mNegateKeys(*curves[j]);
+        // A source channel that no component matches keeps its curve rather than losing it.
+        services.mConnectCurve(node, unsigned(channels[j] >= 0 ? channels[j] : j), *curves[j]);
+    }
+}
+
+void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node) const
+{
+    const ZozConversionMatrixServices& services = ConversionMatrixServices();
+    if (!services.mGetCurve)
+        return;
+    ZozAnimCurve* curves[3];
+    for (unsigned int j = 0; j < 3; ++j)
+        curves[j] = services.mGetCurve(node, j);
+    if (!curves[0] && !curves[1] && !curves[2])
+        return;
+    for (unsigned int j = 0; j < 3; ++j)
+        if (!curves[j] && services.mCreateCurve)
+            curves[j] = services.mCreateCurve(node, j);
+
+    ConvertChannelDefaults(node, ValueConversion{ValueConversion::eRotationXYZ});
+
+    if (!services.mKeyGetCount || !services.mKeyGetTime || !services.mEvaluate || !services.mSetLinearKey)
+        return;
+    std::vector<int64_t> times;
+    for (ZozAnimCurve* curve : curves) {
+        if (!curve)
+            continue;
+        const int count = services.mKeyGetCount(*curve);
+        for (int i = 0; i < count; ++i)
+            times.push_back(services.mKeyGetTime(*curve, i).Get());
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+
+    for (int64_t tick : times) {
+        const ZozTime time(tick);
+        // Keys written for earlier times are already in place when this one is evaluated.
+        Vector angles(0.0, 0.0, 0.0);
+        for (int j = 0; j < 3; ++j)
+            if (curves[j])
+                angles[j] = services.mEvaluate(*curves[j], time);
+        const Vector converted = ConvertEulerRotationXYZ(angles);
+        for (int j = 0; j < 3; ++j)
+            if (curves[j])
+                services.mSetLinearKey(*curves[j], time, float(converted[j]));
+    }
+    if (services.mUnroll)
+        services.mUnroll(node);
+}
+
+} // namespace zudavi
