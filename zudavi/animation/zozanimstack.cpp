@@ -208,7 +208,9 @@ bool ZozAnimStack::BakeLayers(ZozAnimEvaluator* evaluator, ZozTime start, ZozTim
     }
 
     ZozAnimLayer* baseLayer = GetMember<ZozAnimLayer>(0);
-    ZozArray<char> baked(found.mFirstOfProperty.GetCount());
+    ZozArray<char> baked;
+    for (int p = 0; p < found.mFirstOfProperty.GetCount(); ++p)
+        baked.Add(0);
     for (int p = 0; p < found.mFirstOfProperty.GetCount(); ++p) {
         int nodesOfProperty = 0;
         bool onlyBase = true;
