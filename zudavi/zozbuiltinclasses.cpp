@@ -27,6 +27,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -430,6 +431,9 @@ void ZozInstallServices()
     scene.mResetAnimStack = [](ZozAnimStack& stack, const ZozTakeInfo& take) { stack.Reset(&take); };
     ZozServices<ZozSceneServices>::Set(scene);
     ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
+    ZozCurveServices curve;
+    curve.mWithRecordStream = &ZozIOCurveStream::With;
+    ZozServices<ZozCurveServices>::Set(curve);
 }
 
 void ZozManager::ClassInit()

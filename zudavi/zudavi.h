@@ -198,6 +198,7 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"

@@ -233,3 +233,31 @@ TEST_F(KFCurveStoreTest, ArraysIntoALockedCurveStillGetRoom)
     EXPECT_GE(curve->KeyGetCapacity(), 3000);
     EXPECT_TRUE(curve->CheckCurve());
 }
+
+TEST_F(KFCurveStoreTest, EqualRunsShareOneAttributeAfterReading)
+{
+    const int64_t times[] = {0, 10, 20, 30, 40};
+    const uint32_t weights = 218434821u;
+    // Runs: user, the same user again, the default content, the default content again, the default content
+    // first of all in a second file.
+    const uint32_t flags[] = {0x408, 0x408, 0x2108, 0x2108};
+    const uint32_t words[16] = {0, 0, weights, 0, 0, 0, weights, 0, 0, 0, weights, 0, 0, 0, weights, 0};
+    const uint32_t counts[] = {1, 1, 2, 1};
+    KFCurveKeyAttrManager* pool = KFCurve::smGlobalKeyAttrMemoryPool;
+    int before = pool->GetAllocationCount();
+    KFCurve* curve = NewCurve();
+    ASSERT_TRUE(curve->KeyArraysSet(times, 5, false, nullptr, nullptr, 0, flags, 4, words, 16, counts, 4));
+    EXPECT_EQ(curve->KeyGetAttr(0), curve->KeyGetAttr(1));
+    EXPECT_EQ(curve->KeyGetAttr(0)->mRefCount, 2);
+    EXPECT_EQ(curve->KeyGetAttr(2), pool->GetDefaultKeyAttr());
+    EXPECT_EQ(curve->KeyGetAttr(4), pool->GetDefaultKeyAttr());
+    EXPECT_EQ(pool->GetAllocationCount() - before, 1);
+
+    // The first run keeps an attribute of its own, as the merge never replaces the first key's.
+    const uint32_t first[] = {0x2108};
+    const uint32_t one[] = {5};
+    KFCurve* plain = NewCurve();
+    ASSERT_TRUE(plain->KeyArraysSet(times, 5, false, nullptr, nullptr, 0, first, 1, words + 8, 4, one, 1));
+    EXPECT_NE(plain->KeyGetAttr(0), pool->GetDefaultKeyAttr());
+    EXPECT_EQ(plain->KeyGetAttr(0)->mRefCount, 5);
+}

@@ -668,6 +668,10 @@ public:
     static int ExtrapolationFromLetter(char letter);
 
 private:
+    // One walk over the keys for the array form: times (converted to the legacy unit when asked) and values of
+    // count elements, and the runs; flags and counts need room for count elements, words for 4 x count.
+    int KeyArraysGet(int64_t* times, float* values, bool toLegacy, uint32_t* flags, uint32_t* words,
+                     uint32_t* counts) const;
     void KeyListReadOne(KFCurveKeyListReader& reader, int version, char firstType, char& previousLetter,
                         ZozArray<int>& bad);
     // The previous key's next-left data is about to change: it gets an attribute of its own first.

@@ -80,28 +80,56 @@ uint32_t StoreFloatAsWord(float value)
 int KFCurve::KeyAttrRunCount() const
 {
     int runs = 0;
-    for (int i = 0; i < mKeyCount; ++i)
-        if (i == 0 || Key(i).mAttr != Key(i - 1).mAttr)
-            ++runs;
+    const KPriFCurveKeyAttr* previous = nullptr;
+    for (int b = 0; b * sKeysPerBlock < mKeyCount; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        int count = mKeyCount - b * sKeysPerBlock < sKeysPerBlock ? mKeyCount - b * sKeysPerBlock : sKeysPerBlock;
+        for (int j = 0; j < count; ++j) {
+            if ((b == 0 && j == 0) || block[j].mAttr != previous)
+                ++runs;
+            previous = block[j].mAttr;
+        }
+    }
     return runs;
 }
 
 void KFCurve::KeyAttrRunsGet(uint32_t* flags, uint32_t* words, uint32_t* counts) const
 {
+    KeyArraysGet(nullptr, nullptr, false, flags, words, counts);
+}
+
+int KFCurve::KeyArraysGet(int64_t* times, float* values, bool toLegacy, uint32_t* flags, uint32_t* words,
+                          uint32_t* counts) const
+{
+    // Block by block: the keys of one block lie together, the blocks do not.
     int run = -1;
-    for (int i = 0; i < mKeyCount; ++i) {
-        const KPriFCurveKeyAttr* attr = Key(i).mAttr;
-        if (i > 0 && attr == Key(i - 1).mAttr) {
-            ++counts[run];
-            continue;
+    const KPriFCurveKeyAttr* previous = nullptr;
+    for (int b = 0; b * sKeysPerBlock < mKeyCount; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        int first = b * sKeysPerBlock;
+        int count = mKeyCount - first < sKeysPerBlock ? mKeyCount - first : sKeysPerBlock;
+        if (times) {
+            for (int j = 0; j < count; ++j) {
+                int64_t t = block[j].mTime.Get();
+                times[first + j] = toLegacy ? ZozTCToLegacy(t) : t;
+                values[first + j] = block[j].mValue;
+            }
         }
-        ++run;
-        KPriFCurveKeyAttr content = attr ? *attr : KPriFCurveKeyAttr{};
-        flags[run] = uint32_t(content.mFlags);
-        for (int w = 0; w < 4; ++w)
-            words[4 * run + w] = StoreFloatAsWord(content.mData[w]);
-        counts[run] = 1;
+        for (int j = 0; j < count; ++j) {
+            const KPriFCurveKeyAttr* attr = block[j].mAttr;
+            if (run >= 0 && attr == previous) {
+                ++counts[run];
+                continue;
+            }
+            ++run;
+            previous = attr;
+            KPriFCurveKeyAttr content = attr ? *attr : KPriFCurveKeyAttr{};
+            flags[run] = uint32_t(content.mFlags);
+            std::memcpy(words + 4 * run, content.mData, sizeof(content.mData));
+            counts[run] = 1;
+        }
     }
+    return run + 1;
 }
 
 void KFCurve::KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink sink, void* context)
@@ -258,22 +286,21 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
     if (!IsLocked())
         InitBuffers(timeCount, false);
     EnsureStorage(timeCount);
-    for (int i = 0; i < timeCount; ++i) {
-        KPriFCurveKey& key = Key(i);
-        key.mTime = ZozTime(fromLegacy ? ZozTCFromLegacy(times[i]) : times[i]);
-        key.mValue = 0.0f;
-        key.mAttr = nullptr;
-    }
-    mKeyCount = timeCount;
-
-    if (values || doubleValues) {
-        if (valueCount != timeCount) {
-            sound = false;
-        } else {
-            for (int i = 0; i < timeCount; ++i)
-                Key(i).mValue = values ? values[i] : float(doubleValues[i]);
+    bool valuesFit = (values || doubleValues) && valueCount == timeCount;
+    if ((values || doubleValues) && !valuesFit)
+        sound = false;
+    for (int b = 0; b * sKeysPerBlock < timeCount; ++b) {
+        KPriFCurveKey* block = mBlocks[b];
+        int first = b * sKeysPerBlock;
+        int count = timeCount - first < sKeysPerBlock ? timeCount - first : sKeysPerBlock;
+        for (int j = 0; j < count; ++j) {
+            int64_t t = times[first + j];
+            block[j].mTime = ZozTime(fromLegacy ? ZozTCFromLegacy(t) : t);
+            block[j].mValue = !valuesFit ? 0.0f : values ? values[first + j] : float(doubleValues[first + j]);
+            block[j].mAttr = nullptr;
         }
     }
+    mKeyCount = timeCount;
 
     int runs = flagCount;
     if (runs < 1 || !flags) {
@@ -285,6 +312,11 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
         sound = false;
     bool countsFit = counts && countCount == runs;
     int key = 0;
+    // Equal neighbours share as the attribute merge over the whole curve would make them: a run equal to the one
+    // before it takes that one's attribute, else one equal to the pool's default attribute takes that (never the
+    // first run), so that reading allocates only the attributes the curve keeps.
+    KPriFCurveKeyAttr* fallback = smGlobalKeyAttrMemoryPool ? DefaultAttr() : nullptr;
+    KPriFCurveKeyAttr* previous = nullptr;
     for (int r = 0; r < runs; ++r) {
         // Each attribute counts the keys it actually got; the file's count only says how many to give.
         int64_t wanted = countsFit ? int64_t(counts[r]) : 1;
@@ -292,14 +324,26 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
         int got = int(wanted < room ? wanted : room);
         if (got <= 0)
             continue;
-        KPriFCurveKeyAttr* attr = NewAttr();
-        attr->mFlags = int(flags[r]);
+        KPriFCurveKeyAttr content{};
+        content.mFlags = int(flags[r]);
         if (dataFits)
             for (int w = 0; w < 4; ++w)
-                attr->mData[w] = StoreWordAsFloat(words[4 * r + w]);
-        attr->mRefCount = got;
-        for (int j = 0; j < got; ++j)
-            Key(key++).mAttr = attr;
+                content.mData[w] = StoreWordAsFloat(words[4 * r + w]);
+        KPriFCurveKeyAttr* attr;
+        if (previous && previous->IsEqual(content)) {
+            attr = previous;
+        } else if (previous && fallback && fallback->IsEqual(content)) {
+            attr = fallback;
+        } else {
+            attr = NewAttr();
+            attr->mFlags = content.mFlags;
+            std::memcpy(attr->mData, content.mData, sizeof(content.mData));
+            attr->mRefCount = 0;
+        }
+        attr->mRefCount += got;
+        previous = attr;
+        for (int end = key + got; key < end; ++key)
+            mBlocks[key / sKeysPerBlock][key % sKeysPerBlock].mAttr = attr;
     }
     int64_t total = 0;
     for (int r = 0; countsFit && r < runs; ++r)
@@ -395,20 +439,14 @@ bool KFCurve::ZozStore(KFCurveRecordStream& stream, bool onlyDefaults, bool writ
 void KFCurve::ZozStorePriKeyAndAttrArrays(KFCurveRecordStream& stream, ZozStoreVersionID version)
 {
     int n = mKeyCount;
-    int runs = KeyAttrRunCount();
     auto times = StoreScratch<int64_t>(n);
     auto values = StoreScratch<float>(n);
-    auto flags = StoreScratch<uint32_t>(runs);
-    auto words = StoreScratch<uint32_t>(4 * runs);
-    auto counts = StoreScratch<uint32_t>(runs);
-    bool legacy = stream.NeedTCConversion();
-    for (int i = 0; i < n; ++i) {
-        const KPriFCurveKey& key = Key(i);
-        times.get()[i] = legacy ? ZozTCToLegacy(key.mTime.Get()) : key.mTime.Get();
-        values.get()[i] = key.mValue;
-    }
-    if (runs > 0)
-        KeyAttrRunsGet(flags.get(), words.get(), counts.get());
+    // Room for a run per key: one walk over the keys fills everything.
+    auto flags = StoreScratch<uint32_t>(n);
+    auto words = StoreScratch<uint32_t>(4 * n);
+    auto counts = StoreScratch<uint32_t>(n);
+    int runs =
+        KeyArraysGet(times.get(), values.get(), stream.NeedTCConversion(), flags.get(), words.get(), counts.get());
     bool text = !stream.IsBinary();
     // Text files keep the bit patterns of the weight and velocity words as integers, except in version 4007.
     bool integers = text && version != 4007;
@@ -460,7 +498,9 @@ bool KFCurve::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults
     ZozArray<int> bad;
     if (version >= 4007) {
         ZozRetrievePriKeyAndAttrArrays(stream, version);
-        KeyGetUnassigned(bad);
+        // Only the last keys can be left without an attribute.
+        if (mKeyCount > 0 && !Key(mKeyCount - 1).mAttr)
+            KeyGetUnassigned(bad);
     } else {
         int count = stream.ReadI("KeyCount", 0);
         if (count > 0 && stream.ReadBegin("Key")) {
@@ -483,7 +523,9 @@ bool KFCurve::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults
     mEvent.Clear();
     KeyModifyEnd();
     mFlags |= eCallbacksLive;
-    KeyAttrShrink(0, mKeyCount);
+    // The array form merged its runs while assigning them.
+    if (version < 4007)
+        KeyAttrShrink(0, mKeyCount);
     return true;
 }
 
