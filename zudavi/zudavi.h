@@ -178,6 +178,7 @@
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvekeylist.h"
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/animation/zozanimcurve.h"
