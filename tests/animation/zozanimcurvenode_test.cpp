@@ -1,6 +1,7 @@
 // Curve nodes: typed creation and channel names, lookups, curves on channels, evaluation, and the stacks' curves.
 
 #include "tests/animation/anim_scene_fixture.h"
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/objects/zozdatatype.h"
 
 using namespace zudavi;
@@ -147,6 +148,70 @@ TEST_F(AnimCurveNodeTest, CompositeNodes)
     Keyed(child, 0, {{0.0, 1.0f}});
     EXPECT_FALSE(parent->IsAnimated(false));
     EXPECT_TRUE(parent->IsAnimated(true));
+}
+
+} // namespace
+
+namespace {
+
+class AnimCurveNodeLegacyTest : public zudavi_test::AnimSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimSceneTest::SetUp();
+        mNode->LclTranslation.Set(ZozDouble3(1, 2, 3));
+        mCurveNode = mBase->CreateCurveNode(mNode->LclTranslation);
+        mX = Keyed(mCurveNode, 0, {{0.0, 0.0f}, {1.0, 4.0f}});
+    }
+
+    ZozAnimCurveNode* mCurveNode = nullptr;
+    ZozAnimCurve* mX = nullptr;
+};
+
+TEST_F(AnimCurveNodeLegacyTest, ViewSharesTheChannelEngines)
+{
+    KFCurveNode* view = mCurveNode->GetKFCurveNode();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(mCurveNode->GetKFCurveNode(true), view);
+    ASSERT_EQ(view->GetCount(), 3);
+    KFCurve* xEngine = static_cast<ZozAnimCurveKFCurve*>(mX)->GetKFCurve();
+    EXPECT_EQ(view->Get(0)->FCurveGet(), xEngine);
+    // Channels without a curve get engines of the view's own, valued like the channel.
+    ASSERT_NE(view->Get(2)->FCurveGet(), nullptr);
+    EXPECT_EQ(view->Get(2)->FCurveGet()->GetValue(), 3.0f);
+    // Building the view gave the channel curve its channel's value as default.
+    EXPECT_EQ(xEngine->GetValue(), 1.0f);
+    EXPECT_EQ(mCurveNode->SyncChannelsWithKFCurve(), 3u);
+    EXPECT_EQ(mCurveNode->GetChannel(2u).Get<double>(), 3.0);
+}
+
+// Built, evaluated and released, then the node and its curves go in either order: the view never destroys a
+// channel curve's engine (the sanitizer would report it).
+TEST_F(AnimCurveNodeLegacyTest, ReleaseAndDestroyInBothOrders)
+{
+    for (bool nodeFirst : {true, false}) {
+        if (!nodeFirst) {
+            mCurveNode = mBase->CreateCurveNode(mNode->LclRotation);
+            mX = Keyed(mCurveNode, 0, {{0.0, 10.0f}, {1.0, 20.0f}});
+        }
+        ASSERT_TRUE(mCurveNode->SetQuaternionInterpolation(3));
+        double values[3] = {};
+        mCurveNode->Evaluate(values, Sec(0.5));
+        ASSERT_NE(mCurveNode->GetKFCurveNode(true), nullptr);
+        EXPECT_EQ(mCurveNode->ReleaseKFCurveNode(), nullptr);
+        EXPECT_EQ(mCurveNode->GetKFCurveNode(true), nullptr);
+        mCurveNode->GetKFCurveNode();
+        if (nodeFirst) {
+            mCurveNode->Destroy();
+            EXPECT_EQ(mX->KeyGetCount(), 2);
+            EXPECT_EQ(mX->Evaluate(Sec(1)), 4.0f);
+            mX->Destroy();
+        } else {
+            mX->Destroy();
+            mCurveNode->Destroy();
+        }
+    }
 }
 
 } // namespace
