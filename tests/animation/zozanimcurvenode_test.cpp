@@ -124,7 +124,7 @@ TEST_F(AnimCurveNodeTest, CurvesOnChannels)
     node->Evaluate(values, Sec(2));
     EXPECT_EQ(values[0], 0.0);
     EXPECT_EQ(values[1], 7.0);
-    ZozTimeSpan span(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+    ZozTimeSpan span{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
     EXPECT_FALSE(node->GetAnimationInterval(span));
     curve->KeyAdd(Sec(3));
     EXPECT_TRUE(node->GetAnimationInterval(span));
