@@ -26,8 +26,10 @@
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziocurvestream.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -404,6 +406,31 @@ ZozNodeServices NodeAnimationServices()
     return services;
 }
 
+// The skins and clusters that bind-pose validation compares, read from the geometry layer.
+ZozPoseServices PoseSkinServices()
+{
+    ZozPoseServices services;
+    services.mGetSkinClusters = [](ZozNode& node, ZozArray<ZozPoseSkinCluster>& clusters) {
+        ZozGeometry* geometry = node.GetGeometry();
+        if (!geometry)
+            return;
+        const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
+        for (int s = 0; s < skins; ++s) {
+            const ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+            for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+                const ZozCluster* cluster = skin->GetCluster(c);
+                if (!cluster)
+                    continue;
+                ZozPoseSkinCluster record{const_cast<ZozNode*>(cluster->GetLink()), ZozAMatrix(), ZozAMatrix()};
+                cluster->GetTransformMatrix(record.mTransform);
+                cluster->GetTransformLinkMatrix(record.mTransformLink);
+                clusters.Add(record);
+            }
+        }
+    };
+    return services;
+}
+
 } // namespace
 
 void ZozInstallServices()
@@ -421,7 +448,19 @@ void ZozInstallServices()
     manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
     manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
     manager.mResetEvaluator = [](ZozAnimEvaluator* evaluator) { evaluator->Reset(); };
+    manager.mCreateIOPluginRegistry = [] { return ZozNew<ZozIOPluginRegistry>(); };
+    manager.mDestroyIOPluginRegistry = [](ZozIOPluginRegistry* registry) { ZozDelete(registry); };
+    manager.mFillIOSettingsForReaders = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForReadersRegistered(settings);
+    };
+    manager.mFillIOSettingsForWriters = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
+        registry.FillIOSettingsForWritersRegistered(settings);
+    };
     ZozServices<ZozManagerServices>::Set(manager);
+    ZozIOServices io;
+    // The header extension marks files of writers that plug-ins registered.
+    io.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
+    ZozServices<ZozIOServices>::Set(io);
     // Implementation filters come with their layer.
     ZozServices<ZozObjectServices>::Set(ZozObjectServices());
     ZozXRefManagerServices xref;
@@ -431,6 +470,7 @@ void ZozInstallServices()
     scene.mResetAnimStack = [](ZozAnimStack& stack, const ZozTakeInfo& take) { stack.Reset(&take); };
     ZozServices<ZozSceneServices>::Set(scene);
     ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
+    ZozServices<ZozPoseServices>::Set(PoseSkinServices());
     ZozCurveServices curve;
     curve.mWithRecordStream = &ZozIOCurveStream::With;
     ZozServices<ZozCurveServices>::Set(curve);

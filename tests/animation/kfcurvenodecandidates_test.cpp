@@ -188,3 +188,32 @@ TEST_F(KFCurveNodeTest, CandidateStateRestorePrunesNewLayers)
     EXPECT_EQ(state.mLayerState->mLayerID, 2);
     EXPECT_EQ(state.mLayerState->mLayerState, nullptr);
 }
+
+TEST_F(KFCurveNodeTest, WarpedTotalsSplitAtTheirOwnTime)
+{
+    KFCurveNode* node = Keep(Compound(KDataTypeLclTranslation::DataType, "T", 0, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        Keys(node->Get(i), {{0, 1.0f}, {8, 1.0f}});
+    // Twice as fast: 1 s is read at 2 s.
+    KFCurveNode* warp = KFCurveNodeCreate("Warp", KDataTypeTimeWarp::DataType);
+    warp->FCurveSet(KFCurveCreate());
+    Keys(warp, {{0, 0.0f, kLinear}, {10, 20.0f, kLinear}});
+    ASSERT_TRUE(node->TimeWarpSet(warp));
+    double total[3] = {5, 6, 7};
+    node->CandidateSet(Sec(1), total, 1);
+    EXPECT_EQ(node->GetCandidateTotalTime(), Sec(2));
+    node->FromTotalCandidateToSpecificCandidate(1);
+    ASSERT_NE(node->LayerGet(1), nullptr);
+    KFCurve* layerX = node->LayerGet(1)->Get(0)->FCurveGet();
+    EXPECT_EQ(layerX->CandidateGetTime(), Sec(2));
+    EXPECT_NEAR(layerX->CandidateGet(), 4.0, 1e-5);
+
+    // Keying puts the layer's key at the warped time, once.
+    node->CandidateSet(Sec(1), total, 1);
+    node->CandidateKey(nullptr, 1, nullptr, false, kKeyCubic, kKeyAuto, 0, true, Sec(1), 0.0);
+    ASSERT_EQ(layerX->KeyGetCount(), 1);
+    EXPECT_EQ(layerX->KeyGetTime(0), Sec(2));
+    double values[3];
+    node->GeneralEvaluate(values, Sec(1));
+    EXPECT_NEAR(values[1], 6.0, 1e-4);
+}

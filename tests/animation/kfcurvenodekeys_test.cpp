@@ -5,6 +5,8 @@
 
 #include "zudavi/base/zozvector4.h"
 
+#include <cmath>
+
 using namespace zudavi;
 using namespace zudavi_test;
 
@@ -232,4 +234,23 @@ TEST_F(KFCurveNodeKeysTest, RangeCopyDeleteAndReplace)
     double values[3];
     destination->Evaluate(values, Sec(1.5));
     EXPECT_NEAR(values[0], 375.0, 1e-3);
+}
+
+TEST_F(KFCurveNodeKeysTest, LayersInNextKeyTimesAndSampledData)
+{
+    KFCurveNode* node = Channels({{{0, 4}}});
+    node->CreateLayerAt(1);
+    Keys(node->LayerGet(1)->Get(1), {{2, 1.0f}});
+    EXPECT_EQ(node->GetNextKeyTime(Sec(1)), Sec(4));
+    EXPECT_EQ(node->GetNextKeyTime(Sec(1), nullptr, true), Sec(2));
+
+    KFCurveNode* sampled = Keep(Compound(KDataTypeLclTranslation::DataType, "T", 0, 0, 0));
+    KFCurve* curve = sampled->Get(2)->FCurveGet();
+    for (int i = 0; i < 20; ++i) {
+        KFCurveKey key(ZozTime(i * (ZozTime::sTicksPerSecond / 30)), float(std::sin(i * 0.2)));
+        curve->KeyAdd(key.mTime, key);
+    }
+    EXPECT_EQ(sampled->LookLikeSampledData(ZozTime(ZozTime::sTicksPerSecond / 30)),
+              curve->NormalsSeemsToComeFromAPlot());
+    EXPECT_FALSE(sampled->LookLikeSampledData(ZozTime(ZozTime::sTicksPerSecond / 60)));
 }

@@ -190,3 +190,26 @@ TEST_F(KFCurveNodeTest, ExtrapolationSettersRespectLocks)
     EXPECT_EQ(rotation->LayerGet(1)->GetRotationOrder(), ZozEuler::eOrderYZX);
     EXPECT_EQ(rotation->LayerGet(1)->GetUseQuaternion(), KFCURVENODE_QUAT_SLERP);
 }
+
+TEST_F(KFCurveNodeTest, ChainedWarpsEvaluateOnce)
+{
+    // The node reads its curve at warp(inner(t)): inner doubles the time, the outer warp adds one second.
+    KFCurveNode* node = Keep(Compound(KDataTypeLclTranslation::DataType, "T", 0, 0, 0));
+    Keys(node->Get(0), {{0, 0.0f, kLinear}, {10, 10.0f, kLinear}});
+    KFCurveNode* outer = KFCurveNodeCreate("Outer", KDataTypeTimeWarp::DataType);
+    outer->FCurveSet(KFCurveCreate());
+    Keys(outer, {{0, 1.0f, kLinear}, {10, 11.0f, kLinear}});
+    KFCurveNode* inner = KFCurveNodeCreate("Inner", KDataTypeTimeWarp::DataType);
+    inner->FCurveSet(KFCurveCreate());
+    Keys(inner, {{0, 0.0f, kLinear}, {10, 20.0f, kLinear}});
+    ASSERT_TRUE(outer->TimeWarpSet(inner));
+    ASSERT_TRUE(node->TimeWarpSet(outer));
+    EXPECT_FALSE(inner->TimeWarpSet(node));
+    EXPECT_FALSE(inner->TimeWarpSet(outer));
+    double values[3];
+    node->GeneralEvaluate(values, Sec(2));
+    EXPECT_NEAR(values[0], 5.0, 1e-4);
+    node->GeneralEvaluate(values, Sec(2), nullptr, true);
+    EXPECT_NEAR(values[0], 5.0, 1e-4);
+    EXPECT_EQ(node->GetCandidateTotalTime(), Sec(5));
+}

@@ -116,6 +116,10 @@ TEST(ZozIOFieldInstance, RefusesValuesOutsideTheBytes)
         ZozIOFieldInstance instance;
         std::string bytes = c.values;
         EXPECT_FALSE(instance.SetBufferValues(c.count, int(bytes.size()), bytes.data(), false, false)) << c.what;
+        // A refused record offers no values, so no getter reaches an offset that was never set.
+        EXPECT_EQ(instance.GetValueCount(), 0) << c.what;
+        EXPECT_EQ(instance.GetValueI(1, false), 0) << c.what;
+        EXPECT_EQ(instance.GetValueType(0), 'S') << c.what;
     }
     // Owned bytes are freed with the instance even when refused.
     ZozIOFieldInstance instance;

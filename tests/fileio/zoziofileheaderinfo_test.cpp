@@ -18,6 +18,22 @@ namespace {
 class ZozIOHeaderExtension : public zudavi_test::TimeStateTest
 {
 protected:
+    // The stand-in writers below are no objects: the registry is not asked about them, and a null entry
+    // answers genuine.
+    void SetUp() override
+    {
+        TimeStateTest::SetUp();
+        mSavedServices = zudavi::ZozServices<zudavi::ZozIOServices>::Get();
+        zudavi::ZozServices<zudavi::ZozIOServices>::Set(zudavi::ZozIOServices());
+    }
+    void TearDown() override
+    {
+        zudavi::ZozServices<zudavi::ZozIOServices>::Set(mSavedServices);
+        TimeStateTest::TearDown();
+    }
+
+    zudavi::ZozIOServices mSavedServices;
+
     // Writes through ProjectCreate with the info into memory, with a writer when asked.
     std::string Write(int version, ZozIOFileHeaderInfo* info, bool withWriter)
     {

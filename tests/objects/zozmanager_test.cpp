@@ -413,8 +413,9 @@ TEST_F(ZozManagerTest, DocumentsRegisterApartFromObjects)
     ZozObject* scene = NewOfClass(*mManager, "ZozScene", "scene");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(mManager->GetDocumentCount(), documents + 1);
-    // Only the objects the scene makes for itself (its members) join the objects.
-    EXPECT_EQ(mManager->GetObjectCount(), objects + scene->mRootProperty.GetSrcObjectCount());
+    // Only the objects the scene makes for itself join the objects: its members, and the seven producer cameras
+    // on nodes of their own outside the scene graph.
+    EXPECT_EQ(mManager->GetObjectCount(), objects + scene->mRootProperty.GetSrcObjectCount() + 14);
     EXPECT_EQ(ZozObjectOf(mManager->GetDocument(documents)), scene);
     scene->Destroy();
     EXPECT_EQ(mManager->GetDocumentCount(), documents);
@@ -516,10 +517,10 @@ TEST_F(ZozManagerTest, SceneDestroysEverythingBelowIt)
     int count = mManager->GetObjectCount();
     // b joined the scene as a member when it was made inside a, so it is a source of the scene as well.
     EXPECT_TRUE(scene->mRootProperty.IsConnectedSrcObject(b));
-    // a, b and the scene's own fixed objects.
+    // a, b and the scene's own fixed objects, and its producer cameras with their nodes.
     int members = scene->mRootProperty.GetSrcObjectCount();
     scene->Destroy();
-    EXPECT_EQ(mManager->GetObjectCount(), count - members);
+    EXPECT_EQ(mManager->GetObjectCount(), count - members - 14);
 }
 
 namespace zudavi_test {

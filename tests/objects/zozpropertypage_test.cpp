@@ -533,3 +533,29 @@ TEST(ZozPropertyPageAllocation, FailureAtAnyStepLeaksNothing)
         }
     }
 }
+
+// The comparison with the inherited value reads it into a scratch value of the given type; a read that runs out
+// of memory (a text conversion) must free that value.
+TEST_F(ZozPropertyPageTest, AFailedComparisonReadFreesItsScratchValue)
+{
+    ZozPropertyHandle first = On(mFirst, mVisibility);
+    const ZozString text("2.5");
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        bool failed = false;
+        {
+            zudavi_test::ScopedFailingAllocator failing(n);
+            try {
+                first.Set(&text, eZozString, true);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+        if (!failed)
+            break;
+        ++failures;
+        ASSERT_LT(n, 100);
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(Number(first), 2.5);
+}

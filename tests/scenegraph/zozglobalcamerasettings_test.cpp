@@ -2,6 +2,7 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -16,14 +17,12 @@ protected:
     ZozGlobalCameraSettings& Settings() { return mScene->GetCameraSettings(); }
 };
 
-// Settings whose slots a test fills by hand, each camera on a node of its own as the readers leave them.
+// Settings that also hold a switcher on a node of its own, as the readers leave them.
 class FilledSettings : public ZozGlobalCameraSettings
 {
 public:
     FilledSettings(ZozManager& manager, ZozScene& scene) : ZozGlobalCameraSettings(manager, scene)
     {
-        for (ZozCamera*& slot : mCameras)
-            slot = Attach(manager, ZozCamera::Create(&manager, ""));
         mCameraSwitcher = Attach(manager, ZozCameraSwitcher::Create(&manager, ""));
     }
     using ZozGlobalCameraSettings::mCameras;
@@ -42,9 +41,115 @@ TEST_F(CameraSettingsTest, NewSceneSettings)
     EXPECT_STREQ(Settings().GetDefaultCamera(), "Producer Perspective");
     EXPECT_EQ(Settings().GetDefaultViewingMode(), ZozGlobalCameraSettings::eStandard);
     EXPECT_EQ(Settings().GetCameraSwitcher(), nullptr);
-    EXPECT_EQ(Settings().GetCameraProducerPerspective(), nullptr);
-    EXPECT_EQ(Settings().GetCameraProducerBottom(), nullptr);
     EXPECT_FALSE(Settings().IsProducerCamera(nullptr));
+}
+
+TEST_F(CameraSettingsTest, ProducerCameras)
+{
+    struct Row
+    {
+        ZozCamera* camera;
+        const char* node;
+        int projection;
+        ZozDouble3 position;
+        ZozDouble3 up;
+    };
+    ZozGlobalCameraSettings& s = Settings();
+    const Row kRows[] = {
+        {s.GetCameraProducerPerspective(), "Producer Perspective", 0, {0, 75, 300}, {0, 1, 0}},
+        {s.GetCameraProducerFront(), "Producer Front", 1, {0, 0, 10000}, {0, 1, 0}},
+        {s.GetCameraProducerBack(), "Producer Back", 1, {0, 0, -10000}, {0, 1, 0}},
+        {s.GetCameraProducerLeft(), "Producer Left", 1, {-10000, 0, 0}, {0, 1, 0}},
+        {s.GetCameraProducerRight(), "Producer Right", 1, {10000, 0, 0}, {0, 1, 0}},
+        {s.GetCameraProducerTop(), "Producer Top", 1, {0, 10000, 0}, {0, 0, -1}},
+        {s.GetCameraProducerBottom(), "Producer Bottom", 1, {0, -10000, 0}, {0, 0, -1}},
+    };
+    for (const Row& row : kRows) {
+        ASSERT_NE(row.camera, nullptr) << row.node;
+        EXPECT_TRUE(s.IsProducerCamera(row.camera));
+        ZozNode* node = row.camera->GetNode(0);
+        ASSERT_NE(node, nullptr) << row.node;
+        EXPECT_STREQ(node->GetName(), row.node);
+        EXPECT_STREQ(row.camera->GetName(), "");
+        // Outside the scene graph: neither node nor camera is a member of the scene.
+        EXPECT_EQ(node->GetParent(), nullptr);
+        EXPECT_FALSE(mScene->mRootProperty.IsConnectedSrcObject(node));
+        EXPECT_FALSE(node->GetVisibility());
+        EXPECT_FALSE(node->Show.Get());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(row.camera->Position.Get()[i], row.position[i]) << row.node;
+            EXPECT_EQ(node->LclTranslation.Get()[i], row.position[i]) << row.node;
+            EXPECT_EQ(row.camera->UpVector.Get()[i], row.up[i]) << row.node;
+        }
+        EXPECT_EQ(row.camera->ProjectionType.Get(), row.projection) << row.node;
+        EXPECT_EQ(row.camera->FieldOfView.Get(), 40.0);
+        EXPECT_EQ(row.camera->FocalLength.Get(), 21.354493494969105);
+        EXPECT_EQ(row.camera->NearPlane.Get(), 0.1);
+        EXPECT_EQ(row.camera->FarPlane.Get(), 10000.0);
+    }
+
+    // Plain writes: a producer default is written as given, with no clamping and no plane ordering.
+    ZozCamera* loose = ZozCamera::Create(mManager, "loose");
+    loose->NearPlane.Set(50000.0);
+    s.SetProducerCameraDefaultSettings(loose, 1, ZozVector4(1, 2, 3), ZozVector4(0, 0, 1));
+    EXPECT_EQ(loose->NearPlane.Get(), 0.1);
+    EXPECT_EQ(loose->FarPlane.Get(), 10000.0);
+    EXPECT_EQ(loose->Position.Get()[2], 3.0);
+    s.SetProducerCameraDefaultSettings(nullptr, 0, ZozVector4(), ZozVector4());
+
+    // The defaults come back after a reader's changes.
+    ZozCamera* top = s.GetCameraProducerTop();
+    top->FieldOfView.Set(90.0);
+    top->Position.Set(ZozDouble3(1, 1, 1));
+    s.SetDefaultCamera("Producer Left");
+    s.RestoreDefaultSettings();
+    EXPECT_EQ(top->FieldOfView.Get(), 40.0);
+    EXPECT_EQ(top->Position.Get()[1], 10000.0);
+    EXPECT_STREQ(s.GetDefaultCamera(), "Producer Perspective");
+}
+
+TEST_F(CameraSettingsTest, CopyProducerCamera)
+{
+    ZozGlobalCameraSettings& s = Settings();
+    ZozNode* holder = ZozNode::Create(mManager, "holder");
+    ZozCamera* camera = ZozCamera::Create(mManager, "read");
+    holder->SetNodeAttribute(camera);
+    ZozObject* extra = ZozObject::Create(mManager, "extra");
+    holder->mRootProperty.ConnectSrcObject(extra);
+    camera->FocusDistance.Set(77.0);
+    camera->SetBackgroundMediaName("media");
+
+    struct Case
+    {
+        const char* name;
+        const ZozCamera* camera;
+        bool result;
+    };
+    const Case kCases[] = {
+        {nullptr, camera, false},           {"", camera, false},
+        {"Producer Top", nullptr, false},   {"producer top", camera, false},
+        {"Camera Switcher", camera, false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(s.CopyProducerCamera(c.name, c.camera, true), c.result) << (c.name ? c.name : "null");
+    EXPECT_NE(s.GetCameraProducerTop()->FocusDistance.Get(), 77.0);
+
+    EXPECT_TRUE(s.CopyProducerCamera("Producer Front", camera, false));
+    ZozCamera* front = s.GetCameraProducerFront();
+    EXPECT_EQ(front->FocusDistance.Get(), 77.0);
+    EXPECT_STREQ(front->GetBackgroundMediaName(), "media");
+    EXPECT_FALSE(front->GetNode(0)->mRootProperty.IsConnectedSrcObject(extra));
+
+    EXPECT_TRUE(s.CopyProducerCamera("Producer Back", camera, true));
+    ZozNode* backNode = s.GetCameraProducerBack()->GetNode(0);
+    EXPECT_TRUE(backNode->mRootProperty.IsConnectedSrcObject(extra));
+    EXPECT_FALSE(backNode->mRootProperty.IsConnectedSrcObject(camera));
+
+    // A stereo camera is of another class: nothing is copied, but the call succeeds.
+    ZozCameraStereo* stereo = ZozCameraStereo::Create(mManager, "stereo");
+    stereo->FocusDistance.Set(5.0);
+    EXPECT_TRUE(s.CopyProducerCamera("Producer Top", stereo, false));
+    EXPECT_NE(s.GetCameraProducerTop()->FocusDistance.Get(), 5.0);
 }
 
 TEST_F(CameraSettingsTest, DefaultCameraNames)

@@ -325,7 +325,8 @@ TEST_F(ZozSceneTest, DestroyTakesAThumbnailOnlyNothingElseHolds)
         int objects = mManager->GetObjectCount();
         int members = scene->GetMemberCount();
         scene->Destroy(true);
-        EXPECT_EQ(mManager->GetObjectCount(), objects - members - (c.survives ? 0 : 1)) << c.heldElsewhere;
+        // The seven producer cameras and their nodes go with the scene too.
+        EXPECT_EQ(mManager->GetObjectCount(), objects - members - 14 - (c.survives ? 0 : 1)) << c.heldElsewhere;
         EXPECT_EQ(holder->mRootProperty.GetSrcObjectCount(), c.survives ? 1 : 0);
     }
 }

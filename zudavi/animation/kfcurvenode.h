@@ -345,6 +345,12 @@ private:
     // A channel written into exactly one place.
     void EvaluateChannel(KFCurveNode* channel, double* place, ZozTime time, int* hint, bool candidate);
     // The rotation channels evaluated one by one into three places.
+    // One curve and nothing else: no children, layers, time warp or rotation handling.
+    bool IsPlainChannel() const
+    {
+        return mFCurve && !mTimeWarp && !mLayer && mNodes.GetCount() == 0 && mLayerType != KFCL_EULER_XYZ &&
+               mLayerType != KFCL_QUAT;
+    }
     // Composes the layer chain behind this node into target (the node's channels).
     void ComposeLayers(double* target, ZozTime time, bool candidate);
     // A layer node's own channels (at most four) with its later layers composed in.
@@ -363,6 +369,8 @@ private:
     // The classic mode's cubic control quaternions, relative to the orientation at key b.
     bool ClassicControlPoints(int b, int c, int bY, int cY, int bZ, int cZ, bool hasNext, bool hasPrevious,
                               bool clampAuto, ZozQuaternion p[4], ZozAMatrix& reference);
+    // Warps the time only when asked: the totals' times are warped already.
+    double* CandidateSetSpecificLayerAt(ZozTime time, double* values, int layerId, bool warp);
     double* CandidateGetImpl(double* values) const;
     void SetCandidateTotalValueCopy(double* values) const;
 

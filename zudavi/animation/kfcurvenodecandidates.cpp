@@ -108,8 +108,13 @@ void KFCurveNode::CandidateClearSubLayers()
 
 double* KFCurveNode::CandidateSetSpecificLayer(ZozTime time, double* values, int layerId)
 {
+    return CandidateSetSpecificLayerAt(time, values, layerId, true);
+}
+
+double* KFCurveNode::CandidateSetSpecificLayerAt(ZozTime time, double* values, int layerId, bool warp)
+{
     int id = GetCorrectLayerID(layerId);
-    if (mTimeWarp && mTimeWarp->GetValueCount() > 0)
+    if (warp && mTimeWarp && mTimeWarp->GetValueCount() > 0)
         time.SetSecondDouble(mTimeWarp->FirstValue(time, true));
     mCandidateSpecificMethod = eCandidateNone;
     mCandidateTotalMethod = eCandidateNone;
@@ -121,7 +126,7 @@ double* KFCurveNode::CandidateSetSpecificLayer(ZozTime time, double* values, int
                 mFCurve->SetValue(float(value));
         }
         for (int i = 0; i < mNodes.GetCount(); ++i)
-            values = mNodes[i]->CandidateSetSpecificLayer(time, values, id);
+            values = mNodes[i]->CandidateSetSpecificLayerAt(time, values, id, warp);
         return values;
     }
     KFCurveNode* next = mLayer;
@@ -136,7 +141,7 @@ double* KFCurveNode::CandidateSetSpecificLayer(ZozTime time, double* values, int
         created->mLayer = next;
         RaiseOnObjectLayer(KFCURVENODEEVENT_LAYERS);
     }
-    return mLayer->CandidateSetSpecificLayer(time, values, id);
+    return mLayer->CandidateSetSpecificLayerAt(time, values, id, warp);
 }
 
 double* KFCurveNode::ComputeCandidateForLayer(double* layerValues, double* totalValues, ZozTime time, int layerId,
@@ -271,8 +276,8 @@ void KFCurveNode::FromTotalCandidateToSpecificCandidate(int layerId)
     SetCandidateTotalValueCopy(total);
     double solved[sMaxLayerChannels] = {0.0, 0.0, 0.0, 0.0};
     ComputeCandidateForLayer(solved, total, mCandidateTotalTime, layerId, nullptr);
-    ZozTime time = mCandidateTotalTime;
-    CandidateSetSpecificLayer(time, solved, layerId);
+    // The total's time is already warped.
+    CandidateSetSpecificLayerAt(mCandidateTotalTime, solved, layerId, false);
     mCandidateSpecificMethod = eCandidateSplit;
     mCandidateTotalMethod = eCandidateTotal;
 }
@@ -442,7 +447,8 @@ bool KFCurveNode::CandidateKey(int* hint, int layerId, const bool* mask, bool ke
         keyIt = true;
     }
     if (keyIt) {
-        CandidateSetSpecificLayer(time, solved, id);
+        // The time is warped above already.
+        CandidateSetSpecificLayerAt(time, solved, id, false);
         CandidateKeySpecificLayer(hint, id, mask, interpolation, tangentMode, continuity, override, time, tolerance);
     }
     objectLayer->CandidateClear(0, true);

@@ -74,6 +74,10 @@ double KFCurveNode::FirstValue(ZozTime time, bool candidate)
 
 void KFCurveNode::EvaluateChannel(KFCurveNode* channel, double* place, ZozTime time, int* hint, bool candidate)
 {
+    if (channel->IsPlainChannel()) {
+        channel->GeneralEvaluate(place, time, hint, candidate);
+        return;
+    }
     if (!channel->mFCurve && channel->mNodes.GetCount() == 0 && channel->mLayerType != KFCL_EULER_XYZ &&
         channel->mLayerType != KFCL_QUAT)
         return;
@@ -168,6 +172,11 @@ bool KFCurveNode::HoldsTotal() const
 
 double* KFCurveNode::GeneralEvaluate(double* values, ZozTime time, int* hint, bool candidate)
 {
+    // Most nodes of a tree are plain channels: one curve, nothing around it.
+    if (IsPlainChannel() && !candidate) {
+        *values = mFCurve->Evaluate(time, hint);
+        return values + 1;
+    }
     if (mTimeWarp && mTimeWarp->GetValueCount() > 0)
         time.SetSecondDouble(mTimeWarp->FirstValue(time, candidate));
     if (candidate && mCandidateTotalMethod == eCandidateTotal && mCandidateTotalTime == time && mLayerID == 0 &&

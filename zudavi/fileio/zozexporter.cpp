@@ -1,11 +1,272 @@
 #include "zudavi/fileio/zozexporter.h"
 
+#include <cmath>
+
+#include "zudavi/base/zozconstants.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/base/zozstream.h"
+#include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozwriter.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+
 namespace zudavi {
 
 ZOZOBJECT_IMPLEMENT(ZozExporter)
 
+namespace {
+
+const ZozIOPluginRegistryServices& ExporterFormatServices()
+{
+    return ZozServices<ZozIOPluginRegistryServices>::Get();
+}
+
+} // namespace
+
 ZozExporter::ZozExporter(ZozManager& manager, const char* name) : ZozIOBase(manager, name) {}
 
 ZozExporter::~ZozExporter() = default;
+
+void ZozExporter::Construct(const ZozObject* from)
+{
+    ZozIOBase::Construct(from);
+    mHeaderInfo = ZozNew<ZozIOFileHeaderInfo>();
+    Reset();
+}
+
+void ZozExporter::Destruct(bool recursive)
+{
+    Reset();
+    if (mIOSettings && !mIOSettingsBorrowed)
+        mIOSettings->Destroy();
+    mIOSettings = nullptr;
+    ZozDelete(mHeaderInfo);
+    mHeaderInfo = nullptr;
+    ZozIOBase::Destruct(recursive);
+    // A writer may have switched the process-wide definition; every exporter leaves it as the default.
+    ZozTCSetDefinition(127);
+}
+
+void ZozExporter::Reset()
+{
+    mThread.Release();
+    ZozDelete(mWriter);
+    mWriter = nullptr;
+    mStatus.Clear();
+    if (mHeaderInfo)
+        mHeaderInfo->mDefaultRenderResolution.Reset();
+    mEmbeddedFileCallback = nullptr;
+    mStream = nullptr;
+    mStreamData = nullptr;
+}
+
+void ZozExporter::FileClose()
+{
+    mThread.Release();
+    ZozDelete(mWriter);
+    mWriter = nullptr;
+}
+
+void ZozExporter::TCSetDefinition(int definition)
+{
+    ZozTCSetDefinition(definition);
+}
+
+void ZozExporter::SetOrCreateIOSettings(ZozIOSettings* settings, bool noCreate)
+{
+    ZozSetOrCreateIOSettings(GetZozManager(), mIOSettings, mIOSettingsBorrowed, settings, noCreate);
+}
+
+bool ZozExporter::Initialize(const char* fileName, int format, ZozIOSettings* settings)
+{
+    Reset();
+    SetOrCreateIOSettings(settings, false);
+    mFileFormat = format < 0 ? DetectWriterFileFormat(fileName) : format;
+    return ZozIOBase::Initialize(fileName, -1, nullptr);
+}
+
+bool ZozExporter::Initialize(ZozStream* stream, void* streamData, int format, ZozIOSettings* settings)
+{
+    Reset();
+    SetOrCreateIOSettings(settings, false);
+    if (stream && format < 0)
+        format = stream->GetWriterID();
+    mFileFormat = format;
+    mStream = stream;
+    mStreamData = streamData;
+    return true;
+}
+
+bool ZozExporter::SetFileExportVersion(const ZozString& version, ZozSceneRenamer::ERenamingMode mode)
+{
+    mFileExportVersion = version;
+    mRenamingMode = mode;
+    if (!mWriter)
+        return true;
+    mWriter->mRenamingMode = mode;
+    if (std::fabs(mResamplingRate) > kZozEpsilon)
+        mWriter->mResamplingRate = mResamplingRate;
+    return mWriter->SetFileExportVersion(version);
+}
+
+const char* const* ZozExporter::GetCurrentWritableVersions()
+{
+    ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
+    return registry ? registry->GetWritableVersions(mFileFormat) : nullptr;
+}
+
+void ZozExporter::SetDefaultRenderResolution(const ZozString& cameraName, const ZozString& resolutionMode, double width,
+                                             double height)
+{
+    if (!(width > 0.0) || !(height > 0.0) || resolutionMode.IsEmpty() || !mHeaderInfo)
+        return;
+    ZozIODefaultRenderResolution& resolution = mHeaderInfo->mDefaultRenderResolution;
+    resolution.mCameraName = cameraName;
+    resolution.mResolutionMode = resolutionMode;
+    resolution.mResolutionW = width;
+    resolution.mResolutionH = height;
+    resolution.mIsOK = true;
+}
+
+bool ZozExporter::CreateWriter()
+{
+    ZozManager* manager = GetZozManager();
+    ZozIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
+    if (!registry)
+        return false;
+    mWriter = registry->CreateWriter(*manager, *this, mFileFormat);
+    if (mWriter)
+        mWriter->SetIOSettings(mIOSettings);
+    return mWriter != nullptr;
+}
+
+bool ZozExporter::GetExportOptions()
+{
+    if (!mWriter)
+        CreateWriter();
+    if (!mWriter) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not created");
+        return false;
+    }
+    mWriter->GetWriteOptions();
+    return true;
+}
+
+bool ZozExporter::GetExportOptions(ZozIO* io)
+{
+    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
+    ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
+                                   ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
+                                   : nullptr);
+    if (!io) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not created");
+        return false;
+    }
+    return true;
+}
+
+bool ZozExporter::IsZOZ()
+{
+    ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
+    return registry && registry->WriterIsZOZ(mFileFormat);
+}
+
+// ---- Export
+
+bool ZozExporter::FileCreate()
+{
+    if (!mStream && mFileName.IsEmpty()) {
+        mStatus.SetCode(ZozStatus::eFailure, "Uninitialized filename");
+        return false;
+    }
+    if (!mWriter && !CreateWriter())
+        return false;
+    if (mStream && !mWriter->SupportsStreams())
+        return false;
+    mWriter->SetFileExportVersion(mFileExportVersion);
+    bool created = false;
+    if (mStream) {
+        created = mWriter->FileCreate(mStream, mStreamData);
+    } else {
+        ZozString path = mFileName;
+        created = mWriter->FileCreate(const_cast<char*>(path.Buffer()));
+    }
+    if (created)
+        return true;
+    // The writer reported into this exporter's status.
+    ZozDelete(mWriter);
+    mWriter = nullptr;
+    return false;
+}
+
+bool ZozExporter::ExportProcess(ZozDocument* document)
+{
+    if (!FileCreate()) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not created");
+        return false;
+    }
+    mWriter->SetProgressHandler(&mProgress);
+    mWriter->SetEmbeddedFileCallback(mEmbeddedFileCallback);
+    mWriter->mRenamingMode = mRenamingMode;
+    if (std::fabs(mResamplingRate) > kZozEpsilon)
+        mWriter->mResamplingRate = mResamplingRate;
+    bool result = false;
+    if (document) {
+        if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
+            ZozString url = ZozPathUtils::Clean(GetFileName().Buffer());
+            info->SrcDocumentUrl.Set(url);
+            info->DocumentUrl.Set(url);
+        }
+        // A failed write leaves the writer's code and text in this exporter's status.
+        result = mWriter->Write(document);
+    }
+    ZozDelete(mWriter);
+    mWriter = nullptr;
+    mProgress.Complete("");
+    return result;
+}
+
+bool ZozExporter::Export(ZozDocument* document, bool nonBlocking)
+{
+    mProgress.Reset();
+    if (!nonBlocking)
+        return ExportProcess(document);
+    return mThread.Start(
+        [](void* owner, ZozDocument* target) { return static_cast<ZozExporter*>(owner)->ExportProcess(target); }, this,
+        document);
+}
+
+bool ZozExporter::IsExporting(bool& result)
+{
+    if (!mThread.Exists())
+        return false;
+    if (mThread.IsRunning())
+        return true;
+    mThread.Release();
+    result = mThread.GetResult();
+    return false;
+}
+
+bool ZozExporter::Export(ZozDocument* document, ZozIO* io)
+{
+    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
+    ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
+                                   ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
+                                   : nullptr);
+    if (!io) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not created");
+        return false;
+    }
+    if (!writer || !services.mZoz5Write || !services.mZoz5Write(*writer, document, io)) {
+        mStatus.SetCode(ZozStatus::eFailure, "Out of disk space");
+        return false;
+    }
+    return true;
+}
 
 } // namespace zudavi

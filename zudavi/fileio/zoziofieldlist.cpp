@@ -100,6 +100,17 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
         info.mHeapOffsets[0] = 1;
     }
     info.mValueCount = count;
+    if (!WalkValues(count, size, swap)) {
+        // A record whose values do not all lie in its bytes offers none of them.
+        info.mValueCount = 0;
+        return false;
+    }
+    return true;
+}
+
+bool ZozIOFieldInstance::WalkValues(int count, int size, bool swap)
+{
+    FieldInfo& info = *mInfo;
     const unsigned char* p = info.mBytes;
     long long position = 0;
     for (int k = 0; k < count; ++k) {

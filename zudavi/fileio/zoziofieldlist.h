@@ -114,6 +114,8 @@ public:
     int mValueCursor = 0;
 
 private:
+    // Records where each value begins; false when one does not lie wholly inside the bytes.
+    bool WalkValues(int count, int size, bool swap);
     // The payload of binary value k when width bytes of it lie inside the property bytes.
     const unsigned char* Payload(int k, int width) const;
     const char* Token(int k) const;

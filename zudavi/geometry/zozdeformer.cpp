@@ -8,4 +8,10 @@ ZozDeformer::ZozDeformer(ZozManager& manager, const char* name) : ZozObject(mana
 
 ZozDeformer::~ZozDeformer() = default;
 
+void ZozDeformer::Construct(const ZozObject* from)
+{
+    ParentClass::Construct(from);
+    mMultiLayer = false;
+}
+
 } // namespace zudavi

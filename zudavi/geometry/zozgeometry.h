@@ -1,17 +1,98 @@
 #pragma once
-// The base of geometry that carries deformers: meshes, NURBS, patches, lines and the rest.
+// The base of geometry that carries deformers: meshes, NURBS, patches, lines and the rest. Deformers are the
+// connected ZozDeformer sources of the geometry, in connection order; nothing caches them.
 
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 
 namespace zudavi {
+
+class ZozAnimCurve;
+class ZozAnimLayer;
+class ZozBlendShape;
+class ZozBlendShapeChannel;
+class ZozGeometryWeightedMap;
+class ZozShape;
+class ZozStatus;
+
+// What the geometry's clones ask of the clone manager, which lives in a higher layer. A null entry adds no
+// clone-set entry.
+struct ZozGeometryServices
+{
+    // Records clone as the clone of source in the clone set, unless the set already has an entry for source.
+    void (*mAddCloneSetEntry)(void* cloneSet, const ZozObject* source, ZozObject* clone) = nullptr;
+};
+
+// The clone-set step shared by the clones of geometry, skins, blend shapes, channels and shapes.
+void ZozAddCloneSetEntry(void* cloneSet, const ZozObject* source, ZozObject* clone);
 
 class ZozGeometry : public ZozGeometryBase
 {
     ZOZOBJECT_DECLARE(ZozGeometry, ZozGeometryBase)
 
+public:
+    // The previous deformer count when the connection is made, else -1.
+    int AddDeformer(ZozDeformer* deformer);
+    int GetDeformerCount() const;
+    // eUnknown counts every deformer.
+    int GetDeformerCount(ZozDeformer::EDeformerType type) const;
+    ZozDeformer* GetDeformer(int index, ZozStatus* status = nullptr) const;
+    // The index-th deformer of the type; code 1 "Cannot retrieve deformer" when there is none.
+    ZozDeformer* GetDeformer(int index, ZozDeformer::EDeformerType type, ZozStatus* status = nullptr) const;
+    // Disconnects the deformer and hands it back; it is not destroyed.
+    ZozDeformer* RemoveDeformer(int index, ZozStatus* status = nullptr);
+
+    // Blend shape b is the b-th blend-shape deformer, channel c its c-th channel, target t that channel's t-th.
+    bool AddShape(int blendShape, int channel, ZozShape* shape, double fullWeight = 100.0, ZozStatus* status = nullptr);
+    // Disconnects every blend shape; they stay alive.
+    void ClearShape();
+    int GetShapeCount() const;
+    int GetShapeCount(int blendShape, int channel, ZozStatus* status = nullptr) const;
+    ZozShape* GetShape(int blendShape, int channel, int target, ZozStatus* status = nullptr);
+    const ZozShape* GetShape(int blendShape, int channel, int target, ZozStatus* status = nullptr) const;
+    // The curve of the channel's "DeformPercent" on the layer.
+    ZozAnimCurve* GetShapeChannel(int blendShape, int channel, ZozAnimLayer* layer, bool create = false,
+                                  ZozStatus* status = nullptr);
+    void SetDefaultShape(int blendShape, int channel, double percent);
+    void SetDefaultShape(ZozBlendShapeChannel* channel, double percent);
+    double GetDefaultShape(int blendShape, int channel) const;
+    double GetDefaultShape(ZozBlendShapeChannel* channel) const;
+
+    // Weighted maps: the map whose destination is this geometry is a source of it; maps from it are destinations.
+    ZozGeometryWeightedMap* GetSourceGeometryWeightedMap();
+    int GetDestinationGeometryWeightedMapCount();
+    ZozGeometryWeightedMap* GetDestinationGeometryWeightedMap(int index);
+
+    // Identity when there is no pivot.
+    ZozAMatrix& GetPivot(ZozAMatrix& pivot) const;
+    void SetPivot(ZozAMatrix& pivot);
+    // A geometry without pivot gets one only when the source's differs from identity.
+    void CopyPivot(const ZozGeometry* source);
+    // Bakes the pivot into the points, the same-size target shapes and (rotation only) layer 0's normals.
+    void ApplyPivot();
+
+    // Destroys the deformers this geometry has, then connects independent clones of the source's.
+    void CopyDeformers(const ZozGeometry* source);
+
+    ZozObject& Copy(const ZozObject& other) override;
+    ZozObject* Clone(ECloneType type, ZozObject* container = nullptr, void* cloneSet = nullptr) const override;
+    void Construct(const ZozObject* from) override;
+    void Destruct(bool recursive) override;
+
 protected:
     ZozGeometry(ZozManager& manager, const char* name);
     ~ZozGeometry() override;
+
+    ZozBlendShapeChannel* FindChannel(int blendShape, int channel) const;
+    // Code 4 and null when b or c is out of range.
+    ZozBlendShapeChannel* ChannelOrStatus(int blendShape, int channel, ZozStatus* status) const;
+
+    // Temporary shape-name tables of the ZOZ 5 writer; each row owns its string.
+    ZozArray<ZozString*> mShapeNamesBeforeConversion;
+    ZozArray<ZozString*> mShapeNamesZoz5;
+    ZozArray<ZozString*> mShapeChannelNamesZoz5;
+    ZozAMatrix* mPivot = nullptr;
 };
 
 } // namespace zudavi

@@ -8,7 +8,69 @@ ZOZOBJECT_IMPLEMENT(ZozMesh)
 
 ZozMesh::ZozMesh(ZozManager& manager, const char* name) : ZozGeometry(manager, name) {}
 
-ZozMesh::~ZozMesh() = default;
+ZozMesh::~ZozMesh()
+{
+    mEdgeArray.Clear();
+    mPolygonVertices.Clear();
+    mPolygons.Clear();
+}
+
+void ZozMesh::Construct(const ZozObject* from)
+{
+    ParentClass::Construct(from);
+    Reset();
+}
+
+void ZozMesh::Destruct(bool recursive)
+{
+    Reset();
+    ParentClass::Destruct(recursive);
+}
+
+void ZozMesh::Reset()
+{
+    mPolygons.Clear();
+    mPolygonVertices.Clear();
+    mEdgeArray.Clear();
+    mControlPoints.Clear();
+    ClearLayers();
+    mSmoothness = eHull;
+    mPreviewDivisionLevels = 0;
+    mRenderDivisionLevels = 0;
+    mDisplaySubdivisions = false;
+    mBoundaryRule = eLegacy;
+    mPreserveBorders = false;
+    mPreserveHardEdges = false;
+    mPropagateEdgeHardness = false;
+}
+
+void ZozMesh::Compact()
+{
+    mPolygons.Compact();
+    mPolygonVertices.Compact();
+    mEdgeArray.Compact();
+    ParentClass::Compact();
+}
+
+ZozObject& ZozMesh::Copy(const ZozObject& other)
+{
+    if (!Copyable(other))
+        return *this;
+    ParentClass::Copy(other);
+    const ZozMesh& source = static_cast<const ZozMesh&>(other);
+    mPolygons = source.mPolygons;
+    mPolygonVertices = source.mPolygonVertices;
+    mEdgeArray = source.mEdgeArray;
+    mSmoothness = source.mSmoothness;
+    mPreviewDivisionLevels = source.mPreviewDivisionLevels;
+    mRenderDivisionLevels = source.mRenderDivisionLevels;
+    mDisplaySubdivisions = source.mDisplaySubdivisions;
+    mBoundaryRule = source.mBoundaryRule;
+    mPreserveBorders = source.mPreserveBorders;
+    mPreserveHardEdges = source.mPreserveHardEdges;
+    mPropagateEdgeHardness = source.mPropagateEdgeHardness;
+    return *this;
+}
 
 namespace {
 
@@ -41,14 +103,28 @@ void ZozMesh::BeginPolygon(int material, int texture, int group, bool legacy)
     if (materials && materials->GetMappingMode() == ZozLayerElement::eByPolygon && UsesIndexArray(materials))
         StoreIndexedValue(materials->GetIndexArray(), count, material);
 
-    if (!legacy)
-        return;
-    ZozLayerElementTexture* textures = layer->GetTextures(ZozLayerElement::eTextureDiffuse);
-    if (!textures && count == 1 && texture != -1)
-        textures = static_cast<ZozLayerElementTexture*>(
-            layer->CreateLayerElementOfType(ZozLayerElement::eTextureDiffuse, false));
+    if (legacy)
+        StoreTextureIndex(layer, ZozLayerElement::eTextureDiffuse, texture);
+}
+
+void ZozMesh::StoreTextureIndex(ZozLayer* layer, ELayerType channel, int texture)
+{
+    ZozLayerElementTexture* textures = layer->GetTextures(channel);
+    if (!textures && mPolygons.GetCount() == 1 && texture != -1)
+        textures = static_cast<ZozLayerElementTexture*>(layer->CreateLayerElementOfType(channel, false));
     if (textures && textures->GetMappingMode() == ZozLayerElement::eByPolygon && UsesIndexArray(textures))
-        StoreIndexedValue(textures->GetIndexArray(), count, texture);
+        StoreIndexedValue(textures->GetIndexArray(), mPolygons.GetCount(), texture);
+}
+
+void ZozMesh::BeginPolygonExt(int material, const int* textures)
+{
+    BeginPolygon(material, -1, -1, false);
+    if (!textures)
+        return;
+    ZozLayer* layer = GetLayer(0);
+    for (int channel = ZozLayerElement::sTypeTextureStartIndex; channel <= ZozLayerElement::sTypeTextureEndIndex;
+         ++channel)
+        StoreTextureIndex(layer, ELayerType(channel), textures[channel]);
 }
 
 void ZozMesh::AddPolygon(int controlPoint, int textureUVIndex)
@@ -83,6 +159,37 @@ int ZozMesh::GetPolygonVertex(int polygon, int corner) const
         return -1;
     int index = mPolygons[polygon].mIndex + corner;
     return index < mPolygonVertices.GetCount() ? mPolygonVertices[index] : -1;
+}
+
+int ZozMesh::GetPolygonVertexIndex(int polygon) const
+{
+    if (polygon < 0 || polygon >= mPolygons.GetCount())
+        return -1;
+    return mPolygons[polygon].mIndex;
+}
+
+int ZozMesh::GetPolygonGroup(int polygon) const
+{
+    if (polygon < 0 || polygon >= mPolygons.GetCount())
+        return -1;
+    return mPolygons[polygon].mGroup;
+}
+
+bool ZozMesh::IsTriangleMesh() const
+{
+    for (int i = 0; i < mPolygons.GetCount(); ++i) {
+        if (mPolygons[i].mSize != 3)
+            return false;
+    }
+    return true;
+}
+
+int ZozMesh::GetIndex(int polygonVertex, int count) const
+{
+    if (polygonVertex < 0 || polygonVertex >= mPolygonVertices.GetCount())
+        return -1;
+    int value = mPolygonVertices[polygonVertex];
+    return unsigned(value) >= unsigned(count) ? count - 1 : value;
 }
 
 } // namespace zudavi

@@ -8,4 +8,10 @@ ZozSubDeformer::ZozSubDeformer(ZozManager& manager, const char* name) : ZozObjec
 
 ZozSubDeformer::~ZozSubDeformer() = default;
 
+void ZozSubDeformer::Construct(const ZozObject* from)
+{
+    ParentClass::Construct(from);
+    mMultiLayer = false;
+}
+
 } // namespace zudavi

@@ -112,6 +112,14 @@ public:
 
     // Services.
     ZozIOPluginRegistry* GetIOPluginRegistry() const { return mIOPluginRegistry; }
+    // The common import (or export) options of the settings catalogue; defined by the IO settings layer.
+    void FillCommonIOSettings(ZozIOSettings& settings, bool import);
+    void Create_Common_Import_IOSettings_Groups(ZozIOSettings& settings);
+    void Add_Common_Import_IOSettings(ZozIOSettings& settings);
+    void Add_Common_RW_Import_IOSettings(ZozIOSettings& settings);
+    void Create_Common_Export_IOSettings_Groups(ZozIOSettings& settings);
+    void Add_Common_Export_IOSettings(ZozIOSettings& settings);
+    void Add_Common_RW_Export_IOSettings(ZozIOSettings& settings);
     void FillIOSettingsForReadersRegistered(ZozIOSettings& settings);
     void FillIOSettingsForWritersRegistered(ZozIOSettings& settings);
     ZozUserNotification* GetUserNotification() const { return mUserNotification; }

@@ -19,6 +19,25 @@ const char kCameraSwitcher[] = "Camera Switcher";
 const char* const kProducerNames[] = {kProducerPerspective, "Producer Top",  "Producer Front",  "Producer Back",
                                       "Producer Right",     "Producer Left", "Producer Bottom", kCameraSwitcher};
 
+struct ProducerDefaults
+{
+    const char* mNodeName;
+    int mProjection;
+    ZozVector4 mPosition;
+    ZozVector4 mUp;
+};
+
+// In slot order: perspective, front, back, left, right, top, bottom.
+const ProducerDefaults kProducerDefaults[] = {
+    {kProducerPerspective, 0, ZozVector4(0, 75, 300), ZozVector4(0, 1, 0)},
+    {"Producer Front", 1, ZozVector4(0, 0, 10000), ZozVector4(0, 1, 0)},
+    {"Producer Back", 1, ZozVector4(0, 0, -10000), ZozVector4(0, 1, 0)},
+    {"Producer Left", 1, ZozVector4(-10000, 0, 0), ZozVector4(0, 1, 0)},
+    {"Producer Right", 1, ZozVector4(10000, 0, 0), ZozVector4(0, 1, 0)},
+    {"Producer Top", 1, ZozVector4(0, 10000, 0), ZozVector4(0, 0, -1)},
+    {"Producer Bottom", 1, ZozVector4(0, -10000, 0), ZozVector4(0, 0, -1)},
+};
+
 // The node an attribute is attached to: its first node destination.
 ZozNode* NodeOf(ZozObject* attribute)
 {
@@ -33,22 +52,63 @@ void DestroyNodeOf(ZozObject* attribute)
 
 } // namespace
 
-ZozGlobalCameraSettings::ZozGlobalCameraSettings(ZozManager& /*manager*/, ZozScene& scene) : mScene(&scene)
+ZozGlobalCameraSettings::ZozGlobalCameraSettings(ZozManager& manager, ZozScene& scene) : mScene(&scene)
 {
-    // The producer cameras are made here once the camera attribute exists; until then the slots stay empty.
+    // A throw before the end (out of memory) must take the cameras and nodes made so far with it, since no
+    // destructor runs for a half-built object. A node whose attach failed holds no camera: both go alone.
+    struct Guard
+    {
+        ZozCamera** mCameras;
+        ZozNode* mNodes[eProducerCount] = {};
+        bool mArmed = true;
+        ~Guard()
+        {
+            if (!mArmed)
+                return;
+            for (int slot = 0; slot < eProducerCount; ++slot) {
+                ZozCamera* camera = mCameras[slot];
+                // Either side may show the attach when an allocation failed inside it.
+                const bool held =
+                    camera && mNodes[slot] &&
+                    (mNodes[slot]->mRootProperty.IsConnectedSrcObject(camera) || NodeOf(camera) == mNodes[slot]);
+                if (mNodes[slot])
+                    mNodes[slot]->Destroy();
+                if (camera && !held)
+                    camera->Destroy();
+                mCameras[slot] = nullptr;
+            }
+        }
+    } guard{mCameras};
+    for (int slot = 0; slot < eProducerCount; ++slot) {
+        ZozCamera* camera = ZozCamera::Create(&manager, "");
+        mCameras[slot] = camera;
+        ZozNode* node = ZozNode::Create(&manager, kProducerDefaults[slot].mNodeName);
+        guard.mNodes[slot] = node;
+        if (camera && node)
+            node->SetNodeAttribute(camera);
+    }
     RestoreDefaultSettings();
+    guard.mArmed = false;
 }
 
 ZozGlobalCameraSettings::~ZozGlobalCameraSettings()
 {
-    // Perspective, top, bottom, front, back, right, left, then the switcher.
-    const EProducer order[] = {ePerspective, eTop, eBottom, eFront, eBack, eRight, eLeft};
-    for (EProducer slot : order) {
-        DestroyNodeOf(mCameras[slot]);
-        mCameras[slot] = nullptr;
-    }
+    DestroyProducerCameras();
     DestroyNodeOf(mCameraSwitcher);
     mCameraSwitcher = nullptr;
+}
+
+void ZozGlobalCameraSettings::DestroyProducerCameras()
+{
+    // Perspective, top, bottom, front, back, right, left.
+    const EProducer order[] = {ePerspective, eTop, eBottom, eFront, eBack, eRight, eLeft};
+    for (EProducer slot : order) {
+        if (ZozNode* node = NodeOf(mCameras[slot]))
+            node->Destroy();
+        else if (mCameras[slot])
+            mCameras[slot]->Destroy();
+        mCameras[slot] = nullptr;
+    }
 }
 
 ZozGlobalCameraSettings& ZozGlobalCameraSettings::operator=(const ZozGlobalCameraSettings& other)
@@ -68,7 +128,59 @@ void ZozGlobalCameraSettings::RestoreDefaultSettings()
 {
     mDefaultCamera = kProducerPerspective;
     mDefaultViewingMode = eStandard;
-    // Each producer camera takes its defaults here once the camera attribute exists.
+    for (int slot = 0; slot < eProducerCount; ++slot) {
+        const ProducerDefaults& defaults = kProducerDefaults[slot];
+        SetProducerCameraDefaultSettings(mCameras[slot], defaults.mProjection, defaults.mPosition, defaults.mUp);
+    }
+}
+
+void ZozGlobalCameraSettings::SetProducerCameraDefaultSettings(ZozCamera* camera, int projectionType,
+                                                               const ZozVector4& position, const ZozVector4& upVector)
+{
+    if (!camera)
+        return;
+    camera->Reset();
+    camera->FieldOfView.Set(40.0);
+    camera->FocalLength.Set(camera->ComputeFocalLength(40.0));
+    camera->NearPlane.Set(0.1);
+    camera->FarPlane.Set(10000.0);
+    camera->ProjectionType.Set(ZozCamera::EProjectionType(projectionType));
+    const ZozDouble3 up(upVector[0], upVector[1], upVector[2]);
+    const ZozDouble3 at(position[0], position[1], position[2]);
+    camera->UpVector.Set(up);
+    camera->Position.Set(at);
+    if (ZozNode* node = NodeOf(camera)) {
+        node->SetVisibility(false);
+        node->Show.Set(false);
+        node->LclTranslation.Set(at);
+    }
+}
+
+bool ZozGlobalCameraSettings::CopyProducerCamera(const char* name, const ZozCamera* camera, bool keepSources)
+{
+    if (!name || !*name || !camera)
+        return false;
+    ZozCamera* producer = nullptr;
+    for (int slot = 0; slot < eProducerCount && !producer; ++slot)
+        if (std::strcmp(name, kProducerDefaults[slot].mNodeName) == 0) {
+            producer = mCameras[slot];
+            if (!producer)
+                return false;
+        }
+    if (!producer)
+        return false;
+    producer->Copy(*camera);
+    ZozNode* from = NodeOf(const_cast<ZozCamera*>(camera));
+    ZozNode* to = NodeOf(producer);
+    if (keepSources && from && to) {
+        const int count = from->mRootProperty.GetSrcObjectCount();
+        for (int i = 0; i < count; ++i) {
+            ZozObject* source = from->mRootProperty.GetSrcObject(i);
+            if (source && source != camera)
+                to->mRootProperty.ConnectSrcObject(source);
+        }
+    }
+    return true;
 }
 
 bool ZozGlobalCameraSettings::SetDefaultCamera(const char* name, ZozStatus* status)

@@ -4,6 +4,7 @@
 // that its scene owns. Destruction destroys the nodes of the cameras and of the switcher it holds.
 
 #include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozvector4.h"
 
 namespace zudavi {
 
@@ -25,8 +26,17 @@ public:
     ZozGlobalCameraSettings& operator=(const ZozGlobalCameraSettings& other);
     virtual ~ZozGlobalCameraSettings();
 
-    // Default camera "Producer Perspective", viewing mode 0; the switcher stays.
+    // Default camera "Producer Perspective", viewing mode 0, every producer camera back to its defaults; the
+    // switcher stays.
     void RestoreDefaultSettings();
+    // Resets the camera, then plain writes (no clamping, no plane ordering) of the producer values; its node, if
+    // any, becomes invisible and hidden and moves to the position. A null camera is skipped.
+    void SetProducerCameraDefaultSettings(ZozCamera* camera, int projectionType, const ZozVector4& position,
+                                          const ZozVector4& upVector);
+    // The named producer camera copies camera (properties and background names when both are of one class);
+    // with keepSources, the other sources of camera's node join the producer node. False for a null or empty
+    // name, a null camera or an unknown name.
+    bool CopyProducerCamera(const char* name, const ZozCamera* camera, bool keepSources = false);
 
     // A producer camera's name, "Camera Switcher", or the name of a node of the scene. Code 3 for a null or
     // empty name, code 1 for an unknown one; the stored name stays then.
@@ -50,8 +60,12 @@ public:
     void SetCameraSwitcher(ZozCameraSwitcher* switcher);
 
 protected:
-    // Slot order of the producer cameras.
+    // Slot order of the producer cameras, which is also their creation order.
     enum EProducer { ePerspective, eFront, eBack, eLeft, eRight, eTop, eBottom, eProducerCount };
+
+    // Destroys the nodes of the producer cameras in destruction order (a camera without a node goes alone) and
+    // clears the slots.
+    void DestroyProducerCameras();
 
     ZozScene* mScene;
     ZozString mDefaultCamera;

@@ -18,6 +18,7 @@
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozopticalreference.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozskeleton.h"
 
@@ -389,11 +390,35 @@ void ZozNode::Construct(const ZozObject* from)
 
 void ZozNode::Destruct(bool recursive)
 {
-    // The character and pose steps come first once those classes keep their references here.
+    // The character step comes first once that class keeps its references here.
+    RemoveFromPoses();
     for (int i = 0; i < mChildNames.GetCount(); ++i)
         ZozDelete(mChildNames[i]);
     mChildNames.Clear();
     ZozObject::Destruct(recursive);
+}
+
+void ZozNode::RemoveFromPoses()
+{
+    // Under wipe mode every object goes at once and no other object may be touched.
+    ZozManager* manager = GetZozManager();
+    if (!manager || GetWipeMode())
+        return;
+    ZozArray<ZozPose*> poses;
+    ZozArray<int> indices;
+    ZozPose::GetPosesContaining(*manager, this, poses, indices);
+    // A pose that no scene holds lists the node as well, through its "Nodes" connection; left there, its entry
+    // would point at a freed node.
+    for (int i = 0; i < mRootProperty.GetDstCount(); ++i) {
+        ZozObject* owner = mRootProperty.GetDst(i).GetZozObject();
+        if (owner && owner->GetClassId().Is(ZozPose::ClassId))
+            poses.Add(static_cast<ZozPose*>(owner));
+    }
+    for (int i = 0; i < poses.GetCount(); ++i) {
+        const int index = poses[i]->Find(this);
+        if (index >= 0)
+            poses[i]->Remove(index);
+    }
 }
 
 void ZozNode::ResetPivots()

@@ -430,6 +430,8 @@ private:
     // The record half of a vector setter; false for an invalid set.
     bool StoreVector(EPivotSet set, VectorField field, const ZozVector4& fallback, const ZozVector4& vector);
     void ResetPivots();
+    // Every pose of the manager that lists this node loses its entry.
+    void RemoveFromPoses();
     bool IsSelfOrAncestor(const ZozNode* candidate) const;
     void PushQuaternionInterpolationToAnimation(EZozQuatInterpMode mode);
     ZozObject* DefaultAttributeOfType(int type, const ZozClassId& classId) const;

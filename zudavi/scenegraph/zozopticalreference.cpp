@@ -8,4 +8,11 @@ ZozOpticalReference::ZozOpticalReference(ZozManager& manager, const char* name) 
 
 ZozOpticalReference::~ZozOpticalReference() = default;
 
+ZozStringList ZozOpticalReference::GetTypeFlags() const
+{
+    ZozStringList flags;
+    flags.Add("Marker");
+    return flags;
+}
+
 } // namespace zudavi

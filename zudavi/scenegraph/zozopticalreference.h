@@ -1,5 +1,5 @@
 #pragma once
-// A node attribute that marks a node as an optical reference.
+// Marks a node as an optical reference; it carries nothing beyond the attribute's colour.
 
 #include "zudavi/scenegraph/zoznodeattribute.h"
 
@@ -8,6 +8,10 @@ namespace zudavi {
 class ZozOpticalReference : public ZozNodeAttribute
 {
     ZOZOBJECT_DECLARE(ZozOpticalReference, ZozNodeAttribute)
+
+public:
+    ZozStringList GetTypeFlags() const override;
+    ZozNodeAttribute::EType GetAttributeType() const override { return ZozNodeAttribute::eOpticalReference; }
 
 protected:
     ZozOpticalReference(ZozManager& manager, const char* name);

@@ -1,0 +1,39 @@
+#pragma once
+// The two-triangle mesh (0, 1, 2), (2, 1, 3) over four control points, shared by the geometry tests.
+
+#include "tests/geometry/geometry_fixture.h"
+#include "zudavi/geometry/zozmesh.h"
+
+namespace zudavi_test {
+
+class MeshTest : public GeometryTest
+{
+protected:
+    void SetUp() override
+    {
+        GeometryTest::SetUp();
+        mMesh = MakeTwoTriangles("mesh");
+    }
+
+    zudavi::ZozMesh* MakeTwoTriangles(const char* name)
+    {
+        zudavi::ZozMesh* mesh = zudavi::ZozMesh::Create(mManager, name);
+        mesh->InitControlPoints(4);
+        mesh->SetControlPointAt(zudavi::ZozVector4(0, 0, 0, 1), 0);
+        mesh->SetControlPointAt(zudavi::ZozVector4(1, 0, 0, 1), 1);
+        mesh->SetControlPointAt(zudavi::ZozVector4(0, 1, 0, 1), 2);
+        mesh->SetControlPointAt(zudavi::ZozVector4(1, 1, 0, 1), 3);
+        const int corners[2][3] = {{0, 1, 2}, {2, 1, 3}};
+        for (const auto& polygon : corners) {
+            mesh->BeginPolygon();
+            for (int corner : polygon)
+                mesh->AddPolygon(corner);
+            mesh->EndPolygon();
+        }
+        return mesh;
+    }
+
+    zudavi::ZozMesh* mMesh = nullptr;
+};
+
+} // namespace zudavi_test

@@ -1,0 +1,90 @@
+#pragma once
+// The base of every file writer. The exporter drives a writer only through these virtual operations, in this
+// order. A writer reports into the exporter's status and reads its options from the exporter's IO settings.
+
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zozscenerenamer.h"
+
+namespace zudavi {
+
+class ZozManager;
+class ZozStatus;
+class ZozStream;
+class ZozObject;
+class ZozDocument;
+class ZozScene;
+class ZozNode;
+class ZozIO;
+class ZozProgress;
+class ZozIOSettings;
+class ZozEmbeddedFileCallback;
+class ZozExporter;
+
+class ZozWriter
+{
+public:
+    enum EInfoRequest {
+        eInfoExtension = 0,
+        eInfoDescriptions = 1,
+        // The writable versions of the sub-format given as the second argument, and the lists parallel to it.
+        eInfoVersions = 2,
+        eInfoCompatibleDescriptions = 3,
+        eInfoUILabels = 4,
+        // Whether the format is an ZOZ format: a pointer to a one-byte boolean.
+        eReserved1 = 0xFBFB
+    };
+
+    ZozWriter(ZozManager& manager, int pluginId, ZozStatus& status);
+    ZozWriter(const ZozWriter&) = delete;
+    ZozWriter& operator=(const ZozWriter&) = delete;
+    virtual ~ZozWriter();
+
+    virtual bool FileCreate(char* fileName) = 0;
+    virtual bool FileCreate(ZozStream* stream, void* streamData);
+    virtual bool FileClose() = 0;
+    virtual bool IsFileOpen() = 0;
+    virtual void GetWriteOptions() = 0;
+    virtual bool Write(ZozDocument* document) = 0;
+    virtual bool PreprocessScene(ZozScene& scene) = 0;
+    virtual bool PostprocessScene(ZozScene& scene) = 0;
+    virtual void PluginWriteParameters(ZozObject& parameters);
+    // The selected node at the end of a chain of only children below the root; null otherwise.
+    virtual ZozNode* FindRootNode(ZozScene& scene);
+    // Appends "\n    " and each name holding a blank, a tab or a line feed; true when none does.
+    virtual bool CheckSpaceInNodeNameRecursive(ZozNode* node, ZozString& names);
+    virtual ZozIOSettings* GetIOSettings();
+    virtual void SetIOSettings(ZozIOSettings* settings);
+    virtual void SetProgressHandler(ZozProgress* progress);
+    virtual void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback);
+    virtual bool SupportsStreams() const;
+
+    bool IsGenuine() const;
+    bool SetFileExportVersion(const ZozString& version);
+    const ZozString& GetFileExportVersion() const { return mFileExportVersion; }
+    void PluginsWriteBegin(ZozScene& scene);
+    // One "PluginParameters" record per plug-in; the id is written only when writeId is true.
+    void PluginsWrite(ZozIO& io, bool writeId);
+    void PluginsWriteEnd(ZozScene& scene);
+
+    double GetResamplingRate() const { return mResamplingRate; }
+    ZozSceneRenamer::ERenamingMode GetRenamingMode() const { return mRenamingMode; }
+    ZozStatus& GetStatus() { return mStatus; }
+    ZozManager& GetZozManager() { return mManager; }
+    int GetPluginId() const { return mPluginId; }
+
+protected:
+    ZozStatus& mStatus;
+    ZozManager& mManager;
+    ZozString mFileExportVersion;
+    // Frames per second.
+    double mResamplingRate = 0.0;
+    ZozSceneRenamer::ERenamingMode mRenamingMode = ZozSceneRenamer::eNone;
+    int mPluginId;
+    ZozIOSettings* mIOSettings = nullptr;
+
+private:
+    // The exporter writes the renaming mode and the resampling rate directly.
+    friend class ZozExporter;
+};
+
+} // namespace zudavi
