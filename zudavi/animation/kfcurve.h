@@ -361,6 +361,19 @@ public:
     void KeyModifyEnd();
     const KFCurveEvent& GetEvent() const { return mEvent; }
 
+    // In-place writes for the animation curve object, which checks the index and raises the events itself.
+    bool KeyHasRoomFor(int index) const { return HasRoomFor(index); }
+    void KeySetTimeInPlace(int index, ZozTime time) { Key(index).mTime = time; }
+    void KeySetValueInPlace(int index, float value) { Key(index).mValue = value; }
+    // The key's own attribute, a shared one separated first; null for a key without attribute.
+    KPriFCurveKeyAttr* KeyGetAttrToEdit(int index)
+    {
+        if (!Key(index).mAttr)
+            return nullptr;
+        KeyAttrSeparate(index);
+        return Key(index).mAttr;
+    }
+
     // Finding, adding, replacing and removing keys.
     double KeyFind(ZozTime time, int* hint = nullptr);
     int KeyAdd(ZozTime time, int* hint = nullptr);

@@ -212,6 +212,16 @@ public:
     // Refuses (false) a link that would make the node take part in its own warp's evaluation.
     bool TimeWarpSet(KFCurveNode* timeWarp);
     KFCurveNode* TimeWarpGet() const { return mTimeWarp; }
+    // Lets go of the time-warp node without destroying it, for a view that shares the warp with its owner.
+    void TimeWarpDetach()
+    {
+        KFCurveNode* warp = mTimeWarp;
+        if (!warp)
+            return;
+        ++warp->mReferenceCount;
+        TimeWarpSet(nullptr);
+        --warp->mReferenceCount;
+    }
     ZozEuler::EOrder GetRotationOrder() const { return mRotationOrder; }
     void SetRotationOrder(ZozEuler::EOrder order);
     unsigned short GetUseQuaternion() const { return mUseQuaternion; }
