@@ -334,6 +334,27 @@ public:
     };
     enum EContactBehaviour : int { eContactNeverSync = 0, eContactSyncOnKey = 1, eContactAlwaysSync = 2 };
 
+    // Unit codes of the solver parameters: reported to callers, never used for conversion.
+    enum EPropertyUnit : int {
+        ePropertyUnit0 = 0,
+        ePropertyUnit1 = 1,
+        ePropertyUnit2 = 2,
+        ePropertyUnit3 = 3,
+        ePropertyUnit4 = 4,
+        ePropertyUnit5 = 5,
+        ePropertyUnit6 = 6
+    };
+
+    // The solver parameter bridge. Names point into the constant table; null means the row has no such property.
+    static int GetPropertyInfoCount();
+    // A row outside 0..242 gives null names, unit 0 and component 0.
+    static void GetPropertyInfo(const char*& valueProperty, const char*& modeProperty, EPropertyUnit& unit,
+                                int& component, const char*& solverName, const char*& secondModeProperty, int row);
+    // The first row whose solver name equals name (exact, case-sensitive) fills the outputs; with no match they
+    // keep their values.
+    static void GetZozCharacterPropertyFromHVNProperty(const char*& valueProperty, const char*& modeProperty,
+                                                       EPropertyUnit& unit, int& component, const char* name);
+
     void ConstructProperties(bool forceSet) override;
 
     // The solver settings, input references and flags, in the order they are declared and stored.
@@ -670,6 +691,19 @@ struct ZozCharacterGroupElement
     const char* mName;
     int mVersion;
 };
+
+// One solver parameter and the character properties that hold its mode and value.
+struct ZozCharacterPropertyBridgeRow
+{
+    const char* mSolverName;
+    const char* mModeProperty;
+    const char* mValueProperty;
+    int mComponent; // of a vector value property: 0 X, 1 Y, 2 Z
+    ZozCharacter::EPropertyUnit mUnit;
+};
+
+extern const ZozCharacterPropertyBridgeRow gHVN2ZozCharacterPropertyBridge[];
+extern const int gHVN2ZozCharacterPropertyBridgeSize;
 
 // Adds the items of the property's enum type in item order, once.
 template <class T> void ZozCharacterAddEnumValue(T& property);
