@@ -2,17 +2,84 @@
 // A character: the definition of a body for a full-body solver. It maps up to 241 body slots to scene nodes and
 // carries the solver's settings; nothing here solves.
 
+#include "zudavi/base/zozlimits.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozvector4.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 
 namespace zudavi {
 
+class ZozControlSet;
+class ZozNode;
 struct ZozCharacterGroupElement;
+
+// One slot of a character: the node that plays it and what the solver needs of it. Copies carry the twelve data
+// fields only: a copy's property handles start invalid, and an assignment keeps the target's handles.
+class ZozCharacterLink
+{
+public:
+    ZozCharacterLink() { Reset(); }
+    ZozCharacterLink(const ZozCharacterLink& other) { CopyData(other); }
+    ZozCharacterLink& operator=(const ZozCharacterLink& other)
+    {
+        if (this != &other)
+            CopyData(other);
+        return *this;
+    }
+
+    // The data fields take their defaults and the link property handle becomes invalid; the mirrors stay.
+    void Reset();
+    // Empty when it has neither node nor template name.
+    bool IsEmpty() const { return !mNode && mTemplateName.IsEmpty(); }
+
+    ZozNode* mNode = nullptr;
+    ZozString mTemplateName;
+    ZozVector4 mOffsetT;
+    ZozVector4 mOffsetR; // Euler angles in degrees
+    ZozVector4 mOffsetS;
+    ZozVector4 mParentROffset;
+    bool mHasRotationSpace = false;
+    ZozLimits mRotationLimits;
+    ZozVector4 mPreRotation;
+    ZozVector4 mPostRotation;
+    int mRotationOrder = 0;
+    double mAxisLength = 1.0;
+
+    ZozProperty mLinkProperty;
+    // Optional mirrors of the data fields; nothing binds them, readers and writers use them when valid.
+    ZozProperty mOffsetTProperty;
+    ZozProperty mOffsetRProperty;
+    ZozProperty mOffsetSProperty;
+    ZozProperty mParentROffsetProperty;
+    ZozProperty mTemplateNameProperty;
+
+private:
+    void CopyData(const ZozCharacterLink& other);
+};
+
+// What the character asks of the animation layer, in the one shape of zudavi/base/zozservices.h. A null entry skips
+// the step.
+struct ZozCharacterServices
+{
+    // The legacy roll encoding on animation: for every stack and layer of the character's scene, the property's
+    // curve node (none is created) gets channel 0 and every key of channel 0 inverted: 100 minus the value for a
+    // double property; for a bool property channel 0 negated and keys 0.0 to 1.0, anything else to 0.0.
+    void (*mInvertAnimation)(ZozProperty& property, bool isBool) = nullptr;
+};
 
 class ZozCharacter : public ZozConstraint
 {
     ZOZOBJECT_DECLARE(ZozCharacter, ZozConstraint)
 
 public:
+    // 0, the actor, is only carried by files; 4 answers no input or one of another class.
+    enum EInputType : int { eInputActor = 0, eInputCharacter = 1, eInputControlSetPlug = 2, eInputNone = 4 };
+
+    static constexpr int sCurrentVersion = 201650;
+    // Below this version the four roll properties hold 100 minus their meaning.
+    static constexpr int sLegacyRollVersion = 460;
+
     // The body slots; the numbers are file-format values.
     enum ENodeId : int {
         eCharacterHips = 0,
@@ -356,6 +423,34 @@ public:
                                                        EPropertyUnit& unit, int& component, const char* name);
 
     void ConstructProperties(bool forceSet) override;
+    void Construct(const ZozObject* from) override;
+    void Destruct(bool recursive) override;
+    ZozObject& Copy(const ZozObject& other) override;
+    ZozStringList GetTypeFlags() const override;
+    bool ConnectNotify(const ZozConnectEvent& event) override;
+    EType GetConstraintType() const override { return eCharacter; }
+
+    // Ids compare as unsigned numbers, so a negative id counts as too large. With updateLinkProperty the slot's
+    // link property is reconnected to the new node, which comes back through ConnectNotify.
+    bool SetCharacterLink(ENodeId id, const ZozCharacterLink& link, bool updateLinkProperty);
+    // False for a bad id or an empty slot; link, when given, receives the data fields.
+    bool GetCharacterLink(ENodeId id, ZozCharacterLink* link) const;
+    // The slot itself; writes through it change the slot only. Null for a bad id.
+    ZozCharacterLink* GetCharacterLinkPtr(ENodeId id);
+    // Ignores a null object, an unknown kind and an object of the wrong class.
+    void SetInput(EInputType type, ZozObject* object);
+    EInputType GetInputType() const;
+    ZozObject* GetInputObject() const;
+    ZozControlSet* GetControlSet() const { return mControlSet.get(); }
+    void Reset();
+
+    bool IsLegacy() const { return mVersion < sLegacyRollVersion; }
+    void SetValuesForLegacySave(int version);
+    void SetValuesFromLegacyLoad();
+    void RestoreValuesFromLegacySave();
+    // 100 minus the value for a double, the negation for a bool, on the value and on its animation; other types
+    // keep their value. False for an invalid property.
+    bool InverseProperty(ZozProperty& property);
 
     // The solver settings, input references and flags, in the order they are declared and stored.
     ZozPropertyT<ZozObject*> SourceObject;
@@ -679,9 +774,18 @@ public:
     ZozPropertyT<double> SnSNeckFreedom;
     ZozPropertyT<double> SnSReachHead;
 
+    int mVersion = sCurrentVersion;
+    ZozCharacterLink mCharacterLink[sNodeIdCount];
+
 protected:
     ZozCharacter(ZozManager& manager, const char* name);
     ~ZozCharacter() override;
+
+private:
+    void InvertLegacyRolls();
+    void DropSlotReferences();
+
+    ZozOwned<ZozControlSet> mControlSet;
 };
 
 // One element of a character group.

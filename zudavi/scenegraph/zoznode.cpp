@@ -12,6 +12,8 @@
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zozlodgroup.h"
 #include "zudavi/scenegraph/zozmarker.h"
@@ -389,7 +391,22 @@ void ZozNode::Construct(const ZozObject* from)
 
 void ZozNode::Destruct(bool recursive)
 {
-    // The character and pose steps come first once those classes keep their references here.
+    // Whoever refers to this node through a character link forgets it here; the records are this node's own, so
+    // nothing at the other end touches them.
+    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+        const LinkToCharacter& link = mCharacterLinks[i];
+        if (!link.mCharacter)
+            continue;
+        if (link.mType == 0) {
+            if (ZozCharacterLink* slot =
+                    link.mCharacter->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(link.mIndex)))
+                slot->mNode = nullptr;
+        } else if (ZozControlSet* controlSet = link.mCharacter->GetControlSet()) {
+            controlSet->ForgetNode(link.mType, link.mIndex, link.mSubIndex);
+        }
+    }
+    mCharacterLinks.Clear();
+    // The pose step comes next once poses keep their references here.
     for (int i = 0; i < mChildNames.GetCount(); ++i)
         ZozDelete(mChildNames[i]);
     mChildNames.Clear();
