@@ -201,6 +201,25 @@ TEST_F(ZozCharacterTest, DestroyingTheCharacterDropsTheBackReferences)
     EXPECT_EQ(n->GetCharacterLinkCount(), 0);
 }
 
+TEST_F(ZozCharacterTest, WipeModeReachesNothingAcrossTheSet)
+{
+    // As a one-pass destruction does: connections wiped, then the character before its nodes.
+    ZozCharacter* character = New<ZozCharacter>("c");
+    ZozNode* n = NewNode("N");
+    ZozCharacterLink link;
+    link.mNode = n;
+    character->SetCharacterLink(ZozCharacter::eCharacterSpine, link, true);
+    ZozEffector effector;
+    effector.mNode = n;
+    character->GetControlSet()->SetEffector(ZozEffector::eHead, effector);
+    character->WipeAllConnections();
+    n->WipeAllConnections();
+    ZozObject::SetWipeMode(true);
+    character->Destroy();
+    n->Destroy();
+    ZozObject::SetWipeMode(false);
+}
+
 TEST_F(ZozCharacterTest, ConnectNotifyEventsOfOneSlotStore)
 {
     if (!mManager->FindClass("ZozTracedCharacter").IsValid())

@@ -122,7 +122,17 @@ void ZozCharacter::Reset()
 
 void ZozCharacter::Destruct(bool recursive)
 {
-    Reset();
+    if (GetWipeMode()) {
+        // The whole set goes at once and the nodes may be gone already: forget them without reaching them.
+        for (ZozCharacterLink& link : mCharacterLink) {
+            link.mNode = nullptr;
+            link.Reset();
+        }
+        if (mControlSet)
+            mControlSet->ForgetAllNodes();
+    } else {
+        Reset();
+    }
     mControlSet.reset();
     ZozConstraint::Destruct(recursive);
 }

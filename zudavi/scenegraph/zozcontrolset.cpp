@@ -250,6 +250,17 @@ void ZozControlSet::ForgetNode(int kind, int id, int subIndex)
         mEffectorAux[id][subIndex] = nullptr;
 }
 
+void ZozControlSet::ForgetAllNodes()
+{
+    for (ZozControlSetLink& link : mControlSetLink)
+        link.mNode = nullptr;
+    for (int id = 0; id < ZozEffector::sNodeIdCount; ++id) {
+        mEffector[id].mNode = nullptr;
+        for (ZozNode*& aux : mEffectorAux[id])
+            aux = nullptr;
+    }
+}
+
 void ZozControlSet::ToPlug(ZozControlSetPlug* plug) const
 {
     if (!plug)

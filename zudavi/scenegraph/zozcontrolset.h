@@ -139,6 +139,8 @@ public:
     // For a node being destroyed: clears the reference that its character link of this kind names, leaving the
     // node's own records to the node.
     void ForgetNode(int kind, int id, int subIndex);
+    // Drops every node reference without reaching the nodes, for a destruction of the whole set at once.
+    void ForgetAllNodes();
 
 private:
     void Unlink(ZozNode* node, int kind, int id, int subIndex);

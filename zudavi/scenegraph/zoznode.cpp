@@ -395,7 +395,8 @@ void ZozNode::Destruct(bool recursive)
 {
     // Whoever refers to this node through a character link forgets it here; the records are this node's own, so
     // nothing at the other end touches them.
-    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+    // Under wipe mode the whole set goes at once and the characters may be gone already, so nothing is reached.
+    for (int i = 0; !GetWipeMode() && i < mCharacterLinks.GetCount(); ++i) {
         const LinkToCharacter& link = mCharacterLinks[i];
         if (!link.mCharacter)
             continue;
@@ -992,7 +993,8 @@ int ZozNode::FindCharacterLink(ZozCharacter* character, int type, int nodeId, in
 {
     if (!character)
         return -1;
-    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+    // Under wipe mode the whole set goes at once and the characters may be gone already, so nothing is reached.
+    for (int i = 0; !GetWipeMode() && i < mCharacterLinks.GetCount(); ++i) {
         const LinkToCharacter& link = mCharacterLinks[i];
         if (link.mCharacter == character && link.mType == type && link.mIndex == nodeId && link.mSubIndex == subIndex)
             return i;
