@@ -404,6 +404,34 @@ ZozNodeServices NodeAnimationServices()
     services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) {
         curveNode.SetQuaternionInterpolation((unsigned short)mode);
     };
+    services.mEvaluateNodeMatrix = [](ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int set,
+                                      bool applyTarget, bool forceEval, int which) {
+        const ZozNode::EPivotSet pivotSet = static_cast<ZozNode::EPivotSet>(set);
+        return which == 0 ? &evaluator.GetNodeGlobalTransform(&node, time, pivotSet, applyTarget, forceEval)
+                          : &evaluator.GetNodeLocalTransform(&node, time, pivotSet, applyTarget, forceEval);
+    };
+    services.mEvaluateNodeVector = [](ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int set,
+                                      bool applyTarget, bool forceEval, int which) {
+        const ZozNode::EPivotSet pivotSet = static_cast<ZozNode::EPivotSet>(set);
+        if (which == 0)
+            return &evaluator.GetNodeLocalTranslation(&node, time, pivotSet, applyTarget, forceEval);
+        if (which == 1)
+            return &evaluator.GetNodeLocalRotation(&node, time, pivotSet, applyTarget, forceEval);
+        return &evaluator.GetNodeLocalScaling(&node, time, pivotSet, applyTarget, forceEval);
+    };
+    services.mGetFirstAnimStack = [](ZozNode& node) -> ZozAnimStack* {
+        ZozScene* scene = node.GetScene();
+        return scene ? scene->mRootProperty.GetSrcObject<ZozAnimStack>(0) : nullptr;
+    };
+    services.mGetAnimLayer = [](ZozAnimStack& stack, int index) -> ZozAnimLayer* {
+        return index >= 0 && index < stack.GetMemberCount<ZozAnimLayer>() ? stack.GetMember<ZozAnimLayer>(index)
+                                                                          : nullptr;
+    };
+    services.mWidenByLayerCurveNode = [](ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) {
+        if (!source.GetClassId().Is(ZozAnimCurveNode::ClassId) || !layer.mRootProperty.IsConnectedSrcObject(&source))
+            return false;
+        return static_cast<ZozAnimCurveNode&>(source).GetAnimationInterval(span);
+    };
     return services;
 }
 
@@ -458,6 +486,45 @@ ZozAxisSystemServices AxisSystemSkinServices()
     return services;
 }
 
+// The legacy roll encoding on the animation of a character property, in every stack and layer of its scene.
+void CharacterInvertAnimation(ZozProperty& property, bool isBool)
+{
+    ZozObject* owner = property.GetZozObject();
+    ZozScene* scene = owner ? owner->GetScene() : nullptr;
+    if (!scene)
+        return;
+    const int stackCount = scene->mRootProperty.GetSrcObjectCount<ZozAnimStack>();
+    for (int s = 0; s < stackCount; ++s) {
+        ZozAnimStack* stack = scene->mRootProperty.GetSrcObject<ZozAnimStack>(s);
+        const int layerCount = stack ? stack->GetMemberCount<ZozAnimLayer>() : 0;
+        for (int l = 0; l < layerCount; ++l) {
+            ZozAnimCurveNode* curveNode = property.GetCurveNode(stack->GetMember<ZozAnimLayer>(l), false);
+            if (!curveNode)
+                continue;
+            // An invalid channel counts as zero or false and is not written.
+            ZozProperty channel = curveNode->GetChannel(0u);
+            if (channel.IsValid()) {
+                if (isBool)
+                    channel.Set(!channel.Get<bool>());
+                else
+                    channel.Set(100.0 - channel.Get<double>());
+            }
+            const int curveCount = curveNode->GetCurveCount(0);
+            for (int c = 0; c < curveCount; ++c) {
+                ZozAnimCurve* curve = curveNode->GetCurve(0, static_cast<unsigned int>(c));
+                if (!curve)
+                    continue;
+                curve->KeyModifyBegin();
+                for (int k = 0; k < curve->KeyGetCount(); ++k) {
+                    const float value = curve->KeyGetValue(k);
+                    curve->KeySetValue(k, isBool ? (value == 0.0f ? 1.0f : 0.0f) : 100.0f - value);
+                }
+                curve->KeyModifyEnd();
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ZozInstallServices()
@@ -498,6 +565,9 @@ void ZozInstallServices()
     ZozServices<ZozSceneServices>::Set(scene);
     ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
     ZozServices<ZozPoseServices>::Set(PoseSkinServices());
+    ZozCharacterServices character;
+    character.mInvertAnimation = &CharacterInvertAnimation;
+    ZozServices<ZozCharacterServices>::Set(character);
     ZozCurveServices curve;
     curve.mWithRecordStream = &ZozIOCurveStream::With;
     ZozServices<ZozCurveServices>::Set(curve);

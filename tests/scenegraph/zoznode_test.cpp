@@ -394,6 +394,10 @@ TEST_F(ZozNodeTest, CharacterLinksAndChildNames)
     EXPECT_FALSE(node->GetCharacterLink(0, &got, &type, nullptr, &sub));
     EXPECT_FALSE(node->GetCharacterLink(2, &got, &type, &id, &sub));
     EXPECT_EQ(node->RemoveCharacterLink(character, 9, 9, 9), -1);
+    // Destroying the node reaches the characters it records, so the stand-in goes before teardown.
+    EXPECT_EQ(node->RemoveCharacterLink(character, 3, 5, 2), 0);
+    EXPECT_EQ(node->RemoveCharacterLink(character, 1, 5, 0), 0);
+    EXPECT_EQ(node->GetCharacterLinkCount(), 0);
 
     node->AddChildName("left");
     node->AddChildName("right");

@@ -17,12 +17,12 @@ typedef ZozLayerElement E;
 constexpr int kPlainUV = E::eUV - 1;
 constexpr int kDiffuseChannel = 0;
 
-bool IsLayerChannel(int type)
+bool LayerIsTextureChannel(int type)
 {
     return type >= E::sTypeTextureStartIndex && type <= E::sTypeTextureEndIndex;
 }
 
-bool IsNonTexture(int type)
+bool LayerIsNonTextureType(int type)
 {
     return type >= E::sTypeNonTextureStartIndex && type < E::sTypeNonTextureStartIndex + E::sTypeNonTextureCount;
 }
@@ -61,9 +61,9 @@ ZozLayer::~ZozLayer() = default;
 
 ZozLayerElement*& ZozLayer::Slot(EType type, bool isUV)
 {
-    if (IsNonTexture(type))
+    if (LayerIsNonTextureType(type))
         return mNonTextureLayerElements[type - E::sTypeNonTextureStartIndex];
-    assert(IsLayerChannel(type));
+    assert(LayerIsTextureChannel(type));
     int channel = type - E::sTypeTextureStartIndex;
     return isUV ? mUVs[channel] : mTextures[channel];
 }
@@ -99,8 +99,8 @@ ZOZ_LAYER_SLOT_ACCESSORS(GetVisibility, SetVisibility, ZozLayerElementVisibility
 
 ZozLayerElementUV* ZozLayer::GetUVs(EType channel)
 {
-    return IsLayerChannel(channel) ? static_cast<ZozLayerElementUV*>(mUVs[channel - E::sTypeTextureStartIndex])
-                                   : nullptr;
+    return LayerIsTextureChannel(channel) ? static_cast<ZozLayerElementUV*>(mUVs[channel - E::sTypeTextureStartIndex])
+                                          : nullptr;
 }
 
 const ZozLayerElementUV* ZozLayer::GetUVs(EType channel) const
@@ -110,7 +110,7 @@ const ZozLayerElementUV* ZozLayer::GetUVs(EType channel) const
 
 ZozLayerElementTexture* ZozLayer::GetTextures(EType channel)
 {
-    return IsLayerChannel(channel)
+    return LayerIsTextureChannel(channel)
                ? static_cast<ZozLayerElementTexture*>(mTextures[channel - E::sTypeTextureStartIndex])
                : nullptr;
 }
@@ -122,7 +122,7 @@ const ZozLayerElementTexture* ZozLayer::GetTextures(EType channel) const
 
 void ZozLayer::SetUVs(ZozLayerElementUV* element, EType channel)
 {
-    if (!IsLayerChannel(channel))
+    if (!LayerIsTextureChannel(channel))
         return;
     mUVs[channel - E::sTypeTextureStartIndex] = element;
     if (channel == E::eTextureDiffuse)
@@ -131,7 +131,7 @@ void ZozLayer::SetUVs(ZozLayerElementUV* element, EType channel)
 
 void ZozLayer::SetTextures(EType channel, ZozLayerElementTexture* element)
 {
-    if (!IsLayerChannel(channel))
+    if (!LayerIsTextureChannel(channel))
         return;
     mTextures[channel - E::sTypeTextureStartIndex] = element;
     if (!element)
@@ -142,7 +142,7 @@ void ZozLayer::SetTextures(EType channel, ZozLayerElementTexture* element)
 
 ZozLayerElement* ZozLayer::GetLayerElementOfType(EType type, bool isUV)
 {
-    if (!IsNonTexture(type) && !IsLayerChannel(type))
+    if (!LayerIsNonTextureType(type) && !LayerIsTextureChannel(type))
         return nullptr;
     return Slot(type, isUV);
 }
@@ -154,7 +154,7 @@ const ZozLayerElement* ZozLayer::GetLayerElementOfType(EType type, bool isUV) co
 
 void ZozLayer::SetLayerElementOfType(ZozLayerElement* element, EType type, bool isUV)
 {
-    if (!IsNonTexture(type) && !IsLayerChannel(type))
+    if (!LayerIsNonTextureType(type) && !LayerIsTextureChannel(type))
         return;
     Slot(type, isUV) = element;
 }
@@ -203,7 +203,7 @@ ZozLayerElement* ZozLayer::CreateLayerElementOfType(EType type, bool isUV)
         // User data needs its column description.
         return GetUserData();
     default:
-        if (!IsLayerChannel(type))
+        if (!LayerIsTextureChannel(type))
             return nullptr;
         if (isUV) {
             ZozLayerElementUV* uv = ZozLayerElementUV::Create(mContainer, "");

@@ -9,6 +9,9 @@ class ZozConstraintCustom : public ZozConstraint
 {
     ZOZOBJECT_DECLARE(ZozConstraintCustom, ZozConstraint)
 
+public:
+    EType GetConstraintType() const override { return eCustom; }
+
 protected:
     ZozConstraintCustom(ZozManager& manager, const char* name);
     ~ZozConstraintCustom() override;

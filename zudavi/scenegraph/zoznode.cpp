@@ -3,7 +3,9 @@
 #include <cassert>
 #include <initializer_list>
 
+#include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -12,6 +14,8 @@
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zozlodgroup.h"
 #include "zudavi/scenegraph/zozmarker.h"
@@ -390,7 +394,23 @@ void ZozNode::Construct(const ZozObject* from)
 
 void ZozNode::Destruct(bool recursive)
 {
-    // The character step comes first once that class keeps its references here.
+    // Whoever refers to this node through a character link forgets it here; the records are this node's own, so
+    // nothing at the other end touches them.
+    // Under wipe mode the whole set goes at once and the characters may be gone already, so nothing is reached.
+    for (int i = 0; !GetWipeMode() && i < mCharacterLinks.GetCount(); ++i) {
+        const LinkToCharacter& link = mCharacterLinks[i];
+        if (!link.mCharacter)
+            continue;
+        if (link.mType == 0) {
+            if (ZozCharacterLink* slot =
+                    link.mCharacter->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(link.mIndex)))
+                slot->mNode = nullptr;
+        } else if (ZozControlSet* controlSet = link.mCharacter->GetControlSet()) {
+            controlSet->ForgetNode(link.mType, link.mIndex, link.mSubIndex);
+        }
+    }
+    mCharacterLinks.Clear();
+    // Then every pose that lists the node loses its entry.
     RemoveFromPoses();
     for (int i = 0; i < mChildNames.GetCount(); ++i)
         ZozDelete(mChildNames[i]);
@@ -998,7 +1018,8 @@ int ZozNode::FindCharacterLink(ZozCharacter* character, int type, int nodeId, in
 {
     if (!character)
         return -1;
-    for (int i = 0; i < mCharacterLinks.GetCount(); ++i) {
+    // Under wipe mode the whole set goes at once and the characters may be gone already, so nothing is reached.
+    for (int i = 0; !GetWipeMode() && i < mCharacterLinks.GetCount(); ++i) {
         const LinkToCharacter& link = mCharacterLinks[i];
         if (link.mCharacter == character && link.mType == type && link.mIndex == nodeId && link.mSubIndex == subIndex)
             return i;
@@ -1481,6 +1502,140 @@ void ZozNode::SetRotationActiveProperty(bool active)
 bool ZozNode::GetRotationActive() const
 {
     return RotationActive.Get();
+}
+
+} // namespace zudavi
+
+namespace zudavi {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Evaluation entry points and animation interval
+
+namespace {
+
+// What the evaluation entries hand back when no evaluator can answer: identity and zero, fresh on every call.
+ZozAMatrix& NodeEvaluationFallbackMatrix()
+{
+    static ZozAMatrix sFallback;
+    sFallback = ZozAMatrix();
+    return sFallback;
+}
+
+ZozVector4& NodeEvaluationFallbackVector()
+{
+    static ZozVector4 sFallback;
+    sFallback = ZozVector4();
+    return sFallback;
+}
+
+ZozAMatrix& NodeEvaluateMatrix(ZozNode& node, const ZozTime& time, ZozNode::EPivotSet set, bool applyTarget,
+                               bool forceEval, int which)
+{
+    ZozAnimEvaluator* evaluator = node.GetAnimationEvaluator();
+    auto evaluate = ZozServices<ZozNodeServices>::Get().mEvaluateNodeMatrix;
+    ZozAMatrix* result =
+        evaluator && evaluate ? evaluate(*evaluator, node, time, set, applyTarget, forceEval, which) : nullptr;
+    return result ? *result : NodeEvaluationFallbackMatrix();
+}
+
+ZozVector4& NodeEvaluateVector(ZozNode& node, const ZozTime& time, ZozNode::EPivotSet set, bool applyTarget,
+                               bool forceEval, int which)
+{
+    ZozAnimEvaluator* evaluator = node.GetAnimationEvaluator();
+    auto evaluate = ZozServices<ZozNodeServices>::Get().mEvaluateNodeVector;
+    ZozVector4* result =
+        evaluator && evaluate ? evaluate(*evaluator, node, time, set, applyTarget, forceEval, which) : nullptr;
+    return result ? *result : NodeEvaluationFallbackVector();
+}
+
+// Every property under root, depth first in declaration order: the layer's curve nodes among its sources widen
+// the span.
+bool NodeIntervalOfProperties(const ZozProperty& root, ZozAnimLayer& layer, ZozTimeSpan& span)
+{
+    auto widen = ZozServices<ZozNodeServices>::Get().mWidenByLayerCurveNode;
+    if (!widen)
+        return false;
+    bool found = false;
+    const ZozPropertyHandle top = root.GetPropertyHandle();
+    for (ZozPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle)) {
+        ZozProperty property(handle);
+        const int count = property.GetSrcObjectCount();
+        for (int i = 0; i < count; ++i)
+            if (ZozObject* source = property.GetSrcObject(i))
+                found = widen(*source, layer, span) || found;
+    }
+    return found;
+}
+
+} // namespace
+
+ZozAnimEvaluator* ZozNode::GetAnimationEvaluator() const
+{
+    if (ZozScene* scene = GetScene())
+        if (ZozAnimEvaluator* evaluator = scene->GetAnimationEvaluator())
+            return evaluator;
+    ZozManager* manager = GetZozManager();
+    return manager ? manager->GetDefaultAnimationEvaluator() : nullptr;
+}
+
+ZozAMatrix& ZozNode::EvaluateGlobalTransform(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
+{
+    return NodeEvaluateMatrix(*this, time, set, applyTarget, forceEval, 0);
+}
+
+ZozAMatrix& ZozNode::EvaluateLocalTransform(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
+{
+    return NodeEvaluateMatrix(*this, time, set, applyTarget, forceEval, 1);
+}
+
+ZozVector4& ZozNode::EvaluateLocalTranslation(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
+{
+    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 0);
+}
+
+ZozVector4& ZozNode::EvaluateLocalRotation(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
+{
+    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 1);
+}
+
+ZozVector4& ZozNode::EvaluateLocalScaling(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
+{
+    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 2);
+}
+
+bool ZozNode::GetAnimationInterval(ZozTimeSpan& span, ZozAnimStack* stack, int layerIndex)
+{
+    // The empty span: any union replaces it.
+    span.Set(ZozTime(static_cast<int64_t>(0x7FFFFFFFFFFFFFFFll)), ZozTime(static_cast<int64_t>(0x8000000000000001ull)));
+    const ZozNodeServices& services = ZozServices<ZozNodeServices>::Get();
+    if (!stack && services.mGetFirstAnimStack)
+        stack = services.mGetFirstAnimStack(*this);
+    if (!stack || !services.mGetAnimLayer)
+        return false;
+    ZozAnimLayer* layer = services.mGetAnimLayer(*stack, layerIndex);
+    return layer && GetAnimationIntervalRecursive(span, layer);
+}
+
+bool ZozNode::GetAnimationIntervalRecursive(ZozTimeSpan& span, ZozAnimLayer* layer)
+{
+    if (!layer)
+        return false;
+    // An explicit stack, so a deep chain of children cannot exhaust the call stack.
+    ZozArray<ZozNode*> pending;
+    pending.Add(this);
+    bool found = false;
+    while (pending.GetCount() > 0) {
+        ZozNode* node = pending[pending.GetCount() - 1];
+        pending.RemoveAt(pending.GetCount() - 1);
+        found = NodeIntervalOfProperties(node->mRootProperty, *layer, span) || found;
+        if (ZozNodeAttribute* attribute = node->GetNodeAttribute())
+            found = NodeIntervalOfProperties(attribute->mRootProperty, *layer, span) || found;
+        // Children go on in reverse so they come off in connection order.
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            if (ZozNode* child = node->GetChild(i))
+                pending.Add(child);
+    }
+    return found;
 }
 
 } // namespace zudavi

@@ -43,6 +43,12 @@ class ZozCachedEffect;
 class ZozSurfaceMaterial;
 class ZozCharacter;
 class ZozAnimCurveNode;
+class ZozAnimEvaluator;
+class ZozAnimLayer;
+class ZozAnimStack;
+class ZozAMatrix;
+class ZozTime;
+class ZozTimeSpan;
 
 // How rotation curves interpolate; the numbers are file-format values.
 enum EZozQuatInterpMode : int {
@@ -61,6 +67,18 @@ struct ZozNodeServices
     void (*mFlushFromSceneEvaluator)(ZozNode& node) = nullptr;
     // ZozAnimCurveNode::SetQuaternionInterpolation.
     void (*mSetCurveNodeQuaternionInterpolation)(ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) = nullptr;
+    // The evaluator's node queries, flags passed unchanged: which 0 the global transform, 1 the local transform.
+    ZozAMatrix* (*mEvaluateNodeMatrix)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
+                                       bool applyTarget, bool forceEval, int which) = nullptr;
+    // which 0 the local translation, 1 the local rotation, 2 the local scaling.
+    ZozVector4* (*mEvaluateNodeVector)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
+                                       bool applyTarget, bool forceEval, int which) = nullptr;
+    // The first animation stack of the node's scene; null without one.
+    ZozAnimStack* (*mGetFirstAnimStack)(ZozNode& node) = nullptr;
+    // The stack's layer at index; null without one.
+    ZozAnimLayer* (*mGetAnimLayer)(ZozAnimStack& stack, int index) = nullptr;
+    // When source is a curve node that the layer owns: its GetAnimationInterval(span). False otherwise.
+    bool (*mWidenByLayerCurveNode)(ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) = nullptr;
 };
 
 // Walks the source objects of one class of a property, in connection order. The count is taken by GetFirst.
@@ -247,6 +265,25 @@ public:
     ZozSurfaceMaterial* GetMaterial(int index) const;
     int GetMaterialIndex(const char* name) const;
     void RemoveAllMaterials();
+
+    // Evaluation, by the evaluator of the node's scene or else the manager's default one. The references point into
+    // the evaluator's cache and hold until it evaluates at another time or evaluates the node again.
+    ZozAnimEvaluator* GetAnimationEvaluator() const;
+    ZozAMatrix& EvaluateGlobalTransform(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
+                                        bool forceEval = false);
+    ZozAMatrix& EvaluateLocalTransform(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
+                                       bool forceEval = false);
+    ZozVector4& EvaluateLocalTranslation(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
+                                         bool forceEval = false);
+    ZozVector4& EvaluateLocalRotation(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
+                                      bool forceEval = false);
+    ZozVector4& EvaluateLocalScaling(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
+                                     bool forceEval = false);
+    // The key span of the node's animation in one layer of the stack (the scene's first stack when null), over its
+    // properties, its default attribute's and its descendants'. False, with the empty span, when nothing counts.
+    bool GetAnimationInterval(ZozTimeSpan& span, ZozAnimStack* stack = nullptr, int layerIndex = 0);
+    // Widens span by the curve nodes of the layer on this node, its default attribute and its descendants.
+    bool GetAnimationIntervalRecursive(ZozTimeSpan& span, ZozAnimLayer* layer);
 
     // Character links, kept for the characters and control sets.
     int GetCharacterLinkCount() const { return mCharacterLinks.GetCount(); }
