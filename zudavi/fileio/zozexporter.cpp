@@ -26,6 +26,16 @@ const ZozIOPluginRegistryServices& ExporterFormatServices()
     return ZozServices<ZozIOPluginRegistryServices>::Get();
 }
 
+// None where the earlier-format writer is not linked in.
+ZozOwned<ZozWriter> ExporterCreateZoz5Writer(ZozExporter& exporter)
+{
+    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
+    if (!services.mCreateWriterZoz5)
+        return nullptr;
+    return ZozOwned<ZozWriter>(services.mCreateWriterZoz5(*exporter.GetZozManager(), exporter, exporter.GetFileFormat(),
+                                                          exporter.GetStatus()));
+}
+
 } // namespace
 
 ZozExporter::ZozExporter(ZozManager& manager, const char* name) : ZozIOBase(manager, name) {}
@@ -159,10 +169,7 @@ bool ZozExporter::GetExportOptions()
 
 bool ZozExporter::GetExportOptions(ZozIO* io)
 {
-    const ZozIOPluginRegistryServices& services = ExporterFormatServices();
-    ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
-                                   ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
-                                   : nullptr);
+    ZozOwned<ZozWriter> writer = ExporterCreateZoz5Writer(*this);
     if (!io) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;
@@ -255,9 +262,7 @@ bool ZozExporter::IsExporting(bool& result)
 bool ZozExporter::Export(ZozDocument* document, ZozIO* io)
 {
     const ZozIOPluginRegistryServices& services = ExporterFormatServices();
-    ZozOwned<ZozWriter> writer(services.mCreateWriterZoz5
-                                   ? services.mCreateWriterZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
-                                   : nullptr);
+    ZozOwned<ZozWriter> writer = ExporterCreateZoz5Writer(*this);
     if (!io) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;

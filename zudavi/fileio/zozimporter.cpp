@@ -29,6 +29,16 @@ const ZozIOPluginRegistryServices& ImporterFormatServices()
     return ZozServices<ZozIOPluginRegistryServices>::Get();
 }
 
+// None where the earlier-format reader is not linked in.
+ZozOwned<ZozReader> ImporterCreateZoz5Reader(ZozImporter& importer)
+{
+    const ZozIOPluginRegistryServices& services = ImporterFormatServices();
+    if (!services.mCreateReaderZoz5)
+        return nullptr;
+    return ZozOwned<ZozReader>(services.mCreateReaderZoz5(*importer.GetZozManager(), importer, importer.GetFileFormat(),
+                                                          importer.GetStatus()));
+}
+
 } // namespace
 
 ZozImporter::ZozImporter(ZozManager& manager, const char* name)
@@ -362,9 +372,7 @@ bool ZozImporter::EnsureOptionsRead()
 bool ZozImporter::GetImportOptions(ZozIO* io)
 {
     const ZozIOPluginRegistryServices& services = ImporterFormatServices();
-    ZozOwned<ZozReader> reader(services.mCreateReaderZoz5
-                                   ? services.mCreateReaderZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
-                                   : nullptr);
+    ZozOwned<ZozReader> reader = ImporterCreateZoz5Reader(*this);
     if (!io) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;
@@ -379,9 +387,7 @@ bool ZozImporter::GetImportOptions(ZozIO* io)
 bool ZozImporter::Import(ZozDocument* document, ZozIO* io)
 {
     const ZozIOPluginRegistryServices& services = ImporterFormatServices();
-    ZozOwned<ZozReader> reader(services.mCreateReaderZoz5
-                                   ? services.mCreateReaderZoz5(*GetZozManager(), *this, mFileFormat, mStatus)
-                                   : nullptr);
+    ZozOwned<ZozReader> reader = ImporterCreateZoz5Reader(*this);
     if (!io) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;

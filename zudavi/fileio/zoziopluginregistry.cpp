@@ -188,6 +188,26 @@ bool ProbeQualifies(ReaderConstructor construct, ZozManager& manager, ZozImporte
     return probe && ProbeMajorVersion(*probe, importer, major) && accepts(major);
 }
 
+// Loads a plug-in module and finds its two entry points; a module without both is unloaded again.
+template <typename CreateFunc, typename InfoFunc>
+bool IOPluginRegistryLoadModule(const char* modulePath, const char* createName, const char* infoName,
+                                CreateFunc& creator, InfoFunc& info)
+{
+    // Only an absolute path: a bare or relative name would let the loader's search decide what runs.
+    if (!modulePath || modulePath[0] != '/')
+        return false;
+    ZozModule module = ZozModuleLoad(modulePath);
+    if (!module)
+        return false;
+    creator = reinterpret_cast<CreateFunc>(ZozModuleGetProc(module, createName));
+    info = reinterpret_cast<InfoFunc>(ZozModuleGetProc(module, infoName));
+    if (!creator || !info) {
+        ZozModuleFree(module);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Entries
@@ -282,37 +302,20 @@ void ZozIOPluginRegistry::RegisterReader(const char* modulePath, int& firstId, i
 {
     firstId = -1;
     count = 0;
-    // Only an absolute path: a bare or relative name would let the loader's search decide what runs.
-    if (!modulePath || modulePath[0] != '/')
-        return;
-    ZozModule module = ZozModuleLoad(modulePath);
-    if (!module)
-        return;
-    ZozReaderCreateFunc creator = reinterpret_cast<ZozReaderCreateFunc>(ZozModuleGetProc(module, "CreateReader"));
-    ZozReaderInfoFunc info = reinterpret_cast<ZozReaderInfoFunc>(ZozModuleGetProc(module, "GetInfoReader"));
-    if (!creator || !info) {
-        ZozModuleFree(module);
-        return;
-    }
-    RegisterReader(creator, info, firstId, count, nullptr, override);
+    ZozReaderCreateFunc creator = nullptr;
+    ZozReaderInfoFunc info = nullptr;
+    if (IOPluginRegistryLoadModule(modulePath, "CreateReader", "GetInfoReader", creator, info))
+        RegisterReader(creator, info, firstId, count, nullptr, override);
 }
 
 void ZozIOPluginRegistry::RegisterWriter(const char* modulePath, int& firstId, int& count, bool override)
 {
     firstId = -1;
     count = 0;
-    if (!modulePath || modulePath[0] != '/')
-        return;
-    ZozModule module = ZozModuleLoad(modulePath);
-    if (!module)
-        return;
-    ZozWriterCreateFunc creator = reinterpret_cast<ZozWriterCreateFunc>(ZozModuleGetProc(module, "CreateWriter"));
-    ZozWriterInfoFunc info = reinterpret_cast<ZozWriterInfoFunc>(ZozModuleGetProc(module, "GetInfoWriter"));
-    if (!creator || !info) {
-        ZozModuleFree(module);
-        return;
-    }
-    RegisterWriter(creator, info, firstId, count, nullptr, override);
+    ZozWriterCreateFunc creator = nullptr;
+    ZozWriterInfoFunc info = nullptr;
+    if (IOPluginRegistryLoadModule(modulePath, "CreateWriter", "GetInfoWriter", creator, info))
+        RegisterWriter(creator, info, firstId, count, nullptr, override);
 }
 
 void ZozIOPluginRegistry::RegisterInternalIOPlugins()

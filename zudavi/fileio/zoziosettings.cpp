@@ -339,67 +339,62 @@ ZozProperty ZozIOSettings::GetProperty(const ZozProperty& parent, const char* pa
     return ZozProperty(parent.GetPropertyHandle().Find(path, ZozProperty::sHierarchicalSeparator, true));
 }
 
-bool ZozIOSettings::GetBoolProp(const char* path, bool defaultValue) const
+namespace {
+
+// A missing property or one of another type reads as the caller's default.
+template <typename T> T IOSettingsGetValue(const ZozProperty& property, T defaultValue, EZozType type)
 {
-    ZozProperty property = GetProperty(path);
-    bool value = defaultValue;
-    if (property.IsValid() && !property.Get(&value, eZozBool))
+    T value = defaultValue;
+    if (property.IsValid() && !property.Get(&value, type))
         return defaultValue;
     return value;
+}
+
+template <typename T> bool IOSettingsSetValue(ZozProperty property, const T& value, EZozType type)
+{
+    return property.IsValid() && property.Set(&value, type);
+}
+
+} // namespace
+
+bool ZozIOSettings::GetBoolProp(const char* path, bool defaultValue) const
+{
+    return IOSettingsGetValue(GetProperty(path), defaultValue, eZozBool);
 }
 
 void ZozIOSettings::SetBoolProp(const char* path, bool value)
 {
-    ZozProperty property = GetProperty(path);
-    if (property.IsValid())
-        property.Set(&value, eZozBool);
+    IOSettingsSetValue(GetProperty(path), value, eZozBool);
 }
 
 int ZozIOSettings::GetIntProp(const char* path, int defaultValue) const
 {
-    ZozProperty property = GetProperty(path);
-    int value = defaultValue;
-    if (property.IsValid() && !property.Get(&value, eZozInt))
-        return defaultValue;
-    return value;
+    return IOSettingsGetValue(GetProperty(path), defaultValue, eZozInt);
 }
 
 bool ZozIOSettings::SetIntProp(const char* path, int value)
 {
-    ZozProperty property = GetProperty(path);
-    return property.IsValid() && property.Set(&value, eZozInt);
+    return IOSettingsSetValue(GetProperty(path), value, eZozInt);
 }
 
 double ZozIOSettings::GetDoubleProp(const char* path, double defaultValue) const
 {
-    ZozProperty property = GetProperty(path);
-    double value = defaultValue;
-    if (property.IsValid() && !property.Get(&value, eZozDouble))
-        return defaultValue;
-    return value;
+    return IOSettingsGetValue(GetProperty(path), defaultValue, eZozDouble);
 }
 
 void ZozIOSettings::SetDoubleProp(const char* path, double value)
 {
-    ZozProperty property = GetProperty(path);
-    if (property.IsValid())
-        property.Set(&value, eZozDouble);
+    IOSettingsSetValue(GetProperty(path), value, eZozDouble);
 }
 
 ZozTime ZozIOSettings::GetTimeProp(const char* path, ZozTime defaultValue) const
 {
-    ZozProperty property = GetProperty(path);
-    ZozTime value = defaultValue;
-    if (property.IsValid() && !property.Get(&value, eZozTime))
-        return defaultValue;
-    return value;
+    return IOSettingsGetValue(GetProperty(path), defaultValue, eZozTime);
 }
 
 void ZozIOSettings::SetTimeProp(const char* path, ZozTime value)
 {
-    ZozProperty property = GetProperty(path);
-    if (property.IsValid())
-        property.Set(&value, eZozTime);
+    IOSettingsSetValue(GetProperty(path), value, eZozTime);
 }
 
 ZozString ZozIOSettings::GetStringProp(const char* path, const ZozString& defaultValue) const
@@ -415,18 +410,12 @@ ZozString ZozIOSettings::GetStringProp(const char* path, const ZozString& defaul
 
 void ZozIOSettings::SetStringProp(const char* path, const ZozString& value)
 {
-    ZozProperty property = GetProperty(path);
-    if (property.IsValid())
-        property.Set(&value, eZozString);
+    IOSettingsSetValue(GetProperty(path), value, eZozString);
 }
 
 int ZozIOSettings::GetEnumProp(const char* path, int defaultValue) const
 {
-    ZozProperty property = GetProperty(path);
-    int value = defaultValue;
-    if (property.IsValid() && !property.Get(&value, eZozEnum))
-        return defaultValue;
-    return value;
+    return IOSettingsGetValue(GetProperty(path), defaultValue, eZozEnum);
 }
 
 ZozString ZozIOSettings::GetEnumProp(const char* path, const ZozString& defaultValue) const
@@ -443,9 +432,7 @@ ZozString ZozIOSettings::GetEnumProp(const char* path, const ZozString& defaultV
 
 void ZozIOSettings::SetEnumProp(const char* path, int index)
 {
-    ZozProperty property = GetProperty(path);
-    if (property.IsValid())
-        property.Set(&index, eZozEnum);
+    IOSettingsSetValue(GetProperty(path), index, eZozEnum);
 }
 
 void ZozIOSettings::SetEnumProp(const char* path, const ZozString& item)

@@ -34,6 +34,32 @@ template <typename T> void AddAllUnique(ZozArray<T*>& array, const ZozArray<T*>&
         AddUnique(array, items[i]);
 }
 
+// Loads or unloads the content of every member, counting the members that did it.
+int DocumentStepContent(const ZozProperty& root, const ZozPeripheral* peripheral, ZozStatus* status,
+                        int (ZozObject::*step)())
+{
+    int count = root.GetSrcObjectCount();
+    if (count == 0)
+        return 0;
+    if (status)
+        status->Clear();
+    if (!peripheral) {
+        if (status)
+            status->SetCode(ZozStatus::eFailure, "There is no Off-load peripheral associated to the Document");
+        return 0;
+    }
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        ZozObject* member = root.GetSrcObject(i);
+        int result = member ? (member->*step)() : 2;
+        if (result == 1)
+            ++done;
+        else if (result == 0 && status)
+            status->SetCode(ZozStatus::eFailure, kOffLoadFailure);
+    }
+    return done;
+}
+
 } // namespace
 
 ZOZOBJECT_IMPLEMENT(ZozDocument)
@@ -217,50 +243,12 @@ bool ZozDocument::SetTakeInfo(const ZozTakeInfo& takeInfo)
 
 int ZozDocument::LoadContent(ZozStatus* status)
 {
-    int count = mRootProperty.GetSrcObjectCount();
-    if (count == 0)
-        return 0;
-    if (status)
-        status->Clear();
-    if (!mPeripheral) {
-        if (status)
-            status->SetCode(ZozStatus::eFailure, "There is no Off-load peripheral associated to the Document");
-        return 0;
-    }
-    int done = 0;
-    for (int i = 0; i < count; ++i) {
-        ZozObject* member = mRootProperty.GetSrcObject(i);
-        int result = member ? member->ContentLoad() : 2;
-        if (result == 1)
-            ++done;
-        else if (result == 0 && status)
-            status->SetCode(ZozStatus::eFailure, kOffLoadFailure);
-    }
-    return done;
+    return DocumentStepContent(mRootProperty, mPeripheral, status, &ZozObject::ContentLoad);
 }
 
 int ZozDocument::UnloadContent(ZozStatus* status)
 {
-    int count = mRootProperty.GetSrcObjectCount();
-    if (count == 0)
-        return 0;
-    if (status)
-        status->Clear();
-    if (!mPeripheral) {
-        if (status)
-            status->SetCode(ZozStatus::eFailure, "There is no Off-load peripheral associated to the Document");
-        return 0;
-    }
-    int done = 0;
-    for (int i = 0; i < count; ++i) {
-        ZozObject* member = mRootProperty.GetSrcObject(i);
-        int result = member ? member->ContentUnload() : 2;
-        if (result == 1)
-            ++done;
-        else if (result == 0 && status)
-            status->SetCode(ZozStatus::eFailure, kOffLoadFailure);
-    }
-    return done;
+    return DocumentStepContent(mRootProperty, mPeripheral, status, &ZozObject::ContentUnload);
 }
 
 int ZozDocument::GetReferencingDocuments(ZozArray<ZozDocument*>& documents) const
