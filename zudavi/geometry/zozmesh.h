@@ -204,6 +204,15 @@ public:
     // Smooths this mesh's normals where other's are smooth; false (nothing written) unless the topologies match.
     bool ConformNormalsTo(const ZozMesh* other);
 
+    // Tangents and binormals of one UV set into the layer, per corner: triangles, or fans around each polygon's
+    // first corner, averaged over the corners of a point that share normal, UV index and (unless ignored) the
+    // handedness. Existing tangents stay unless overwrite; that test looks at layer 0 whatever layer is asked.
+    bool GenerateTangentsData(ZozLayerElementUV* uvSet, int layer, bool overwrite = false,
+                              bool ignoreHandedness = false);
+    bool GenerateTangentsData(const char* uvSetName, bool overwrite = false, bool ignoreHandedness = false);
+    bool GenerateTangentsData(int layer, bool overwrite = false, bool ignoreHandedness = false);
+    bool GenerateTangentsDataForAllUVSets(bool overwrite = false, bool ignoreHandedness = false);
+
     // Polygons, corners, edges, control points and layers go; the settings return to 0 and false.
     void Reset();
 
@@ -269,5 +278,9 @@ protected:
     ZozArray<int> mV2Edge;
     bool mEdgeTableActive = false;
 };
+
+// The tangents and binormals of one triangle; every pointer addresses three values, one per corner.
+void ComputeTangentsForTriangle(ZozVector4* tangents, ZozVector4* binormals, const ZozVector4* positions,
+                                const ZozVector4* normals, const ZozVector2* uvs);
 
 } // namespace zudavi
