@@ -213,6 +213,22 @@ public:
     bool GenerateTangentsData(int layer, bool overwrite = false, bool ignoreHandedness = false);
     bool GenerateTangentsDataForAllUVSets(bool overwrite = false, bool ignoreHandedness = false);
 
+    // Removes the polygon, its corners and the values attached to them, repairing the edges: an edge of the
+    // polygon moves to another polygon's corner joining the same points, or goes. -1 (nothing changed) outside
+    // the polygons.
+    int RemovePolygon(int polygon);
+    // The removal step of one texture or UV element; firstCorner is the running number of the first corner.
+    void RemoveTextureIndex(ZozLayerElementTexture* element, int polygon, int firstCorner);
+    void RemoveUVIndex(ZozLayerElementUV* element, int polygon, int firstCorner);
+    // Removes the listed edges (ascending) and layer 0's edge values; -1 when the last is out of range or without
+    // layer 0, else how many were listed.
+    int RemoveDuplicatedEdges(ZozArray<int>& edgeIndices);
+    // Bad: fewer than three corners, or a corner before the last that is -1 or repeats a later corner's point.
+    bool GetBadPolyIndices(ZozArray<int>& badPolygons, bool stopAtFirst) const;
+    bool CheckSamePointTwice() const;
+    // From the highest index down, so the collected indices stay valid; how many were removed.
+    int RemoveBadPolygons();
+
     // Polygons, corners, edges, control points and layers go; the settings return to 0 and false.
     void Reset();
 
