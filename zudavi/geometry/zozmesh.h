@@ -229,6 +229,23 @@ public:
     // From the highest index down, so the collected indices stay valid; how many were removed.
     int RemoveBadPolygons();
 
+    // One record per corner while SplitPoints runs.
+    struct DuplicateVertex
+    {
+        int mVertexPolyIndex;
+        int mNewControlPoint;
+        ZozVector4 mNormal;
+        ZozVector2 mUV;
+        int mEdgeIndex;
+    };
+    // Gives every corner its own control point, carrying normals, the channel's UVs, skin weights, target shapes
+    // and the edges along. False (nothing changed) without layer 0 or for a corner naming no point of the mesh.
+    bool SplitPoints(ELayerType textureChannel = ZozLayerElement::eTextureDiffuse);
+    // Per point, the point it merges into (itself when kept); true when some pair lies closer than 1e-4.
+    bool BuildMergeList(ZozArray<int>& mergeList);
+    // Folds a split mesh back along a merge list, keeping the normals per corner.
+    void MergePointsForPolygonVerteNormals(ZozArray<int>& mergeList);
+
     // Polygons, corners, edges, control points and layers go; the settings return to 0 and false.
     void Reset();
 
