@@ -27,6 +27,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -281,7 +282,10 @@ void InstallCurveAllocator(ZozManager& manager)
     manager.Internal_OverrideZozClass(ZozAnimCurve::ClassId, &ZozAnimCurveKFCurve::Allocate);
     ZozAnimCurveKFCurve::ClassId = ZozAnimCurve::ClassId;
     ZozAnimCurve::ClassId.SetObjectTypePrefix("AnimCurve::");
-    // The curve-key allocator functions of the keyed curve are installed here once the keys exist.
+    // Keys handed to curves carry the keyed curve's own record.
+    ZozAnimCurveKey::SetAllocatorFct(&ZozAnimCurveKFCurveKey::AllocatorFct);
+    ZozAnimCurveKey::SetCopyAllocatorFct(&ZozAnimCurveKFCurveKey::CopyAllocatorFct);
+    ZozAnimCurveKey::SetDeallocatorFct(&ZozAnimCurveKFCurveKey::DeallocatorFct);
 }
 
 void RegisterLogPrefixes()
@@ -322,6 +326,15 @@ ZozClassId KnownClassOfKind(int which)
     return which >= 0 && which < ZozManager::eKnownClassCount ? *kKnownClasses[which] : ZozClassId();
 }
 
+// The evaluator of the owner's scene, or the manager's default one outside a scene.
+ZozAnimEvaluator* OwnerAnimationEvaluator(const ZozObject& owner)
+{
+    if (ZozScene* scene = owner.GetScene())
+        return scene->GetAnimationEvaluator();
+    ZozManager* manager = owner.GetZozManager();
+    return manager ? manager->GetDefaultAnimationEvaluator() : nullptr;
+}
+
 // What properties, pages and queries ask of the objects that own them.
 ZozPropertyServices ObjectOwnerServices()
 {
@@ -334,7 +347,60 @@ ZozPropertyServices ObjectOwnerServices()
     services.mGetName = [](const ZozObject& owner) { return owner.GetName(); };
     services.mGetRootProperty = [](const ZozObject& owner) { return owner.mRootProperty; };
     services.mGetObjectClassId = [] { return ZozObject::ClassId; };
-    // The animation entries come with the evaluators and curve nodes.
+    services.mGetAnimationEvaluator = &OwnerAnimationEvaluator;
+    services.mGetPropertyValue = [](ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
+                                    bool reevaluate) -> ZozPropertyValue& {
+        return evaluator.GetPropertyValue(property, time, reevaluate);
+    };
+    services.mGetPropertyEvalStateValue = [](ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
+                                             bool reevaluate) -> const ZozPropertyValue* {
+        ZozPropertyEvalState* state = evaluator.GetPropertyEvalState(property, time, reevaluate);
+        return state ? state->mValue : nullptr;
+    };
+    services.mGetPropertyCurveNode = [](ZozAnimEvaluator& evaluator, ZozProperty& property, ZozAnimLayer& layer) {
+        return evaluator.GetPropertyCurveNode(property, &layer);
+    };
+    services.mCreateCurveNode = [](ZozAnimLayer& layer, ZozProperty& property) {
+        return layer.CreateCurveNode(property);
+    };
+    services.mIsInScene = [](const ZozObject& owner) { return owner.GetScene() != nullptr; };
+    services.mAsAnimLayer = [](ZozObject& owner) -> ZozAnimLayer* {
+        return owner.GetRuntimeClassId().Is(ZozAnimLayer::ClassId) ? static_cast<ZozAnimLayer*>(&owner) : nullptr;
+    };
+    services.mGetCurrentAnimationStack = [](const ZozObject& owner) -> ZozAnimStack* {
+        ZozScene* scene = owner.GetScene();
+        return scene ? scene->GetCurrentAnimationStack() : nullptr;
+    };
+    services.mGetFirstAnimationStack = [](const ZozObject& owner) -> ZozAnimStack* {
+        ZozScene* scene = owner.GetScene();
+        return scene ? scene->mRootProperty.GetSrcObject<ZozAnimStack>(0) : nullptr;
+    };
+    services.mGetBaseLayer = [](ZozAnimStack& stack) { return stack.GetMember<ZozAnimLayer>(0); };
+    services.mGetChannelIndex = [](ZozAnimCurveNode& node, const char* channel) {
+        return node.GetChannelIndex(channel);
+    };
+    services.mGetCurve = [](ZozAnimCurveNode& node, unsigned int channel, unsigned int index, const char* nodeName) {
+        return node.GetCurve(channel, index, nodeName);
+    };
+    services.mCreateCurve = [](ZozAnimCurveNode& node, const char* nodeName, const char* channel) {
+        return node.CreateCurve(nodeName, channel);
+    };
+    services.mIsAnimated = [](ZozAnimCurveNode& node, bool recursive) { return node.IsAnimated(recursive); };
+    return services;
+}
+
+// What the scene graph asks of the animation layer.
+ZozNodeServices NodeAnimationServices()
+{
+    ZozNodeServices services;
+    services.mFlushFromSceneEvaluator = [](ZozNode& node) {
+        ZozScene* scene = node.GetScene();
+        if (ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr)
+            evaluator->Flush(&node);
+    };
+    services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) {
+        curveNode.SetQuaternionInterpolation((unsigned short)mode);
+    };
     return services;
 }
 
@@ -354,14 +420,20 @@ void ZozInstallServices()
     // The curve-engine pools ride on the first and last manager.
     manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
     manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
+    manager.mResetEvaluator = [](ZozAnimEvaluator* evaluator) { evaluator->Reset(); };
     ZozServices<ZozManagerServices>::Set(manager);
-    // Implementation filters come with their layer; the scene graph's stack reset joins its table with
-    // ZozAnimStack::Reset.
+    // Implementation filters come with their layer.
     ZozServices<ZozObjectServices>::Set(ZozObjectServices());
     ZozXRefManagerServices xref;
     xref.mGetDocumentInfo = &DocumentInfoOf;
     ZozServices<ZozXRefManagerServices>::Set(xref);
-    ZozServices<ZozSceneServices>::Set(ZozSceneServices{});
+    ZozSceneServices scene;
+    scene.mResetAnimStack = [](ZozAnimStack& stack, const ZozTakeInfo& take) { stack.Reset(&take); };
+    ZozServices<ZozSceneServices>::Set(scene);
+    ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
+    ZozCurveServices curve;
+    curve.mWithRecordStream = &ZozIOCurveStream::With;
+    ZozServices<ZozCurveServices>::Set(curve);
 }
 
 void ZozManager::ClassInit()

@@ -177,7 +177,10 @@
 
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvekeylist.h"
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/kfcurvesettings.h"
+#include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
@@ -196,6 +199,7 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"

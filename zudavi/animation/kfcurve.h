@@ -16,6 +16,10 @@ namespace zudavi {
 
 class ZozMemoryPool;
 class KFCurve;
+class KFCurveKeyListReader;
+class KFCurveKeyListWriter;
+class KFCurveRecordStream;
+class ZozIO;
 
 // Bits of a key attribute's flags.
 enum : int {
@@ -357,6 +361,19 @@ public:
     void KeyModifyEnd();
     const KFCurveEvent& GetEvent() const { return mEvent; }
 
+    // In-place writes for the animation curve object, which checks the index and raises the events itself.
+    bool KeyHasRoomFor(int index) const { return HasRoomFor(index); }
+    void KeySetTimeInPlace(int index, ZozTime time) { Key(index).mTime = time; }
+    void KeySetValueInPlace(int index, float value) { Key(index).mValue = value; }
+    // The key's own attribute, a shared one separated first; null for a key without attribute.
+    KPriFCurveKeyAttr* KeyGetAttrToEdit(int index)
+    {
+        if (!Key(index).mAttr)
+            return nullptr;
+        KeyAttrSeparate(index);
+        return Key(index).mAttr;
+    }
+
     // Finding, adding, replacing and removing keys.
     double KeyFind(ZozTime time, int* hint = nullptr);
     int KeyAdd(ZozTime time, int* hint = nullptr);
@@ -522,6 +539,144 @@ private:
     KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
+
+    // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
+public:
+    // Continuity of a keyed candidate.
+    enum : unsigned {
+        eContinuityContinuous = 0,
+        eContinuityFlat = 0x100000,
+        eContinuityBreak = 0x200000,
+        eContinuityInsert = 0x400000,
+    };
+
+    // Moves, scaling, selection and bulk tangent changes.
+    int KeyMove(int index, ZozTime time);
+    bool KeyMoveOf(bool selectedOnly, ZozTime timeDelta, float valueDelta);
+    bool KeyMoveValueTo(bool selectedOnly, float value);
+    bool KeyScaleValue(bool selectedOnly, float factor);
+    bool KeyScaleValueAndTangeant(bool selectedOnly, float factor);
+    bool KeyScaleTangeant(bool selectedOnly, float factor);
+    void KeyMultTangeant(int index, float factor);
+    int KeyGetSelectionCount() const;
+    void KeySelectAll();
+    void KeyUnselectAll();
+    void KeySetSelected(int index, bool selected);
+    void KeyTangeantHide();
+    void KeyTangeantSetInterpolation(bool selectedOnly, unsigned interpolation);
+    void KeyTangeantSetMode(bool selectedOnly, unsigned tangentMode);
+
+    // Candidates.
+    bool CandidateSet(ZozTime time, double value);
+    bool IsCandidate() const { return mCandidateTime != ZozTime(ZozTime::sInfinite); }
+    double CandidateGet() const { return mCandidateValue; }
+    double CandidateEvaluate(ZozTime time, int* hint = nullptr);
+    bool CandidateKey(int* hint, unsigned interpolation, unsigned tangentMode, unsigned continuity, bool override,
+                      ZozTime time, double tolerance);
+    int KeyInsert(ZozTime time, int* hint = nullptr);
+
+    // Range editing.
+    void CopyFrom(KFCurve& source, bool withKeys = true);
+    KFCurve* Copy(ZozTime start = ZozTime(ZozTime::sMinusInfinite), ZozTime stop = ZozTime(ZozTime::sInfinite));
+    void CopyExternalPriKeyAndAttr(void** blocks, int count);
+    bool Delete(int first, int last);
+    bool Delete(ZozTime start, ZozTime stop, bool inclusive = false);
+    void Replace(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+    void ReplaceForEulerXYZ(KFCurve* source, ZozTime start, ZozTime stop, float rangeOffset, float afterOffset,
+                            bool mirrorRange, bool mirrorAfter, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+    void ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop, float startScale, float stopScale,
+                              bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+
+    // Analysis, locks and the storage check.
+    bool IsLockedByLayer() const { return (mFlags & eLockedByLayer) != 0; }
+    bool IsLockedByProperty() const { return (mFlags & eLockedByProperty) != 0; }
+    void SetLockedByLayer(bool locked) { SetFlag(mFlags, eLockedByLayer, locked); }
+    void SetLockedByProperty(bool locked) { SetFlag(mFlags, eLockedByProperty, locked); }
+    void SetWasData(int wasData) { mWasData = wasData; }
+    int GetWasData() const { return mWasData; }
+    void KeyGetPeriods(ZozTime& average, ZozTime& minimum, ZozTime& maximum) const;
+    bool NormalsSeemsToComeFromAPlot() const;
+    int GuessWasData(ZozTime* start = nullptr, ZozTime* period = nullptr) const;
+    int FindPeaks(int key, ZozTime& first, ZozTime& second);
+    int FindPeaks(int key, float& firstValue, float& secondValue);
+    int FindPeaks(int key, ZozTime& first, float& firstValue, ZozTime& second, float& secondValue);
+    void ExtractKeysIndex(ZozArray<int>& indices, int first, int last, double minimum, double maximum) const;
+    bool IsKeyInterpolationPureCubicAuto(int key);
+    bool CheckCurve() const;
+
+private:
+    // The pool's default attribute is shared by every default key of the process: never changed in place.
+    bool IsPoolDefault(const KPriFCurveKeyAttr* attr) const;
+    int RelocateKey(int index, ZozTime time, float valueDelta);
+    // Flags = (flags & keep) | set on the key's attribute in place, the pool's default attribute separated first.
+    bool ChangeFlagsInPlace(int index, int keep, int set);
+    // Room for count keys whether or not the curve is locked: the copy that follows writes them all.
+    void EnsureStorage(int count);
+    // The three range replacements differ only in what they do to the copied values.
+    struct ReplaceValues;
+    void ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty, ZozTime offset,
+                      const ReplaceValues& values);
+    int FindPeakTimes(int key, ZozTime& first, ZozTime& second);
+
+public:
+    // Key format versions: below 4007 one key list record, from 4007 on parallel arrays.
+    typedef int ZozStoreVersionID;
+    // The key list of the older formats through any value stream; see kfcurvekeylist.h.
+    void KeyListWrite(KFCurveKeyListWriter& writer, int version);
+    // Reads up to count keys, growing with the keys actually read; the indices of unreadable keys go to bad.
+    void KeyListRead(KFCurveKeyListReader& reader, int count, int version, ZozArray<int>& bad);
+    // The tangent conventions of versions below 4000, converted after the keys are read.
+    void ConvertPre4000();
+    // Removes the given keys, the last first.
+    void RemoveBadKeys(const ZozArray<int>& bad);
+
+    // The array form: one entry per run of consecutive keys that share an attribute object, and its parts.
+    int KeyAttrRunCount() const;
+    // flags and counts get one element per run, words four (data 0, data 1, weights or bias, velocities).
+    void KeyAttrRunsGet(uint32_t* flags, uint32_t* words, uint32_t* counts) const;
+    // Builds the keys from the arrays of a file; a count below 0 or arrays that disagree are corrupted data,
+    // reported by a false result, and whatever agrees is kept. values or doubleValues null when absent.
+    bool KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy, const float* values,
+                      const double* doubleValues, int valueCount, const uint32_t* flags, int flagCount,
+                      const uint32_t* words, int wordCount, const uint32_t* counts, int countCount);
+    // Keys left without an attribute by the array form.
+    void KeyGetUnassigned(ZozArray<int>& bad) const;
+    // The text comments of the array form, handed out whenever they reach 2049 characters and at the end.
+    typedef void (*CommentSink)(void* context, const char* text);
+    static void KeyAttrFlagsComment(const uint32_t* flags, int runs, CommentSink sink, void* context);
+    static void KeyAttrDataComment(const uint32_t* flags, const uint32_t* words, int runs, CommentSink sink,
+                                   void* context);
+    // Storage in records, inside the record or block the caller opened: "Default", the keys as one key list
+    // (versions below 4007) or as arrays, the extrapolation blocks and "Color". The ZozIO forms reach the record
+    // stream through ZozCurveServices (kfcurvestream.h) and do nothing without it.
+    bool ZozStore(ZozIO* io, bool onlyDefaults, bool writeColor, ZozStoreVersionID version);
+    void ZozStorePriKeyAndAttrArrays(ZozIO* io, ZozStoreVersionID version);
+    bool ZozRetrieve(ZozIO* io, bool onlyDefaults, bool readColor);
+    bool ZozInternalRetrieve(ZozIO* io, bool onlyDefaults, bool readColor);
+    void ZozRetrievePriKeyAndAttrArrays(ZozIO* io, int version);
+    void ZozRetrievePrePostExtrapolation(ZozIO* io);
+    bool ZozStore(KFCurveRecordStream& stream, bool onlyDefaults, bool writeColor, ZozStoreVersionID version);
+    void ZozStorePriKeyAndAttrArrays(KFCurveRecordStream& stream, ZozStoreVersionID version);
+    bool ZozRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor);
+    // Reads from the opened "Default" record on.
+    bool ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool readColor);
+    void ZozRetrievePriKeyAndAttrArrays(KFCurveRecordStream& stream, int version);
+    void ZozRetrievePrePostExtrapolation(KFCurveRecordStream& stream);
+
+    // Extrapolation letters: 'C' 'R' 'M' 'K' 'A' for 1 to 5 ('C' for 5 before version 4009), '0' otherwise.
+    static char ExtrapolationLetter(int type, int version);
+    static int ExtrapolationFromLetter(char letter);
+
+private:
+    // One walk over the keys for the array form: times (converted to the legacy unit when asked) and values of
+    // count elements, and the runs; flags and counts need room for count elements, words for 4 x count.
+    int KeyArraysGet(int64_t* times, float* values, bool toLegacy, uint32_t* flags, uint32_t* words,
+                     uint32_t* counts) const;
+    void KeyListReadOne(KFCurveKeyListReader& reader, int version, char firstType, char& previousLetter,
+                        ZozArray<int>& bad);
+    // The previous key's next-left data is about to change: it gets an attribute of its own first.
+    KPriFCurveKeyAttr* OwnAttr(int index);
+    // ==== end of the editing block ====
 };
 
 // Linear from the hint, so stepping through time costs a constant number of comparisons; inline since every

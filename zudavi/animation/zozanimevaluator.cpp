@@ -1,11 +1,284 @@
 #include "zudavi/animation/zozanimevaluator.h"
 
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertyvalue.h"
+#include "zudavi/objects/zoztypecopy.h"
+#include "zudavi/scenegraph/zozscene.h"
+
 namespace zudavi {
+
+// ---- states
+
+ZozNodeEvalState::ZozNodeEvalState(ZozNode* node) : mTransform(node ? &node->GetTransform() : nullptr) {}
+
+ZozPropertyEvalState::ZozPropertyEvalState(const ZozProperty& property)
+{
+    if (!property.IsValid())
+        return;
+    EZozType type = property.GetPropertyDataType().GetType();
+    void* zero = ZozTypeAllocate(type);
+    if (!zero)
+        return;
+    mValue = ZozPropertyValue::Create(zero, type);
+    ZozTypeDeallocate(type, zero);
+}
+
+ZozPropertyEvalState::~ZozPropertyEvalState()
+{
+    if (mValue)
+        mValue->Destroy();
+}
+
+ZozAnimEvalState::~ZozAnimEvalState()
+{
+    Reset();
+}
+
+void ZozAnimEvalState::Begin(const ZozTime& time)
+{
+    mTime = time;
+    for (auto it = mNodeStates.Begin(); it != mNodeStates.End(); ++it)
+        it->mSecond->mEvaluated = false;
+    for (auto it = mPropertyStates.Begin(); it != mPropertyStates.End(); ++it)
+        it->mSecond->mEvaluated = false;
+}
+
+void ZozAnimEvalState::Reset()
+{
+    mTime = ZozTime(ZozTime::sInfinite);
+    for (auto it = mNodeStates.Begin(); it != mNodeStates.End(); ++it)
+        ZozDelete(it->mSecond);
+    mNodeStates.Clear();
+    for (auto it = mPropertyStates.Begin(); it != mPropertyStates.End(); ++it)
+        ZozDelete(it->mSecond);
+    mPropertyStates.Clear();
+    for (auto it = mCurveNodes.Begin(); it != mCurveNodes.End(); ++it)
+        ZozDelete(it->mSecond);
+    mCurveNodes.Clear();
+}
+
+void ZozAnimEvalState::Flush(ZozNode* node)
+{
+    if (auto* record = mNodeStates.Find(node))
+        record->GetValue()->mEvaluated = false;
+}
+
+void ZozAnimEvalState::Flush(ZozProperty& property)
+{
+    if (auto* record = mPropertyStates.Find(property))
+        record->GetValue()->mEvaluated = false;
+    if (auto* record = mCurveNodes.Find(property)) {
+        ZozDelete(record->GetValue());
+        mCurveNodes.Remove(property);
+    }
+}
+
+ZozNodeEvalState* ZozAnimEvalState::GetNodeEvalState(ZozNode* node)
+{
+    if (auto* record = mNodeStates.Find(node))
+        return record->GetValue();
+    ZozOwned<ZozNodeEvalState> state = ZozMakeOwned<ZozNodeEvalState>(node);
+    mNodeStates.Insert(node, state.get());
+    return state.release();
+}
+
+ZozPropertyEvalState* ZozAnimEvalState::GetPropertyEvalState(ZozProperty& property)
+{
+    if (auto* record = mPropertyStates.Find(property))
+        return record->GetValue();
+    ZozOwned<ZozPropertyEvalState> state = ZozMakeOwned<ZozPropertyEvalState>(property);
+    mPropertyStates.Insert(property, state.get());
+    return state.release();
+}
+
+ZozAnimCurveNode* ZozAnimEvalState::GetPropertyCurveNode(ZozProperty& property, ZozAnimLayer* layer)
+{
+    auto* lookups = mCurveNodes.Find(property);
+    if (lookups) {
+        if (auto* found = lookups->GetValue()->Find(layer))
+            return found->GetValue();
+    }
+    if (!layer)
+        return nullptr;
+    int count = property.GetSrcObjectCount<ZozAnimCurveNode>();
+    for (int i = 0; i < count; ++i) {
+        ZozAnimCurveNode* node = property.GetSrcObject<ZozAnimCurveNode>(i);
+        if (!node || !layer->IsMember(node))
+            continue;
+        if (!lookups) {
+            ZozOwned<LayerCurveNodes> map = ZozMakeOwned<LayerCurveNodes>();
+            lookups = mCurveNodes.Insert(property, map.get()).mFirst;
+            map.release();
+        }
+        lookups->GetValue()->Insert(layer, node);
+        return node;
+    }
+    return nullptr;
+}
+
+// ---- evaluator
 
 ZOZOBJECT_IMPLEMENT_ABSTRACT(ZozAnimEvaluator)
 
 ZozAnimEvaluator::ZozAnimEvaluator(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
 
 ZozAnimEvaluator::~ZozAnimEvaluator() = default;
+
+void ZozAnimEvaluator::Construct(const ZozObject* from)
+{
+    ZozObject::Construct(from);
+    if (!mEvalState)
+        mEvalState = ZozNew<ZozAnimEvalState>();
+}
+
+void ZozAnimEvaluator::Destruct(bool recursive)
+{
+    if (ZozScene* scene = GetScene()) {
+        if (scene->GetAnimationEvaluator() == this)
+            scene->SetAnimationEvaluator(nullptr);
+    }
+    ZozDelete(mEvalState);
+    mEvalState = nullptr;
+    ZozObject::Destruct(recursive);
+}
+
+ZozAnimEvalState* ZozAnimEvaluator::GetEvalState(const ZozTime& time)
+{
+    if (mEvalState->GetTime() != time)
+        mEvalState->Begin(time);
+    return mEvalState;
+}
+
+ZozNodeEvalState* ZozAnimEvaluator::NodeStateAt(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                bool applyTarget, bool forceEval)
+{
+    ZozNodeEvalState* state = GetEvalState(time)->GetNodeEvalState(node);
+    if (!state->mEvaluated || forceEval)
+        EvaluateNodeTransform(state, node, time, pivotSet, applyTarget);
+    return state;
+}
+
+ZozPropertyEvalState* ZozAnimEvaluator::PropertyStateAt(ZozProperty& property, const ZozTime& time, bool forceEval)
+{
+    ZozPropertyEvalState* state = GetEvalState(time)->GetPropertyEvalState(property);
+    if (!state->mEvaluated || forceEval)
+        EvaluatePropertyValue(state, property, time);
+    return state;
+}
+
+ZozAMatrix& ZozAnimEvaluator::GetNodeGlobalTransform(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                     bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval)->mGX;
+}
+
+ZozAMatrix& ZozAnimEvaluator::GetNodeLocalTransform(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                    bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval)->mLX;
+}
+
+ZozVector4& ZozAnimEvaluator::GetNodeLocalTranslation(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                      bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval)->mLT;
+}
+
+ZozVector4& ZozAnimEvaluator::GetNodeLocalRotation(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                   bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval)->mLR;
+}
+
+ZozVector4& ZozAnimEvaluator::GetNodeLocalScaling(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                  bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval)->mLS;
+}
+
+ZozNodeEvalState* ZozAnimEvaluator::GetNodeEvalState(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                     bool applyTarget, bool forceEval)
+{
+    return NodeStateAt(node, time, pivotSet, applyTarget, forceEval);
+}
+
+ZozPropertyValue& ZozAnimEvaluator::GetPropertyValue(ZozProperty& property, const ZozTime& time, bool forceEval)
+{
+    ZozPropertyEvalState* state = PropertyStateAt(property, time, forceEval);
+    if (state->mValue)
+        return *state->mValue;
+    // An invalid property has no value of its own: hand out one undefined value instead of a null reference.
+    static ZozPropertyValue* sUndefined = ZozPropertyValue::Create(nullptr, eZozUndefined);
+    return *sUndefined;
+}
+
+ZozPropertyEvalState* ZozAnimEvaluator::GetPropertyEvalState(ZozProperty& property, const ZozTime& time, bool forceEval)
+{
+    return PropertyStateAt(property, time, forceEval);
+}
+
+ZozAnimCurveNode* ZozAnimEvaluator::GetPropertyCurveNode(ZozProperty& property, ZozAnimLayer* layer)
+{
+    return mEvalState->GetPropertyCurveNode(property, layer);
+}
+
+void ZozAnimEvaluator::Reset()
+{
+    mEvalState->Reset();
+    ZozManager* manager = GetZozManager();
+    ZozAnimEvaluator* other = manager ? manager->PeekDefaultAnimationEvaluator() : nullptr;
+    if (other && other != this)
+        other->mEvalState->Reset();
+}
+
+void ZozAnimEvaluator::Flush(ZozNode* node)
+{
+    mEvalState->Flush(node);
+}
+
+void ZozAnimEvaluator::Flush(ZozProperty& property)
+{
+    mEvalState->Flush(property);
+}
+
+ZozTime ZozAnimEvaluator::ValidateTime(const ZozTime& time)
+{
+    ZozScene* scene = GetScene();
+    ZozAnimStack* stack = scene ? scene->GetCurrentAnimationStack() : nullptr;
+    if (!stack)
+        return ZozTime(0);
+    ZozTimeSpan span = stack->GetLocalTimeSpan();
+    if (time < span.GetStart())
+        return span.GetStart();
+    if (time > span.GetStop())
+        return span.GetStop();
+    return time;
+}
+
+void ZozAnimEvaluator::ComputeLocalTRSFromGlobal(ZozVector4& T, ZozVector4& R, ZozVector4& S, ZozNode* node,
+                                                 ZozAMatrix& global, const ZozTime& time, ZozNode::EPivotSet pivotSet,
+                                                 bool applyTarget, bool forceEval)
+{
+    if (!node)
+        return;
+    ZozNodeEvalState* state = NodeStateAt(node, time, pivotSet, applyTarget, forceEval);
+    ZozAMatrix local = global;
+    if (ZozNode* parent = node->GetParent()) {
+        ZozNodeEvalState* parentState = NodeStateAt(parent, time, pivotSet, applyTarget, false);
+        local = parentState->mGX.Inverse() * global;
+    }
+    ZozAMatrix rotation;
+    rotation.SetR(local.GetR());
+    ZozTransform& transform = state->mTransform ? *state->mTransform : node->GetTransform();
+    transform.LRM2DoF(R, rotation, false);
+    S = local.GetS();
+    ZozAMatrix scaling;
+    scaling.SetS(S);
+    transform.LT2DoF(T, local.GetT(), rotation, scaling);
+}
 
 } // namespace zudavi

@@ -17,7 +17,7 @@ typedef ZozLayerElement E;
 constexpr int kPlainUV = E::eUV - 1;
 constexpr int kDiffuseChannel = 0;
 
-bool IsChannel(int type)
+bool LayerIsChannel(int type)
 {
     return type >= E::sTypeTextureStartIndex && type <= E::sTypeTextureEndIndex;
 }
@@ -63,7 +63,7 @@ ZozLayerElement*& ZozLayer::Slot(EType type, bool isUV)
 {
     if (IsNonTexture(type))
         return mNonTextureLayerElements[type - E::sTypeNonTextureStartIndex];
-    assert(IsChannel(type));
+    assert(LayerIsChannel(type));
     int channel = type - E::sTypeTextureStartIndex;
     return isUV ? mUVs[channel] : mTextures[channel];
 }
@@ -99,7 +99,8 @@ ZOZ_LAYER_SLOT_ACCESSORS(GetVisibility, SetVisibility, ZozLayerElementVisibility
 
 ZozLayerElementUV* ZozLayer::GetUVs(EType channel)
 {
-    return IsChannel(channel) ? static_cast<ZozLayerElementUV*>(mUVs[channel - E::sTypeTextureStartIndex]) : nullptr;
+    return LayerIsChannel(channel) ? static_cast<ZozLayerElementUV*>(mUVs[channel - E::sTypeTextureStartIndex])
+                                   : nullptr;
 }
 
 const ZozLayerElementUV* ZozLayer::GetUVs(EType channel) const
@@ -109,8 +110,9 @@ const ZozLayerElementUV* ZozLayer::GetUVs(EType channel) const
 
 ZozLayerElementTexture* ZozLayer::GetTextures(EType channel)
 {
-    return IsChannel(channel) ? static_cast<ZozLayerElementTexture*>(mTextures[channel - E::sTypeTextureStartIndex])
-                              : nullptr;
+    return LayerIsChannel(channel)
+               ? static_cast<ZozLayerElementTexture*>(mTextures[channel - E::sTypeTextureStartIndex])
+               : nullptr;
 }
 
 const ZozLayerElementTexture* ZozLayer::GetTextures(EType channel) const
@@ -120,7 +122,7 @@ const ZozLayerElementTexture* ZozLayer::GetTextures(EType channel) const
 
 void ZozLayer::SetUVs(ZozLayerElementUV* element, EType channel)
 {
-    if (!IsChannel(channel))
+    if (!LayerIsChannel(channel))
         return;
     mUVs[channel - E::sTypeTextureStartIndex] = element;
     if (channel == E::eTextureDiffuse)
@@ -129,7 +131,7 @@ void ZozLayer::SetUVs(ZozLayerElementUV* element, EType channel)
 
 void ZozLayer::SetTextures(EType channel, ZozLayerElementTexture* element)
 {
-    if (!IsChannel(channel))
+    if (!LayerIsChannel(channel))
         return;
     mTextures[channel - E::sTypeTextureStartIndex] = element;
     if (!element)
@@ -140,7 +142,7 @@ void ZozLayer::SetTextures(EType channel, ZozLayerElementTexture* element)
 
 ZozLayerElement* ZozLayer::GetLayerElementOfType(EType type, bool isUV)
 {
-    if (!IsNonTexture(type) && !IsChannel(type))
+    if (!IsNonTexture(type) && !LayerIsChannel(type))
         return nullptr;
     return Slot(type, isUV);
 }
@@ -152,7 +154,7 @@ const ZozLayerElement* ZozLayer::GetLayerElementOfType(EType type, bool isUV) co
 
 void ZozLayer::SetLayerElementOfType(ZozLayerElement* element, EType type, bool isUV)
 {
-    if (!IsNonTexture(type) && !IsChannel(type))
+    if (!IsNonTexture(type) && !LayerIsChannel(type))
         return;
     Slot(type, isUV) = element;
 }
@@ -201,7 +203,7 @@ ZozLayerElement* ZozLayer::CreateLayerElementOfType(EType type, bool isUV)
         // User data needs its column description.
         return GetUserData();
     default:
-        if (!IsChannel(type))
+        if (!LayerIsChannel(type))
             return nullptr;
         if (isUV) {
             ZozLayerElementUV* uv = ZozLayerElementUV::Create(mContainer, "");

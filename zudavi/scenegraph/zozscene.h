@@ -55,6 +55,8 @@ public:
     void SetAnimationEvaluator(ZozAnimEvaluator* evaluator) { mAnimationEvaluator = evaluator; }
     // The cached stack; else, with two stacks or more, the one named by "ActiveAnimStackName"; else the first.
     ZozAnimStack* GetCurrentAnimationStack();
+    // The current stack as set, without choosing one when none is.
+    ZozAnimStack* PeekCurrentAnimationStack() const { return mCurrentAnimationStack; }
     // A new stack resets the evaluator.
     void SetCurrentAnimationStack(ZozAnimStack* stack);
 

@@ -1,0 +1,120 @@
+// The evaluator's cache: one time at a time, forced evaluation, flushes, resets and the curve-node lookups.
+
+#include "tests/animation/anim_scene_fixture.h"
+#include "zudavi/animation/zozanimevalclassic.h"
+
+using namespace zudavi;
+using zudavi_test::Sec;
+
+namespace {
+
+class AnimEvaluatorTest : public zudavi_test::AnimSceneTest
+{
+};
+
+TEST_F(AnimEvaluatorTest, NodeStatesAreCachedForOneTime)
+{
+    const struct
+    {
+        const char* mName;
+        std::initializer_list<double> mTimes;
+        bool mForce;
+        int mEvaluations;
+    } rows[] = {
+        {"same time twice", {1.0, 1.0}, false, 1},
+        {"another time and back", {1.0, 2.0, 1.0}, false, 3},
+        {"forced", {1.0, 1.0, 1.0}, true, 3},
+    };
+    for (const auto& row : rows) {
+        mEvaluator->Reset();
+        mEvaluator->mNodeEvaluations = 0;
+        for (double t : row.mTimes)
+            mEvaluator->GetNodeGlobalTransform(mNode, Sec(t), ZozNode::eSourcePivotSet, false, row.mForce);
+        EXPECT_EQ(mEvaluator->mNodeEvaluations, row.mEvaluations) << row.mName;
+    }
+    // Begin only marks: the state stays and is the same object.
+    ZozNodeEvalState* state = mEvaluator->GetNodeEvalState(mNode, Sec(1));
+    EXPECT_EQ(mEvaluator->GetNodeEvalState(mNode, Sec(5)), state);
+    EXPECT_EQ(mEvaluator->GetEvalState(Sec(5))->GetTime(), Sec(5));
+}
+
+TEST_F(AnimEvaluatorTest, FlushesAndResets)
+{
+    ZozProperty visibility = mNode->Visibility;
+    mEvaluator->GetPropertyValue(visibility, Sec(1));
+    mEvaluator->GetNodeLocalTranslation(mNode, Sec(1));
+    mEvaluator->Flush(mNode);
+    mEvaluator->Flush(visibility);
+    mEvaluator->GetNodeLocalTranslation(mNode, Sec(1));
+    mEvaluator->GetPropertyValue(visibility, Sec(1));
+    EXPECT_EQ(mEvaluator->mNodeEvaluations, 2);
+    EXPECT_EQ(mEvaluator->mPropertyEvaluations, 2);
+
+    ZozAnimEvaluator* fallback = mManager->GetDefaultAnimationEvaluator();
+    fallback->GetNodeLocalTranslation(mNode, Sec(1));
+    ASSERT_EQ(fallback->GetEvalState(Sec(1))->GetNodeStateCount(), 1);
+    mEvaluator->Reset();
+    EXPECT_EQ(mEvaluator->GetEvalState(ZozTime(ZozTime::sInfinite))->GetNodeStateCount(), 0);
+    EXPECT_EQ(mEvaluator->GetEvalState(ZozTime(ZozTime::sInfinite))->GetPropertyStateCount(), 0);
+    // The scene's reset clears the manager's default evaluator too.
+    EXPECT_EQ(fallback->GetEvalState(ZozTime(ZozTime::sInfinite))->GetNodeStateCount(), 0);
+}
+
+TEST_F(AnimEvaluatorTest, CurveNodeLookupIsRememberedUntilFlushed)
+{
+    ZozAnimCurveNode* first = mBase->CreateCurveNode(mNode->LclTranslation);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mEvaluator->GetPropertyCurveNode(mNode->LclTranslation, mBase), first);
+    // A node connected later in front is not seen until the property is flushed.
+    ZozAnimCurveNode* second = ZozAnimCurveNode::Create(mScene, "T");
+    mBase->AddMember(second);
+    mNode->LclTranslation.DisconnectSrcObject(first);
+    mNode->LclTranslation.ConnectSrcObject(second);
+    mNode->LclTranslation.ConnectSrcObject(first);
+    // The curve node's connect notification flushed the property already; the lookup searches again.
+    EXPECT_EQ(mEvaluator->GetPropertyCurveNode(mNode->LclTranslation, mBase), second);
+    ZozAnimLayer* other = ZozAnimLayer::Create(mStack, "other");
+    EXPECT_EQ(mEvaluator->GetPropertyCurveNode(mNode->LclTranslation, other), nullptr);
+}
+
+TEST_F(AnimEvaluatorTest, ValidateTimeClampsIntoTheCurrentStack)
+{
+    ZozTimeSpan span(ZozTime(10), ZozTime(20));
+    mStack->SetLocalTimeSpan(span);
+    const struct
+    {
+        int64_t mIn, mOut;
+    } rows[] = {{5, 10}, {25, 20}, {15, 15}};
+    for (const auto& row : rows)
+        EXPECT_EQ(mEvaluator->ValidateTime(ZozTime(row.mIn)), ZozTime(row.mOut)) << row.mIn;
+    mScene->SetCurrentAnimationStack(nullptr);
+    mStack->Destroy();
+    EXPECT_EQ(mScene->PeekCurrentAnimationStack(), nullptr);
+    EXPECT_EQ(mEvaluator->ValidateTime(ZozTime(15)), ZozTime(0));
+    EXPECT_EQ(mManager->GetDefaultAnimationEvaluator()->ValidateTime(ZozTime(15)), ZozTime(0));
+}
+
+TEST_F(AnimEvaluatorTest, ClassicEvaluatorGivesOwnValuesAndIdentity)
+{
+    ZozAnimEvaluator* classic = mManager->GetDefaultAnimationEvaluator();
+    mNode->LclTranslation.Set(ZozDouble3(1, 2, 3));
+    ZozVector4 t = classic->GetNodeLocalTranslation(mNode, Sec(0));
+    EXPECT_EQ(t[0], 1.0);
+    EXPECT_EQ(t[2], 3.0);
+    EXPECT_EQ(classic->GetNodeGlobalTransform(mNode, Sec(0)), ZozAMatrix());
+    mNode->Visibility.Set(0.25);
+    ZozProperty visibility = mNode->Visibility;
+    double value = 0.0;
+    classic->GetPropertyValue(visibility, Sec(0)).Get(&value, eZozDouble);
+    EXPECT_EQ(value, 0.25);
+    // A property of the scene reaches the scene's evaluator through the services.
+    EXPECT_EQ(mNode->LclTranslation.GetAnimationEvaluator(), mEvaluator);
+}
+
+TEST_F(AnimEvaluatorTest, DestroyingTheSceneEvaluatorClearsItsSlot)
+{
+    mEvaluator->Destroy();
+    EXPECT_EQ(mScene->GetAnimationEvaluator(), nullptr);
+}
+
+} // namespace
