@@ -124,7 +124,7 @@ TEST_F(AnimCurveNodeTest, CurvesOnChannels)
     node->Evaluate(values, Sec(2));
     EXPECT_EQ(values[0], 0.0);
     EXPECT_EQ(values[1], 7.0);
-    ZozTimeSpan span(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+    ZozTimeSpan span{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
     EXPECT_FALSE(node->GetAnimationInterval(span));
     curve->KeyAdd(Sec(3));
     EXPECT_TRUE(node->GetAnimationInterval(span));
@@ -212,6 +212,30 @@ TEST_F(AnimCurveNodeLegacyTest, ReleaseAndDestroyInBothOrders)
             mCurveNode->Destroy();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class AnimCurveNodeSingleTest : public zudavi_test::AnimSceneTest
+{
+};
+
+// A single-channel view evaluates into a one-double array (the sanitizer watches the bounds).
+TEST_F(AnimCurveNodeSingleTest, SingleChannelViewWritesOneValue)
+{
+    mNode->Visibility.Set(0.5);
+    ZozAnimCurveNode* node = mBase->CreateCurveNode(mNode->Visibility);
+    ASSERT_NE(node, nullptr);
+    ZozAnimCurve* curve = Keyed(node, 0, {{0.0, 0.0f}, {1.0, 1.0f}});
+    ASSERT_TRUE(node->SetQuaternionInterpolation(1));
+    double value = -1.0;
+    node->Evaluate(&value, Sec(0.5));
+    EXPECT_NEAR(value, 0.5, 1e-6);
+    KFCurveNode* view = node->GetKFCurveNode(true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->FCurveGet(), static_cast<ZozAnimCurveKFCurve*>(curve)->GetKFCurve());
 }
 
 } // namespace

@@ -289,7 +289,7 @@ bool ZozAnimStack::BakeLayers(ZozAnimEvaluator* evaluator, ZozTime start, ZozTim
 
     evaluator->Reset();
     if (GetLocalTimeSpan() != ZozTimeSpan(start, stop)) {
-        ZozTimeSpan span(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+        ZozTimeSpan span{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
         int nodeCount = baseLayer ? baseLayer->GetMemberCount<ZozAnimCurveNode>() : 0;
         for (int n = 0; n < nodeCount; ++n)
             baseLayer->GetMember<ZozAnimCurveNode>(n)->GetAnimationInterval(span);
