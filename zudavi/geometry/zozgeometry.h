@@ -59,6 +59,24 @@ public:
     double GetDefaultShape(int blendShape, int channel) const;
     double GetDefaultShape(ZozBlendShapeChannel* channel) const;
 
+    // Shape-channel names: trailing white space removed and " (Shape)" appended unless already there; by shape
+    // index, "Shape %02d (Shape)" with index + 1 (empty for a negative index).
+    static ZozString CreateShapeChannelName(const ZozString& name);
+    static ZozString CreateShapeChannelName(int shapeIndex);
+    // An animatable double property of that name at 0.0, unless the geometry has one already.
+    void CreateShapeChannelProperties(ZozString& name);
+    // The ZOZ 5 writer renames the target shapes and their curve nodes of each take while it writes, and reverts
+    // afterwards; the tables hold the names in between.
+    void ConvertShapeNamesToV5Format(ZozString takeName);
+    void ConvertShapeNamesToV5Format(ZozString takeName, int shapeIndex);
+    void RevertShapeNamesToV6Format(ZozString takeName);
+    void RevertShapeNamesToV6Format(ZozString takeName, int shapeIndex);
+    void ClearTemporaryShapeNames();
+    // After a ZOZ 5 read: the curves of a shape's "(Shape)" channel property move to the shape's own property's
+    // curve node, and the duplicate node goes. Meshes keep both.
+    void CleanShapeChannels(ZozAnimLayer* layer);
+    void CleanShapeChannel(ZozAnimLayer* layer, int shapeIndex);
+
     // Weighted maps: the map whose destination is this geometry is a source of it; maps from it are destinations.
     ZozGeometryWeightedMap* GetSourceGeometryWeightedMap();
     int GetDestinationGeometryWeightedMapCount();
@@ -85,6 +103,13 @@ protected:
     ~ZozGeometry() override;
 
     ZozBlendShapeChannel* FindChannel(int blendShape, int channel) const;
+    // Target shape i in shape-index order, with its channel; null when there is none.
+    ZozShape* FindShapeByIndex(int shapeIndex, ZozBlendShapeChannel** channel) const;
+    // The shape's property P of the renaming: the geometry's property named after it, else its channel's
+    // "DeformPercent" when the shape exists.
+    ZozProperty ShapeNameProperty(int shapeIndex, ZozShape** shape, ZozString& name) const;
+    // The first layer of the take of that name in the node's scene, null when there is none.
+    ZozAnimLayer* TakeLayer(const ZozString& takeName) const;
     // Code 4 and null when b or c is out of range.
     ZozBlendShapeChannel* ChannelOrStatus(int blendShape, int channel, ZozStatus* status) const;
 

@@ -208,6 +208,21 @@ void ZozLayerElementUserData::ResizeAllDirectArrays(int n)
     }
 }
 
+void ZozLayerElementUserData::RemoveFromAllDirectArrays(int index)
+{
+    for (int i = 0; i < GetDirectArrayCount() && i < mDataTypes.GetCount(); ++i) {
+        if (!HasColumnArray(mDataTypes[i].GetType()))
+            continue;
+        ZozLayerElementArray* column = static_cast<ZozLayerElementArray*>(GetDirectArrayVoid(i));
+        if (!column || index < 0 || index >= column->GetCount())
+            continue;
+        // Room for the widest column value; type 0 removes in the stored type.
+        alignas(16) unsigned char scratch[16];
+        void* out = scratch;
+        column->RemoveAt(index, &out, eZozUndefined);
+    }
+}
+
 bool ZozLayerElementUserData::Clear()
 {
     if (!mDirectArray)

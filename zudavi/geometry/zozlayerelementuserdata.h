@@ -26,6 +26,8 @@ public:
     void* GetDirectArrayVoid(int index, bool* ok = nullptr);
     const void* GetDirectArrayVoid(int index, bool* ok = nullptr) const;
     void ResizeAllDirectArrays(int n);
+    // Removes the entry from every bool, integer, float and double column.
+    void RemoveFromAllDirectArrays(int index);
 
     // Removes every column, the description with it.
     bool Clear() override;

@@ -10,6 +10,7 @@ ZozMesh::ZozMesh(ZozManager& manager, const char* name) : ZozGeometry(manager, n
 
 ZozMesh::~ZozMesh()
 {
+    ReleaseEdgeStructures();
     mEdgeArray.Clear();
     mPolygonVertices.Clear();
     mPolygons.Clear();
@@ -32,6 +33,7 @@ void ZozMesh::Reset()
     mPolygons.Clear();
     mPolygonVertices.Clear();
     mEdgeArray.Clear();
+    ReleaseEdgeStructures();
     mControlPoints.Clear();
     ClearLayers();
     mSmoothness = eHull;
@@ -49,6 +51,8 @@ void ZozMesh::Compact()
     mPolygons.Compact();
     mPolygonVertices.Compact();
     mEdgeArray.Compact();
+    mV2Edge.Compact();
+    mEdgeEndLookup.Compact();
     ParentClass::Compact();
 }
 
