@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -15,6 +16,7 @@
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zozioformat.h"
 #include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -483,7 +485,7 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
         version = (long long)mImpl->mHeaderVersion;
     } else if (AsciiReadHeader()) {
         mImpl->mBinary = false;
-        version = mImpl->mFileVersion;
+        version = (long long)mImpl->mHeaderVersion;
     } else if (refuseUnknown) {
         mStatus.SetCode(ZozStatus::eFailure, "File is corrupted %s", mImpl->mFileName.Buffer());
         return false;
@@ -525,24 +527,12 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
         return false;
     }
 
-    if (mImpl->mBinary) {
+    if (mImpl->mBinary)
         BinaryReadSectionPosition();
-    } else {
-        mImpl->mSectionPositions.Clear();
-        mImpl->mSectionVersions.Clear();
-        mImpl->mSectionPositions.Add(mImpl->mTopFile->Tell());
-        mImpl->mSectionVersions.Add(mImpl->mFileVersion);
-    }
+    else
+        ASCIIReadSectionPosition();
     return openMainSection ? ProjectOpenSection(0) : true;
 }
-
-bool ZozIO::AsciiReadHeader()
-{
-    // The text header is recognised by the text reader; without it no file reads as text.
-    return false;
-}
-
-void ZozIO::AsciiWriteHeader() {}
 
 void ZozIO::WriteSectionHeader()
 {
@@ -1199,6 +1189,8 @@ void ZozIO::FieldWriteBegin(const char* name)
         std::memcpy(header + words + 1, text, length);
         size_t size = words + 1 + length;
         impl.CheckWrite(file->Write(header, size) == size);
+    } else {
+        impl.ASCIIWriteRecordName(name ? name : "");
     }
     impl.mLineIndent = impl.mIndentDepth * impl.mIndentDepth + 4;
     impl.mLineLength = impl.mLineIndent;
@@ -1208,6 +1200,7 @@ void ZozIO::FieldWriteEnd()
 {
     if (!mImpl->CanWrite())
         return;
+    mImpl->ASCIIWriteText("\n", 1);
     mImpl->mFieldState = 0;
 }
 
@@ -1227,6 +1220,7 @@ void ZozIO::FieldWriteBlockBegin()
         ++impl.mDepth;
         impl.SetThisField(impl.mDepth, 0);
     }
+    impl.ASCIIWriteText(" {\n", 3);
     ++impl.mIndentDepth;
 }
 
@@ -1247,6 +1241,8 @@ void ZozIO::FieldWriteBlockEnd()
     }
     if (impl.mIndentDepth > 0)
         --impl.mIndentDepth;
+    impl.ASCIIWriteIndent(0);
+    impl.ASCIIWriteText("}", 1);
     impl.mFieldState = 0;
 }
 
@@ -1399,7 +1395,7 @@ namespace zudavi {
 
 // ---- values
 
-void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer)
+void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer, const char* text)
 {
     InternalImpl& impl = *mImpl;
     if (!impl.CanWrite())
@@ -1419,59 +1415,93 @@ void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer
             else
                 mStatus.SetCode(ZozStatus::eFailure);
         }
+    } else {
+        impl.ASCIIWriteScalar(text ? text : "");
     }
     ++impl.mFieldState;
 }
 
+// The text of one value; numbers are formatted in the "C" locale the readers and writers run under.
+#define ZOZ_VALUE_TEXT(format, value)                                                                                  \
+    char text[64];                                                                                                     \
+    if (!mImpl->mBinary)                                                                                               \
+        std::snprintf(text, sizeof text, format, value);                                                               \
+    else                                                                                                               \
+        text[0] = 0
+
 void ZozIO::FieldWriteCH(char value)
 {
-    WriteValue('C', &value, 1, false);
+    const char* escape = ZozAsciiEscapeFor(value);
+    char text[2] = {value, 0};
+    WriteValue('C', &value, 1, false, escape ? escape : text);
 }
 void ZozIO::FieldWriteByte(signed char value)
 {
-    WriteValue('Z', &value, 1, true);
+    ZOZ_VALUE_TEXT("%d", int(value));
+    WriteValue('Z', &value, 1, true, text);
 }
 void ZozIO::FieldWriteUByte(unsigned char value)
 {
-    WriteValue('Z', &value, 1, true);
+    ZOZ_VALUE_TEXT("%u", unsigned(value));
+    WriteValue('Z', &value, 1, true, text);
 }
 void ZozIO::FieldWriteShort(short value)
 {
-    WriteValue('Y', &value, 2, true);
+    ZOZ_VALUE_TEXT("%hd", value);
+    WriteValue('Y', &value, 2, true, text);
 }
 void ZozIO::FieldWriteUShort(unsigned short value)
 {
-    WriteValue('Y', &value, 2, true);
+    ZOZ_VALUE_TEXT("%hu", value);
+    WriteValue('Y', &value, 2, true, text);
 }
 void ZozIO::FieldWriteI(int value)
 {
-    WriteValue('I', &value, 4, true);
+    ZOZ_VALUE_TEXT("%d", value);
+    WriteValue('I', &value, 4, true, text);
 }
 void ZozIO::FieldWriteUI(unsigned int value)
 {
-    WriteValue('I', &value, 4, true);
+    ZOZ_VALUE_TEXT("%u", value);
+    WriteValue('I', &value, 4, true, text);
 }
 void ZozIO::FieldWriteB(bool value)
 {
     int stored = value ? 1 : 0;
-    WriteValue('I', &stored, 4, true);
+    ZOZ_VALUE_TEXT("%d", stored);
+    WriteValue('I', &stored, 4, true, text);
 }
 void ZozIO::FieldWriteLL(long long value)
 {
-    WriteValue('L', &value, 8, true);
+    ZOZ_VALUE_TEXT("%lld", value);
+    WriteValue('L', &value, 8, true, text);
 }
 void ZozIO::FieldWriteULL(unsigned long long value)
 {
-    WriteValue('L', &value, 8, true);
+    ZOZ_VALUE_TEXT("%llu", value);
+    WriteValue('L', &value, 8, true, text);
 }
 void ZozIO::FieldWriteF(float value)
 {
-    WriteValue('F', &value, 4, false);
+    // "%f" without its trailing zeros and point: 2 for 2.0, 0 for 1e-7.
+    char text[64] = {};
+    if (!mImpl->mBinary) {
+        int length = std::snprintf(text, sizeof text, "%f", double(value));
+        if (length > 0 && length < int(sizeof text) && std::strchr(text, '.')) {
+            while (length > 0 && text[length - 1] == '0')
+                text[--length] = 0;
+            if (length > 0 && text[length - 1] == '.')
+                text[--length] = 0;
+        }
+    }
+    WriteValue('F', &value, 4, false, text);
 }
 void ZozIO::FieldWriteD(double value)
 {
-    WriteValue('D', &value, 8, false);
+    ZOZ_VALUE_TEXT("%.15g", value);
+    WriteValue('D', &value, 8, false, text);
 }
+#undef ZOZ_VALUE_TEXT
 void ZozIO::FieldWriteFn(const float* values, unsigned int count)
 {
     for (unsigned int i = 0; values && i < count; ++i)
@@ -1503,10 +1533,9 @@ void ZozIO::FieldWriteT(ZozTime time)
 {
     if (ProjectGetCurrentSection() != -1 && ProjectGetCurrentSectionVersion() >= 2001) {
         long long ticks = NeedTCConversion() ? ZozTCToLegacy(time.Get()) : time.Get();
-        WriteValue('L', &ticks, 8, true);
+        FieldWriteLL(ticks);
     } else {
-        double seconds = time.GetSecondDouble();
-        WriteValue('D', &seconds, 8, false);
+        FieldWriteD(time.GetSecondDouble());
     }
 }
 
@@ -1554,6 +1583,8 @@ void ZozIO::WriteString(const char* value)
         impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
         impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + (long long)length);
         impl.CheckWrite(complete);
+    } else {
+        impl.ASCIIWriteString(value);
     }
     ++impl.mFieldState;
 }
@@ -1613,6 +1644,8 @@ void ZozIO::FieldWriteR(const void* data, int size)
         impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
         impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + size);
         impl.CheckWrite(complete);
+    } else {
+        impl.ASCIIWriteRawBlock(data, size);
     }
     ++impl.mFieldState;
 }
@@ -1754,6 +1787,7 @@ template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T*
     if (stride == 0)
         stride = itemBytes;
     if (!impl.mBinary) {
+        impl.ASCIIWriteArray(n, data, s, stride);
         ++impl.mFieldState;
         return;
     }
@@ -1853,6 +1887,7 @@ void ZozIO::FieldWriteArrayB(int n, const bool* data, int s, int stride)
     if (!FieldWriteArrayValidate(n, data, s, stride, 1))
         return;
     if (!mImpl->mBinary) {
+        mImpl->ASCIIWriteArray(n, data, s, stride);
         ++mImpl->mFieldState;
         return;
     }

@@ -151,6 +151,11 @@ public:
     const char* GetTmpProjectName(const char* path);
     bool SwapFromTmpProject(const char* path, char* message = nullptr, int messageSize = 0);
 
+    // The text frame: one comment line ("%" taken literally) at the writer's indentation, and the single
+    // section of a text file.
+    void WriteComments(const char* text);
+    bool ASCIIReadSectionPosition();
+
     // The binary frame.
     bool BinaryReadHeader();
     void BinaryWriteHeader();
@@ -353,8 +358,8 @@ private:
     bool CheckSectionHeader();
     void ReadPassword();
     void SetFilePaths(const char* fullPath);
-    // One binary value: the code and its payload, counted in the record.
-    void WriteValue(char code, const void* payload, size_t size, bool integer);
+    // One value: in binary the code and its payload, counted in the record; in text its text.
+    void WriteValue(char code, const void* payload, size_t size, bool integer, const char* text);
     void WriteString(const char* value);
     template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
     bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);

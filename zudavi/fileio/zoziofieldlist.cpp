@@ -452,11 +452,8 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8,
                   "array elements of 1 to 8 bytes");
-    if (!mInfo->mBytes) {
-        // Text arrays live in a block of their own, read by the text parser.
-        (void)list;
-        return Failed<T>();
-    }
+    if (!mInfo->mBytes)
+        return GetASCIIArrayValue<T>(k, list);
     const unsigned char* p = Payload(k, 12);
     if (!p || p[4] > 1)
         return Failed<T>();
@@ -618,6 +615,7 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
         mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
         mBuffer[0] = 0;
         mOwnsBuffer = true;
+        mCapacity = kAsciiBufferSize;
     }
 }
 
@@ -718,12 +716,6 @@ bool ZozIOFieldList::Parse()
         // Memory for a damaged or huge level fails the level; the records added so far stay.
         return false;
     }
-}
-
-bool ZozIOFieldList::AsciiParse()
-{
-    // The text form is read by the text parser; until it is present a text level reads as empty.
-    return true;
 }
 
 bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
@@ -852,7 +844,7 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
 bool ZozIOFieldList::SetPositionToFirstBlock(const char* name, long long& position)
 {
     if (!mBinary)
-        return false;
+        return AsciiSetPositionToFirstBlock(name);
     if (mBinaryType == ZozIO::eBinary32)
         return BinarySetPositionToFirstBlock(4, name, position);
     if (mBinaryType == ZozIO::eBinary64)

@@ -52,6 +52,17 @@ public:
     // Writing is allowed: the status is clear and the top file open.
     bool CanWrite() const;
 
+    // The text form of records (zozioascii.cpp). Every write goes out literally.
+    void ASCIIWriteIndent(int extra);
+    static ZozString SetToValidFieldName(const char* name);
+    void ASCIIWriteText(const char* text, size_t length);
+    void ASCIIWriteRecordName(const char* name);
+    // A scalar's text, with its "," separator after the first value and the wrap at the line width.
+    void ASCIIWriteScalar(const char* text);
+    void ASCIIWriteString(const char* value);
+    void ASCIIWriteRawBlock(const void* data, int size);
+    template <typename T> void ASCIIWriteArray(int n, const T* data, int s, int stride);
+
     ZozStatus* mStatus;
     ZozChainedFile* mRootFile = nullptr;
     ZozChainedFile* mTopFile = nullptr;
