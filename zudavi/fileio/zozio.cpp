@@ -13,6 +13,7 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
@@ -521,10 +522,16 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
     }
 
     if (mImpl->mEncrypted) {
-        // Enciphered bodies are read by the cipher layer, which this stream does not stack yet.
-        (void)checkCRC;
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
+        // The body after the header extension and its key block reads through the cipher layer.
+        if (checkCRC && !CheckCRC())
+            return false;
+        char key[kZozKeySize];
+        if (!ReadEncryptionKey(key)) {
+            mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", mImpl->mFileName.Buffer());
+            return false;
+        }
+        ZozChainedFile* top = mImpl->mTopFile;
+        mImpl->mTopFile = ZozNew<ZozEncryptedFile>(key, top->Tell(), top, ZozFile::eReadOnly, true);
     }
 
     if (mImpl->mBinary)
@@ -536,7 +543,8 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
 
 void ZozIO::WriteSectionHeader()
 {
-    // The section header records belong to the protection layer; none are written without it.
+    // The section header records and their source check (ProjectWriteSectionHeader, BinaryReadSectionHeader)
+    // are not put into every section yet: files written without them must keep opening.
 }
 
 bool ZozIO::CheckSectionHeader()
@@ -544,7 +552,10 @@ bool ZozIO::CheckSectionHeader()
     return true;
 }
 
-void ZozIO::ReadPassword() {}
+void ZozIO::ReadPassword()
+{
+    BinaryReadSectionPassword();
+}
 
 // ---- the binary frame
 
@@ -678,7 +689,7 @@ void ZozIO::BinaryWriteSectionFooter()
     ZozChainedFile* file = mImpl->mTopFile;
     if (!file || !file->IsOpen())
         return;
-    // The source check stays zero until the protection layer computes it; zeros check good.
+    // Zero until the section header records are written with it; zeros check good.
     unsigned char check[kSourceCheckSize] = {};
     mImpl->CheckWrite(file->Write(check, sizeof check) == sizeof check);
     int section = mImpl->mCurrentSection;
@@ -713,10 +724,6 @@ bool ZozIO::ProjectCreateEmpty(const char* path, ZozWriter* writer, int version,
     mImpl->mFileVersion = SettleVersion(version);
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     if (!path) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
         return false;
@@ -749,10 +756,6 @@ bool ZozIO::ProjectCreateEmpty(ZozStream* stream, void* streamData, ZozWriter* w
     mImpl->mFileVersion = SettleVersion(version);
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     mImpl->mAccessMode = 1;
     if (!mImpl->mTopFile->Open(stream, streamData, binary ? "w+b" : "w+t")) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
@@ -788,10 +791,6 @@ bool ZozIO::ProjectCreate(void* address, unsigned int size, ZozWriter* writer, b
         info->mFileVersion = mImpl->mFileVersion;
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     mImpl->mTopFile->Open(address, size_t(size));
     mImpl->mAccessMode = 1;
     return ProjectWriteHeader(info);
@@ -814,10 +813,6 @@ bool ZozIO::ProjectCreateDirect(const char* path, ZozWriter* writer, bool binary
     mImpl->mFileName = ZozPathUtils::GetFileName(mImpl->mGivenPath, true);
     mImpl->mFullPath = mImpl->mDataDirectory.IsEmpty() ? mImpl->mFileName
                                                        : ZozPathUtils::Bind(mImpl->mDataDirectory, mImpl->mFileName);
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     if (path)
         mImpl->mTopFile->Open(path, ZozFile::eCreateReadWrite, binary, mImpl->mCacheSize);
     mImpl->mAccessMode = 1;
@@ -853,6 +848,17 @@ bool ZozIO::ProjectWrite_EndFileHeader()
     if (!file || !file->IsOpen() || file->GetLastError() != 0) {
         mStatus.SetCode(ZozStatus::eFailure, "%s", "");
         return false;
+    }
+    if (mImpl->mEncrypted && mImpl->mBinary) {
+        // The header extension's list ends, its key block follows in clear, and the rest goes through the cipher.
+        mImpl->mDepth = 0;
+        mImpl->BinaryCloseFieldList();
+        mImpl->ResetWritingState();
+        char key[kZozKeySize];
+        if (!WriteEncryptionKey(key))
+            return false;
+        mImpl->mTopFile = ZozNew<ZozEncryptedFile>(key, file->Tell(), file, ZozFile::eCreateReadWrite, true);
+        file = mImpl->mTopFile;
     }
     mImpl->mSectionPositions.Add(file->Tell());
     mImpl->mSectionVersions.Add(mImpl->mFileVersion);

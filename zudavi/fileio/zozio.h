@@ -156,6 +156,28 @@ public:
     void WriteComments(const char* text);
     bool ASCIIReadSectionPosition();
 
+    // Protection of binary files (zozioprotection.cpp). The password and the cipher are obfuscation only: the
+    // key block lies in clear in the file and the scrambler's key is fixed, so neither keeps a reader out.
+    // A password whose scrambled form would hold a zero byte is refused (false, status 3).
+    bool WritePassword(const char* password);
+    bool CheckPassword(const char* password);
+    void BinaryReadSectionPassword();
+    static void EncryptPasswordV1(const ZozString& text, ZozString& out);
+    static void DecryptPasswordV1(const ZozString& text, ZozString& out);
+    bool ProjectWriteSectionHeader();
+    bool BinaryReadSectionHeader();
+    ZozString GetCreationTime() const;
+    ZozString GetMangledCreationTime() const;
+    void SetCreationTime(const ZozString& text);
+    void CreateSourceCheck(unsigned char* block) const;
+    bool TestSourceCheck(const unsigned char* block, const unsigned char* identifier) const;
+    static void EncryptSourceCheck(unsigned char* data, const unsigned char* key);
+    static void DecryptSourceCheck(unsigned char* data, const unsigned char* key);
+    // A key block at the top file's position from the system's random source; key receives its 16 key bytes.
+    bool WriteEncryptionKey(char* key);
+    bool ReadEncryptionKey(char* key);
+    bool CheckCRC();
+
     // The binary frame.
     bool BinaryReadHeader();
     void BinaryWriteHeader();

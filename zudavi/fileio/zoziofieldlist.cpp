@@ -761,6 +761,7 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         mFile->Seek(end, ZozFile::eBegin);
     }
 
+    mLevelEnd = levelEnd;
     long long span = levelEnd - mPosition;
     bool shared = false;
     if (span <= kMaxSharedBuffer) {

@@ -201,6 +201,8 @@ public:
     void SetLimit(long long limit) { mLimit = limit; }
     long long GetLimit() const { return mLimit; }
     long long GetUsed() const { return mUsed; }
+    // Binary levels: where the null record that ends the level stands, once parsed.
+    long long GetLevelEnd() const { return mLevelEnd; }
     ZozChainedFile* GetFile() const { return mFile; }
 
     char* GetBuffer() const { return mBuffer; }
@@ -238,6 +240,7 @@ private:
     long long mCapacity = 0;
     long long mUsed = 0;
     long long mLimit = 0;
+    long long mLevelEnd = 0;
     ZozIOFieldList* mChild = nullptr;
     ZozIOFieldList* mParent = nullptr;
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.

@@ -27,7 +27,7 @@ namespace {
 constexpr uint64_t kPointBytes = 32;
 constexpr uint64_t kLeastLayerBytes = 235;
 
-bool IsChannel(int channel)
+bool GeometryBaseIsChannel(int channel)
 {
     return channel >= E::sTypeTextureStartIndex && channel <= E::sTypeTextureEndIndex;
 }
@@ -395,7 +395,7 @@ int ZozGeometryBase::GetElementUserDataCount() const
 
 ZozLayerElementUV* ZozGeometryBase::CreateElementUV(const char* name, ELayerType channel)
 {
-    if (GetElementUV(name) || !IsChannel(channel))
+    if (GetElementUV(name) || !GeometryBaseIsChannel(channel))
         return nullptr;
     ZozLayerElementUV* made = static_cast<ZozLayerElementUV*>(CreateElementOfType(channel, true));
     if (made)
