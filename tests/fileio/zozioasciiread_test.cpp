@@ -346,6 +346,40 @@ TEST(ZozIOAsciiRoundTrip, ArrayBlocksOfTheWrongShape)
     }
 }
 
+TEST(ZozIOAsciiRoundTrip, ArrayTokensReadAsTheCFunctionsReadThem)
+{
+    struct Case
+    {
+        const char* block;
+        double d[3];
+        int i[3];
+    };
+    const Case cases[] = {
+        {"\ta: +1, 0x10,3\n", {1, 16, 3}, {1, 0, 3}},
+        {"\ta: 1e-310,-2.5e1,\n-7\n", {0, -25, -7}, {1, -2, -7}},
+        {"\n; a comment\n\ta: 4294967297,\"5\",  6 \n", {4294967297.0, 5, 6}, {1, 5, 6}},
+        {"\ta: -0,007,9x\n", {-0.0, 7, 9}, {0, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("; ZOZ 7.7.0 project file\n\nA: *3 {") + c.block + "} \n";
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(text.data(), unsigned(text.size()), nullptr));
+        int count = 0;
+        ASSERT_TRUE(io.FieldReadBegin("A"));
+        const double* d = io.FieldReadArrayD(count);
+        ASSERT_EQ(count, 3) << c.block;
+        ASSERT_TRUE(io.FieldReadBegin("A"));
+        const int* i = io.FieldReadArrayI(count);
+        ASSERT_EQ(count, 3) << c.block;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(d[k], c.d[k]) << c.block << " " << k;
+            EXPECT_EQ(i[k], c.i[k]) << c.block << " " << k;
+        }
+    }
+}
+
 TEST(ZozIOAsciiRoundTrip, EveryTruncationFailsQuietly)
 {
     std::string text = WriteText([](ZozIO& io) { WriteLevel(io, 2); });

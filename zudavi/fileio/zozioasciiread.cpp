@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozowned.h"
@@ -80,14 +81,15 @@ template <typename T> ZozIOFieldArray<T> AsciiReadFailed()
 
 template <typename T> constexpr int kAsciiReadLargestCount = int(0x7FFFFFFF / sizeof(T));
 
+// Numbers below the normal range read as 0: a binary exponent below -125 (single) or -1021 (double).
 float AsciiReadFlushF(float value)
 {
-    return value != 0.0f && std::logb(value) < -125.0f ? 0.0f : value;
+    return std::fabs(value) < 0x1p-125f ? 0.0f : value;
 }
 
 double AsciiReadFlushD(double value)
 {
-    return value != 0.0 && std::logb(value) < -1021.0 ? 0.0 : value;
+    return std::fabs(value) < 0x1p-1021 ? 0.0 : value;
 }
 
 // Element conversions as the scalar getters make them; from_chars takes the usual token whole, and anything it
@@ -104,6 +106,10 @@ unsigned long long AsciiReadUnsigned(const char* token, size_t length)
     unsigned long long value;
     if (length && token[0] != '-' && AsciiReadFast(token, length, value))
         return value;
+    // strtoull negates a negative number in the unsigned type, as the cast does.
+    long long negative;
+    if (length && token[0] == '-' && AsciiReadFast(token, length, negative))
+        return (unsigned long long)negative;
     return std::strtoull(token, nullptr, 10);
 }
 
@@ -445,10 +451,127 @@ bool ZozIOFieldList::AsciiSetPositionToFirstBlock(const char* name)
     return found;
 }
 
+namespace {
+
+enum EAsciiReadFast { eAsciiReadFastFailed, eAsciiReadFastDone, eAsciiReadFastFallBack };
+
+bool AsciiReadFastBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One element straight from the text when from_chars takes the number the way the C function would; null
+// when the general conversion must decide.
+template <typename T> const char* AsciiReadFastElement(const char* p, const char* end, T& out)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        double value;
+        std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc() || *p == '+')
+            return nullptr;
+        if constexpr (std::is_same_v<T, float>)
+            out = AsciiReadFlushF(float(value));
+        else
+            out = AsciiReadFlushD(value);
+        return r.ptr;
+    } else {
+        long long value;
+        std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc())
+            return nullptr;
+        if constexpr (std::is_same_v<T, bool>)
+            out = value != 0;
+        else if constexpr (std::is_same_v<T, int>)
+            out = int(uint32_t((unsigned long long)value));
+        else if constexpr (std::is_unsigned_v<T>)
+            out = T((unsigned long long)value);
+        else
+            out = T(value);
+        return r.ptr;
+    }
+}
+
+// The block as the writer makes it: one name, then numbers separated by commas and line ends, then the closing
+// brace. Anything else (quotes, markers, nested blocks, comments, a second name) is left to the general scan.
+template <typename T> EAsciiReadFast AsciiReadFastBlock(const char* p, const char* end, T* out, int n)
+{
+    while (p < end && AsciiReadFastBlank(*p))
+        ++p;
+    const char* name = p;
+    while (p < end && *p != ':') {
+        char c = *p++;
+        if (c == '"' || c == ',' || c == '@' || c == '{' || c == ';' || c == '\n' || c == '\r' ||
+            (unsigned char)c >= 0x80)
+            return eAsciiReadFastFallBack;
+    }
+    if (p >= end || p == name)
+        return eAsciiReadFastFallBack;
+    ++p;
+    int values = 0;
+    for (;;) {
+        while (p < end && (AsciiReadFastBlank(*p) || *p == ','))
+            ++p;
+        if (p >= end)
+            return eAsciiReadFastFallBack;
+        if (*p == '}')
+            return values == n ? eAsciiReadFastDone : eAsciiReadFastFailed;
+        if (values >= n)
+            return eAsciiReadFastFailed;
+        const char* stop = AsciiReadFastElement(p, end, out[values]);
+        if (stop && stop < end && (AsciiReadFastBlank(*stop) || *stop == ',' || *stop == '}')) {
+            ++values;
+            p = stop;
+            continue;
+        }
+        const char* token = p;
+        while (p < end && !AsciiReadFastBlank(*p) && *p != ',' && *p != '}') {
+            char c = *p++;
+            if (c == '"' || c == '@' || c == '{' || c == ':' || c == ';' || (unsigned char)c >= 0x80 || c == 0)
+                return eAsciiReadFastFallBack;
+        }
+        if (values >= n)
+            return eAsciiReadFastFailed;
+        AsciiReadElement(token, size_t(p - token), out[values++]);
+    }
+}
+
+} // namespace
+
 template <typename T> bool ZozIOFieldList::AsciiReadArray(T* out, int n)
 {
     if (!mFile || !mFile->IsOpen())
         return false;
+    {
+        // The text up to the first closing brace, read in large pieces.
+        mFile->Seek(mPosition, ZozFile::eBegin);
+        mTextLength = 0;
+        mBuffer[0] = 0;
+        const char* close = nullptr;
+        // Room for the rest of the file at once, as far as a block can reach.
+        long long rest = mFile->GetSize() - mPosition;
+        for (;;) {
+            if (mTextLength + 65536 + 1 > mCapacity) {
+                long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
+                if (mTextLength == 0 && rest > capacity && rest < (1LL << 31))
+                    capacity = rest + 65536 + 1;
+                while (capacity < mTextLength + 65536 + 1)
+                    capacity *= 2;
+                mBuffer = static_cast<char*>(ZozRealloc(mBuffer, size_t(capacity)));
+                mCapacity = capacity;
+            }
+            size_t read = mFile->Read(mBuffer + mTextLength, 65536);
+            close = static_cast<const char*>(std::memchr(mBuffer + mTextLength, '}', read));
+            mTextLength += (long long)read;
+            mBuffer[mTextLength] = 0;
+            if (close || read == 0)
+                break;
+        }
+        if (close) {
+            EAsciiReadFast result = AsciiReadFastBlock(mBuffer, close + 1, out, n);
+            if (result != eAsciiReadFastFallBack)
+                return result == eAsciiReadFastDone;
+        }
+    }
     int names = 0;
     int values = 0;
     bool shaped = true;
