@@ -8,6 +8,7 @@
 
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
 
@@ -177,6 +178,12 @@ public:
     bool WriteEncryptionKey(char* key);
     bool ReadEncryptionKey(char* key);
     bool CheckCRC();
+
+    // Media (zoziomedia.cpp): the file's bytes as the raw value of the record being written, once per project;
+    // an embedded callback may supply them. Files of 2^31 bytes or more are refused.
+    bool FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& relativeFileName, ZozClassId dataHint);
+    // folder + name, or folder + n + "/" + name for the first n = 1, 2, ... not used yet in this project.
+    void GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create);
 
     // The binary frame.
     bool BinaryReadHeader();
