@@ -368,8 +368,10 @@ TEST(ZozIOAsciiRoundTrip, ArrayTokensReadAsTheCFunctionsReadThem)
         ASSERT_TRUE(io.ProjectOpen(text.data(), unsigned(text.size()), nullptr));
         int count = 0;
         ASSERT_TRUE(io.FieldReadBegin("A"));
-        const double* d = io.FieldReadArrayD(count);
+        const double* read = io.FieldReadArrayD(count);
         ASSERT_EQ(count, 3) << c.block;
+        // The next array read on the instance frees this one.
+        const double d[3] = {read[0], read[1], read[2]};
         ASSERT_TRUE(io.FieldReadBegin("A"));
         const int* i = io.FieldReadArrayI(count);
         ASSERT_EQ(count, 3) << c.block;
