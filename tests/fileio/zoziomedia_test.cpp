@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "tests/support/memory_stream.h"
+#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozio.h"
@@ -139,6 +144,182 @@ TEST(MediaNames, NumberedFoldersForUsedNames)
     io.GetUnusedEmbeddedName(ZozString("m/"), ZozString("a.png"), result, false);
     EXPECT_STREQ(result.Buffer(), "m/a.png");
     io.ProjectClose();
+}
+
+} // namespace
+
+namespace {
+
+// A project holding two media records written from the named files, opened again for extraction.
+class MediaExtraction : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/zozextractXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mFolder = folder;
+        mOut = mFolder + "/out/";
+        Put(mFolder + "/a.png", "first bytes");
+        ::mkdir((mFolder + "/other").c_str(), 0700);
+        Put(mFolder + "/other/a.png", "second bytes");
+        MemoryStream stream;
+        ZozStatus status;
+        {
+            ZozIO io(ZozIO::eBinary64, status);
+            ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr));
+            io.FieldWriteBegin("First");
+            io.FieldWriteEmbeddedFile(ZozString((mFolder + "/a.png").c_str()), ZozString(""), ZozClassId());
+            io.FieldWriteEnd();
+            io.FieldWriteBegin("Second");
+            io.FieldWriteEmbeddedFile(ZozString((mFolder + "/other/a.png").c_str()), ZozString(""), ZozClassId());
+            io.FieldWriteEnd();
+            io.ProjectClose();
+        }
+        mFile = stream.mBytes;
+        mIO = std::make_unique<ZozIO>(ZozIO::eBinary64, mStatus);
+        mIO->Zoz7Support(true);
+        ASSERT_TRUE(mIO->ProjectOpen(mFile.data(), unsigned(mFile.size()), nullptr));
+    }
+    void TearDown() override
+    {
+        mIO.reset();
+        std::string command = "rm -rf '" + mFolder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static void Put(const std::string& path, const std::string& bytes)
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    static std::string Get(const std::string& path)
+    {
+        std::string bytes;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return "<none>";
+        char buffer[256];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+        return bytes;
+    }
+    bool Extract(const char* record, ZozString& name, bool& created)
+    {
+        ZozString relative("");
+        if (!mIO->FieldReadBegin(record))
+            return false;
+        return mIO->FieldReadEmbeddedFile(name, relative, mOut.c_str(), &created, ZozClassId());
+    }
+
+    std::string mFolder, mOut, mFile;
+    ZozStatus mStatus;
+    std::unique_ptr<ZozIO> mIO;
+};
+
+TEST_F(MediaExtraction, SameNameTwiceAndCollisions)
+{
+    ZozString first((mFolder + "/a.png").c_str());
+    bool created = false;
+    ASSERT_TRUE(Extract("First", first, created));
+    EXPECT_TRUE(created);
+    EXPECT_STREQ(first.Buffer(), (mOut + "a.png").c_str());
+    EXPECT_EQ(Get(mOut + "a.png"), "first bytes");
+    // The same name again: nothing written, the same place.
+    ZozString again((mFolder + "/a.png").c_str());
+    ASSERT_TRUE(Extract("First", again, created));
+    EXPECT_FALSE(created);
+    EXPECT_STREQ(again.Buffer(), (mOut + "a.png").c_str());
+    // Another file of that name goes to the numbered folder.
+    ZozString second((mFolder + "/other/a.png").c_str());
+    ASSERT_TRUE(Extract("Second", second, created));
+    EXPECT_TRUE(created);
+    EXPECT_STREQ(second.Buffer(), (mOut + "1/a.png").c_str());
+    EXPECT_EQ(Get(mOut + "1/a.png"), "second bytes");
+    EXPECT_EQ(Get(mOut + "a.png"), "first bytes");
+}
+
+TEST_F(MediaExtraction, NamesFromTheFileStayInsideTheFolder)
+{
+    struct Case
+    {
+        const char* name;
+        bool extracts;
+        const char* lands;
+    };
+    const Case cases[] = {
+        {"../../escape.png", true, "escape.png"},
+        {"..\\..\\win.png", true, "win.png"},
+        {"..", false, ""},
+        {"dir/", false, ""},
+        {"bad\nname.png", false, ""},
+    };
+    for (const Case& c : cases) {
+        ZozString name(c.name);
+        bool created = false;
+        EXPECT_EQ(Extract("First", name, created), c.extracts) << c.name;
+        if (c.extracts) {
+            EXPECT_STREQ(name.Buffer(), (mOut + c.lands).c_str()) << c.name;
+        }
+    }
+    EXPECT_EQ(Get(mFolder + "/../escape.png"), "<none>");
+}
+
+TEST_F(MediaExtraction, PlantedLinksAreNeverWrittenThrough)
+{
+    Put(mFolder + "/victim", "untouched");
+    ::mkdir(mOut.c_str(), 0700);
+    ASSERT_EQ(::symlink((mFolder + "/victim").c_str(), (mOut + "a.png").c_str()), 0);
+    ZozString name((mFolder + "/a.png").c_str());
+    bool created = false;
+    ASSERT_TRUE(Extract("First", name, created));
+    EXPECT_EQ(Get(mFolder + "/victim"), "untouched");
+    // The bytes went to a private temporary folder instead.
+    EXPECT_TRUE(created);
+    EXPECT_NE(std::string(name.Buffer()).find("/zozmedia"), std::string::npos);
+    EXPECT_EQ(Get(name.Buffer()), "first bytes");
+    std::string folder = zudavi::ZozPathUtils::GetFolderName(name.Buffer()).Buffer();
+    std::remove(name.Buffer());
+    ::rmdir(folder.c_str());
+}
+
+ZozCallback::State ReadState(void* user, ZozClassId, const char*, const void*, size_t size)
+{
+    *static_cast<size_t*>(user) = size;
+    return ZozCallback::State(size % 3);
+}
+
+TEST_F(MediaExtraction, TheReadCallbackDecides)
+{
+    zudavi::ZozManager* manager = zudavi::ZozManager::Create();
+    ZozEmbeddedFileCallback* callback = ZozEmbeddedFileCallback::Create(manager, "media");
+    mIO->SetEmbeddedFileCallback(callback);
+    bool created = true;
+    ZozString name((mFolder + "/a.png").c_str());
+    // No read function: the extraction fails without touching the disk.
+    EXPECT_FALSE(Extract("First", name, created));
+    EXPECT_EQ(Get(mOut + "a.png"), "<none>");
+    size_t seen = 0;
+    callback->RegisterReadFunction(
+        [](void* user, ZozClassId hint, const char* file, const void* data, size_t size) {
+            *static_cast<size_t*>(user) = size;
+            (void)hint, (void)file, (void)data;
+            return ZozCallback::eHandled;
+        },
+        &seen);
+    EXPECT_TRUE(Extract("First", name, created));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(seen, std::string("first bytes").size());
+    EXPECT_EQ(Get(mOut + "a.png"), "<none>");
+    // Handled once: the same name is known now.
+    EXPECT_TRUE(Extract("First", name, created));
+    mIO->SetEmbeddedFileCallback(nullptr);
+    callback->Destroy();
+    manager->Destroy();
+    (void)ReadState;
 }
 
 } // namespace

@@ -182,6 +182,11 @@ public:
     // Media (zoziomedia.cpp): the file's bytes as the raw value of the record being written, once per project;
     // an embedded callback may supply them. Files of 2^31 bytes or more are refused.
     bool FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& relativeFileName, ZozClassId dataHint);
+    // Writes the media file held by the raw values of the record being read into the media folder (or the one
+    // given, or a private temporary folder) and makes the two names point at it. The on-disk name is the file
+    // name's last part as one component; no link is ever written through.
+    bool FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder, bool* created,
+                               ZozClassId dataHint);
     // folder + name, or folder + n + "/" + name for the first n = 1, 2, ... not used yet in this project.
     void GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create);
 

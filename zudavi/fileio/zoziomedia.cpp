@@ -1,17 +1,24 @@
 // Embedded media: a media file's bytes as raw values of the record being written, each name once per project,
 // or supplied by the application's callback.
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfile.h"
+#include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozioimpl.h"
 
 namespace zudavi {
@@ -21,6 +28,36 @@ namespace {
 constexpr size_t kMediaPieceSize = 524288;
 // The raw value's length word is read back as a signed size, so a file must stay below 2^31 bytes.
 constexpr long long kMediaLargest = 0x7FFFFFFFLL;
+
+// The on-disk name: the part after the last '/' or '\\' as one component; empty, ".", ".." and names with
+// control bytes are refused (empty result).
+ZozString MediaSafeName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return ZozString();
+    for (const char* p = name; *p; ++p)
+        if ((unsigned char)*p < 0x20 || *p == 0x7F)
+            return ZozString();
+    return ZozString(name);
+}
+
+ZozString MediaWithSlash(const ZozString& folder)
+{
+    int length = folder.GetLen();
+    if (length == 0 || folder.Buffer()[length - 1] == '/' || folder.Buffer()[length - 1] == '\\')
+        return folder;
+    return folder + "/";
+}
+
+// Creates the target afresh, never through a link; -1 when it cannot be created.
+int MediaCreate(const char* path)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
 
 } // namespace
 
@@ -78,6 +115,109 @@ bool ZozIO::FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& r
     }
     impl.mUsedEmbeddedNames.Add(fileName.Buffer(), fromCallback ? 2 : 1);
     return !mStatus.Error();
+}
+
+bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder,
+                                  bool* created, ZozClassId dataHint)
+{
+    InternalImpl& impl = *mImpl;
+    impl.mHaveLoadedEmbeddedFile = true;
+    if (created)
+        *created = false;
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    uint64_t used = impl.mUsedEmbeddedNames.Get(fileName.Buffer());
+    int values = instance ? FieldReadGetCount() : 0;
+    // The record's raw values, in order, are the file.
+    std::string bytes;
+    bool lastEmpty = values == 0;
+    if (instance) {
+        int saved = instance->mValueCursor;
+        instance->mValueCursor = 0;
+        for (int k = 0; k < values; ++k) {
+            int size = 0;
+            const void* piece = FieldReadR(&size);
+            if (piece && size > 0)
+                bytes.append(static_cast<const char*>(piece), size_t(size));
+            lastEmpty = !piece || size <= 0;
+        }
+        instance->mValueCursor = saved;
+    }
+    if (used == 0 && impl.mEmbeddedFileCallback) {
+        impl.mEmbeddedFileCallback->SetDataHint(dataHint);
+        ZozCallback::State state = impl.mEmbeddedFileCallback->Trigger(fileName.Buffer(), bytes.data(), bytes.size());
+        if (state == ZozCallback::eHandled)
+            impl.mUsedEmbeddedNames.Add(fileName.Buffer(), 2);
+        if (state != ZozCallback::eNotHandled) {
+            if (created)
+                *created = state == ZozCallback::eHandled;
+            return state == ZozCallback::eHandled;
+        }
+    }
+    if (used == 2)
+        return true;
+    ZozString name = MediaSafeName(fileName.Buffer());
+    if (name.IsEmpty())
+        return false;
+    ZozString folder;
+    if (mediaFolder && *mediaFolder) {
+        folder = MediaWithSlash(ZozString(mediaFolder));
+        ZozPathUtils::Create(folder.Buffer());
+    } else if (!impl.mGivenPath.IsEmpty()) {
+        if (impl.mExtractionFolder.IsEmpty())
+            impl.mExtractionFolder = GetDirectory(true, ".zom");
+        folder = impl.mExtractionFolder;
+    }
+    ZozString target = folder + name;
+    if (used != 0) {
+        // Extracted before: the first extraction put it there.
+        fileName = target;
+        relativeFileName = GetRelativeFilePath(target.Buffer());
+        return true;
+    }
+    int fd = -1;
+    if (!folder.IsEmpty()) {
+        if (impl.mUsedEmbeddedNames.Get(target.Buffer()) != 0)
+            GetUnusedEmbeddedName(folder, name, target, true);
+        fd = MediaCreate(target.Buffer());
+    }
+    if (fd < 0) {
+        // A private folder of the system's temporary folder, which nobody else can have prepared.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zozmediaXXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            target = ZozString(pattern.c_str()) + "/" + name;
+            fd = ::open(target.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+    }
+    if (fd < 0) {
+        // The last resort points at a file that exists, without writing it.
+        if (ZozFileUtils::Exist(fileName.Buffer()))
+            return true;
+        return false;
+    }
+    if (mStatus.GetCode() != ZozStatus::eInvalidFile)
+        mStatus.Clear();
+    bool complete = true;
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            complete = false;
+            break;
+        }
+        done += size_t(written);
+    }
+    ::close(fd);
+    if (!complete || bytes.empty() || lastEmpty) {
+        ::unlink(target.Buffer());
+        return false;
+    }
+    impl.mUsedEmbeddedNames.Add(fileName.Buffer(), 1);
+    impl.mUsedEmbeddedNames.Add(target.Buffer(), 1);
+    if (created)
+        *created = true;
+    fileName = target;
+    relativeFileName = GetRelativeFilePath(target.Buffer());
+    return true;
 }
 
 void ZozIO::GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create)
