@@ -15,6 +15,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
 
 using zudavi::ZozCallback;
@@ -320,6 +321,33 @@ TEST_F(MediaExtraction, TheReadCallbackDecides)
     callback->Destroy();
     manager->Destroy();
     (void)ReadState;
+}
+
+} // namespace
+
+namespace {
+
+TEST(MediaFolders, ChecksumsTemplatesAndUniqueFolders)
+{
+    EXPECT_STREQ(ZozIO::InternalImpl::ComputeCRC32AsHex(ZozString("abc")).Buffer(), "24D0127");
+    EXPECT_STREQ(ZozIO::InternalImpl::ComputeCRC32AsHex(ZozString("")).Buffer(), "1");
+    char folder[] = "/tmp/zoztemplXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string root = folder;
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.SetEmbeddingExtractionFolder((root + "/media/").c_str());
+    EXPECT_STREQ(io.GetContainerTemplateDirectory("a.b.c", true).Buffer(), (root + "/media/templates/a/b").c_str());
+    EXPECT_TRUE(zudavi::ZozPathUtils::Exist((root + "/media/templates/a/b").c_str()));
+    EXPECT_STREQ(io.GetContainerTemplateDirectory("..\\x.c", true).Buffer(), "");
+    EXPECT_STREQ(io.GetContainerTemplateDirectory("...c", true).Buffer(), "");
+    ZozString unique;
+    EXPECT_FALSE(io.GetImpl()->CreateUniqueEmbeddedFolder("", unique));
+    ASSERT_TRUE(io.GetImpl()->CreateUniqueEmbeddedFolder((root + "/url").c_str(), unique));
+    EXPECT_STREQ(unique.Buffer(), (root + "/url/").c_str());
+    EXPECT_STREQ(io.GetEmbeddingExtractionFolder(), (root + "/url/").c_str());
+    std::string command = "rm -rf '" + root + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 } // namespace

@@ -187,6 +187,11 @@ public:
     // name's last part as one component; no link is ever written through.
     bool FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder, bool* created,
                                ZozClassId dataHint);
+    // The extraction folder, made from the given path with ".zom" when create is set and none is set yet.
+    ZozString GetMediaDirectory(bool create, const char* folder);
+    // "templates" and the template name's parts but the last under the extraction folder, without a trailing
+    // "/"; empty when a part is not a single folder name.
+    ZozString GetContainerTemplateDirectory(const char* templateName, bool create);
     // folder + name, or folder + n + "/" + name for the first n = 1, 2, ... not used yet in this project.
     void GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create);
 

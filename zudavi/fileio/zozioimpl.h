@@ -63,6 +63,13 @@ public:
     void ASCIIWriteRawBlock(const void* data, int size);
     template <typename T> void ASCIIWriteArray(int n, const T* data, int s, int stride);
 
+    // Media folders (zoziomedia.cpp); each one made becomes the extraction folder, with a trailing "/".
+    bool CreateEmbeddedFolder(const ZozString& path, ZozString& folder);
+    // projectUrl / the Adler-32 of the given path in lower case / the file name with ".zom".
+    bool CreateUniqueEmbeddedFolder(const char* projectUrl, ZozString& folder);
+    // The Adler-32 of the text in upper-case hexadecimal without leading zeros.
+    static ZozString ComputeCRC32AsHex(const ZozString& text);
+
     ZozStatus* mStatus;
     ZozChainedFile* mRootFile = nullptr;
     ZozChainedFile* mTopFile = nullptr;

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -218,6 +221,83 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     fileName = target;
     relativeFileName = GetRelativeFilePath(target.Buffer());
     return true;
+}
+
+ZozString ZozIO::InternalImpl::ComputeCRC32AsHex(const ZozString& text)
+{
+    uLong sum = adler32(0L, Z_NULL, 0);
+    sum = adler32(sum, reinterpret_cast<const Bytef*>(text.Buffer()), uInt(text.GetLen()));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%lX", (unsigned long)sum);
+    return ZozString(hex);
+}
+
+bool ZozIO::InternalImpl::CreateEmbeddedFolder(const ZozString& path, ZozString& folder)
+{
+    if (path.IsEmpty() || !(ZozPathUtils::Exist(path.Buffer()) || ZozPathUtils::Create(path.Buffer())))
+        return false;
+    folder = MediaWithSlash(path);
+    mExtractionFolder = folder;
+    return true;
+}
+
+bool ZozIO::InternalImpl::CreateUniqueEmbeddedFolder(const char* projectUrl, ZozString& folder)
+{
+    if (!projectUrl || !*projectUrl)
+        return false;
+    ZozString url(projectUrl);
+    if (!ZozPathUtils::Exist(projectUrl) && !ZozPathUtils::Create(projectUrl))
+        return false;
+    if (mGivenPath.IsEmpty()) {
+        folder = MediaWithSlash(url);
+    } else {
+        std::string lower = mGivenPath.Buffer();
+        for (char& c : lower)
+            c = char(std::tolower((unsigned char)c));
+        ZozString level = MediaWithSlash(url) + ComputeCRC32AsHex(ZozString(lower.c_str()));
+        ZozString leaf = ZozPathUtils::Bind(
+            level, ZozPathUtils::GetFileName(ZozPathUtils::ChangeExtension(mGivenPath, ".zom"), true));
+        if ((!ZozPathUtils::Exist(level) && !ZozPathUtils::Create(level)) ||
+            (!ZozPathUtils::Exist(leaf) && !ZozPathUtils::Create(leaf)))
+            return false;
+        folder = MediaWithSlash(leaf);
+    }
+    mExtractionFolder = folder;
+    return true;
+}
+
+ZozString ZozIO::GetMediaDirectory(bool create, const char*)
+{
+    // Without cross-reference projects the media folder is the project path with ".zom".
+    if (create && mImpl->mExtractionFolder.IsEmpty() && !mImpl->mGivenPath.IsEmpty())
+        mImpl->mExtractionFolder = GetDirectory(true, ".zom");
+    return mImpl->mExtractionFolder;
+}
+
+ZozString ZozIO::GetContainerTemplateDirectory(const char* templateName, bool create)
+{
+    if (create && mImpl->mExtractionFolder.IsEmpty())
+        GetMediaDirectory(true, nullptr);
+    std::string folder = mImpl->mExtractionFolder.Buffer();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    folder += folder.empty() ? "templates" : "/templates";
+    ZozPathUtils::Create(folder.c_str());
+    std::string name = templateName ? templateName : "";
+    size_t start = 0;
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', start)) {
+        std::string part = name.substr(start, dot - start);
+        start = dot + 1;
+        // Each part is one folder name: the name comes from a file.
+        if (MediaSafeName(part.c_str()).IsEmpty() || part.find_first_of("/\\") != std::string::npos)
+            return ZozString();
+        folder += "/" + part;
+        ZozPathUtils::Create(folder.c_str());
+    }
+    return ZozString(folder.c_str());
 }
 
 void ZozIO::GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create)
