@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/memory_stream.h"
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zozchainedfile.h"
@@ -274,6 +275,31 @@ TEST(ZozIOProtection, SourceCheckFollowsTheCreationTime)
     // Fields are clamped before formatting.
     io.SetCreationTime(ZozString("-2147483648-13-0 24:60:61:1000"));
     EXPECT_STREQ(io.GetCreationTime().Buffer(), "9999-12-01 23:59:59:999");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZozIOProtection, EncipheredMemoryProjectKeepsItsLastBlock)
+{
+    ZozStatus status;
+    void* data = nullptr;
+    size_t size = 0;
+    {
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectCreate(zudavi::ZozMalloc(1), 0, nullptr, true, true));
+        io.FieldWriteI("Value", 77);
+        io.ProjectClose(&data, &size);
+    }
+    ASSERT_NE(data, nullptr);
+    std::string file(static_cast<char*>(data), size);
+    zudavi::ZozFree(data);
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    ASSERT_TRUE(io.ProjectOpen(file.data(), unsigned(file.size()), nullptr)) << status.GetErrorString();
+    EXPECT_EQ(io.FieldReadI("Value"), 77);
 }
 
 } // namespace
