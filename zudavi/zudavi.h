@@ -197,6 +197,7 @@
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozcrcfile.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
+#include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"

@@ -763,15 +763,4 @@ TEST(ZozIOStreams, WritesAndReadsThroughAStream)
     io.ProjectClose(); // before the stream goes
 }
 
-TEST(ZozIOEncryption, IsRefusedUntilTheCipherLayerExists)
-{
-    ZozStatus status;
-    ZozIO io(ZozIO::eBinary64, status);
-    void* block = zudavi::ZozMalloc(1);
-    EXPECT_FALSE(io.ProjectCreate(block, 0, nullptr, true, true));
-    EXPECT_EQ(status.GetCode(), ZozStatus::eFailure);
-    io.ProjectClose();
-    zudavi::ZozFree(block);
-}
-
 } // namespace

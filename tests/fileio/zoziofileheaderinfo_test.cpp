@@ -222,11 +222,11 @@ TEST_F(ZozIOHeaderExtension, EncryptionAndMissingVersion)
         EXPECT_STREQ(mStatus.GetErrorString(), "Encryption type is not supported");
     }
     {
-        // An enciphered body needs the cipher layer, which this stream does not have.
+        // An enciphered body needs its key block after the extension; a file without one is damaged.
         std::string bytes = CraftedExtension(1004, 1, true);
         ZozIOFileHeaderInfo info;
         EXPECT_FALSE(Read(bytes, info));
-        EXPECT_EQ(mStatus.GetCode(), ZozStatus::eFailure);
+        EXPECT_EQ(mStatus.GetCode(), ZozStatus::eInvalidFile);
     }
     {
         std::string bytes = CraftedExtension(1004, 0, false);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -12,9 +13,11 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zozioformat.h"
 #include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -483,7 +486,7 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
         version = (long long)mImpl->mHeaderVersion;
     } else if (AsciiReadHeader()) {
         mImpl->mBinary = false;
-        version = mImpl->mFileVersion;
+        version = (long long)mImpl->mHeaderVersion;
     } else if (refuseUnknown) {
         mStatus.SetCode(ZozStatus::eFailure, "File is corrupted %s", mImpl->mFileName.Buffer());
         return false;
@@ -519,34 +522,29 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
     }
 
     if (mImpl->mEncrypted) {
-        // Enciphered bodies are read by the cipher layer, which this stream does not stack yet.
-        (void)checkCRC;
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
+        // The body after the header extension and its key block reads through the cipher layer.
+        if (checkCRC && !CheckCRC())
+            return false;
+        char key[kZozKeySize];
+        if (!ReadEncryptionKey(key)) {
+            mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", mImpl->mFileName.Buffer());
+            return false;
+        }
+        ZozChainedFile* top = mImpl->mTopFile;
+        mImpl->mTopFile = ZozNew<ZozEncryptedFile>(key, top->Tell(), top, ZozFile::eReadOnly, true);
     }
 
-    if (mImpl->mBinary) {
+    if (mImpl->mBinary)
         BinaryReadSectionPosition();
-    } else {
-        mImpl->mSectionPositions.Clear();
-        mImpl->mSectionVersions.Clear();
-        mImpl->mSectionPositions.Add(mImpl->mTopFile->Tell());
-        mImpl->mSectionVersions.Add(mImpl->mFileVersion);
-    }
+    else
+        ASCIIReadSectionPosition();
     return openMainSection ? ProjectOpenSection(0) : true;
 }
 
-bool ZozIO::AsciiReadHeader()
-{
-    // The text header is recognised by the text reader; without it no file reads as text.
-    return false;
-}
-
-void ZozIO::AsciiWriteHeader() {}
-
 void ZozIO::WriteSectionHeader()
 {
-    // The section header records belong to the protection layer; none are written without it.
+    // The section header records and their source check (ProjectWriteSectionHeader, BinaryReadSectionHeader)
+    // are not put into every section yet: files written without them must keep opening.
 }
 
 bool ZozIO::CheckSectionHeader()
@@ -554,7 +552,10 @@ bool ZozIO::CheckSectionHeader()
     return true;
 }
 
-void ZozIO::ReadPassword() {}
+void ZozIO::ReadPassword()
+{
+    BinaryReadSectionPassword();
+}
 
 // ---- the binary frame
 
@@ -688,7 +689,7 @@ void ZozIO::BinaryWriteSectionFooter()
     ZozChainedFile* file = mImpl->mTopFile;
     if (!file || !file->IsOpen())
         return;
-    // The source check stays zero until the protection layer computes it; zeros check good.
+    // Zero until the section header records are written with it; zeros check good.
     unsigned char check[kSourceCheckSize] = {};
     mImpl->CheckWrite(file->Write(check, sizeof check) == sizeof check);
     int section = mImpl->mCurrentSection;
@@ -723,10 +724,6 @@ bool ZozIO::ProjectCreateEmpty(const char* path, ZozWriter* writer, int version,
     mImpl->mFileVersion = SettleVersion(version);
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     if (!path) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
         return false;
@@ -759,10 +756,6 @@ bool ZozIO::ProjectCreateEmpty(ZozStream* stream, void* streamData, ZozWriter* w
     mImpl->mFileVersion = SettleVersion(version);
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     mImpl->mAccessMode = 1;
     if (!mImpl->mTopFile->Open(stream, streamData, binary ? "w+b" : "w+t")) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
@@ -798,10 +791,6 @@ bool ZozIO::ProjectCreate(void* address, unsigned int size, ZozWriter* writer, b
         info->mFileVersion = mImpl->mFileVersion;
     mImpl->mReader = nullptr;
     mImpl->mWriter = writer;
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     mImpl->mTopFile->Open(address, size_t(size));
     mImpl->mAccessMode = 1;
     return ProjectWriteHeader(info);
@@ -824,10 +813,6 @@ bool ZozIO::ProjectCreateDirect(const char* path, ZozWriter* writer, bool binary
     mImpl->mFileName = ZozPathUtils::GetFileName(mImpl->mGivenPath, true);
     mImpl->mFullPath = mImpl->mDataDirectory.IsEmpty() ? mImpl->mFileName
                                                        : ZozPathUtils::Bind(mImpl->mDataDirectory, mImpl->mFileName);
-    if (mImpl->mEncrypted) {
-        mStatus.SetCode(ZozStatus::eFailure, "Encryption type is not supported");
-        return false;
-    }
     if (path)
         mImpl->mTopFile->Open(path, ZozFile::eCreateReadWrite, binary, mImpl->mCacheSize);
     mImpl->mAccessMode = 1;
@@ -863,6 +848,17 @@ bool ZozIO::ProjectWrite_EndFileHeader()
     if (!file || !file->IsOpen() || file->GetLastError() != 0) {
         mStatus.SetCode(ZozStatus::eFailure, "%s", "");
         return false;
+    }
+    if (mImpl->mEncrypted && mImpl->mBinary) {
+        // The header extension's list ends, its key block follows in clear, and the rest goes through the cipher.
+        mImpl->mDepth = 0;
+        mImpl->BinaryCloseFieldList();
+        mImpl->ResetWritingState();
+        char key[kZozKeySize];
+        if (!WriteEncryptionKey(key))
+            return false;
+        mImpl->mTopFile = ZozNew<ZozEncryptedFile>(key, file->Tell(), file, ZozFile::eCreateReadWrite, true);
+        file = mImpl->mTopFile;
     }
     mImpl->mSectionPositions.Add(file->Tell());
     mImpl->mSectionVersions.Add(mImpl->mFileVersion);
@@ -1199,6 +1195,8 @@ void ZozIO::FieldWriteBegin(const char* name)
         std::memcpy(header + words + 1, text, length);
         size_t size = words + 1 + length;
         impl.CheckWrite(file->Write(header, size) == size);
+    } else {
+        impl.ASCIIWriteRecordName(name ? name : "");
     }
     impl.mLineIndent = impl.mIndentDepth * impl.mIndentDepth + 4;
     impl.mLineLength = impl.mLineIndent;
@@ -1208,6 +1206,7 @@ void ZozIO::FieldWriteEnd()
 {
     if (!mImpl->CanWrite())
         return;
+    mImpl->ASCIIWriteText("\n", 1);
     mImpl->mFieldState = 0;
 }
 
@@ -1227,6 +1226,7 @@ void ZozIO::FieldWriteBlockBegin()
         ++impl.mDepth;
         impl.SetThisField(impl.mDepth, 0);
     }
+    impl.ASCIIWriteText(" {\n", 3);
     ++impl.mIndentDepth;
 }
 
@@ -1247,6 +1247,8 @@ void ZozIO::FieldWriteBlockEnd()
     }
     if (impl.mIndentDepth > 0)
         --impl.mIndentDepth;
+    impl.ASCIIWriteIndent(0);
+    impl.ASCIIWriteText("}", 1);
     impl.mFieldState = 0;
 }
 
@@ -1399,7 +1401,7 @@ namespace zudavi {
 
 // ---- values
 
-void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer)
+void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer, const char* text)
 {
     InternalImpl& impl = *mImpl;
     if (!impl.CanWrite())
@@ -1419,59 +1421,93 @@ void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer
             else
                 mStatus.SetCode(ZozStatus::eFailure);
         }
+    } else {
+        impl.ASCIIWriteScalar(text ? text : "");
     }
     ++impl.mFieldState;
 }
 
+// The text of one value; numbers are formatted in the "C" locale the readers and writers run under.
+#define ZOZ_VALUE_TEXT(format, value)                                                                                  \
+    char text[64];                                                                                                     \
+    if (!mImpl->mBinary)                                                                                               \
+        std::snprintf(text, sizeof text, format, value);                                                               \
+    else                                                                                                               \
+        text[0] = 0
+
 void ZozIO::FieldWriteCH(char value)
 {
-    WriteValue('C', &value, 1, false);
+    const char* escape = ZozAsciiEscapeFor(value);
+    char text[2] = {value, 0};
+    WriteValue('C', &value, 1, false, escape ? escape : text);
 }
 void ZozIO::FieldWriteByte(signed char value)
 {
-    WriteValue('Z', &value, 1, true);
+    ZOZ_VALUE_TEXT("%d", int(value));
+    WriteValue('Z', &value, 1, true, text);
 }
 void ZozIO::FieldWriteUByte(unsigned char value)
 {
-    WriteValue('Z', &value, 1, true);
+    ZOZ_VALUE_TEXT("%u", unsigned(value));
+    WriteValue('Z', &value, 1, true, text);
 }
 void ZozIO::FieldWriteShort(short value)
 {
-    WriteValue('Y', &value, 2, true);
+    ZOZ_VALUE_TEXT("%hd", value);
+    WriteValue('Y', &value, 2, true, text);
 }
 void ZozIO::FieldWriteUShort(unsigned short value)
 {
-    WriteValue('Y', &value, 2, true);
+    ZOZ_VALUE_TEXT("%hu", value);
+    WriteValue('Y', &value, 2, true, text);
 }
 void ZozIO::FieldWriteI(int value)
 {
-    WriteValue('I', &value, 4, true);
+    ZOZ_VALUE_TEXT("%d", value);
+    WriteValue('I', &value, 4, true, text);
 }
 void ZozIO::FieldWriteUI(unsigned int value)
 {
-    WriteValue('I', &value, 4, true);
+    ZOZ_VALUE_TEXT("%u", value);
+    WriteValue('I', &value, 4, true, text);
 }
 void ZozIO::FieldWriteB(bool value)
 {
     int stored = value ? 1 : 0;
-    WriteValue('I', &stored, 4, true);
+    ZOZ_VALUE_TEXT("%d", stored);
+    WriteValue('I', &stored, 4, true, text);
 }
 void ZozIO::FieldWriteLL(long long value)
 {
-    WriteValue('L', &value, 8, true);
+    ZOZ_VALUE_TEXT("%lld", value);
+    WriteValue('L', &value, 8, true, text);
 }
 void ZozIO::FieldWriteULL(unsigned long long value)
 {
-    WriteValue('L', &value, 8, true);
+    ZOZ_VALUE_TEXT("%llu", value);
+    WriteValue('L', &value, 8, true, text);
 }
 void ZozIO::FieldWriteF(float value)
 {
-    WriteValue('F', &value, 4, false);
+    // "%f" without its trailing zeros and point: 2 for 2.0, 0 for 1e-7.
+    char text[64] = {};
+    if (!mImpl->mBinary) {
+        int length = std::snprintf(text, sizeof text, "%f", double(value));
+        if (length > 0 && length < int(sizeof text) && std::strchr(text, '.')) {
+            while (length > 0 && text[length - 1] == '0')
+                text[--length] = 0;
+            if (length > 0 && text[length - 1] == '.')
+                text[--length] = 0;
+        }
+    }
+    WriteValue('F', &value, 4, false, text);
 }
 void ZozIO::FieldWriteD(double value)
 {
-    WriteValue('D', &value, 8, false);
+    ZOZ_VALUE_TEXT("%.15g", value);
+    WriteValue('D', &value, 8, false, text);
 }
+#undef ZOZ_VALUE_TEXT
 void ZozIO::FieldWriteFn(const float* values, unsigned int count)
 {
     for (unsigned int i = 0; values && i < count; ++i)
@@ -1503,10 +1539,9 @@ void ZozIO::FieldWriteT(ZozTime time)
 {
     if (ProjectGetCurrentSection() != -1 && ProjectGetCurrentSectionVersion() >= 2001) {
         long long ticks = NeedTCConversion() ? ZozTCToLegacy(time.Get()) : time.Get();
-        WriteValue('L', &ticks, 8, true);
+        FieldWriteLL(ticks);
     } else {
-        double seconds = time.GetSecondDouble();
-        WriteValue('D', &seconds, 8, false);
+        FieldWriteD(time.GetSecondDouble());
     }
 }
 
@@ -1554,6 +1589,8 @@ void ZozIO::WriteString(const char* value)
         impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
         impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + (long long)length);
         impl.CheckWrite(complete);
+    } else {
+        impl.ASCIIWriteString(value);
     }
     ++impl.mFieldState;
 }
@@ -1613,6 +1650,8 @@ void ZozIO::FieldWriteR(const void* data, int size)
         impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + 1);
         impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + 5 + size);
         impl.CheckWrite(complete);
+    } else {
+        impl.ASCIIWriteRawBlock(data, size);
     }
     ++impl.mFieldState;
 }
@@ -1754,6 +1793,7 @@ template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T*
     if (stride == 0)
         stride = itemBytes;
     if (!impl.mBinary) {
+        impl.ASCIIWriteArray(n, data, s, stride);
         ++impl.mFieldState;
         return;
     }
@@ -1853,6 +1893,7 @@ void ZozIO::FieldWriteArrayB(int n, const bool* data, int s, int stride)
     if (!FieldWriteArrayValidate(n, data, s, stride, 1))
         return;
     if (!mImpl->mBinary) {
+        mImpl->ASCIIWriteArray(n, data, s, stride);
         ++mImpl->mFieldState;
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
 
@@ -150,6 +151,49 @@ public:
     const char* GetFullFilePath(const char* path);
     const char* GetTmpProjectName(const char* path);
     bool SwapFromTmpProject(const char* path, char* message = nullptr, int messageSize = 0);
+
+    // The text frame: one comment line ("%" taken literally) at the writer's indentation, and the single
+    // section of a text file.
+    void WriteComments(const char* text);
+    bool ASCIIReadSectionPosition();
+
+    // Protection of binary files (zozioprotection.cpp). The password and the cipher are obfuscation only: the
+    // key block lies in clear in the file and the scrambler's key is fixed, so neither keeps a reader out.
+    // A password whose scrambled form would hold a zero byte is refused (false, status 3).
+    bool WritePassword(const char* password);
+    bool CheckPassword(const char* password);
+    void BinaryReadSectionPassword();
+    static void EncryptPasswordV1(const ZozString& text, ZozString& out);
+    static void DecryptPasswordV1(const ZozString& text, ZozString& out);
+    bool ProjectWriteSectionHeader();
+    bool BinaryReadSectionHeader();
+    ZozString GetCreationTime() const;
+    ZozString GetMangledCreationTime() const;
+    void SetCreationTime(const ZozString& text);
+    void CreateSourceCheck(unsigned char* block) const;
+    bool TestSourceCheck(const unsigned char* block, const unsigned char* identifier) const;
+    static void EncryptSourceCheck(unsigned char* data, const unsigned char* key);
+    static void DecryptSourceCheck(unsigned char* data, const unsigned char* key);
+    // A key block at the top file's position from the system's random source; key receives its 16 key bytes.
+    bool WriteEncryptionKey(char* key);
+    bool ReadEncryptionKey(char* key);
+    bool CheckCRC();
+
+    // Media (zoziomedia.cpp): the file's bytes as the raw value of the record being written, once per project;
+    // an embedded callback may supply them. Files of 2^31 bytes or more are refused.
+    bool FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& relativeFileName, ZozClassId dataHint);
+    // Writes the media file held by the raw values of the record being read into the media folder (or the one
+    // given, or a private temporary folder) and makes the two names point at it. The on-disk name is the file
+    // name's last part as one component; no link is ever written through.
+    bool FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder, bool* created,
+                               ZozClassId dataHint);
+    // The extraction folder, made from the given path with ".zom" when create is set and none is set yet.
+    ZozString GetMediaDirectory(bool create, const char* folder);
+    // "templates" and the template name's parts but the last under the extraction folder, without a trailing
+    // "/"; empty when a part is not a single folder name.
+    ZozString GetContainerTemplateDirectory(const char* templateName, bool create);
+    // folder + name, or folder + n + "/" + name for the first n = 1, 2, ... not used yet in this project.
+    void GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create);
 
     // The binary frame.
     bool BinaryReadHeader();
@@ -353,8 +397,8 @@ private:
     bool CheckSectionHeader();
     void ReadPassword();
     void SetFilePaths(const char* fullPath);
-    // One binary value: the code and its payload, counted in the record.
-    void WriteValue(char code, const void* payload, size_t size, bool integer);
+    // One value: in binary the code and its payload, counted in the record; in text its text.
+    void WriteValue(char code, const void* payload, size_t size, bool integer, const char* text);
     void WriteString(const char* value);
     template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
     bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);

@@ -463,11 +463,8 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8,
                   "array elements of 1 to 8 bytes");
-    if (!mInfo->mBytes) {
-        // Text arrays live in a block of their own, read by the text parser.
-        (void)list;
-        return Failed<T>();
-    }
+    if (!mInfo->mBytes)
+        return GetASCIIArrayValue<T>(k, list);
     const unsigned char* p = Payload(k, 12);
     if (!p || p[4] > 1)
         return Failed<T>();
@@ -629,6 +626,7 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
         mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
         mBuffer[0] = 0;
         mOwnsBuffer = true;
+        mCapacity = kAsciiBufferSize;
     }
 }
 
@@ -731,12 +729,6 @@ bool ZozIOFieldList::Parse()
     }
 }
 
-bool ZozIOFieldList::AsciiParse()
-{
-    // The text form is read by the text parser; until it is present a text level reads as empty.
-    return true;
-}
-
 bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
 {
     if (wordSize == 4) {
@@ -780,6 +772,7 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         mFile->Seek(end, ZozFile::eBegin);
     }
 
+    mLevelEnd = levelEnd;
     long long span = levelEnd - mPosition;
     bool shared = false;
     if (span <= kMaxSharedBuffer) {
@@ -863,7 +856,7 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
 bool ZozIOFieldList::SetPositionToFirstBlock(const char* name, long long& position)
 {
     if (!mBinary)
-        return false;
+        return AsciiSetPositionToFirstBlock(name);
     if (mBinaryType == ZozIO::eBinary32)
         return BinarySetPositionToFirstBlock(4, name, position);
     if (mBinaryType == ZozIO::eBinary64)

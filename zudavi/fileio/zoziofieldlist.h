@@ -106,6 +106,8 @@ public:
     ZozIOFieldArray<float> GetValueArrayF(int k, bool swap, ZozIOFieldList* list);
     ZozIOFieldArray<double> GetValueArrayD(int k, bool swap, ZozIOFieldList* list);
     template <typename T> ZozIOFieldArray<T> GetValueArray(int k, bool swap, ZozIOFieldList* list);
+    // A text array: the token "*N" and the block its marker names, read on the list's file.
+    template <typename T> ZozIOFieldArray<T> GetASCIIArrayValue(int k, ZozIOFieldList* list);
 
     // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
     // overruns or falls short, or does not use exactly length bytes.
@@ -201,13 +203,28 @@ public:
     void SetLimit(long long limit) { mLimit = limit; }
     long long GetLimit() const { return mLimit; }
     long long GetUsed() const { return mUsed; }
+    // Binary levels: where the null record that ends the level stands, once parsed.
+    long long GetLevelEnd() const { return mLevelEnd; }
     ZozChainedFile* GetFile() const { return mFile; }
 
     char* GetBuffer() const { return mBuffer; }
 
+    // Text levels (zozioasciiread.cpp). A fill takes in the level's next text, nested blocks replaced by
+    // " <position>@" markers; ParseLine scans one token at the read position and answers the characters before
+    // its delimiter; PeakFieldName answers the colon that ends a name with blanks after index, or -1.
+    void FillBuffer();
+    int ParseLine(const char* text, int* valueStart, int* valueEnd, char* delimiter, bool* emptyQuoted);
+    int PeakFieldName(const char* text, int index) const;
+    // The n elements of a text array block into out: the block must hold one record of exactly n values.
+    template <typename T> bool AsciiReadArray(T* out, int n);
+
 private:
     bool BinaryParse(int wordSize);
     bool AsciiParse();
+    bool AsciiSetPositionToFirstBlock(const char* name);
+    bool AsciiAppend(const char* text, size_t length);
+    // Calls visit(delimiter, token, tokenLength, emptyQuoted) for each token of the level until it answers false.
+    template <typename Visit> void AsciiScan(Visit&& visit);
     bool BinarySetPositionToFirstBlock(int wordSize, const char* name, long long& position);
     // One record word of the given width, in the file's byte order.
     bool ReadWord(int wordSize, long long& word);
@@ -225,11 +242,18 @@ private:
     long long mCapacity = 0;
     long long mUsed = 0;
     long long mLimit = 0;
+    long long mLevelEnd = 0;
     ZozIOFieldList* mChild = nullptr;
     ZozIOFieldList* mParent = nullptr;
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;
+    long long mReadPosition = 0;
+    // Brace depth inside the level's text; carried from one fill to the next.
+    int mTextDepth = 0;
+    // The last look-ahead: from any index before mPeekStop it finds the same answer.
+    mutable long long mPeekStop = -1;
+    mutable int mPeekResult = -1;
 };
 
 } // namespace zudavi

@@ -52,6 +52,24 @@ public:
     // Writing is allowed: the status is clear and the top file open.
     bool CanWrite() const;
 
+    // The text form of records (zozioascii.cpp). Every write goes out literally.
+    void ASCIIWriteIndent(int extra);
+    static ZozString SetToValidFieldName(const char* name);
+    void ASCIIWriteText(const char* text, size_t length);
+    void ASCIIWriteRecordName(const char* name);
+    // A scalar's text, with its "," separator after the first value and the wrap at the line width.
+    void ASCIIWriteScalar(const char* text);
+    void ASCIIWriteString(const char* value);
+    void ASCIIWriteRawBlock(const void* data, int size);
+    template <typename T> void ASCIIWriteArray(int n, const T* data, int s, int stride);
+
+    // Media folders (zoziomedia.cpp); each one made becomes the extraction folder, with a trailing "/".
+    bool CreateEmbeddedFolder(const ZozString& path, ZozString& folder);
+    // projectUrl / the Adler-32 of the given path in lower case / the file name with ".zom".
+    bool CreateUniqueEmbeddedFolder(const char* projectUrl, ZozString& folder);
+    // The Adler-32 of the text in upper-case hexadecimal without leading zeros.
+    static ZozString ComputeCRC32AsHex(const ZozString& text);
+
     ZozStatus* mStatus;
     ZozChainedFile* mRootFile = nullptr;
     ZozChainedFile* mTopFile = nullptr;

@@ -1,0 +1,650 @@
+// The text form of the record reader: each level's text is gathered with its nested blocks replaced by markers,
+// then cut into names, values and markers. Text parsing never fails; odd text gives fewer or odd fields.
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zozioformat.h"
+
+namespace zudavi {
+
+namespace {
+
+// Lines arrive in pieces of at most this many characters.
+constexpr int kAsciiReadLineSize = 6144;
+
+bool AsciiReadIsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Un-escapes in place in one pass; the result is that of replacing each escape in turn.
+size_t AsciiReadUnescape(char* token, size_t length)
+{
+    char* out = token;
+    for (size_t i = 0; i < length;) {
+        if (token[i] == '&') {
+            bool replaced = false;
+            for (const ZozAsciiEscape& e : sg_EscapedChars) {
+                if (length - i >= e.mLength && std::memcmp(token + i, e.mEscape, e.mLength) == 0) {
+                    *out++ = e.mCharacter;
+                    i += e.mLength;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced)
+                continue;
+        }
+        *out++ = token[i++];
+    }
+    *out = 0;
+    return size_t(out - token);
+}
+
+// A block marker's number: decimal, the fraction dropped, saturating instead of overflowing.
+long long AsciiReadMarker(const char* token)
+{
+    const char* p = token;
+    while (AsciiReadIsSpace(*p))
+        ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+template <typename T> T* AsciiReadPlaceholder()
+{
+    static T sPlaceholder{};
+    return &sPlaceholder;
+}
+
+template <typename T> ZozIOFieldArray<T> AsciiReadFailed()
+{
+    return ZozIOFieldArray<T>{0, AsciiReadPlaceholder<T>()};
+}
+
+template <typename T> constexpr int kAsciiReadLargestCount = int(0x7FFFFFFF / sizeof(T));
+
+// Numbers below the normal range read as 0: a binary exponent below -125 (single) or -1021 (double).
+float AsciiReadFlushF(float value)
+{
+    return std::fabs(value) < 0x1p-125f ? 0.0f : value;
+}
+
+double AsciiReadFlushD(double value)
+{
+    return std::fabs(value) < 0x1p-1021 ? 0.0 : value;
+}
+
+// Element conversions as the scalar getters make them; from_chars takes the usual token whole, and anything it
+// does not take whole goes to the C function, whose answer is the rule.
+template <typename Wide> bool AsciiReadFast(const char* token, size_t length, Wide& value)
+{
+    const char* end = token + length;
+    std::from_chars_result r = std::from_chars(token, end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+unsigned long long AsciiReadUnsigned(const char* token, size_t length)
+{
+    unsigned long long value;
+    if (length && token[0] != '-' && AsciiReadFast(token, length, value))
+        return value;
+    // strtoull negates a negative number in the unsigned type, as the cast does.
+    long long negative;
+    if (length && token[0] == '-' && AsciiReadFast(token, length, negative))
+        return (unsigned long long)negative;
+    return std::strtoull(token, nullptr, 10);
+}
+
+long long AsciiReadSigned(const char* token, size_t length)
+{
+    long long value;
+    if (AsciiReadFast(token, length, value))
+        return value;
+    return std::strtoll(token, nullptr, 10);
+}
+
+double AsciiReadDouble(const char* token, size_t length)
+{
+    double value;
+    // from_chars takes neither a leading '+' nor hexadecimal text, which strtod does.
+    if (length && token[0] != '+' && AsciiReadFast(token, length, value))
+        return value;
+    return std::strtod(token, nullptr);
+}
+
+void AsciiReadElement(const char* t, size_t n, int& out)
+{
+    out = int(uint32_t(AsciiReadUnsigned(t, n)));
+}
+void AsciiReadElement(const char* t, size_t n, unsigned int& out)
+{
+    out = uint32_t(AsciiReadUnsigned(t, n));
+}
+void AsciiReadElement(const char* t, size_t n, long long& out)
+{
+    out = AsciiReadSigned(t, n);
+}
+void AsciiReadElement(const char* t, size_t n, unsigned long long& out)
+{
+    out = AsciiReadUnsigned(t, n);
+}
+void AsciiReadElement(const char* t, size_t n, short& out)
+{
+    out = short(AsciiReadSigned(t, n));
+}
+void AsciiReadElement(const char* t, size_t n, unsigned short& out)
+{
+    out = (unsigned short)AsciiReadUnsigned(t, n);
+}
+void AsciiReadElement(const char* t, size_t n, signed char& out)
+{
+    out = (signed char)AsciiReadSigned(t, n);
+}
+void AsciiReadElement(const char* t, size_t n, unsigned char& out)
+{
+    out = (unsigned char)AsciiReadSigned(t, n);
+}
+void AsciiReadElement(const char* t, size_t n, bool& out)
+{
+    out = AsciiReadSigned(t, n) != 0;
+}
+void AsciiReadElement(const char* t, size_t n, float& out)
+{
+    out = AsciiReadFlushF(float(AsciiReadDouble(t, n)));
+}
+void AsciiReadElement(const char* t, size_t n, double& out)
+{
+    out = AsciiReadFlushD(AsciiReadDouble(t, n));
+}
+
+} // namespace
+
+bool ZozIOFieldList::AsciiAppend(const char* text, size_t length)
+{
+    long long needed = mTextLength + (long long)length + 1;
+    if (needed > mCapacity) {
+        long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
+        while (capacity < needed)
+            capacity *= 2;
+        mBuffer = static_cast<char*>(ZozRealloc(mBuffer, size_t(capacity)));
+        mCapacity = capacity;
+    }
+    std::memcpy(mBuffer + mTextLength, text, length);
+    mTextLength += (long long)length;
+    mBuffer[mTextLength] = 0;
+    return true;
+}
+
+void ZozIOFieldList::FillBuffer()
+{
+    if (mLevelEnded)
+        return;
+    for (long long i = mReadPosition; i < mTextLength; ++i)
+        if (!AsciiReadIsSpace(mBuffer[i]))
+            return;
+    mBuffer[0] = 0;
+    mTextLength = 0;
+    mReadPosition = 0;
+    mPeekStop = -1;
+    bool goOn = false;
+    char line[kAsciiReadLineSize];
+    for (;;) {
+        long long position = mFile->Tell();
+        if (!mFile->ReadString(line, sizeof line, false)) {
+            mLevelEnded = true;
+            return;
+        }
+        size_t length = std::strlen(line);
+        size_t start = 0;
+        while (start < length && AsciiReadIsSpace(line[start]))
+            ++start;
+        bool indented = start > 0;
+        if (start == length || line[start] == ';') {
+            goOn = true;
+            continue;
+        }
+        // An unpaired last quote protects nothing.
+        int quotes = 0;
+        for (size_t i = start; i < length; ++i)
+            quotes += line[i] == '"';
+        int seenQuotes = 0;
+        bool quoted = false;
+        size_t piece = start;
+        bool ended = false;
+        for (size_t i = start; i < length && !ended; ++i) {
+            char c = line[i];
+            if (c == '"') {
+                ++seenQuotes;
+                quoted = quoted ? false : seenQuotes < quotes || quotes % 2 == 0;
+                continue;
+            }
+            if (quoted || (c != '{' && c != '}'))
+                continue;
+            if (c == '{') {
+                if (mTextDepth == 0) {
+                    if (indented)
+                        AsciiAppend(" ", 1);
+                    AsciiAppend(line + piece, i - piece);
+                    char marker[32];
+                    int size = std::snprintf(marker, sizeof marker, " %lld@", position + (long long)i + 1);
+                    AsciiAppend(marker, size_t(size));
+                }
+                ++mTextDepth;
+            } else if (mTextDepth == 0) {
+                // The level's closing brace; what stands before it on its line is not taken.
+                mLevelEnded = true;
+                return;
+            } else {
+                --mTextDepth;
+            }
+            piece = i + 1;
+        }
+        if (mTextDepth == 0 && piece < length) {
+            if (indented)
+                AsciiAppend(" ", 1);
+            AsciiAppend(line + piece, length - piece);
+        }
+        if (goOn)
+            continue;
+        // A first line that held only a nested block gives nothing to parse yet.
+        bool content = false;
+        for (long long i = 0; i < mTextLength && !content; ++i)
+            content = !AsciiReadIsSpace(mBuffer[i]);
+        if (content)
+            return;
+    }
+}
+
+int ZozIOFieldList::PeakFieldName(const char* text, int index) const
+{
+    long long absolute = (text - mBuffer) + index;
+    if (text >= mBuffer && text < mBuffer + mCapacity && absolute < mPeekStop && mPeekStop >= 0)
+        return mPeekResult < 0 ? -1 : int(mPeekResult - (text - mBuffer));
+    for (int i = index + 1;; ++i) {
+        char c = text[i];
+        int result;
+        if (c == ':')
+            result = i;
+        else if (c == 0 || c == '\n' || c == '\r' || c == '"' || c == ',' || c == '@')
+            result = -1;
+        else
+            continue;
+        if (text >= mBuffer && text < mBuffer + mCapacity) {
+            mPeekStop = (text - mBuffer) + i;
+            mPeekResult = result < 0 ? -1 : int((text - mBuffer) + i);
+        }
+        return result;
+    }
+}
+
+int ZozIOFieldList::ParseLine(const char* text, int* valueStart, int* valueEnd, char* delimiter, bool* emptyQuoted)
+{
+    long long remain = mTextLength - mReadPosition;
+    if (remain > INT_MAX)
+        remain = INT_MAX;
+    *valueStart = 0;
+    *emptyQuoted = false;
+    int end = -1;
+    bool seen = false;
+    int i = 0;
+    for (; i < remain; ++i) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == 0 || c >= 0x80)
+            break;
+        if (c == '\n' || c == '\r') {
+            *delimiter = ' ';
+            break;
+        }
+        if (c == '"') {
+            int j = i + 1;
+            while (j < remain && text[j] != '"' && text[j] != 0)
+                ++j;
+            *valueStart = i + 1;
+            end = j;
+            *emptyQuoted = end == *valueStart;
+            seen = false;
+            i = j;
+            if (j >= remain || text[j] == 0)
+                break;
+            continue;
+        }
+        if (c == ',' || c == ':' || c == '@') {
+            *delimiter = char(c);
+            break;
+        }
+        if (AsciiReadIsSpace(char(c))) {
+            int colon = seen ? PeakFieldName(text, i) : -1;
+            if (colon >= 0) {
+                *delimiter = ':';
+                i = colon;
+            } else {
+                *delimiter = ' ';
+            }
+            break;
+        }
+        seen = true;
+    }
+    if (end < 0)
+        end = i;
+    *valueEnd = end;
+    return i;
+}
+
+template <typename Visit> void ZozIOFieldList::AsciiScan(Visit&& visit)
+{
+    mFile->Seek(mPosition, ZozFile::eBegin);
+    mLevelEnded = false;
+    mTextDepth = 0;
+    mTextLength = 0;
+    mReadPosition = 0;
+    mBuffer[0] = 0;
+    for (;;) {
+        FillBuffer();
+        while (mReadPosition < mTextLength && AsciiReadIsSpace(mBuffer[mReadPosition]))
+            ++mReadPosition;
+        if (mReadPosition >= mTextLength)
+            return;
+        char* text = mBuffer + mReadPosition;
+        int start, end;
+        char delimiter = 0;
+        bool emptyQuoted;
+        int length = ParseLine(text, &start, &end, &delimiter, &emptyQuoted);
+        if (length == 0) {
+            ++mReadPosition;
+            continue;
+        }
+        // A token without delimiter at the end of the text is taken as a value.
+        bool atEnd = mReadPosition + length >= mTextLength;
+        if (delimiter == 0 && (atEnd || (unsigned char)text[length] >= 0x80 || text[length] == 0))
+            delimiter = ' ';
+        if (end < start)
+            end = start;
+        char saved = text[end];
+        text[end] = 0;
+        bool goOn = visit(delimiter, text + start, size_t(end - start), emptyQuoted);
+        if (end != length)
+            text[end] = saved;
+        mReadPosition += length + 1;
+        if (!goOn)
+            return;
+    }
+}
+
+bool ZozIOFieldList::AsciiParse()
+{
+    if (!mFile || !mFile->IsOpen())
+        return true;
+    ZozIOField* field = nullptr;
+    ZozString name;
+    AsciiScan([&](char delimiter, char* token, size_t length, bool emptyQuoted) {
+        if (delimiter == ':') {
+            name = token;
+            field = AddField(token);
+            return true;
+        }
+        if (delimiter == '@') {
+            if (!field)
+                field = AddField(name);
+            if (field && field->GetCurrent())
+                field->GetCurrent()->SetExtensionPosition(AsciiReadMarker(token));
+            return true;
+        }
+        if (length == 0 && !emptyQuoted)
+            return true;
+        if (!field)
+            field = AddField(name);
+        AsciiReadUnescape(token, length);
+        if (field && field->GetCurrent())
+            field->GetCurrent()->AddValue(token);
+        return true;
+    });
+    return true;
+}
+
+bool ZozIOFieldList::AsciiSetPositionToFirstBlock(const char* name)
+{
+    if (!mFile || !mFile->IsOpen() || !name)
+        return false;
+    bool found = false;
+    bool named = false;
+    ZozString first;
+    long long position = mPosition;
+    AsciiScan([&](char delimiter, char* token, size_t, bool) {
+        if (delimiter == ':') {
+            if (named)
+                return false;
+            named = true;
+            first = token;
+            return true;
+        }
+        if (delimiter == '@') {
+            if (named && first == name) {
+                position = AsciiReadMarker(token);
+                found = true;
+            }
+            return false;
+        }
+        return true;
+    });
+    mPosition = position;
+    mTextLength = 0;
+    mReadPosition = 0;
+    mBuffer[0] = 0;
+    return found;
+}
+
+namespace {
+
+enum EAsciiReadFast { eAsciiReadFastFailed, eAsciiReadFastDone, eAsciiReadFastFallBack };
+
+bool AsciiReadFastBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One element straight from the text when from_chars takes the number the way the C function would; null
+// when the general conversion must decide.
+template <typename T> const char* AsciiReadFastElement(const char* p, const char* end, T& out)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        double value;
+        std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc() || *p == '+')
+            return nullptr;
+        if constexpr (std::is_same_v<T, float>)
+            out = AsciiReadFlushF(float(value));
+        else
+            out = AsciiReadFlushD(value);
+        return r.ptr;
+    } else {
+        long long value;
+        std::from_chars_result r = std::from_chars(p, end, value);
+        if (r.ec != std::errc())
+            return nullptr;
+        if constexpr (std::is_same_v<T, bool>)
+            out = value != 0;
+        else if constexpr (std::is_same_v<T, int>)
+            out = int(uint32_t((unsigned long long)value));
+        else if constexpr (std::is_unsigned_v<T>)
+            out = T((unsigned long long)value);
+        else
+            out = T(value);
+        return r.ptr;
+    }
+}
+
+// The block as the writer makes it: one name, then numbers separated by commas and line ends, then the closing
+// brace. Anything else (quotes, markers, nested blocks, comments, a second name) is left to the general scan.
+template <typename T> EAsciiReadFast AsciiReadFastBlock(const char* p, const char* end, T* out, int n)
+{
+    while (p < end && AsciiReadFastBlank(*p))
+        ++p;
+    const char* name = p;
+    while (p < end && *p != ':') {
+        char c = *p++;
+        if (c == '"' || c == ',' || c == '@' || c == '{' || c == ';' || c == '\n' || c == '\r' ||
+            (unsigned char)c >= 0x80)
+            return eAsciiReadFastFallBack;
+    }
+    if (p >= end || p == name)
+        return eAsciiReadFastFallBack;
+    ++p;
+    int values = 0;
+    for (;;) {
+        while (p < end && (AsciiReadFastBlank(*p) || *p == ','))
+            ++p;
+        if (p >= end)
+            return eAsciiReadFastFallBack;
+        if (*p == '}')
+            return values == n ? eAsciiReadFastDone : eAsciiReadFastFailed;
+        if (values >= n)
+            return eAsciiReadFastFailed;
+        const char* stop = AsciiReadFastElement(p, end, out[values]);
+        if (stop && stop < end && (AsciiReadFastBlank(*stop) || *stop == ',' || *stop == '}')) {
+            ++values;
+            p = stop;
+            continue;
+        }
+        const char* token = p;
+        while (p < end && !AsciiReadFastBlank(*p) && *p != ',' && *p != '}') {
+            char c = *p++;
+            if (c == '"' || c == '@' || c == '{' || c == ':' || c == ';' || (unsigned char)c >= 0x80 || c == 0)
+                return eAsciiReadFastFallBack;
+        }
+        if (values >= n)
+            return eAsciiReadFastFailed;
+        AsciiReadElement(token, size_t(p - token), out[values++]);
+    }
+}
+
+} // namespace
+
+template <typename T> bool ZozIOFieldList::AsciiReadArray(T* out, int n)
+{
+    if (!mFile || !mFile->IsOpen())
+        return false;
+    {
+        // The text up to the first closing brace, read in large pieces.
+        mFile->Seek(mPosition, ZozFile::eBegin);
+        mTextLength = 0;
+        mBuffer[0] = 0;
+        const char* close = nullptr;
+        // Room for the rest of the file at once, as far as a block can reach.
+        long long rest = mFile->GetSize() - mPosition;
+        for (;;) {
+            if (mTextLength + 65536 + 1 > mCapacity) {
+                long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
+                if (mTextLength == 0 && rest > capacity && rest < (1LL << 31))
+                    capacity = rest + 65536 + 1;
+                while (capacity < mTextLength + 65536 + 1)
+                    capacity *= 2;
+                mBuffer = static_cast<char*>(ZozRealloc(mBuffer, size_t(capacity)));
+                mCapacity = capacity;
+            }
+            size_t read = mFile->Read(mBuffer + mTextLength, 65536);
+            close = static_cast<const char*>(std::memchr(mBuffer + mTextLength, '}', read));
+            mTextLength += (long long)read;
+            mBuffer[mTextLength] = 0;
+            if (close || read == 0)
+                break;
+        }
+        if (close) {
+            EAsciiReadFast result = AsciiReadFastBlock(mBuffer, close + 1, out, n);
+            if (result != eAsciiReadFastFallBack)
+                return result == eAsciiReadFastDone;
+        }
+    }
+    int names = 0;
+    int values = 0;
+    bool shaped = true;
+    AsciiScan([&](char delimiter, char* token, size_t length, bool emptyQuoted) {
+        if (delimiter == ':') {
+            // One record only: a second name is a second field or a second instance.
+            shaped = ++names == 1 && values == 0;
+            return shaped;
+        }
+        if (delimiter == '@') {
+            shaped = false;
+            return false;
+        }
+        if (length == 0 && !emptyQuoted)
+            return true;
+        if (names == 0 || values >= n) {
+            shaped = false;
+            return false;
+        }
+        AsciiReadElement(token, length, out[values++]);
+        return true;
+    });
+    return shaped && names == 1 && values == n;
+}
+
+template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetASCIIArrayValue(int k, ZozIOFieldList* list)
+{
+    const char* token = Token(k);
+    if (!token || token[0] != '*' || !list || !list->GetFile())
+        return AsciiReadFailed<T>();
+    long long count = AsciiReadMarker(token + 1);
+    // The block's text must hold at least "0," per element, which bounds the count by the file.
+    if (count < 1 || count > kAsciiReadLargestCount<T> || count > list->GetFile()->GetSize() / 2 + 1)
+        return AsciiReadFailed<T>();
+    long long position = GetExtensionPosition();
+    if (position <= 0)
+        return AsciiReadFailed<T>();
+    unsigned char* out = NewScratch(size_t(count) * sizeof(T));
+    if (!out)
+        return AsciiReadFailed<T>();
+    bool read = false;
+    try {
+        ZozIOFieldList block(list->GetFile(), position, false, false, list->GetBinaryType());
+        read = block.AsciiReadArray(reinterpret_cast<T*>(out), int(count));
+    } catch (const std::bad_alloc&) {
+        read = false;
+    }
+    if (!read)
+        return AsciiReadFailed<T>();
+    return ZozIOFieldArray<T>{int(count), reinterpret_cast<T*>(out)};
+}
+
+template ZozIOFieldArray<signed char> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned char> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<short> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned short> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<int> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned int> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<long long> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<unsigned long long> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<float> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<double> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template ZozIOFieldArray<bool> ZozIOFieldInstance::GetASCIIArrayValue(int, ZozIOFieldList*);
+template bool ZozIOFieldList::AsciiReadArray(signed char*, int);
+template bool ZozIOFieldList::AsciiReadArray(unsigned char*, int);
+template bool ZozIOFieldList::AsciiReadArray(short*, int);
+template bool ZozIOFieldList::AsciiReadArray(unsigned short*, int);
+template bool ZozIOFieldList::AsciiReadArray(int*, int);
+template bool ZozIOFieldList::AsciiReadArray(unsigned int*, int);
+template bool ZozIOFieldList::AsciiReadArray(long long*, int);
+template bool ZozIOFieldList::AsciiReadArray(unsigned long long*, int);
+template bool ZozIOFieldList::AsciiReadArray(float*, int);
+template bool ZozIOFieldList::AsciiReadArray(double*, int);
+template bool ZozIOFieldList::AsciiReadArray(bool*, int);
+
+} // namespace zudavi

@@ -1,0 +1,316 @@
+// Embedded media: a media file's bytes as raw values of the record being written, each name once per project,
+// or supplied by the application's callback.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <zlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozfile.h"
+#include "zudavi/base/zozfileutils.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zozembeddedfilecallback.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zozioimpl.h"
+
+namespace zudavi {
+
+namespace {
+
+constexpr size_t kMediaPieceSize = 524288;
+// The raw value's length word is read back as a signed size, so a file must stay below 2^31 bytes.
+constexpr long long kMediaLargest = 0x7FFFFFFFLL;
+
+// The on-disk name: the part after the last '/' or '\\' as one component; empty, ".", ".." and names with
+// control bytes are refused (empty result).
+ZozString MediaSafeName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    if (!*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return ZozString();
+    for (const char* p = name; *p; ++p)
+        if ((unsigned char)*p < 0x20 || *p == 0x7F)
+            return ZozString();
+    return ZozString(name);
+}
+
+ZozString MediaWithSlash(const ZozString& folder)
+{
+    int length = folder.GetLen();
+    if (length == 0 || folder.Buffer()[length - 1] == '/' || folder.Buffer()[length - 1] == '\\')
+        return folder;
+    return folder + "/";
+}
+
+// Creates the target afresh, never through a link; -1 when it cannot be created.
+int MediaCreate(const char* path)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
+bool ZozIO::FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& relativeFileName, ZozClassId dataHint)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite())
+        return false;
+    if (impl.mUsedEmbeddedNames.Get(fileName.Buffer()) != 0)
+        return true;
+    const void* supplied = nullptr;
+    size_t suppliedSize = 0;
+    bool fromCallback = false;
+    if (impl.mEmbeddedFileCallback) {
+        impl.mEmbeddedFileCallback->SetDataHint(dataHint);
+        ZozCallback::State state = impl.mEmbeddedFileCallback->Trigger(fileName.Buffer(), &supplied, &suppliedSize);
+        if (state == ZozCallback::eFailure)
+            return false;
+        fromCallback = state == ZozCallback::eHandled;
+    }
+    ZozFile file;
+    long long size;
+    if (fromCallback) {
+        if (!supplied && suppliedSize)
+            return false;
+        size = (long long)suppliedSize;
+    } else {
+        if (ZozPathUtils::Exist(fileName.Buffer()))
+            return false;
+        if (!file.Open(fileName.Buffer(), ZozFile::eReadOnly, true) &&
+            !file.Open(relativeFileName.Buffer(), ZozFile::eReadOnly, true))
+            return false;
+        size = file.GetSize();
+    }
+    if (size < 0 || size > kMediaLargest)
+        return false;
+    if (!BinaryWriteRawSize(int(size)))
+        return false;
+    ZozOwnedBlock<unsigned char> buffer(static_cast<unsigned char*>(ZozMalloc(kMediaPieceSize)));
+    const unsigned char* from = static_cast<const unsigned char*>(supplied);
+    for (long long done = 0; done < size;) {
+        size_t piece = size - done < (long long)kMediaPieceSize ? size_t(size - done) : kMediaPieceSize;
+        const unsigned char* bytes = from ? from + done : buffer.get();
+        if (!from && file.Read(buffer.get(), piece) != piece) {
+            mStatus.SetCode(ZozStatus::eFailure, "Unable to read %s", fileName.Buffer());
+            return false;
+        }
+        if (impl.mBinary)
+            impl.CheckWrite(impl.mTopFile->Write(bytes, piece) == piece);
+        else
+            impl.ASCIIWriteRawBlock(bytes, int(piece));
+        if (mStatus.Error())
+            return false;
+        done += (long long)piece;
+    }
+    impl.mUsedEmbeddedNames.Add(fileName.Buffer(), fromCallback ? 2 : 1);
+    return !mStatus.Error();
+}
+
+bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder,
+                                  bool* created, ZozClassId dataHint)
+{
+    InternalImpl& impl = *mImpl;
+    impl.mHaveLoadedEmbeddedFile = true;
+    if (created)
+        *created = false;
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    uint64_t used = impl.mUsedEmbeddedNames.Get(fileName.Buffer());
+    int values = instance ? FieldReadGetCount() : 0;
+    // The record's raw values, in order, are the file.
+    std::string bytes;
+    bool lastEmpty = values == 0;
+    if (instance) {
+        int saved = instance->mValueCursor;
+        instance->mValueCursor = 0;
+        for (int k = 0; k < values; ++k) {
+            int size = 0;
+            const void* piece = FieldReadR(&size);
+            if (piece && size > 0)
+                bytes.append(static_cast<const char*>(piece), size_t(size));
+            lastEmpty = !piece || size <= 0;
+        }
+        instance->mValueCursor = saved;
+    }
+    if (used == 0 && impl.mEmbeddedFileCallback) {
+        impl.mEmbeddedFileCallback->SetDataHint(dataHint);
+        ZozCallback::State state = impl.mEmbeddedFileCallback->Trigger(fileName.Buffer(), bytes.data(), bytes.size());
+        if (state == ZozCallback::eHandled)
+            impl.mUsedEmbeddedNames.Add(fileName.Buffer(), 2);
+        if (state != ZozCallback::eNotHandled) {
+            if (created)
+                *created = state == ZozCallback::eHandled;
+            return state == ZozCallback::eHandled;
+        }
+    }
+    if (used == 2)
+        return true;
+    ZozString name = MediaSafeName(fileName.Buffer());
+    if (name.IsEmpty())
+        return false;
+    ZozString folder;
+    if (mediaFolder && *mediaFolder) {
+        folder = MediaWithSlash(ZozString(mediaFolder));
+        ZozPathUtils::Create(folder.Buffer());
+    } else if (!impl.mGivenPath.IsEmpty()) {
+        if (impl.mExtractionFolder.IsEmpty())
+            impl.mExtractionFolder = GetDirectory(true, ".zom");
+        folder = impl.mExtractionFolder;
+    }
+    ZozString target = folder + name;
+    if (used != 0) {
+        // Extracted before: the first extraction put it there.
+        fileName = target;
+        relativeFileName = GetRelativeFilePath(target.Buffer());
+        return true;
+    }
+    int fd = -1;
+    if (!folder.IsEmpty()) {
+        if (impl.mUsedEmbeddedNames.Get(target.Buffer()) != 0)
+            GetUnusedEmbeddedName(folder, name, target, true);
+        fd = MediaCreate(target.Buffer());
+    }
+    if (fd < 0) {
+        // A private folder of the system's temporary folder, which nobody else can have prepared.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zozmediaXXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            target = ZozString(pattern.c_str()) + "/" + name;
+            fd = ::open(target.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
+    }
+    if (fd < 0) {
+        // The last resort points at a file that exists, without writing it.
+        if (ZozFileUtils::Exist(fileName.Buffer()))
+            return true;
+        return false;
+    }
+    if (mStatus.GetCode() != ZozStatus::eInvalidFile)
+        mStatus.Clear();
+    bool complete = true;
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            complete = false;
+            break;
+        }
+        done += size_t(written);
+    }
+    ::close(fd);
+    if (!complete || bytes.empty() || lastEmpty) {
+        ::unlink(target.Buffer());
+        return false;
+    }
+    impl.mUsedEmbeddedNames.Add(fileName.Buffer(), 1);
+    impl.mUsedEmbeddedNames.Add(target.Buffer(), 1);
+    if (created)
+        *created = true;
+    fileName = target;
+    relativeFileName = GetRelativeFilePath(target.Buffer());
+    return true;
+}
+
+ZozString ZozIO::InternalImpl::ComputeCRC32AsHex(const ZozString& text)
+{
+    uLong sum = adler32(0L, Z_NULL, 0);
+    sum = adler32(sum, reinterpret_cast<const Bytef*>(text.Buffer()), uInt(text.GetLen()));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%lX", (unsigned long)sum);
+    return ZozString(hex);
+}
+
+bool ZozIO::InternalImpl::CreateEmbeddedFolder(const ZozString& path, ZozString& folder)
+{
+    if (path.IsEmpty() || !(ZozPathUtils::Exist(path.Buffer()) || ZozPathUtils::Create(path.Buffer())))
+        return false;
+    folder = MediaWithSlash(path);
+    mExtractionFolder = folder;
+    return true;
+}
+
+bool ZozIO::InternalImpl::CreateUniqueEmbeddedFolder(const char* projectUrl, ZozString& folder)
+{
+    if (!projectUrl || !*projectUrl)
+        return false;
+    ZozString url(projectUrl);
+    if (!ZozPathUtils::Exist(projectUrl) && !ZozPathUtils::Create(projectUrl))
+        return false;
+    if (mGivenPath.IsEmpty()) {
+        folder = MediaWithSlash(url);
+    } else {
+        std::string lower = mGivenPath.Buffer();
+        for (char& c : lower)
+            c = char(std::tolower((unsigned char)c));
+        ZozString level = MediaWithSlash(url) + ComputeCRC32AsHex(ZozString(lower.c_str()));
+        ZozString leaf = ZozPathUtils::Bind(
+            level, ZozPathUtils::GetFileName(ZozPathUtils::ChangeExtension(mGivenPath, ".zom"), true));
+        if ((!ZozPathUtils::Exist(level) && !ZozPathUtils::Create(level)) ||
+            (!ZozPathUtils::Exist(leaf) && !ZozPathUtils::Create(leaf)))
+            return false;
+        folder = MediaWithSlash(leaf);
+    }
+    mExtractionFolder = folder;
+    return true;
+}
+
+ZozString ZozIO::GetMediaDirectory(bool create, const char*)
+{
+    // Without cross-reference projects the media folder is the project path with ".zom".
+    if (create && mImpl->mExtractionFolder.IsEmpty() && !mImpl->mGivenPath.IsEmpty())
+        mImpl->mExtractionFolder = GetDirectory(true, ".zom");
+    return mImpl->mExtractionFolder;
+}
+
+ZozString ZozIO::GetContainerTemplateDirectory(const char* templateName, bool create)
+{
+    if (create && mImpl->mExtractionFolder.IsEmpty())
+        GetMediaDirectory(true, nullptr);
+    std::string folder = mImpl->mExtractionFolder.Buffer();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    folder += folder.empty() ? "templates" : "/templates";
+    ZozPathUtils::Create(folder.c_str());
+    std::string name = templateName ? templateName : "";
+    size_t start = 0;
+    for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', start)) {
+        std::string part = name.substr(start, dot - start);
+        start = dot + 1;
+        // Each part is one folder name: the name comes from a file.
+        if (MediaSafeName(part.c_str()).IsEmpty() || part.find_first_of("/\\") != std::string::npos)
+            return ZozString();
+        folder += "/" + part;
+        ZozPathUtils::Create(folder.c_str());
+    }
+    return ZozString(folder.c_str());
+}
+
+void ZozIO::GetUnusedEmbeddedName(const ZozString& folder, const ZozString& name, ZozString& result, bool create)
+{
+    result = folder + name;
+    for (int n = 1; mImpl->mUsedEmbeddedNames.Get(result.Buffer()) != 0; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d/", n);
+        ZozString numbered = folder + number;
+        result = numbered + name;
+        if (create && mImpl->mUsedEmbeddedNames.Get(result.Buffer()) == 0)
+            ZozPathUtils::Create(numbered.Buffer());
+    }
+}
+
+} // namespace zudavi
