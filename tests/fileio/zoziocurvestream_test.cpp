@@ -56,6 +56,10 @@ protected:
     std::vector<KFCurve*> mCurves;
 };
 
+class ZozIOCurveStreamText : public ZozIOCurveStreamTest
+{
+};
+
 } // namespace
 
 TEST_P(ZozIOCurveStreamTest, CurvesRoundTripAtEveryVersion)
@@ -145,6 +149,53 @@ TEST_P(ZozIOCurveStreamTest, NoDefaultRecordNoCurve)
     ReadBack file(bytes, type);
     ASSERT_TRUE(file.mOpened);
     EXPECT_EQ(KFCurveCreate(&file.IO(), false, false), nullptr);
+}
+
+// Text files carry the same records, with the flag and data comments on lines of their own before them.
+TEST_F(ZozIOCurveStreamText, CurvesRoundTripThroughTextFiles)
+{
+    for (int version : {4004, 4005, 4007, 4009}) {
+        KFCurve* curve = Build({{0, 0, kCubicAuto},
+                                {1, 2, kCubicAuto},
+                                {2, 2, KFCURVE_INTERPOLATION_LINEAR},
+                                {3, 1, kCubicUser | KFCURVE_WEIGHTED_ALL, 1, 1},
+                                {4, 0, kCubicUser | KFCURVE_GENERIC_BREAK, -1, 2}});
+        curve->SetValue(0.25f);
+        zudavi_test::MemoryStream stream;
+        ZozStatus status;
+        {
+            ZozIO io(ZozIO::eBinary64, status);
+            io.Zoz7Support(true);
+            ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 7700, false));
+            ASSERT_TRUE(io.ProjectWrite_BeginFileHeader());
+            ASSERT_TRUE(io.ProjectWrite_EndFileHeader());
+            io.FieldWriteBegin("Curve");
+            io.FieldWriteBlockBegin();
+            EXPECT_TRUE(curve->ZozStore(&io, false, true, version));
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            ASSERT_TRUE(io.ProjectClose());
+        }
+        const std::string& text = stream.mBytes;
+        // The data comment goes with the integer form of the data words, which 4007 does not use.
+        if (version >= 4007)
+            EXPECT_NE(text.find(";KeyAttrFlags: Cubic|TangeantAuto"), std::string::npos) << version;
+        EXPECT_EQ(text.find(";KeyAttrDataFloat: ") != std::string::npos, version == 4009) << version;
+        ReadBack file(text, ZozIO::eBinary64);
+        ASSERT_TRUE(file.mOpened) << version;
+        ZozIO& io = file.IO();
+        ASSERT_TRUE(io.FieldReadBegin("Curve"));
+        ASSERT_TRUE(io.FieldReadBlockBegin());
+        KFCurve* back = KFCurveCreate(&io, false, true);
+        ASSERT_TRUE(back) << version;
+        mCurves.push_back(back);
+        io.FieldReadBlockEnd();
+        EXPECT_FALSE(file.mStatus.Error()) << version << " " << file.mStatus.GetErrorString();
+        ASSERT_EQ(back->KeyGetCount(), 5) << version;
+        EXPECT_EQ(back->GetValue(), 0.25f);
+        for (double s = -1; s <= 5; s += 0.125)
+            EXPECT_NEAR(back->Evaluate(Sec(s)), curve->Evaluate(Sec(s)), 1e-4f) << version << " at " << s;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ZozIOCurveStreamTest, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));

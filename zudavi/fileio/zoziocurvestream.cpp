@@ -88,9 +88,10 @@ void ZozIOCurveStream::WriteArrayUI(int count, const uint32_t* values)
     mIO.FieldWriteArrayUI(count, values);
 }
 
-void ZozIOCurveStream::WriteComment(const char*)
+void ZozIOCurveStream::WriteComment(const char* text)
 {
-    // Comments are lines of text files; the record stream writes binary files only so far.
+    // A line of text files only; the record stream leaves binary files alone.
+    mIO.WriteComments(text);
 }
 
 bool ZozIOCurveStream::ReadBegin(const char* name)
