@@ -95,7 +95,7 @@ void BM_ReadPivotPropertiesTyped(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0.0;
         for (ZozNode* node : set.mNodes) {
-            sum += node->RotationOrder.Get();
+            sum += int(node->RotationOrder.Get());
             sum += Sum(node->RotationOffset.Get()) + Sum(node->RotationPivot.Get()) + Sum(node->PreRotation.Get()) +
                    Sum(node->PostRotation.Get()) + Sum(node->ScalingOffset.Get()) + Sum(node->ScalingPivot.Get()) +
                    Sum(node->GeometricTranslation.Get()) + Sum(node->GeometricRotation.Get()) +

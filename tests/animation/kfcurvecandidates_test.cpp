@@ -202,10 +202,12 @@ TEST_F(KFCurveTest, KeyingKeepsTheNeighbourTangents)
             int now = i < c.mIndex ? i : i + 1;
             // The outer sides of the neighbours never change; the sides facing the new key keep their slopes
             // except at the curve's ends, where a one-sided key has a single slope.
-            if (now != c.mIndex - 1 || now == 3)
+            if (now != c.mIndex - 1 || now == 3) {
                 EXPECT_FLOAT_EQ(curve->KeyGetLeftDerivative(now), lefts[i]) << c.mName << " key " << i;
-            if (now != c.mIndex + 1 || now == 1)
+            }
+            if (now != c.mIndex + 1 || now == 1) {
                 EXPECT_FLOAT_EQ(curve->KeyGetRightDerivative(now), rights[i]) << c.mName << " key " << i;
+            }
         }
     }
 }

@@ -239,8 +239,9 @@ TEST_F(KFCurveTest, KeyListReaderDropsOnlyTheBadKeys)
         // Storage follows the keys read, not the count of the file.
         EXPECT_LE(curve->KeyGetCapacity(), KFCurve::sKeysPerTableStep) << c.mName;
         EXPECT_TRUE(curve->CheckCurve()) << c.mName;
-        if (c.mKept > 0)
+        if (c.mKept > 0) {
             EXPECT_EQ(curve->KeyGetTime(c.mKept - 1), ZozTime(20)) << c.mName;
+        }
     }
 }
 

@@ -95,8 +95,9 @@ TEST_F(KFCurveNodeTest, CreationFromDataTypes)
         EXPECT_FALSE(node->FCurveCreated());
         node->CreateFCurve();
         EXPECT_TRUE(node->FCurveCreated());
-        if (c.mChildren > 0)
+        if (c.mChildren > 0) {
             EXPECT_EQ(node->FCurveGet(), nullptr);
+        }
     }
     KFCurveNode* warp = Keep(FCurveNodeCreateFromDataType(KDataTypeTimeWarp::DataType, "Warp"));
     EXPECT_EQ(std::strcmp(warp->GetTimeWarpName(), ""), 0);

@@ -1,5 +1,6 @@
 #include "kfcurve_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace zudavi;
@@ -76,8 +77,8 @@ TEST_F(KFCurveTest, BulkLoadPoolsForeignAttributes)
     KPriFCurveKeyAttr c = *fallback;
     // Two blocks: 50 keys.
     static RawKey block0[42], block1[42];
-    std::memset(block0, 0, sizeof(block0));
-    std::memset(block1, 0, sizeof(block1));
+    std::fill(std::begin(block0), std::end(block0), RawKey{});
+    std::fill(std::begin(block1), std::end(block1), RawKey{});
     for (int i = 0; i < 50; ++i) {
         RawKey& key = i < 42 ? block0[i] : block1[i - 42];
         key.mTime = Sec(i);

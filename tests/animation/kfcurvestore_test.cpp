@@ -198,8 +198,9 @@ TEST_F(KFCurveStoreTest, ArraysThatDisagreeAreCorruptedButKeepWhatFits)
         ZozArray<int> bad;
         curve->KeyGetUnassigned(bad);
         EXPECT_EQ(c.mKeys - bad.GetCount(), c.mAssigned) << c.mName;
-        if (c.mKeys > 0)
+        if (c.mKeys > 0) {
             EXPECT_EQ(curve->KeyGetValue(0), c.mValue0) << c.mName;
+        }
         // Every attribute handed out is held by as many keys as it counts.
         int held = 0;
         for (int i = 0; i < curve->KeyGetCount(); ++i) {

@@ -336,8 +336,9 @@ TEST_F(ZozImportExportTest, VersionsAndFileFacts)
         int major = -1, minor = -1, revision = -1;
         importer->GetFileVersion(major, minor, revision);
         EXPECT_EQ(major, c.mMajor) << c.mOverride;
-        if (c.mOverride >= 1 && c.mOverride <= 4)
+        if (c.mOverride >= 1 && c.mOverride <= 4) {
             EXPECT_EQ(minor + revision, 0);
+        }
     }
     // The progress total is the sum of the statistics.
     ZozStatistics statistics;

@@ -229,8 +229,9 @@ TEST(ZozIOAsciiWrite, LongArraysBreakOnlyBetweenItems)
         // Every line holds whole items of three.
         size_t commas = size_t(std::count(line.begin(), line.end(), ','));
         index += commas + (line.back() == ',' ? 0 : 1);
-        if (line.back() == ',')
+        if (line.back() == ',') {
             EXPECT_EQ(index % 3, 0u) << lines;
+        }
         start = end + 1;
     }
     EXPECT_EQ(index, values.size());

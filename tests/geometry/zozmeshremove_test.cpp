@@ -143,8 +143,9 @@ TEST_F(ZozMeshRemoveTest, ElementStepsByKindMappingAndReference)
         ElementCounts(element, c.type, true, direct, index);
         ASSERT_EQ(mesh->RemovePolygon(0), 0);
         ElementCounts(element, c.type, false, direct, index);
-        if (c.type != E::eMaterial)
+        if (c.type != E::eMaterial) {
             EXPECT_EQ(direct, c.direct) << c.type << " " << c.mapping << " " << c.reference;
+        }
         EXPECT_EQ(index, c.index) << c.type << " " << c.mapping << " " << c.reference;
     }
 }

@@ -320,8 +320,9 @@ TEST_F(ZozCharacterBridgeTest, EveryRowByNumber)
         EXPECT_EQ(unit, g.unit) << row;
         // Every property the bridge names exists on a character.
         for (const char* name : {value, mode})
-            if (name)
+            if (name) {
                 EXPECT_TRUE(character->mRootProperty.GetPropertyHandle().Find(name, true).Valid()) << name;
+            }
     }
 }
 

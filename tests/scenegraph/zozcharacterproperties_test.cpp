@@ -414,8 +414,9 @@ TEST_F(ZozCharacterPropertiesTest, ThePropertiesInOrderWithDefaultsAndFlags)
             ZozDouble3 value = property.Get<ZozDouble3>();
             EXPECT_EQ(value[0] + value[1] + value[2], 0.0);
         }
-        if (golden.type == ZozReferenceObjectDT)
+        if (golden.type == ZozReferenceObjectDT) {
             EXPECT_EQ(property.GetSrcObjectCount(), 0);
+        }
         child = child.GetSibling();
     }
 }

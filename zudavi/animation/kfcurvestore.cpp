@@ -66,13 +66,6 @@ float StoreWordAsFloat(uint32_t word)
     return value;
 }
 
-uint32_t StoreFloatAsWord(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
-}
-
 } // namespace
 
 // ---- writing

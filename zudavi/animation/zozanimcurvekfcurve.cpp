@@ -472,7 +472,7 @@ void ZozAnimCurveKFCurve::KeySetTCB(int index, ZozTime time, float value, float 
     mFCurve->KeySetTimeInPlace(index, time);
     mFCurve->KeySetValueInPlace(index, value);
     KPriFCurveKeyAttr attr{};
-    attr.mFlags = ZozAnimCurveDef::eInterpolationCubic | ZozAnimCurveDef::eTangentTCB;
+    attr.mFlags = int(ZozAnimCurveDef::eInterpolationCubic) | int(ZozAnimCurveDef::eTangentTCB);
     attr.mData[0] = tension;
     attr.mData[1] = continuity;
     attr.mData[2] = bias;
