@@ -778,3 +778,78 @@ TEST(ZozIOStreams, WritesAndReadsThroughAStream)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZozIOSectionHeader, HeaderRecordsAndTheSourceCheckDecideTheOpen)
+{
+    using zudavi_test::FixtureIdentifier;
+    using zudavi_test::ValueR;
+    using zudavi_test::ValueS;
+    enum Header {
+        eNone,
+        eFull,
+        eIdentifierOnly,
+        eTimeOnly,
+    };
+    // One section "Main" with the given header records, then the footer (or none); an extension section with
+    // its full header can follow.
+    auto build = [](Header header, bool footer, bool extension) {
+        RecordBytes b(8, FileHeader(7700));
+        if (header == eFull)
+            b.SectionHeader();
+        if (header == eIdentifierOnly)
+            b.End(b.Begin("FileId", 1, ValueR(FixtureIdentifier())));
+        if (header == eTimeOnly)
+            b.End(b.Begin("CreationTime", 1, ValueS(zudavi_test::kFixtureCreationTime)));
+        b.End(b.Begin("Main"));
+        b.Null();
+        if (footer)
+            b.Footer(0, 7700, header != eNone);
+        if (extension) {
+            size_t start = b.Size();
+            b.SectionHeader();
+            b.End(b.Begin("Ext"));
+            b.Null();
+            b.Footer(start, 7700);
+        }
+        return b.Bytes();
+    };
+    struct Case
+    {
+        const char* what;
+        Header header;
+        bool footer;
+        bool extension;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"full header and check", eFull, true, false, true},
+        {"no header records, end of file after the list", eNone, false, false, true},
+        {"no header records, a footer after the last section", eNone, true, false, false},
+        {"no header records, another section follows", eNone, true, true, true},
+        {"FileId without CreationTime", eIdentifierOnly, true, false, false},
+        {"CreationTime without FileId", eTimeOnly, true, false, false},
+        {"full header, no check after the list", eFull, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = build(c.header, c.footer, c.extension);
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        bool opened = Open(io, bytes);
+        EXPECT_EQ(opened, c.opens) << c.what;
+        if (opened) {
+            EXPECT_TRUE(io.FieldReadBegin("Main")) << c.what;
+        } else {
+            EXPECT_EQ(status.GetCode(), ZozStatus::eInvalidFile) << c.what;
+        }
+        if (opened && c.extension) {
+            io.ProjectCloseSection();
+            EXPECT_TRUE(io.ProjectOpenExtensionSection(0)) << c.what;
+            EXPECT_TRUE(io.FieldReadBegin("Ext")) << c.what;
+        }
+        io.ProjectClose();
+    }
+}
+
+} // namespace
