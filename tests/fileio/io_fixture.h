@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/fileio/record_bytes.h"
 #include "tests/support/memory_stream.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
@@ -22,6 +23,8 @@ template <typename Body> std::string WriteFile(zudavi::ZozIO::BinaryType type, i
         zudavi::ZozIO io(type, status);
         io.Zoz7Support(true);
         EXPECT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, version));
+        // A fixed creation time, so the section header records and the source check come out the same each run.
+        io.SetCreationTime(zudavi::ZozString(kFixtureCreationTime));
         EXPECT_TRUE(io.ProjectWrite_BeginFileHeader());
         EXPECT_TRUE(io.ProjectWrite_EndFileHeader());
         body(io);

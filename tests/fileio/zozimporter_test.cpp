@@ -52,7 +52,8 @@ public:
 };
 
 // A reader of one generation: opens the record stream (64-bit words first, then 32-bit), reports its
-// version, and reads the one "Creator" record the writer double wrote.
+// version, and reads the one "Author" record the writer double wrote (every
+// binary section opens with a "Creator" record of its own).
 class TestReader : public ZozReader
 {
 public:
@@ -120,7 +121,7 @@ public:
             mStatus.SetCode(ZozStatus::eInvalidFile, "Reader failed");
             return false;
         }
-        bool found = mIO->FieldReadBegin("Creator");
+        bool found = mIO->FieldReadBegin("Author");
         if (found) {
             gScript.mLastCreator = mIO->FieldReadC();
             mIO->FieldReadEnd();
@@ -173,7 +174,7 @@ public:
             FileClose();
             return false;
         }
-        mIO->FieldWriteBegin("Creator");
+        mIO->FieldWriteBegin("Author");
         mIO->FieldWriteC("writer double");
         mIO->FieldWriteEnd();
         return FileClose();
@@ -251,7 +252,7 @@ protected:
         ZozIO io(version >= 7500 ? ZozIO::eBinary64 : ZozIO::eBinary32, status);
         io.Zoz7Support(version >= 7000);
         EXPECT_TRUE(io.ProjectCreate(path.c_str(), nullptr, true, false, &info)) << status.GetErrorString();
-        io.FieldWriteBegin("Creator");
+        io.FieldWriteBegin("Author");
         io.FieldWriteC("test");
         io.FieldWriteEnd();
         EXPECT_TRUE(io.ProjectClose());

@@ -46,10 +46,14 @@ void WriteTree(ZozIO& io)
     io.FieldWriteEnd();
 }
 
+// Top-level records of the tree: the three section header records, "Top" and "Other".
+constexpr int kTreeTopCount = 5;
+
 // The same tree built by hand; at answers the record starts for damaging.
 std::string BuildTree(int wordSize, uint32_t version, size_t* top = nullptr, size_t* mid = nullptr)
 {
     RecordBytes b(wordSize, FileHeader(version));
+    b.SectionHeader();
     size_t a = b.Begin("Top");
     size_t m = b.Begin("Mid");
     size_t l = b.Begin("Leaf");
@@ -100,9 +104,12 @@ TEST_P(ZozIOWidths, ReadsTheTreeBack)
     EXPECT_TRUE(io.IsBinary());
     EXPECT_EQ(io.GetFileVersionNumber(), VersionFor(type));
     EXPECT_EQ(io.ProjectGetCurrentSection(), 0);
-    ASSERT_EQ(io.FieldGetCount(), 2);
-    EXPECT_STREQ(io.FieldGetName(0), "Other");
-    EXPECT_STREQ(io.FieldGetName(1), "Top");
+    ASSERT_EQ(io.FieldGetCount(), kTreeTopCount);
+    EXPECT_STREQ(io.FieldGetName(0), "CreationTime");
+    EXPECT_STREQ(io.FieldGetName(1), "Creator");
+    EXPECT_STREQ(io.FieldGetName(2), "FileId");
+    EXPECT_STREQ(io.FieldGetName(3), "Other");
+    EXPECT_STREQ(io.FieldGetName(4), "Top");
     EXPECT_TRUE(io.FieldReadBegin("Other"));
     EXPECT_FALSE(io.FieldReadIsBlock());
     ASSERT_TRUE(io.FieldReadBegin("top")); // names compare without case
@@ -121,7 +128,7 @@ TEST_P(ZozIOWidths, ReadsTheTreeBack)
     io.FieldReadEnd();
     EXPECT_FALSE(io.FieldReadBegin("Mid"));
     io.FieldReadBlockEnd();
-    EXPECT_EQ(io.FieldGetCount(), 2);
+    EXPECT_EQ(io.FieldGetCount(), kTreeTopCount);
     EXPECT_FALSE(status.Error());
 
     // Reopening the main section starts again from the first record.
@@ -142,10 +149,12 @@ TEST_P(ZozIOWidths, AValuelessRecordAndTheNullRecord)
         io.FieldWriteBegin("\"Quoted\"");
         io.FieldWriteEnd();
     });
-    // "A" begins after the 27-byte header and is 3W + 2 bytes long; NextField points past it.
-    EXPECT_EQ(bytes.substr(27, size_t(w)), zudavi_test::LittleEndian(uint64_t(27 + 3 * w + 2), w));
-    EXPECT_EQ(bytes[size_t(27 + 3 * w)], '\x01');
-    size_t quoted = size_t(27 + 3 * w + 2);
+    // "A" begins after the 27-byte header and the section header records and is 3W + 2 bytes long; NextField
+    // points past it.
+    const size_t a = 27 + RecordBytes::SectionHeaderSize(w);
+    EXPECT_EQ(bytes.substr(a, size_t(w)), zudavi_test::LittleEndian(uint64_t(a + 3 * w + 2), w));
+    EXPECT_EQ(bytes[a + size_t(3 * w)], '\x01');
+    size_t quoted = a + size_t(3 * w + 2);
     EXPECT_EQ(bytes[quoted + size_t(3 * w)], '\x06');
     EXPECT_EQ(bytes.substr(quoted + size_t(3 * w) + 1, 6), "Quoted");
     size_t null = quoted + size_t(3 * w) + 7;
@@ -168,9 +177,11 @@ TEST(ZozIORecordWriting, ValuelessRecordAt100EndsAt114)
         io.FieldWriteBegin("B");
         io.FieldWriteEnd();
     });
-    EXPECT_EQ(bytes.substr(27, 4), zudavi_test::LittleEndian(40, 4));
-    EXPECT_EQ(bytes.substr(40, 4), zudavi_test::LittleEndian(100, 4));
-    EXPECT_EQ(bytes.substr(100, 4), zudavi_test::LittleEndian(114, 4));
+    // Counted as if the records began right after the file header: the section header records come first.
+    const size_t h = RecordBytes::SectionHeaderSize(4);
+    EXPECT_EQ(bytes.substr(27 + h, 4), zudavi_test::LittleEndian(40 + h, 4));
+    EXPECT_EQ(bytes.substr(40 + h, 4), zudavi_test::LittleEndian(100 + h, 4));
+    EXPECT_EQ(bytes.substr(100 + h, 4), zudavi_test::LittleEndian(114 + h, 4));
 }
 
 TEST(ZozIORecordWriting, ErrorsAndRefusals)
@@ -328,7 +339,8 @@ TEST(ZozIOVersions, WidthAndSupportRules)
          "ZOZ file version 2147483.6.48 is not supported in this product"},
     };
     for (const Case& c : cases) {
-        std::string bytes = FileHeader(c.version) + std::string(25, '\0');
+        // The header and a null record alone: a section with no header records and nothing after it.
+        std::string bytes = FileHeader(c.version) + std::string(c.type == ZozIO::eBinary32 ? 13 : 25, '\0');
         ZozStatus status;
         ZozIO io(c.type, status);
         io.Zoz7Support(c.zoz7);
@@ -413,10 +425,12 @@ TEST_P(ZozIOFooters, FindsSectionsInFileOrder)
     });
     EXPECT_EQ(bytes.size() % 16, 0u);
     RecordBytes b(8, FileHeader(7700));
+    b.SectionHeader();
     b.End(b.Begin("Main"));
     b.Null();
     b.Footer(0, 7700);
     size_t extension = b.Size();
+    b.SectionHeader();
     b.End(b.Begin("Ext"));
     b.Null();
     b.Footer(extension, 7700);
@@ -430,10 +444,10 @@ TEST_P(ZozIOFooters, FindsSectionsInFileOrder)
     EXPECT_EQ(io.ProjectGetSectionVersion(1), 7700);
     ASSERT_TRUE(io.ProjectOpenExtensionSection(0));
     EXPECT_EQ(io.ProjectGetCurrentSection(), 1);
-    EXPECT_STREQ(io.FieldGetName(0), "Ext");
+    EXPECT_STREQ(io.FieldGetName(2), "Ext"); // after "CreationTime" and "Creator"
     io.ProjectCloseSection();
     ASSERT_TRUE(io.ProjectOpenMainSection());
-    EXPECT_STREQ(io.FieldGetName(0), "Main");
+    EXPECT_STREQ(io.FieldGetName(3), "Main"); // after "CreationTime", "Creator" and "FileId"
     io.ProjectCloseSection();
     EXPECT_FALSE(io.ProjectOpenSection(2));
     EXPECT_EQ(status.GetCode(), ZozStatus::eFailure);
@@ -558,7 +572,7 @@ TEST(ZozIODamaged, DamagedLevelsFailWithAStatus)
         if (opened) {
             ASSERT_TRUE(io.FieldReadBegin("Top")) << c.what;
             EXPECT_FALSE(io.FieldReadBlockBegin()) << c.what;
-            EXPECT_EQ(io.FieldGetCount(), 2) << c.what; // back at the parent
+            EXPECT_EQ(io.FieldGetCount(), kTreeTopCount) << c.what; // back at the parent
         }
         EXPECT_EQ(status.GetCode(), ZozStatus::eInvalidFile) << c.what;
         EXPECT_STREQ(status.GetErrorString(), "File is corrupted ") << c.what;
@@ -579,7 +593,7 @@ TEST(ZozIODamaged, EveryTruncationFailsOrReadsTheWholeList)
             EXPECT_NE(status.GetErrorString()[0], 0) << length;
         } else {
             EXPECT_GE(length, listEnd - 16) << length;
-            EXPECT_EQ(io.FieldGetCount(), 2) << length;
+            EXPECT_EQ(io.FieldGetCount(), kTreeTopCount) << length;
         }
     }
 }
@@ -745,7 +759,7 @@ TEST(ZozIOStreams, WritesAndReadsThroughAStream)
     ZozIO io(ZozIO::eBinary64, status);
     io.Zoz7Support(true);
     ASSERT_TRUE(io.ProjectOpen(&stream, nullptr, nullptr)) << status.GetErrorString();
-    EXPECT_EQ(io.FieldGetCount(), 2);
+    EXPECT_EQ(io.FieldGetCount(), kTreeTopCount);
     io.ProjectClose();
 
     // Created through the stream with the header extension, read back the same way.
@@ -759,8 +773,83 @@ TEST(ZozIOStreams, WritesAndReadsThroughAStream)
         EXPECT_FALSE(writeStatus.Error());
     }
     ASSERT_TRUE(io.ProjectOpen(&written, nullptr, nullptr)) << status.GetErrorString();
-    EXPECT_EQ(io.FieldGetCount(), 2);
+    EXPECT_EQ(io.FieldGetCount(), kTreeTopCount);
     io.ProjectClose(); // before the stream goes
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZozIOSectionHeader, HeaderRecordsAndTheSourceCheckDecideTheOpen)
+{
+    using zudavi_test::FixtureIdentifier;
+    using zudavi_test::ValueR;
+    using zudavi_test::ValueS;
+    enum Header {
+        eNone,
+        eFull,
+        eIdentifierOnly,
+        eTimeOnly,
+    };
+    // One section "Main" with the given header records, then the footer (or none); an extension section with
+    // its full header can follow.
+    auto build = [](Header header, bool footer, bool extension) {
+        RecordBytes b(8, FileHeader(7700));
+        if (header == eFull)
+            b.SectionHeader();
+        if (header == eIdentifierOnly)
+            b.End(b.Begin("FileId", 1, ValueR(FixtureIdentifier())));
+        if (header == eTimeOnly)
+            b.End(b.Begin("CreationTime", 1, ValueS(zudavi_test::kFixtureCreationTime)));
+        b.End(b.Begin("Main"));
+        b.Null();
+        if (footer)
+            b.Footer(0, 7700, header != eNone);
+        if (extension) {
+            size_t start = b.Size();
+            b.SectionHeader();
+            b.End(b.Begin("Ext"));
+            b.Null();
+            b.Footer(start, 7700);
+        }
+        return b.Bytes();
+    };
+    struct Case
+    {
+        const char* what;
+        Header header;
+        bool footer;
+        bool extension;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"full header and check", eFull, true, false, true},
+        {"no header records, end of file after the list", eNone, false, false, true},
+        {"no header records, a footer after the last section", eNone, true, false, false},
+        {"no header records, another section follows", eNone, true, true, true},
+        {"FileId without CreationTime", eIdentifierOnly, true, false, false},
+        {"CreationTime without FileId", eTimeOnly, true, false, false},
+        {"full header, no check after the list", eFull, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = build(c.header, c.footer, c.extension);
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        bool opened = Open(io, bytes);
+        EXPECT_EQ(opened, c.opens) << c.what;
+        if (opened) {
+            EXPECT_TRUE(io.FieldReadBegin("Main")) << c.what;
+        } else {
+            EXPECT_EQ(status.GetCode(), ZozStatus::eInvalidFile) << c.what;
+        }
+        if (opened && c.extension) {
+            io.ProjectCloseSection();
+            EXPECT_TRUE(io.ProjectOpenExtensionSection(0)) << c.what;
+            EXPECT_TRUE(io.FieldReadBegin("Ext")) << c.what;
+        }
+        io.ProjectClose();
+    }
 }
 
 } // namespace

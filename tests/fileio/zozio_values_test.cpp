@@ -122,16 +122,18 @@ TEST_P(ZozIOValues, GoldenRecordAndObjectNames)
         io.FieldWriteS("Lead", "::Cube");
         io.FieldWriteS("Twice", "a::b::c");
     });
-    EXPECT_EQ(bytes.substr(100, size_t(3 * w)),
-              LittleEndian(100 + 3 * w + 2 + 5, w) + LittleEndian(1, w) + LittleEndian(5, w));
-    EXPECT_EQ(bytes.substr(100 + size_t(3 * w), 7), std::string("\x01"
-                                                                "A"
-                                                                "\x49\x07\x00\x00\x00",
-                                                                7));
+    // Counted as if the records began right after the file header: the section header records come first.
+    const size_t h = zudavi_test::RecordBytes::SectionHeaderSize(w);
+    EXPECT_EQ(bytes.substr(100 + h, size_t(3 * w)),
+              LittleEndian(100 + h + 3 * w + 2 + 5, w) + LittleEndian(1, w) + LittleEndian(5, w));
+    EXPECT_EQ(bytes.substr(100 + h + size_t(3 * w), 7), std::string("\x01"
+                                                                    "A"
+                                                                    "\x49\x07\x00\x00\x00",
+                                                                    7));
     if (w == 4) {
-        EXPECT_EQ(bytes.substr(100, 4), LittleEndian(119, 4));
+        EXPECT_EQ(bytes.substr(100 + h, 4), LittleEndian(119 + h, 4));
     } else {
-        EXPECT_EQ(bytes.substr(100, 8), LittleEndian(131, 8));
+        EXPECT_EQ(bytes.substr(100 + h, 8), LittleEndian(131 + h, 8));
     }
     EXPECT_NE(bytes.find(std::string("S\x0B\0\0\0"
                                      "Cube\0\x01"

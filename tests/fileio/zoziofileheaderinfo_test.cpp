@@ -92,8 +92,9 @@ TEST_F(ZozIOHeaderExtension, WrittenAndReadBack)
     EXPECT_STREQ(info.mCreator, "ZUD AVI/ZOZ Plugins version 2020.2");
     EXPECT_FALSE(info.mIOPlugin);
     EXPECT_EQ(mIO->GetTCDefinition(), 127);
-    // The main section begins after the extension record.
-    EXPECT_EQ(mIO->FieldGetCount(), 1);
+    // The main section begins after the extension record, with the section header records.
+    EXPECT_EQ(mIO->FieldGetCount(), 4);
+    EXPECT_STREQ(mIO->FieldReadC("Creator", ""), "ZUD AVI/ZOZ Plugins version 2020.2 build=a3c94e170");
     EXPECT_EQ(mIO->FieldReadI("Body"), 5);
 }
 

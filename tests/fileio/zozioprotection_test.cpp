@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/memory_stream.h"
+#include "tests/support/temp_folder.h"
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstring.h"
@@ -300,6 +301,132 @@ TEST(ZozIOProtection, EncipheredMemoryProjectKeepsItsLastBlock)
     io.Zoz7Support(true);
     ASSERT_TRUE(io.ProjectOpen(file.data(), unsigned(file.size()), nullptr)) << status.GetErrorString();
     EXPECT_EQ(io.FieldReadI("Value"), 77);
+}
+
+} // namespace
+
+namespace {
+
+class ZozIOSourceCheckFile : public zudavi_test::TempFolderTest
+{
+protected:
+    // A binary project on disk with the section header records, one value and the source check.
+    std::string WriteProject()
+    {
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        EXPECT_TRUE(io.ProjectCreate(At("scene.zoz").c_str(), nullptr, true, false)) << status.GetErrorString();
+        io.FieldWriteI("Value", 77);
+        EXPECT_TRUE(io.ProjectClose());
+        EXPECT_FALSE(status.Error()) << status.GetErrorString();
+        return ReadFile(At("scene.zoz"));
+    }
+};
+
+// Where a record's first value begins: after its name length byte, its name and the value's type code.
+size_t SourceCheckValueAt(const std::string& file, const char* name)
+{
+    std::string key = std::string(1, char(std::strlen(name))) + name;
+    size_t at = file.find(key);
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? 0 : at + key.size() + 1;
+}
+
+TEST_F(ZozIOSourceCheckFile, AChangedHeaderByteFailsTheOpen)
+{
+    const std::string good = WriteProject();
+    // The block follows the null record (three 8-byte words and a name length) after the last top-level record.
+    size_t value = good.find("\x05Value");
+    ASSERT_NE(value, std::string::npos);
+    uint64_t valueEnd = 0;
+    std::memcpy(&valueEnd, good.data() + value - 24, 8);
+    const size_t check = size_t(valueEnd) + 25;
+    ASSERT_LT(check + 16, good.size());
+    const size_t time = SourceCheckValueAt(good, "CreationTime") + 4; // past the string's length
+    const size_t creator = SourceCheckValueAt(good, "Creator") + 4;
+    const size_t identifier = SourceCheckValueAt(good, "FileId") + 4; // past the raw length
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        char replacement; // 0: flip the low bit
+        bool opens;
+    };
+    const Case cases[] = {
+        {"as written", 0, 0, true},
+        {"a year digit of CreationTime", time + 3, 0, false},
+        {"a minute digit of CreationTime", time + 15, 0, false},
+        {"a second digit of CreationTime", time + 18, 0, false},
+        {"a FileId byte", identifier + 7, 0, false},
+        {"a byte of the source check", check + 11, 0, false},
+        {"a letter of Creator", creator + 2, 'x', true},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        if (c.at)
+            bytes[c.at] = c.replacement ? c.replacement : char(bytes[c.at] ^ 1);
+        if (c.at == time + 3 || c.at == time + 15 || c.at == time + 18)
+            ASSERT_TRUE(bytes[c.at] >= '0' && bytes[c.at] <= '9') << c.what; // still a digit: it parses
+        WriteFile(At("damaged.zoz"), bytes);
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        bool opened = io.ProjectOpen(At("damaged.zoz").c_str(), nullptr);
+        EXPECT_EQ(opened, c.opens) << c.what;
+        if (opened) {
+            EXPECT_EQ(io.FieldReadI("Value"), 77) << c.what;
+        } else {
+            EXPECT_EQ(status.GetCode(), ZozStatus::eInvalidFile) << c.what;
+            EXPECT_EQ(std::string(status.GetErrorString()).rfind("File is corrupted ", 0), 0u) << c.what;
+        }
+        io.ProjectClose();
+    }
+}
+
+TEST_F(ZozIOSourceCheckFile, ExtensionSectionsCarryTheirOwnCheck)
+{
+    {
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectCreate(At("scene.zoz").c_str(), nullptr, true, false)) << status.GetErrorString();
+        io.FieldWriteI("Value", 77);
+        io.ProjectCloseSection();
+        ASSERT_TRUE(io.ProjectCreateExtensionSection());
+        io.FieldWriteI("Extra", 5);
+        io.ProjectClose();
+        EXPECT_FALSE(status.Error()) << status.GetErrorString();
+    }
+    std::string bytes = ReadFile(At("scene.zoz"));
+    size_t extension = bytes.find("\x05"
+                                  "Extra");
+    ASSERT_NE(extension, std::string::npos);
+    size_t time = bytes.rfind("\x0C"
+                              "CreationTime",
+                              extension);
+    ASSERT_NE(time, std::string::npos);
+    ASSERT_GT(time, bytes.find("\x05Value")); // the extension's own header records
+    {
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(At("scene.zoz").c_str(), nullptr, false, false)) << status.GetErrorString();
+        ASSERT_EQ(io.ProjectGetExtensionSectionCount(), 1);
+        ASSERT_TRUE(io.ProjectOpenExtensionSection(0)) << status.GetErrorString();
+        EXPECT_EQ(io.FieldReadI("Extra"), 5);
+        io.ProjectClose();
+    }
+    size_t digit = time + 13 + 1 + 4 + 3; // name, type code, length, then the year's last digit
+    bytes[digit] = char(bytes[digit] == '9' ? '8' : bytes[digit] + 1);
+    WriteFile(At("scene.zoz"), bytes);
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    ASSERT_TRUE(io.ProjectOpen(At("scene.zoz").c_str(), nullptr, false, false));
+    EXPECT_FALSE(io.ProjectOpenExtensionSection(0));
+    EXPECT_EQ(status.GetCode(), ZozStatus::eInvalidFile);
+    io.ProjectClose();
 }
 
 } // namespace

@@ -543,13 +543,13 @@ bool ZozIO::ReadHeader(bool refuseUnknown, bool checkCRC, bool openMainSection, 
 
 void ZozIO::WriteSectionHeader()
 {
-    // The section header records and their source check (ProjectWriteSectionHeader, BinaryReadSectionHeader)
-    // are not put into every section yet: files written without them must keep opening.
+    // Every binary section starts with "FileId", "CreationTime" and "Creator"; its footer carries the check.
+    ProjectWriteSectionHeader();
 }
 
 bool ZozIO::CheckSectionHeader()
 {
-    return true;
+    return BinaryReadSectionHeader();
 }
 
 void ZozIO::ReadPassword()
@@ -689,8 +689,9 @@ void ZozIO::BinaryWriteSectionFooter()
     ZozChainedFile* file = mImpl->mTopFile;
     if (!file || !file->IsOpen())
         return;
-    // Zero until the section header records are written with it; zeros check good.
-    unsigned char check[kSourceCheckSize] = {};
+    // Made from the creation time that the section's "FileId" and "CreationTime" were written with.
+    unsigned char check[kSourceCheckSize];
+    CreateSourceCheck(check);
     mImpl->CheckWrite(file->Write(check, sizeof check) == sizeof check);
     int section = mImpl->mCurrentSection;
     long long start = section > 0 ? mImpl->mSectionPositions[section] : 0;
