@@ -535,7 +535,8 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
                      ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_VELOCITY,
                      ZozAnimCurveDef::sDEFAULT_VELOCITY);
     };
-    // mUnroll stays null until the curve filters come: resampled rotations keep their whole-turn jumps until then.
+    // mUnroll stays null: the unroll filter lands later with the curve filters, and its issue installs it here.
+    // Until then resampled rotations keep any whole-turn jumps between neighbouring keys.
     return services;
 }
 
