@@ -88,6 +88,7 @@
 #include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozcontainertemplate.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
+#include "zudavi/scenegraph/zozconversionmatrix.h"
 #include "zudavi/scenegraph/zozdisplaylayer.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -486,6 +487,59 @@ ZozAxisSystemServices AxisSystemSkinServices()
     return services;
 }
 
+// The curve work of the property converters, on curve nodes and keyed curves of the animation layer.
+ZozConversionMatrixServices ConversionMatrixCurveServices()
+{
+    ZozConversionMatrixServices services;
+    services.mGetChannelsCount = [](ZozAnimCurveNode& node) { return node.GetChannelsCount(); };
+    services.mGetChannelValue = [](ZozAnimCurveNode& node, unsigned int channel, double& value) {
+        const ZozProperty property = node.GetChannel(channel);
+        if (!property.IsValid())
+            return false;
+        value = property.Get<double>();
+        return true;
+    };
+    services.mSetChannelValue = [](ZozAnimCurveNode& node, unsigned int channel, double value) {
+        ZozProperty property = node.GetChannel(channel);
+        if (property.IsValid())
+            property.Set(value);
+    };
+    services.mGetCurve = [](ZozAnimCurveNode& node, unsigned int channel) { return node.GetCurve(channel, 0u); };
+    services.mDisconnectCurve = [](ZozAnimCurveNode& node, unsigned int channel, ZozAnimCurve& curve) {
+        node.DisconnectFromChannel(&curve, channel);
+    };
+    services.mConnectCurve = [](ZozAnimCurveNode& node, unsigned int channel, ZozAnimCurve& curve) {
+        node.ConnectToChannel(&curve, channel);
+    };
+    services.mCreateCurve = [](ZozAnimCurveNode& node, unsigned int channel) {
+        return node.CreateCurve(node.GetName(), channel);
+    };
+    services.mKeyGetCount = [](ZozAnimCurve& curve) { return curve.KeyGetCount(); };
+    services.mKeyGetTime = [](ZozAnimCurve& curve, int index) { return curve.KeyGetTime(index); };
+    services.mNegateKeys = [](ZozAnimCurve& curve) {
+        curve.KeyModifyBegin();
+        const int count = curve.KeyGetCount();
+        for (int i = 0; i < count; ++i) {
+            curve.KeyMultValue(i, -1.0f);
+            curve.KeyMultTangent(i, -1.0f);
+        }
+        curve.KeyModifyEnd();
+    };
+    services.mEvaluate = [](ZozAnimCurve& curve, ZozTime time) { return curve.Evaluate(time); };
+    services.mSetLinearKey = [](ZozAnimCurve& curve, ZozTime time, float value) {
+        const int index = curve.KeyInsert(time);
+        if (index < 0)
+            return;
+        curve.KeySet(index, time, value, ZozAnimCurveDef::eInterpolationLinear, ZozAnimCurveDef::eTangentAuto, 0.0f,
+                     0.0f, ZozAnimCurveDef::eWeightedNone, ZozAnimCurveDef::sDEFAULT_WEIGHT,
+                     ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_VELOCITY,
+                     ZozAnimCurveDef::sDEFAULT_VELOCITY);
+    };
+    // mUnroll stays null: the unroll filter lands later with the curve filters, and its issue installs it here.
+    // Until then resampled rotations keep any whole-turn jumps between neighbouring keys.
+    return services;
+}
+
 // The legacy roll encoding on the animation of a character property, in every stack and layer of its scene.
 void CharacterInvertAnimation(ZozProperty& property, bool isBool)
 {
@@ -572,6 +626,7 @@ void ZozInstallServices()
     curve.mWithRecordStream = &ZozIOCurveStream::With;
     ZozServices<ZozCurveServices>::Set(curve);
     ZozServices<ZozAxisSystemServices>::Set(AxisSystemSkinServices());
+    ZozServices<ZozConversionMatrixServices>::Set(ConversionMatrixCurveServices());
 }
 
 void ZozManager::ClassInit()

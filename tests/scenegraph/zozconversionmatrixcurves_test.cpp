@@ -1,0 +1,230 @@
+// The property converters over real curve nodes and keyed curves: a node's "Lcl Translation" and "Lcl Rotation"
+// animated on a stack's base layer, converted between axis systems through the installed curve services.
+
+#include "anim_node_fixture.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+#include "zudavi/scenegraph/zozconversionmatrix.h"
+
+#include <gtest/gtest.h>
+
+using namespace zudavi;
+
+namespace {
+
+typedef ZozAxisSystem AS;
+typedef ZozConversionMatrix::Vector V;
+
+struct CurveKey
+{
+    int64_t mTime;
+    float mValue;
+    // Right slope and the slope into the next key, as user tangents.
+    float mRight;
+    float mNextLeft;
+};
+
+class ZozConversionMatrixCurvesOnNodes : public zudavi_test::AnimNodeTest
+{
+protected:
+    // A curve on the channel of the node with cubic keys and user tangents.
+    ZozAnimCurve* CubicCurve(ZozAnimCurveNode* node, unsigned channel, std::initializer_list<CurveKey> keys)
+    {
+        ZozAnimCurve* curve = node->CreateCurve(node->GetName(), channel);
+        EXPECT_NE(curve, nullptr);
+        curve->KeyModifyBegin();
+        for (const CurveKey& key : keys) {
+            const int index = curve->KeyAdd(ZozTime(key.mTime));
+            curve->KeySet(index, ZozTime(key.mTime), key.mValue, ZozAnimCurveDef::eInterpolationCubic,
+                          ZozAnimCurveDef::eTangentUser, key.mRight, key.mNextLeft);
+        }
+        curve->KeyModifyEnd();
+        return curve;
+    }
+    ZozAnimCurveNode* CurveNodeOf(ZozProperty& property, V value)
+    {
+        property.Set(ZozDouble3(value[0], value[1], value[2]));
+        ZozAnimCurveNode* node = property.GetCurveNode(mBase, true);
+        EXPECT_NE(node, nullptr);
+        return node;
+    }
+    static V DefaultsOf(ZozAnimCurveNode* node)
+    {
+        V v(0, 0, 0);
+        for (unsigned j = 0; j < 3; ++j)
+            v[int(j)] = node->GetChannel(j).Get<double>();
+        return v;
+    }
+    static V ValueOf(const ZozProperty& p)
+    {
+        const ZozDouble3 v = p.Get<ZozDouble3>();
+        return V(v[0], v[1], v[2]);
+    }
+    static void ExpectNear(const V& actual, const V& expected, const char* label, double tolerance = 1e-9)
+    {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(actual[i], expected[i], tolerance) << label << " [" << i << "]";
+    }
+    // The keys of a curve as they were before a conversion, with its values between keys.
+    struct Snapshot
+    {
+        std::vector<int64_t> mTimes;
+        std::vector<float> mValues, mRight, mLeft, mBetween;
+        std::vector<ZozAnimCurveDef::EInterpolationType> mInterpolations;
+        std::vector<ZozAnimCurveDef::ETangentMode> mModes;
+    };
+    static Snapshot Snap(ZozAnimCurve* curve)
+    {
+        Snapshot s;
+        for (int i = 0; i < curve->KeyGetCount(); ++i) {
+            s.mTimes.push_back(curve->KeyGetTime(i).Get());
+            s.mValues.push_back(curve->KeyGetValue(i));
+            s.mRight.push_back(curve->KeyGetRightDerivative(i));
+            s.mLeft.push_back(curve->KeyGetLeftDerivative(i));
+            s.mInterpolations.push_back(curve->KeyGetInterpolation(i));
+            s.mModes.push_back(curve->KeyGetTangentMode(i));
+            if (i > 0)
+                s.mBetween.push_back(curve->Evaluate(ZozTime((s.mTimes[size_t(i) - 1] + s.mTimes[size_t(i)]) / 2)));
+        }
+        return s;
+    }
+    // The curve holds the snapshot's keys, multiplied by the sign, at the same times and with the same modes.
+    static void ExpectKeys(ZozAnimCurve* curve, const Snapshot& before, float sign, const char* label)
+    {
+        ASSERT_NE(curve, nullptr) << label;
+        const Snapshot after = Snap(curve);
+        EXPECT_EQ(after.mTimes, before.mTimes) << label;
+        EXPECT_EQ(after.mInterpolations, before.mInterpolations) << label;
+        EXPECT_EQ(after.mModes, before.mModes) << label;
+        ASSERT_EQ(after.mValues.size(), before.mValues.size()) << label;
+        for (size_t i = 0; i < before.mValues.size(); ++i) {
+            EXPECT_EQ(after.mValues[i], sign * before.mValues[i]) << label << " value " << i;
+            EXPECT_FLOAT_EQ(after.mRight[i], sign * before.mRight[i]) << label << " right " << i;
+            EXPECT_FLOAT_EQ(after.mLeft[i], sign * before.mLeft[i]) << label << " left " << i;
+        }
+        for (size_t i = 0; i < before.mBetween.size(); ++i)
+            EXPECT_NEAR(after.mBetween[i], sign * before.mBetween[i], 1e-4) << label << " between " << i;
+    }
+};
+
+} // namespace
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, TranslationCurvesMoveAndTheFlippedOneIsNegated)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclTranslation, V(1, 2, 3));
+    ASSERT_EQ(node->GetChannelsCount(), 3u);
+    ZozAnimCurve* x = CubicCurve(node, 0, {{0, 1, 0.5f, 0.25f}, {10, 2, 0.0f, 0.0f}});
+    ZozAnimCurve* y = CubicCurve(node, 1, {{0, 3, 1.0f, -1.0f}, {10, 4, 0.0f, 0.0f}});
+    ZozAnimCurve* z = CubicCurve(node, 2, {{0, 5, 2.0f, 0.5f}, {20, 6, -0.5f, 0.0f}, {30, -1, 0.0f, 0.0f}});
+    const Snapshot sx = Snap(x), sy = Snap(y), sz = Snap(z);
+    // The tangents really are there to be negated.
+    ASSERT_EQ(sz.mRight, std::vector<float>({2.0f, -0.5f, 0.0f}));
+    ASSERT_EQ(sz.mLeft[1], 0.5f);
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+
+    ExpectNear(ValueOf(mNode->LclTranslation), V(1, -3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, -3, 2), "defaults");
+    // Y goes to Z unchanged, Z arrives on Y negated, X stays; each channel holds exactly one curve.
+    for (unsigned j = 0; j < 3; ++j)
+        EXPECT_EQ(node->GetCurveCount(j), 1) << j;
+    EXPECT_EQ(node->GetCurve(0), x);
+    EXPECT_EQ(node->GetCurve(1), z);
+    EXPECT_EQ(node->GetCurve(2), y);
+    ExpectKeys(x, sx, 1.0f, "x");
+    ExpectKeys(y, sy, 1.0f, "y");
+    ExpectKeys(z, sz, -1.0f, "z");
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, RotationBetweenSystemsDifferingOnlyInSignsMovesNoKey)
+{
+    // Mirroring X keeps rotations about X and negates those about Y and Z.
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(10, 20, 30));
+    ZozAnimCurve* x = CubicCurve(node, 0, {{0, 10, 1.0f, 2.0f}, {10, 40, 0.0f, 0.0f}});
+    ZozAnimCurve* y = CubicCurve(node, 1, {{0, 20, -3.0f, 1.5f}, {5, 25, 0.0f, 0.0f}});
+    ZozAnimCurve* z = CubicCurve(node, 2, {{0, 30, 0.5f, 0.5f}, {20, -30, 0.0f, 0.0f}});
+    const Snapshot sx = Snap(x), sy = Snap(y), sz = Snap(z);
+    ASSERT_EQ(sy.mRight[0], -3.0f);
+    const ZozConversionMatrix m(AS::OpenGL, AS::DirectX);
+    ASSERT_TRUE(m.KeepsAxes());
+
+    m.ConvertRotationProperty(mNode->LclRotation);
+
+    ExpectNear(ValueOf(mNode->LclRotation), V(10, -20, -30), "value", 1e-9);
+    ExpectNear(DefaultsOf(node), V(10, -20, -30), "defaults", 1e-9);
+    EXPECT_EQ(node->GetCurve(0), x);
+    EXPECT_EQ(node->GetCurve(1), y);
+    EXPECT_EQ(node->GetCurve(2), z);
+    ExpectKeys(x, sx, 1.0f, "x");
+    ExpectKeys(y, sy, -1.0f, "y");
+    ExpectKeys(z, sz, -1.0f, "z");
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, XYZRotationIsResampledAtTheUnionOfKeyTimes)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 30, 0));
+    ZozAnimCurve* x = Keyed(node, 0, {{ZozTime(0), 0.0f}, {ZozTime(10), 60.0f}});
+    // A single key: the curve holds 30 everywhere until the conversion keys it at other times.
+    ZozAnimCurve* y = Keyed(node, 1, {{ZozTime(5), 30.0f}});
+    ASSERT_EQ(node->GetCurve(2), nullptr);
+    const ZozConversionMatrix m(AS::VomadiYUp, AS::VomadiZUp);
+    ASSERT_FALSE(m.KeepsAxes());
+
+    m.ConvertRotationProperty(mNode->LclRotation);
+
+    ExpectNear(ValueOf(mNode->LclRotation), V(0, 0, 30), "value", 1e-9);
+    ExpectNear(DefaultsOf(node), V(0, 0, 30), "defaults", 1e-9);
+    EXPECT_EQ(node->GetCurve(0), x);
+    EXPECT_EQ(node->GetCurve(1), y);
+    ZozAnimCurve* z = node->GetCurve(2);
+    ASSERT_NE(z, nullptr); // the channel without a curve got one of its own
+    EXPECT_EQ(node->GetCurveCount(2), 1);
+
+    // Times in ascending order, each evaluated with the keys of the earlier times already rewritten: at 5 the
+    // new Z curve holds its key from 0, at 10 Y and Z hold their keys from 5.
+    const V at0 = m.ConvertEulerRotationXYZ(V(0, 30, 0));
+    const V at5 = m.ConvertEulerRotationXYZ(V(30, 30, float(at0[2])));
+    const V at10 = m.ConvertEulerRotationXYZ(V(60, float(at5[1]), float(at5[2])));
+    const V expected[3] = {at0, at5, at10};
+    ZozAnimCurve* curves[3] = {x, y, z};
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_EQ(curves[j]->KeyGetCount(), 3) << j;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(curves[j]->KeyGetTime(i).Get(), int64_t(5 * i)) << j << " " << i;
+            EXPECT_NEAR(curves[j]->KeyGetValue(i), expected[i][j], 1e-3) << j << " " << i;
+            EXPECT_EQ(curves[j]->KeyGetInterpolation(i), ZozAnimCurveDef::eInterpolationLinear) << j << " " << i;
+            EXPECT_EQ(curves[j]->KeyGetTangentMode(i), ZozAnimCurveDef::eTangentAuto) << j << " " << i;
+            EXPECT_FALSE(curves[j]->KeyIsRightTangentWeighted(i)) << j << " " << i;
+        }
+    }
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, ResamplingASingleAxisKeepsItOnItsTargetAxis)
+{
+    // A rotation about source Y is one about target Z: the Y curve is keyed zero and the new Z curve carries it.
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 0, 0));
+    ZozAnimCurve* y = Keyed(node, 1, {{ZozTime(0), 0.0f}, {ZozTime(10), 40.0f}});
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertRotationProperty(mNode->LclRotation);
+
+    ZozAnimCurve* curves[3] = {node->GetCurve(0), node->GetCurve(1), node->GetCurve(2)};
+    EXPECT_EQ(curves[1], y);
+    const float expected[3][2] = {{0, 0}, {0, 0}, {0, 40}};
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_NE(curves[j], nullptr) << j;
+        ASSERT_EQ(curves[j]->KeyGetCount(), 2) << j;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(curves[j]->KeyGetTime(i).Get(), int64_t(10 * i)) << j << " " << i;
+            EXPECT_NEAR(curves[j]->KeyGetValue(i), expected[j][i], 1e-4) << j << " " << i;
+        }
+        EXPECT_NEAR(curves[j]->Evaluate(ZozTime(5)), expected[j][1] / 2, 1e-4) << j;
+    }
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, ResamplingWithoutCurvesLeavesTheNodeAlone)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 30, 0));
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertRotationProperty(mNode->LclRotation);
+    ExpectNear(ValueOf(mNode->LclRotation), V(0, 0, 30), "value", 1e-9);
+    ExpectNear(DefaultsOf(node), V(0, 30, 0), "defaults");
+    for (unsigned j = 0; j < 3; ++j)
+        EXPECT_EQ(node->GetCurve(j), nullptr) << j;
+}
