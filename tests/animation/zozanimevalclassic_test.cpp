@@ -356,4 +356,39 @@ TEST_F(ZozAnimEvalClassicTest, ScalarPropertyBlendsEveryLayer)
     EXPECT_DOUBLE_EQ(v, 7) << "no unmuted layer animates it: the static value";
 }
 
+TEST_F(ZozAnimEvalClassicTest, LimitsApplyToTheBlendedValues)
+{
+    AnimateX(mBase, mNode->LclTranslation, 10);
+    AnimateX(mBase, mNode->LclScaling, 9);
+    ZozLimits& translation = mNode->GetTranslationLimits();
+    translation.SetMax(ZozDouble3(4, 0, 0));
+    translation.SetMaxXActive(true);
+    ZozLimits& scaling = mNode->GetScalingLimits();
+    scaling.SetMax(ZozDouble3(3, 0, 0));
+    scaling.SetMaxXActive(true);
+    mNode->TranslationActive.Set(false);
+    mNode->ScalingActive.Set(false);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeLocalTranslation(mNode, Sec(0), ZozNode::eSourcePivotSet, false, true)[0], 10);
+    mNode->TranslationActive.Set(true);
+    mNode->ScalingActive.Set(true);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeLocalTranslation(mNode, Sec(0), ZozNode::eSourcePivotSet, false, true)[0], 4);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeLocalScaling(mNode, Sec(0), ZozNode::eSourcePivotSet, false, true)[0], 3);
+}
+
+TEST_F(ZozAnimEvalClassicTest, DestinationPivotsAreLoadedForTheEvaluationOnly)
+{
+    mNode->SetRotationOffset(ZozNode::eDestinationPivotSet, ZozVector4(5, 0, 0));
+    ZozVector4 destination =
+        mEvaluator->GetNodeGlobalTransform(mNode, Sec(0), ZozNode::eDestinationPivotSet, false, true).GetT();
+    EXPECT_NEAR(destination[0], 5, 1e-9);
+    EXPECT_FALSE(mNode->GetTransform().HasROffset()) << "the source pivots are back";
+    ZozVector4 source = mEvaluator->GetNodeGlobalTransform(mNode, Sec(0), ZozNode::eSourcePivotSet, false, true).GetT();
+    EXPECT_NEAR(source[0], 0, 1e-9);
+}
+
+TEST_F(ZozAnimEvalClassicTest, EvaluatorsAreNotSaved)
+{
+    EXPECT_FALSE(mEvaluator->GetObjectFlags(ZozObject::eSavable));
+}
+
 } // namespace
