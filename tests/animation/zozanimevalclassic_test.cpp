@@ -16,6 +16,8 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertyvalue.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
@@ -389,6 +391,24 @@ TEST_F(ZozAnimEvalClassicTest, DestinationPivotsAreLoadedForTheEvaluationOnly)
 TEST_F(ZozAnimEvalClassicTest, EvaluatorsAreNotSaved)
 {
     EXPECT_FALSE(mEvaluator->GetObjectFlags(ZozObject::eSavable));
+}
+
+TEST_F(ZozAnimEvalClassicTest, LookAtUpFollowsTheSceneAxisSystem)
+{
+    mScene->GetGlobalSettings()->SetAxisSystem(ZozAxisSystem::VomadiZUp);
+    ZozAMatrix axis;
+    ZozAxisSystem::VomadiZUp.GetMatrix(axis);
+    ASSERT_FALSE(axis.IsIdentity(1e-6));
+    ZozVector4 up = axis.MultT(ZozVector4(0, 1, 0));
+    up.Normalize();
+    ZozNode* target = ZozNode::Create(mScene, "target");
+    mScene->GetRootNode()->AddChild(target);
+    target->LclTranslation.Set(ZozDouble3(5, 0, 0));
+    mNode->SetTarget(target);
+    ZozAMatrix& aimed = mEvaluator->GetNodeGlobalTransform(mNode, Sec(0), ZozNode::eSourcePivotSet, true);
+    EXPECT_NEAR(aimed.GetRow(0)[0], 1, 1e-9);
+    ZozVector4 y = aimed.GetRow(1);
+    EXPECT_NEAR(std::fabs(y.DotProduct(up)), 1, 1e-9);
 }
 
 } // namespace
