@@ -52,7 +52,8 @@ TEST_F(AnimEvaluatorTest, FlushesAndResets)
 
     ZozAnimEvaluator* fallback = mManager->GetDefaultAnimationEvaluator();
     fallback->GetNodeLocalTranslation(mNode, Sec(1));
-    ASSERT_EQ(fallback->GetEvalState(Sec(1))->GetNodeStateCount(), 1);
+    // The node and its parent, the root node, which the global matrix needs first.
+    ASSERT_EQ(fallback->GetEvalState(Sec(1))->GetNodeStateCount(), 2);
     mEvaluator->Reset();
     EXPECT_EQ(mEvaluator->GetEvalState(ZozTime(ZozTime::sInfinite))->GetNodeStateCount(), 0);
     EXPECT_EQ(mEvaluator->GetEvalState(ZozTime(ZozTime::sInfinite))->GetPropertyStateCount(), 0);
@@ -94,14 +95,16 @@ TEST_F(AnimEvaluatorTest, ValidateTimeClampsIntoTheCurrentStack)
     EXPECT_EQ(mManager->GetDefaultAnimationEvaluator()->ValidateTime(ZozTime(15)), ZozTime(0));
 }
 
-TEST_F(AnimEvaluatorTest, ClassicEvaluatorGivesOwnValuesAndIdentity)
+TEST_F(AnimEvaluatorTest, ClassicEvaluatorGivesOwnValuesAndTheirMatrix)
 {
     ZozAnimEvaluator* classic = mManager->GetDefaultAnimationEvaluator();
     mNode->LclTranslation.Set(ZozDouble3(1, 2, 3));
     ZozVector4 t = classic->GetNodeLocalTranslation(mNode, Sec(0));
     EXPECT_EQ(t[0], 1.0);
     EXPECT_EQ(t[2], 3.0);
-    EXPECT_EQ(classic->GetNodeGlobalTransform(mNode, Sec(0)), ZozAMatrix());
+    ZozAMatrix translated;
+    translated.SetT(ZozVector4(1, 2, 3));
+    EXPECT_EQ(classic->GetNodeGlobalTransform(mNode, Sec(0)), translated);
     mNode->Visibility.Set(0.25);
     ZozProperty visibility = mNode->Visibility;
     double value = 0.0;
