@@ -178,8 +178,9 @@ TEST_F(ZozIOCurveStreamText, CurvesRoundTripThroughTextFiles)
         }
         const std::string& text = stream.mBytes;
         // The data comment goes with the integer form of the data words, which 4007 does not use.
-        if (version >= 4007)
+        if (version >= 4007) {
             EXPECT_NE(text.find(";KeyAttrFlags: Cubic|TangeantAuto"), std::string::npos) << version;
+        }
         EXPECT_EQ(text.find(";KeyAttrDataFloat: ") != std::string::npos, version == 4009) << version;
         ReadBack file(text, ZozIO::eBinary64);
         ASSERT_TRUE(file.mOpened) << version;

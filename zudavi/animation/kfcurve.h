@@ -744,6 +744,9 @@ KFCurve* KFCurveCreate();
 float CubicWarp(float s, float u, float rightWeight, float leftWeight);
 // Secant root of f between x1 and x2: at most 15 steps, stopping below a step of 1e-6.
 float rtsec(float (*f)(float, float, float, float), float x1, float x2, float a, float b, float c);
+// The forward parameter of a weighted segment at the time fraction u: the secant root of the warp
+// Bezier 0, wR, 1 - wL, 1 minus u. Evaluation and the candidate split both solve through it.
+float KFCurveSolveWeightedWarp(float u, float rightWeight, float leftWeight);
 
 // Weight storage with the tangent kept: for index 2 (right) or 3 (next left) on data starting at data 0.
 void TangentWeightAndAdjustTangent(EKFCurveDataIndex index, float weight, float* data);

@@ -9,8 +9,6 @@ namespace zudavi {
 
 namespace {
 
-constexpr int kSplitSolveSteps = 15;
-constexpr double kSplitSolveTolerance = 1e-6;
 // Old flags kept by an overriding key: all but interpolation, tangent mode, tangent visibility and weights.
 constexpr unsigned kCandidateOverrideKeep = 0xFCCF80F1u;
 
@@ -29,45 +27,6 @@ bool CandidateIsCubicTCB(int flags)
 {
     return (flags & (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB)) ==
            (KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB);
-}
-
-float SplitLerp(float a, float b, double u)
-{
-    return float(double(a) + (double(b) - double(a)) * u);
-}
-
-float SplitWarp(float sigma, float u, float wR, float wL)
-{
-    float a = SplitLerp(0.0f, wR, sigma);
-    float b = SplitLerp(wR, 1.0f - wL, sigma);
-    float c = SplitLerp(1.0f - wL, 1.0f, sigma);
-    return SplitLerp(SplitLerp(a, b, sigma), SplitLerp(b, c, sigma), sigma) - u;
-}
-
-// The parameter of a weighted segment at the time fraction u, solved as evaluation solves it.
-float SplitSolveWarp(float u, float wR, float wL)
-{
-    float g0 = -u;
-    float g1 = 1.0f - u;
-    float current, other, gCurrent, gOther;
-    if (std::fabs(g1) < std::fabs(g0)) {
-        current = 1.0f, other = 0.0f, gCurrent = g1, gOther = g0;
-    } else {
-        current = 0.0f, other = 1.0f, gCurrent = g0, gOther = g1;
-    }
-    for (int i = 0; i < kSplitSolveSteps; ++i) {
-        float step = (other - current) * gCurrent / (gCurrent - gOther);
-        other = current;
-        gOther = gCurrent;
-        current += step;
-        if (std::fabs(double(step)) < kSplitSolveTolerance)
-            break;
-        float g = SplitWarp(current, u, wR, wL);
-        if (g == 0.0f || g == gCurrent)
-            break;
-        gCurrent = g;
-    }
-    return current;
 }
 
 KPriFCurveKeyAttr CandidatePlainAttr(int flags, float data0, float data1)
@@ -320,7 +279,7 @@ bool KFCurve::CandidateKey(int* hint, unsigned interpolation, unsigned tangentMo
             double wR = prevFacing.mWeight;
             double wL = nextInfo.mWeight;
             double u = g - p;
-            double sigma = SplitSolveWarp(float(u), float(wR), float(wL));
+            double sigma = KFCurveSolveWeightedWarp(float(u), float(wR), float(wL));
             double a = sigma * wR;
             double b = wR + sigma * (1.0 - wL - wR);
             double c = 1.0 - (1.0 - sigma) * wL;

@@ -38,32 +38,6 @@ float Warp(float sigma, float u, float wR, float wL)
     return Bezier(0.0f, wR, 1.0f - wL, 1.0f, sigma) - u;
 }
 
-// Secant solve of Warp(sigma) = 0 between 0 and 1.
-float SolveWarp(float u, float wR, float wL)
-{
-    float g0 = -u;
-    float g1 = 1.0f - u;
-    float current, other, gCurrent, gOther;
-    if (std::fabs(g1) < std::fabs(g0)) {
-        current = 1.0f, other = 0.0f, gCurrent = g1, gOther = g0;
-    } else {
-        current = 0.0f, other = 1.0f, gCurrent = g0, gOther = g1;
-    }
-    for (int i = 0; i < kSolveSteps; ++i) {
-        float step = (other - current) * gCurrent / (gCurrent - gOther);
-        other = current;
-        gOther = gCurrent;
-        current += step;
-        if (std::fabs(double(step)) < kSolveTolerance)
-            break;
-        float g = Warp(current, u, wR, wL);
-        if (g == 0.0f || g == gCurrent)
-            break;
-        gCurrent = g;
-    }
-    return current;
-}
-
 double Seconds(Wide ticks)
 {
     return double(ticks) / double(ZozTime::sTicksPerSecond);
@@ -83,6 +57,12 @@ int64_t Saturate(Wide ticks)
 float CubicWarp(float s, float u, float rightWeight, float leftWeight)
 {
     return Bezier(1.0f, 1.0f - leftWeight, rightWeight, 0.0f, s) - u;
+}
+
+// Starting from 1 keeps the secant's first pair, and so its tie at u = 0.5, as the forward solve had it.
+float KFCurveSolveWeightedWarp(float u, float rightWeight, float leftWeight)
+{
+    return rtsec(&Warp, 1.0f, 0.0f, u, rightWeight, leftWeight);
 }
 
 float rtsec(float (*f)(float, float, float, float), float x1, float x2, float a, float b, float c)
@@ -349,7 +329,7 @@ float KFCurve::EvaluateWeighted(int b, double u, float span, float right, float 
         wR = Attr(b)->GetWeight(0) / float(kKFCurveWeightDivisor);
     float wL =
         (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kKFCurveOneThird;
-    float sigma = SolveWarp(float(u), wR, wL);
+    float sigma = KFCurveSolveWeightedWarp(float(u), wR, wL);
     return Bezier(vb, vb + wR * (right * span), vc - wL * (left * span), vc, sigma);
 }
 
@@ -392,7 +372,7 @@ float KFCurve::EvaluateLeftDerivative(ZozTime time, int* hint)
     float right = info.mDerivative;
     float wL =
         (flags & KFCURVE_WEIGHTED_NEXT_LEFT) ? Attr(b)->GetWeight(1) / float(kKFCurveWeightDivisor) : kKFCurveOneThird;
-    float sigma = SolveWarp(float(u), wR, wL);
+    float sigma = KFCurveSolveWeightedWarp(float(u), wR, wL);
     float p1 = vb + right * wR * span;
     float p2 = vc - left * wL * span;
     float a01 = Lerp(vb, p1, sigma), a12 = Lerp(p1, p2, sigma), a23 = Lerp(p2, vc, sigma);
