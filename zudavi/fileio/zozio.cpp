@@ -2075,15 +2075,27 @@ void ZozIO::FieldReadFn(float* values, unsigned int count)
         values[i] = FieldReadF();
 }
 
-void ZozIO::FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count)
+namespace {
+
+// A named record of count values, or the defaults when the record is missing.
+template <typename T>
+void ZozIOReadNamedValues(ZozIO& io, void (ZozIO::*read)(T*, unsigned int), const char* name, T* values,
+                          const T* defaults, unsigned int count)
 {
-    if (!FieldReadBegin(name)) {
+    if (!io.FieldReadBegin(name)) {
         for (unsigned int i = 0; values && defaults && i < count; ++i)
             values[i] = defaults[i];
         return;
     }
-    FieldReadFn(values, count);
-    FieldReadEnd();
+    (io.*read)(values, count);
+    io.FieldReadEnd();
+}
+
+} // namespace
+
+void ZozIO::FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count)
+{
+    ZozIOReadNamedValues<float>(*this, &ZozIO::FieldReadFn, name, values, defaults, count);
 }
 
 void ZozIO::FieldRead3F(float* values)
@@ -2111,13 +2123,7 @@ void ZozIO::FieldReadDn(double* values, unsigned int count)
 
 void ZozIO::FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count)
 {
-    if (!FieldReadBegin(name)) {
-        for (unsigned int i = 0; values && defaults && i < count; ++i)
-            values[i] = defaults[i];
-        return;
-    }
-    FieldReadDn(values, count);
-    FieldReadEnd();
+    ZozIOReadNamedValues<double>(*this, &ZozIO::FieldReadDn, name, values, defaults, count);
 }
 
 void ZozIO::FieldRead3D(double* values)
