@@ -67,4 +67,19 @@ TEST(ZozMemoryFile, GrowsTheBlockToTheBytesWritten)
     EXPECT_FALSE(file.Open(static_cast<const void*>("x"), 1));
 }
 
+// Formatted text longer than any scratch buffer is written whole, never cut.
+TEST(ZozMemoryFile, LongFormattedTextIsWrittenWhole)
+{
+    void* block = zudavi::ZozMalloc(1);
+    ZozMemoryFile file(block, 0);
+    std::string longText(40000, 'x');
+    EXPECT_TRUE(file.WriteFormat("<%s>", longText.c_str()));
+    void* data = nullptr;
+    size_t size = 0;
+    file.GetMemoryFileInfo(&data, size);
+    EXPECT_EQ(std::string(static_cast<char*>(data), size), "<" + longText + ">");
+    EXPECT_TRUE(file.Close());
+    zudavi::ZozFree(data);
+}
+
 } // namespace

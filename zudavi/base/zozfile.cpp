@@ -196,29 +196,42 @@ size_t ZozFile::Write(const void* data, size_t size)
     return mFilePtr ? std::fwrite(data, 1, size, mFilePtr) : 0;
 }
 
+bool ZozWriteFormattedV(ZozFormattedWrite write, void* context, const char* format, va_list args)
+{
+    char text[kFormatBufferSize];
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length < 0) {
+        va_end(again);
+        return false;
+    }
+    // Written by length: a formatted zero byte (a "%c" of 0) is part of the output, not its end.
+    if (size_t(length) < sizeof text) {
+        va_end(again);
+        return write(context, text, size_t(length));
+    }
+    // Longer text is formatted again at its full size rather than cut.
+    size_t size = size_t(length) + 1;
+    char* longText = static_cast<char*>(ZozMalloc(size));
+    int second = std::vsnprintf(longText, size, format, again);
+    va_end(again);
+    bool written = second == length && write(context, longText, size_t(length));
+    ZozFree(longText);
+    return written;
+}
+
 bool ZozFile::WriteFormat(const char* format, ...)
 {
     if (!mIsOpen || mIsStream || !mFilePtr || !format)
         return false;
-    char text[kFormatBufferSize];
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(text, sizeof text, format, args);
+    bool written =
+        ZozWriteFormattedV([](void* file, const char* text,
+                              size_t size) { return std::fwrite(text, 1, size, static_cast<FILE*>(file)) == size; },
+                           mFilePtr, format, args);
     va_end(args);
-    if (length < 0)
-        return false;
-    // Written by length: a formatted zero byte (a "%c" of 0) is part of the output, not its end.
-    if (size_t(length) < sizeof text)
-        return std::fwrite(text, 1, size_t(length), mFilePtr) == size_t(length);
-
-    // Longer text is formatted again at its full size rather than cut.
-    size_t size = size_t(length) + 1;
-    char* longText = static_cast<char*>(ZozMalloc(size));
-    va_start(args, format);
-    int again = std::vsnprintf(longText, size, format, args);
-    va_end(args);
-    bool written = again == length && std::fwrite(longText, 1, size_t(length), mFilePtr) == size_t(length);
-    ZozFree(longText);
     return written;
 }
 

@@ -2,12 +2,18 @@
 // A file over either a C library FILE or a caller's ZozStream. Every operation on a closed file answers 0,
 // false, null or nothing.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
+
+// The body of every file layer's WriteFormat: formats the text at its full length, however long, and hands it to
+// write in one piece. False when formatting fails or write takes less than the whole text.
+typedef bool (*ZozFormattedWrite)(void* context, const char* text, size_t size);
+bool ZozWriteFormattedV(ZozFormattedWrite write, void* context, const char* format, va_list args);
 
 class ZozStream;
 

@@ -203,15 +203,14 @@ bool ZozEncryptedFile::WriteFormat(const char* format, ...)
 {
     if (!IsOpen() || !format)
         return false;
-    char text[16384];
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(text, sizeof text, format, args);
+    bool written =
+        ZozWriteFormattedV([](void* file, const char* text,
+                              size_t size) { return static_cast<ZozEncryptedFile*>(file)->Write(text, size) == size; },
+                           this, format, args);
     va_end(args);
-    if (length < 0)
-        return false;
-    size_t count = size_t(length) < sizeof text ? size_t(length) : sizeof text - 1;
-    return Write(text, count) == count;
+    return written;
 }
 
 char* ZozEncryptedFile::ReadString(char* buffer, size_t bufferSize, bool)

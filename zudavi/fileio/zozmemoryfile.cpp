@@ -77,16 +77,14 @@ bool ZozMemoryFile::WriteFormat(const char* format, ...)
 {
     if (!mIsOpen || !format)
         return false;
-    char text[16384];
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(text, sizeof text, format, args);
+    bool written =
+        ZozWriteFormattedV([](void* file, const char* text,
+                              size_t size) { return static_cast<ZozMemoryFile*>(file)->Write(text, size) == size; },
+                           this, format, args);
     va_end(args);
-    if (length < 0)
-        return false;
-    // Text past the buffer is cut; the record writers never format that much.
-    size_t count = size_t(length) < sizeof text ? size_t(length) : sizeof text - 1;
-    return Write(text, count) == count;
+    return written;
 }
 
 void ZozMemoryFile::GetMemoryFileInfo(void** memPtr, size_t& memSize)
