@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozxrefmanager.h"
 
 using zudavi::ZozCallback;
 using zudavi::ZozClassId;
@@ -348,6 +351,143 @@ TEST(MediaFolders, ChecksumsTemplatesAndUniqueFolders)
     EXPECT_STREQ(io.GetEmbeddingExtractionFolder(), (root + "/url/").c_str());
     std::string command = "rm -rf '" + root + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A project written to a real path, so the media folders have a given path to start from.
+class MediaProjectFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/zozprojfoldXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mRoot = folder;
+        mPath = mRoot + "/scene.zoz";
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + mRoot + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    // The folder made for a fresh project at mPath with the manager's projects and a user folder.
+    std::string Made(const zudavi::ZozXRefManager& manager, const char* userFolder)
+    {
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        EXPECT_TRUE(io.ProjectCreate(mPath.c_str(), nullptr));
+        ZozString folder;
+        EXPECT_TRUE(io.ProjectCreateEmbeddedFolder(manager, folder, userFolder));
+        EXPECT_STREQ(io.GetEmbeddingExtractionFolder(), folder.Buffer());
+        // Once made, the folder is the answer whatever is asked.
+        ZozString again;
+        EXPECT_TRUE(io.ProjectCreateEmbeddedFolder(manager, again, "/elsewhere"));
+        EXPECT_STREQ(again.Buffer(), folder.Buffer());
+        io.ProjectClose();
+        return folder.Buffer();
+    }
+
+    std::string mRoot, mPath;
+};
+
+TEST_F(MediaProjectFolders, CandidatesInOrder)
+{
+    zudavi::ZozXRefManager manager;
+    // Nothing registered: beside the file.
+    EXPECT_EQ(Made(manager, nullptr), mRoot + "/scene.zom/");
+    // The user's folder first.
+    EXPECT_EQ(Made(manager, (mRoot + "/user").c_str()), mRoot + "/user/scene.zom/");
+    // The embedded-media project: its URL, the checksum of the lower-case path, the media folder name.
+    manager.AddXRefProject(zudavi::ZozXRefManager::sEmbeddedFileProject, (mRoot + "/embedded").c_str());
+    std::string lower = mPath;
+    for (char& c : lower)
+        c = char(std::tolower((unsigned char)c));
+    std::string sum = ZozIO::InternalImpl::ComputeCRC32AsHex(ZozString(lower.c_str())).Buffer();
+    EXPECT_EQ(Made(manager, nullptr), mRoot + "/embedded/" + sum + "/scene.zom/");
+    EXPECT_TRUE(zudavi::ZozPathUtils::Exist((mRoot + "/embedded/" + sum + "/scene.zom").c_str()));
+}
+
+TEST_F(MediaProjectFolders, MediaDirectoryGoesThroughTheXRefManager)
+{
+    zudavi::ZozXRefManager manager;
+    manager.AddXRefProject(zudavi::ZozXRefManager::sEmbeddedFileProject, (mRoot + "/embedded").c_str());
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    ASSERT_TRUE(io.ProjectCreate(mPath.c_str(), nullptr));
+    io.ProjectSetXRefManager(&manager);
+    std::string media = io.GetMediaDirectory(true, nullptr).Buffer();
+    EXPECT_EQ(media.rfind(mRoot + "/embedded/", 0), 0u) << media;
+    io.ProjectClose();
+    // Without a manager, beside the file.
+    ZozIO plain(ZozIO::eBinary64, status);
+    ASSERT_TRUE(plain.ProjectCreate(mPath.c_str(), nullptr));
+    EXPECT_EQ(std::string(plain.GetMediaDirectory(true, nullptr).Buffer()), mRoot + "/scene.zom/");
+    plain.ProjectClose();
+}
+
+TEST_F(MediaExtraction, LastResortFindsTheRelativeNameBelowTheWorkingFolder)
+{
+    // No folder can be made: the media folder lies below a plain file and the temporary folder is missing.
+    Put(mFolder + "/plain", "x");
+    std::string blocked = mFolder + "/plain/media/";
+    const char* savedTmp = std::getenv("TMPDIR");
+    std::string saved = savedTmp ? savedTmp : "";
+    ::setenv("TMPDIR", (mFolder + "/missing").c_str(), 1);
+    ::mkdir((mFolder + "/work").c_str(), 0700);
+    ::mkdir((mFolder + "/work/tex").c_str(), 0700);
+    Put(mFolder + "/work/tex/a.png", "on disk");
+    std::string savedWork = zudavi::ZozGetCurrentWorkPath().Buffer();
+    zudavi::ZozSetCurrentWorkPath((mFolder + "/work").c_str());
+
+    ASSERT_TRUE(mIO->FieldReadBegin("First"));
+    ZozString name("/nowhere/a.png");
+    ZozString relative("tex/a.png");
+    bool created = true;
+    EXPECT_TRUE(mIO->FieldReadEmbeddedFile(name, relative, blocked.c_str(), &created, ZozClassId()));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(Get(name.Buffer()), "on disk");
+    // Neither the name nor the relative name exists: nothing found.
+    ASSERT_TRUE(mIO->FieldReadBegin("Second"));
+    ZozString lost("/nowhere/b.png");
+    ZozString lostRelative("tex/b.png");
+    EXPECT_FALSE(mIO->FieldReadEmbeddedFile(lost, lostRelative, blocked.c_str(), &created, ZozClassId()));
+
+    zudavi::ZozSetCurrentWorkPath(savedWork.c_str());
+    if (savedTmp)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+ZozCallback::State CopiedRead(void*, ZozClassId, const char*, const void*, size_t)
+{
+    return ZozCallback::eHandled;
+}
+
+TEST(MediaCallbackObject, CopyCarriesTheEntries)
+{
+    zudavi::ZozManager* manager = zudavi::ZozManager::Create();
+    ZozEmbeddedFileCallback* from = ZozEmbeddedFileCallback::Create(manager, "from");
+    ZozEmbeddedFileCallback* to = ZozEmbeddedFileCallback::Create(manager, "to");
+    int marker = 0;
+    EXPECT_EQ(from->RegisterReadFunction(CopiedRead, &marker), 0);
+    from->SetDataHint(ZozEmbeddedFileCallback::ClassId);
+    to->Copy(*from);
+    EXPECT_EQ(to->Trigger("a.png", "x", 1), ZozCallback::eHandled);
+    EXPECT_EQ(to->GetDataHint(), ZozEmbeddedFileCallback::ClassId);
+    uint64_t function = 0, user = 0;
+    ASSERT_TRUE(to->GetCallback(0, function, user));
+    EXPECT_EQ(user, uint64_t(reinterpret_cast<uintptr_t>(&marker)));
+    // The copy has no write function either.
+    const void* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(to->Trigger("a.png", &data, &size), ZozCallback::eFailure);
+    to->Destroy();
+    from->Destroy();
+    manager->Destroy();
 }
 
 } // namespace

@@ -8,6 +8,19 @@ ZozCallback::ZozCallback(ZozManager& manager, const char* name) : ZozObject(mana
 
 ZozCallback::~ZozCallback() = default;
 
+void ZozCallback::Construct(const ZozObject* from)
+{
+    ParentClass::Construct(from);
+}
+
+void ZozCallback::Destruct(bool recursive)
+{
+    mFunctions.Clear();
+    mUserData.Clear();
+    mDataHint = ZozClassId();
+    ParentClass::Destruct(recursive);
+}
+
 bool ZozCallback::HasFunction(uint64_t function) const
 {
     return mFunctions.Find(function) >= 0;

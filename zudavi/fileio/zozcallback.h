@@ -27,6 +27,10 @@ public:
     void SetDataHint(ZozClassId hint) { mDataHint = hint; }
     ZozClassId GetDataHint() const { return mDataHint; }
 
+    void Construct(const ZozObject* from) override;
+    // Frees both lists and forgets the data hint before the object's own destruction.
+    void Destruct(bool recursive) override;
+
 protected:
     ZozCallback(ZozManager& manager, const char* name);
     ~ZozCallback() override;

@@ -8,6 +8,27 @@ ZozEmbeddedFileCallback::ZozEmbeddedFileCallback(ZozManager& manager, const char
 
 ZozEmbeddedFileCallback::~ZozEmbeddedFileCallback() = default;
 
+void ZozEmbeddedFileCallback::Construct(const ZozObject* from)
+{
+    mReadIndex = -1;
+    mWriteIndex = -1;
+    ParentClass::Construct(from);
+}
+
+ZozObject& ZozEmbeddedFileCallback::Copy(const ZozObject& other)
+{
+    if (!Copyable(other))
+        return *this;
+    ParentClass::Copy(other);
+    const ZozEmbeddedFileCallback& source = static_cast<const ZozEmbeddedFileCallback&>(other);
+    mReadIndex = source.mReadIndex;
+    mWriteIndex = source.mWriteIndex;
+    mFunctions = source.mFunctions;
+    mUserData = source.mUserData;
+    mDataHint = source.mDataHint;
+    return *this;
+}
+
 int ZozEmbeddedFileCallback::Register(int& entry, uint64_t function, void* userData)
 {
     if (!function)

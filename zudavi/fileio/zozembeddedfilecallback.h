@@ -27,6 +27,12 @@ public:
     State Trigger(const char* fileName, const void* data, size_t size);
     State Trigger(const char* fileName, const void** data, size_t* size);
 
+    // Both entry indices, both lists and the data hint, when the source may be copied.
+    ZozObject& Copy(const ZozObject& other) override;
+
+    // No function is registered in either direction until one is.
+    void Construct(const ZozObject* from) override;
+
 protected:
     ZozEmbeddedFileCallback(ZozManager& manager, const char* name);
     ~ZozEmbeddedFileCallback() override;

@@ -187,8 +187,13 @@ public:
     // name's last part as one component; no link is ever written through.
     bool FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileName, const char* mediaFolder, bool* created,
                                ZozClassId dataHint);
-    // The extraction folder, made from the given path with ".zom" when create is set and none is set yet.
+    // The extraction folder; when create is set and none is set yet, made through the XRef manager's folders
+    // (ProjectCreateEmbeddedFolder) or else from the given path with ".zom".
     ZozString GetMediaDirectory(bool create, const char* folder);
+    // The first media folder that can be made: the user's folder (may be null) joined with the file's name
+    // with ".zom", below the "EmbeddedFileProject" URL, beside the file, below the "TemporaryFileProject" URL,
+    // in the system's temporary folder. The folder made becomes the extraction folder.
+    bool ProjectCreateEmbeddedFolder(const ZozXRefManager& manager, ZozString& folder, const char* userFolder);
     // "templates" and the template name's parts but the last under the extraction folder, without a trailing
     // "/"; empty when a part is not a single folder name.
     ZozString GetContainerTemplateDirectory(const char* templateName, bool create);

@@ -65,6 +65,8 @@ public:
 
     // Media folders (zoziomedia.cpp); each one made becomes the extraction folder, with a trailing "/".
     bool CreateEmbeddedFolder(const ZozString& path, ZozString& folder);
+    // The given path with ".zom"; false without a given path.
+    bool CreateEmbeddedFolder(ZozString& folder);
     // projectUrl / the Adler-32 of the given path in lower case / the file name with ".zom".
     bool CreateUniqueEmbeddedFolder(const char* projectUrl, ZozString& folder);
     // The Adler-32 of the text in upper-case hexadecimal without leading zeros.

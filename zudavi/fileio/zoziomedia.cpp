@@ -23,6 +23,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozioimpl.h"
+#include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
 
@@ -166,9 +167,7 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
         folder = MediaWithSlash(ZozString(mediaFolder));
         ZozPathUtils::Create(folder.Buffer());
     } else if (!impl.mGivenPath.IsEmpty()) {
-        if (impl.mExtractionFolder.IsEmpty())
-            impl.mExtractionFolder = GetDirectory(true, ".zom");
-        folder = impl.mExtractionFolder;
+        folder = GetMediaDirectory(true, nullptr);
     }
     ZozString target = folder + name;
     if (used != 0) {
@@ -193,10 +192,21 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
         }
     }
     if (fd < 0) {
-        // The last resort points at a file that exists, without writing it.
-        if (ZozFileUtils::Exist(fileName.Buffer()))
-            return true;
-        return false;
+        // The last resort points at a file that exists, as named or below the working folder, without
+        // writing it.
+        ZozString existing;
+        if (ZozFileUtils::Exist(fileName.Buffer())) {
+            existing = fileName;
+        } else if (!relativeFileName.IsEmpty()) {
+            ZozString joined = ZozPathUtils::Bind(ZozGetCurrentWorkPath(), relativeFileName);
+            if (ZozFileUtils::Exist(joined.Buffer()))
+                existing = joined;
+        }
+        if (existing.IsEmpty())
+            return false;
+        fileName = existing;
+        relativeFileName = GetRelativeFilePath(existing.Buffer());
+        return true;
     }
     if (mStatus.GetCode() != ZozStatus::eInvalidFile)
         mStatus.Clear();
@@ -266,12 +276,46 @@ bool ZozIO::InternalImpl::CreateUniqueEmbeddedFolder(const char* projectUrl, Zoz
     return true;
 }
 
-ZozString ZozIO::GetMediaDirectory(bool create, const char*)
+bool ZozIO::InternalImpl::CreateEmbeddedFolder(ZozString& folder)
 {
-    // Without cross-reference projects the media folder is the project path with ".zom".
-    if (create && mImpl->mExtractionFolder.IsEmpty() && !mImpl->mGivenPath.IsEmpty())
-        mImpl->mExtractionFolder = GetDirectory(true, ".zom");
-    return mImpl->mExtractionFolder;
+    if (mGivenPath.IsEmpty())
+        return false;
+    return CreateEmbeddedFolder(ZozPathUtils::ChangeExtension(mGivenPath.Buffer(), ".zom"), folder);
+}
+
+bool ZozIO::ProjectCreateEmbeddedFolder(const ZozXRefManager& manager, ZozString& folder, const char* userFolder)
+{
+    InternalImpl& impl = *mImpl;
+    if (!impl.mExtractionFolder.IsEmpty()) {
+        folder = impl.mExtractionFolder;
+        return true;
+    }
+    ZozString name = ZozPathUtils::GetFileName(ZozPathUtils::ChangeExtension(impl.mGivenPath.Buffer(), ".zom"), true);
+    // The candidates in the order of preference: the user's folder, the project registered for embedded
+    // media, beside the file, the temporary-file project, the system's temporary folder.
+    if (userFolder && *userFolder &&
+        impl.CreateEmbeddedFolder(ZozPathUtils::Bind(ZozPathUtils::Clean(userFolder), name), folder))
+        return true;
+    if (impl.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(ZozXRefManager::sEmbeddedFileProject), folder))
+        return true;
+    if (impl.CreateEmbeddedFolder(folder))
+        return true;
+    if (impl.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(ZozXRefManager::sTemporaryFileProject), folder))
+        return true;
+    ZozString temporary = ZozGetSystemTempPath();
+    return !temporary.IsEmpty() && impl.CreateEmbeddedFolder(ZozPathUtils::Bind(temporary, name), folder);
+}
+
+ZozString ZozIO::GetMediaDirectory(bool create, const char* userFolder)
+{
+    InternalImpl& impl = *mImpl;
+    if (create && impl.mExtractionFolder.IsEmpty()) {
+        ZozString folder;
+        bool made = impl.mXRefManager && ProjectCreateEmbeddedFolder(*impl.mXRefManager, folder, userFolder);
+        if (!made && !impl.mGivenPath.IsEmpty())
+            impl.mExtractionFolder = GetDirectory(true, ".zom");
+    }
+    return impl.mExtractionFolder;
 }
 
 ZozString ZozIO::GetContainerTemplateDirectory(const char* templateName, bool create)
