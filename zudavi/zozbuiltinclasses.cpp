@@ -46,8 +46,10 @@
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayercontainer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozline.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zoznurbs.h"
@@ -118,6 +120,8 @@
 #include "zudavi/utilities/zozprocessorshaderdependency.h"
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
+
+#include <type_traits>
 
 namespace zudavi {
 
@@ -540,6 +544,220 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
     return services;
 }
 
+// ---- The scene graph's calls into geometry and curves: unit conversion, fix-ups, bounds, picking, glue. ----
+
+ZozGeometryBase* SceneGeometryBaseOf(ZozNodeAttribute& attribute)
+{
+    return ZozObjectAs<ZozGeometryBase>(&attribute);
+}
+
+ZozGeometry* SceneGeometryOf(ZozNodeAttribute& attribute)
+{
+    return ZozObjectAs<ZozGeometry>(&attribute);
+}
+
+ZozMesh* SceneMeshOf(ZozNodeAttribute& attribute)
+{
+    return ZozObjectAs<ZozMesh>(&attribute);
+}
+
+// Each cluster of each skin of the node's geometry.
+template <typename Step> void SceneForEachSkinCluster(ZozNode& node, Step step)
+{
+    ZozGeometry* geometry = node.GetGeometry();
+    const int skins = geometry ? geometry->GetDeformerCount(ZozDeformer::eSkin) : 0;
+    for (int s = 0; s < skins; ++s) {
+        ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+        for (int c = 0; skin && c < skin->GetClusterCount(); ++c)
+            if (ZozCluster* cluster = skin->GetCluster(c))
+                step(*cluster);
+    }
+}
+
+// A material or texture element with the class of the objects its direct array holds.
+template <typename Step> auto SceneWithLayerElement(ZozLayerElement& element, Step step)
+{
+    if (auto* material = dynamic_cast<ZozLayerElementMaterial*>(&element))
+        return step(*material, static_cast<ZozSurfaceMaterial*>(nullptr));
+    return step(dynamic_cast<ZozLayerElementTexture&>(element), static_cast<ZozTexture*>(nullptr));
+}
+
+void FillSceneUpperServices(ZozSceneServices& services)
+{
+    const ZozConversionMatrixServices curves = ConversionMatrixCurveServices();
+    services.mGetChannelValue = curves.mGetChannelValue;
+    services.mSetChannelValue = curves.mSetChannelValue;
+    services.mGetCurve = curves.mGetCurve;
+    services.mScaleKeys = [](ZozAnimCurve& curve, float factor, bool bracketed) {
+        const int count = curve.KeyGetCount();
+        if (count <= 0)
+            return;
+        if (bracketed)
+            curve.KeyModifyBegin();
+        for (int i = 0; i < count; ++i) {
+            curve.KeyMultValue(i, factor);
+            curve.KeyMultTangent(i, factor);
+        }
+        if (bracketed)
+            curve.KeyModifyEnd();
+    };
+
+    services.mGetDeformerCount = [](ZozNodeAttribute& attribute, int type) {
+        ZozGeometry* geometry = SceneGeometryOf(attribute);
+        return geometry ? geometry->GetDeformerCount(ZozDeformer::EDeformerType(type)) : 0;
+    };
+    services.mGetShapeCount = [](ZozNodeAttribute& attribute) {
+        ZozGeometry* geometry = SceneGeometryOf(attribute);
+        return geometry ? geometry->GetShapeCount() : 0;
+    };
+    services.mGetControlPoints = [](ZozNodeAttribute& attribute, int& count) -> const ZozVector4* {
+        ZozGeometryBase* geometry = SceneGeometryBaseOf(attribute);
+        count = geometry ? geometry->GetControlPointsCount() : 0;
+        return count > 0 ? geometry->GetControlPoints() : nullptr;
+    };
+    services.mComputeBBox = [](ZozNodeAttribute& attribute, ZozVector4& minimum, ZozVector4& maximum) {
+        if (ZozGeometryBase* geometry = SceneGeometryBaseOf(attribute)) {
+            geometry->ComputeBBox();
+            minimum = ZozVector4(geometry->BBoxMin.Get());
+            maximum = ZozVector4(geometry->BBoxMax.Get());
+        }
+    };
+    services.mIsTriangleMesh = [](ZozNodeAttribute& attribute) {
+        ZozMesh* mesh = SceneMeshOf(attribute);
+        return mesh && mesh->IsTriangleMesh();
+    };
+    services.mGetPolygons = [](ZozNodeAttribute& attribute, ZozArray<int>& startsAndSizes, const int*& polygonVertices,
+                               int& polygonVertexCount) {
+        startsAndSizes.Clear();
+        polygonVertices = nullptr;
+        polygonVertexCount = 0;
+        ZozMesh* mesh = SceneMeshOf(attribute);
+        if (!mesh)
+            return;
+        const int count = mesh->GetPolygonCount();
+        startsAndSizes.Resize(2 * count);
+        int* out = startsAndSizes.GetArray();
+        for (int p = 0; p < count; ++p) {
+            out[2 * p] = mesh->GetPolygonVertexIndex(p);
+            out[2 * p + 1] = mesh->GetPolygonSize(p);
+        }
+        polygonVertices = mesh->GetPolygonVertices();
+        polygonVertexCount = mesh->GetPolygonVertexCount();
+    };
+    services.mHasPolygonVertexNormals = [](ZozNodeAttribute& attribute) {
+        ZozMesh* mesh = SceneMeshOf(attribute);
+        const ZozLayer* layer = mesh && mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+        const ZozLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
+        return normals && normals->GetMappingMode() == ZozLayerElement::eByPolygonVertex;
+    };
+    services.mGenerateNormals = [](ZozNodeAttribute& attribute, bool overwrite, bool byControlPoint, bool clockwise) {
+        if (ZozMesh* mesh = SceneMeshOf(attribute))
+            mesh->GenerateNormals(overwrite, byControlPoint, clockwise);
+    };
+    services.mSetGeometryPivot = [](ZozNodeAttribute& attribute, const ZozAMatrix& pivot) {
+        ZozAMatrix copy = pivot;
+        if (ZozGeometry* geometry = SceneGeometryOf(attribute))
+            geometry->SetPivot(copy);
+    };
+    services.mPremultiplySkinClusters = [](ZozNode& node, const ZozAMatrix& m) {
+        SceneForEachSkinCluster(node, [&m](ZozCluster& cluster) {
+            ZozAMatrix matrix;
+            cluster.SetTransformMatrix(m * cluster.GetTransformMatrix(matrix));
+            cluster.SetTransformLinkMatrix(m * cluster.GetTransformLinkMatrix(matrix));
+            cluster.SetTransformAssociateModelMatrix(m * cluster.GetTransformAssociateModelMatrix(matrix));
+        });
+    };
+    services.mPostmultiplySkinTransforms = [](ZozNode& node, const ZozAMatrix& m) {
+        SceneForEachSkinCluster(node, [&m](ZozCluster& cluster) {
+            ZozAMatrix matrix;
+            cluster.SetTransformMatrix(cluster.GetTransformMatrix(matrix) * m);
+        });
+    };
+    services.mPostmultiplyLinkingClusters = [](ZozNode& node, const ZozAMatrix& m) {
+        const int count = node.mRootProperty.GetDstObjectCount<ZozCluster>();
+        for (int c = 0; c < count; ++c) {
+            ZozCluster* cluster = node.mRootProperty.GetDstObject<ZozCluster>(c);
+            ZozAMatrix matrix;
+            if (cluster)
+                cluster->SetTransformLinkMatrix(cluster->GetTransformLinkMatrix(matrix) * m);
+        }
+    };
+    // mDeformMesh and mConvertNurbsSurfaceToNurbsInPlace stay null until the deformations evaluator and the
+    // geometry converter land with the scene utilities; their issues install them here.
+
+    services.mGetLayerCount = [](ZozNodeAttribute& attribute, int type) {
+        ZozGeometryBase* geometry = SceneGeometryBaseOf(attribute);
+        return geometry ? geometry->GetLayerCount(ZozLayerElement::EType(type)) : 0;
+    };
+    services.mGetLayer = [](ZozNodeAttribute& attribute, int index, int type) -> ZozLayer* {
+        ZozGeometryBase* geometry = SceneGeometryBaseOf(attribute);
+        return geometry ? geometry->GetLayer(index, ZozLayerElement::EType(type)) : nullptr;
+    };
+    services.mGetLayerElement = [](ZozLayer& layer, int type) {
+        return layer.GetLayerElementOfType(ZozLayerElement::EType(type));
+    };
+    services.mDestroyLayerElement = [](ZozLayer& layer, int type) {
+        ZozLayerElement* element = layer.GetLayerElementOfType(ZozLayerElement::EType(type));
+        layer.SetLayerElementOfType(nullptr, ZozLayerElement::EType(type));
+        if (element)
+            element->Destroy();
+    };
+    services.mGetReferenceMode = [](ZozLayerElement& element) { return int(element.GetReferenceMode()); };
+    services.mSetReferenceMode = [](ZozLayerElement& element, int mode) {
+        element.SetReferenceMode(ZozLayerElement::EReferenceMode(mode));
+    };
+    // The element's own class decides the array's type; the type argument only names the channel.
+    services.mGetDirectCount = [](ZozLayerElement& element, int) {
+        return SceneWithLayerElement(element, [](auto& typed, auto) { return typed.GetDirectArray().GetCount(); });
+    };
+    services.mGetDirectObjects = [](ZozLayerElement& element, int, ZozArray<ZozObject*>& objects) {
+        SceneWithLayerElement(element, [&objects](auto& typed, auto) {
+            auto& array = typed.GetDirectArray();
+            objects.Clear();
+            const int count = array.GetCount();
+            auto* items = array.GetLocked(ZozLayerElementArray::eReadLock);
+            for (int i = 0; items && i < count; ++i)
+                objects.Add(items[i]);
+            if (items)
+                array.Release(&items);
+        });
+    };
+    services.mFindDirect = [](ZozLayerElement& element, int, ZozObject* object) {
+        return SceneWithLayerElement(element, [object](auto& typed, auto selector) {
+            auto* item = ZozObjectAs<std::remove_pointer_t<decltype(selector)>>(object);
+            return item ? typed.GetDirectArray().Find(item) : -1;
+        });
+    };
+    services.mAddDirect = [](ZozLayerElement& element, int, ZozObject* object) {
+        return SceneWithLayerElement(element, [object](auto& typed, auto selector) {
+            auto* item = ZozObjectAs<std::remove_pointer_t<decltype(selector)>>(object);
+            return item ? typed.GetDirectArray().Add(item) : -1;
+        });
+    };
+    services.mClearDirect = [](ZozLayerElement& element, int) {
+        SceneWithLayerElement(element, [](auto& typed, auto) { typed.GetDirectArray().Clear(); });
+    };
+    services.mGetIndexCount = [](ZozLayerElement& element) {
+        return SceneWithLayerElement(element, [](auto& typed, auto) { return typed.GetIndexArray().GetCount(); });
+    };
+    services.mGetIndexAt = [](ZozLayerElement& element, int index) {
+        return SceneWithLayerElement(element,
+                                     [index](auto& typed, auto) { return typed.GetIndexArray().GetAt(index); });
+    };
+    services.mSetIndexAt = [](ZozLayerElement& element, int index, int value) {
+        SceneWithLayerElement(element,
+                              [index, value](auto& typed, auto) { typed.GetIndexArray().SetAt(index, value); });
+    };
+    services.mInsertIndexAt = [](ZozLayerElement& element, int index, int value) {
+        SceneWithLayerElement(element,
+                              [index, value](auto& typed, auto) { typed.GetIndexArray().InsertAt(index, value); });
+    };
+    services.mSetMaterialOwner = [](ZozLayerElement& element, ZozNodeAttribute* attribute, int instance) {
+        static_cast<ZozLayerElementMaterial&>(element).SetOwner(attribute ? SceneGeometryBaseOf(*attribute) : nullptr,
+                                                                instance);
+    };
+}
+
 // The legacy roll encoding on the animation of a character property, in every stack and layer of its scene.
 void CharacterInvertAnimation(ZozProperty& property, bool isBool)
 {
@@ -616,6 +834,7 @@ void ZozInstallServices()
     ZozServices<ZozXRefManagerServices>::Set(xref);
     ZozSceneServices scene;
     scene.mResetAnimStack = [](ZozAnimStack& stack, const ZozTakeInfo& take) { stack.Reset(&take); };
+    FillSceneUpperServices(scene);
     ZozServices<ZozSceneServices>::Set(scene);
     ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
     ZozServices<ZozPoseServices>::Set(PoseSkinServices());

@@ -334,6 +334,15 @@ public:
     bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
     void SetQuaternionInterpolation(EPivotSet set, EZozQuatInterpMode mode);
     EZozQuatInterpMode GetQuaternionInterpolation(EPivotSet set) const;
+    // The set of this node and of every descendant back to its defaults (rotation space for limit only keeps the
+    // pre- and post-rotation); a geometry shown by a node gets an identity pivot. Flags and states stay.
+    void ResetPivotSet(EPivotSet set);
+    // Moves the origin of every node below the root onto its rotation pivot (source set), compensating the
+    // children, the geometric translation, the clusters linked to the node, and a skinned geometry's clusters
+    // and bind-pose entries. offset is what the parent's move hands down.
+    void SetRotationPivotAsCenterRecursive(ZozVector4 offset);
+    // Every limit property of the node and its descendants off and at rest, then loaded into the transforms.
+    static void ResetLimitsRecursive(ZozNode* node);
     // Loads the set into the transform; the evaluator loads the source set back afterwards.
     void PivotSetToZedTransform(EPivotSet set);
     // The source set and the transform limits into the properties, and back; a load resets the destination set.

@@ -3,9 +3,15 @@
 // scaling only. A plain value of two doubles; the nine predefined units are
 // constant-initialised, so they are valid before any dynamic initialiser runs.
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
+
+class ZozAMatrix;
+class ZozAnimCurveNode;
+class ZozNode;
+class ZozScene;
 
 class ZozSystemUnit
 {
@@ -59,6 +65,31 @@ public:
     // Scale factors and multipliers each within 1e-6.
     bool operator==(const ZozSystemUnit& other) const;
     bool operator!=(const ZozSystemUnit& other) const { return !(*this == other); }
+
+    // Converts the scene from the unit of its global settings to this one and records both units there.
+    void ConvertScene(ZozScene* scene, const ConversionOptions& options = DefaultConversionOptions) const;
+    // For a scene whose top node is a root the root-node utility inserted: that root's scaling carries the
+    // conversion, the nodes below keep their transforms.
+    void ConvertScene(ZozScene* scene, ZozNode* zozRoot,
+                      const ConversionOptions& options = DefaultConversionOptions) const;
+    // The subtree under root, from sourceUnit to this unit; the settings are not touched.
+    void ConvertChildren(ZozNode* root, const ZozSystemUnit& sourceUnit,
+                         const ConversionOptions& options = DefaultConversionOptions) const;
+
+    // The steps of a conversion, each with the conversion factor F. Null entries in lists are skipped.
+    void ApplyMultiplier(ZozNode* root, bool subChildren) const;
+    void ConvertSTProperties(const ZozArray<ZozNode*>& nodes, double factor) const;
+    void ConvertSProperty(const ZozArray<ZozNode*>& nodes, double factor) const;
+    void ConvertAnimCurveNode(const ZozArray<ZozAnimCurveNode*>& curveNodes, double factor) const;
+    void AdjustPivots(ZozNode* node, double factor, const ZozAMatrix& originalLocal) const;
+    void AdjustPoses(ZozScene* scene, double factor) const;
+    void AdjustLimits(ZozNode* node, double factor) const;
+    void AdjustCluster(ZozNode* node, double factor) const;
+    void AdjustLightIntensity(ZozNode* node, double factor) const;
+    void AdjustPhotometricLightProperties(ZozNode* node, double factor) const;
+    void AdjustCameraClipPlanes(ZozNode* node, double factor) const;
+    void ConvertChildren(ZozNode* root, const ZozSystemUnit& sourceUnit, bool subChildrenOnly,
+                         const ConversionOptions& options) const;
 
 private:
     double mScaleFactor;
