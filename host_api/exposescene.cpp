@@ -1,0 +1,506 @@
+#include "host_api/exposescene.h"
+
+#include <cstring>
+
+#include "host_api/exposeanimationstack.h"
+#include "host_api/exposeblendshape.h"
+#include "host_api/exposeblendshapechannel.h"
+#include "host_api/exposenode.h"
+#include "host_api/exposeshape.h"
+#include "host_api/hostguard.h"
+#include "host_api/loadsave.h"
+#include "host_api/tolvane.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozshape.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozsystemunit.h"
+
+using namespace zudavi;
+
+namespace {
+
+// Whole-scene conversions that the scene graph provides once its deep axis conversion and unit conversion
+// exist; until then the step is refused with a line rather than skipped in silence.
+template <typename Axes> bool SceneTryDeepConvert(const Axes& axes, ZozScene* scene)
+{
+    if constexpr (requires { axes.DeepConvertScene(scene); }) {
+        axes.DeepConvertScene(scene);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+template <typename Unit> bool SceneTryUnitConvert(const Unit& unit, ZozScene* scene)
+{
+    if constexpr (requires { unit.ConvertScene(scene); }) {
+        unit.ConvertScene(scene);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+// Rotation orders of a character link before a deep conversion: the even codes 2 to 12 become 1 to 6.
+int SceneFixedLinkRotationOrder(int order)
+{
+    return order >= 2 && order <= 12 && order % 2 == 0 ? order / 2 : 0;
+}
+
+} // namespace
+
+ExposeScene::ExposeScene(bool redirectStdHandles) : _redirectStdHandles(redirectStdHandles)
+{
+    if (_redirectStdHandles)
+        StartCapture();
+}
+
+// The loading constructors delegate: once the plain one has run the object counts as constructed, so a throw
+// from the load runs the destructor, which frees the manager and ends the capture.
+ExposeScene::ExposeScene(ZozString path, bool redirectStdHandles) : ExposeScene(redirectStdHandles)
+{
+    InitializeSdkObjects(_sdkManager, _scene);
+    if (!LoadScene(_sdkManager, _scene, path.Buffer()))
+        Unload();
+}
+
+ExposeScene::ExposeScene(char* bytes, int length, bool redirectStdHandles) : ExposeScene(redirectStdHandles)
+{
+    InitializeSdkObjects(_sdkManager, _scene);
+    if (!LoadSceneFromMemory(_sdkManager, _scene, bytes, length))
+        Unload();
+}
+
+ExposeScene::ExposeScene(ZozScene* scene, bool redirectStdHandles, ZozManager* manager)
+    : ExposeScene(redirectStdHandles)
+{
+    _scene = scene;
+    _sdkManager = manager;
+}
+
+ExposeScene::~ExposeScene()
+{
+    FreeAllocatedNodes();
+    if (_sdkManager) {
+        DestroySdkObjects(_sdkManager, true);
+        _sdkManager = nullptr;
+        _scene = nullptr;
+    }
+    // A capture that runs ends here whatever the flag says now: the descriptors must not stay on the files.
+    CloseStdOutRedirection();
+    CloseStdErrRedirection();
+}
+
+void ExposeScene::Unload()
+{
+    std::printf("ExposeScene: An error occurred while loading the scene...\n");
+    ZozManager* manager = _sdkManager;
+    _sdkManager = nullptr;
+    _scene = nullptr;
+    DestroySdkObjects(manager, true);
+}
+
+void ExposeScene::RegisterExposeNode(ExposeBase* wrapper)
+{
+    _allocatedNodes.push_back(wrapper);
+}
+
+void ExposeScene::FreeAllocatedNodes()
+{
+    for (ExposeBase* wrapper : _allocatedNodes)
+        delete wrapper;
+    _allocatedNodes.clear();
+}
+
+void ExposeScene::AddNodeLookUp(ZozNode* node)
+{
+    if (node)
+        _nodeLookUp.emplace(node->GetUniqueID(), node);
+}
+
+ZozNode* ExposeScene::LocateNode(unsigned long long id) const
+{
+    auto found = _nodeLookUp.find(id);
+    return found == _nodeLookUp.end() ? nullptr : found->second;
+}
+
+ZozNode* ExposeScene::LocateNode(ZozNode* start, const char* name) const
+{
+    if (!start || !name)
+        return nullptr;
+    if (std::strcmp(start->GetName(), name) == 0)
+        return start;
+    int count = start->GetChildCount(false);
+    for (int i = 0; i < count; ++i) {
+        if (ZozNode* found = LocateNode(start->GetChild(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
+ZozNode* ExposeScene::LocateNode(ZozNode* start, unsigned long long id) const
+{
+    if (!start)
+        return nullptr;
+    if (start->GetUniqueID() == id)
+        return start;
+    int count = start->GetChildCount(false);
+    for (int i = 0; i < count; ++i) {
+        if (ZozNode* found = LocateNode(start->GetChild(i), id))
+            return found;
+    }
+    return nullptr;
+}
+
+void ExposeScene::FixForDeepConvertScene()
+{
+    if (!_scene)
+        return;
+    int characters = _scene->GetCharacterCount();
+    for (int c = 0; c < characters; ++c) {
+        ZozCharacter* character = _scene->GetCharacter(c);
+        if (!character)
+            continue;
+        for (int id = 0; id < ZozCharacter::sNodeIdCount; ++id) {
+            ZozCharacterLink link;
+            if (!character->GetCharacterLink(ZozCharacter::ENodeId(id), &link))
+                continue;
+            link.mRotationOrder = SceneFixedLinkRotationOrder(link.mRotationOrder);
+            character->SetCharacterLink(ZozCharacter::ENodeId(id), link, true);
+        }
+    }
+}
+
+ExposeNode* ExposeScene::GetRootNode()
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetRootNode _scene is null\n");
+        return nullptr;
+    }
+    return new ExposeNode(this, _scene->GetRootNode());
+}
+
+int ExposeScene::GetNumberOfAnimationStacks() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetNumberOfAnimationStacks _scene is null\n");
+        return 0;
+    }
+    return _scene->mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(ZozAnimStack::ClassId));
+}
+
+ExposeAnimationStack* ExposeScene::GetAnimationStackAtIndex(int index)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetAnimationStackAtIndex _scene is null\n");
+        return nullptr;
+    }
+    ZozObject* stack = _scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozAnimStack::ClassId), index);
+    return new ExposeAnimationStack(this, static_cast<ZozAnimStack*>(stack));
+}
+
+int ExposeScene::GetUpVector() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetUpVector _scene is null\n");
+        return -1;
+    }
+    int sign = 0;
+    return int(_scene->GetGlobalSettings()->GetAxisSystem().GetUpVector(sign));
+}
+
+int ExposeScene::GetFrontVector() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetFrontVector _scene is null\n");
+        return -1;
+    }
+    int sign = 0;
+    return int(_scene->GetGlobalSettings()->GetAxisSystem().GetFrontVector(sign));
+}
+
+int ExposeScene::GetCoordSystem() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetCoordSystem _scene is null\n");
+        return -1;
+    }
+    return int(_scene->GetGlobalSettings()->GetAxisSystem().GetCoorSystem());
+}
+
+void ExposeScene::SetUnitScaleToCm()
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::SetUnitScaleToCm _scene is null\n");
+        return;
+    }
+    if (!SceneTryUnitConvert(ZozSystemUnit::cm, _scene))
+        std::printf("ERROR: ExposeScene::SetUnitScaleToCm unit conversion is not available\n");
+}
+
+float ExposeScene::GetUnitScalingFactor() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetUnitScalingFactor _scene is null\n");
+        return 0.0f;
+    }
+    return float(_scene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor());
+}
+
+void ExposeScene::SetLeftHandAxisSystem()
+{
+    SetAxisSystem(2, 2, 1, true);
+}
+
+void ExposeScene::SetAxisSystem(int upVector, int frontVector, int coordSystem, bool deep)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::SetAxisSystem _scene is null\n");
+        return;
+    }
+    ZozAxisSystem axes{static_cast<ZozAxisSystem::EUpVector>(upVector),
+                       static_cast<ZozAxisSystem::EFrontVector>(frontVector),
+                       static_cast<ZozAxisSystem::ECoordSystem>(coordSystem)};
+    if (!deep) {
+        axes.ConvertScene(_scene);
+        return;
+    }
+    FixForDeepConvertScene();
+    if (!SceneTryDeepConvert(axes, _scene))
+        std::printf("ERROR: ExposeScene::SetAxisSystem deep conversion is not available\n");
+}
+
+int ExposeScene::GetOriginalUpAxis() const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::GetOriginalUpAxis _scene is null\n");
+        return -1;
+    }
+    int axis = _scene->GetGlobalSettings()->GetOriginalUpAxis();
+    return axis >= 0 && axis <= 2 ? axis : -1;
+}
+
+ExposeNode* ExposeScene::FindNodeWithName(const char* name)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::FindNodeWithName _scene is null\n");
+        return nullptr;
+    }
+    ZozNode* node = LocateNode(_scene->GetRootNode(), name);
+    return node ? new ExposeNode(this, node) : nullptr;
+}
+
+ExposeNode* ExposeScene::FindNodeWithId(unsigned long long id)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::FindNodeWithId _scene is null\n");
+        return nullptr;
+    }
+    ZozNode* node = LocateNode(_scene->GetRootNode(), id);
+    return node ? new ExposeNode(this, node) : nullptr;
+}
+
+ExposeShape* ExposeScene::CreateShape(const char* name)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::Create _scene is null\n");
+        return nullptr;
+    }
+    ZozShape* shape = ZozShape::Create(_scene, name ? name : "");
+    if (!shape) {
+        std::printf("ERROR: ExposeScene::Create shape is null\n");
+        return nullptr;
+    }
+    return new ExposeShape(this, shape);
+}
+
+ExposeBlendshape* ExposeScene::CreateBlendShape(const char* name)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::CreateBlendShape _scene is null\n");
+        return nullptr;
+    }
+    ZozBlendShape* blendShape = ZozBlendShape::Create(_scene, name ? name : "");
+    if (!blendShape) {
+        std::printf("ERROR: ExposeScene::CreateBlendShape blendShape is null\n");
+        return nullptr;
+    }
+    return new ExposeBlendshape(this, blendShape);
+}
+
+ExposeBlendshapeChannel* ExposeScene::CreateBlendshapeChannel(const char* name)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::CreateBlendshapeChannel _scene is null\n");
+        return nullptr;
+    }
+    ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(_scene, name ? name : "");
+    if (!channel) {
+        std::printf("ERROR: ExposeScene::CreateBlendshapeChannel blendShapeChannel is null\n");
+        return nullptr;
+    }
+    return new ExposeBlendshapeChannel(this, channel);
+}
+
+bool ExposeScene::RemoveNode(unsigned long long id)
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::RemoveNode _scene is null\n");
+        return false;
+    }
+    ZozNode* node = LocateNode(id);
+    return node ? _scene->RemoveNode(node) : false;
+}
+
+// The C functions: each forwards to one method behind the exception barrier.
+
+extern "C" {
+
+ExposeScene* ExposeScene_LoadZozFromFile(const char* path, bool redirectStdHandles)
+{
+    return TolvaneGuarded("ExposeScene_LoadZozFromFile", static_cast<ExposeScene*>(nullptr), [&] {
+        return new ExposeScene(ZozString(path ? path : ""), TolvaneBoolArg(redirectStdHandles));
+    });
+}
+
+ExposeScene* ExposeScene_LoadZozFromBytes(char* bytes, int length, bool redirectStdHandles)
+{
+    return TolvaneGuarded("ExposeScene_LoadZozFromBytes", static_cast<ExposeScene*>(nullptr),
+                          [&] { return new ExposeScene(bytes, length, TolvaneBoolArg(redirectStdHandles)); });
+}
+
+bool ExposeScene_IsSceneValid(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_IsSceneValid", false, [&] { return scene->GetIsValid(); });
+}
+
+void ExposeScene_Destroy(ExposeScene* scene)
+{
+    TolvaneGuardedVoid("ExposeScene_Destroy", [&] { delete scene; });
+}
+
+ExposeNode* ExposeScene_GetRootNode(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetRootNode", static_cast<ExposeNode*>(nullptr),
+                          [&] { return scene->GetRootNode(); });
+}
+
+int ExposeScene_GetNumberOfAnimationStacks(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetNumberOfAnimationStacks", 0,
+                          [&] { return scene->GetNumberOfAnimationStacks(); });
+}
+
+ExposeAnimationStack* ExposeScene_GetAnimationStackAtIndex(ExposeScene* scene, int index)
+{
+    return TolvaneGuarded("ExposeScene_GetAnimationStackAtIndex", static_cast<ExposeAnimationStack*>(nullptr),
+                          [&] { return scene->GetAnimationStackAtIndex(index); });
+}
+
+int ExposeScene_GetUpVector(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetUpVector", -1, [&] { return scene->GetUpVector(); });
+}
+
+int ExposeScene_GetFrontVector(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetFrontVector", -1, [&] { return scene->GetFrontVector(); });
+}
+
+int ExposeScene_GetCoordSystem(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetCoordSystem", -1, [&] { return scene->GetCoordSystem(); });
+}
+
+void ExposeScene_SetUnitScaleToCm(ExposeScene* scene)
+{
+    TolvaneGuardedVoid("ExposeScene_SetUnitScaleToCm", [&] { scene->SetUnitScaleToCm(); });
+}
+
+float ExposeScene_GetUnitScalingFactor(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetUnitScalingFactor", 0.0f, [&] { return scene->GetUnitScalingFactor(); });
+}
+
+void ExposeScene_SetLeftHandAxisSystem(ExposeScene* scene)
+{
+    TolvaneGuardedVoid("ExposeScene_SetLeftHandAxisSystem", [&] { scene->SetLeftHandAxisSystem(); });
+}
+
+void ExposeScene_SetAxisSystem(ExposeScene* scene, int upVector, int frontVector, int coordSystem, bool deep)
+{
+    TolvaneGuardedVoid("ExposeScene_SetAxisSystem",
+                       [&] { scene->SetAxisSystem(upVector, frontVector, coordSystem, TolvaneBoolArg(deep)); });
+}
+
+int ExposeScene_GetOriginalUpAxis(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetOriginalUpAxis", -1, [&] { return scene->GetOriginalUpAxis(); });
+}
+
+ExposeNode* ExposeScene_FindNodeWithName(ExposeScene* scene, char* name)
+{
+    return TolvaneGuarded("ExposeScene_FindNodeWithName", static_cast<ExposeNode*>(nullptr),
+                          [&] { return scene->FindNodeWithName(name); });
+}
+
+ExposeNode* ExposeScene_FindNodeWithId(ExposeScene* scene, unsigned long long id)
+{
+    return TolvaneGuarded("ExposeScene_FindNodeWithId", static_cast<ExposeNode*>(nullptr),
+                          [&] { return scene->FindNodeWithId(id); });
+}
+
+ExposeShape* ExposeScene_CreateShape(ExposeScene* scene, char* name)
+{
+    return TolvaneGuarded("ExposeScene_CreateShape", static_cast<ExposeShape*>(nullptr),
+                          [&] { return scene->CreateShape(name); });
+}
+
+ExposeBlendshape* ExposeScene_CreateBlendShape(ExposeScene* scene, char* name)
+{
+    return TolvaneGuarded("ExposeScene_CreateBlendShape", static_cast<ExposeBlendshape*>(nullptr),
+                          [&] { return scene->CreateBlendShape(name); });
+}
+
+ExposeBlendshapeChannel* ExposeScene_CreateBlendshapeChannel(ExposeScene* scene, char* name)
+{
+    return TolvaneGuarded("ExposeScene_CreateBlendshapeChannel", static_cast<ExposeBlendshapeChannel*>(nullptr),
+                          [&] { return scene->CreateBlendshapeChannel(name); });
+}
+
+bool ExposeScene_RemoveNode(ExposeScene* scene, unsigned long long id)
+{
+    return TolvaneGuarded("ExposeScene_RemoveNode", false, [&] { return scene->RemoveNode(id); });
+}
+
+int ExposeScene_GetOutputFileBufferSize(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetOutputFileBufferSize", 0, [&] { return scene->GetOutputFileBufferSize(); });
+}
+
+void ExposeScene_CopyOutputFileToBuffer(ExposeScene* scene, char* buffer, int size)
+{
+    TolvaneGuardedVoid("ExposeScene_CopyOutputFileToBuffer", [&] { scene->CopyOutputFileToBuffer(buffer, size); });
+}
+
+int ExposeScene_GetErrorOutputFileBufferSize(ExposeScene* scene)
+{
+    return TolvaneGuarded("ExposeScene_GetErrorOutputFileBufferSize", 0,
+                          [&] { return scene->GetErrorOutputFileBufferSize(); });
+}
+
+void ExposeScene_CopyErrorOutputFileToBuffer(ExposeScene* scene, char* buffer, int size)
+{
+    TolvaneGuardedVoid("ExposeScene_CopyErrorOutputFileToBuffer",
+                       [&] { scene->CopyErrorOutputFileToBuffer(buffer, size); });
+}
+
+} // extern "C"

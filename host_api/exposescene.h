@@ -1,0 +1,106 @@
+#pragma once
+// The host's handle on one scene: the manager and scene it owns (or, for the builder, shares), every wrapper
+// it handed out, the builder's lookup from unique id to node, and the optional capture of standard output and
+// standard error into two files in the current folder.
+
+#include <cstdio>
+#include <list>
+#include <map>
+
+#include "zudavi/base/zozstring.h"
+
+namespace zudavi {
+class ZozManager;
+class ZozScene;
+class ZozNode;
+} // namespace zudavi
+
+class ExposeBase;
+class ExposeNode;
+class ExposeAnimationStack;
+class ExposeShape;
+class ExposeBlendshape;
+class ExposeBlendshapeChannel;
+
+class ExposeScene
+{
+public:
+    // Both loads leave an invalid handle (no manager, no scene) when the load fails.
+    ExposeScene(zudavi::ZozString path, bool redirectStdHandles);
+    ExposeScene(char* bytes, int length, bool redirectStdHandles);
+    // Around a scene made elsewhere (the builder's); nothing is loaded.
+    ExposeScene(zudavi::ZozScene* scene, bool redirectStdHandles, zudavi::ZozManager* manager);
+    // Frees the wrappers, then the manager with its scene, then ends capture.
+    virtual ~ExposeScene();
+    ExposeScene(const ExposeScene&) = delete;
+    ExposeScene& operator=(const ExposeScene&) = delete;
+
+    void RegisterExposeNode(ExposeBase* wrapper);
+    void FreeAllocatedNodes();
+    zudavi::ZozScene* GetScene() const { return _scene; }
+    zudavi::ZozManager* GetSDKManager() const { return _sdkManager; }
+    bool GetIsValid() const { return _sdkManager != nullptr; }
+    int GetAllocatedNodeCount() const { return int(_allocatedNodes.size()); }
+
+    void AddNodeLookUp(zudavi::ZozNode* node);
+    zudavi::ZozNode* LocateNode(unsigned long long id) const;
+    // Depth-first from start, start itself first, children in index order; the first match wins.
+    zudavi::ZozNode* LocateNode(zudavi::ZozNode* start, const char* name) const;
+    zudavi::ZozNode* LocateNode(zudavi::ZozNode* start, unsigned long long id) const;
+    void FixForDeepConvertScene();
+
+    ExposeNode* GetRootNode();
+    int GetNumberOfAnimationStacks() const;
+    ExposeAnimationStack* GetAnimationStackAtIndex(int index);
+    int GetUpVector() const;
+    int GetFrontVector() const;
+    int GetCoordSystem() const;
+    void SetUnitScaleToCm();
+    float GetUnitScalingFactor() const;
+    void SetLeftHandAxisSystem();
+    void SetAxisSystem(int upVector, int frontVector, int coordSystem, bool deep);
+    int GetOriginalUpAxis() const;
+    ExposeNode* FindNodeWithName(const char* name);
+    ExposeNode* FindNodeWithId(unsigned long long id);
+    ExposeShape* CreateShape(const char* name);
+    ExposeBlendshape* CreateBlendShape(const char* name);
+    ExposeBlendshapeChannel* CreateBlendshapeChannel(const char* name);
+    // Only nodes in the builder's lookup are found; the node is disconnected from the scene, nothing more.
+    bool RemoveNode(unsigned long long id);
+
+    // Capture. Handles share one capture per stream: descriptors 1 and 2 come back when the last handle ends
+    // it, in whatever order the handles go.
+    bool OpenStdOutRedirection();
+    bool OpenStdErrRedirection();
+    void CloseStdOutRedirection();
+    void CloseStdErrRedirection();
+    void ClearStdOutFile();
+    void ClearStdErrFile();
+    void SetRedirectStdHandles(bool redirect) { _redirectStdHandles = redirect; }
+    bool GetRedirectStdHandles() const { return _redirectStdHandles; }
+    // Flushes the stream first; -1 for no capture running.
+    int GetOutputFileBufferSize();
+    int GetErrorOutputFileBufferSize();
+    // Copies at most size bytes from the start, no terminator, then empties the file.
+    void CopyOutputFileToBuffer(char* buffer, int size);
+    void CopyErrorOutputFileToBuffer(char* buffer, int size);
+    static int GetFileSize(FILE* file);
+    static void CopyFileToBuffer(FILE* file, char* buffer, int size);
+
+private:
+    explicit ExposeScene(bool redirectStdHandles);
+    void StartCapture();
+    void Unload();
+
+    bool _redirectStdHandles = false;
+    int _savedStdOut = -1;
+    FILE* _stdOutFile = nullptr;
+    const char* _stdOutPath = "tolvane_stdout_redirection.txt";
+    int _savedStdErr = -1;
+    FILE* _stdErrFile = nullptr;
+    const char* _stdErrPath = "tolvane_stderr_redirection.txt";
+    zudavi::ZozScene* _scene = nullptr;
+    zudavi::ZozManager* _sdkManager = nullptr;
+    std::map<unsigned long long, zudavi::ZozNode*> _nodeLookUp;
+    std::list<ExposeBase*> _allocatedNodes;
+};

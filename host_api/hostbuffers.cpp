@@ -1,0 +1,41 @@
+#include "host_api/hostbuffers.h"
+
+#include <cstring>
+#include <type_traits>
+
+// The engine's vectors are their doubles and nothing else, so a run of them is already the host layout.
+static_assert(sizeof(zudavi::ZozVector4) == 4 * sizeof(double) && std::is_trivially_copyable_v<zudavi::ZozVector4>);
+static_assert(sizeof(zudavi::ZozVector2) == 2 * sizeof(double) && std::is_trivially_copyable_v<zudavi::ZozVector2>);
+
+void HostCopyVectors(double* out, const zudavi::ZozVector4* items, int count)
+{
+    if (!out || !items || count <= 0)
+        return;
+    std::memcpy(out, items, size_t(count) * sizeof(zudavi::ZozVector4));
+}
+
+void HostCopyUVs(double* out, const zudavi::ZozVector2* items, int count)
+{
+    if (!out || !items || count <= 0)
+        return;
+    std::memcpy(out, items, size_t(count) * sizeof(zudavi::ZozVector2));
+}
+
+void HostCopyKeys(long long* times, float* values, signed char* interpolations, const HostKey* keys, int count)
+{
+    if (!keys || count <= 0)
+        return;
+    // One pass per array keeps each loop a plain stream the compiler can vectorise.
+    if (times) {
+        for (int i = 0; i < count; ++i)
+            times[i] = HostKeyMilliseconds(keys[i].mTicks);
+    }
+    if (values) {
+        for (int i = 0; i < count; ++i)
+            values[i] = keys[i].mValue;
+    }
+    if (interpolations) {
+        for (int i = 0; i < count; ++i)
+            interpolations[i] = static_cast<signed char>(keys[i].mInterpolation);
+    }
+}

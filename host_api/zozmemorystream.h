@@ -1,0 +1,66 @@
+#pragma once
+// A read-only stream over a private copy of an ZOZ file held in memory, through which the importer reads a
+// host's byte buffer. The constructor copies the host's bytes, so the host may release them at once; every
+// Open starts a fresh cursor over a second copy at position 0.
+
+#include "zudavi/base/zozstream.h"
+
+namespace zudavi {
+class ZozManager;
+}
+
+class ByteStream
+{
+public:
+    // Copies size bytes (none for a size of 0 or less).
+    ByteStream(const char* data, long size);
+    ~ByteStream();
+    ByteStream(const ByteStream&) = delete;
+    ByteStream& operator=(const ByteStream&) = delete;
+
+    long GetPosition() const { return _position; }
+    long Size() const { return _size; }
+    // Any value: past the end reads nothing, and so does a negative position.
+    void SetPosition(long position) { _position = position; }
+    // Copies up to count bytes from the position and advances by the number copied.
+    int Read(void* buffer, int count);
+
+private:
+    long _position = 0;
+    char* _data = nullptr;
+    long _size = 0;
+};
+
+class ZozMemoryStream : public zudavi::ZozStream
+{
+public:
+    // The reader id is the registry's for "ZOZ (*.zoz)", -1 without one.
+    ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length);
+    ~ZozMemoryStream() override;
+    ZozMemoryStream(const ZozMemoryStream&) = delete;
+    ZozMemoryStream& operator=(const ZozMemoryStream&) = delete;
+
+    // Open from construction on: the bytes exist from then.
+    EState GetState() override;
+    bool Open(void* streamData) override;
+    bool Close() override;
+    bool Flush() override { return true; }
+    int Write(const void* data, int size) override;
+    int Read(void* buffer, int size) const override;
+    int GetReaderID() const override { return _readerId; }
+    int GetWriterID() const override { return _writerId; }
+    // Positions are not limited to the bytes; sums that leave the 64-bit range stop at its ends.
+    void Seek(const long long& offset, const zudavi::ZozFile::ESeekPos& origin) override;
+    long GetPosition() const override;
+    void SetPosition(long position) override;
+    // 0 while open, 1 while closed.
+    int GetError() const override { return _cursor ? 0 : 1; }
+    void ClearError() override {}
+
+private:
+    ByteStream* _cursor = nullptr;
+    int _length = 0;
+    char* _data = nullptr;
+    int _readerId = -1;
+    int _writerId = -1;
+};

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The shared library exports exactly the functions of its header (toolchain symbols, which begin with an
+# underscore, aside), and dlsym finds each of them.
+#   exports_check.sh <tolvane.h> <libtolvane.so> <dlsym_check>
+set -euo pipefail
+. "$(dirname "$0")/header_functions.sh"
+header=$1 library=$2 checker=$3
+expected=$(header_functions "$header")
+exported=$(nm -D --defined-only "$library" | awk '{print $NF}' | grep -v '^_' | sort)
+if [ "$expected" != "$exported" ]; then
+    echo "exports differ from the header (< header, > library):"
+    diff <(echo "$expected") <(echo "$exported") || true
+    exit 1
+fi
+echo "$(echo "$expected" | wc -l) functions exported, as declared"
+# shellcheck disable=SC2086
+"$checker" "$library" $expected
