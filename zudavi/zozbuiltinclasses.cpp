@@ -43,6 +43,7 @@
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryaxisconversion.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
@@ -488,6 +489,37 @@ ZozAxisSystemServices AxisSystemSkinServices()
             }
         }
     };
+    // The deep conversion's geometry steps; each leaves an object of another class alone.
+    services.mDeepConvertGeometryBase = [](ZozNodeAttribute& attribute, const ZozConversionMatrix& conversion,
+                                           bool skipControlPoints) {
+        if (attribute.GetClassId().Is(ZozGeometryBase::ClassId))
+            ZozGeometryAxisConversion::DeepConvertGeometryBase(static_cast<ZozGeometryBase&>(attribute), conversion,
+                                                               skipControlPoints);
+    };
+    services.mDeepConvertGeometry = [](ZozNodeAttribute& attribute, const ZozConversionMatrix& conversion,
+                                       bool skipControlPoints) {
+        if (attribute.GetClassId().Is(ZozGeometry::ClassId))
+            ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion,
+                                                           skipControlPoints);
+    };
+    services.mChangeMeshWindingOrder = [](ZozNodeAttribute& attribute) {
+        if (attribute.GetClassId().Is(ZozMesh::ClassId))
+            ZozGeometryAxisConversion::ChangeMeshWindingOrder(static_cast<ZozMesh&>(attribute));
+    };
+    services.mChangeShapeNormalWindingOrder = [](ZozNodeAttribute& attribute) {
+        if (attribute.GetClassId().Is(ZozShape::ClassId))
+            ZozGeometryAxisConversion::ChangeShapeNormalWindingOrder(static_cast<ZozShape&>(attribute));
+    };
+    services.mCheckDirectArrays = [](ZozNodeAttribute& attribute, bool windingChanges) {
+        if (attribute.GetClassId().Is(ZozGeometryBase::ClassId))
+            ZozGeometryAxisConversion::CheckDirectArrays(static_cast<ZozGeometryBase&>(attribute), windingChanges);
+    };
+    services.mDeepConvertCluster = [](ZozObject& object, const ZozConversionMatrix& conversion) {
+        if (object.GetClassId().Is(ZozCluster::ClassId))
+            ZozGeometryAxisConversion::DeepConvertCluster(static_cast<ZozCluster&>(object), conversion);
+    };
+    // mGetNurbsCurveDimension stays null until NURBS curves carry their dimension; until then the deep
+    // conversion leaves every NURBS curve as it is.
     return services;
 }
 

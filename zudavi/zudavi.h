@@ -149,6 +149,7 @@
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryaxisconversion.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"

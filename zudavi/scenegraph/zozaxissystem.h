@@ -8,8 +8,11 @@
 
 namespace zudavi {
 
+class ZozConversionMatrix;
 class ZozGlobalSettings;
 class ZozNode;
+class ZozNodeAttribute;
+class ZozObject;
 class ZozObjectsContainer;
 class ZozScene;
 
@@ -21,6 +24,28 @@ struct ZozAxisSystemServices
     // For each skin of the node's geometry and each of its clusters, in order: the transform, transform-link
     // and transform-associate-model matrices M become conversion x M. The transform-parent matrix stays.
     void (*mConvertSkinClusters)(ZozNode& node, const ZozMatrix& conversion) = nullptr;
+
+    // The deep conversion's geometry steps. Each checks the class of what it is given and leaves any other
+    // object alone; a layer element that lacks the direct array a step needs raises std::runtime_error
+    // "ZozLayerElementArrayTemplate - mDirectArray is NULL".
+    // A geometry base (shape or geometry): control points unless skipped, bounding box, normals, tangents and
+    // binormals.
+    void (*mDeepConvertGeometryBase)(ZozNodeAttribute& geometry, const ZozConversionMatrix& conversion,
+                                     bool skipControlPoints) = nullptr;
+    // A geometry: the geometry-base step, then its pivot.
+    void (*mDeepConvertGeometry)(ZozNodeAttribute& geometry, const ZozConversionMatrix& conversion,
+                                 bool skipControlPoints) = nullptr;
+    // A mesh: every polygon's corners and by-polygon-vertex elements reversed behind the first corner.
+    void (*mChangeMeshWindingOrder)(ZozNodeAttribute& mesh) = nullptr;
+    // A shape: its by-polygon-vertex normals reversed along the polygons of its base mesh.
+    void (*mChangeShapeNormalWindingOrder)(ZozNodeAttribute& shape) = nullptr;
+    // Raises the error above when the geometry steps would meet an element without its direct array;
+    // windingChanges adds the arrays the mesh winding change reorders. Changes nothing.
+    void (*mCheckDirectArrays)(ZozNodeAttribute& geometry, bool windingChanges) = nullptr;
+    // A cluster: its transform, transform-link, transform-associate-model and transform-parent matrices.
+    void (*mDeepConvertCluster)(ZozObject& cluster, const ZozConversionMatrix& conversion) = nullptr;
+    // The dimension of a NURBS curve, 2 or 3. While null the deep conversion leaves NURBS curves alone.
+    int (*mGetNurbsCurveDimension)(ZozNodeAttribute& curve) = nullptr;
 };
 
 class ZozAxisSystem
@@ -86,6 +111,14 @@ public:
     void ConvertScene(ZozScene* scene, ZozNode* rootNode) const;
     // Only the hierarchy step: neither poses nor global settings change.
     void ConvertChildren(ZozNode* node, const ZozAxisSystem& source) const;
+
+    // The deep conversion toward this system: every object connected to the scene, directly or through
+    // others, is rewritten in this system's axes (nodes with pivots, limits and animation, attributes,
+    // geometry with winding, poses, constraints, characters, clusters). The settings record this system before
+    // any object changes. Nothing happens for a null scene or when the settings already report this system.
+    // A geometry element without the direct array the conversion needs raises std::runtime_error before
+    // anything changes.
+    void DeepConvertScene(ZozScene* scene) const;
 
     // The six numbers as the settings and files store them: axis indices 0 X, 1 Y, 2 Z and signs.
     int GetUpAxis() const { return mUpAxis; }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace zudavi {
@@ -378,15 +379,21 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
 
     if (!services.mKeyGetCount || !services.mKeyGetTime || !services.mEvaluate || !services.mSetLinearKey)
         return;
+    // Each curve's keys come in time order: the union is a merge of three sorted runs. A run found out of order
+    // is sorted first, so the union never depends on it.
     std::vector<int64_t> times;
     for (ZozAnimCurve* curve : curves) {
         if (!curve)
             continue;
+        const size_t begin = times.size();
         const int count = services.mKeyGetCount(*curve);
         for (int i = 0; i < count; ++i)
             times.push_back(services.mKeyGetTime(*curve, i).Get());
+        const auto runBegin = times.begin() + std::ptrdiff_t(begin);
+        if (!std::is_sorted(runBegin, times.end()))
+            std::sort(runBegin, times.end());
+        std::inplace_merge(times.begin(), runBegin, times.end());
     }
-    std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
 
     for (int64_t tick : times) {

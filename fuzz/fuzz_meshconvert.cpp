@@ -1,0 +1,129 @@
+// Bytes shape a mesh and a blend-shape target for a deep axis conversion that changes handedness: a point
+// count, a polygon count with each polygon's size and corners, then per layer element its kind, mapping mode,
+// reference mode and the lengths of its direct and index arrays, any of which may disagree with the polygons.
+// The conversion reorders every fitting span and must stay inside every array.
+#include <cstdint>
+#include <stdexcept>
+
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+namespace {
+
+struct MeshConvertBytes
+{
+    const uint8_t* mData;
+    size_t mSize;
+    size_t mAt = 0;
+    // Zero once the bytes run out.
+    int Next() { return mAt < mSize ? mData[mAt++] : 0; }
+};
+
+template <typename Element, typename Value>
+void MeshConvertFill(Element* element, MeshConvertBytes& bytes, const Value& value)
+{
+    if (!element)
+        return;
+    const int mapping = bytes.Next() % 6;
+    element->SetMappingMode(zudavi::ZozLayerElement::EMappingMode(mapping));
+    element->SetReferenceMode(zudavi::ZozLayerElement::EReferenceMode(bytes.Next() % 3));
+    const int direct = bytes.Next() % 48;
+    const int index = bytes.Next() % 48;
+    for (int i = 0; i < direct; ++i)
+        element->GetDirectArray().Add(value);
+    for (int i = 0; i < index; ++i)
+        element->GetIndexArray().Add(bytes.Next() % 50 - 2);
+}
+
+void MeshConvertElements(zudavi::ZozGeometryBase& geometry, MeshConvertBytes& bytes)
+{
+    const int elements = bytes.Next() % 8;
+    for (int e = 0; e < elements; ++e) {
+        switch (bytes.Next() % 7) {
+        case 0:
+            MeshConvertFill(geometry.CreateElementNormal(), bytes, zudavi::ZozVector4(1, 2, 3, 0));
+            break;
+        case 1:
+            MeshConvertFill(geometry.CreateElementTangent(), bytes, zudavi::ZozVector4(0, 1, 0, 0));
+            break;
+        case 2:
+            MeshConvertFill(
+                geometry.CreateElementUV(e % 2 ? "uv" : "emissive", e % 2 ? zudavi::ZozLayerElement::eTextureDiffuse
+                                                                          : zudavi::ZozLayerElement::eTextureEmissive),
+                bytes, zudavi::ZozVector2(0.5, 0.25));
+            break;
+        case 3:
+            MeshConvertFill(geometry.CreateElementVertexColor(), bytes, zudavi::ZozColor(1, 0, 0, 1));
+            break;
+        case 4:
+            MeshConvertFill(geometry.CreateElementSmoothing(), bytes, 1);
+            break;
+        case 5:
+            MeshConvertFill(geometry.CreateElementEdgeCrease(), bytes, 0.5);
+            break;
+        default:
+            MeshConvertFill(geometry.CreateElementVisibility(), bytes, true);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static zudavi::ZozManager* manager = zudavi::ZozManager::Create();
+    MeshConvertBytes bytes{data, size};
+    zudavi::ZozScene* scene = zudavi::ZozScene::Create(manager, "fuzz");
+    scene->GetGlobalSettings()->SetAxisSystem(zudavi::ZozAxisSystem::OpenGL);
+    zudavi::ZozNode* node = zudavi::ZozNode::Create(scene, "node");
+    scene->GetRootNode()->AddChild(node);
+    zudavi::ZozMesh* mesh = zudavi::ZozMesh::Create(manager, "mesh");
+    node->SetNodeAttribute(mesh);
+
+    const int points = bytes.Next() % 32;
+    mesh->InitControlPoints(points);
+    for (int i = 0; i < points; ++i)
+        mesh->SetControlPointAt(zudavi::ZozVector4(i, i % 3, i % 5, 1), i);
+    const int polygons = bytes.Next() % 16;
+    for (int p = 0; p < polygons; ++p) {
+        const int corners = bytes.Next() % 9;
+        mesh->BeginPolygon();
+        for (int c = 0; c < corners; ++c)
+            mesh->AddPolygon(bytes.Next() % 40 - 4);
+        mesh->EndPolygon();
+    }
+    MeshConvertElements(*mesh, bytes);
+
+    zudavi::ZozBlendShape* blend = zudavi::ZozBlendShape::Create(manager, "blend");
+    zudavi::ZozBlendShapeChannel* channel = zudavi::ZozBlendShapeChannel::Create(manager, "channel");
+    zudavi::ZozShape* shape = zudavi::ZozShape::Create(manager, "shape");
+    mesh->AddDeformer(blend);
+    blend->AddBlendShapeChannel(channel);
+    channel->AddTargetShape(shape);
+    shape->InitControlPoints(bytes.Next() % 8);
+    MeshConvertElements(*shape, bytes);
+
+    try {
+        zudavi::ZozAxisSystem::DirectX.DeepConvertScene(scene);
+    } catch (const std::runtime_error&) {
+        // A missing direct array is reported this way; the elements made here always have theirs.
+    }
+
+    shape->Destroy();
+    channel->Destroy();
+    blend->Destroy();
+    mesh->Destroy();
+    node->Destroy();
+    scene->Destroy();
+    return 0;
+}
