@@ -82,8 +82,9 @@ void MeshConvertElements(zudavi::ZozGeometryBase& geometry, MeshConvertBytes& by
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static zudavi::ZozManager* manager = zudavi::ZozManager::Create();
+    // One scene for every input: making a scene is far dearer than the conversion under test.
+    static zudavi::ZozScene* scene = zudavi::ZozScene::Create(manager, "fuzz");
     MeshConvertBytes bytes{data, size};
-    zudavi::ZozScene* scene = zudavi::ZozScene::Create(manager, "fuzz");
     scene->GetGlobalSettings()->SetAxisSystem(zudavi::ZozAxisSystem::OpenGL);
     zudavi::ZozNode* node = zudavi::ZozNode::Create(scene, "node");
     scene->GetRootNode()->AddChild(node);
@@ -124,6 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     blend->Destroy();
     mesh->Destroy();
     node->Destroy();
-    scene->Destroy();
     return 0;
 }

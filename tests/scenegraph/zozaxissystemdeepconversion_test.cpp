@@ -6,6 +6,7 @@
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozlayerelementuserdata.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
@@ -180,6 +181,35 @@ TEST_F(DeepAxisConversion, NodeTransformPivotsOrdersAndLimits)
     // A second conversion to the same system does nothing.
     AS::OpenGL.DeepConvertScene(mScene);
     ExpectXYZ(node->LclTranslation.Get(), 1, 3, -2, "translation again");
+}
+
+TEST_F(DeepAxisConversion, PivotVectorsAreWrittenOnlyWhenTheyChange)
+{
+    From(AS::VomadiYUp);
+    ZozNode* plain = Node("plain");
+    plain->SetRotationActive(true);
+    ZozNode* odd = Node("odd");
+    odd->SetRotationActive(true);
+    const double nan = std::nan("");
+    odd->SetRotationPivot(ZozNode::eDestinationPivotSet, ZozVector4(nan, 1, 2));
+
+    AS::VomadiZUp.DeepConvertScene(mScene);
+
+    // Zero vectors and unit scalings convert to themselves, so the never-written vectors stay absent.
+    for (int set = 0; set < 2; ++set) {
+        const ZozNode::Pivot* pivot = plain->GetPivots().mPivotSet[set].get();
+        if (!pivot)
+            continue;
+        EXPECT_FALSE(pivot->mRotationOffset || pivot->mRotationPivot || pivot->mScalingOffset || pivot->mScalingPivot ||
+                     pivot->mGeometricTranslation || pivot->mGeometricScaling || pivot->mPreRotation ||
+                     pivot->mPostRotation || pivot->mGeometricRotation)
+            << "set " << set;
+    }
+    // A NaN component counts as changed: the converted vector is written.
+    const ZozVector4& pivot = odd->GetRotationPivot(ZozNode::eDestinationPivotSet);
+    EXPECT_TRUE(std::isnan(pivot[0]));
+    EXPECT_EQ(pivot[1], -2.0);
+    EXPECT_EQ(pivot[2], 1.0);
 }
 
 TEST_F(DeepAxisConversion, InactiveRotationStartsFromRest)
@@ -411,6 +441,41 @@ TEST_F(DeepAxisConversion, MeshPointsBoxAndWindingWithItsLayerElements)
     // X is negated and the box stays ordered.
     ExpectXYZ(mesh->BBoxMin.Get(), -1, 0, 2, "box min");
     ExpectXYZ(mesh->BBoxMax.Get(), 1, 5, 3, "box max");
+}
+
+TEST_F(DeepAxisConversion, UserDataColumnsAreReorderedAndKeepTheirOrder)
+{
+    From(AS::OpenGL);
+    ZozMesh* mesh = QuadAndTriangle("mesh");
+    ASSERT_GE(mesh->CreateLayer(), 0);
+    ZozArray<ZozDataType> types;
+    types.Add(ZozIntDT);
+    types.Add(ZozDoubleDT);
+    ZozArray<const char*> names;
+    names.Add("ints");
+    names.Add("doubles");
+    ZozLayerElementUserData* data = ZozLayerElementUserData::Create(mesh, "data", 1, types, names);
+    data->SetMappingMode(ZozLayerElement::eByPolygonVertex);
+    data->SetReferenceMode(ZozLayerElement::eDirect);
+    mesh->GetLayer(0)->SetUserData(data);
+    data->ResizeAllDirectArrays(7);
+    auto* ints = static_cast<ZozLayerElementArrayTemplate<int>*>(data->GetDirectArrayVoid(0));
+    auto* doubles = static_cast<ZozLayerElementArrayTemplate<double>*>(data->GetDirectArrayVoid(1));
+    for (int i = 0; i < 7; ++i) {
+        ints->SetAt(i, i);
+        doubles->SetAt(i, i / 2.0);
+    }
+
+    AS::DirectX.DeepConvertScene(mScene);
+
+    // The columns stay where their types and names say they are; each column's per-corner values move.
+    EXPECT_EQ(data->GetDirectArrayVoid(0), ints);
+    EXPECT_EQ(data->GetDirectArrayVoid(1), doubles);
+    EXPECT_STREQ(data->GetColumnName(0), "ints");
+    const std::vector<int> reordered = {0, 3, 2, 1, 4, 6, 5};
+    EXPECT_EQ(Items(*ints), reordered);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(doubles->GetAt(i), reordered[i] / 2.0) << i;
 }
 
 TEST_F(DeepAxisConversion, WindingStaysWithoutHandednessChangeAndBoxFollowsTheAxes)

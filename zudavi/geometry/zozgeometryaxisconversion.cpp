@@ -106,7 +106,8 @@ bool WindingSpanFits(int start, int n, int count)
 class WindingArrays
 {
 public:
-    WindingArrays() = default;
+    // A checking walk asks every array the reorder needs and holds none.
+    explicit WindingArrays(bool checkOnly = false) : mCheckOnly(checkOnly) {}
     WindingArrays(const WindingArrays&) = delete;
     WindingArrays& operator=(const WindingArrays&) = delete;
     ~WindingArrays()
@@ -117,6 +118,8 @@ public:
 
     template <typename T> void Add(ZozLayerElementArrayTemplate<T>& array)
     {
+        if (mCheckOnly)
+            return;
         for (WindingArray& a : mArrays)
             if (a.mArray == &array) {
                 ++a.mTimes;
@@ -144,6 +147,7 @@ public:
     bool IsEmpty() const { return mArrays.empty(); }
 
 private:
+    bool mCheckOnly;
     std::vector<WindingArray> mArrays;
 };
 
@@ -359,10 +363,8 @@ void ZozGeometryAxisConversion::CheckDirectArrays(ZozGeometryBase& geometry, boo
     ZozMesh& mesh = static_cast<ZozMesh&>(geometry);
     if (!WindingHasPolygonToReorder(mesh))
         return;
-    // Collecting the winding arrays asks every direct array the reorder needs; the holds are given back at once
-    // and nothing is moved.
-    WindingArrays arrays;
-    WindingAddMeshElements(arrays, mesh);
+    WindingArrays check(true);
+    WindingAddMeshElements(check, mesh);
 }
 
 void ZozGeometryAxisConversion::DeepConvertCluster(ZozCluster& cluster, const ZozConversionMatrix& conversion)
