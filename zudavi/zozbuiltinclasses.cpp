@@ -16,6 +16,8 @@
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
+#include "zudavi/animation/zozanimcurvefilter.h"
+#include "zudavi/animation/zozanimcurvefilterunroll.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimevalclassic.h"
@@ -571,8 +573,10 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
                      ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_VELOCITY,
                      ZozAnimCurveDef::sDEFAULT_VELOCITY);
     };
-    // mUnroll stays null: the unroll filter lands later with the curve filters, and its issue installs it here.
-    // Until then resampled rotations keep any whole-turn jumps between neighbouring keys.
+    services.mUnroll = [](ZozAnimCurveNode& node) {
+        ZozAnimCurveFilterUnroll unroll;
+        unroll.Apply(node);
+    };
     return services;
 }
 
@@ -878,6 +882,11 @@ void ZozInstallServices()
     ZozServices<ZozCurveServices>::Set(curve);
     ZozServices<ZozAxisSystemServices>::Set(AxisSystemSkinServices());
     ZozServices<ZozConversionMatrixServices>::Set(ConversionMatrixCurveServices());
+    ZozAnimCurveFilterServices filters;
+    filters.mGetDoubleProp = [](ZozIOSettings& settings, const char* path, double fallback) {
+        return settings.GetDoubleProp(path, fallback);
+    };
+    ZozServices<ZozAnimCurveFilterServices>::Set(filters);
 }
 
 void ZozManager::ClassInit()

@@ -1,8 +1,15 @@
 // What the lower layers reach through the installed animation services: node flushes on a set, take resets of
 // stacks, evaluator resets on a new current stack, curve nodes and curves of properties, and the quaternion
-// interpolation a node passes on to its rotation curve node.
+// interpolation a node passes on to its rotation curve node, and the unroll of an axis conversion's resampled rotation.
+
+#include <algorithm>
+#include <cmath>
 
 #include "tests/animation/anim_scene_fixture.h"
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+#include "zudavi/scenegraph/zozconversionmatrix.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
 
 using namespace zudavi;
@@ -61,6 +68,58 @@ TEST_F(AnimServicesTest, QuaternionInterpolationReachesTheRotationCurveNode)
     mNode->SetQuaternionInterpolation(ZozNode::eSourcePivotSet, eQuatInterpSlerp);
     mNode->UpdatePivotsAndLimitsFromProperties();
     EXPECT_EQ(rotation->GetQuaternionInterpolation(), eQuatInterpSlerp);
+}
+
+// A rotation resampled by an axis conversion keeps its orientation at every key and comes out unrolled: no
+// channel jumps by half a turn or more between neighbouring keys.
+TEST_F(AnimServicesTest, ResampledRotationsAreUnrolled)
+{
+    const ZozConversionMatrix m(ZozAxisSystem::VomadiYUp, ZozAxisSystem::VomadiZUp);
+    const double xs[] = {0, 170, -170, -100};
+    auto animate = [&](ZozNode* node) {
+        ZozAnimCurveNode* rotation = mBase->CreateCurveNode(node->LclRotation);
+        Keyed(rotation, 0, {{0, float(xs[0])}, {1, float(xs[1])}, {2, float(xs[2])}, {3, float(xs[3])}});
+        Keyed(rotation, 1, {{0, 10}, {3, 10}});
+        Keyed(rotation, 2, {{0, 0}});
+        return rotation;
+    };
+    auto largestStep = [](ZozAnimCurveNode* rotation) {
+        double largest = 0;
+        for (unsigned c = 0; c < 3; ++c) {
+            ZozAnimCurve* curve = rotation->GetCurve(c);
+            for (int k = 1; k < curve->KeyGetCount(); ++k)
+                largest = std::max(largest, double(std::fabs(curve->KeyGetValue(k) - curve->KeyGetValue(k - 1))));
+        }
+        return largest;
+    };
+
+    // Without the unroll entry the resampled keys keep the whole-turn jump of the source.
+    const ZozConversionMatrixServices installed = ZozServices<ZozConversionMatrixServices>::Get();
+    ZozConversionMatrixServices noUnroll = installed;
+    noUnroll.mUnroll = nullptr;
+    ZozNode* other = ZozNode::Create(mScene, "other");
+    ZozAnimCurveNode* raw = animate(other);
+    ZozServices<ZozConversionMatrixServices>::Set(noUnroll);
+    m.ConvertRotationProperty(other->LclRotation);
+    ZozServices<ZozConversionMatrixServices>::Set(installed);
+    EXPECT_GT(largestStep(raw), 180.0);
+
+    ZozAnimCurveNode* rotation = animate(mNode);
+    m.ConvertRotationProperty(mNode->LclRotation);
+    EXPECT_LT(largestStep(rotation), 180.0);
+    // Key by key the same orientation as the resample without the unroll.
+    for (int k = 0; k < 4; ++k) {
+        ZozVector4 unrolled, plain;
+        for (unsigned c = 0; c < 3; ++c) {
+            unrolled[int(c)] = rotation->GetCurve(c)->KeyGetValue(k);
+            plain[int(c)] = raw->GetCurve(c)->KeyGetValue(k);
+        }
+        ZozAMatrix a, b;
+        a.SetR(unrolled);
+        b.SetR(plain);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(static_cast<const double*>(a)[i], static_cast<const double*>(b)[i], 1e-5) << k << " " << i;
+    }
 }
 
 } // namespace

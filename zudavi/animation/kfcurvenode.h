@@ -441,5 +441,8 @@ void doubleImpl(ZozQuaternion& result, ZozQuaternion& a, ZozQuaternion& b);
 // allSame and hasKeys are set by the caller (true, false) beforehand.
 void IsAllSameInterpolationRecursive(KFCurveNode* node, unsigned interpolation, bool includeLayers, bool& allSame,
                                      bool& hasKeys);
+// True when the tree's curves (with includeLayers also the layer chains) hold at least one key and every key's
+// interpolation shares a bit with interpolation.
+bool KFCURVE_IsAllSameInterpolation(KFCurveNode* node, unsigned interpolation, bool includeLayers);
 
 } // namespace zudavi

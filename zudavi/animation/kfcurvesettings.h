@@ -7,6 +7,12 @@ namespace zudavi {
 bool KFCURVE_GetTCB4051EvalMode();
 void KFCURVE_SetTCB4051EvalMode(bool on);
 
+// The starting quality tolerance (0.25) and test-for-path switch (off) of every new unroll filter.
+double KFCURVE_GetRotationFilterUnrollQuality();
+void KFCURVE_SetRotationFilterUnrollQuality(double quality);
+bool KFCURVE_GetRotationFilterUnrollTestForPath();
+void KFCURVE_SetRotationFilterUnrollTestForPath(bool test);
+
 // Read directly by the tangent accessors.
 extern bool gsKFCurveTCB4051EvalMode;
 
