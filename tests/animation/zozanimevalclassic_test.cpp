@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -409,6 +412,177 @@ TEST_F(ZozAnimEvalClassicTest, LookAtUpFollowsTheSceneAxisSystem)
     EXPECT_NEAR(aimed.GetRow(0)[0], 1, 1e-9);
     ZozVector4 y = aimed.GetRow(1);
     EXPECT_NEAR(std::fabs(y.DotProduct(up)), 1, 1e-9);
+}
+
+// What the evaluator remembers between times (curve nodes, channel curves and values, parents, node flags) is
+// read again as soon as anything changes, with no flush: each change shows at the next time asked.
+TEST_F(ZozAnimEvalClassicTest, RememberedInputsFollowChangesAtTheNextTime)
+{
+    mParent->LclTranslation.Set(ZozDouble3(1, 0, 0));
+    ZozAnimCurveNode* translation = AnimateX(mBase, mNode->LclTranslation, 10);
+    auto local = [&](int second) { return mEvaluator->GetNodeLocalTranslation(mNode, Sec(second)); };
+    auto globalX = [&](int second) { return mEvaluator->GetNodeGlobalTransform(mNode, Sec(second)).GetT()[0]; };
+    EXPECT_DOUBLE_EQ(local(0)[0], 10);
+    EXPECT_DOUBLE_EQ(globalX(0), 11);
+
+    // A channel without curve gives its own value.
+    translation->GetChannel(1u).Set(3.0);
+    EXPECT_DOUBLE_EQ(local(1)[1], 3);
+    // A curve connected to that channel takes over.
+    ZozAnimCurve* curve = translation->CreateCurve(translation->GetName(), 1u);
+    curve->KeySetValue(curve->KeyAdd(Sec(0)), 7.0f);
+    EXPECT_DOUBLE_EQ(local(2)[1], 7);
+    curve->KeySetValue(0, 8.0f);
+    EXPECT_DOUBLE_EQ(local(3)[1], 8) << "keys are read at every time";
+
+    // A new parent.
+    mParent->RemoveChild(mNode);
+    mScene->GetRootNode()->AddChild(mNode);
+    EXPECT_DOUBLE_EQ(globalX(4), 10);
+
+    // A property animated later, in a layer that had no member before for it.
+    AnimateX(mSecond, mNode->LclScaling, 2);
+    mSecond->BlendMode.Set(L::eBlendOverride);
+    mSecond->ScaleAccumulationMode.Set(L::eScaleAdditive);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeLocalScaling(mNode, Sec(5))[0], 2);
+    mSecond->Weight.Set(50.0);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeLocalScaling(mNode, Sec(6))[0], 1);
+
+    // A muted base: the translation is no longer animated in an active layer.
+    mNode->LclTranslation.Set(ZozDouble3(4, 0, 0));
+    mBase->Mute.Set(true);
+    EXPECT_DOUBLE_EQ(local(7)[0], 4);
+    mBase->Mute.Set(false);
+    EXPECT_DOUBLE_EQ(local(8)[0], 10);
+
+    // Limits switched on by the node's flag.
+    mNode->GetTranslationLimits().SetMax(ZozDouble3(6, 0, 0));
+    mNode->GetTranslationLimits().SetMaxXActive(true);
+    mNode->TranslationActive.Set(true);
+    EXPECT_DOUBLE_EQ(local(9)[0], 6);
+
+    // A destroyed curve node is forgotten.
+    translation->Destroy();
+    EXPECT_DOUBLE_EQ(local(10)[0], 4);
+}
+
+// The remembered path gives, bit for bit, what the steps give from scratch and what the transform model gives
+// composed by hand, for a parent with rotation, negative and uneven scaling, and a child in two layers with
+// its own rotation order and inherit type.
+TEST_F(ZozAnimEvalClassicTest, RememberedPathMatchesTheStepsBitForBit)
+{
+    mParent->LclTranslation.Set(ZozDouble3(1, 2, 3));
+    mParent->LclRotation.Set(ZozDouble3(10, 20, 30));
+    mParent->LclScaling.Set(ZozDouble3(2, -0.5, 3));
+    mNode->SetRotationOrder(ZozNode::eSourcePivotSet, ZozEuler::eOrderZXY);
+    mNode->SetRotationOffset(ZozNode::eSourcePivotSet, ZozVector4(0.5, 0, 0));
+    mNode->InheritType.Set(ZozTransform::eInheritRSrs);
+    mNode->LclScaling.Set(ZozDouble3(1.5, 1, 0.25));
+    ZozAnimCurveNode* base = AnimateX(mBase, mNode->LclTranslation, 4);
+    ZozAnimCurve* moving = base->GetCurve(0u);
+    moving->KeySetInterpolation(0, ZozAnimCurveDef::eInterpolationLinear);
+    moving->KeySetValue(moving->KeyAdd(Sec(10)), 14.0f);
+    Animate(mBase, mNode->LclRotation,
+            {{0u, 15.0, ZozAnimCurveDef::eInterpolationConstant}, {2u, 40.0, ZozAnimCurveDef::eInterpolationConstant}});
+    Animate(mSecond, mNode->LclRotation, {{1u, 25.0, ZozAnimCurveDef::eInterpolationConstant}});
+    mSecond->BlendMode.Set(L::eBlendAdditive);
+    mSecond->Weight.Set(60.0);
+
+    for (int second = 0; second < 4; ++second) {
+        ZozTime time = Sec(second) + Sec(1) / 3;
+        ZozNodeEvalState* state = mEvaluator->GetNodeEvalState(mNode, time);
+        ZozNodeEvalState* parent = mEvaluator->GetNodeEvalState(mParent, time);
+
+        ZozNodeEvalState steps(mNode);
+        mEvaluator->ComputeTRSLocal(&steps, mNode, time, mStack);
+        steps.mTransform->SetInheritType(mNode->InheritType.Get());
+        mEvaluator->ComputeGlobalTransform(&steps, mNode, time, mStack, ZozNode::eSourcePivotSet, false);
+        mEvaluator->ComputeLocalTransform(&steps, mNode, time, mStack, ZozNode::eSourcePivotSet, false);
+        for (const auto& [mine, theirs] : {std::pair{&state->mLT, &steps.mLT}, std::pair{&state->mLR, &steps.mLR},
+                                           std::pair{&state->mLS, &steps.mLS}})
+            EXPECT_EQ(std::memcmp(mine, theirs, sizeof(ZozVector4)), 0) << second;
+        EXPECT_EQ(std::memcmp(&state->mGX, &steps.mGX, sizeof(ZozAMatrix)), 0) << second;
+        EXPECT_EQ(std::memcmp(&state->mLX, &steps.mLX, sizeof(ZozAMatrix)), 0) << second;
+
+        // The composition written out with the transform model's own pieces.
+        const ZozTransform& transform = *state->mTransform;
+        const ZozAMatrix& parentGX = parent->mGX;
+        ZozAMatrix pr;
+        pr.SetR(parentGX.GetR());
+        ZozAMatrix lrm;
+        transform.DoF2LRM(lrm, state->mLR, false);
+        ZozAMatrix lsm;
+        lsm.SetS(state->mLS);
+        ZozAMatrix gsm;
+        transform.LSM2GSM(gsm, pr.Inverse() * parentGX, lsm, lrm, parent->mLS);
+        ZozVector4 lt;
+        transform.DoF2LT(lt, state->mLT, lrm, lsm);
+        ZozAMatrix gx;
+        transform.GTRSM2GX(gx, parentGX.MultT(lt), pr * lrm, gsm);
+        EXPECT_EQ(std::memcmp(&state->mGX, &gx, sizeof(ZozAMatrix)), 0) << second;
+        ZozAMatrix lx = parentGX.Inverse() * gx;
+        EXPECT_EQ(std::memcmp(&state->mLX, &lx, sizeof(ZozAMatrix)), 0) << second;
+    }
+}
+
+// A parent chain as deep as a file may hold is evaluated without a stack as deep: here on a thread whose stack
+// one evaluation per level would overflow many times over.
+TEST_F(ZozAnimEvalClassicTest, DeepParentChainNeedsNoDeepStack)
+{
+    const int depth = 1500;
+    ZozNode* leaf = mScene->GetRootNode();
+    for (int i = 0; i < depth; ++i) {
+        ZozNode* node = ZozNode::Create(mScene, "link");
+        node->LclTranslation.Set(ZozDouble3(1, 0, 0));
+        ASSERT_TRUE(leaf->AddChild(node));
+        leaf = node;
+    }
+    AnimateX(mBase, leaf->LclTranslation, 5);
+    struct Job
+    {
+        ZozAnimEvalClassic* mEvaluator;
+        ZozNode* mLeaf;
+        double mX;
+    } job{mEvaluator, leaf, 0.0};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      Job* job = static_cast<Job*>(argument);
+                      job->mX = job->mEvaluator->GetNodeGlobalTransform(job->mLeaf, Sec(0)).GetT()[0];
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_DOUBLE_EQ(job.mX, depth - 1 + 5);
+    EXPECT_DOUBLE_EQ(mEvaluator->GetNodeGlobalTransform(leaf->GetParent(), Sec(0)).GetT()[0], depth - 1);
+}
+
+// A node aiming at its own child: the child's evaluation needs the node, whose evaluation needs the child. The
+// chain ends at the node under evaluation, which lends its state as it stands.
+TEST_F(ZozAnimEvalClassicTest, TargetBelowTheNodeEnds)
+{
+    ZozNode* child = ZozNode::Create(mScene, "aimed");
+    mNode->AddChild(child);
+    child->LclTranslation.Set(ZozDouble3(0, 0, 5));
+    mNode->SetTarget(child);
+    auto finite = [](const ZozAMatrix& m) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (!std::isfinite(m.GetRow(r)[c]))
+                    return false;
+        return true;
+    };
+    ZozAMatrix& aimed = mEvaluator->GetNodeGlobalTransform(mNode, Sec(0), ZozNode::eSourcePivotSet, true);
+    EXPECT_TRUE(finite(aimed));
+    EXPECT_NEAR(aimed.GetRow(0)[2], 1, 1e-9) << "aimed at where the child stood";
+    // Asked from the child's side, at another time.
+    EXPECT_TRUE(finite(mEvaluator->GetNodeGlobalTransform(child, Sec(1), ZozNode::eSourcePivotSet, true)));
 }
 
 } // namespace

@@ -555,3 +555,29 @@ TEST(ZozConnectionPointRandom, ViewsEqualFilteredOwnerListsAfterRandomEdits)
     }
     EXPECT_GT(owner.GetSrcCount(), 0);
 }
+
+TEST_F(ZozConnectionPointTest, ChangeStampMovesWithTheListsButNotWithViewsOrReads)
+{
+    CountingFilter even(2);
+    RecordingPoint s1("1", 2), s2("2", 4);
+    CP owner;
+    uint64_t before = ZozChangeStamp();
+    ASSERT_TRUE(owner.ConnectSrc(&s1, kDefault));
+    EXPECT_NE(ZozChangeStamp(), before) << "connect";
+
+    before = ZozChangeStamp();
+    CP* view = owner.SubConnectGetOrCreate(&even);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Sources(*view), "1");
+    EXPECT_EQ(owner.GetSrcCount(), 1);
+    EXPECT_EQ(ZozChangeStamp(), before) << "a view made to read is no change";
+
+    ASSERT_TRUE(owner.ConnectSrc(&s2, kDefault));
+    EXPECT_NE(ZozChangeStamp(), before) << "connect with a view";
+    before = ZozChangeStamp();
+    ASSERT_TRUE(owner.DisconnectSrc(&s1));
+    EXPECT_NE(ZozChangeStamp(), before) << "disconnect";
+    before = ZozChangeStamp();
+    owner.DisconnectAllSrc();
+    EXPECT_NE(ZozChangeStamp(), before) << "clear";
+}

@@ -6,6 +6,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvectortemplate.h"
 #include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 
 using namespace zudavi;
 using zudavi_test::ScopedCountingAllocator;
@@ -110,4 +111,23 @@ TEST(ZozPropertyValue, CloneCopiesTheValue)
     clone->Destroy();
     value->Destroy();
     EXPECT_EQ(counter.Live(), 2); // only the local blob's buffer and count remain
+}
+
+TEST(ZozPropertyValue, SetMovesTheChangeStampUnlessDetached)
+{
+    const double one = 1.0;
+    const double two = 2.0;
+    double out = 0.0;
+    ZozPropertyValue* value = ZozPropertyValue::Create(&one, eZozDouble);
+    uint64_t before = ZozChangeStamp();
+    EXPECT_TRUE(value->Get(&out, eZozDouble));
+    EXPECT_EQ(ZozChangeStamp(), before) << "reading is no change";
+    EXPECT_TRUE(value->Set(&two, eZozDouble));
+    EXPECT_NE(ZozChangeStamp(), before);
+    before = ZozChangeStamp();
+    EXPECT_TRUE(value->SetDetached(&one, eZozDouble));
+    EXPECT_EQ(ZozChangeStamp(), before) << "an evaluation result no property holds";
+    EXPECT_TRUE(value->Get(&out, eZozDouble));
+    EXPECT_EQ(out, 1.0);
+    value->Destroy();
 }

@@ -395,15 +395,29 @@ bool ZozAnimCurveNode::EvaluateChannels(ZozAnimCurveNode* node, double* values, 
     return true;
 }
 
+void ZozAnimCurveNode::AllocateLastKeyHints()
+{
+    // Counting the channels walks the property tree: only the first evaluation needs it.
+    if (mLastKeyHints)
+        return;
+    unsigned int channels = GetChannelsCount();
+    if (channels > 0) {
+        mLastKeyHints = static_cast<int*>(ZozCalloc(channels, sizeof(int)));
+        mLastKeyHintCount = mLastKeyHints ? int(channels) : 0;
+    }
+}
+
+int* ZozAnimCurveNode::GetLastKeyHint(unsigned int channel)
+{
+    AllocateLastKeyHints();
+    return int(channel) < mLastKeyHintCount ? &mLastKeyHints[channel] : nullptr;
+}
+
 void ZozAnimCurveNode::Evaluate(double* values, ZozTime time)
 {
     if (!values)
         return;
-    unsigned int channels = GetChannelsCount();
-    if (!mLastKeyHints && channels > 0) {
-        mLastKeyHints = static_cast<int*>(ZozCalloc(channels, sizeof(int)));
-        mLastKeyHintCount = int(channels);
-    }
+    AllocateLastKeyHints();
     if (mQuaternionInterpolation != 0) {
         EvaluateLegacy(values, time);
         return;

@@ -65,6 +65,10 @@ public:
     bool GetAnimationInterval(ZozTimeSpan& span) const;
     // One double per channel.
     void Evaluate(double* values, ZozTime time);
+    // The search hint Evaluate passes to the channel's curve (allocated, one per channel, on first use); null
+    // for a channel added after that. Stable until the node is destructed, so an evaluator that walks the
+    // channels itself can keep it.
+    int* GetLastKeyHint(unsigned int channel);
 
     // The legacy view; owned by the node while it exists.
     KFCurveNode* GetKFCurveNode(bool noCreate = false);
@@ -91,6 +95,7 @@ protected:
     ~ZozAnimCurveNode() override;
 
 private:
+    void AllocateLastKeyHints();
     void ResetKFCurveNode();
     // Writes the values through the legacy view, built when missing; nothing when it cannot be built.
     void EvaluateLegacy(double* values, ZozTime time);

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
+#include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozquaternion.h"
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/base/zoztransform.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozpropertyvalue.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
@@ -50,7 +56,98 @@ ZozVector4 EvalClassicApplyLimits(const ZozLimits& limits, const ZozVector4& v)
     return ZozVector4(limited[0], limited[1], limited[2], v[3]);
 }
 
+// What SetS gives on an identity matrix, without taking the identity apart again: its translation is zero and its
+// rotation is the identity's own, whose 3x3 part is built once.
+ZozAMatrix EvalClassicScalingMatrix(const ZozVector4& s)
+{
+    static const ZozVector4 sTranslation = ZozAMatrix().GetT();
+    static const ZozAMatrix sRotation = [] {
+        ZozAMatrix m;
+        m.SetROnly(ZozAMatrix().GetR());
+        return m;
+    }();
+    ZozAMatrix m;
+    m.SetTRS(sTranslation, sRotation, s);
+    return m;
+}
+
+// Clears a node's evaluating mark however its evaluation ends.
+class EvalClassicEvaluatingMark
+{
+public:
+    explicit EvalClassicEvaluatingMark(ZozNodeEvalState* state) : mState(state) { mState->mEvaluating = true; }
+    EvalClassicEvaluatingMark(const EvalClassicEvaluatingMark&) = delete;
+    EvalClassicEvaluatingMark& operator=(const EvalClassicEvaluatingMark&) = delete;
+    ~EvalClassicEvaluatingMark()
+    {
+        mState->mEvaluating = false;
+        if (mState->mInputsStale)
+            mState->ForgetInputs();
+    }
+
+private:
+    ZozNodeEvalState* mState;
+};
+
 } // namespace
+
+// Where the node's connections led when they were last read, and, for its children, what they take from its
+// global matrix.
+class ZozAnimEvalClassic::NodeInputs : public ZozNodeEvalInputs
+{
+public:
+    struct Channel
+    {
+        ZozAnimCurve* mCurve;
+        int* mHint;
+        // The channel's own value, for a channel without curve.
+        double mValue;
+    };
+    struct CurveNode
+    {
+        ZozAnimCurveNode* mNode;
+        int mFirstChannel;
+        int mChannelCount;
+    };
+
+    bool mFilled = false;
+    uint64_t mStamp = 0;
+    unsigned mLookupEpoch = 0;
+    unsigned mLayerListId = 0;
+    ZozNode* mParent = nullptr;
+    ZozNodeEvalState* mParentState = nullptr;
+    // The curve-node lookups of the node's properties are this evaluator's own, so its flushes reach them.
+    bool mRemembered = false;
+    EZozType mTypes[3] = {eZozUndefined, eZozUndefined, eZozUndefined};
+    bool mFound[3] = {false, false, false};
+    // The node's values the evaluation reads.
+    ZozVector4 mStatic[3];
+    bool mActive[3] = {false, false, false};
+    ZozTransform::EInheritType mInheritType = ZozTransform::eInheritRrSs;
+    // Three per active layer: T, R, S.
+    ZozArray<CurveNode> mCurveNodes;
+    ZozArray<Channel> mChannels;
+
+    // The parent's rotation alone, its scaling and shear, and its inverse, as the children take them from
+    // mBasisOf (compared whole, since the matrix handed out may be written to).
+    bool mBasisValid = false;
+    ZozAMatrix mBasisOf;
+    ZozAMatrix mPR;
+    ZozAMatrix mPS;
+    ZozAMatrix mInverse;
+
+    void ComputeBasis(const ZozAMatrix& gx)
+    {
+        if (mBasisValid && std::memcmp(&mBasisOf, &gx, sizeof(ZozAMatrix)) == 0)
+            return;
+        mBasisOf = gx;
+        mPR = ZozAMatrix();
+        mPR.SetR(gx.GetR());
+        mPS = mPR.Inverse() * gx;
+        mInverse = gx.Inverse();
+        mBasisValid = true;
+    }
+};
 
 void QWeight(double* q, double w)
 {
@@ -122,6 +219,11 @@ void ZozAnimEvalClassic::Destruct(bool recursive)
 {
     mPropertyValues.Clear();
     mLayerValues.Clear();
+    mActiveLayers.Clear();
+    mPending.Clear();
+    mLayersReady = false;
+    mLayersStack = nullptr;
+    mCache = nullptr;
     ZozAnimEvaluator::Destruct(recursive);
 }
 
@@ -227,7 +329,12 @@ double ZozAnimEvalClassic::LayerWeight(ZozAnimLayer* layer, const ZozTime& time)
     double weight = layer->Weight.Get();
     if (ZozAnimCurveNode* node = layer->Weight.GetCurveNode(layer, false)) {
         unsigned int channels = node->GetChannelsCount();
-        if (channels > 0) {
+        // A weight node has one channel; a longer one goes to the heap.
+        double few[4];
+        if (channels > 0 && channels <= 4) {
+            node->Evaluate(few, time);
+            weight = few[0];
+        } else if (channels > 4) {
             ZozArray<double> values;
             if (values.Resize(int(channels))) {
                 node->Evaluate(values.GetArray(), time);
@@ -338,10 +445,17 @@ void ZozAnimEvalClassic::ComputeTRSLocal(ZozNodeEvalState* state, ZozNode* node,
         }
     }
 
+    const bool active[3] = {node->TranslationActive.Get(), node->RotationActive.Get(), node->ScalingActive.Get()};
+    ApplyTRSLimits(state, node, T, R, S, active);
+}
+
+void ZozAnimEvalClassic::ApplyTRSLimits(ZozNodeEvalState* state, ZozNode* node, ZozVector4& T, ZozVector4& R,
+                                        ZozVector4& S, const bool* active)
+{
     ZozTransform& transform = state->mTransform ? *state->mTransform : node->GetTransform();
-    if (node->TranslationActive.Get())
+    if (active[0])
         T = EvalClassicApplyLimits(transform.GetTranslationLimits(), T);
-    if (node->RotationActive.Get()) {
+    if (active[1]) {
         if (node->GetUseRotationSpaceForLimitOnly(ZozNode::eSourcePivotSet)) {
             ZozAMatrix lrm;
             transform.DoF2LRM(lrm, R, false);
@@ -355,7 +469,7 @@ void ZozAnimEvalClassic::ComputeTRSLocal(ZozNodeEvalState* state, ZozNode* node,
             R = EvalClassicApplyLimits(transform.GetRotationLimits(), R);
         }
     }
-    if (node->ScalingActive.Get())
+    if (active[2])
         S = EvalClassicApplyLimits(transform.GetScalingLimits(), S);
 
     state->mLT = T;
@@ -363,32 +477,48 @@ void ZozAnimEvalClassic::ComputeTRSLocal(ZozNodeEvalState* state, ZozNode* node,
     state->mLS = S;
 }
 
+ZozAnimEvalClassic::NodeInputs& ZozAnimEvalClassic::ParentBasis(ZozNodeEvalState* parentState,
+                                                                std::optional<NodeInputs>& local)
+{
+    NodeInputs* inputs = static_cast<NodeInputs*>(parentState->mInputs);
+    if (!inputs)
+        inputs = &local.emplace();
+    inputs->ComputeBasis(parentState->mGX);
+    return *inputs;
+}
+
 void ZozAnimEvalClassic::ComputeGlobalTransform(ZozNodeEvalState* state, ZozNode* node, const ZozTime& time,
                                                 ZozAnimStack*, ZozNode::EPivotSet pivotSet, bool applyTarget)
+{
+    ZozNodeEvalState* parentState = nullptr;
+    if (ZozNode* parent = node->GetParent())
+        parentState = GetNodeEvalState(parent, time, pivotSet, applyTarget, false);
+    ComputeGlobalWithParent(state, node, parentState, time, pivotSet, applyTarget);
+}
+
+void ZozAnimEvalClassic::ComputeGlobalWithParent(ZozNodeEvalState* state, ZozNode* node, ZozNodeEvalState* parentState,
+                                                 const ZozTime& time, ZozNode::EPivotSet pivotSet, bool applyTarget)
 {
     ZozTransform& transform = state->mTransform ? *state->mTransform : node->GetTransform();
     ZozAMatrix grm;
     ZozAMatrix gsm;
     ZozVector4 gt;
-    if (ZozNode* parent = node->GetParent()) {
-        ZozNodeEvalState* parentState = GetNodeEvalState(parent, time, pivotSet, applyTarget, false);
+    if (parentState) {
         const ZozAMatrix& parentGX = parentState->mGX;
-        ZozAMatrix pr;
-        pr.SetR(parentGX.GetR());
+        // Every child of the parent takes the same rotation and scaling from its matrix: worked out once.
+        std::optional<NodeInputs> local;
+        NodeInputs& basis = ParentBasis(parentState, local);
         ZozAMatrix lrm;
         transform.DoF2LRM(lrm, state->mLR, false);
-        grm = pr * lrm;
-        ZozAMatrix ps = pr.Inverse() * parentGX;
-        ZozAMatrix lsm;
-        lsm.SetS(state->mLS);
-        transform.LSM2GSM(gsm, ps, lsm, lrm, parentState->mLS);
+        grm = basis.mPR * lrm;
+        ZozAMatrix lsm = EvalClassicScalingMatrix(state->mLS);
+        transform.LSM2GSM(gsm, basis.mPS, lsm, lrm, parentState->mLS);
         ZozVector4 lt;
         transform.DoF2LT(lt, state->mLT, lrm, lsm);
         gt = parentGX.MultT(lt);
     } else {
         transform.DoF2LRM(grm, state->mLR, false);
-        ZozAMatrix lsm;
-        lsm.SetS(state->mLS);
+        ZozAMatrix lsm = EvalClassicScalingMatrix(state->mLS);
         gsm = lsm;
         transform.DoF2LT(gt, state->mLT, grm, lsm);
     }
@@ -446,12 +576,17 @@ void ZozAnimEvalClassic::ComputeLocalTransform(ZozNodeEvalState* state, ZozNode*
                                                ZozAnimStack*, ZozNode::EPivotSet pivotSet, bool applyTarget)
 {
     ZozNode* parent = node->GetParent();
-    if (!parent) {
+    ComputeLocalWithParent(state, parent ? GetNodeEvalState(parent, time, pivotSet, applyTarget, false) : nullptr);
+}
+
+void ZozAnimEvalClassic::ComputeLocalWithParent(ZozNodeEvalState* state, ZozNodeEvalState* parentState)
+{
+    if (!parentState) {
         state->mLX = state->mGX;
         return;
     }
-    ZozNodeEvalState* parentState = GetNodeEvalState(parent, time, pivotSet, applyTarget, false);
-    state->mLX = parentState->mGX.Inverse() * state->mGX;
+    std::optional<NodeInputs> local;
+    state->mLX = ParentBasis(parentState, local).mInverse * state->mGX;
 }
 
 void ZozAnimEvalClassic::EvaluateNodeTransform(ZozNodeEvalState* state, ZozNode* node, const ZozTime& time,
@@ -465,18 +600,259 @@ void ZozAnimEvalClassic::EvaluateNodeTransform(ZozNodeEvalState* state, ZozNode*
         state->mEvaluated = true;
         return;
     }
+    // A chain that leads back to a node under evaluation (a target below it, a cycle of parents) takes that
+    // node's state as it stands rather than evaluating it again without end.
+    if (state->mEvaluating)
+        return;
+    EvalClassicEvaluatingMark mark(state);
+    PrepareLayers(time);
+
+    // The ancestors not yet evaluated go first, from the top down, so each finds its parent ready: a chain of
+    // any depth is evaluated without a stack as deep. Waiting ancestors count as under evaluation.
+    const int base = mPending.GetCount();
+    ZozRollback unwind([this, base] {
+        while (mPending.GetCount() > base)
+            mPending.RemoveLast().mState->mEvaluating = false;
+    });
+    for (NodeInputs* inputs = PrepareNodeInputs(state, node); inputs && inputs->mParent;) {
+        ZozNodeEvalState* parentState = inputs->mParentState;
+        if (!parentState || parentState->mEvaluated || parentState->mEvaluating)
+            break;
+        if (mPending.Add(PendingNode{inputs->mParent, parentState}) < 0)
+            break;
+        parentState->mEvaluating = true;
+        inputs = PrepareNodeInputs(parentState, inputs->mParent);
+    }
+    while (mPending.GetCount() > base) {
+        PendingNode pending = mPending.RemoveLast();
+        pending.mState->mEvaluating = false;
+        EvalClassicEvaluatingMark pendingMark(pending.mState);
+        EvaluateNodeNow(pending.mState, pending.mNode, time, pivotSet, applyTarget);
+    }
+    unwind.Dismiss();
+    EvaluateNodeNow(state, node, time, pivotSet, applyTarget);
+}
+
+void ZozAnimEvalClassic::EvaluateNodeNow(ZozNodeEvalState* state, ZozNode* node, const ZozTime& time,
+                                         ZozNode::EPivotSet pivotSet, bool applyTarget)
+{
     if (pivotSet == ZozNode::eDestinationPivotSet)
         node->PivotSetToZedTransform(ZozNode::eDestinationPivotSet);
-    ZozScene* scene = GetScene();
-    ZozAnimStack* stack = scene ? scene->GetCurrentAnimationStack() : nullptr;
-    ComputeTRSLocal(state, node, time, stack);
+    // Loading the pivots sets properties, which flushes: the layers and inputs are looked at after it.
+    PrepareLayers(time);
+    NodeInputs* inputs = PrepareNodeInputs(state, node);
+    bool animated = mLayersAnimate && mActiveLayers.GetCount() > 0;
+    if (inputs && (inputs->mRemembered || !animated))
+        ComputeTRSLocalRemembered(state, node, *inputs, time);
+    else
+        ComputeTRSLocal(state, node, time, mLayersStack);
     ZozTransform& transform = state->mTransform ? *state->mTransform : node->GetTransform();
-    transform.SetInheritType(node->InheritType.Get());
-    ComputeGlobalTransform(state, node, time, stack, pivotSet, applyTarget);
-    ComputeLocalTransform(state, node, time, stack, pivotSet, applyTarget);
+    transform.SetInheritType(inputs ? inputs->mInheritType : node->InheritType.Get());
+
+    ZozNodeEvalState* parentState = nullptr;
+    ZozNode* parent = inputs ? inputs->mParent : node->GetParent();
+    if (parent) {
+        parentState = inputs ? inputs->mParentState : GetEvalState(time)->GetNodeEvalState(parent);
+        if (!parentState->mEvaluated && !parentState->mEvaluating)
+            EvaluateNodeTransform(parentState, parent, time, pivotSet, applyTarget);
+    }
+    ComputeGlobalWithParent(state, node, parentState, time, pivotSet, applyTarget);
+    ComputeLocalWithParent(state, parentState);
     if (pivotSet == ZozNode::eDestinationPivotSet)
         node->PivotSetToZedTransform(ZozNode::eSourcePivotSet);
     state->mEvaluated = true;
+}
+
+void ZozAnimEvalClassic::PrepareLayers(const ZozTime& time)
+{
+    ZozAnimEvalState* cache = GetEvalState(time);
+    mCache = cache;
+    // The stamp also tells that no layer or stack was destroyed since.
+    if (mLayersReady && mLayersGeneration == cache->GetGeneration() && mLayersStamp == ZozChangeStamp())
+        return;
+    ZozScene* scene = GetScene();
+    ZozAnimStack* stack = scene ? scene->GetCurrentAnimationStack() : nullptr;
+    int layerCount = stack ? stack->GetMemberCount<ZozAnimLayer>() : 0;
+    bool animate = stack && time != ZozTime(ZozTime::sInfinite) && layerCount > 0;
+    bool changed = !mLayersReady || stack != mLayersStack || animate != mLayersAnimate;
+    int count = 0;
+    if (animate) {
+        for (int l = 0; l < layerCount; ++l) {
+            ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(l);
+            if (!layer || layer->Mute.Get() || layer->GetMemberCount() <= 0)
+                continue;
+            if (count >= mActiveLayers.GetCount()) {
+                if (mActiveLayers.Add(ActiveLayer()) < 0)
+                    break;
+                changed = true;
+            }
+            ActiveLayer& active = mActiveLayers[count++];
+            changed = changed || active.mLayer != layer;
+            active = ActiveLayer();
+            active.mLayer = layer;
+            active.mWeight = LayerWeight(layer, time);
+            active.mMode = layer->BlendMode.Get();
+            active.mRotationAccumulation = layer->RotationAccumulationMode.Get();
+            active.mScaleAccumulation = layer->ScaleAccumulationMode.Get();
+        }
+    }
+    if (count != mActiveLayers.GetCount()) {
+        changed = true;
+        mActiveLayers.Resize(count);
+    }
+    if (changed)
+        ++mLayerListId;
+    mLayersStack = stack;
+    mLayersAnimate = animate;
+    // Read at the end: the weights' own lookups may have moved it on.
+    mLayersGeneration = cache->GetGeneration();
+    mLayersStamp = ZozChangeStamp();
+    mLayersReady = true;
+}
+
+ZozAnimLayer::EBlendMode ZozAnimEvalClassic::LayerMode(ActiveLayer& layer, EZozType type)
+{
+    for (int i = 0; i < layer.mBypassCount; ++i)
+        if (layer.mBypassTypes[i] == type)
+            return layer.mBypass[i] ? ZozAnimLayer::eBlendOverride : layer.mMode;
+    bool bypass = layer.mLayer->GetBlendModeBypass(type);
+    if (layer.mBypassCount < 3) {
+        layer.mBypassTypes[layer.mBypassCount] = type;
+        layer.mBypass[layer.mBypassCount] = bypass;
+        ++layer.mBypassCount;
+    }
+    return bypass ? ZozAnimLayer::eBlendOverride : layer.mMode;
+}
+
+ZozAnimEvalClassic::NodeInputs* ZozAnimEvalClassic::PrepareNodeInputs(ZozNodeEvalState* state, ZozNode* node)
+{
+    ZozAnimEvalState* cache = mCache;
+    NodeInputs* inputs = static_cast<NodeInputs*>(state->mInputs);
+    if (inputs && inputs->mFilled && !state->mInputsStale && inputs->mStamp == ZozChangeStamp() &&
+        inputs->mLookupEpoch == cache->GetLookupEpoch() && inputs->mLayerListId == mLayerListId)
+        return inputs;
+    if (!inputs) {
+        ZozOwned<NodeInputs> made = ZozMakeOwned<NodeInputs>();
+        state->mInputs = made.release();
+        inputs = static_cast<NodeInputs*>(state->mInputs);
+    }
+    state->mInputsStale = false;
+    inputs->mFilled = false;
+    inputs->mBasisValid = false;
+    inputs->mRemembered = false;
+    for (int i = 0; i < 3; ++i) {
+        inputs->mTypes[i] = eZozUndefined;
+        inputs->mFound[i] = false;
+    }
+    inputs->mCurveNodes.Resize(0);
+    inputs->mChannels.Resize(0);
+    inputs->mParent = node->GetParent();
+    inputs->mParentState = inputs->mParent ? cache->GetNodeEvalState(inputs->mParent) : nullptr;
+    inputs->mStatic[0] = ZozVector4(node->LclTranslation.Get());
+    inputs->mStatic[1] = ZozVector4(node->LclRotation.Get());
+    inputs->mStatic[2] = ZozVector4(node->LclScaling.Get());
+    inputs->mActive[0] = node->TranslationActive.Get();
+    inputs->mActive[1] = node->RotationActive.Get();
+    inputs->mActive[2] = node->ScalingActive.Get();
+    inputs->mInheritType = node->InheritType.Get();
+
+    if (mLayersAnimate && mActiveLayers.GetCount() > 0) {
+        ZozProperty* properties[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+        // Only this evaluator's own lookups are flushed here; another's are looked up on every evaluation.
+        inputs->mRemembered = properties[0]->GetAnimationEvaluator() == this;
+        for (int l = 0; inputs->mRemembered && l < mActiveLayers.GetCount(); ++l) {
+            for (int i = 0; i < 3; ++i) {
+                ZozAnimCurveNode* curveNode = properties[i]->GetCurveNode(mActiveLayers[l].mLayer, false);
+                NodeInputs::CurveNode entry{curveNode, inputs->mChannels.GetCount(), 0};
+                if (curveNode) {
+                    inputs->mFound[i] = true;
+                    unsigned int c = 0;
+                    for (ZozPropertyHandle child = curveNode->mChannels.GetPropertyHandle().GetChild(); child.Valid();
+                         child = child.GetSibling(), ++c) {
+                        ZozProperty channel(child);
+                        ZozAnimCurve* curve = channel.IsValid() ? channel.GetSrcObject<ZozAnimCurve>(0) : nullptr;
+                        double value = curve ? 0.0 : channel.Get<double>();
+                        if (inputs->mChannels.Add(NodeInputs::Channel{curve, curveNode->GetLastKeyHint(c), value}) < 0)
+                            inputs->mRemembered = false;
+                    }
+                    entry.mChannelCount = int(c);
+                }
+                if (inputs->mCurveNodes.Add(entry) < 0)
+                    inputs->mRemembered = false;
+            }
+        }
+        if (inputs->mRemembered)
+            for (int i = 0; i < 3; ++i)
+                inputs->mTypes[i] = properties[i]->GetPropertyDataType().GetType();
+    }
+    // Taken after the reads, which may make cached views or the default evaluator.
+    inputs->mStamp = ZozChangeStamp();
+    inputs->mLookupEpoch = cache->GetLookupEpoch();
+    inputs->mLayerListId = mLayerListId;
+    inputs->mFilled = true;
+    return inputs;
+}
+
+int ZozAnimEvalClassic::EvaluateRememberedCurveNode(NodeInputs& inputs, int layer, int which, const ZozTime& time)
+{
+    const NodeInputs::CurveNode& entry = inputs.mCurveNodes[3 * layer + which];
+    int channels = entry.mChannelCount;
+    if (!entry.mNode || channels <= 0)
+        return 0;
+    if (mLayerValues.GetCount() < channels && !mLayerValues.Resize(channels))
+        return 0;
+    double* values = mLayerValues.GetArray();
+    if (entry.mNode->GetQuaternionInterpolation() != 0) {
+        entry.mNode->Evaluate(values, time);
+        return channels;
+    }
+    const NodeInputs::Channel* channel = &inputs.mChannels[entry.mFirstChannel];
+    for (int c = 0; c < channels; ++c, ++channel)
+        values[c] = channel->mCurve ? double(channel->mCurve->Evaluate(time, channel->mHint)) : channel->mValue;
+    return channels;
+}
+
+void ZozAnimEvalClassic::ComputeTRSLocalRemembered(ZozNodeEvalState* state, ZozNode* node, NodeInputs& inputs,
+                                                   const ZozTime& time)
+{
+    const int layers = mLayersAnimate ? mActiveLayers.GetCount() : 0;
+    const bool found[3] = {layers > 0 && inputs.mFound[0], layers > 0 && inputs.mFound[1],
+                           layers > 0 && inputs.mFound[2]};
+    // A property animated in an active layer starts from (0, 0, 0, 1): its static value is not needed.
+    const ZozVector4 start(0.0, 0.0, 0.0, 1.0);
+    ZozVector4 T = found[0] ? start : inputs.mStatic[0];
+    ZozVector4 R = found[1] ? start : inputs.mStatic[1];
+    ZozVector4 S = found[2] ? start : inputs.mStatic[2];
+    if (found[0] || found[1] || found[2]) {
+        ZozVector4* vectors[3] = {&T, &R, &S};
+        for (int l = 0; l < layers; ++l) {
+            for (int i = 0; i < 3; ++i) {
+                int channels = EvaluateRememberedCurveNode(inputs, l, i, time);
+                if (channels <= 0)
+                    continue;
+                double* layerValues = mLayerValues.GetArray();
+                double* values = &(*vectors[i])[0];
+                if (l == 0) {
+                    // The first active layer replaces, without weight or blend mode.
+                    for (int c = 0; c < channels && c < 4; ++c)
+                        values[c] = layerValues[c];
+                    continue;
+                }
+                ActiveLayer& layer = mActiveLayers[l];
+                ZozAnimLayer::EBlendMode mode = LayerMode(layer, inputs.mTypes[i]);
+                if (i == 2) {
+                    BlendScaling(values, 3, layerValues, channels, layer.mWeight, mode, layer.mScaleAccumulation);
+                } else if (i == 1) {
+                    int order = state->mTransform ? int(state->mTransform->GetRotationOrder().GetOrder()) : 0;
+                    BlendRotation(values, 3, layerValues, channels, layer.mWeight, mode, layer.mRotationAccumulation,
+                                  order);
+                } else {
+                    BlendSimple(values, 3, layerValues, channels, layer.mWeight, mode);
+                }
+            }
+        }
+    }
+    ApplyTRSLimits(state, node, T, R, S, inputs.mActive);
 }
 
 void ZozAnimEvalClassic::EvaluatePropertyValue(ZozPropertyEvalState* state, ZozProperty& property, const ZozTime& time)
@@ -516,7 +892,7 @@ void ZozAnimEvalClassic::EvaluatePropertyValue(ZozPropertyEvalState* state, ZozP
         }
     }
     if (state->mValue)
-        state->mValue->Set(values, doubles);
+        state->mValue->SetDetached(values, doubles);
     state->mEvaluated = true;
 }
 

@@ -15,6 +15,23 @@ namespace zudavi {
 
 ZozNodeEvalState::ZozNodeEvalState(ZozNode* node) : mTransform(node ? &node->GetTransform() : nullptr) {}
 
+ZozNodeEvalState::~ZozNodeEvalState()
+{
+    ForgetInputs();
+}
+
+void ZozNodeEvalState::ForgetInputs()
+{
+    // An evaluation under way still uses them (a flush from inside it): they go when it has finished.
+    if (mEvaluating) {
+        mInputsStale = true;
+        return;
+    }
+    mInputsStale = false;
+    ZozDelete(mInputs);
+    mInputs = nullptr;
+}
+
 ZozPropertyEvalState::ZozPropertyEvalState(const ZozProperty& property)
 {
     if (!property.IsValid())
@@ -41,6 +58,7 @@ ZozAnimEvalState::~ZozAnimEvalState()
 void ZozAnimEvalState::Begin(const ZozTime& time)
 {
     mTime = time;
+    ++mGeneration;
     for (auto it = mNodeStates.Begin(); it != mNodeStates.End(); ++it)
         it->mSecond->mEvaluated = false;
     for (auto it = mPropertyStates.Begin(); it != mPropertyStates.End(); ++it)
@@ -50,6 +68,8 @@ void ZozAnimEvalState::Begin(const ZozTime& time)
 void ZozAnimEvalState::Reset()
 {
     mTime = ZozTime(ZozTime::sInfinite);
+    ++mGeneration;
+    ++mLookupEpoch;
     for (auto it = mNodeStates.Begin(); it != mNodeStates.End(); ++it)
         ZozDelete(it->mSecond);
     mNodeStates.Clear();
@@ -63,12 +83,17 @@ void ZozAnimEvalState::Reset()
 
 void ZozAnimEvalState::Flush(ZozNode* node)
 {
-    if (auto* record = mNodeStates.Find(node))
+    ++mGeneration;
+    if (auto* record = mNodeStates.Find(node)) {
         record->GetValue()->mEvaluated = false;
+        record->GetValue()->ForgetInputs();
+    }
 }
 
 void ZozAnimEvalState::Flush(ZozProperty& property)
 {
+    ++mGeneration;
+    ++mLookupEpoch;
     if (auto* record = mPropertyStates.Find(property))
         record->GetValue()->mEvaluated = false;
     if (auto* record = mCurveNodes.Find(property)) {
@@ -156,7 +181,13 @@ ZozAnimEvalState* ZozAnimEvaluator::GetEvalState(const ZozTime& time)
 ZozNodeEvalState* ZozAnimEvaluator::NodeStateAt(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,
                                                 bool applyTarget, bool forceEval)
 {
-    ZozNodeEvalState* state = GetEvalState(time)->GetNodeEvalState(node);
+    ZozAnimEvalState* cache = GetEvalState(time);
+    ZozNodeEvalState* state = cache->GetNodeEvalState(node);
+    if (forceEval) {
+        // A forced evaluation reads everything again, connections included.
+        cache->NextGeneration();
+        state->ForgetInputs();
+    }
     if (!state->mEvaluated || forceEval)
         EvaluateNodeTransform(state, node, time, pivotSet, applyTarget);
     return state;

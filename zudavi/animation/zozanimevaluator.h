@@ -19,13 +19,27 @@ class ZozAnimLayer;
 class ZozPropertyValue;
 class ZozTransform;
 
+// What an evaluator remembers of a node between evaluations besides the results (where its connections led);
+// owned by the node's state and dropped whenever the state is flushed, forced or reset.
+class ZozNodeEvalInputs
+{
+public:
+    ZozNodeEvalInputs() = default;
+    ZozNodeEvalInputs(const ZozNodeEvalInputs&) = delete;
+    ZozNodeEvalInputs& operator=(const ZozNodeEvalInputs&) = delete;
+    virtual ~ZozNodeEvalInputs() = default;
+};
+
 class ZozNodeEvalState
 {
 public:
     explicit ZozNodeEvalState(ZozNode* node);
     ZozNodeEvalState(const ZozNodeEvalState&) = delete;
     ZozNodeEvalState& operator=(const ZozNodeEvalState&) = delete;
-    virtual ~ZozNodeEvalState() = default;
+    virtual ~ZozNodeEvalState();
+
+    // Drops the remembered inputs, or marks them stale while the node is being evaluated.
+    void ForgetInputs();
 
     bool mEvaluated = false;
     ZozVector4 mLT = ZozZeroVector4;
@@ -35,6 +49,13 @@ public:
     ZozAMatrix mGX;
     // The node's own transform model; not owned.
     ZozTransform* mTransform = nullptr;
+    // Owned; null until an evaluator remembers something.
+    ZozNodeEvalInputs* mInputs = nullptr;
+    // True while the node is being evaluated, so a chain that leads back to it uses the state as it stands
+    // instead of evaluating it again without end.
+    bool mEvaluating = false;
+    // Set when the inputs were dropped while the node was being evaluated.
+    bool mInputsStale = false;
 };
 
 class ZozPropertyEvalState
@@ -75,6 +96,14 @@ public:
     int GetNodeStateCount() const { return mNodeStates.GetSize(); }
     int GetPropertyStateCount() const { return mPropertyStates.GetSize(); }
 
+    // Moves on with every Begin, Flush and Reset and every forced evaluation: what an evaluator derives from
+    // the cache's whole inputs (the layers of the stack at the time) holds while it stays.
+    unsigned GetGeneration() const { return mGeneration; }
+    // Moves on with every Flush of a property and every Reset: curve-node lookups remembered elsewhere hold
+    // while it stays.
+    unsigned GetLookupEpoch() const { return mLookupEpoch; }
+    void NextGeneration() { ++mGeneration; }
+
 private:
     typedef ZozMap<ZozAnimLayer*, ZozAnimCurveNode*> LayerCurveNodes;
 
@@ -82,6 +111,8 @@ private:
     ZozMap<ZozNode*, ZozNodeEvalState*> mNodeStates;
     ZozMap<ZozProperty, ZozPropertyEvalState*> mPropertyStates;
     ZozMap<ZozProperty, LayerCurveNodes*> mCurveNodes;
+    unsigned mGeneration = 0;
+    unsigned mLookupEpoch = 0;
 };
 
 class ZozAnimEvaluator : public ZozObject

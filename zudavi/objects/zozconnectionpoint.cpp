@@ -1,5 +1,7 @@
 #include "zudavi/objects/zozconnectionpoint.h"
 
+#include <atomic>
+
 #include "zudavi/base/zozowned.h"
 
 namespace zudavi {
@@ -241,8 +243,10 @@ struct ZozConnectionPoint::Ends
             ZozConnectionPoint* listed = mSources ? mPoint->GetSrc(mIndex) : mPoint->GetDst(mIndex);
             if (listed != mPeer)
                 mIndex = Find(mPoint);
-            if (mIndex >= 0)
+            if (mIndex >= 0) {
+                ZozBumpChangeStamp();
                 List(mPoint).RemoveAt(mIndex);
+            }
         }
         void RemoveFromViews()
         {
@@ -328,12 +332,31 @@ bool ZozConnectionPointFilter::IsEqual(ZozConnectionPointFilter*) const
     return false;
 }
 
+// ---- Change stamp
+
+namespace {
+
+std::atomic<uint64_t> sConnectionPointChangeStamp{0};
+
+} // namespace
+
+uint64_t ZozChangeStamp()
+{
+    return sConnectionPointChangeStamp.load(std::memory_order_relaxed);
+}
+
+void ZozBumpChangeStamp()
+{
+    sConnectionPointChangeStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 // ---- ConnectionList
 
 int ZozConnectionPoint::ConnectionList::InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
 {
     if (index < 0)
         return -1;
+    ZozBumpChangeStamp();
     return mSources.InsertAt(index, Connection{point, type});
 }
 
@@ -341,16 +364,19 @@ int ZozConnectionPoint::ConnectionList::InsertDstAt(int index, ZozConnectionPoin
 {
     if (index < 0)
         return -1;
+    ZozBumpChangeStamp();
     return mDestinations.InsertAt(index, Connection{point, type});
 }
 
 int ZozConnectionPoint::ConnectionList::AddSrc(ZozConnectionPoint* point, ZozConnection::EType type)
 {
+    ZozBumpChangeStamp();
     return mSources.Add(Connection{point, type});
 }
 
 int ZozConnectionPoint::ConnectionList::AddDst(ZozConnectionPoint* point, ZozConnection::EType type)
 {
+    ZozBumpChangeStamp();
     return mDestinations.Add(Connection{point, type});
 }
 
@@ -376,6 +402,7 @@ ZozConnection::EType ZozConnectionPoint::ConnectionList::GetDstType(int index) c
 
 void ZozConnectionPoint::ConnectionList::Clear()
 {
+    ZozBumpChangeStamp();
     mSources.Clear();
     mDestinations.Clear();
 }
@@ -917,13 +944,14 @@ void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
 {
     if (!view)
         return;
-    // Counts read first: view may be this very point.
+    // Counts read first: view may be this very point. A view only mirrors its owner, so filling it leaves the
+    // change stamp alone (the lists are added to directly).
     if (view->Has(eAcceptSources)) {
         int count = GetSrcCount();
         for (int i = 0; i < count; ++i) {
             Connection entry = mConnectionList.mSources[i];
             if (Admits(view->mFilter, entry.mPoint, entry.mType))
-                view->mConnectionList.AddSrc(entry.mPoint, entry.mType);
+                view->mConnectionList.mSources.Add(entry);
         }
     }
     if (view->Has(eAcceptDestinations)) {
@@ -931,7 +959,7 @@ void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
         for (int i = 0; i < count; ++i) {
             Connection entry = mConnectionList.mDestinations[i];
             if (Admits(view->mFilter, entry.mPoint, entry.mType))
-                view->mConnectionList.AddDst(entry.mPoint, entry.mType);
+                view->mConnectionList.mDestinations.Add(entry);
         }
     }
 }

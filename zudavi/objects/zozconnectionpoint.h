@@ -13,6 +13,12 @@ namespace zudavi {
 
 class ZozConnectionPoint;
 
+// A count that every change to a connection list, to the entries of a property page and to a property's value
+// moves on, so that a reader remembering what connections, property trees and values led to (a parent, a curve
+// node, a channel's curve or value) tells with one comparison that nothing has changed since.
+uint64_t ZozChangeStamp();
+void ZozBumpChangeStamp();
+
 class ZozConnection
 {
 public:
@@ -115,8 +121,16 @@ public:
         int AddSrc(ZozConnectionPoint* point, ZozConnection::EType type);
         int AddDst(ZozConnectionPoint* point, ZozConnection::EType type);
         // Unchecked: the index must be valid.
-        void RemoveSrcAt(int index) { mSources.RemoveAt(index); }
-        void RemoveDstAt(int index) { mDestinations.RemoveAt(index); }
+        void RemoveSrcAt(int index)
+        {
+            ZozBumpChangeStamp();
+            mSources.RemoveAt(index);
+        }
+        void RemoveDstAt(int index)
+        {
+            ZozBumpChangeStamp();
+            mDestinations.RemoveAt(index);
+        }
         // The first entry with that peer, or -1.
         int FindSrc(const ZozConnectionPoint* point) const { return Find(mSources, point); }
         int FindDst(const ZozConnectionPoint* point) const { return Find(mDestinations, point); }

@@ -6,6 +6,7 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
 
@@ -16,6 +17,7 @@ namespace {
 // The map holds the entry from here on; should the insertion throw, the entry is freed.
 ZozPropertyEntry* InsertEntry(ZozPropertyPage::EntryMap& map, int id, ZozOwned<ZozPropertyEntry> entry)
 {
+    ZozBumpChangeStamp();
     map.Insert(id, entry.get());
     return entry.release();
 }
@@ -121,6 +123,7 @@ void ZozPropertyEntry::Release(ZozPropertyInfo* info)
 
 void ZozPropertyEntry::Set(ZozPropertyInfo* info)
 {
+    ZozBumpChangeStamp();
     if (info)
         ++info->mRefCount;
     ZozPropertyInfo* old = mInfo;
@@ -141,11 +144,13 @@ template <typename ITEM> static void ReplaceCounted(ITEM*& slot, ITEM* item)
 
 void ZozPropertyEntry::Set(ZozPropertyValue* value)
 {
+    ZozBumpChangeStamp();
     ReplaceCounted(mValue, value);
 }
 
 void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 {
+    ZozBumpChangeStamp();
     ReplaceCounted(mConnect, connect);
 }
 
@@ -236,10 +241,12 @@ void ZozPropertyPage::DetachInstance(ZozPropertyPage* instance)
         entry->mPropertyFlags.SetFlags(ZozPropertyFlags::eAllFlags, flags);
     }
     instance->mInstanceOf = nullptr;
+    ZozBumpChangeStamp();
 }
 
 void ZozPropertyPage::DestroyEntries()
 {
+    ZozBumpChangeStamp();
     // Ids in increasing order; the map's records stay until it is cleared.
     for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
         ZozPropertyEntry* entry = it->mSecond;
@@ -507,6 +514,7 @@ bool ZozPropertyPage::RemovePropertyEntry(int id)
     ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
     if (!entry)
         return false;
+    ZozBumpChangeStamp();
     holder->mEntryMap.Remove(id);
     ZozDelete(entry);
     return true;
@@ -524,6 +532,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     ZozPropertyEntry* own = GetOwnEntry(id);
     if (type != ZozPropertyFlags::eOverridden) {
         if (own) {
+            ZozBumpChangeStamp();
             mEntryMap.Remove(id);
             ZozDelete(own);
         }
@@ -569,6 +578,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFl
     ZozPropertyEntry* entry = GetOwnEntry(id);
     entry->Set(static_cast<ITEM*>(nullptr));
     if (entry->HoldsNoItem() && entry->mPropertyFlags.GetMask() == 0) {
+        ZozBumpChangeStamp();
         mEntryMap.Remove(id);
         ZozDelete(entry);
     }
@@ -609,6 +619,7 @@ ZozPropertyFlags* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyFlag
         return nullptr;
     entry->mPropertyFlags = ZozPropertyFlags();
     if (entry->HoldsNoItem()) {
+        ZozBumpChangeStamp();
         mEntryMap.Remove(id);
         ZozDelete(entry);
     }

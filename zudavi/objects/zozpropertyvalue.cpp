@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozpropertyvalue.h"
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zoztypecopy.h"
 
 namespace zudavi {
@@ -44,6 +45,12 @@ bool ZozPropertyValue::Get(void* dst, EZozType dstType) const
 }
 
 bool ZozPropertyValue::Set(const void* src, EZozType srcType)
+{
+    ZozBumpChangeStamp();
+    return SetDetached(src, srcType);
+}
+
+bool ZozPropertyValue::SetDetached(const void* src, EZozType srcType)
 {
     void* value = ValuePointer();
     return value && ZozTypeCopy(value, mType, src, srcType);

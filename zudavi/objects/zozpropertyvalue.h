@@ -32,6 +32,9 @@ public:
     // Converted into or out of the stored type; false when the pair does not convert.
     bool Get(void* dst, EZozType dstType) const;
     bool Set(const void* src, EZozType srcType);
+    // For a value no property holds (an evaluation result): the write is no change to any property, so the
+    // change stamp stays.
+    bool SetDetached(const void* src, EZozType srcType);
     // Whether the stored value, converted into type, equals data of that type; false where Get would fail.
     // Allocation-free for the stored type and for every type whose value fits in the inline room.
     bool Equals(const void* data, EZozType type) const;
