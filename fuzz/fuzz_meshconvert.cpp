@@ -1,10 +1,14 @@
 // Bytes shape a mesh and a blend-shape target for a deep axis conversion that changes handedness: a point
 // count, a polygon count with each polygon's size and corners, then per layer element its kind, mapping mode,
 // reference mode and the lengths of its direct and index arrays, any of which may disagree with the polygons.
-// The conversion reorders every fitting span and must stay inside every array.
+// The conversion reorders every fitting span and must stay inside every array. The ray query (with and without
+// culling) and the node box then run on the converted mesh, whose corners may name points outside it, and must
+// stay inside their arrays as well.
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 
+#include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -118,6 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zudavi::ZozAxisSystem::DirectX.DeepConvertScene(scene);
     } catch (const std::runtime_error&) {
         // A missing direct array is reported this way; the elements made here always have theirs.
+    }
+
+    const zudavi::ZozVector4 origin(0.1 * (bytes.Next() % 7), 0.1 * (bytes.Next() % 5), 5.0);
+    const zudavi::ZozVector4 direction(0.01 * (bytes.Next() % 11) - 0.05, 0.0, -1.0);
+    if (bytes.Next() & 1) {
+        node->LclRotation.Set(zudavi::ZozDouble3(bytes.Next(), 30.0, 0.0));
+        node->LclTranslation.Set(zudavi::ZozDouble3(1.0, -2.0, 0.5));
+    }
+    zudavi::ZozVector4 point, minimum, maximum, centre;
+    for (const zudavi::ZozTime& time : {zudavi::ZozTime(0), zudavi::ZozTime(zudavi::ZozTime::sInfinite)}) {
+        node->EvaluateRayIntersectionPoint(point, origin, direction, false, time);
+        node->EvaluateRayIntersectionPoint(point, origin, direction, true, time);
+        node->EvaluateGlobalBoundingBoxMinMaxCenter(minimum, maximum, centre, time);
     }
 
     shape->Destroy();

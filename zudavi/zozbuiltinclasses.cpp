@@ -582,19 +582,25 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
 
 // ---- The scene graph's calls into geometry and curves: unit conversion, fix-ups, bounds, picking, glue. ----
 
+// The attribute as the class an entry works on, or null for an attribute of another class.
+template <typename T> T* SceneAttributeAs(ZozNodeAttribute& attribute)
+{
+    return attribute.GetClassId().Is(T::ClassId) ? static_cast<T*>(&attribute) : nullptr;
+}
+
 ZozGeometryBase* SceneGeometryBaseOf(ZozNodeAttribute& attribute)
 {
-    return ZozObjectAs<ZozGeometryBase>(&attribute);
+    return SceneAttributeAs<ZozGeometryBase>(attribute);
 }
 
 ZozGeometry* SceneGeometryOf(ZozNodeAttribute& attribute)
 {
-    return ZozObjectAs<ZozGeometry>(&attribute);
+    return SceneAttributeAs<ZozGeometry>(attribute);
 }
 
 ZozMesh* SceneMeshOf(ZozNodeAttribute& attribute)
 {
-    return ZozObjectAs<ZozMesh>(&attribute);
+    return SceneAttributeAs<ZozMesh>(attribute);
 }
 
 // Each cluster of each skin of the node's geometry.
@@ -760,13 +766,15 @@ void FillSceneUpperServices(ZozSceneServices& services)
     };
     services.mFindDirect = [](ZozLayerElement& element, int, ZozObject* object) {
         return SceneWithLayerElement(element, [object](auto& typed, auto selector) {
-            auto* item = ZozObjectAs<std::remove_pointer_t<decltype(selector)>>(object);
+            using Item = std::remove_pointer_t<decltype(selector)>;
+            Item* item = object && object->GetClassId().Is(Item::ClassId) ? static_cast<Item*>(object) : nullptr;
             return item ? typed.GetDirectArray().Find(item) : -1;
         });
     };
     services.mAddDirect = [](ZozLayerElement& element, int, ZozObject* object) {
         return SceneWithLayerElement(element, [object](auto& typed, auto selector) {
-            auto* item = ZozObjectAs<std::remove_pointer_t<decltype(selector)>>(object);
+            using Item = std::remove_pointer_t<decltype(selector)>;
+            Item* item = object && object->GetClassId().Is(Item::ClassId) ? static_cast<Item*>(object) : nullptr;
             return item ? typed.GetDirectArray().Add(item) : -1;
         });
     };

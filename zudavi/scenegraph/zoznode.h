@@ -343,6 +343,14 @@ public:
     void SetRotationPivotAsCenterRecursive(ZozVector4 offset);
     // Every limit property of the node and its descendants off and at rest, then loaded into the transforms.
     static void ResetLimitsRecursive(ZozNode* node);
+    // World-space box and centre of the node's meshes at the time; false, with the empty box and a zero centre,
+    // when no mesh counts. The time ZozTime::sInfinite leaves deformation out.
+    bool EvaluateGlobalBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre,
+                                               const ZozTime& time);
+    // The nearest hit of origin + t * direction (t > 1e-6, direction not normalised) on the node's triangle
+    // meshes at the time; false, leaving point untouched, without one.
+    bool EvaluateRayIntersectionPoint(ZozVector4& point, const ZozVector4& origin, const ZozVector4& direction,
+                                      bool culling, const ZozTime& time);
     // Loads the set into the transform; the evaluator loads the source set back afterwards.
     void PivotSetToZedTransform(EPivotSet set);
     // The source set and the transform limits into the properties, and back; a load resets the destination set.
@@ -495,5 +503,18 @@ private:
 
 // The state rule of SetPivotState on the node and every descendant, parents first. Null does nothing.
 void SetPivotStateRecursive(ZozNode* node, ZozNode::EPivotSet set, ZozNode::EPivotState state);
+
+// The box of the mesh's control points after its blend-shape and skin deformation at the time. Bit 0 of the
+// result: the mesh has skins; bit 1: it has shapes; 0 when nothing was computed (no control point leaves the
+// outputs untouched, no deformer leaves the empty box).
+int ZozComputeBBoxFromDeformedMesh(ZozVector4& minimum, ZozVector4& maximum, const ZozTime& time, ZozNode* node,
+                                   ZozMesh* mesh);
+// Replaces the box by the axis-aligned box of its eight corners transformed by the matrix.
+void GXBoxCorners(ZozVector4& minimum, ZozVector4& maximum, const ZozAMatrix& matrix);
+// Places a copy of the mesh's control points in world space, or deforms it, in place.
+void ZozComputeMeshDeformation(ZozArray<ZozVector4>& vertices, ZozNode* node, ZozMesh* mesh, const ZozTime& time);
+// The ray-triangle test with tolerance 1e-6; on a hit t is the ray parameter, otherwise it is not written.
+bool ZozTriangleIntersect(double& t, const ZozVector4& origin, const ZozVector4& direction, const ZozVector4& a,
+                          const ZozVector4& b, const ZozVector4& c, bool culling);
 
 } // namespace zudavi

@@ -27,6 +27,8 @@ class ZozGlobalLightSettings;
 class ZozGlobalCameraSettings;
 class ZozAnimEvaluator;
 class ZozAnimStack;
+class ZozTime;
+class ZozVector4;
 
 // The time warps of one take, which several scenes may share (a copied scene shares its source's).
 struct ZozTakeTimeWarpRecord
@@ -129,6 +131,22 @@ public:
     // False for a bad index.
     bool RemovePose(int index);
     void FillPoseArray(ZozArray<ZozPose*>& poses) const;
+
+    // Fix-ups and conversions over the scene's nodes. The readers run FixInheritType on the root node: a marked
+    // skeleton joint that does not inherit scale under a parent that is no joint inherits it after all.
+    void FixInheritType(ZozNode* node);
+    // Each node showing a NURBS surface, through the geometry converter; without one the node stays.
+    void ConvertNurbsSurfaceToNurbs();
+    // Meshes whose layer-0 normals map by polygon vertex get normals by control point instead.
+    void ConvertMeshNormals();
+    // Nodes showing a NURBS curve lose the attribute.
+    void ConvertNurbsCurvesToNulls();
+    // Every node showing an attribute that several nodes show gets the AND of their "Show".
+    void SyncShowPropertyForInstance();
+    // The world box of the shown (and, when asked, selected) nodes' meshes at the time. False, with the outputs
+    // untouched, when no node is collected; false with the empty box when none of them has a mesh that counts.
+    bool ComputeBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre, bool selectedOnly,
+                                        const ZozTime& time);
 
     // Back to the state after construction with the same root node (its children gone) and evaluator, a new
     // "GlobalSettings" (pointers to the old one go stale), default light and camera settings, no take records

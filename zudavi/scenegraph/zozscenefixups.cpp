@@ -1,0 +1,153 @@
+// Whole-scene fix-ups and measurements over the scene's nodes and node attributes.
+
+#include "zudavi/base/zozservices.h"
+#include "zudavi/base/zoztime.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
+
+#include <cfloat>
+
+namespace zudavi {
+
+namespace {
+
+// A marked joint (read from an old node record) stored as not inheriting scale under a parent that is no joint.
+bool SceneFixupNeedsInheritFix(ZozNode& node)
+{
+    if (!node.mInheritTypeNeedsFix || !node.GetSkeleton())
+        return false;
+    ZozTransform::EInheritType type = ZozTransform::eInheritRrSs;
+    node.GetTransformationInheritType(type);
+    ZozNode* parent = node.GetParent();
+    return type == ZozTransform::eInheritRrs && parent && !parent->GetSkeleton();
+}
+
+int SceneFixupAttributeType(ZozNode& node)
+{
+    const ZozNodeAttribute* attribute = node.GetNodeAttribute();
+    return attribute ? attribute->GetAttributeType() : -1;
+}
+
+} // namespace
+
+void ZozScene::FixInheritType(ZozNode* node)
+{
+    if (!node)
+        return;
+    // Each frame walks one node's children by index, re-reading the count; a child is fixed before its own
+    // children are walked, as a recursive walk would, without using the call stack.
+    struct Frame
+    {
+        ZozNode* mNode;
+        int mNext;
+    };
+    ZozArray<Frame> frames;
+    frames.Add({node, 0});
+    while (frames.GetCount() > 0) {
+        Frame& top = frames[frames.GetCount() - 1];
+        if (top.mNext >= top.mNode->GetChildCount()) {
+            frames.RemoveLast();
+            continue;
+        }
+        ZozNode* child = top.mNode->GetChild(top.mNext++);
+        if (!child)
+            continue;
+        if (SceneFixupNeedsInheritFix(*child))
+            child->SetTransformationInheritType(ZozTransform::eInheritRSrs);
+        frames.Add({child, 0});
+    }
+}
+
+void ZozScene::ConvertNurbsSurfaceToNurbs()
+{
+    auto convert = ZozServices<ZozSceneServices>::Get().mConvertNurbsSurfaceToNurbsInPlace;
+    if (!convert)
+        return;
+    for (int i = 0; i < GetNodeCount(); ++i)
+        if (ZozNode* node = GetNode(i); node && SceneFixupAttributeType(*node) == ZozNodeAttribute::eNurbsSurface)
+            convert(*node);
+}
+
+void ZozScene::ConvertMeshNormals()
+{
+    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
+    if (!services.mHasPolygonVertexNormals || !services.mGenerateNormals)
+        return;
+    for (int i = 0; i < GetNodeCount(); ++i) {
+        ZozNode* node = GetNode(i);
+        if (!node || SceneFixupAttributeType(*node) != ZozNodeAttribute::eMesh)
+            continue;
+        ZozMesh* mesh = node->GetMesh();
+        if (!mesh)
+            continue;
+        ZozNodeAttribute& attribute = *ZozObjectAs<ZozNodeAttribute>(ZozObjectOf(mesh));
+        if (services.mHasPolygonVertexNormals(attribute))
+            services.mGenerateNormals(attribute, true, true, false);
+    }
+}
+
+void ZozScene::ConvertNurbsCurvesToNulls()
+{
+    for (int i = 0; i < GetNodeCount(); ++i)
+        if (ZozNode* node = GetNode(i); node && SceneFixupAttributeType(*node) == ZozNodeAttribute::eNurbsCurve)
+            node->SetNodeAttribute(nullptr);
+}
+
+void ZozScene::SyncShowPropertyForInstance()
+{
+    ZozIteratorSrcBase attributes(this, ZozNodeAttribute::ClassId);
+    for (ZozObject* object = attributes.GetFirst(); object; object = attributes.GetNext()) {
+        const ZozNodeAttribute* attribute = static_cast<const ZozNodeAttribute*>(object);
+        const int count = attribute->GetNodeCount();
+        if (count <= 1)
+            continue;
+        bool shown = true;
+        for (int n = 0; n < count; ++n)
+            if (ZozNode* node = attribute->GetNode(n))
+                shown = shown && node->Show.Get();
+        for (int n = 0; n < count; ++n)
+            if (ZozNode* node = attribute->GetNode(n))
+                node->Show.Set(shown);
+    }
+}
+
+bool ZozScene::ComputeBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre,
+                                              bool selectedOnly, const ZozTime& time)
+{
+    ZozArray<ZozNode*> nodes;
+    for (int i = 0; i < GetNodeCount(); ++i) {
+        ZozNode* node = GetNode(i);
+        if (node && node->Show.Get() && (!selectedOnly || node->GetSelected()))
+            nodes.Add(node);
+    }
+    if (nodes.GetCount() == 0)
+        return false;
+    centre = ZozZeroVector4;
+    minimum = ZozVector4(DBL_MAX, DBL_MAX, DBL_MAX, 0.0);
+    maximum = ZozVector4(-DBL_MAX, -DBL_MAX, -DBL_MAX, 0.0);
+    bool any = false;
+    for (int i = 0; i < nodes.GetCount(); ++i) {
+        ZozVector4 low, high, middle;
+        if (!nodes[i]->EvaluateGlobalBoundingBoxMinMaxCenter(low, high, middle, time))
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const double smaller = low[c] < high[c] ? low[c] : high[c];
+            const double larger = low[c] > high[c] ? low[c] : high[c];
+            if (smaller < minimum[c])
+                minimum[c] = smaller;
+            if (larger > maximum[c])
+                maximum[c] = larger;
+        }
+        any = true;
+    }
+    if (!any)
+        return false;
+    for (int c = 0; c < 4; ++c)
+        centre[c] = (minimum[c] + maximum[c]) / 2.0;
+    return true;
+}
+
+} // namespace zudavi
