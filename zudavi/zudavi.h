@@ -230,3 +230,4 @@
 #include "zudavi/utilities/zozprocessorshaderdependency.h"
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
+#include "zudavi/utilities/zozscenecheckutility.h"

@@ -17,7 +17,7 @@ class ZozCluster : public ZozSubDeformer
 
 public:
     // The ZOZ words of the modes; eNormalize writes none.
-    enum ELinkMode { eNormalize = 0, eAdditive = 1, eTotalOne = 2 };
+    enum ELinkMode : int { eNormalize = 0, eAdditive = 1, eTotalOne = 2 };
     static const char* const sLinkModeWords[3];
     static const char* sSrcModelReference;
 

@@ -58,7 +58,7 @@ public:
         eTypeCount
     };
 
-    enum EMappingMode {
+    enum EMappingMode : int {
         eNone = 0,
         eByControlPoint = 1,
         eByPolygonVertex = 2,
@@ -66,7 +66,7 @@ public:
         eByEdge = 4,
         eAllSame = 5
     };
-    enum EReferenceMode { eDirect = 0, eIndex = 1, eIndexToDirect = 2 };
+    enum EReferenceMode : int { eDirect = 0, eIndex = 1, eIndexToDirect = 2 };
 
     static const int sTypeNonTextureStartIndex = eNormal;
     static const int sTypeNonTextureCount = 13;

@@ -16,7 +16,7 @@ class ZozSkin : public ZozDeformer
 
 public:
     // The ZOZ words of the types; eRigid writes none.
-    enum EType { eRigid = 0, eLinear = 1, eDualQuaternion = 2, eBlend = 3 };
+    enum EType : int { eRigid = 0, eLinear = 1, eDualQuaternion = 2, eBlend = 3 };
     static const char* const sTypeWords[4];
     // The file word keeps its historical spelling.
     static const char* sDeformAccuracyWord;

@@ -148,6 +148,12 @@ public:
     // The default evaluator when one was made; never makes it.
     ZozAnimEvaluator* PeekDefaultAnimationEvaluator() const { return mDefaultEvaluator; }
 
+    // Bind poses; defined by the utilities layer. Every skinned node of the scene that no bind pose of this
+    // manager's scenes holds joins one new pose "ZudAVIBindPose", with its cluster link nodes.
+    void CreateMissingBindPoses(ZozScene* scene);
+    // The scene's poses that are bind poses; 0 for a null scene.
+    int GetBindPoseCount(ZozScene* scene) const;
+
     // Classes of higher layers that this layer tests objects against (ZozManagerServices::mGetKnownClass), asked
     // each time a first manager registers the classes; null ids while no manager lives, so no stale record is
     // ever reached.
