@@ -105,15 +105,17 @@ protected:
     {
         if (mImporter)
             mImporter->Destroy();
+        mImporter = nullptr;
         mManager->Destroy();
     }
 
     // Opens the bytes and, when that works, imports them into the scene; the options are set between.
     bool Import(const std::string& bytes, const std::function<void(zudavi::ZozIOSettings&)>& options = {})
     {
-        mStream = std::make_unique<MemoryStream>(bytes);
+        // The importer goes before the stream it reads.
         if (mImporter)
             mImporter->Destroy();
+        mStream = std::make_unique<MemoryStream>(bytes);
         mImporter = zudavi::ZozImporter::Create(mManager, "");
         mOpened = mImporter->Initialize(mStream.get(), nullptr, 0);
         if (!mOpened)

@@ -131,10 +131,15 @@ bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
     if (!target.Open(*mImpl->mIO, this, &info)) {
         // The header width must match the version: the other width is tried once, and its status is the one
         // that stays.
+        ZozStatus first = mStatus;
         FileClose();
         info.Reset();
         CreateRecordStream(ZozIO::eBinary32);
         if (!target.Open(*mImpl->mIO, this, &info)) {
+            // The narrow words refuse a version above 7400 without saying why; what the first attempt found
+            // (a version past 7999, say) is then the answer.
+            if (!mStatus.Error())
+                mStatus = first;
             // A stream that opened nothing is not an open file.
             ZozStatus kept = mStatus;
             ZozDelete(mImpl->mIO);
@@ -431,7 +436,7 @@ bool ZozReaderZoz7::Read(ZozDocument* document, ZozIO* io)
     if (result)
         mManager.EmitPluginsEvent(ZozEventPostImport(document));
     mImpl->mTargetScene = nullptr;
-    if (result && mImpl->mStrict && mStatus.GetCode() == ZozStatus::eInvalidFile)
+    if (result && !mImpl->IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
         result = false;
     if (mImpl->mIO)
         mImpl->mIO->ProjectSetXRefManager(previousXRef);
@@ -526,7 +531,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     }
     if (!impl.ReadEmbeddedFiles(document))
         return false;
-    if (impl.mStrict && cycles > 0) {
+    if (!impl.IsRelaxed() && cycles > 0) {
         mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
         return false;
     }

@@ -86,49 +86,57 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     if (block)
         io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    if (dangling && mStrict)
+    if (dangling && !IsRelaxed())
         mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
     return true;
 }
 
 int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
 {
-    // Every node reached by a link of this file is in the id map. Each is walked up its parents once: a walk
-    // stops at a node an earlier walk finished, and meeting a node of its own walk means the last link closed
-    // a loop, which is cut. So the pass is linear in the number of nodes.
+    // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
+    // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
+    // Linear in the nodes and their links.
+    enum { eUnseen = 0, eOnPath = 1, eDone = 2 };
+    struct Step
+    {
+        ZozNode* mNode;
+        int mNext;
+    };
     ZozMap<ZozNode*, int> state;
-    ZozArray<ZozNode*> path;
+    ZozArray<Step> path;
     int cut = 0;
     for (auto it = mIdMap.Begin(); it != mIdMap.End(); ++it) {
-        ZozObject* object = it->mSecond;
-        if (!ConnectionsIsA(object, ZozNode::ClassId))
+        if (!ConnectionsIsA(it->mSecond, ZozNode::ClassId))
             continue;
-        ZozNode* node = static_cast<ZozNode*>(object);
-        path.Clear();
-        while (node) {
-            int& mark = state[node];
-            if (mark == 2)
-                break;
-            if (mark == 1) {
-                // The last node of the path names node as its parent: that link closes the loop.
-                ZozNode* child = path[path.GetCount() - 1];
-                node->mRootProperty.DisconnectSrcObject(child);
-                ++cut;
-                // A link the connection rules keep cannot be walked past; stop this walk there.
-                if (child->GetParent() == node)
-                    break;
-                // The child may have another parent; its walk goes on from it.
-                node = child;
+        ZozNode* start = static_cast<ZozNode*>(it->mSecond);
+        if (state[start] != eUnseen)
+            continue;
+        state[start] = eOnPath;
+        path.Add(Step{start, 0});
+        while (path.GetCount() > 0) {
+            Step& top = path[path.GetCount() - 1];
+            ZozNode* node = top.mNode;
+            if (top.mNext >= node->mRootProperty.GetDstObjectCount<ZozNode>()) {
+                state[node] = eDone;
                 path.RemoveAt(path.GetCount() - 1);
-                state[node] = 0;
                 continue;
             }
-            mark = 1;
-            path.Add(node);
-            node = node->GetParent();
+            ZozNode* parent = node->mRootProperty.GetDstObject<ZozNode>(top.mNext);
+            int& mark = state[parent];
+            if (mark == eOnPath) {
+                // The link stays when the connection rules keep it; the walk passes over it then.
+                if (parent->mRootProperty.DisconnectSrcObject(node))
+                    ++cut;
+                else
+                    ++top.mNext;
+                continue;
+            }
+            ++top.mNext;
+            if (mark == eUnseen) {
+                mark = eOnPath;
+                path.Add(Step{parent, 0});
+            }
         }
-        for (int k = 0; k < path.GetCount(); ++k)
-            state[path[k]] = 2;
     }
     return cut;
 }

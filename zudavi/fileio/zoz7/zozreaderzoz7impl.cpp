@@ -77,6 +77,11 @@ ZozString ZozReaderZoz7_Impl::GetImportString(const char* path) const
     return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
 }
 
+bool ZozReaderZoz7_Impl::IsRelaxed() const
+{
+    return GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", false);
+}
+
 void ZozReaderZoz7_Impl::ProgressStep(const char* name)
 {
     if (mProgress && !mProgressQuiet)

@@ -60,6 +60,8 @@ public:
     int GetImportInt(const char* path, int defaultValue) const;
     ZozString GetImportString(const char* path) const;
 
+    // "RelaxedZozCheck" as the settings hold it now; the strict flag is the one of the reader's construction.
+    bool IsRelaxed() const;
     // One progress step with the name, unless quiet or without a progress record.
     void ProgressStep(const char* name);
     // The "Properties70" block of the entered record into the object; true.

@@ -147,7 +147,7 @@ ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const cha
     // family and with a file type word, so that no file makes an importer, a settings tree or a processor.
     for (const char* name : {subtype, type}) {
         ZozClassId named = manager.FindClass(name);
-        const char* word = named.IsValid() ? named.GetZozFileTypeName(true) : nullptr;
+        const char* word = named.IsValid() ? named.GetZozFileTypeName(false) : nullptr;
         if (named.IsValid() && named.Is(base) && word && *word)
             return named;
     }
