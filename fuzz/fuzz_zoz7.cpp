@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes through a memory stream to the ZOZ 7 reader: open, read options, read into a fresh
-// scene, strict or relaxed by the input's length, so every section reader meets damaged records.
+// Feeds arbitrary bytes through a memory stream to the ZOZ 7 reader: open, read options, read into a scene,
+// strict or relaxed by the input's length, so every section reader meets damaged records.
 #include <cstdint>
 #include <string>
 
@@ -10,28 +10,42 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozscene.h"
 
+namespace {
+
+// A scene and its camera settings cost more to make than most reads: they are kept, and every read starts by
+// clearing the scene. Now and then the manager drops whatever reads left outside it.
+struct Zoz7FuzzState
+{
+    zudavi::ZozManager* mManager = zudavi::ZozManager::Create();
+    zudavi::ZozImporter* mImporter = nullptr;
+    zudavi::ZozScene* mScene = nullptr;
+    int mRuns = 0;
+
+    void Renew()
+    {
+        mManager->Clear();
+        mImporter = zudavi::ZozImporter::Create(mManager, "");
+        mImporter->SetOrCreateIOSettings(nullptr, false);
+        mScene = zudavi::ZozScene::Create(mManager, "Fuzz");
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    // Class and data-type registrations come with the first manager; one lives for the whole run.
-    static zudavi::ZozManager* manager = zudavi::ZozManager::Create();
+    static Zoz7FuzzState state;
+    if (state.mRuns++ % 200 == 0)
+        state.Renew();
     zudavi_test::MemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
-    zudavi::ZozImporter* importer = zudavi::ZozImporter::Create(manager, "");
-    importer->SetOrCreateIOSettings(nullptr, false);
-    if (size % 2)
-        importer->GetIOSettings()->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", true);
-    zudavi::ZozScene* scene = zudavi::ZozScene::Create(manager, "Fuzz");
-    {
-        zudavi::ZozReaderZoz7 reader(*manager, *importer, 0, importer->GetStatus());
-        if (reader.FileOpen(&stream, nullptr)) {
-            reader.GetReadOptions(true);
-            reader.Read(scene);
-        }
+    state.mImporter->GetStatus().Clear();
+    state.mImporter->GetIOSettings()->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", size % 2 == 1);
+    zudavi::ZozReaderZoz7 reader(*state.mManager, *state.mImporter, 0, state.mImporter->GetStatus());
+    if (reader.FileOpen(&stream, nullptr)) {
+        reader.GetReadOptions(true);
+        reader.Read(state.mScene);
     }
-    scene->Destroy();
-    importer->Destroy();
-    // Whatever the read left with the manager (documents, runtime-class objects) goes with the next clear.
-    manager->Clear();
     return 0;
 }
