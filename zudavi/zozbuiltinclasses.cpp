@@ -24,6 +24,7 @@
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -895,6 +896,11 @@ void ZozInstallServices()
         return settings.GetDoubleProp(path, fallback);
     };
     ZozServices<ZozAnimCurveFilterServices>::Set(filters);
+    // A table a test installed before the first manager keeps its own entries.
+    ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
+    if (!formats.mCreateReaderZoz7)
+        formats.mCreateReaderZoz7 = &CreateReaderZoz7;
+    ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
 
 void ZozManager::ClassInit()

@@ -208,6 +208,7 @@
 #include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziocurvestream.h"
@@ -223,6 +224,7 @@
 #include "zudavi/fileio/zozreadonlymemoryfile.h"
 #include "zudavi/fileio/zozscenerenamer.h"
 #include "zudavi/fileio/zozstatistics.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/fileio/zozwriter.h"
 
 #include "zudavi/utilities/zozmanipulators.h"
@@ -231,3 +233,10 @@
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
 #include "zudavi/utilities/zozscenecheckutility.h"
+
+#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozbinarytarget.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"

@@ -4,7 +4,6 @@
 // templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
 
 #include "zudavi/base/zozarray.h"
-#include "zudavi/base/zozcharptrset.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
@@ -33,6 +32,7 @@ class ZozProgress;
 class ZozStatisticsZoz;
 class ZozBinaryTarget;
 class KTypeReadReferences;
+class ZozAnimCurve;
 
 class ZozReaderZoz7_Impl
 {
@@ -60,6 +60,8 @@ public:
     int GetImportInt(const char* path, int defaultValue) const;
     ZozString GetImportString(const char* path) const;
 
+    // "RelaxedZozCheck" as the settings hold it now; the strict flag is the one of the reader's construction.
+    bool IsRelaxed() const;
     // One progress step with the name, unless quiet or without a progress record.
     void ProgressStep(const char* name);
     // The "Properties70" block of the entered record into the object; true.
@@ -99,6 +101,12 @@ public:
     void ReadGlobalSettings(ZozGlobalSettings& settings, bool openMainSection);
     bool ReadGlobalSettings(ZozGlobalSettings& settings);
     bool ReadPassword(const ZozString& password);
+    // Animation bodies: properties only, and a curve's keys after them.
+    bool ReadAnimStack(ZozObject& stack) { return ReadPropertiesAndFlags(stack); }
+    bool ReadAnimLayer(ZozObject& layer) { return ReadPropertiesAndFlags(layer); }
+    bool ReadAudioLayer(ZozObject& layer) { return ReadPropertiesAndFlags(layer); }
+    bool ReadCurveNode(ZozObject& node) { return ReadPropertiesAndFlags(node); }
+    bool ReadCurve(ZozAnimCurve& curve);
     bool ReadEmbeddedFiles(ZozDocument* document);
     void ReadAndAdjustEmbeddedConsumers(const ZozString& fileName);
     static int FindString(const ZozString& text, const ZozArray<ZozString*>& list);
@@ -109,7 +117,8 @@ public:
     ZozImporter* mImporter;
     ZozReader* mReader;
     ZozStatus& mStatus;
-    ZozCharPtrSet mNodeSet;
+    // Every node of a "Model" record, in file order; sorted by name (byte order) when the fix-ups walk it.
+    ZozArray<ZozNode*> mNodeSet;
     ZozMap<long long, ZozObject*> mIdMap;
     ZozMap<ZozObject*, long long> mObjectMap;
     ZozMap<long long, bool> mDeclaredIds;
@@ -140,6 +149,19 @@ ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObje
 // The class to create for a record that no reader of its own takes; a new runtime class, derived from base,
 // when the manager knows none.
 ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager);
+
+template <typename T>
+ZozClassId CheckRuntimeClass(T* /*typed*/, const char* type, const char* subtype, ZozManager& manager)
+{
+    return CheckRuntimeClass(T::ClassId, type, subtype, manager);
+}
+
+// text with its "|"-separated token at index replaced; an index outside the tokens changes nothing.
+ZozString ReplaceStringToken(const ZozString& text, int index, const ZozString& replacement);
+
+// The names of the objects of a nested document lose that document's name and "::" as a prefix; nested
+// documents first.
+void FixDocumentNames(ZozDocument* document);
 
 template <typename T>
 T* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference, ClassTemplateMap& templates)
