@@ -222,3 +222,8 @@
 #include "zudavi/utilities/zozprocessorshaderdependency.h"
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
+
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"

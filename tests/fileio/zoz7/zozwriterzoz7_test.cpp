@@ -1,0 +1,293 @@
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fileio/record_bytes.h"
+#include "tests/fileio/zoz7/zoz7_record_walker.h"
+#include "tests/support/memory_stream.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozexporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+using namespace zudavi;
+using zudavi_test::MemoryStream;
+using zudavi_test::RecordOutline;
+
+namespace {
+
+class ZozWriterZoz7Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = ZozManager::Create();
+        mScene = ZozScene::Create(mManager, "My Scene");
+        mExporter = ZozExporter::Create(mManager, "");
+        ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
+    }
+    void TearDown() override
+    {
+        mExporter->Destroy();
+        mManager->Destroy();
+    }
+
+    ZozIOSettings& Settings() { return *mExporter->GetIOSettings(); }
+
+    // The document written through a fresh writer into memory, at the fixtures' creation time.
+    std::string Write(ZozDocument* document, ZozWriterZoz7::EExportMode mode, const char* version = "",
+                      ZozProgress* progress = nullptr)
+    {
+        mExporter->GetStatus().Clear();
+        MemoryStream stream;
+        ZozWriterZoz7 writer(*mManager, *mExporter, mode, 0, mExporter->GetStatus());
+        writer.SetFileExportVersion(ZozString(version));
+        EXPECT_TRUE(writer.FileCreate(&stream, nullptr));
+        mVersionWritten = writer.GetFileExportVersion().Buffer();
+        writer.GetRecordStream()->SetCreationTime(ZozString(zudavi_test::kFixtureCreationTime));
+        writer.SetProgressHandler(progress);
+        mResult = writer.Write(document);
+        mMessage = mExporter->GetStatus().GetErrorString();
+        writer.FileClose();
+        return stream.mBytes;
+    }
+    std::string Text(ZozDocument* document, const char* version = "")
+    {
+        return Write(document, ZozWriterZoz7::eASCII, version);
+    }
+
+    ZozNode* Node(const char* name, ZozNode* parent = nullptr)
+    {
+        ZozNode* node = ZozNode::Create(mScene, name);
+        (parent ? parent : mScene->GetRootNode())->AddChild(node);
+        return node;
+    }
+
+    MemoryStream mInit;
+    ZozManager* mManager = nullptr;
+    ZozScene* mScene = nullptr;
+    ZozExporter* mExporter = nullptr;
+    bool mResult = false;
+    std::string mMessage;
+    std::string mVersionWritten;
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// ---- Versions, modes, options
+
+TEST_F(ZozWriterZoz7Test, VersionStringsChooseFileVersionAndRecordWidth)
+{
+    struct Case
+    {
+        const char* mVersion;
+        const char* mKept;
+        int mFileVersion;
+        ZozIO::BinaryType mWidth;
+        int mHeaderVersion;
+    };
+    const Case kCases[] = {
+        {"ZOZ202000", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201900", "ZOZ201900", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201800", "ZOZ201800", 7500, ZozIO::eBinary64, 1003},
+        {"ZOZ201600", "ZOZ201600", 7500, ZozIO::eBinary64, 1003},
+        {"ZOZ201400", "ZOZ201400", 7400, ZozIO::eBinary32, 1003},
+        {"ZOZ201300", "ZOZ201300", 7300, ZozIO::eBinary32, 1003},
+        {"ZOZ201200", "ZOZ201200", 7200, ZozIO::eBinary32, 1003},
+        {"ZOZ201100", "ZOZ201100", 7100, ZozIO::eBinary32, 1003},
+        // Empty and unknown strings become the newest version; the earlier generations' strings stay.
+        {"", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ299900", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201000", "ZOZ201000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ60_MB60", "ZOZ60_MB60", 7700, ZozIO::eBinary64, 1004},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(ZozWriterZoz7FileVersion(ZozString(c.mVersion)),
+                  c.mKept == std::string("ZOZ202000") && std::string(c.mVersion) != "ZOZ202000" ? 7700 : c.mFileVersion)
+            << c.mVersion;
+        std::string binary = Write(mScene, ZozWriterZoz7::eBINARY, c.mVersion);
+        EXPECT_TRUE(mResult) << c.mVersion << ": " << mMessage;
+        EXPECT_EQ(mVersionWritten, c.mKept) << c.mVersion;
+        zudavi::ZozStatus status;
+        ZozIO io(c.mWidth, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(binary.data(), unsigned(binary.size()), nullptr)) << c.mVersion;
+        EXPECT_EQ(io.GetFileVersionNumber(), c.mFileVersion) << c.mVersion;
+        EXPECT_FALSE(io.IsEncrypted());
+        io.ProjectClose();
+
+        std::string text = Text(mScene, c.mVersion);
+        EXPECT_TRUE(Contains(text, "ZOZVersion: " + std::to_string(c.mFileVersion))) << c.mVersion;
+        EXPECT_TRUE(Contains(text, "ZOZHeaderVersion: " + std::to_string(c.mHeaderVersion))) << c.mVersion;
+    }
+}
+
+TEST_F(ZozWriterZoz7Test, RegistryIdsGiveBinaryTextAndEncipheredWriters)
+{
+    for (int id = 0; id < 3; ++id) {
+        ZozOwned<ZozWriter> writer(CreateWriter_ZOZ_7(*mManager, *mExporter, id, id));
+        ASSERT_NE(writer, nullptr) << id;
+        MemoryStream stream;
+        ASSERT_TRUE(writer->FileCreate(&stream, nullptr));
+        EXPECT_TRUE(writer->Write(mScene)) << mExporter->GetStatus().GetErrorString();
+        writer->FileClose();
+        if (id == 1) {
+            EXPECT_EQ(stream.mBytes.compare(0, 6, "; ZOZ "), 0);
+            continue;
+        }
+        zudavi::ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr)) << id;
+        EXPECT_EQ(io.IsEncrypted(), id == 2);
+        EXPECT_TRUE(io.FieldReadBegin("Objects")) << id;
+        io.ProjectClose();
+    }
+    EXPECT_EQ(CreateWriter_ZOZ_7(*mManager, *mExporter, 3, 3), nullptr);
+}
+
+TEST_F(ZozWriterZoz7Test, WriteOptionsAndCompressionSettings)
+{
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false);
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false);
+    writer.GetWriteOptions();
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false));
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|COLLAPSE EXTERNALS", false));
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false));
+    ZozProperty skipped = Settings().GetProperty("Export|AdvOptGrp|Zoz|Embedded_Skipped_Properties");
+    ASSERT_TRUE(skipped.IsValid());
+    std::vector<std::string> names, values;
+    for (ZozProperty child(skipped.GetPropertyHandle().GetChild()); child.IsValid();
+         child = ZozProperty(child.GetPropertyHandle().GetSibling())) {
+        names.push_back(child.GetName().Buffer());
+        values.push_back(child.Get<ZozString>().Buffer());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"#0", "#1", "#2"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"thumbnail", "DescAbsoluteURL", "DescRelativeURL"}));
+    // A second call replaces the children.
+    writer.GetWriteOptions();
+    int count = 0;
+    for (ZozProperty child(skipped.GetPropertyHandle().GetChild()); child.IsValid();
+         child = ZozProperty(child.GetPropertyHandle().GetSibling()))
+        ++count;
+    EXPECT_EQ(count, 3);
+
+    // Compression from the settings, with 1024 bytes and level 1 where they are absent.
+    MemoryStream stream;
+    ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+    ASSERT_TRUE(writer.Write(mScene));
+    ZozIO& io = *writer.GetRecordStream();
+    EXPECT_TRUE(io.CompressArrays());
+    EXPECT_EQ(io.CompressMinimumSize(), Settings().GetIntProp("Export|AdvOptGrp|Zoz|Compress_Minsize", 1024));
+    EXPECT_EQ(io.CompressLevel(), Settings().GetIntProp("Export|AdvOptGrp|Zoz|Compress_Level", 1));
+    writer.FileClose();
+}
+
+TEST_F(ZozWriterZoz7Test, FailuresLeaveTheirMessages)
+{
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    EXPECT_FALSE(writer.IsFileOpen());
+    EXPECT_FALSE(writer.FileClose());
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not opened");
+    mExporter->GetStatus().Clear();
+    EXPECT_FALSE(writer.Write(mScene, nullptr));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created");
+    mExporter->GetStatus().Clear();
+    EXPECT_FALSE(writer.Write(nullptr));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Invalid document handle");
+
+    // An error already in the status: nothing is written.
+    mExporter->GetStatus().Clear();
+    MemoryStream stream;
+    ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+    EXPECT_TRUE(writer.IsFileOpen());
+    const size_t before = stream.mBytes.size();
+    mExporter->GetStatus().SetCode(ZozStatus::eFailure, "earlier");
+    EXPECT_FALSE(writer.Write(mScene));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "earlier");
+    EXPECT_EQ(stream.mBytes.size(), before);
+    writer.FileClose();
+}
+
+// ---- The write sequence
+
+TEST_F(ZozWriterZoz7Test, SectionsComeInOrderWithTheirComments)
+{
+    Node("Hips");
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    const char* const kOrder[] = {"\nZOZHeaderExtension:", "\nGlobalSettings:", "\nDocuments:",   "\nReferences:",
+                                  "\nDefinitions:",        "\nObjects:",        "\nConnections:", "\nTakes:"};
+    size_t last = 0;
+    for (const char* section : kOrder) {
+        const size_t at = text.find(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        EXPECT_GT(at, last) << section;
+        last = at;
+    }
+    const std::string dashes(66, '-');
+    for (const char* title : {" Documents Description", " Document References", " Object definitions",
+                              " Object properties", " Object connections"})
+        EXPECT_TRUE(Contains(text, "\n;" + std::string(title) + "\n;" + dashes + "\n\n")) << title;
+    EXPECT_TRUE(Contains(text, ";Takes section\n;" + std::string(52, '-') + "\n\nTakes:"));
+}
+
+TEST_F(ZozWriterZoz7Test, AnimationSettingAndDocumentsThatAreNoScene)
+{
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Animation", false);
+    std::string text = Text(mScene);
+    EXPECT_TRUE(mResult);
+    EXPECT_FALSE(Contains(text, "Takes:"));
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Animation", true);
+
+    ZozDocument* library = ZozDocument::Create(mManager, "Library");
+    text = Text(library);
+    EXPECT_TRUE(mResult) << mMessage;
+    EXPECT_FALSE(Contains(text, "GlobalSettings"));
+    EXPECT_FALSE(Contains(text, "RootNode"));
+    EXPECT_FALSE(Contains(text, "Takes:"));
+    EXPECT_TRUE(Contains(text, "Document: 1, \"Library\", \"Document\""));
+    library->Destroy();
+}
+
+TEST_F(ZozWriterZoz7Test, CancelDuringObjectsWritesPasswordButNoConnections)
+{
+    Node("A");
+    Node("B");
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Password_Enable", true);
+    Settings().SetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString("secret"));
+    ZozProgress progress;
+    progress.SetProgressCallback([](void*, float, const char* status) { return std::string(status) != "A"; }, nullptr);
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY, "", &progress);
+    EXPECT_FALSE(mResult);
+    const std::string outline = RecordOutline(binary, ZozIO::eBinary64);
+    ASSERT_FALSE(outline.empty()) << "the main section is still closed";
+    const std::string values = RecordOutline(binary, ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "\n  Model 2 \"Model::A\" \"Null\"\n"));
+    EXPECT_FALSE(Contains(values, "Model::B"));
+    EXPECT_FALSE(Contains(outline, "Connections"));
+    EXPECT_FALSE(Contains(outline, "Takes"));
+    zudavi::ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    std::string copy = binary;
+    ASSERT_TRUE(io.ProjectOpen(copy.data(), unsigned(copy.size()), nullptr));
+    EXPECT_TRUE(io.IsPasswordProtected());
+    EXPECT_TRUE(io.CheckPassword("secret"));
+    io.ProjectClose();
+}
