@@ -291,3 +291,112 @@ TEST_F(ZozWriterZoz7Test, CancelDuringObjectsWritesPasswordButNoConnections)
     EXPECT_TRUE(io.CheckPassword("secret"));
     io.ProjectClose();
 }
+
+// ---- The object section
+
+namespace {
+
+unsigned char gZoz7FillByte = 0;
+void* Zoz7FillingMalloc(size_t size)
+{
+    void* block = std::malloc(size ? size : 1);
+    if (block)
+        std::memset(block, gZoz7FillByte, size);
+    return block;
+}
+
+} // namespace
+
+TEST_F(ZozWriterZoz7Test, IdsCountFromOneInOrderOfUseAndTheRootIsZero)
+{
+    ZozNode* a = Node("A");
+    Node("B", a);
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    EXPECT_TRUE(Contains(text, "Document: 1, \"My Scene\", \"Scene\""));
+    EXPECT_TRUE(Contains(text, "RootNode: 0\n"));
+    EXPECT_TRUE(Contains(text, "Model: 2, \"Model::A\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "Model: 3, \"Model::B\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "C: \"OO\",2,0\n"));
+    EXPECT_TRUE(Contains(text, "C: \"OO\",3,2\n"));
+    EXPECT_FALSE(Contains(text, "Model: 0,"));
+}
+
+TEST_F(ZozWriterZoz7Test, IdenticalScenesGiveIdenticalFiles)
+{
+    auto build = [this] {
+        ZozNode* hips = Node("Hips");
+        ZozNode* spine = Node("Spine", hips);
+        spine->LclTranslation.Set(ZozDouble3(1, 2, 3));
+        spine->SetNodeAttribute(ZozNull::Create(mScene, "SpineNull"));
+        ZozProperty::Create(spine, ZozDoubleDT, "Custom").Set(4.5);
+    };
+    build();
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+    const std::string text = Text(mScene);
+    // A second manager and scene of the same build: other addresses, other unique ids.
+    mExporter->Destroy();
+    mScene->Destroy();
+    mScene = ZozScene::Create(mManager, "My Scene");
+    mExporter = ZozExporter::Create(mManager, "");
+    ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
+    build();
+    EXPECT_EQ(Write(mScene, ZozWriterZoz7::eBINARY), binary);
+    EXPECT_EQ(Text(mScene), text);
+
+    // Whatever new blocks hold before they are written.
+    ZozMallocProc saved = ZozGetMallocHandler();
+    ZozSetMallocHandler(&Zoz7FillingMalloc);
+    gZoz7FillByte = 0x00;
+    const std::string zeros = Write(mScene, ZozWriterZoz7::eBINARY);
+    gZoz7FillByte = 0xFF;
+    const std::string ones = Write(mScene, ZozWriterZoz7::eBINARY);
+    ZozSetMallocHandler(saved);
+    EXPECT_EQ(zeros, binary);
+    EXPECT_EQ(ones, binary);
+}
+
+TEST_F(ZozWriterZoz7Test, ReferenceClonesFollowTheirSourcesAndUnlistedOnesStayComplete)
+{
+    ZozNode* source = Node("Source");
+    auto* clone = static_cast<ZozNode*>(source->Clone(ZozObject::eReferenceClone));
+    ASSERT_NE(clone, nullptr);
+    clone->SetName("Clone");
+    mScene->mRootProperty.ConnectSrcObject(clone);
+    mScene->GetRootNode()->AddChild(clone);
+    // The source moves behind the clone in the scene's order; depth still puts it first.
+    mScene->mRootProperty.DisconnectSrcObject(source);
+    mScene->mRootProperty.ConnectSrcObject(source);
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+    ASSERT_TRUE(mResult) << mMessage;
+    const std::string values = RecordOutline(binary, ZozIO::eBinary64, true);
+    const size_t sourceAt = values.find("\n  Model 2 \"Model::Source\" \"Null\"\n");
+    const size_t cloneAt = values.find("\"Model::Clone\" \"Null\"\n");
+    ASSERT_NE(sourceAt, std::string::npos) << values.substr(0, 4000);
+    ASSERT_NE(cloneAt, std::string::npos);
+    EXPECT_LT(sourceAt, cloneAt);
+    // No references are listed, so the clone's header has its three values only, and its record closed
+    // before the next one: both records sit directly in "Objects".
+    EXPECT_TRUE(Contains(values, "\n  Model 3 \"Model::Clone\" \"Null\"\n    Culling"));
+    EXPECT_TRUE(Contains(RecordOutline(binary, ZozIO::eBinary64), "Objects 0\n  Model 3\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, UnsavableObjectsAndTheModelSetting)
+{
+    ZozNode* kept = Node("Kept");
+    kept->SetNodeAttribute(ZozNull::Create(mScene, "KeptNull"));
+    ZozNode* dropped = Node("Dropped");
+    dropped->SetObjectFlags(ZozObject::eSavable, false);
+    std::string text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "\"Model::Kept\""));
+    EXPECT_FALSE(Contains(text, "Dropped"));
+    EXPECT_TRUE(Contains(text, "NodeAttribute: 2, \"NodeAttribute::KeptNull\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "TypeFlags: \"Null\""));
+    EXPECT_TRUE(Contains(text, ";NodeAttribute::KeptNull, Model::Kept\n"));
+
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Model", false);
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "\"Model::Kept\""));
+    EXPECT_FALSE(Contains(text, "NodeAttribute:"));
+    EXPECT_FALSE(Contains(text, ";NodeAttribute::KeptNull, Model::Kept\n"));
+}
