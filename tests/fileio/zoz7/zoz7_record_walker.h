@@ -14,10 +14,12 @@
 
 namespace zudavi_test {
 
-// The binary section's own header records, which text files do not carry.
+// The binary section's own header records, which text files do not carry, and the header extension, which a
+// text file keeps in its one section.
 inline bool IsSectionHeaderRecord(const std::string& name, int depth)
 {
-    return depth == 0 && (name == "FileId" || name == "CreationTime" || name == "Creator");
+    return depth == 0 &&
+           (name == "FileId" || name == "CreationTime" || name == "Creator" || name == "ZOZHeaderExtension");
 }
 
 inline void WalkRecords(zudavi::ZozIO& io, std::string& out, int depth, bool values = false)

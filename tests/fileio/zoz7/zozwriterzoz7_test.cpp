@@ -14,7 +14,12 @@
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozdatetime.h"
+#include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -399,4 +404,150 @@ TEST_F(ZozWriterZoz7Test, UnsavableObjectsAndTheModelSetting)
     EXPECT_TRUE(Contains(text, "\"Model::Kept\""));
     EXPECT_FALSE(Contains(text, "NodeAttribute:"));
     EXPECT_FALSE(Contains(text, ";NodeAttribute::KeptNull, Model::Kept\n"));
+}
+
+// ---- Property blocks, definitions, connections
+
+TEST_F(ZozWriterZoz7Test, PropertyRecordsByStorageTypeAndFlags)
+{
+    ZozNode* node = Node("Props");
+    auto user = [node](const ZozDataType& type, const char* name, ZozPropertyFlags::EFlags flags) {
+        ZozProperty property = ZozProperty::Create(node, type, name);
+        property.ModifyFlag(flags, true);
+        return property;
+    };
+    const auto A = ZozPropertyFlags::eAnimatable;
+    const auto U = ZozPropertyFlags::eUserDefined;
+    ZozProperty userInt = user(ZozIntDT, "UserInt", A | U);
+    userInt.Set(7);
+    user(ZozDoubleDT, "Flagged", A | ZozPropertyFlags::eAnimated | U | ZozPropertyFlags::EFlags(0x280 | 0x5000))
+        .Set(1.5);
+    user(ZozBoolDT, "LockedAll", ZozPropertyFlags::eLockedAll | ZozPropertyFlags::eHidden).Set(true);
+    ZozProperty quality = user(ZozEnumDT, "Quality", U);
+    quality.AddEnumValue("Low");
+    quality.AddEnumValue("High");
+    quality.Set(1);
+    user(ZozLocalTranslationDT, "Offset", ZozPropertyFlags::eNone).Set(ZozDouble3(1, 2, 3));
+    user(ZozLocalTranslationDT, "AnimatedOffset", A).Set(ZozDouble3(4, 5, 6));
+    user(ZozStringDT, "Text", U).Set(ZozString("hello"));
+    user(ZozBlobDT, "Data", U).Set(ZozBlob("abc", 3));
+    user(ZozBlobDT, "NoData", U);
+    user(ZozDateTimeDT, "When", U).Set(ZozDateTime(4, 3, 2021, 5, 6, 7, 8));
+    user(ZozDistanceDT, "Far", U).Set(ZozDistance(2.5f, "m"));
+    user(ZozFloatDT, "Ratio", A | U).Set(0.25f);
+    user(ZozLongLongDT, "Big", A | U).Set(1LL << 40);
+    user(ZozDoubleDT, "Secret", ZozPropertyFlags::eNotSavable).Set(9.0);
+
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    const char* const kLines[] = {
+        "P: \"UserInt\", \"Integer\", \"\", \"AU\",7,7,7\n",
+        "P: \"Flagged\", \"Number\", \"\", \"A+UL5Ma\",1.5,1.5,1.5\n",
+        "P: \"LockedAll\", \"bool\", \"\", \"HL\",1\n",
+        "P: \"Quality\", \"enum\", \"\", \"U\",1, \"Low~High\"\n",
+        "P: \"Offset\", \"ColorRGB\", \"Lcl Translation\", \"\",1,2,3\n",
+        "P: \"AnimatedOffset\", \"Lcl Translation\", \"\", \"A\",4,5,6\n",
+        "P: \"Text\", \"KString\", \"\", \"U\", \"hello\"\n",
+        // Limits go only with the integer and double types.
+        "P: \"Ratio\", \"Float\", \"\", \"AU\",0.25\n",
+        "P: \"Big\", \"LongLong\", \"\", \"AU\",1099511627776,1099511627776,1099511627776\n",
+    };
+    for (const char* line : kLines)
+        EXPECT_TRUE(Contains(text, line)) << line;
+    EXPECT_FALSE(Contains(text, "Secret"));
+    // The write gave the limitless animatable user integer its value as both limits.
+    EXPECT_TRUE(userInt.HasMinLimit());
+    EXPECT_EQ(userInt.GetMinLimit(), 7.0);
+    EXPECT_EQ(userInt.GetMaxLimit(), 7.0);
+
+    const std::string values = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "P \"Data\" \"Blob\" \"\" \"U\" 3\n        BinaryData R\n"));
+    EXPECT_TRUE(Contains(values, "P \"NoData\" \"Blob\" \"\" \"U\" 0\n      P"));
+    EXPECT_TRUE(Contains(values, "P \"Far\" \"Distance\" \"\" \"U\" 2.5 \"m\"\n"));
+    EXPECT_TRUE(Contains(values, "P \"When\" \"DateTime\" \"\" \"U\" \"" +
+                                     std::string(ZozDateTime(4, 3, 2021, 5, 6, 7, 8).toString().Buffer()) + "\"\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, TemplatesCarryClassDefaultsThatObjectBlocksLeaveOut)
+{
+    ZozNode* node = Node("Plain");
+    std::string text = Text(mScene);
+    const std::string objects = text.substr(text.find("\nObjects:"));
+    EXPECT_TRUE(Contains(text, "PropertyTemplate: \"ZozNode\" {"));
+    EXPECT_TRUE(Contains(text, "P: \"Show\", \"bool\", \"\", \"\",1\n"));
+    EXPECT_FALSE(Contains(objects, "\"Show\""));
+    // A locked member is written even at its default.
+    node->Show.ModifyFlag(ZozPropertyFlags::eLockedMember0, true);
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text.substr(text.find("\nObjects:")), "P: \"Show\", \"bool\", \"\", \"L1\",1\n"));
+    // No templates for settings and documents.
+    EXPECT_TRUE(Contains(text, "ObjectType: \"GlobalSettings\" {\n\t\tCount: 1\n\t}"));
+}
+
+TEST_F(ZozWriterZoz7Test, DefinitionsCountObjectsByTypeWordInOrderOfFirstUse)
+{
+    ZozDocument* library = ZozDocument::Create(mManager, "Library");
+    ZozMesh::Create(library, "m1");
+    ZozCamera::Create(library, "camera");
+    ZozMesh::Create(library, "m2");
+    ZozMesh::Create(library, "m3");
+    const std::string text = Text(library);
+    ASSERT_TRUE(mResult) << mMessage;
+    const std::string definitions =
+        text.substr(text.find("\nDefinitions:"), text.find("\nObjects:") - text.find("\nDefinitions:"));
+    EXPECT_TRUE(Contains(definitions, "\tVersion: 100\n\tCount: 4\n\tObjectType: \"Geometry\" {\n\t\tCount: 3\n"
+                                      "\t\tPropertyTemplate: \"ZozMesh\" {"));
+    const size_t geometry = definitions.find("ObjectType: \"Geometry\"");
+    const size_t attribute = definitions.find("ObjectType: \"NodeAttribute\" {\n\t\tCount: 1\n");
+    ASSERT_NE(attribute, std::string::npos);
+    EXPECT_LT(geometry, attribute);
+    // The node attributes are written by their own writer: the meshes as "Geometry" records with their
+    // properties, and nothing twice.
+    const std::string objects = text.substr(text.find("\nObjects:"));
+    EXPECT_TRUE(Contains(objects, "\"Geometry::m1\", \"Mesh\""));
+    EXPECT_TRUE(Contains(objects, "NodeAttribute: "));
+    EXPECT_EQ(objects.find("Geometry::m1"), objects.rfind("Geometry::m1"));
+    library->Destroy();
+}
+
+TEST_F(ZozWriterZoz7Test, ConnectionRecordsOfEveryKind)
+{
+    ZozNode* a = Node("A");
+    ZozNode* b = Node("B");
+    ZozProperty driver = ZozProperty::Create(a, ZozDoubleDT, "Driver");
+    ZozProperty driven = ZozProperty::Create(b, ZozDoubleDT, "Driven");
+    ASSERT_TRUE(driven.ConnectSrcProperty(driver));
+    ASSERT_TRUE(b->LookAtProperty.ConnectSrcObject(a));
+    ASSERT_TRUE(b->mRootProperty.ConnectSrcProperty(driver));
+    ZozProperty hidden = ZozProperty::Create(b, ZozDoubleDT, "Hidden");
+    hidden.ModifyFlag(ZozPropertyFlags::eNotSavable, true);
+    hidden.ConnectSrcProperty(driver);
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    EXPECT_TRUE(Contains(text, "\n\t;Model::A, Model::B\n\tC: \"PP\",2, \"Driver\",3, \"Driven\"\n"));
+    EXPECT_TRUE(Contains(text, "\tC: \"OP\",2,3, \"LookAtProperty\"\n"));
+    EXPECT_TRUE(Contains(text, "\tC: \"PO\",2, \"Driver\",3\n"));
+    EXPECT_FALSE(Contains(text, "\"Hidden\""));
+
+    // The same connections through the binary form, whose values the walker reads back.
+    const std::string values = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "  C \"PP\" 2 \"Driver\" 3 \"Driven\"\n"));
+    EXPECT_TRUE(Contains(values, "  C \"OP\" 2 3 \"LookAtProperty\"\n"));
+    EXPECT_TRUE(Contains(values, "  C \"PO\" 2 \"Driver\" 3\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, TextAndBinaryFilesHoldTheSameRecords)
+{
+    ZozNode* hips = Node("Hips");
+    hips->SetNodeAttribute(ZozNull::Create(mScene, "HipsNull"));
+    Node("Spine", hips);
+    ZozProperty::Create(hips, ZozStringDT, "Note").Set(ZozString("a, b"));
+    const std::string binary = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64);
+    const std::string text = RecordOutline(Write(mScene, ZozWriterZoz7::eASCII), ZozIO::eBinary64);
+    const std::string old = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY, "ZOZ201400"), ZozIO::eBinary32);
+    const std::string enciphered = RecordOutline(Write(mScene, ZozWriterZoz7::eENCRYPTED), ZozIO::eBinary64);
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(text, binary);
+    EXPECT_EQ(old, binary);
+    EXPECT_EQ(enciphered, binary);
 }
