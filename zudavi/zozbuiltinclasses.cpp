@@ -22,6 +22,7 @@
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -628,11 +629,13 @@ void ZozInstallServices()
     ZozServices<ZozCurveServices>::Set(curve);
     ZozServices<ZozAxisSystemServices>::Set(AxisSystemSkinServices());
     ZozServices<ZozConversionMatrixServices>::Set(ConversionMatrixCurveServices());
-    // Only where no creator is set yet: a test's own writer double stays in place.
-    ZozIOPluginRegistryServices zoz7Writer = ZozServices<ZozIOPluginRegistryServices>::Get();
-    if (!zoz7Writer.mCreateWriterZoz7)
-        zoz7Writer.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
-    ZozServices<ZozIOPluginRegistryServices>::Set(zoz7Writer);
+    // A table a test installed before the first manager keeps its own entries.
+    ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
+    if (!formats.mCreateReaderZoz7)
+        formats.mCreateReaderZoz7 = &CreateReaderZoz7;
+    if (!formats.mCreateWriterZoz7)
+        formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
+    ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
 
 void ZozManager::ClassInit()

@@ -200,6 +200,7 @@
 #include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziocurvestream.h"
@@ -215,6 +216,7 @@
 #include "zudavi/fileio/zozreadonlymemoryfile.h"
 #include "zudavi/fileio/zozscenerenamer.h"
 #include "zudavi/fileio/zozstatistics.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/fileio/zozwriter.h"
 
 #include "zudavi/utilities/zozmanipulators.h"
@@ -223,6 +225,12 @@
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
 
+#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozbinarytarget.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7references.h"

@@ -1,0 +1,141 @@
+// "Properties70" blocks read into the objects of a file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "zudavi/objects/zozblob.h"
+#include "zudavi/scenegraph/zoznode.h"
+
+using namespace zudavi;
+using zudavi_test::Zoz7Ascii;
+using zudavi_test::Zoz7AsciiPreamble;
+using zudavi_test::Zoz7ReadTest;
+
+namespace {
+
+std::string NodeWithProperties(const std::string& records)
+{
+    return Zoz7Ascii(Zoz7AsciiPreamble("Model") + "Objects:  {\n\tModel: 1, \"Model::A\", \"Null\" {\n" +
+                     "\t\tProperties70:  {\n" + records + "\t\t}\n\t}\n}\nConnections:  {\n\tC: \"OO\",1,0\n}\n");
+}
+
+ZozProperty Find(ZozObject& object, const char* name)
+{
+    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+class Zoz7PropertiesTest : public Zoz7ReadTest
+{
+protected:
+    ZozNode& Read(const std::string& records)
+    {
+        EXPECT_TRUE(Import(NodeWithProperties(records))) << Message();
+        ZozNode* node = mScene->GetRootNode()->GetChild(0);
+        EXPECT_TRUE(node);
+        return *node;
+    }
+};
+
+} // namespace
+
+TEST_F(Zoz7PropertiesTest, FlagLettersSetExactlyTheirFlags)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mFlags;
+        unsigned mSet;
+        unsigned mClear;
+    };
+    const Case kCases[] = {
+        {"P1", "A+UL5Ma", 0x2 | 0x4 | 0x10 | 0x280 | 0x5000, 0x20 | 0x500 | 0x2800},
+        {"P2", "L", 0x780, 0x7800 | 0x2 | 0x10},
+        {"P3", "HM", 0x20 | 0x7800, 0x780},
+        {"P4", "UL1M9", 0x10 | 0x80 | 0x4800, 0x700 | 0x3000},
+        {"P5", "", 0, 0x7FF6},
+    };
+    std::string records;
+    for (const Case& c : kCases)
+        records += std::string("\t\t\tP: \"") + c.mName + "\", \"int\", \"Integer\", \"" + c.mFlags + "\",3\n";
+    ZozNode& node = Read(records);
+    for (const Case& c : kCases) {
+        ZozProperty property = Find(node, c.mName);
+        ASSERT_TRUE(property.IsValid()) << c.mName;
+        unsigned flags = unsigned(property.GetFlags());
+        EXPECT_EQ(flags & c.mSet, c.mSet) << c.mName << " " << std::hex << flags;
+        EXPECT_EQ(flags & c.mClear, 0u) << c.mName << " " << std::hex << flags;
+        // Created by the reader.
+        EXPECT_TRUE(property.GetFlag(ZozPropertyFlags::EFlags(0x8))) << c.mName;
+        EXPECT_EQ(property.Get<int>(), 3) << c.mName;
+    }
+    // A declared property that the file marks without "A" loses its animatable flag, and is not "created".
+    ZozNode& again = Read("\t\t\tP: \"Lcl Rotation\", \"Lcl Rotation\", \"\", \"\",0,90,0\n");
+    ZozProperty rotation = Find(again, "Lcl Rotation");
+    EXPECT_FALSE(rotation.GetFlag(ZozPropertyFlags::eAnimatable));
+    EXPECT_FALSE(rotation.GetFlag(ZozPropertyFlags::EFlags(0x8)));
+    EXPECT_DOUBLE_EQ(again.LclRotation.Get()[1], 90.0);
+}
+
+TEST_F(Zoz7PropertiesTest, ValuesByTheStorageTypeOfTheProperty)
+{
+    ZozNode& node = Read("\t\t\tP: \"Word\", \"KString\", \"\", \"U\",\"hello\"\n"
+                         "\t\t\tP: \"Half\", \"double\", \"Number\", \"\",0.25\n"
+                         "\t\t\tP: \"Flag\", \"bool\", \"\", \"\",1\n"
+                         "\t\t\tP: \"Big\", \"ULongLong\", \"\", \"\",9000000000000000000\n"
+                         "\t\t\tP: \"V4\", \"Vector4D\", \"Vector4\", \"\",1,2,3,4\n"
+                         "\t\t\tP: \"Data\", \"Blob\", \"\", \"\",3 {\n\t\t\t\tBinaryData: \"YWJj\"\n\t\t\t}\n"
+                         "\t\t\tP: \"Visibility\", \"Visibility\", \"\", \"A\",0.5\n"
+                         "\t\t\tP: \"Event\", \"event\", \"\", \"\",7\n");
+    EXPECT_STREQ(Find(node, "Word").Get<ZozString>().Buffer(), "hello");
+    EXPECT_DOUBLE_EQ(Find(node, "Half").Get<double>(), 0.25);
+    EXPECT_TRUE(Find(node, "Flag").Get<bool>());
+    EXPECT_EQ(Find(node, "Big").Get<unsigned long long>(), 9000000000000000000ull);
+    EXPECT_DOUBLE_EQ(Find(node, "V4").Get<ZozDouble4>()[3], 4.0);
+    ZozBlob blob = Find(node, "Data").Get<ZozBlob>();
+    ASSERT_EQ(blob.Size(), 3);
+    EXPECT_EQ(std::string(static_cast<const char*>(blob.Access()), 3), "abc");
+    EXPECT_DOUBLE_EQ(node.Visibility.Get(), 0.5);
+    EXPECT_TRUE(Find(node, "Event").IsValid());
+}
+
+TEST_F(Zoz7PropertiesTest, LimitsAndEnumerationEntriesOfUserProperties)
+{
+    ZozNode& node = Read("\t\t\tP: \"Ranged\", \"double\", \"Number\", \"AU\",2,0,10\n"
+                         "\t\t\tP: \"Bare\", \"int\", \"Integer\", \"U\",4\n"
+                         "\t\t\tP: \"Mode\", \"enum\", \"\", \"U\",1,\"Low~~High~\"\n");
+    ZozProperty ranged = Find(node, "Ranged");
+    ASSERT_TRUE(ranged.HasMinLimit() && ranged.HasMaxLimit());
+    EXPECT_DOUBLE_EQ(ranged.GetMinLimit(), 0.0);
+    EXPECT_DOUBLE_EQ(ranged.GetMaxLimit(), 10.0);
+    // A writer that wrote no limits leaves none, not 0 and 0.
+    ZozProperty bare = Find(node, "Bare");
+    EXPECT_FALSE(bare.HasMinLimit());
+    EXPECT_FALSE(bare.HasMaxLimit());
+    EXPECT_EQ(bare.Get<int>(), 4);
+    ZozProperty mode = Find(node, "Mode");
+    ASSERT_EQ(mode.GetEnumCount(), 2);
+    EXPECT_STREQ(mode.GetEnumValue(0), "Low");
+    EXPECT_STREQ(mode.GetEnumValue(1), "High");
+    EXPECT_EQ(mode.Get<int>(), 1);
+}
+
+TEST_F(Zoz7PropertiesTest, NamesAreFoundCreatedOrSkipped)
+{
+    std::string longName(1500, 'n');
+    ZozNode& node = Read("\t\t\tP: \"" + longName + "\", \"int\", \"Integer\", \"\",1\n" +
+                         "\t\t\tP: \"Lcl Translation|Extra\", \"double\", \"Number\", \"\",5\n"
+                         "\t\t\tP: \"Missing|Child\", \"double\", \"Number\", \"\",5\n"
+                         "\t\t\tP: \"Unknown\", \"NoSuchType\", \"\", \"\",5\n"
+                         "\t\t\tP: \"ByLabel\", \"nonsense\", \"Number\", \"\",6\n");
+    EXPECT_TRUE(Find(node, longName.substr(0, 1022).c_str()).IsValid());
+    EXPECT_FALSE(Find(node, longName.c_str()).IsValid());
+    ZozProperty extra = Find(node, "Lcl Translation|Extra");
+    ASSERT_TRUE(extra.IsValid());
+    EXPECT_DOUBLE_EQ(extra.Get<double>(), 5.0);
+    EXPECT_FALSE(Find(node, "Missing").IsValid());
+    EXPECT_FALSE(Find(node, "Missing|Child").IsValid());
+    EXPECT_FALSE(Find(node, "Unknown").IsValid());
+    EXPECT_DOUBLE_EQ(Find(node, "ByLabel").Get<double>(), 6.0);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The reference list of a file's "References" section, for one read: which object each "ReferenceTo" name
+// stands for, found by id inside the file or by document path and name among the loaded documents.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozstring.h"
+
+namespace zudavi {
+
+class ZozObject;
+
+class KTypeReadReferenceInfo
+{
+public:
+    bool mExternal = false;
+    ZozString mReferenceName;
+    // With its namespace prefix.
+    ZozString mObjectName;
+    ZozString mRootDocumentName;
+    // The path elements joined by "::".
+    ZozString mDocumentPath;
+    ZozObject* mResolvedObject = nullptr;
+    // Internal references only; -1 otherwise.
+    long long mObjectId = -1;
+};
+
+class KTypeReadReferences
+{
+public:
+    KTypeReadReferences() = default;
+    KTypeReadReferences(const KTypeReadReferences&) = delete;
+    KTypeReadReferences& operator=(const KTypeReadReferences&) = delete;
+    virtual ~KTypeReadReferences();
+
+    void AddReference(bool external, const char* referenceName, const char* objectName, const char* rootDocumentName,
+                      const char* documentPath, long long objectId);
+    // The first entry of that name; false (object null, external false) when there is none.
+    bool GetReferenceResolution(const char* referenceName, ZozString& objectName, long long& objectId, bool& external,
+                                ZozObject*& object) const;
+    // False when an external entry has no object.
+    bool AreAllExternalReferencesResolved() const;
+    bool DocumentHasExternals(const char* documentPath) const;
+
+    int GetCount() const { return mReferences.GetCount(); }
+    KTypeReadReferenceInfo* GetReference(int index) const { return mReferences[index]; }
+    void Clear();
+
+private:
+    ZozArray<KTypeReadReferenceInfo*> mReferences;
+};
+
+} // namespace zudavi

@@ -1,0 +1,684 @@
+#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozimportevents.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozxrefmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kZoz7Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
+const char kZoz7Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
+const char kZoz7Texture[] = "Import|AdvOptGrp|FileFormat|Zoz|Texture";
+const char kZoz7Animation[] = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
+const char kZoz7Shape[] = "Import|AdvOptGrp|FileFormat|Zoz|Shape";
+const char kZoz7KeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCamSrcObj";
+const char kZoz7ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+const char kZoz7CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
+
+template <typename T> int Zoz7SourceCount(ZozObject& owner)
+{
+    return owner.mRootProperty.GetSrcObjectCount<T>();
+}
+
+template <typename T> T* Zoz7Source(ZozObject& owner, int index)
+{
+    return owner.mRootProperty.GetSrcObject<T>(index);
+}
+
+ZozProperty Zoz7FindProperty(ZozObject& object, const char* name)
+{
+    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+// The numeric locale is process-wide: switched to "C" for the read, put back on every way out.
+class Zoz7NumericLocale
+{
+public:
+    Zoz7NumericLocale()
+    {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        mSaved = current ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~Zoz7NumericLocale() { std::setlocale(LC_NUMERIC, mSaved.Buffer()); }
+    Zoz7NumericLocale(const Zoz7NumericLocale&) = delete;
+    Zoz7NumericLocale& operator=(const Zoz7NumericLocale&) = delete;
+
+private:
+    ZozString mSaved;
+};
+
+} // namespace
+
+struct ZozReaderZoz7::OpenTarget
+{
+    const char* mPath = nullptr;
+    ZozStream* mStream = nullptr;
+    void* mStreamData = nullptr;
+    ZozFile* mFile = nullptr;
+
+    bool Open(ZozIO& io, ZozReader* reader, ZozIOFileHeaderInfo* info) const
+    {
+        if (mStream)
+            return io.ProjectOpen(mStream, mStreamData, reader, false, false, info);
+        if (mFile)
+            return io.ProjectOpen(mFile, reader, false, false, info);
+        return io.ProjectOpen(mPath, reader, false, false, info);
+    }
+};
+
+ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
+    : ZozReader(manager, id, status), mImpl(ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
+{
+    ZozIOSettings* settings = importer.GetIOSettings();
+    mImpl->mIOSettings = settings;
+    if (settings)
+        mImpl->mStrict = !settings->GetBoolProp(kZoz7Relaxed, false);
+    SetIOSettings(settings);
+}
+
+ZozReaderZoz7::~ZozReaderZoz7()
+{
+    if (mImpl->mIO) {
+        mImpl->mIO->ProjectClose();
+        ZozDelete(mImpl->mIO);
+        mImpl->mIO = nullptr;
+    }
+}
+
+void ZozReaderZoz7::CreateRecordStream(int binaryType)
+{
+    mImpl->mIO = ZozNew<ZozIO>(ZozIO::BinaryType(binaryType), mStatus);
+    mImpl->mIO->CacheSize(unsigned(mImpl->GetImportInt(kZoz7CacheSize, 8)));
+    mImpl->mIO->Zoz7Support(true);
+}
+
+bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
+{
+    if (!mImpl->mIO)
+        CreateRecordStream(ZozIO::eBinary64);
+    ZozReaderZoz7_Impl::Zoz7FileHeaderInfo info(mImpl.get());
+    if (!target.Open(*mImpl->mIO, this, &info)) {
+        // The header width must match the version: the other width is tried once, and its status is the one
+        // that stays.
+        ZozStatus first = mStatus;
+        FileClose();
+        info.Reset();
+        CreateRecordStream(ZozIO::eBinary32);
+        if (!target.Open(*mImpl->mIO, this, &info)) {
+            // The narrow words refuse a version above 7400 without saying why; what the first attempt found
+            // (a version past 7999, say) is then the answer.
+            if (!mStatus.Error())
+                mStatus = first;
+            // A stream that opened nothing is not an open file.
+            ZozStatus kept = mStatus;
+            ZozDelete(mImpl->mIO);
+            mImpl->mIO = nullptr;
+            mStatus = kept;
+            return false;
+        }
+    }
+    ZozDocumentInfo* read = info.mDocumentInfo;
+    info.mDocumentInfo = nullptr;
+    if (mImpl->mHeaderDocumentInfo)
+        mImpl->mHeaderDocumentInfo->Destroy();
+    mImpl->mHeaderDocumentInfo = read;
+
+    const ZozIODefaultRenderResolution& resolution = info.mDefaultRenderResolution;
+    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty())
+        SetDefaultRenderResolution(resolution.mCameraName.Buffer(), resolution.mResolutionMode.Buffer(),
+                                   resolution.mResolutionW, resolution.mResolutionH);
+    if (mImpl->mParseGlobalSettings)
+        mImpl->ReadGlobalSettings(*mImpl->mTempGlobalSettings, true);
+    if (mImpl->mParseStatistics)
+        ReadStatistics();
+    if (mImpl->mImporter) {
+        if (ZozIOFileHeaderInfo* header = mImpl->mImporter->GetFileHeaderInfo()) {
+            header->mDefaultRenderResolution = info.mDefaultRenderResolution;
+            header->mCreationTimeStampPresent = info.mCreationTimeStampPresent;
+            header->mCreationTimeStamp = info.mCreationTimeStamp;
+            header->mCreator = info.mCreator;
+            header->mFileVersion = info.mFileVersion;
+        }
+    }
+    return true;
+}
+
+void ZozReaderZoz7::ReadStatistics()
+{
+    if (!mImpl->mStatistics)
+        mImpl->mStatistics = ZozNew<ZozStatisticsZoz>();
+    ZozIO& io = *mImpl->mIO;
+    if (!io.ProjectOpenMainSection())
+        return;
+    if (io.FieldReadBegin("Definitions")) {
+        if (io.FieldReadBlockBegin()) {
+            io.FieldReadI("Version", 0);
+            int count = io.FieldGetInstanceCount("ObjectType");
+            for (int i = 0; i < count; ++i) {
+                if (!io.FieldReadBegin("ObjectType", i))
+                    break;
+                ZozString name(io.FieldReadS());
+                int objects = 0;
+                if (io.FieldReadBlockBegin()) {
+                    objects = io.FieldReadI("Count", 0);
+                    io.FieldReadBlockEnd();
+                }
+                mImpl->mStatistics->AddItem(name, objects);
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadResetPosition();
+    io.ProjectCloseSection();
+}
+
+bool ZozReaderZoz7::FileOpen(char* fileName)
+{
+    if (!fileName) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
+        return false;
+    }
+    ZozString absolute = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
+    mImpl->mOpenedPath = absolute;
+    OpenTarget target;
+    target.mPath = absolute.Buffer();
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz7::FileOpen(ZozStream* stream, void* streamData)
+{
+    mImpl->mOpenedPath = ZozString();
+    OpenTarget target;
+    target.mStream = stream;
+    target.mStreamData = streamData;
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz7::FileOpen(ZozFile* file)
+{
+    mImpl->mOpenedPath = ZozString();
+    OpenTarget target;
+    target.mFile = file;
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz7::FileOpen(char* fileName, EFileOpenSpecialFlags flags)
+{
+    mImpl->mParseGlobalSettings = (flags & eParseForGlobalSettings) != 0;
+    mImpl->mParseStatistics = (flags & eParseForStatistics) != 0;
+    return FileOpen(fileName);
+}
+
+bool ZozReaderZoz7::FileClose()
+{
+    if (!mImpl->mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    bool closed = mImpl->mIO->ProjectClose();
+    ZozDelete(mImpl->mIO);
+    mImpl->mIO = nullptr;
+    RemoveTemporaryCopy();
+    return closed;
+}
+
+bool ZozReaderZoz7::IsFileOpen()
+{
+    return mImpl->mIO != nullptr;
+}
+
+int ZozReaderZoz7::GetImportMode()
+{
+    if (!mImpl->mIO)
+        return 0;
+    if (mImpl->mIO->IsEncrypted())
+        return 2;
+    return mImpl->mIO->IsBinary() ? 1 : 0;
+}
+
+void ZozReaderZoz7::GetVersion(int& major, int& minor, int& revision)
+{
+    major = minor = revision = 0;
+    if (mImpl->mIO)
+        ZozIO::ProjectConvertVersionNumber(mImpl->mIO->ProjectGetSectionVersion(0), major, minor, revision);
+}
+
+bool ZozReaderZoz7::GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit)
+{
+    if (!axisSystem || !systemUnit)
+        return false;
+    *axisSystem = mImpl->mTempGlobalSettings->GetAxisSystem();
+    *systemUnit = mImpl->mTempGlobalSettings->GetSystemUnit();
+    return true;
+}
+
+bool ZozReaderZoz7::GetFrameRate(ZozTime::EMode& mode)
+{
+    mode = mImpl->mTempGlobalSettings->GetTimeMode();
+    return mode != ZozTime::eDefaultMode;
+}
+
+bool ZozReaderZoz7::GetStatistics(ZozStatistics* statistics)
+{
+    if (!statistics)
+        return false;
+    if (mImpl->mStatistics) {
+        *statistics = *mImpl->mStatistics;
+        return true;
+    }
+    statistics->Reset();
+    return false;
+}
+
+ZozDocumentInfo* ZozReaderZoz7::GetSceneInfo()
+{
+    return mImpl->mSceneInfo;
+}
+
+ZozArray<ZozTakeInfo*>* ZozReaderZoz7::GetTakeInfo()
+{
+    return &mImpl->mTakeInfos;
+}
+
+void ZozReaderZoz7::SetProgressHandler(ZozProgress* progress)
+{
+    mImpl->mProgress = progress;
+}
+
+void ZozReaderZoz7::SetEmbeddingExtractionFolder(const char* folder)
+{
+    if (mImpl->mIO)
+        mImpl->mIO->SetEmbeddingExtractionFolder(folder);
+}
+
+void ZozReaderZoz7::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
+{
+    if (mImpl->mIO)
+        mImpl->mIO->SetEmbeddedFileCallback(callback);
+}
+
+void ZozReaderZoz7::PluginReadParameters(ZozObject& parameters)
+{
+    mImpl->ReadPropertiesAndFlags(parameters);
+}
+
+bool ZozReaderZoz7::GetReadOptions(bool parseFileAsNeeded)
+{
+    return GetReadOptions(nullptr, parseFileAsNeeded);
+}
+
+bool ZozReaderZoz7::GetReadOptions(ZozIO* io, bool parseFileAsNeeded)
+{
+    ZozIO* own = mImpl->mIO;
+    if (!io && !own) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    if (io)
+        mImpl->mIO = io;
+    if (mImpl->mHeaderDocumentInfo) {
+        if (mImpl->mSceneInfo)
+            mImpl->mSceneInfo->Destroy();
+        mImpl->mSceneInfo = ZozDocumentInfo::Create(&mManager, "");
+        if (mImpl->mSceneInfo) {
+            mImpl->mSceneInfo->Copy(*mImpl->mHeaderDocumentInfo);
+            mImpl->mSceneInfo->SetSceneThumbnail(mImpl->mHeaderDocumentInfo->GetSceneThumbnail());
+        }
+    }
+    bool result = false;
+    ZozIO& stream = *mImpl->mIO;
+    if (stream.ProjectGetCurrentSection() == -1) {
+        if (parseFileAsNeeded && stream.ProjectOpenMainSection()) {
+            ReadOptionsInMainSection();
+            stream.ProjectCloseSection();
+            result = true;
+        }
+    } else if (parseFileAsNeeded) {
+        ReadOptionsInMainSection();
+        result = true;
+    }
+    mImpl->mIO = own;
+    return result;
+}
+
+bool ZozReaderZoz7::ReadOptionsInMainSection()
+{
+    ZozIO& io = *mImpl->mIO;
+    ZozIOSettings* settings = mImpl->mIOSettings;
+    io.FieldReadResetPosition();
+    int models = io.FieldGetInstanceCount("Model");
+    if (settings) {
+        settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Password_Enable", io.IsPasswordProtected());
+        settings->SetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Model_Count", models);
+    }
+    for (int i = 0; i < models; ++i) {
+        if (!io.FieldReadBegin("Model", i))
+            break;
+        bool exported = ZozObject::RemovePrefix(io.FieldReadS()) == "~zozexport~";
+        io.FieldReadEnd();
+        if (exported) {
+            if (settings)
+                settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Template", true);
+            break;
+        }
+    }
+    if (settings)
+        settings->SetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Device_Count", io.FieldGetInstanceCount("Device"));
+    mImpl->ReadTakeOptions();
+    io.FieldReadResetPosition();
+    return true;
+}
+
+bool ZozReaderZoz7::Read(ZozDocument* document)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    ZozScene* scene = document->GetClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+    if (scene)
+        PluginsReadBegin(*scene);
+    bool result;
+    {
+        Zoz7NumericLocale locale;
+        result = Read(document, nullptr);
+    }
+    if (scene)
+        PluginsReadEnd(*scene);
+    return result;
+}
+
+bool ZozReaderZoz7::Read(ZozDocument* document, ZozIO* io)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    ZozIO* own = mImpl->mIO;
+    if (io)
+        mImpl->mIO = io;
+    const ZozXRefManager* previousXRef = mImpl->mIO ? mImpl->mIO->ProjectGetXRefManager() : nullptr;
+    bool result = ReadSequence(document, io);
+    // Step 24: the end of every read.
+    if (result)
+        mManager.EmitPluginsEvent(ZozEventPostImport(document));
+    mImpl->mTargetScene = nullptr;
+    if (result && !mImpl->IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
+        result = false;
+    if (mImpl->mIO)
+        mImpl->mIO->ProjectSetXRefManager(previousXRef);
+    mImpl->mIO = own;
+    return result;
+}
+
+bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
+{
+    ZozReaderZoz7_Impl& impl = *mImpl;
+    ZozScene* scene = document->GetClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+    impl.mTargetScene = scene;
+    impl.mCancelled = false;
+    mManager.EmitPluginsEvent(ZozEventPreImport(document));
+    impl.mTemplateMap.Clear();
+    impl.mIdMap.Clear();
+    impl.mDeclaredIds.Clear();
+
+    bool opened = true;
+    if (!impl.mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        opened = false;
+    } else {
+        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
+        if (impl.mIO->ProjectGetCurrentSection() == -1) {
+            if (!impl.mIO->ProjectOpenMainSection()) {
+                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
+                opened = false;
+            }
+        } else if (!io) {
+            impl.mIO->FieldReadResetPosition();
+        }
+        // A stream handed in belongs to a document that was already let in.
+        if (opened && !io && impl.mIO->IsPasswordProtected() &&
+            !impl.mIO->CheckPassword(impl.GetImportString(kZoz7Password).Buffer())) {
+            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
+            opened = false;
+        }
+    }
+    // The scene is emptied even when the file cannot be read.
+    if (scene) {
+        scene->Clear();
+        impl.mNodeSet.Clear();
+    }
+    if (impl.mHeaderDocumentInfo) {
+        document->SetDocumentInfo(impl.mHeaderDocumentInfo);
+        impl.mHeaderDocumentInfo = nullptr;
+    }
+    if (opened && scene && scene->GetGlobalSettings())
+        impl.ReadGlobalSettings(*scene->GetGlobalSettings(), false);
+    if (!opened || !impl.ReadDescriptionSection(document)) {
+        impl.mProgressQuiet = true;
+        return false;
+    }
+
+    KTypeReadReferences references;
+    const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
+    if (bodies.mReadReferenceSection)
+        bodies.mReadReferenceSection(impl, document, references);
+    if (!references.AreAllExternalReferencesResolved())
+        mStatus.SetCode(ZozStatus::eFailure, "Unresolved external references");
+
+    ZozStringList types;
+    impl.ReadDefinitionSection(document, types);
+    impl.mProgressQuiet = false;
+    if (scene && bodies.mReadCameraSwitcher)
+        bodies.mReadCameraSwitcher(impl, *scene);
+    impl.mIO->FieldReadResetPosition();
+    bool objects = impl.ReadObjectSection(document, types, references);
+    impl.mProgressQuiet = true;
+    if (!objects)
+        return false;
+
+    if (impl.GetImportBool(kZoz7Texture, true) && bodies.mReadMedia)
+        bodies.mReadMedia(impl, document);
+    impl.ReadConnectionSection(document);
+    // A file can make a node its own ancestor; every walk of the tree assumes it cannot.
+    int cycles = impl.CutNodeCycles(document);
+
+    if (impl.GetImportBool(kZoz7Animation, true) && impl.mTakeInfos.GetCount() > 0) {
+        impl.ReadDocumentAnimation(document);
+        if (scene) {
+            for (int i = 0, count = Zoz7SourceCount<ZozAnimCurveNode>(*scene); i < count; ++i) {
+                ZozAnimCurveNode* node = Zoz7Source<ZozAnimCurveNode>(*scene, i);
+                if (node && node->mRootProperty.GetDstPropertyCount() == 1) {
+                    ZozProperty destination = node->mRootProperty.GetDstProperty(0);
+                    if (destination.IsValid())
+                        node->SetKFCurveNodeLayerType(destination);
+                }
+            }
+        }
+    }
+    if (!impl.ReadEmbeddedFiles(document))
+        return false;
+    if (!impl.IsRelaxed() && cycles > 0) {
+        mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
+        return false;
+    }
+    if (scene)
+        RunSceneFixUps(*scene);
+
+    ZozString folder = impl.GetImportString(kZoz7ExtractFolder);
+    ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
+    if (!media.IsEmpty()) {
+        if (!document->GetDocumentInfo())
+            document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
+        if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
+            ZozProperty url = Zoz7FindProperty(*info, "DocumentEmbeddedUrl");
+            if (url.IsValid())
+                url.Set(media);
+        }
+    }
+    FixDocumentNames(document);
+    return true;
+}
+
+void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
+{
+    ZozReaderZoz7_Impl& impl = *mImpl;
+    const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
+
+    for (int i = 0, count = Zoz7SourceCount<ZozAnimStack>(scene); i < count; ++i) {
+        ZozAnimStack* stack = Zoz7Source<ZozAnimStack>(scene, i);
+        if (!stack || Zoz7SourceCount<ZozAnimLayer>(*stack) > 0)
+            continue;
+        if (ZozAnimLayer* layer = ZozAnimLayer::Create(&scene, "Base Layer"))
+            stack->AddMember(layer);
+    }
+
+    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
+    bool keep = impl.GetImportBool(kZoz7KeepProducer, false);
+    ZozArray<int> producers;
+    ZozArray<ZozNode*>& nodes = impl.mNodeSet;
+    std::stable_sort(nodes.GetArray(), nodes.GetArray() + nodes.GetCount(),
+                     [](const ZozNode* a, const ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });
+    for (int i = 0; i < nodes.GetCount(); ++i) {
+        ZozNode* node = nodes[i];
+        if (!node || node->GetParent())
+            continue;
+        if (ZozCamera* camera = node->GetCamera()) {
+            if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
+                producers.Add(i);
+        }
+        if (ZozCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+            ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
+            if (current && current->GetNode())
+                impl.RemoveObjectId(current->GetNode());
+            cameras.SetCameraSwitcher(switcher);
+        }
+    }
+    for (int k = producers.GetCount() - 1; k >= 0; --k) {
+        int index = producers[k];
+        ZozNode* node = nodes.RemoveAt(index);
+        if (node) {
+            impl.RemoveObjectId(node);
+            node->Destroy();
+        }
+    }
+
+    if (bodies.mReorderCameraSwitcherIndices)
+        bodies.mReorderCameraSwitcherIndices(impl, scene);
+    if (bodies.mRebuildTrimRegions)
+        bodies.mRebuildTrimRegions(impl, scene);
+    if (impl.GetImportBool(kZoz7Shape, true) && bodies.mRebuildTargetShapes)
+        bodies.mRebuildTargetShapes(impl, scene);
+    if (bodies.mRebuildLayeredTextureAlphas)
+        bodies.mRebuildLayeredTextureAlphas(impl, scene);
+
+    int version = impl.mIO->GetFileVersionNumber();
+    if (version <= 7200) {
+        static const char* const kLegacyAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
+        for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i) {
+            ZozLight* light = Zoz7Source<ZozLight>(scene, i);
+            for (const auto& pair : kLegacyAngles) {
+                ZozProperty legacy = Zoz7FindProperty(*light, pair[0]);
+                ZozProperty angle = Zoz7FindProperty(*light, pair[1]);
+                if (legacy.IsValid() && angle.IsValid() && !angle.Modified())
+                    angle.CopyValue(legacy);
+            }
+        }
+        for (int i = 0, count = Zoz7SourceCount<ZozCharacter>(scene); i < count; ++i)
+            Zoz7Source<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
+    }
+    if (version <= 7400) {
+        for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i) {
+            ZozConstraint* constraint = Zoz7Source<ZozConstraint>(scene, i);
+            const char* names[2] = {nullptr, nullptr};
+            switch (constraint->GetConstraintType()) {
+            case 1:
+            case 2:
+            case 3:
+            case 6:
+                names[0] = "Constrained Object";
+                break;
+            case 4:
+                names[0] = "Constrained object (Child)";
+                break;
+            case 5:
+                names[0] = "First Joint";
+                names[1] = "End Joint";
+                break;
+            default:
+                break;
+            }
+            for (const char* name : names) {
+                if (!name)
+                    continue;
+                ZozProperty property = Zoz7FindProperty(*constraint, name);
+                ZozObject* destination = property.IsValid() ? property.GetDstObject(0) : nullptr;
+                if (!destination)
+                    continue;
+                property.DisconnectDstObject(destination);
+                if (!property.NotifySetRequest())
+                    continue;
+                property.DisconnectAllSrcObject();
+                if (property.ConnectSrcObject(destination)) {
+                    property.SetValueInheritType(ZozPropertyFlags::eOverridden);
+                    property.NotifySet();
+                }
+            }
+        }
+    }
+    if (bodies.mFixVertexCacheChannels)
+        bodies.mFixVertexCacheChannels(impl, scene);
+
+    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
+                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
+                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
+                                          cameras.GetCameraProducerTop()};
+    for (ZozCamera* camera : producerCameras) {
+        ZozNode* node = camera ? camera->GetNode() : nullptr;
+        if (!node)
+            continue;
+        ZozProperty translation = Zoz7FindProperty(*node, "Lcl Translation");
+        if (translation.IsValid() && !translation.GetCurveNode(false))
+            translation.CopyValue(camera->Position);
+    }
+}
+
+ZozReader* CreateReaderZoz7(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)
+{
+    return ZozNew<ZozReaderZoz7>(manager, importer, pluginId, status);
+}
+
+} // namespace zudavi

@@ -1,0 +1,144 @@
+// "Connections": one "C" record per link, naming both ends by file id (0: the scene's root node) and, where a
+// property is an end, by its full name.
+
+#include <cstring>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozsurfacematerial.h"
+#include "zudavi/geometry/zoztexture.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zoznode.h"
+
+namespace zudavi {
+
+namespace {
+
+bool ConnectionsIsA(const ZozObject* object, const ZozClassId& classId)
+{
+    return object && object->GetClassId().Is(classId);
+}
+
+ZozProperty ConnectionsFind(ZozObject* object, const char* name)
+{
+    if (!object || !name || !*name)
+        return ZozProperty();
+    return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+} // namespace
+
+bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Connections"))
+        return true;
+    bool block = io.FieldReadBlockBegin();
+    bool dangling = false;
+    // An id no record of the file declares is a broken file; one left out by an option or by "Definitions"
+    // is not.
+    auto resolve = [&](long long id) {
+        ZozObject* object = ResolveId(id);
+        if (!object && !IsDeclaredId(id))
+            dangling = true;
+        return object;
+    };
+    for (int i = 0, count = block ? io.FieldGetInstanceCount("C") : 0; i < count; ++i) {
+        if (!io.FieldReadBegin("C", i))
+            break;
+        ZozString tag(io.FieldReadS());
+        if (tag == "OO" || tag == "OD") {
+            ZozObject* source = resolve(io.FieldReadLL());
+            ZozObject* destination = resolve(io.FieldReadLL());
+            if (source && destination) {
+                bool repeatable = (ConnectionsIsA(destination, ZozLayeredTexture::ClassId) &&
+                                   ConnectionsIsA(source, ZozTexture::ClassId)) ||
+                                  (ConnectionsIsA(destination, ZozNode::ClassId) &&
+                                   ConnectionsIsA(source, ZozSurfaceMaterial::ClassId));
+                if (repeatable || !destination->mRootProperty.IsConnectedSrcObject(source))
+                    destination->mRootProperty.ConnectSrcObject(source);
+            }
+        } else if (tag == "OP" || tag == "EP") {
+            ZozObject* source = tag == "EP" ? document : resolve(io.FieldReadLL());
+            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozProperty property = ConnectionsFind(destination, io.FieldReadS());
+            if (source && property.IsValid() && !property.IsConnectedSrcObject(source))
+                property.ConnectSrcObject(source);
+        } else if (tag == "PO") {
+            ZozObject* source = resolve(io.FieldReadLL());
+            ZozProperty property = ConnectionsFind(source, io.FieldReadS());
+            ZozObject* destination = resolve(io.FieldReadLL());
+            if (property.IsValid() && destination && !destination->mRootProperty.IsConnectedSrcProperty(property))
+                destination->mRootProperty.ConnectSrcProperty(property);
+        } else if (tag == "PP") {
+            ZozObject* source = resolve(io.FieldReadLL());
+            ZozProperty sourceProperty = ConnectionsFind(source, io.FieldReadS());
+            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozProperty destinationProperty = ConnectionsFind(destination, io.FieldReadS());
+            if (sourceProperty.IsValid() && destinationProperty.IsValid() &&
+                !destinationProperty.IsConnectedSrcProperty(sourceProperty))
+                destinationProperty.ConnectSrcProperty(sourceProperty);
+        }
+        io.FieldReadEnd();
+    }
+    if (block)
+        io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    if (dangling && !IsRelaxed())
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
+    return true;
+}
+
+int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
+{
+    // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
+    // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
+    // Linear in the nodes and their links.
+    enum { eUnseen = 0, eOnPath = 1, eDone = 2 };
+    struct Step
+    {
+        ZozNode* mNode;
+        int mNext;
+    };
+    ZozMap<ZozNode*, int> state;
+    ZozArray<Step> path;
+    int cut = 0;
+    for (auto it = mIdMap.Begin(); it != mIdMap.End(); ++it) {
+        if (!ConnectionsIsA(it->mSecond, ZozNode::ClassId))
+            continue;
+        ZozNode* start = static_cast<ZozNode*>(it->mSecond);
+        if (state[start] != eUnseen)
+            continue;
+        state[start] = eOnPath;
+        path.Add(Step{start, 0});
+        while (path.GetCount() > 0) {
+            Step& top = path[path.GetCount() - 1];
+            ZozNode* node = top.mNode;
+            if (top.mNext >= node->mRootProperty.GetDstObjectCount<ZozNode>()) {
+                state[node] = eDone;
+                path.RemoveAt(path.GetCount() - 1);
+                continue;
+            }
+            ZozNode* parent = node->mRootProperty.GetDstObject<ZozNode>(top.mNext);
+            int& mark = state[parent];
+            if (mark == eOnPath) {
+                // The link stays when the connection rules keep it; the walk passes over it then.
+                if (parent->mRootProperty.DisconnectSrcObject(node))
+                    ++cut;
+                else
+                    ++top.mNext;
+                continue;
+            }
+            ++top.mNext;
+            if (mark == eUnseen) {
+                mark = eOnPath;
+                path.Add(Step{parent, 0});
+            }
+        }
+    }
+    return cut;
+}
+
+} // namespace zudavi

@@ -1,0 +1,266 @@
+// "Documents" (the document read and the documents nested in it), the "SceneInfo" record and thumbnails.
+
+#include <cstring>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
+
+namespace zudavi {
+
+namespace {
+
+// Custom thumbnails larger than this on a side are not sized: the sides come from the file.
+const long long kDocumentsThumbnailSide = 8192;
+
+bool DocumentsIsA(const ZozObject* object, const ZozClassId& classId)
+{
+    return object && object->GetClassId().Is(classId);
+}
+
+// Sizes the image, refusing a custom size whose sides are not in (0, 8192].
+void DocumentsSetSize(ZozThumbnail& thumbnail, int size)
+{
+    if (size == ZozThumbnail::eCustomSize) {
+        long long width = thumbnail.CustomWidth.Get();
+        long long height = thumbnail.CustomHeight.Get();
+        if (width <= 0 || height <= 0 || width > kDocumentsThumbnailSide || height > kDocumentsThumbnailSide) {
+            thumbnail.SetSize(ZozThumbnail::eNotSet);
+            return;
+        }
+    }
+    thumbnail.SetSize(ZozThumbnail::EImageSize(size));
+}
+
+// The image takes min(array, image) bytes of "ImageData" and zeros after them.
+void DocumentsFillImage(ZozIO& io, ZozThumbnail& thumbnail)
+{
+    unsigned char* image = thumbnail.GetThumbnailImage();
+    unsigned long bytes = thumbnail.GetSizeInBytes();
+    if (!image || bytes == 0)
+        return;
+    const unsigned char* data = nullptr;
+    int count = 0;
+    if (io.FieldReadBegin("ImageData")) {
+        if (io.FieldReadGetType() == 'R') {
+            data = static_cast<const unsigned char*>(io.FieldReadR(&count));
+        } else {
+            data = io.FieldReadArrayBytes(count);
+        }
+        io.FieldReadEnd();
+    }
+    unsigned long taken = data && count > 0 ? (unsigned long)count : 0;
+    if (taken > bytes)
+        taken = bytes;
+    if (taken)
+        std::memcpy(image, data, taken);
+    std::memset(image + taken, 0, bytes - taken);
+}
+
+} // namespace
+
+bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Documents"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    bool ok = true;
+    int count = io.FieldReadI("Count", 0);
+    if (count < 1) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
+        ok = false;
+    }
+    for (int i = 0, records = ok ? io.FieldGetInstanceCount("Document") : 0; i < records && ok; ++i) {
+        if (!io.FieldReadBegin("Document", i))
+            break;
+        long long id = io.FieldReadLL();
+        ZozString name(io.FieldReadS());
+        ZozString typeName(io.FieldReadS());
+        if (io.FieldReadBlockBegin()) {
+            long long rootNode = io.FieldReadLL("RootNode", -1);
+            ZozDocument* target = document;
+            if (i == 0) {
+                document->SetInitialName(name.Buffer());
+                document->SetName(name.Buffer());
+            } else {
+                target = CreateChildDocument(typeName, name, rootNode != -1);
+            }
+            if (target) {
+                AddObjectId(id, target);
+                if (rootNode != -1)
+                    RegisterRootNodeId(target, rootNode);
+                ReadPropertiesAndFlags(*target);
+                if (ZozDocumentInfo* info = ReadDocumentInfo())
+                    target->SetDocumentInfo(info);
+            } else {
+                ok = false;
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return ok;
+}
+
+ZozDocument* ZozReaderZoz7_Impl::CreateChildDocument(const ZozString& typeName, const ZozString& name, bool hasRootNode)
+{
+    // Found without registering: a word no class knows falls back to a plain document or scene.
+    ZozClassId classId = mManager.FindZozFileClass(typeName.Buffer(), "");
+    if (!classId.IsValid() || !classId.Is(ZozDocument::ClassId)) {
+        ZozClassId named = mManager.FindClass(typeName.Buffer());
+        classId = named.IsValid() && named.Is(ZozDocument::ClassId) ? named : ZozClassId();
+    }
+    if (!classId.IsValid())
+        classId = hasRootNode ? ZozScene::ClassId : ZozDocument::ClassId;
+    ZozObject* object = mManager.CreateNewObjectFromClassId(classId, name.Buffer());
+    if (!DocumentsIsA(object, ZozDocument::ClassId)) {
+        if (object)
+            object->Destroy();
+        return nullptr;
+    }
+    return static_cast<ZozDocument*>(object);
+}
+
+ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo()
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("SceneInfo"))
+        return nullptr;
+    ZozDocumentInfo* info = nullptr;
+    if (io.FieldReadBlockBegin()) {
+        ZozString type(io.FieldReadS("Type", ""));
+        info = ReadDocumentInfo(type);
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return info;
+}
+
+ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo(const ZozString& type)
+{
+    if (type.CompareNoCase("UserData") != 0)
+        return nullptr;
+    ZozIO& io = *mIO;
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(&mManager, "");
+    if (!info)
+        return nullptr;
+    ZozOwnedDestroyable<ZozDocumentInfo> owned(info);
+    io.FieldReadI("Version", 100);
+    info->SetSceneThumbnail(ReadThumbnail());
+    if (io.FieldReadBegin("MetaData")) {
+        if (io.FieldReadBlockBegin()) {
+            io.FieldReadI("Version", 100);
+            info->mTitle = io.FieldReadS("Title", "");
+            info->mSubject = io.FieldReadS("Subject", "");
+            info->mAuthor = io.FieldReadS("Author", "");
+            info->mKeywords = io.FieldReadS("Keywords", "");
+            info->mRevision = io.FieldReadS("Revision", "");
+            info->mComment = io.FieldReadS("Comment", "");
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    ReadPropertiesAndFlags(*info);
+    return owned.release();
+}
+
+ZozThumbnail* ZozReaderZoz7_Impl::ReadThumbnail()
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Thumbnail"))
+        return nullptr;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return nullptr;
+    }
+    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
+    io.FieldReadI("Version", 100);
+    if (thumbnail)
+        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
+    int size = io.FieldReadI("Size", 0);
+    if (thumbnail)
+        DocumentsSetSize(*thumbnail, size);
+    int encoding = io.FieldReadI("ImageEncoding", 0);
+    bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
+    if (keep)
+        DocumentsFillImage(io, *thumbnail);
+    if (thumbnail)
+        ReadPropertiesAndFlags(*thumbnail);
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return keep ? thumbnail.release() : nullptr;
+}
+
+bool ZozReaderZoz7_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
+{
+    ZozIO& io = *mIO;
+    if (io.FieldReadBegin("Version")) {
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Format")) {
+        thumbnail.SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI()));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Size")) {
+        DocumentsSetSize(thumbnail, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (thumbnail.GetSize() == ZozThumbnail::eNotSet) {
+        ReadPropertiesAndFlags(thumbnail);
+        return false;
+    }
+    DocumentsFillImage(io, thumbnail);
+    ReadPropertiesAndFlags(thumbnail);
+    return true;
+}
+
+void FixDocumentNames(ZozDocument* document)
+{
+    // Nested documents are walked without recursion, each once: a document may name one of its ancestors.
+    if (!document)
+        return;
+    ZozArray<ZozDocument*> order;
+    ZozArray<ZozDocument*> pending;
+    pending.Add(document);
+    while (pending.GetCount() > 0) {
+        ZozDocument* current = pending.RemoveAt(pending.GetCount() - 1);
+        if (order.Find(current) >= 0)
+            continue;
+        order.Add(current);
+        for (int i = 0, count = current->mRootProperty.GetSrcObjectCount<ZozDocument>(); i < count; ++i)
+            pending.Add(current->mRootProperty.GetSrcObject<ZozDocument>(i));
+    }
+    // Children before their parents, as a depth-first walk would rename them.
+    for (int k = order.GetCount() - 1; k >= 0; --k) {
+        ZozDocument* current = order[k];
+        if (!current->GetDocument())
+            continue;
+        ZozString prefix = current->GetNameOnly() + "::";
+        size_t length = std::strlen(prefix.Buffer());
+        for (int i = 0, count = current->mRootProperty.GetSrcObjectCount(); i < count; ++i) {
+            ZozObject* member = current->mRootProperty.GetSrcObject(i);
+            if (!member)
+                continue;
+            ZozString name = member->GetNameOnly();
+            if (std::strncmp(name.Buffer(), prefix.Buffer(), length) == 0) {
+                ZozString rest(name.Buffer() + length);
+                member->SetInitialName(rest.Buffer());
+                member->SetName(rest.Buffer());
+            }
+        }
+    }
+}
+
+} // namespace zudavi

@@ -1,0 +1,161 @@
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+
+namespace zudavi {
+
+ZozReaderZoz7_Impl::Zoz7FileHeaderInfo::~Zoz7FileHeaderInfo()
+{
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+}
+
+void ZozReaderZoz7_Impl::Zoz7FileHeaderInfo::Reset()
+{
+    ZozIOFileHeaderInfo::Reset();
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = nullptr;
+}
+
+bool ZozReaderZoz7_Impl::Zoz7FileHeaderInfo::ReadExtendedHeaderInformation(ZozIO* io)
+{
+    if (!mImpl || !io)
+        return true;
+    // The header extension is read before the state has a stream of its own.
+    ZozIO* own = mImpl->mIO;
+    mImpl->mIO = io;
+    ZozDocumentInfo* info = mImpl->ReadDocumentInfo();
+    mImpl->mIO = own;
+    if (mDocumentInfo)
+        mDocumentInfo->Destroy();
+    mDocumentInfo = info;
+    return true;
+}
+
+ZozReaderZoz7_Impl::ZozReaderZoz7_Impl(ZozManager& manager, ZozImporter* importer, ZozReader* reader, ZozStatus& status)
+    : mManager(manager), mImporter(importer), mReader(reader), mStatus(status)
+{
+    mTempGlobalSettings = ZozGlobalSettings::Create(&manager, "TempGlobalSettings");
+}
+
+ZozReaderZoz7_Impl::~ZozReaderZoz7_Impl()
+{
+    ZozDelete(mStatistics);
+    if (mTempGlobalSettings)
+        mTempGlobalSettings->Destroy();
+    if (mSceneInfo)
+        mSceneInfo->Destroy();
+    ZozArrayDelete(mTakeInfos);
+    mTemplateMap.Clear();
+    if (mHeaderDocumentInfo)
+        mHeaderDocumentInfo->Destroy();
+}
+
+bool ZozReaderZoz7_Impl::GetImportBool(const char* path, bool defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+int ZozReaderZoz7_Impl::GetImportInt(const char* path, int defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
+}
+
+ZozString ZozReaderZoz7_Impl::GetImportString(const char* path) const
+{
+    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
+}
+
+bool ZozReaderZoz7_Impl::IsRelaxed() const
+{
+    return GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", false);
+}
+
+void ZozReaderZoz7_Impl::ProgressStep(const char* name)
+{
+    if (mProgress && !mProgressQuiet)
+        mProgress->Update(1.0f, name);
+}
+
+bool ZozReaderZoz7_Impl::ReadPropertiesAndFlags(ZozObject& object)
+{
+    ProgressStep(object.GetName());
+    return ReadProperties(object);
+}
+
+void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
+{
+    if (!object)
+        return;
+    mIdMap.Insert(id, object);
+    mObjectMap.Insert(object, id);
+    DeclareId(id);
+}
+
+void ZozReaderZoz7_Impl::RemoveObjectId(ZozObject* object)
+{
+    auto* entry = mObjectMap.Find(object);
+    if (!entry)
+        return;
+    long long id = entry->mData.mSecond;
+    auto* byId = mIdMap.Find(id);
+    if (byId && byId->mData.mSecond == object)
+        mIdMap.Remove(id);
+    mObjectMap.Remove(object);
+}
+
+void ZozReaderZoz7_Impl::RegisterRootNodeId(ZozDocument* document, long long id)
+{
+    if (!document)
+        return;
+    if (document->GetClassId().Is(ZozScene::ClassId)) {
+        AddObjectId(id, static_cast<ZozScene*>(document)->GetRootNode());
+        return;
+    }
+    AddObjectId(id, ZozNode::Create(document, "RootNode"));
+}
+
+ZozObject* ZozReaderZoz7_Impl::ResolveId(long long id) const
+{
+    if (id == 0 && mTargetScene)
+        return mTargetScene->GetRootNode();
+    const auto* entry = mIdMap.Find(id);
+    return entry ? entry->mData.mSecond : nullptr;
+}
+
+bool ZozReaderZoz7_Impl::IsDeclaredId(long long id) const
+{
+    return (id == 0 && mTargetScene) || mDeclaredIds.Find(id) != nullptr;
+}
+
+void ZozReaderZoz7_Impl::DeclareId(long long id)
+{
+    mDeclaredIds.Insert(id, true);
+}
+
+bool ZozReaderZoz7_Impl::ReadPassword(const ZozString& password)
+{
+    return !mIO || !mIO->IsPasswordProtected() || mIO->CheckPassword(password.Buffer());
+}
+
+int ZozReaderZoz7_Impl::FindString(const ZozString& text, const ZozArray<ZozString*>& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list[i] && *list[i] == text)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace zudavi

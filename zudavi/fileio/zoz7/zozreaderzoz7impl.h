@@ -1,0 +1,172 @@
+#pragma once
+// The state every record reader of the ZOZ 7 format shares for one reader: the open record stream, the
+// manager and importer, the status, the id maps that tie file ids to objects, the node set, the class
+// templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozstringlist.h"
+#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/objects/zozclassid.h"
+
+namespace zudavi {
+
+class ZozIO;
+class ZozManager;
+class ZozImporter;
+class ZozReader;
+class ZozStatus;
+class ZozObject;
+class ZozDocument;
+class ZozDocumentInfo;
+class ZozGlobalSettings;
+class ZozScene;
+class ZozNode;
+class ZozThumbnail;
+class ZozTakeInfo;
+class ZozIOSettings;
+class ZozProgress;
+class ZozStatisticsZoz;
+class ZozBinaryTarget;
+class KTypeReadReferences;
+class ZozAnimCurve;
+
+class ZozReaderZoz7_Impl
+{
+public:
+    // The header extension's reader: the scene information found there stays with it until the open hands it on.
+    class Zoz7FileHeaderInfo : public ZozIOFileHeaderInfo
+    {
+    public:
+        explicit Zoz7FileHeaderInfo(ZozReaderZoz7_Impl* impl) : mImpl(impl) {}
+        ~Zoz7FileHeaderInfo() override;
+        void Reset() override;
+        bool ReadExtendedHeaderInformation(ZozIO* io) override;
+
+        ZozDocumentInfo* mDocumentInfo = nullptr;
+        ZozReaderZoz7_Impl* mImpl;
+    };
+
+    ZozReaderZoz7_Impl(ZozManager& manager, ZozImporter* importer, ZozReader* reader, ZozStatus& status);
+    ZozReaderZoz7_Impl(const ZozReaderZoz7_Impl&) = delete;
+    ZozReaderZoz7_Impl& operator=(const ZozReaderZoz7_Impl&) = delete;
+    ~ZozReaderZoz7_Impl();
+
+    // Settings by path with the default for an absent path (or no settings).
+    bool GetImportBool(const char* path, bool defaultValue) const;
+    int GetImportInt(const char* path, int defaultValue) const;
+    ZozString GetImportString(const char* path) const;
+
+    // "RelaxedZozCheck" as the settings hold it now; the strict flag is the one of the reader's construction.
+    bool IsRelaxed() const;
+    // One progress step with the name, unless quiet or without a progress record.
+    void ProgressStep(const char* name);
+    // The "Properties70" block of the entered record into the object; true.
+    bool ReadProperties(ZozObject& object);
+    // One progress step with the object's name, then its properties; true.
+    bool ReadPropertiesAndFlags(ZozObject& object);
+    // The int value of the entered record sizes the target, then its "BinaryData" chunks fill it.
+    bool ReadBinaryData(ZozBinaryTarget& target);
+
+    // The id registry: the first object keeps an id, the first id stays with an object.
+    void AddObjectId(long long id, ZozObject* object);
+    void RemoveObjectId(ZozObject* object);
+    void RegisterRootNodeId(ZozDocument* document, long long id);
+    // 0 is the target scene's root node when there is one; null for an unknown id.
+    ZozObject* ResolveId(long long id) const;
+    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not.
+    bool IsDeclaredId(long long id) const;
+    void DeclareId(long long id);
+
+    // Sections.
+    bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
+    static void OrderTypeInfoSection(ZozStringList& types);
+    bool ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
+                    long long id, ZozObject* reference, KTypeReadReferences& references);
+    bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);
+    bool ReadConnectionSection(ZozDocument* document);
+    // Cuts every connection that makes a node its own ancestor; the number cut.
+    int CutNodeCycles(ZozDocument* document);
+    bool ReadDescriptionSection(ZozDocument* document);
+    ZozDocument* CreateChildDocument(const ZozString& typeName, const ZozString& name, bool hasRootNode);
+    ZozDocumentInfo* ReadDocumentInfo();
+    ZozDocumentInfo* ReadDocumentInfo(const ZozString& type);
+    ZozThumbnail* ReadThumbnail();
+    bool ReadThumbnail(ZozThumbnail& thumbnail);
+    void ReadTakeOptions();
+    bool ReadDocumentAnimation(ZozDocument* document);
+    void ReadGlobalSettings(ZozGlobalSettings& settings, bool openMainSection);
+    bool ReadGlobalSettings(ZozGlobalSettings& settings);
+    bool ReadPassword(const ZozString& password);
+    // Animation bodies: properties only, and a curve's keys after them.
+    bool ReadAnimStack(ZozObject& stack) { return ReadPropertiesAndFlags(stack); }
+    bool ReadAnimLayer(ZozObject& layer) { return ReadPropertiesAndFlags(layer); }
+    bool ReadAudioLayer(ZozObject& layer) { return ReadPropertiesAndFlags(layer); }
+    bool ReadCurveNode(ZozObject& node) { return ReadPropertiesAndFlags(node); }
+    bool ReadCurve(ZozAnimCurve& curve);
+    bool ReadEmbeddedFiles(ZozDocument* document);
+    void ReadAndAdjustEmbeddedConsumers(const ZozString& fileName);
+    static int FindString(const ZozString& text, const ZozArray<ZozString*>& list);
+
+    // Every field is the readers' shared state.
+    ZozIO* mIO = nullptr;
+    ZozManager& mManager;
+    ZozImporter* mImporter;
+    ZozReader* mReader;
+    ZozStatus& mStatus;
+    // Every node of a "Model" record, in file order; sorted by name (byte order) when the fix-ups walk it.
+    ZozArray<ZozNode*> mNodeSet;
+    ZozMap<long long, ZozObject*> mIdMap;
+    ZozMap<ZozObject*, long long> mObjectMap;
+    ZozMap<long long, bool> mDeclaredIds;
+    ZozDocumentInfo* mHeaderDocumentInfo = nullptr;
+    bool mParseGlobalSettings = false;
+    ZozGlobalSettings* mTempGlobalSettings = nullptr;
+    bool mParseStatistics = true;
+    ZozStatisticsZoz* mStatistics = nullptr;
+    ClassTemplateMap mTemplateMap;
+    ZozScene* mTargetScene = nullptr;
+    ZozArray<ZozTakeInfo*> mTakeInfos;
+    ZozDocumentInfo* mSceneInfo = nullptr;
+    ZozIOSettings* mIOSettings = nullptr;
+    ZozProgress* mProgress = nullptr;
+    bool mProgressQuiet = true;
+    bool mCancelled = false;
+    bool mStrict = true;
+    // A path-opened file's folder, for take files; empty for streams and file objects.
+    ZozString mOpenedPath;
+};
+
+// Clone or create: a reference object of the class that can be loaded or cloned gives the object, else a new
+// object of the class named name; either way merged with its class template. Null for an invalid class or a
+// new object that is not a ZozObject of it.
+ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference,
+                                  const ZozClassId& classId, ClassTemplateMap& templates);
+
+// The class to create for a record that no reader of its own takes; a new runtime class, derived from base,
+// when the manager knows none.
+ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager);
+
+template <typename T>
+ZozClassId CheckRuntimeClass(T* /*typed*/, const char* type, const char* subtype, ZozManager& manager)
+{
+    return CheckRuntimeClass(T::ClassId, type, subtype, manager);
+}
+
+// text with its "|"-separated token at index replaced; an index outside the tokens changes nothing.
+ZozString ReplaceStringToken(const ZozString& text, int index, const ZozString& replacement);
+
+// The names of the objects of a nested document lose that document's name and "::" as a prefix; nested
+// documents first.
+void FixDocumentNames(ZozDocument* document);
+
+template <typename T>
+T* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference, ClassTemplateMap& templates)
+{
+    return static_cast<T*>(CreateOrCloneReference(manager, name, reference, T::ClassId, templates));
+}
+
+} // namespace zudavi

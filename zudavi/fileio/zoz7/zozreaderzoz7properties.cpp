@@ -1,0 +1,379 @@
+// "Properties70" blocks: one "P" record per property, found or created on the object, its flags set from the
+// letters and its value read by the storage type the property has.
+
+#include <cstring>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozbinarytarget.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozdatetime.h"
+#include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozhalffloat.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
+
+namespace zudavi {
+
+namespace {
+
+// Names and type words longer than this are cut.
+const size_t kPropertiesNameLimit = 1022;
+// The flag a property created by the reader carries.
+const ZozPropertyFlags::EFlags kPropertiesCreatedFlag = ZozPropertyFlags::EFlags(0x8);
+
+// "1" to "9" and "a" to "e"; anything else, the end of the text included, stands for all four bits.
+int PropertiesFlagDigit(char c)
+{
+    if (c >= '1' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'e')
+        return 10 + (c - 'a');
+    return 15;
+}
+
+struct PropertiesFlagText
+{
+    bool mAnimatable = false;
+    bool mAnimated = false;
+    bool mUser = false;
+    bool mHidden = false;
+    int mLocked = 0;
+    int mMuted = 0;
+};
+
+PropertiesFlagText PropertiesParseFlags(const char* text)
+{
+    PropertiesFlagText flags;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case 'A':
+            flags.mAnimatable = true;
+            break;
+        case '+':
+            flags.mAnimated = true;
+            break;
+        case 'U':
+            flags.mUser = true;
+            break;
+        case 'H':
+            flags.mHidden = true;
+            break;
+        case 'L':
+        case 'M': {
+            int digit = PropertiesFlagDigit(p[1]);
+            (*p == 'L' ? flags.mLocked : flags.mMuted) = digit;
+            if (digit != 15)
+                ++p;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return flags;
+}
+
+void PropertiesSetFlag(ZozProperty& property, ZozPropertyFlags::EFlags flag, bool value)
+{
+    if (property.GetFlag(flag) != value)
+        property.ModifyFlag(flag, value);
+}
+
+// Four member bits starting at the first one of the group.
+void PropertiesSetMembers(ZozProperty& property, unsigned first, int digit)
+{
+    for (unsigned bit = 0; bit < 4; ++bit)
+        PropertiesSetFlag(property, ZozPropertyFlags::EFlags(first << bit), (digit >> bit) & 1);
+}
+
+ZozString PropertiesCut(const char* text)
+{
+    size_t length = std::strlen(text);
+    return length > kPropertiesNameLimit ? ZozString(text, kPropertiesNameLimit) : ZozString(text);
+}
+
+bool PropertiesNoValue(const ZozDataType& type)
+{
+    return type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
+}
+
+} // namespace
+
+bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Properties70"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
+    root.BeginCreateOrFindProperty();
+    for (int i = 0, count = io.FieldGetInstanceCount("P"); i < count; ++i) {
+        if (!io.FieldReadBegin("P", i))
+            break;
+        ZozString name = PropertiesCut(io.FieldReadS());
+        ZozString typeWord = PropertiesCut(io.FieldReadS());
+        ZozString label(io.FieldReadS());
+        ZozString flagText(io.FieldReadS());
+
+        ZozDataType type;
+        if (!label.IsEmpty())
+            type = mManager.GetDataTypeFromName(label.Buffer());
+        if (!type.Valid())
+            type = mManager.GetDataTypeFromName(typeWord.Buffer());
+        if (!type.Valid() || name.IsEmpty()) {
+            io.FieldReadEnd();
+            continue;
+        }
+        PropertiesFlagText flags = PropertiesParseFlags(flagText.Buffer());
+
+        ZozProperty property(root.Find(name.Buffer(), "|", true));
+        if (!property.IsValid()) {
+            const char* bar = std::strrchr(name.Buffer(), '|');
+            if (bar) {
+                ZozString parentName(name.Buffer(), size_t(bar - name.Buffer()));
+                ZozProperty parent(root.Find(parentName.Buffer(), "|", true));
+                if (parent.IsValid())
+                    property = ZozProperty::Create(parent, type, bar + 1, "");
+            } else {
+                property = ZozProperty::Create(&object, type, name.Buffer(), "");
+            }
+            if (property.IsValid())
+                property.ModifyFlag(kPropertiesCreatedFlag, true);
+        }
+        if (!property.IsValid()) {
+            io.FieldReadEnd();
+            continue;
+        }
+        PropertiesSetFlag(property, ZozPropertyFlags::eAnimatable, flags.mAnimatable);
+        PropertiesSetFlag(property, ZozPropertyFlags::eUserDefined, flags.mUser);
+        PropertiesSetFlag(property, ZozPropertyFlags::eAnimated, flags.mAnimated);
+        PropertiesSetFlag(property, ZozPropertyFlags::eHidden, flags.mHidden);
+        PropertiesSetMembers(property, ZozPropertyFlags::eLockedMember0, flags.mLocked);
+        PropertiesSetMembers(property, ZozPropertyFlags::eMutedMember0, flags.mMuted);
+
+        if (!PropertiesNoValue(type)) {
+            EZozType storage = property.GetPropertyDataType().GetType();
+            int enumValue = 0;
+            switch (storage) {
+            case eZozChar: {
+                signed char v = io.FieldReadByte();
+                property.Set(&v, eZozChar);
+                break;
+            }
+            case eZozUChar: {
+                unsigned char v = io.FieldReadUByte();
+                property.Set(&v, eZozUChar);
+                break;
+            }
+            case eZozShort: {
+                short v = io.FieldReadShort();
+                property.Set(&v, eZozShort);
+                break;
+            }
+            case eZozUShort: {
+                unsigned short v = io.FieldReadUShort();
+                property.Set(&v, eZozUShort);
+                break;
+            }
+            case eZozUInt: {
+                unsigned int v = io.FieldReadUI();
+                property.Set(&v, eZozUInt);
+                break;
+            }
+            case eZozLongLong: {
+                long long v = io.FieldReadLL();
+                property.Set(&v, eZozLongLong);
+                break;
+            }
+            case eZozULongLong: {
+                unsigned long long v = io.FieldReadULL();
+                property.Set(&v, eZozULongLong);
+                break;
+            }
+            case eZozHalfFloat: {
+                ZozHalfFloat v(io.FieldReadF());
+                property.Set(&v, eZozHalfFloat);
+                break;
+            }
+            case eZozBool: {
+                bool v = io.FieldReadB();
+                property.Set(&v, eZozBool);
+                break;
+            }
+            case eZozInt: {
+                int v = io.FieldReadI();
+                property.Set(&v, eZozInt);
+                break;
+            }
+            case eZozFloat: {
+                float v = io.FieldReadF();
+                property.Set(&v, eZozFloat);
+                break;
+            }
+            case eZozDouble: {
+                double v = io.FieldReadD();
+                property.Set(&v, eZozDouble);
+                break;
+            }
+            case eZozDouble2:
+            case eZozDouble3:
+            case eZozDouble4:
+            case eZozDouble4x4: {
+                double v[16] = {};
+                unsigned count = storage == eZozDouble2   ? 2
+                                 : storage == eZozDouble3 ? 3
+                                 : storage == eZozDouble4 ? 4
+                                                          : 16;
+                io.FieldReadDn(v, count);
+                property.Set(v, storage);
+                break;
+            }
+            case eZozEnum:
+            case eZozEnumStringList:
+                enumValue = io.FieldReadI();
+                property.Set(&enumValue, eZozEnum);
+                break;
+            case eZozString: {
+                ZozString v(io.FieldReadS());
+                property.Set(&v, eZozString);
+                break;
+            }
+            case eZozTime: {
+                ZozTime v = io.FieldReadT();
+                property.Set(&v, eZozTime);
+                break;
+            }
+            case eZozBlob: {
+                ZozBinaryBlobTarget target;
+                if (ReadBinaryData(target))
+                    property.Set(&target.GetBlob(), eZozBlob);
+                break;
+            }
+            case eZozDistance: {
+                float value = io.FieldReadF();
+                ZozString unit(io.FieldReadS());
+                ZozDistance v(value, unit.Buffer());
+                property.Set(&v, eZozDistance);
+                break;
+            }
+            case eZozDateTime: {
+                ZozString text(io.FieldReadS());
+                ZozDateTime v;
+                if (!text.IsEmpty() && v.fromString(text.Buffer()))
+                    property.Set(&v, eZozDateTime);
+                break;
+            }
+            default:
+                break;
+            }
+
+            // A writer that left the limits out leaves nothing after the value: no limits of 0 and 0 then.
+            if (flags.mUser) {
+                int remain = io.FieldReadGetRemain();
+                switch (storage) {
+                case eZozChar:
+                case eZozUChar:
+                case eZozShort:
+                case eZozUShort:
+                case eZozUInt:
+                case eZozULongLong:
+                case eZozInt:
+                case eZozHalfFloat:
+                case eZozBool:
+                case eZozFloat:
+                case eZozDouble:
+                    if (remain >= 2) {
+                        double low = io.FieldReadD();
+                        double high = io.FieldReadD();
+                        property.SetMinLimit(low);
+                        property.SetMaxLimit(high);
+                    }
+                    break;
+                case eZozEnum:
+                case eZozEnumStringList:
+                    if (remain >= 1) {
+                        ZozString entries(io.FieldReadS());
+                        const char* start = entries.Buffer();
+                        for (const char* p = start;; ++p) {
+                            if (*p != '~' && *p != '\0')
+                                continue;
+                            if (p > start)
+                                property.AddEnumValue(ZozString(start, size_t(p - start)).Buffer());
+                            if (*p == '\0')
+                                break;
+                            start = p + 1;
+                        }
+                        property.Set(&enumValue, eZozEnum);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        io.FieldReadEnd();
+    }
+    root.EndCreateOrFindProperty();
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
+{
+    ZozIO& io = *mIO;
+    const char kCannotWrite[] = "Error decoding binary data chunk. Cannot write data.";
+    const char kCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
+    int size = io.FieldReadI();
+    if (!io.FieldReadBlockBegin()) {
+        if (!target.Initialize(size))
+            mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
+        return false;
+    }
+    // The size comes from the file: it may not ask for more than the chunks that follow it hold.
+    int records = io.FieldGetInstanceCount("BinaryData");
+    long long available = 0;
+    for (int record = 0; record < records && available < size; ++record) {
+        if (!io.FieldReadBegin("BinaryData", record))
+            break;
+        while (io.FieldReadGetRemain() > 0 && available < size) {
+            int length = 0;
+            if (!io.FieldReadR(&length) || length < 1)
+                break;
+            available += length;
+        }
+        io.FieldReadEnd();
+    }
+    if (available < size || !target.Initialize(size)) {
+        mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
+        io.FieldReadBlockEnd();
+        return false;
+    }
+    bool ok = true;
+    long long remaining = size;
+    for (int record = 0; ok && remaining > 0 && record < records; ++record) {
+        if (!io.FieldReadBegin("BinaryData", record))
+            break;
+        while (remaining > 0 && io.FieldReadGetRemain() > 0) {
+            int length = 0;
+            const void* bytes = io.FieldReadR(&length);
+            int take = length > 0 ? int(length < remaining ? length : remaining) : 0;
+            if (!bytes || length < 1 || !target.AppendData(static_cast<const char*>(bytes), take)) {
+                mStatus.SetCode(ZozStatus::eFailure, "%s", kCorrupted);
+                ok = false;
+                break;
+            }
+            remaining -= take;
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    return ok;
+}
+
+} // namespace zudavi

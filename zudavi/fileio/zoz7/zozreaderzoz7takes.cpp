@@ -1,0 +1,183 @@
+// "Takes" (one record per animation stack with its spans and comment) and the "GlobalSettings" record.
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kTakesCurrent[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
+
+void TakesReadValues(ZozIO& io, ZozTakeInfo& take)
+{
+    take.mDescription = io.FieldReadS("Comments", "");
+    take.mLocalTimeSpan = io.FieldReadTS("LocalTime");
+    take.mReferenceTimeSpan = io.FieldReadTS("ReferenceTime");
+}
+
+// A take file is a plain name beside a file opened by path, and a regular file there (no link).
+ZozString TakesFilePath(const ZozString& readPath, const char* name)
+{
+    if (readPath.IsEmpty() || !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return ZozString();
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':' || (unsigned char)*p < 0x20)
+            return ZozString();
+    ZozString path = ZozPathUtils::Bind(ZozPathUtils::GetFolderName(readPath.Buffer()).Buffer(), name, true);
+    struct stat info;
+    if (::lstat(path.Buffer(), &info) != 0 || !S_ISREG(info.st_mode))
+        return ZozString();
+    return path;
+}
+
+} // namespace
+
+void ZozReaderZoz7_Impl::ReadTakeOptions()
+{
+    ZozIO& io = *mIO;
+    ZozArrayDelete(mTakeInfos);
+    if (mIOSettings)
+        mIOSettings->SetStringProp(kTakesCurrent, ZozString());
+    if (!io.FieldReadBegin("Takes"))
+        return;
+    bool found = false;
+    if (io.FieldReadBlockBegin()) {
+        ZozString current(io.FieldReadS("Current", ""));
+        if (mIOSettings)
+            mIOSettings->SetStringProp(kTakesCurrent, current);
+        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
+            if (!io.FieldReadBegin("Take", i))
+                break;
+            ZozOwned<ZozTakeInfo> take = ZozMakeOwned<ZozTakeInfo>();
+            take->mName = io.FieldReadS();
+            if (io.FieldReadBlockBegin()) {
+                bool fromFile = false;
+                if (io.FieldReadBegin("FileName")) {
+                    ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
+                    io.FieldReadEnd();
+                    if (!path.IsEmpty()) {
+                        ZozStatus status;
+                        ZozIO takeFile(ZozIO::eBinary32, status);
+                        if (takeFile.ProjectOpenDirect(path.Buffer(), mReader, false, true, nullptr)) {
+                            TakesReadValues(takeFile, *take);
+                            takeFile.ProjectClose();
+                            fromFile = true;
+                        }
+                    }
+                }
+                // A take file that is not there leaves the values the record itself holds.
+                if (!fromFile)
+                    TakesReadValues(io, *take);
+                io.FieldReadBlockEnd();
+            }
+            take->mImportName = take->mName;
+            if (take->mName == current)
+                found = true;
+            mTakeInfos.Add(take.get());
+            take.release();
+            io.FieldReadEnd();
+        }
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    if (!found && mIOSettings)
+        mIOSettings->SetStringProp(kTakesCurrent, mTakeInfos.GetCount() > 0 ? mTakeInfos[0]->mName : ZozString());
+}
+
+bool ZozReaderZoz7_Impl::ReadDocumentAnimation(ZozDocument* document)
+{
+    if (!document || !document->GetClassId().Is(ZozScene::ClassId))
+        return true;
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Takes"))
+        return true;
+    if (io.FieldReadBlockBegin()) {
+        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
+            if (!io.FieldReadBegin("Take", i))
+                break;
+            ZozString name(io.FieldReadS());
+            io.FieldReadEnd();
+            if (name.IsEmpty())
+                continue;
+            for (int k = 0; k < mTakeInfos.GetCount(); ++k) {
+                if (mTakeInfos[k]->mName != name)
+                    continue;
+                if (mTakeInfos[k]->mSelect)
+                    document->SetTakeInfo(*mTakeInfos[k]);
+                break;
+            }
+        }
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return true;
+}
+
+void ZozReaderZoz7_Impl::ReadGlobalSettings(ZozGlobalSettings& settings, bool openMainSection)
+{
+    ZozIO& io = *mIO;
+    bool inObjects = false;
+    bool readable = true;
+    if (openMainSection) {
+        if (!io.ProjectOpenMainSection())
+            return;
+        int major = 0;
+        int minor = 0;
+        int revision = 0;
+        ZozIO::ProjectConvertVersionNumber(io.ProjectGetSectionVersion(0), major, minor, revision);
+        // Files of minor version 0 keep the settings among the objects.
+        if (minor == 0) {
+            if (io.FieldReadBegin("Objects")) {
+                inObjects = io.FieldReadBlockBegin();
+                if (!inObjects)
+                    io.FieldReadEnd();
+            }
+            readable = inObjects;
+        }
+    }
+    if (readable) {
+        if (io.FieldReadBegin("GlobalSettings")) {
+            if (io.FieldReadBlockBegin()) {
+                ReadGlobalSettings(settings);
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+    }
+    if (openMainSection) {
+        if (inObjects) {
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+        }
+        io.FieldReadResetPosition();
+        io.ProjectCloseSection();
+    }
+}
+
+bool ZozReaderZoz7_Impl::ReadGlobalSettings(ZozGlobalSettings& settings)
+{
+    mIO->FieldReadI("Version", 1000);
+    ReadPropertiesAndFlags(settings);
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadCurve(ZozAnimCurve& curve)
+{
+    ReadPropertiesAndFlags(curve);
+    return curve.Retrieve(mIO);
+}
+
+} // namespace zudavi
