@@ -25,6 +25,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -900,6 +901,8 @@ void ZozInstallServices()
     ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
     if (!formats.mCreateReaderZoz7)
         formats.mCreateReaderZoz7 = &CreateReaderZoz7;
+    if (!formats.mCreateWriterZoz7)
+        formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
 

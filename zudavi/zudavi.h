@@ -240,3 +240,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"

@@ -1,0 +1,553 @@
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fileio/record_bytes.h"
+#include "tests/fileio/zoz7/zoz7_record_walker.h"
+#include "tests/support/memory_stream.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozexporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozdatetime.h"
+#include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+using namespace zudavi;
+using zudavi_test::MemoryStream;
+using zudavi_test::RecordOutline;
+
+namespace {
+
+class ZozWriterZoz7Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = ZozManager::Create();
+        mScene = ZozScene::Create(mManager, "My Scene");
+        mExporter = ZozExporter::Create(mManager, "");
+        ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
+    }
+    void TearDown() override
+    {
+        mExporter->Destroy();
+        mManager->Destroy();
+    }
+
+    ZozIOSettings& Settings() { return *mExporter->GetIOSettings(); }
+
+    // The document written through a fresh writer into memory, at the fixtures' creation time.
+    std::string Write(ZozDocument* document, ZozWriterZoz7::EExportMode mode, const char* version = "",
+                      ZozProgress* progress = nullptr)
+    {
+        mExporter->GetStatus().Clear();
+        MemoryStream stream;
+        ZozWriterZoz7 writer(*mManager, *mExporter, mode, 0, mExporter->GetStatus());
+        writer.SetFileExportVersion(ZozString(version));
+        EXPECT_TRUE(writer.FileCreate(&stream, nullptr));
+        mVersionWritten = writer.GetFileExportVersion().Buffer();
+        writer.GetRecordStream()->SetCreationTime(ZozString(zudavi_test::kFixtureCreationTime));
+        writer.SetProgressHandler(progress);
+        mResult = writer.Write(document);
+        mMessage = mExporter->GetStatus().GetErrorString();
+        writer.FileClose();
+        return stream.mBytes;
+    }
+    std::string Text(ZozDocument* document, const char* version = "")
+    {
+        return Write(document, ZozWriterZoz7::eASCII, version);
+    }
+
+    ZozNode* Node(const char* name, ZozNode* parent = nullptr)
+    {
+        ZozNode* node = ZozNode::Create(mScene, name);
+        (parent ? parent : mScene->GetRootNode())->AddChild(node);
+        return node;
+    }
+
+    MemoryStream mInit;
+    ZozManager* mManager = nullptr;
+    ZozScene* mScene = nullptr;
+    ZozExporter* mExporter = nullptr;
+    bool mResult = false;
+    std::string mMessage;
+    std::string mVersionWritten;
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// ---- Versions, modes, options
+
+TEST_F(ZozWriterZoz7Test, VersionStringsChooseFileVersionAndRecordWidth)
+{
+    struct Case
+    {
+        const char* mVersion;
+        const char* mKept;
+        int mFileVersion;
+        ZozIO::BinaryType mWidth;
+        int mHeaderVersion;
+    };
+    const Case kCases[] = {
+        {"ZOZ202000", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201900", "ZOZ201900", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201800", "ZOZ201800", 7500, ZozIO::eBinary64, 1003},
+        {"ZOZ201600", "ZOZ201600", 7500, ZozIO::eBinary64, 1003},
+        {"ZOZ201400", "ZOZ201400", 7400, ZozIO::eBinary32, 1003},
+        {"ZOZ201300", "ZOZ201300", 7300, ZozIO::eBinary32, 1003},
+        {"ZOZ201200", "ZOZ201200", 7200, ZozIO::eBinary32, 1003},
+        {"ZOZ201100", "ZOZ201100", 7100, ZozIO::eBinary32, 1003},
+        // Empty and unknown strings become the newest version; the earlier generations' strings stay.
+        {"", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ299900", "ZOZ202000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ201000", "ZOZ201000", 7700, ZozIO::eBinary64, 1004},
+        {"ZOZ60_MB60", "ZOZ60_MB60", 7700, ZozIO::eBinary64, 1004},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(ZozWriterZoz7FileVersion(ZozString(c.mVersion)),
+                  c.mKept == std::string("ZOZ202000") && std::string(c.mVersion) != "ZOZ202000" ? 7700 : c.mFileVersion)
+            << c.mVersion;
+        std::string binary = Write(mScene, ZozWriterZoz7::eBINARY, c.mVersion);
+        EXPECT_TRUE(mResult) << c.mVersion << ": " << mMessage;
+        EXPECT_EQ(mVersionWritten, c.mKept) << c.mVersion;
+        zudavi::ZozStatus status;
+        ZozIO io(c.mWidth, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(binary.data(), unsigned(binary.size()), nullptr)) << c.mVersion;
+        EXPECT_EQ(io.GetFileVersionNumber(), c.mFileVersion) << c.mVersion;
+        EXPECT_FALSE(io.IsEncrypted());
+        io.ProjectClose();
+
+        std::string text = Text(mScene, c.mVersion);
+        EXPECT_TRUE(Contains(text, "ZOZVersion: " + std::to_string(c.mFileVersion))) << c.mVersion;
+        EXPECT_TRUE(Contains(text, "ZOZHeaderVersion: " + std::to_string(c.mHeaderVersion))) << c.mVersion;
+    }
+}
+
+TEST_F(ZozWriterZoz7Test, RegistryIdsGiveBinaryTextAndEncipheredWriters)
+{
+    for (int id = 0; id < 3; ++id) {
+        ZozOwned<ZozWriter> writer(CreateWriter_ZOZ_7(*mManager, *mExporter, id, id));
+        ASSERT_NE(writer, nullptr) << id;
+        MemoryStream stream;
+        ASSERT_TRUE(writer->FileCreate(&stream, nullptr));
+        EXPECT_TRUE(writer->Write(mScene)) << mExporter->GetStatus().GetErrorString();
+        writer->FileClose();
+        if (id == 1) {
+            EXPECT_EQ(stream.mBytes.compare(0, 6, "; ZOZ "), 0);
+            continue;
+        }
+        zudavi::ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr)) << id;
+        EXPECT_EQ(io.IsEncrypted(), id == 2);
+        EXPECT_TRUE(io.FieldReadBegin("Objects")) << id;
+        io.ProjectClose();
+    }
+    EXPECT_EQ(CreateWriter_ZOZ_7(*mManager, *mExporter, 3, 3), nullptr);
+}
+
+TEST_F(ZozWriterZoz7Test, WriteOptionsAndCompressionSettings)
+{
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false);
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false);
+    writer.GetWriteOptions();
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false));
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|COLLAPSE EXTERNALS", false));
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false));
+    ZozProperty skipped = Settings().GetProperty("Export|AdvOptGrp|Zoz|Embedded_Skipped_Properties");
+    ASSERT_TRUE(skipped.IsValid());
+    std::vector<std::string> names, values;
+    for (ZozProperty child(skipped.GetPropertyHandle().GetChild()); child.IsValid();
+         child = ZozProperty(child.GetPropertyHandle().GetSibling())) {
+        names.push_back(child.GetName().Buffer());
+        values.push_back(child.Get<ZozString>().Buffer());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"#0", "#1", "#2"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"thumbnail", "DescAbsoluteURL", "DescRelativeURL"}));
+    // A second call replaces the children.
+    writer.GetWriteOptions();
+    int count = 0;
+    for (ZozProperty child(skipped.GetPropertyHandle().GetChild()); child.IsValid();
+         child = ZozProperty(child.GetPropertyHandle().GetSibling()))
+        ++count;
+    EXPECT_EQ(count, 3);
+
+    // Compression from the settings, with 1024 bytes and level 1 where they are absent.
+    MemoryStream stream;
+    ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+    ASSERT_TRUE(writer.Write(mScene));
+    ZozIO& io = *writer.GetRecordStream();
+    EXPECT_TRUE(io.CompressArrays());
+    EXPECT_EQ(io.CompressMinimumSize(), Settings().GetIntProp("Export|AdvOptGrp|Zoz|Compress_Minsize", 1024));
+    EXPECT_EQ(io.CompressLevel(), Settings().GetIntProp("Export|AdvOptGrp|Zoz|Compress_Level", 1));
+    writer.FileClose();
+}
+
+TEST_F(ZozWriterZoz7Test, FailuresLeaveTheirMessages)
+{
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    EXPECT_FALSE(writer.IsFileOpen());
+    EXPECT_FALSE(writer.FileClose());
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not opened");
+    mExporter->GetStatus().Clear();
+    EXPECT_FALSE(writer.Write(mScene, nullptr));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created");
+    mExporter->GetStatus().Clear();
+    EXPECT_FALSE(writer.Write(nullptr));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "Invalid document handle");
+
+    // An error already in the status: nothing is written.
+    mExporter->GetStatus().Clear();
+    MemoryStream stream;
+    ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+    EXPECT_TRUE(writer.IsFileOpen());
+    const size_t before = stream.mBytes.size();
+    mExporter->GetStatus().SetCode(ZozStatus::eFailure, "earlier");
+    EXPECT_FALSE(writer.Write(mScene));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "earlier");
+    EXPECT_EQ(stream.mBytes.size(), before);
+    writer.FileClose();
+}
+
+// ---- The write sequence
+
+TEST_F(ZozWriterZoz7Test, SectionsComeInOrderWithTheirComments)
+{
+    Node("Hips");
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    const char* const kOrder[] = {"\nZOZHeaderExtension:", "\nGlobalSettings:", "\nDocuments:",   "\nReferences:",
+                                  "\nDefinitions:",        "\nObjects:",        "\nConnections:", "\nTakes:"};
+    size_t last = 0;
+    for (const char* section : kOrder) {
+        const size_t at = text.find(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        EXPECT_GT(at, last) << section;
+        last = at;
+    }
+    const std::string dashes(66, '-');
+    for (const char* title : {" Documents Description", " Document References", " Object definitions",
+                              " Object properties", " Object connections"})
+        EXPECT_TRUE(Contains(text, "\n;" + std::string(title) + "\n;" + dashes + "\n\n")) << title;
+    EXPECT_TRUE(Contains(text, ";Takes section\n;" + std::string(52, '-') + "\n\nTakes:"));
+}
+
+TEST_F(ZozWriterZoz7Test, AnimationSettingAndDocumentsThatAreNoScene)
+{
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Animation", false);
+    std::string text = Text(mScene);
+    EXPECT_TRUE(mResult);
+    EXPECT_FALSE(Contains(text, "Takes:"));
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Animation", true);
+
+    ZozDocument* library = ZozDocument::Create(mManager, "Library");
+    text = Text(library);
+    EXPECT_TRUE(mResult) << mMessage;
+    EXPECT_FALSE(Contains(text, "GlobalSettings"));
+    EXPECT_FALSE(Contains(text, "RootNode"));
+    EXPECT_FALSE(Contains(text, "Takes:"));
+    EXPECT_TRUE(Contains(text, "Document: 1, \"Library\", \"Document\""));
+    library->Destroy();
+}
+
+TEST_F(ZozWriterZoz7Test, CancelDuringObjectsWritesPasswordButNoConnections)
+{
+    Node("A");
+    Node("B");
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Password_Enable", true);
+    Settings().SetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString("secret"));
+    ZozProgress progress;
+    progress.SetProgressCallback([](void*, float, const char* status) { return std::string(status) != "A"; }, nullptr);
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY, "", &progress);
+    EXPECT_FALSE(mResult);
+    const std::string outline = RecordOutline(binary, ZozIO::eBinary64);
+    ASSERT_FALSE(outline.empty()) << "the main section is still closed";
+    const std::string values = RecordOutline(binary, ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "\n  Model 2 \"Model::A\" \"Null\"\n"));
+    EXPECT_FALSE(Contains(values, "Model::B"));
+    EXPECT_FALSE(Contains(outline, "Connections"));
+    EXPECT_FALSE(Contains(outline, "Takes"));
+    zudavi::ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    std::string copy = binary;
+    ASSERT_TRUE(io.ProjectOpen(copy.data(), unsigned(copy.size()), nullptr));
+    EXPECT_TRUE(io.IsPasswordProtected());
+    EXPECT_TRUE(io.CheckPassword("secret"));
+    io.ProjectClose();
+}
+
+// ---- The object section
+
+namespace {
+
+unsigned char gZoz7FillByte = 0;
+void* Zoz7FillingMalloc(size_t size)
+{
+    void* block = std::malloc(size ? size : 1);
+    if (block)
+        std::memset(block, gZoz7FillByte, size);
+    return block;
+}
+
+} // namespace
+
+TEST_F(ZozWriterZoz7Test, IdsCountFromOneInOrderOfUseAndTheRootIsZero)
+{
+    ZozNode* a = Node("A");
+    Node("B", a);
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    EXPECT_TRUE(Contains(text, "Document: 1, \"My Scene\", \"Scene\""));
+    EXPECT_TRUE(Contains(text, "RootNode: 0\n"));
+    EXPECT_TRUE(Contains(text, "Model: 2, \"Model::A\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "Model: 3, \"Model::B\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "C: \"OO\",2,0\n"));
+    EXPECT_TRUE(Contains(text, "C: \"OO\",3,2\n"));
+    EXPECT_FALSE(Contains(text, "Model: 0,"));
+}
+
+TEST_F(ZozWriterZoz7Test, IdenticalScenesGiveIdenticalFiles)
+{
+    auto build = [this] {
+        ZozNode* hips = Node("Hips");
+        ZozNode* spine = Node("Spine", hips);
+        spine->LclTranslation.Set(ZozDouble3(1, 2, 3));
+        spine->SetNodeAttribute(ZozNull::Create(mScene, "SpineNull"));
+        ZozProperty::Create(spine, ZozDoubleDT, "Custom").Set(4.5);
+    };
+    build();
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+    const std::string text = Text(mScene);
+    // A second manager and scene of the same build: other addresses, other unique ids.
+    mExporter->Destroy();
+    mScene->Destroy();
+    mScene = ZozScene::Create(mManager, "My Scene");
+    mExporter = ZozExporter::Create(mManager, "");
+    ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
+    build();
+    EXPECT_EQ(Write(mScene, ZozWriterZoz7::eBINARY), binary);
+    EXPECT_EQ(Text(mScene), text);
+
+    // Whatever new blocks hold before they are written.
+    ZozMallocProc saved = ZozGetMallocHandler();
+    ZozSetMallocHandler(&Zoz7FillingMalloc);
+    gZoz7FillByte = 0x00;
+    const std::string zeros = Write(mScene, ZozWriterZoz7::eBINARY);
+    gZoz7FillByte = 0xFF;
+    const std::string ones = Write(mScene, ZozWriterZoz7::eBINARY);
+    ZozSetMallocHandler(saved);
+    EXPECT_EQ(zeros, binary);
+    EXPECT_EQ(ones, binary);
+}
+
+TEST_F(ZozWriterZoz7Test, ReferenceClonesFollowTheirSourcesAndUnlistedOnesStayComplete)
+{
+    ZozNode* source = Node("Source");
+    auto* clone = static_cast<ZozNode*>(source->Clone(ZozObject::eReferenceClone));
+    ASSERT_NE(clone, nullptr);
+    clone->SetName("Clone");
+    mScene->mRootProperty.ConnectSrcObject(clone);
+    mScene->GetRootNode()->AddChild(clone);
+    // The source moves behind the clone in the scene's order; depth still puts it first.
+    mScene->mRootProperty.DisconnectSrcObject(source);
+    mScene->mRootProperty.ConnectSrcObject(source);
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+    ASSERT_TRUE(mResult) << mMessage;
+    const std::string values = RecordOutline(binary, ZozIO::eBinary64, true);
+    const size_t sourceAt = values.find("\n  Model 2 \"Model::Source\" \"Null\"\n");
+    const size_t cloneAt = values.find("\"Model::Clone\" \"Null\"\n");
+    ASSERT_NE(sourceAt, std::string::npos) << values.substr(0, 4000);
+    ASSERT_NE(cloneAt, std::string::npos);
+    EXPECT_LT(sourceAt, cloneAt);
+    // No references are listed, so the clone's header has its three values only, and its record closed
+    // before the next one: both records sit directly in "Objects".
+    EXPECT_TRUE(Contains(values, "\n  Model 3 \"Model::Clone\" \"Null\"\n    Culling"));
+    EXPECT_TRUE(Contains(RecordOutline(binary, ZozIO::eBinary64), "Objects 0\n  Model 3\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, UnsavableObjectsAndTheModelSetting)
+{
+    ZozNode* kept = Node("Kept");
+    kept->SetNodeAttribute(ZozNull::Create(mScene, "KeptNull"));
+    ZozNode* dropped = Node("Dropped");
+    dropped->SetObjectFlags(ZozObject::eSavable, false);
+    std::string text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "\"Model::Kept\""));
+    EXPECT_FALSE(Contains(text, "Dropped"));
+    EXPECT_TRUE(Contains(text, "NodeAttribute: 2, \"NodeAttribute::KeptNull\", \"Null\" {"));
+    EXPECT_TRUE(Contains(text, "TypeFlags: \"Null\""));
+    EXPECT_TRUE(Contains(text, ";NodeAttribute::KeptNull, Model::Kept\n"));
+
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Model", false);
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "\"Model::Kept\""));
+    EXPECT_FALSE(Contains(text, "NodeAttribute:"));
+    EXPECT_FALSE(Contains(text, ";NodeAttribute::KeptNull, Model::Kept\n"));
+}
+
+// ---- Property blocks, definitions, connections
+
+TEST_F(ZozWriterZoz7Test, PropertyRecordsByStorageTypeAndFlags)
+{
+    ZozNode* node = Node("Props");
+    auto user = [node](const ZozDataType& type, const char* name, ZozPropertyFlags::EFlags flags) {
+        ZozProperty property = ZozProperty::Create(node, type, name);
+        property.ModifyFlag(flags, true);
+        return property;
+    };
+    const auto A = ZozPropertyFlags::eAnimatable;
+    const auto U = ZozPropertyFlags::eUserDefined;
+    ZozProperty userInt = user(ZozIntDT, "UserInt", A | U);
+    userInt.Set(7);
+    user(ZozDoubleDT, "Flagged", A | ZozPropertyFlags::eAnimated | U | ZozPropertyFlags::EFlags(0x280 | 0x5000))
+        .Set(1.5);
+    user(ZozBoolDT, "LockedAll", ZozPropertyFlags::eLockedAll | ZozPropertyFlags::eHidden).Set(true);
+    ZozProperty quality = user(ZozEnumDT, "Quality", U);
+    quality.AddEnumValue("Low");
+    quality.AddEnumValue("High");
+    quality.Set(1);
+    user(ZozLocalTranslationDT, "Offset", ZozPropertyFlags::eNone).Set(ZozDouble3(1, 2, 3));
+    user(ZozLocalTranslationDT, "AnimatedOffset", A).Set(ZozDouble3(4, 5, 6));
+    user(ZozStringDT, "Text", U).Set(ZozString("hello"));
+    user(ZozBlobDT, "Data", U).Set(ZozBlob("abc", 3));
+    user(ZozBlobDT, "NoData", U);
+    user(ZozDateTimeDT, "When", U).Set(ZozDateTime(4, 3, 2021, 5, 6, 7, 8));
+    user(ZozDistanceDT, "Far", U).Set(ZozDistance(2.5f, "m"));
+    user(ZozFloatDT, "Ratio", A | U).Set(0.25f);
+    user(ZozLongLongDT, "Big", A | U).Set(1LL << 40);
+    user(ZozDoubleDT, "Secret", ZozPropertyFlags::eNotSavable).Set(9.0);
+
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    const char* const kLines[] = {
+        "P: \"UserInt\", \"Integer\", \"\", \"AU\",7,7,7\n",
+        "P: \"Flagged\", \"Number\", \"\", \"A+UL5Ma\",1.5,1.5,1.5\n",
+        "P: \"LockedAll\", \"bool\", \"\", \"HL\",1\n",
+        "P: \"Quality\", \"enum\", \"\", \"U\",1, \"Low~High\"\n",
+        "P: \"Offset\", \"ColorRGB\", \"Lcl Translation\", \"\",1,2,3\n",
+        "P: \"AnimatedOffset\", \"Lcl Translation\", \"\", \"A\",4,5,6\n",
+        "P: \"Text\", \"KString\", \"\", \"U\", \"hello\"\n",
+        // Limits go only with the integer and double types.
+        "P: \"Ratio\", \"Float\", \"\", \"AU\",0.25\n",
+        "P: \"Big\", \"LongLong\", \"\", \"AU\",1099511627776,1099511627776,1099511627776\n",
+    };
+    for (const char* line : kLines)
+        EXPECT_TRUE(Contains(text, line)) << line;
+    EXPECT_FALSE(Contains(text, "Secret"));
+    // The write gave the limitless animatable user integer its value as both limits.
+    EXPECT_TRUE(userInt.HasMinLimit());
+    EXPECT_EQ(userInt.GetMinLimit(), 7.0);
+    EXPECT_EQ(userInt.GetMaxLimit(), 7.0);
+
+    const std::string values = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "P \"Data\" \"Blob\" \"\" \"U\" 3\n        BinaryData R\n"));
+    EXPECT_TRUE(Contains(values, "P \"NoData\" \"Blob\" \"\" \"U\" 0\n      P"));
+    EXPECT_TRUE(Contains(values, "P \"Far\" \"Distance\" \"\" \"U\" 2.5 \"m\"\n"));
+    EXPECT_TRUE(Contains(values, "P \"When\" \"DateTime\" \"\" \"U\" \"" +
+                                     std::string(ZozDateTime(4, 3, 2021, 5, 6, 7, 8).toString().Buffer()) + "\"\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, TemplatesCarryClassDefaultsThatObjectBlocksLeaveOut)
+{
+    ZozNode* node = Node("Plain");
+    std::string text = Text(mScene);
+    const std::string objects = text.substr(text.find("\nObjects:"));
+    EXPECT_TRUE(Contains(text, "PropertyTemplate: \"ZozNode\" {"));
+    EXPECT_TRUE(Contains(text, "P: \"Show\", \"bool\", \"\", \"\",1\n"));
+    EXPECT_FALSE(Contains(objects, "\"Show\""));
+    // A locked member is written even at its default.
+    node->Show.ModifyFlag(ZozPropertyFlags::eLockedMember0, true);
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text.substr(text.find("\nObjects:")), "P: \"Show\", \"bool\", \"\", \"L1\",1\n"));
+    // No templates for settings and documents.
+    EXPECT_TRUE(Contains(text, "ObjectType: \"GlobalSettings\" {\n\t\tCount: 1\n\t}"));
+}
+
+TEST_F(ZozWriterZoz7Test, DefinitionsCountObjectsByTypeWordInOrderOfFirstUse)
+{
+    ZozDocument* library = ZozDocument::Create(mManager, "Library");
+    ZozMesh::Create(library, "m1");
+    ZozCamera::Create(library, "camera");
+    ZozMesh::Create(library, "m2");
+    ZozMesh::Create(library, "m3");
+    const std::string text = Text(library);
+    ASSERT_TRUE(mResult) << mMessage;
+    const std::string definitions =
+        text.substr(text.find("\nDefinitions:"), text.find("\nObjects:") - text.find("\nDefinitions:"));
+    EXPECT_TRUE(Contains(definitions, "\tVersion: 100\n\tCount: 4\n\tObjectType: \"Geometry\" {\n\t\tCount: 3\n"
+                                      "\t\tPropertyTemplate: \"ZozMesh\" {"));
+    const size_t geometry = definitions.find("ObjectType: \"Geometry\"");
+    const size_t attribute = definitions.find("ObjectType: \"NodeAttribute\" {\n\t\tCount: 1\n");
+    ASSERT_NE(attribute, std::string::npos);
+    EXPECT_LT(geometry, attribute);
+    // The node attributes are written by their own writer: the meshes as "Geometry" records with their
+    // properties, and nothing twice.
+    const std::string objects = text.substr(text.find("\nObjects:"));
+    EXPECT_TRUE(Contains(objects, "\"Geometry::m1\", \"Mesh\""));
+    EXPECT_TRUE(Contains(objects, "NodeAttribute: "));
+    EXPECT_EQ(objects.find("Geometry::m1"), objects.rfind("Geometry::m1"));
+    library->Destroy();
+}
+
+TEST_F(ZozWriterZoz7Test, ConnectionRecordsOfEveryKind)
+{
+    ZozNode* a = Node("A");
+    ZozNode* b = Node("B");
+    ZozProperty driver = ZozProperty::Create(a, ZozDoubleDT, "Driver");
+    ZozProperty driven = ZozProperty::Create(b, ZozDoubleDT, "Driven");
+    ASSERT_TRUE(driven.ConnectSrcProperty(driver));
+    ASSERT_TRUE(b->LookAtProperty.ConnectSrcObject(a));
+    ASSERT_TRUE(b->mRootProperty.ConnectSrcProperty(driver));
+    ZozProperty hidden = ZozProperty::Create(b, ZozDoubleDT, "Hidden");
+    hidden.ModifyFlag(ZozPropertyFlags::eNotSavable, true);
+    hidden.ConnectSrcProperty(driver);
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    EXPECT_TRUE(Contains(text, "\n\t;Model::A, Model::B\n\tC: \"PP\",2, \"Driver\",3, \"Driven\"\n"));
+    EXPECT_TRUE(Contains(text, "\tC: \"OP\",2,3, \"LookAtProperty\"\n"));
+    EXPECT_TRUE(Contains(text, "\tC: \"PO\",2, \"Driver\",3\n"));
+    EXPECT_FALSE(Contains(text, "\"Hidden\""));
+
+    // The same connections through the binary form, whose values the walker reads back.
+    const std::string values = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(values, "  C \"PP\" 2 \"Driver\" 3 \"Driven\"\n"));
+    EXPECT_TRUE(Contains(values, "  C \"OP\" 2 3 \"LookAtProperty\"\n"));
+    EXPECT_TRUE(Contains(values, "  C \"PO\" 2 \"Driver\" 3\n"));
+}
+
+TEST_F(ZozWriterZoz7Test, TextAndBinaryFilesHoldTheSameRecords)
+{
+    ZozNode* hips = Node("Hips");
+    hips->SetNodeAttribute(ZozNull::Create(mScene, "HipsNull"));
+    Node("Spine", hips);
+    ZozProperty::Create(hips, ZozStringDT, "Note").Set(ZozString("a, b"));
+    const std::string binary = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY), ZozIO::eBinary64);
+    const std::string text = RecordOutline(Write(mScene, ZozWriterZoz7::eASCII), ZozIO::eBinary64);
+    const std::string old = RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY, "ZOZ201400"), ZozIO::eBinary32);
+    const std::string enciphered = RecordOutline(Write(mScene, ZozWriterZoz7::eENCRYPTED), ZozIO::eBinary64);
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(text, binary);
+    EXPECT_EQ(old, binary);
+    EXPECT_EQ(enciphered, binary);
+}

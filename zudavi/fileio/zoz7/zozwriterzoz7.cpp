@@ -1,0 +1,410 @@
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+
+#include <clocale>
+#include <cstdio>
+
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozexporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+namespace zudavi {
+
+struct ZozWriterZoz7::ModifiedPropertyInfo
+{
+    ZozProperty mProperty;
+};
+
+namespace {
+
+constexpr const char* kZoz7WriterDashes = "------------------------------------------------------------------";
+
+const char* const kZoz7SkippedEmbeddedProperties[] = {"thumbnail", "DescAbsoluteURL", "DescRelativeURL"};
+
+// The numeric locale for the length of a write: numbers in text files always use a point.
+class Zoz7WriterNumericLocale
+{
+public:
+    Zoz7WriterNumericLocale()
+    {
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
+            mSaved = current;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~Zoz7WriterNumericLocale()
+    {
+        if (!mSaved.IsEmpty())
+            std::setlocale(LC_NUMERIC, mSaved.Buffer());
+    }
+    Zoz7WriterNumericLocale(const Zoz7WriterNumericLocale&) = delete;
+    Zoz7WriterNumericLocale& operator=(const Zoz7WriterNumericLocale&) = delete;
+
+private:
+    ZozString mSaved;
+};
+
+ZozScene* Zoz7WriterSceneOf(ZozDocument* document)
+{
+    return document && document->GetRuntimeClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+}
+
+} // namespace
+
+int ZozWriterZoz7FileVersion(const ZozString& exportVersion)
+{
+    switch (ZozFileVersionStrToInt(exportVersion.Buffer())) {
+    case 201100:
+        return 7100;
+    case 201200:
+        return 7200;
+    case 201300:
+        return 7300;
+    case 201400:
+        return 7400;
+    case 201600:
+    case 201800:
+        return 7500;
+    default:
+        return 7700;
+    }
+}
+
+ZozWriter* ZozCreateWriterZoz7(ZozManager& manager, ZozExporter& exporter, int exportMode, int pluginId,
+                               ZozStatus& status)
+{
+    if (exportMode < ZozWriterZoz7::eASCII || exportMode > ZozWriterZoz7::eENCRYPTED)
+        return nullptr;
+    return ZozNew<ZozWriterZoz7>(manager, exporter, ZozWriterZoz7::EExportMode(exportMode), pluginId, status);
+}
+
+// ---- The state object's shared helpers
+
+ZozWriterZoz7_Impl::ZozWriterZoz7_Impl(ZozManager& manager, ZozExporter& exporter, ZozWriter& writer, ZozStatus& status)
+    : mManager(&manager), mStatus(&status), mExporter(&exporter), mWriter(&writer)
+{
+}
+
+ZozWriterZoz7_Impl::~ZozWriterZoz7_Impl() = default;
+
+bool ZozWriterZoz7_Impl::Setting(const char* path, bool defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+int ZozWriterZoz7_Impl::ExportVersion() const
+{
+    return ZozFileVersionStrToInt(mWriter->GetFileExportVersion().Buffer());
+}
+
+long long ZozWriterZoz7_Impl::GetObjectId(const ZozObject* object) const
+{
+    if (!object)
+        return 0;
+    if (mTargetScene && object == mTargetScene->GetRootNode())
+        return 0;
+    if (const auto* record = mObjectIds.Find(object))
+        return record->mData.mSecond;
+    const long long id = mNextObjectId++;
+    mObjectIds.Insert(object, id);
+    return id;
+}
+
+void ZozWriterZoz7_Impl::ProgressStep(const char* name)
+{
+    if (!mProgress)
+        return;
+    if (!mProgressQuiet)
+        mProgress->Update(1.0f, name);
+    mCancelled = mProgress->IsCanceled();
+}
+
+void ZozWriterZoz7_Impl::WriteSectionComments(const char* title)
+{
+    mIO->WriteComments("");
+    mIO->WriteComments(title);
+    mIO->WriteComments(kZoz7WriterDashes);
+    mIO->WriteComments("");
+}
+
+void ZozWriterZoz7_Impl::SetCompressionOptions()
+{
+    if (!mIO)
+        return;
+    mIO->CompressArrays(Setting("Export|AdvOptGrp|Zoz|Compress_Arrays", true));
+    const int minimum = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Zoz|Compress_Minsize", 1024) : 1024;
+    const int level = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Zoz|Compress_Level", 1) : 1;
+    mIO->CompressMinimumSize(minimum);
+    mIO->CompressLevel(level);
+}
+
+bool ZozWriterZoz7_Impl::WriteZozHeader(ZozDocument* document)
+{
+    if (mIO->ProjectWrite_BeginFileHeader()) {
+        ZozIOFileHeaderInfo info;
+        info.mDefaultRenderResolution.mIsOK = false;
+        info.mCreationTimeStampPresent = false;
+        mIO->ProjectWrite_BeginExtendedHeader();
+        mIO->ProjectWrite_WriteExtendedHeader(&info);
+        if (document && document->GetDocumentInfo())
+            WriteDocumentInfo(document->GetDocumentInfo());
+        mIO->ProjectWrite_EndExtendedHeader();
+        mIO->ProjectWrite_EndFileHeader();
+        int major = 0, minor = 0, revision = 0;
+        ZozIO::ProjectConvertVersionNumber(mIO->ProjectGetSectionVersion(0), major, minor, revision);
+        ZozScene* scene = Zoz7WriterSceneOf(document);
+        if (scene && (minor > 0 || revision > 0) && scene->GetGlobalSettings())
+            WriteGlobalSettings(*scene->GetGlobalSettings());
+    }
+    if (mStatus->GetCode() == ZozStatus::eSuccess)
+        return true;
+    mStatus->SetCode(ZozStatus::eFailure, "File is corrupted (or invalid)");
+    return false;
+}
+
+// ---- The writer
+
+ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status)
+    : ZozWriterZoz7(manager, exporter, eBINARY, id, status)
+{
+}
+
+ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status)
+    : ZozWriter(manager, id, status)
+{
+    mImpl = ZozNew<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
+    SetIOSettings(exporter.GetIOSettings());
+    mImpl->mIOSettings = GetIOSettings();
+    mImpl->mExportMode = mode;
+}
+
+ZozWriterZoz7::~ZozWriterZoz7()
+{
+    if (mImpl->mOwnIO)
+        mImpl->mOwnIO->ProjectClose();
+    mImpl->mOwnIO.reset();
+    ZozDelete(mImpl);
+    for (int i = 0; i < mModifiedProperties.GetCount(); ++i)
+        ZozDelete(mModifiedProperties[i]);
+    mModifiedProperties.Clear();
+    mModifiedObjects.Clear();
+    mAddedObjects.Clear();
+}
+
+void ZozWriterZoz7::SetExportMode(EExportMode mode)
+{
+    mImpl->mExportMode = mode;
+}
+
+ZozIO* ZozWriterZoz7::GetRecordStream() const
+{
+    return mImpl->mOwnIO.get();
+}
+
+bool ZozWriterZoz7::CreateRecordStream(int& fileVersion)
+{
+    if (mFileExportVersion.IsEmpty() || ZozFileVersionStrToInt(mFileExportVersion.Buffer()) == -1)
+        mFileExportVersion = "ZOZ202000";
+    fileVersion = ZozWriterZoz7FileVersion(mFileExportVersion);
+    if (!mImpl->mOwnIO) {
+        mImpl->mOwnIO = ZozMakeOwned<ZozIO>(fileVersion > 7499 ? ZozIO::eBinary64 : ZozIO::eBinary32, mStatus);
+        const int cache = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 8) : 8;
+        mImpl->mOwnIO->CacheSize(unsigned(cache));
+    }
+    mImpl->mIO = mImpl->mOwnIO.get();
+    mImpl->mIO->Zoz7Support(true);
+    return true;
+}
+
+bool ZozWriterZoz7::FileCreate(char* fileName)
+{
+    int version = 0;
+    CreateRecordStream(version);
+    ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
+    const EExportMode mode = mImpl->mExportMode;
+    return mImpl->mIO->ProjectCreateEmpty(fileName ? path.Buffer() : nullptr, this, version, mode != eASCII,
+                                          mode == eENCRYPTED);
+}
+
+bool ZozWriterZoz7::FileCreate(ZozStream* stream, void* streamData)
+{
+    int version = 0;
+    CreateRecordStream(version);
+    const EExportMode mode = mImpl->mExportMode;
+    return mImpl->mIO->ProjectCreateEmpty(stream, streamData, this, version, mode != eASCII, mode == eENCRYPTED);
+}
+
+bool ZozWriterZoz7::FileClose()
+{
+    if (!mImpl->mOwnIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    const bool closed = mImpl->mOwnIO->ProjectClose();
+    mImpl->mOwnIO.reset();
+    mImpl->mIO = nullptr;
+    return closed;
+}
+
+bool ZozWriterZoz7::IsFileOpen()
+{
+    return mImpl->mOwnIO != nullptr;
+}
+
+void ZozWriterZoz7::GetWriteOptions()
+{
+    ZozIOSettings* settings = GetIOSettings();
+    if (!settings)
+        return;
+    settings->SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
+    settings->SetBoolProp("Export|AdvOptGrp|Zoz|COLLAPSE EXTERNALS", true);
+    settings->SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", true);
+    ZozProperty skipped = settings->GetProperty("Export|AdvOptGrp|Zoz|Embedded_Skipped_Properties");
+    if (!skipped.IsValid())
+        return;
+    // The settings tree keeps a record beside each entry; it goes with the entry.
+    for (ZozProperty child(skipped.GetPropertyHandle().GetChild()); child.IsValid();
+         child = ZozProperty(child.GetPropertyHandle().GetSibling()))
+        settings->DeleteAllPropInfo(child);
+    skipped.DestroyChildren();
+    for (int i = 0; i < 3; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "#%d", i);
+        // Held as text, so that the embedded-file filter can read the names back.
+        ZozString value = kZoz7SkippedEmbeddedProperties[i];
+        settings->AddProperty(skipped, name, ZozStringDT, "", &value);
+    }
+}
+
+bool ZozWriterZoz7::Write(ZozDocument* document)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    if (mStatus.GetCode() != ZozStatus::eSuccess)
+        return false;
+    Zoz7WriterNumericLocale locale;
+    ZozScene* scene = Zoz7WriterSceneOf(document);
+    mImpl->mDocument = document;
+    mImpl->mTargetScene = scene;
+    if (scene) {
+        PreprocessScene(*scene);
+        PluginsWriteBegin(*scene);
+    }
+    const bool result = Write(document, nullptr);
+    if (scene) {
+        PluginsWriteEnd(*scene);
+        PostprocessScene(*scene);
+    }
+    mImpl->mDocument = nullptr;
+    mImpl->mTargetScene = nullptr;
+    return result;
+}
+
+bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
+{
+    ZozWriterZoz7_Impl& impl = *mImpl;
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    impl.mDocument = document;
+    impl.mTargetScene = Zoz7WriterSceneOf(document);
+    if (io)
+        impl.mIO = io;
+    else
+        impl.mIO = impl.mOwnIO.get();
+    if (!impl.mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not created");
+        return false;
+    }
+    impl.mCancelled = false;
+    impl.SetCompressionOptions();
+    // A status failure after a section: the stream stopped writing, which the format reports as a full disk.
+    auto checkStatus = [this](bool& result) {
+        if (mStatus.GetCode() != ZozStatus::eSuccess) {
+            mStatus.SetCode(ZozStatus::eFailure, "out of disk space");
+            result = false;
+        }
+    };
+
+    bool result = impl.WriteZozHeader(document);
+    if (result)
+        result = impl.WriteDocumentsSection(document);
+    impl.mReferences = ZozMakeOwned<KTypeWriteReferences>();
+    if (result) {
+        // No document is referenced from outside the written one until external references are collected;
+        // the section still opens and closes so that readers find it.
+        impl.WriteSectionComments(" Document References");
+        impl.mIO->FieldWriteBegin("References");
+        impl.mIO->FieldWriteBlockBegin();
+        impl.mIO->FieldWriteBlockEnd();
+        impl.mIO->FieldWriteEnd();
+        if (mStatus.GetCode() != ZozStatus::eSuccess) {
+            mStatus.SetCode(ZozStatus::eFailure, "out of disk space");
+            result = false;
+        }
+        if (result) {
+            impl.WriteObjectDefinition(document);
+            checkStatus(result);
+            if (result) {
+                impl.WriteObjectProperties(document);
+                checkStatus(result);
+                if (impl.mCancelled)
+                    result = false;
+            }
+        }
+    }
+    impl.WritePassword();
+    if (result) {
+        impl.WriteObjectConnections(document);
+        checkStatus(result);
+    }
+    if (result && impl.Setting("Export|AdvOptGrp|Zoz|Animation", true)) {
+        impl.WriteTakes(document);
+        checkStatus(result);
+    }
+    if (!io)
+        impl.mIO->ProjectCloseSection();
+    impl.mIO = impl.mOwnIO.get();
+    return result;
+}
+
+bool ZozWriterZoz7::PreprocessScene(ZozScene& /*scene*/)
+{
+    return true;
+}
+
+bool ZozWriterZoz7::PostprocessScene(ZozScene& /*scene*/)
+{
+    return true;
+}
+
+void ZozWriterZoz7::PluginWriteParameters(ZozObject& parameters)
+{
+    mImpl->WriteObjectPropertiesAndFlags(parameters);
+}
+
+void ZozWriterZoz7::SetProgressHandler(ZozProgress* progress)
+{
+    mImpl->mProgress = progress;
+}
+
+void ZozWriterZoz7::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
+{
+    if (mImpl->mOwnIO)
+        mImpl->mOwnIO->SetEmbeddedFileCallback(callback);
+}
+
+} // namespace zudavi

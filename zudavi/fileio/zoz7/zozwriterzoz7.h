@@ -1,0 +1,63 @@
+#pragma once
+// The ZOZ 7 writer: a document (normally a scene) as a ZOZ 7 file, binary, ASCII or enciphered, in one of the
+// file versions 7100 to 7700 chosen by the export version string. The front end creates it for the writer ids
+// 0, 1 and 2 and drives it through the ZozWriter interface; every record writer works on its state object.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/fileio/zozwriter.h"
+
+namespace zudavi {
+
+class ZozWriterZoz7_Impl;
+
+class ZozWriterZoz7 : public ZozWriter
+{
+public:
+    enum EExportMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
+
+    // A property value the scene preparation changes for the write and puts back afterwards.
+    struct ModifiedPropertyInfo;
+
+    ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status);
+    ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status);
+    ~ZozWriterZoz7() override;
+
+    // For the next FileCreate.
+    void SetExportMode(EExportMode mode);
+
+    bool FileCreate(char* fileName) override;
+    bool FileCreate(ZozStream* stream, void* streamData) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(ZozDocument* document) override;
+    bool PreprocessScene(ZozScene& scene) override;
+    bool PostprocessScene(ZozScene& scene) override;
+    void PluginWriteParameters(ZozObject& parameters) override;
+    void SetProgressHandler(ZozProgress* progress) override;
+    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
+    bool SupportsStreams() const override { return true; }
+    // The write sequence; a non-null record stream replaces the writer's own for the call.
+    virtual bool Write(ZozDocument* document, ZozIO* io);
+
+    // The record stream made by FileCreate; null before.
+    ZozIO* GetRecordStream() const;
+    ZozWriterZoz7_Impl& GetImpl() { return *mImpl; }
+
+private:
+    bool CreateRecordStream(int& fileVersion);
+
+    ZozArray<ModifiedPropertyInfo*> mModifiedProperties;
+    ZozArray<ZozObject*> mModifiedObjects;
+    ZozArray<ZozObject*> mAddedObjects;
+    ZozWriterZoz7_Impl* mImpl = nullptr;
+};
+
+// The file version a version string is written as: 7100 to 7500 for the 2011 to 2018 strings, else 7700.
+int ZozWriterZoz7FileVersion(const ZozString& exportVersion);
+
+// The registry's constructor of the writer, for the plug-in registry's services.
+ZozWriter* ZozCreateWriterZoz7(ZozManager& manager, ZozExporter& exporter, int exportMode, int pluginId,
+                               ZozStatus& status);
+
+} // namespace zudavi

@@ -1,0 +1,241 @@
+// The "Connections" section of a ZOZ 7 write: for every savable object of the document and its nested
+// documents, the connections of which the object or one of its properties is the destination.
+
+#include <string>
+
+#include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+namespace zudavi {
+
+namespace {
+
+bool Zoz7IsCharacter(const ZozObject& object)
+{
+    return object.GetRuntimeClassId().Is(ZozConstraint::ClassId) &&
+           static_cast<const ZozConstraint&>(object).GetConstraintType() == ZozConstraint::eCharacter;
+}
+
+bool Zoz7PropertySavable(const ZozProperty& property)
+{
+    return property.IsValid() && !property.GetFlag(ZozPropertyFlags::eNotSavable);
+}
+
+} // namespace
+
+void ZozWriterZoz7_Impl::CollectDocumentHiearchy(ZozArray<ZozDocument*>& documents, ZozDocument* document)
+{
+    if (!document || documents.Find(document) >= 0)
+        return;
+    documents.Add(document);
+    const ZozCriteria criteria = ZozCriteria::ObjectType(ZozDocument::ClassId);
+    const int count = document->mRootProperty.GetSrcObjectCount(criteria);
+    for (int i = 0; i < count; ++i)
+        CollectDocumentHiearchy(documents,
+                                static_cast<ZozDocument*>(document->mRootProperty.GetSrcObject(criteria, i)));
+}
+
+void ZozWriterZoz7_Impl::WriteCommentsForConnections(const char* source, const char* destination)
+{
+    if (mIO->IsBinary())
+        return;
+    std::string line = source ? source : "";
+    line += ", ";
+    line += destination ? destination : "";
+    mIO->WriteComments("");
+    mIO->WriteComments(line.c_str());
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozDocument* childDocument)
+{
+    if (!document || !childDocument)
+        return false;
+    WriteCommentsForConnections(childDocument->GetNameWithNameSpacePrefix().Buffer(),
+                                document->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    mIO->FieldWriteS("OO");
+    mIO->FieldWriteLL(GetObjectId(childDocument));
+    mIO->FieldWriteLL(GetObjectId(document));
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozObject* source, ZozObject* destination)
+{
+    if (!source || !destination)
+        return false;
+    WriteCommentsForConnections(source->GetNameWithNameSpacePrefix().Buffer(),
+                                destination->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    mIO->FieldWriteS("OO");
+    mIO->FieldWriteLL(GetObjectId(source));
+    mIO->FieldWriteLL(GetObjectId(destination));
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozProperty& destination)
+{
+    ZozObject* owner = destination.IsValid() ? destination.GetZozObject() : nullptr;
+    if (!source || !owner)
+        return false;
+    const bool fromDocument = source == document;
+    WriteCommentsForConnections(fromDocument ? "" : source->GetNameWithNameSpacePrefix().Buffer(),
+                                owner->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    if (fromDocument) {
+        mIO->FieldWriteS("EP");
+    } else {
+        mIO->FieldWriteS("OP");
+        mIO->FieldWriteLL(GetObjectId(source));
+    }
+    mIO->FieldWriteLL(GetObjectId(owner));
+    mIO->FieldWriteS(destination.GetHierarchicalName());
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozProperty& source, ZozObject* destination)
+{
+    ZozObject* owner = source.IsValid() ? source.GetZozObject() : nullptr;
+    if (!owner || !destination)
+        return false;
+    WriteCommentsForConnections(owner->GetNameWithNameSpacePrefix().Buffer(),
+                                destination->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    mIO->FieldWriteS("PO");
+    mIO->FieldWriteLL(GetObjectId(owner));
+    mIO->FieldWriteS(source.GetHierarchicalName());
+    mIO->FieldWriteLL(GetObjectId(destination));
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozProperty& source, ZozProperty& destination)
+{
+    ZozObject* sourceOwner = source.IsValid() ? source.GetZozObject() : nullptr;
+    ZozObject* destinationOwner = destination.IsValid() ? destination.GetZozObject() : nullptr;
+    if (!sourceOwner || !destinationOwner)
+        return false;
+    WriteCommentsForConnections(sourceOwner->GetNameWithNameSpacePrefix().Buffer(),
+                                destinationOwner->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    mIO->FieldWriteS("PP");
+    mIO->FieldWriteLL(GetObjectId(sourceOwner));
+    mIO->FieldWriteS(source.GetHierarchicalName());
+    mIO->FieldWriteLL(GetObjectId(destinationOwner));
+    mIO->FieldWriteS(destination.GetHierarchicalName());
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteFieldConnectionToDocument(ZozDocument* document, ZozObject* object,
+                                                        ZozDocument* destination)
+{
+    if (!object || !destination)
+        return false;
+    if (destination == document)
+        return true;
+    WriteCommentsForConnections(object->GetNameWithNameSpacePrefix().Buffer(),
+                                destination->GetNameWithNameSpacePrefix().Buffer());
+    mIO->FieldWriteBegin("C");
+    mIO->FieldWriteS("OD");
+    mIO->FieldWriteLL(GetObjectId(object));
+    mIO->FieldWriteLL(GetObjectId(destination));
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject* object)
+{
+    if (!object || !object->GetObjectFlags(ZozObject::eSavable))
+        return;
+    ZozProperty& root = object->mRootProperty;
+    if (object->GetRuntimeClassId().Is(ZozDocument::ClassId)) {
+        WriteFieldConnection(document, static_cast<ZozDocument*>(object));
+    } else {
+        const bool withAttributes = Setting("Export|AdvOptGrp|Zoz|Model", true);
+        const bool isNode = object->GetRuntimeClassId().Is(ZozNode::ClassId);
+        for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
+            ZozObject* source = root.GetSrcObject(i);
+            if (!source || !source->GetObjectFlags(ZozObject::eSavable) || source->GetDocument() != document)
+                continue;
+            if (!withAttributes && isNode && source->GetRuntimeClassId().Is(ZozNodeAttribute::ClassId))
+                continue;
+            WriteFieldConnection(document, source, object);
+        }
+    }
+    const ZozPropertyHandle rootHandle = root.GetPropertyHandle();
+    for (ZozPropertyHandle handle = rootHandle.GetFirstDescendent(); handle.Valid();
+         handle = rootHandle.GetNextDescendent(handle)) {
+        ZozProperty property(handle);
+        if (!Zoz7PropertySavable(property))
+            continue;
+        for (int i = 0, count = property.GetSrcPropertyCount(); i < count; ++i) {
+            ZozProperty source = property.GetSrcProperty(i);
+            ZozObject* owner = source.IsValid() ? source.GetZozObject() : nullptr;
+            if (Zoz7PropertySavable(source) && owner && owner->GetObjectFlags(ZozObject::eSavable))
+                WriteFieldConnection(document, source, property);
+        }
+        for (int i = 0, count = property.GetSrcObjectCount(); i < count; ++i) {
+            ZozObject* source = property.GetSrcObject(i);
+            if (source && source->GetObjectFlags(ZozObject::eSavable))
+                WriteFieldConnection(document, source, property);
+        }
+    }
+    for (int i = 0, count = root.GetSrcPropertyCount(); i < count; ++i) {
+        ZozProperty source = root.GetSrcProperty(i);
+        if (Zoz7PropertySavable(source))
+            WriteFieldConnection(document, source, object);
+    }
+}
+
+void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document)
+{
+    if (!document)
+        return;
+    WriteSectionComments(" Object connections");
+    mIO->FieldWriteBegin("Connections");
+    mIO->FieldWriteBlockBegin();
+    ZozArray<ZozDocument*> documents;
+    CollectDocumentHiearchy(documents, document);
+    const bool characters = Setting("Export|AdvOptGrp|Zoz|Character", true);
+    for (int d = 0; d < documents.GetCount(); ++d) {
+        ZozDocument* walked = documents[d];
+        ZozProperty& root = walked->mRootProperty;
+        ZozScene* scene = walked->GetRuntimeClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(walked) : nullptr;
+        if (scene && characters) {
+            // Plugs and characters lead, so that a reader has them before the objects that refer to them.
+            ZozArray<ZozObject*> leading;
+            for (int i = 0; i < scene->GetControlSetPlugCount(); ++i)
+                if (ZozObject* plug = scene->GetControlSetPlug(i))
+                    leading.Add(plug);
+            for (int i = 0; i < leading.GetCount(); ++i)
+                WriteObjectConnections(walked, leading[i]);
+            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
+                ZozObject* object = root.GetSrcObject(i);
+                if (object && Zoz7IsCharacter(*object) && leading.Find(object) < 0)
+                    WriteObjectConnections(walked, object);
+            }
+            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
+                ZozObject* object = root.GetSrcObject(i);
+                if (object && !Zoz7IsCharacter(*object) && leading.Find(object) < 0)
+                    WriteObjectConnections(walked, object);
+            }
+        } else {
+            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i)
+                WriteObjectConnections(walked, root.GetSrcObject(i));
+        }
+    }
+    mIO->FieldWriteBlockEnd();
+    mIO->FieldWriteEnd();
+}
+
+} // namespace zudavi

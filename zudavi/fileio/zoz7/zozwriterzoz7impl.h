@@ -1,0 +1,181 @@
+#pragma once
+// The state every record writer of a ZOZ 7 write shares, and the record writers themselves: the write
+// sequence's header, the object section, property blocks, definitions, connections, nodes and attributes,
+// takes, settings, documents and animation records. Members live in the zozwriterzoz7*.cpp files by section.
+
+#include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"
+#include "zudavi/objects/zozproperty.h"
+
+namespace zudavi {
+
+class ZozIO;
+class ZozManager;
+class ZozStatus;
+class ZozExporter;
+class ZozIOSettings;
+class ZozProgress;
+class ZozObject;
+class ZozDocument;
+class ZozDocumentInfo;
+class ZozScene;
+class ZozNode;
+class ZozGenericNode;
+class ZozNodeAttribute;
+class ZozNull;
+class ZozCamera;
+class ZozCameraSwitcher;
+class ZozLight;
+class ZozSkeleton;
+class ZozGlobalSettings;
+class ZozThumbnail;
+class ZozAnimStack;
+class ZozAnimLayer;
+class ZozAudioLayer;
+class ZozAnimCurveNode;
+class ZozAnimCurve;
+class ZozBinaryDataReader;
+
+// One entry of the object writers' collection lists.
+struct KReferenceDepth
+{
+    ZozObject* mObject;
+    // GetReferenceTo() steps down to an object that refers to nothing.
+    int mDepth;
+};
+
+class ZozWriterZoz7_Impl
+{
+public:
+    ZozWriterZoz7_Impl(ZozManager& manager, ZozExporter& exporter, ZozWriter& writer, ZozStatus& status);
+    ZozWriterZoz7_Impl(const ZozWriterZoz7_Impl&) = delete;
+    ZozWriterZoz7_Impl& operator=(const ZozWriterZoz7_Impl&) = delete;
+    ~ZozWriterZoz7_Impl();
+
+    // ---- Shared helpers
+    bool Setting(const char* path, bool defaultValue) const;
+    // The writer's export version string as ZozFileVersionStrToInt gives it.
+    int ExportVersion() const;
+    // Ids unique within the file: 0 for the written scene's root node, else 1, 2, ... in order of first use,
+    // so identical scenes give identical files.
+    long long GetObjectId(const ZozObject* object) const;
+    // One progress step with the name unless quiet, then the progress's cancel request into the latch.
+    void ProgressStep(const char* name);
+    // The four comment lines ahead of a top-level section of a text file.
+    void WriteSectionComments(const char* title);
+    bool IsCancelled() const { return mCancelled; }
+
+    // ---- Write sequence
+    void SetCompressionOptions();
+    bool WriteZozHeader(ZozDocument* document);
+
+    // ---- Object section
+    void WriteObjectProperties(ZozDocument* document);
+    bool WriteObjectHeaderAndReferenceIfAny(const ZozObject& object, const char* typeName,
+                                            const char* subTypeName) const;
+    bool WriteObjectHeaderAndReferenceIfAny(const ZozObject& object, const char* typeName) const;
+    bool WriteObjectPropertiesAndFlags(ZozObject& object);
+    template <class T> bool WriteZozObjects(ZozDocument* document, T* typed);
+    bool WriteGenericObjects(ZozDocument* document);
+    // The word the definitions count an object under: "Character" for characters with the Character setting.
+    const char* DefinitionWordOf(const ZozObject& object) const;
+
+    // ---- Property blocks, definitions, connections
+    bool WriteObjectProperties(ZozObject& object);
+    void WriteProperty(ZozProperty& property);
+    void BuildObjectDefinition(ZozDocument* document);
+    void SetObjectWriteSupport();
+    void WriteObjectDefinition(ZozDocument* document);
+    void WritePropertyTemplate(const ZozClassId& classId);
+    void WriteObjectConnections(ZozDocument* document);
+    void WriteObjectConnections(ZozDocument* document, ZozObject* object);
+    bool WriteFieldConnection(ZozDocument* document, ZozDocument* childDocument);
+    bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozObject* destination);
+    bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozProperty& destination);
+    bool WriteFieldConnection(ZozDocument* document, ZozProperty& source, ZozObject* destination);
+    bool WriteFieldConnection(ZozDocument* document, ZozProperty& source, ZozProperty& destination);
+    bool WriteFieldConnectionToDocument(ZozDocument* document, ZozObject* object, ZozDocument* destination);
+    void WriteCommentsForConnections(const char* source, const char* destination);
+    void CollectDocumentHiearchy(ZozArray<ZozDocument*>& documents, ZozDocument* document);
+
+    // ---- Nodes and node attributes
+    bool WriteZozObject(ZozNode& node);
+    bool WriteNodeParameters(ZozNode& node);
+    bool WriteNodeVersion(ZozNode& node);
+    bool WriteNodeProperties(ZozNode& node);
+    bool WriteNodeShading(ZozNode& node);
+    bool WriteNodeCullingType(ZozNode& node);
+    bool WriteNodes(ZozScene* scene, bool all);
+    bool WriteZozObject(ZozGenericNode& node);
+    bool WriteZozObject(ZozNodeAttribute& attribute);
+    bool WriteNodeAttribute(ZozNodeAttribute* attribute);
+    bool WriteNull(ZozNull* null);
+    bool WriteMarker(ZozNode& node);
+    bool WriteNodeType(ZozNode& node);
+    bool WriteCamera(ZozCamera& camera);
+    bool WriteCameraSwitcher(ZozCameraSwitcher& switcher);
+    bool WriteLight(ZozLight& light);
+    bool WriteSkeleton(ZozSkeleton& skeleton);
+    bool WriteSkeletonRoot(ZozSkeleton& skeleton);
+    bool WriteSkeletonLimb(ZozSkeleton& skeleton);
+    bool WriteSkeletonLimbNode(ZozSkeleton& skeleton);
+    bool WriteSkeletonEffector(ZozSkeleton& skeleton);
+
+    // ---- Takes, settings, password, documents, thumbnails, animation, binary values
+    void WriteTakes(ZozDocument* document);
+    void WriteGlobalSettings(ZozGlobalSettings& settings);
+    bool WriteGlobalSettings(ZozDocument* document);
+    void WritePassword();
+    bool WriteDocumentsSection(ZozDocument* document);
+    bool WriteDocumentDescription(ZozDocument* document, bool withInfo);
+    void WriteDocumentInfo(ZozDocumentInfo* info);
+    bool WriteThumbnail(ZozThumbnail* thumbnail);
+    bool WriteZozObject(ZozThumbnail& thumbnail);
+    bool WriteAnimObjects(ZozDocument* document);
+    bool WriteZozObject(ZozAnimStack& stack);
+    bool WriteZozObject(ZozAnimLayer& layer);
+    bool WriteZozObject(ZozAudioLayer& layer);
+    bool WriteZozObject(ZozAnimCurveNode& curveNode);
+    bool WriteZozObject(ZozAnimCurve& curve);
+    void OutputBinaryBuffer(ZozBinaryDataReader& reader);
+
+    // ---- State
+    ZozOwned<ZozIO> mOwnIO;
+    // The stream being written: the own one, or the one a Write call lends.
+    ZozIO* mIO = nullptr;
+    ZozManager* mManager;
+    ZozStatus* mStatus;
+    ZozExporter* mExporter;
+    ZozWriter* mWriter;
+    ZozOwned<KTypeWriteReferences> mReferences;
+    ZozWriterZoz7::EExportMode mExportMode = ZozWriterZoz7::eBINARY;
+    ZozIOSettings* mIOSettings = nullptr;
+    ZozDocument* mExternalsDocument = nullptr;
+    KTypeDefinition mTypeDefinition;
+    ZozScene* mTargetScene = nullptr;
+    ZozDocument* mDocument = nullptr;
+    ZozProgress* mProgress = nullptr;
+    bool mProgressQuiet = true;
+    bool mCancelled = false;
+    ZozMap<ZozObject*, ZozDocument*> mCollapsedObjects;
+    ZozMap<ZozDocument*, ZozDocument*> mCollapsedDocuments;
+
+private:
+    // Writes the header when type and subtype are given; closes it again when it answers false, so that a
+    // writer that stops there leaves a complete record and nothing nests inside it.
+    bool BeginObjectRecord(const ZozObject& object, const char* typeName, const char* subTypeName);
+    void WritePropertyValue(ZozProperty& property, EZozType type, bool userLimits);
+
+    mutable ZozMap<const ZozObject*, long long> mObjectIds;
+    mutable long long mNextObjectId = 1;
+};
+
+// Collection in reference-depth order; the filters keep every object, every object but one, or the objects
+// that the generic writer handles.
+int ComputeReferenceDepth(const ZozObject* object);
+
+} // namespace zudavi
