@@ -70,6 +70,22 @@ TEST_F(ExposeSceneLoadFailures, EachGivesAnInvalidHandleAndTheFailureLine)
     }
 }
 
+// A host may hand a bool over as any byte: only its lowest bit counts. 2 is an even byte, so capture stays off.
+TEST(ExposeSceneBoolArguments, OnlyTheLowestBitCounts)
+{
+    using RawLoad = ExposeScene* (*)(char*, int, unsigned char);
+    RawLoad load = reinterpret_cast<RawLoad>(&ExposeScene_LoadZozFromBytes);
+    for (unsigned char raw : {0x02, 0xFE, 0x00}) {
+        testing::internal::CaptureStdout();
+        ExposeScene* scene = load(nullptr, 0, raw);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->GetRedirectStdHandles()) << int(raw);
+        EXPECT_EQ(ExposeScene_GetOutputFileBufferSize(scene), 0);
+        ExposeScene_Destroy(scene);
+    }
+}
+
 TEST(ExposeSceneFreeFunctions, AvailabilityIsOneAndNullDestroyIsIgnored)
 {
     EXPECT_EQ(VexilLinker_LibraryAvailabilityTest(), 1);

@@ -167,6 +167,18 @@ TEST_F(LoadSaveHelpers, ConvertingAMissingFileFailsAndCleansUp)
     EXPECT_NE(access("ascii.zoz", F_OK), 0);
 }
 
+TEST_F(LoadSaveHelpers, HumanoidTemplateMissingGivesNoMesh)
+{
+    EnterRoot();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GetHumanoidMesh(), nullptr);
+    ClearHumanoidManager();
+    ClearHumanoidManager();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Getting mesh!!Call to ZozImporter::Initialize() failed.\nError returned: ", 0), 0u)
+        << printed;
+}
+
 TEST_F(LoadSaveHelpers, PathAndBytesLoadTheSameScene)
 {
     if (!HaveZoz7())
