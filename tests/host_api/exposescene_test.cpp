@@ -251,6 +251,11 @@ TEST_F(ExposeSceneBuilt, AxisQueriesGiveMagnitudesOnly)
         EXPECT_EQ(ExposeScene_GetFrontVector(mHandle), c.mExpectedFront) << c.mUp;
         EXPECT_EQ(ExposeScene_GetCoordSystem(mHandle), c.mExpectedCoord) << c.mUp;
     }
+    // A shallow conversion sets the scene's axis system.
+    ExposeScene_SetAxisSystem(mHandle, 3, 2, 0, false);
+    EXPECT_EQ(ExposeScene_GetUpVector(mHandle), 3);
+    EXPECT_EQ(ExposeScene_GetFrontVector(mHandle), 2);
+    EXPECT_EQ(ExposeScene_GetCoordSystem(mHandle), 0);
     EXPECT_FLOAT_EQ(ExposeScene_GetUnitScalingFactor(mHandle),
                     float(mScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor()));
 }
@@ -269,7 +274,10 @@ TEST_F(ExposeSceneBuilt, LinkFixMapsEvenRotationOrdersOverEverySlot)
         link.mRotationOrder = kOrders[i];
         ASSERT_TRUE(character->SetCharacterLink(ZozCharacter::ENodeId(slotOf(i)), link, true));
     }
-    mHandle->FixForDeepConvertScene();
+    // Deep conversion runs the fix first (the conversion itself leaves rotation orders alone).
+    testing::internal::CaptureStdout();
+    ExposeScene_SetLeftHandAxisSystem(mHandle);
+    testing::internal::GetCapturedStdout();
     for (int i = 0; i < count; ++i) {
         ZozCharacterLink link;
         ASSERT_TRUE(character->GetCharacterLink(ZozCharacter::ENodeId(slotOf(i)), &link));

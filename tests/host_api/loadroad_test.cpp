@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,6 +338,54 @@ TEST_F(LoadRoadWithDoubles, ProtectedFileAsksOnceRetriesOnceAndForgetsThePasswor
         EXPECT_EQ(printed.find("opensesame"), std::string::npos) << c.mTyped; // never printed
         EXPECT_EQ(printed.find("wrongword"), std::string::npos) << c.mTyped;
     }
+}
+
+// Typed at a terminal, the password is not echoed: the child's standard input is a pseudo-terminal, and the
+// text is typed once the prompt shows; whatever the terminal echoes comes back on its master side.
+TEST_F(LoadRoadWithDoubles, PasswordTypedAtATerminalIsNotEchoed)
+{
+    std::string path = Write("locked.zoz", "opensesame");
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string outputPath = At("prompt.txt");
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        dup2(slave, STDIN_FILENO);
+        int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        ZozManager* manager = nullptr;
+        ZozScene* scene = nullptr;
+        InitializeSdkObjects(manager, scene);
+        bool loaded = LoadScene(manager, scene, path.c_str());
+        // Echo is back on afterwards.
+        termios after{};
+        bool echoBack = tcgetattr(STDIN_FILENO, &after) == 0 && (after.c_lflag & ECHO) != 0;
+        std::fflush(stdout);
+        _exit(!echoBack ? 4 : loaded ? 0 : 1);
+    }
+    close(slave);
+    // Wait for the prompt, then type.
+    for (int tries = 0; tries < 1000 && ReadFile(outputPath).find("Please enter password: ") == std::string::npos;
+         ++tries)
+        usleep(10000);
+    ASSERT_EQ(write(master, "opensesame\n", 11), 11);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(outputPath);
+    std::string echoed;
+    pollfd ready{master, POLLIN, 0};
+    char chunk[256];
+    while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+        ssize_t got = read(master, chunk, sizeof(chunk));
+        if (got <= 0)
+            break;
+        echoed.append(chunk, size_t(got));
+    }
+    close(master);
+    EXPECT_EQ(echoed.find("opensesame"), std::string::npos) << echoed;
 }
 
 } // namespace
