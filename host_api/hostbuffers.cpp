@@ -25,17 +25,22 @@ void HostCopyKeys(long long* times, float* values, signed char* interpolations, 
 {
     if (!keys || count <= 0)
         return;
-    // One pass per array keeps each loop a plain stream the compiler can vectorise.
-    if (times) {
-        for (int i = 0; i < count; ++i)
+    if (times && values && interpolations) {
+        // One pass over the keys: they are read once, each array written as a stream.
+        for (int i = 0; i < count; ++i) {
+            const HostKey& key = keys[i];
+            times[i] = HostKeyMilliseconds(key.mTicks);
+            values[i] = key.mValue;
+            interpolations[i] = static_cast<signed char>(key.mInterpolation);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (times)
             times[i] = HostKeyMilliseconds(keys[i].mTicks);
-    }
-    if (values) {
-        for (int i = 0; i < count; ++i)
+        if (values)
             values[i] = keys[i].mValue;
-    }
-    if (interpolations) {
-        for (int i = 0; i < count; ++i)
+        if (interpolations)
             interpolations[i] = static_cast<signed char>(keys[i].mInterpolation);
     }
 }

@@ -8,8 +8,9 @@
 #include <exception>
 #include <type_traits>
 
-// A bool argument counts by its lowest bit only, whatever the host put in the other bits of the byte.
-inline bool TolvaneBoolArg(bool flag)
+// A bool argument counts by its lowest bit only, whatever the host put in the other bits of the byte. Taken by
+// reference and read as a byte, so no invalid bool value is ever loaded.
+inline bool TolvaneBoolArg(const bool& flag)
 {
     unsigned char raw = 0;
     std::memcpy(&raw, &flag, 1);

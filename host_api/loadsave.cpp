@@ -66,11 +66,14 @@ private:
     bool mActive = false;
 };
 
-// One whitespace-delimited word of at most 1023 characters; empty at the end of the input.
+// Prompts, then reads one whitespace-delimited word of at most 1023 characters; empty at the end of the input.
+// Echo goes off before the prompt shows, so nothing typed after it can appear on the terminal.
 void LoadReadPassword(char (&password)[1024])
 {
     password[0] = '\0';
     LoadNoEcho quiet;
+    std::printf("Please enter password: ");
+    std::fflush(stdout);
     if (std::scanf("%1023s", password) != 1)
         password[0] = '\0';
 }
@@ -126,8 +129,6 @@ bool LoadImportInitialized(ZozManager* manager, ZozDocument* scene, ZozImporter&
     }
     bool imported = importer.Import(scene, false);
     if (!imported && importer.GetStatus().GetCode() == ZozStatus::ePasswordError) {
-        std::printf("Please enter password: ");
-        std::fflush(stdout);
         char password[1024];
         LoadReadPassword(password);
         if (settings) {

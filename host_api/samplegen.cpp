@@ -111,8 +111,10 @@ void SampleAnimation(ZozScene* scene, ZozNode* const (&bones)[kSampleBones])
     stack->AddMember(layer);
     for (ZozNode* bone : bones) {
         ZozAnimCurve* curve = bone->LclRotation.GetCurve(layer, "Lcl Rotation", "Z", true);
-        if (!curve)
+        if (!curve) {
+            std::fprintf(stderr, "samplegen: no rotation curve for %s\n", bone->GetName());
             continue;
+        }
         const double seconds[3] = {0.0, 0.5, 1.0};
         const float degrees[3] = {0.0f, 30.0f, 0.0f};
         curve->KeyModifyBegin();
@@ -126,7 +128,7 @@ void SampleAnimation(ZozScene* scene, ZozNode* const (&bones)[kSampleBones])
     }
 }
 
-bool SampleWrite(ZozManager* manager, const char* path)
+ZozScene* SampleScene(ZozManager* manager)
 {
     ZozScene* scene = ZozScene::Create(manager, "Sample");
     ZozNode* root = scene->GetRootNode();
@@ -141,7 +143,11 @@ bool SampleWrite(ZozManager* manager, const char* path)
     SampleSkin(scene, mesh, bones);
     SampleBindPose(scene, meshNode, bones);
     SampleAnimation(scene, bones);
+    return scene;
+}
 
+bool SampleWrite(ZozManager* manager, ZozScene* scene, const char* path)
+{
     ZozExporter* exporter = ZozExporter::Create(manager, "");
     // Writer 0: the ZOZ 7 binary writer.
     if (!exporter->Initialize(path, 0, manager->GetIOSettings())) {
@@ -166,11 +172,13 @@ int main(int argc, char** argv)
     ZozManager* manager = ZozManager::Create();
     manager->SetIOSettings(ZozIOSettings::Create(manager, "IOSRoot"));
     int status = 0;
+    // Built every time, so that the scene's making is exercised even while nothing can write it.
+    ZozScene* scene = SampleScene(manager);
     // Services are installed with the first manager, so the question is asked after it exists.
     if (!ZozServices<ZozIOPluginRegistryServices>::Get().mCreateWriterZoz7) {
         std::printf("samplegen: no ZOZ 7 writer in this engine yet; %s not written\n", argv[1]);
         std::remove(argv[1]);
-    } else if (!SampleWrite(manager, argv[1])) {
+    } else if (!SampleWrite(manager, scene, argv[1])) {
         status = 1;
     }
     manager->Destroy();

@@ -70,6 +70,22 @@ TEST_F(ExposeSceneLoadFailures, EachGivesAnInvalidHandleAndTheFailureLine)
     }
 }
 
+// A host may hand a bool over as any byte: only its lowest bit counts. 2 is an even byte, so capture stays off.
+TEST(ExposeSceneBoolArguments, OnlyTheLowestBitCounts)
+{
+    using RawLoad = ExposeScene* (*)(char*, int, unsigned char);
+    RawLoad load = reinterpret_cast<RawLoad>(&ExposeScene_LoadZozFromBytes);
+    for (unsigned char raw : {0x02, 0xFE, 0x00}) {
+        testing::internal::CaptureStdout();
+        ExposeScene* scene = load(nullptr, 0, raw);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FALSE(scene->GetRedirectStdHandles()) << int(raw);
+        EXPECT_EQ(ExposeScene_GetOutputFileBufferSize(scene), 0);
+        ExposeScene_Destroy(scene);
+    }
+}
+
 TEST(ExposeSceneFreeFunctions, AvailabilityIsOneAndNullDestroyIsIgnored)
 {
     EXPECT_EQ(VexilLinker_LibraryAvailabilityTest(), 1);
@@ -235,6 +251,11 @@ TEST_F(ExposeSceneBuilt, AxisQueriesGiveMagnitudesOnly)
         EXPECT_EQ(ExposeScene_GetFrontVector(mHandle), c.mExpectedFront) << c.mUp;
         EXPECT_EQ(ExposeScene_GetCoordSystem(mHandle), c.mExpectedCoord) << c.mUp;
     }
+    // A shallow conversion sets the scene's axis system.
+    ExposeScene_SetAxisSystem(mHandle, 3, 2, 0, false);
+    EXPECT_EQ(ExposeScene_GetUpVector(mHandle), 3);
+    EXPECT_EQ(ExposeScene_GetFrontVector(mHandle), 2);
+    EXPECT_EQ(ExposeScene_GetCoordSystem(mHandle), 0);
     EXPECT_FLOAT_EQ(ExposeScene_GetUnitScalingFactor(mHandle),
                     float(mScene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor()));
 }
@@ -253,7 +274,10 @@ TEST_F(ExposeSceneBuilt, LinkFixMapsEvenRotationOrdersOverEverySlot)
         link.mRotationOrder = kOrders[i];
         ASSERT_TRUE(character->SetCharacterLink(ZozCharacter::ENodeId(slotOf(i)), link, true));
     }
-    mHandle->FixForDeepConvertScene();
+    // Deep conversion runs the fix first (the conversion itself leaves rotation orders alone).
+    testing::internal::CaptureStdout();
+    ExposeScene_SetLeftHandAxisSystem(mHandle);
+    testing::internal::GetCapturedStdout();
     for (int i = 0; i < count; ++i) {
         ZozCharacterLink link;
         ASSERT_TRUE(character->GetCharacterLink(ZozCharacter::ENodeId(slotOf(i)), &link));
