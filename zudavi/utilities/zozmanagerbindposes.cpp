@@ -2,6 +2,7 @@
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozskin.h"
