@@ -259,6 +259,37 @@ TEST_F(ZozConnectionPointTest, OneWayDestinationLeavesTheSourceAlone)
     EXPECT_EQ(mLog, expected);
 }
 
+// IsConnectedSrc answers from whichever side lists less; a one-way source is on the destination side only.
+TEST_F(ZozConnectionPointTest, IsConnectedSrcFromEitherSide)
+{
+    RecordingPoint hub("H"), member("M"), other("O"), lone("L");
+    std::vector<std::unique_ptr<RecordingPoint>> many;
+    for (int i = 0; i < 5; ++i) {
+        many.push_back(std::make_unique<RecordingPoint>("x"));
+        ASSERT_TRUE(hub.ConnectSrc(many.back().get(), kDefault));
+    }
+    ASSERT_TRUE(hub.ConnectSrc(&member, kDefault));
+    EXPECT_TRUE(hub.IsConnectedSrc(&member));
+    EXPECT_FALSE(hub.IsConnectedSrc(&other));
+    EXPECT_FALSE(hub.IsConnectedSrc(nullptr));
+    // A one-way source stands in the hub's list alone and is still found.
+    RecordingPoint oneWay("W");
+    oneWay.SetFlag(CP::eOneWay, true);
+    ASSERT_TRUE(oneWay.ConnectSrc(&lone, kDefault));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(oneWay.ConnectSrc(many[i].get(), kDefault));
+    EXPECT_EQ(lone.GetDstCount(), 0);
+    EXPECT_TRUE(oneWay.IsConnectedSrc(&lone));
+    EXPECT_FALSE(oneWay.IsConnectedSrc(&other));
+    for (auto& point : many) {
+        hub.DisconnectSrc(point.get());
+        oneWay.DisconnectSrc(point.get());
+    }
+    hub.DisconnectSrc(&member);
+    EXPECT_FALSE(hub.IsConnectedSrc(&member));
+    oneWay.DisconnectSrc(&lone);
+}
+
 TEST_F(ZozConnectionPointTest, FilteredViewKeepsOwnerOrder)
 {
     CountingFilter even(2), sameAsEven(2), all(1);

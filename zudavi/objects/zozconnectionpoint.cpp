@@ -357,6 +357,8 @@ int ZozConnectionPoint::ConnectionList::InsertSrcAt(int index, ZozConnectionPoin
     if (index < 0)
         return -1;
     ZozBumpChangeStamp();
+    if (type & ZozConnection::eOneWay)
+        mHadOneWaySource = true;
     return mSources.InsertAt(index, Connection{point, type});
 }
 
@@ -371,6 +373,8 @@ int ZozConnectionPoint::ConnectionList::InsertDstAt(int index, ZozConnectionPoin
 int ZozConnectionPoint::ConnectionList::AddSrc(ZozConnectionPoint* point, ZozConnection::EType type)
 {
     ZozBumpChangeStamp();
+    if (type & ZozConnection::eOneWay)
+        mHadOneWaySource = true;
     return mSources.Add(Connection{point, type});
 }
 
@@ -405,6 +409,19 @@ void ZozConnectionPoint::ConnectionList::Clear()
     ZozBumpChangeStamp();
     mSources.Clear();
     mDestinations.Clear();
+    mHadOneWaySource = false;
+}
+
+bool ZozConnectionPoint::IsConnectedSrc(const ZozConnectionPoint* point) const
+{
+    // A two-way connection between two owner points stands in the source list of one and the destination list
+    // of the other, so the shorter list answers: a member joining a document of many members looks at its own
+    // few destinations. Views list their owners' connections under other peers, and a one-way source is
+    // recorded on this side only, so those cases search this side.
+    if (point && !mConnectionList.mHadOneWaySource && !Has(eSubConnection) && !point->Has(eSubConnection) &&
+        point->mConnectionList.GetDstCount() < mConnectionList.GetSrcCount())
+        return point->mConnectionList.FindDst(this) >= 0;
+    return mConnectionList.FindSrc(point) >= 0;
 }
 
 int ZozConnectionPoint::ConnectionList::Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point)

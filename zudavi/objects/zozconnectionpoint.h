@@ -145,6 +145,9 @@ public:
 
         ZozArray<Connection> mSources;
         ZozArray<Connection> mDestinations;
+        // Set once a one-way source is listed, and kept until the list is cleared: only then can a source be
+        // missing from its peer's destinations.
+        bool mHadOneWaySource = false;
 
     private:
         static int Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point);
@@ -215,7 +218,8 @@ public:
     // Meant for two valid, different positions.
     bool SwapSrc(int a, int b);
     bool InternalMoveSrcBefore(int from, int before);
-    bool IsConnectedSrc(const ZozConnectionPoint* point) const { return mConnectionList.FindSrc(point) >= 0; }
+    // Searches the shorter of the two lists that record the connection.
+    bool IsConnectedSrc(const ZozConnectionPoint* point) const;
     bool IsConnectedDst(const ZozConnectionPoint* point) const { return mConnectionList.FindDst(point) >= 0; }
     // The position in this view that corresponds to position ownerIndex of the owner's list.
     int FindSrcIndexFromOwnerConnectIndex(const ZozConnectionPoint* owner, int ownerIndex) const;
