@@ -207,6 +207,23 @@ TEST_F(ZozLayerElementTest, MaterialProxyMirrorsTheNode)
     EXPECT_EQ(nodeObject->mRootProperty.GetSrcObject(criteria, 2), a);
 }
 
+TEST_F(ZozLayerElementTest, MaterialProxyFindSeesTheNodesMaterialsBeforeAnyOtherAccess)
+{
+    ZozNode* node = ZozNode::Create(mManager, "node");
+    ZozSurfaceLambert* a = ZozSurfaceLambert::Create(mManager, "A");
+    ZozSurfaceLambert* b = ZozSurfaceLambert::Create(mManager, "B");
+    ZozObject* nodeObject = node;
+    nodeObject->mRootProperty.ConnectSrcObject(mMesh);
+    nodeObject->mRootProperty.ConnectSrcObject(a);
+    nodeObject->mRootProperty.ConnectSrcObject(b);
+    auto* first = static_cast<ZozLayerElementMaterial*>(mLayer->CreateLayerElementOfType(E::eMaterial));
+    // A search is the first access: it must find what the mirror holds, not the empty array before it loads.
+    EXPECT_EQ(first->GetDirectArray().Find(b), 1);
+    mMesh->CreateLayer();
+    auto* second = static_cast<ZozLayerElementMaterial*>(mMesh->GetLayer(1)->CreateLayerElementOfType(E::eMaterial));
+    EXPECT_EQ(second->GetDirectArray().FindBefore(1, a), 0);
+}
+
 TEST_F(ZozLayerElementTest, MaterialInstanceSelectsTheNode)
 {
     ZozObject* first = ZozNode::Create(mManager, "first");

@@ -676,12 +676,13 @@ int ZozLayerElementArray::FindAfter(int after, const void* value, EZozType type)
         mStatus = eUnsupportedDataType;
         return -1;
     }
-    int count = mImplementation->GetCount();
-    if (after < -1 || after >= count)
+    if (after < -1 || after >= mImplementation->GetCount())
         return -1;
     ReadHold hold(*this);
     if (!hold)
         return -1;
+    // Taking the hold is what fills an empty mirroring array, so the count is read again under it.
+    const int count = mImplementation->GetCount();
     size_t size = size_t(mImplementation->GetElementSize());
     const char* data = mImplementation->GetData();
     for (int i = after + 1; i < count; ++i)
@@ -701,10 +702,14 @@ int ZozLayerElementArray::FindBefore(int before, const void* value, EZozType typ
         mStatus = eUnsupportedDataType;
         return -1;
     }
-    if (before < 0 || before >= mImplementation->GetCount())
+    // An empty array may be a mirror that fills under the hold: its bound is checked after taking it.
+    const int countBefore = mImplementation->GetCount();
+    if (before < 0 || (countBefore > 0 && before >= countBefore))
         return -1;
     ReadHold hold(*this);
     if (!hold)
+        return -1;
+    if (before >= mImplementation->GetCount())
         return -1;
     size_t size = size_t(mImplementation->GetElementSize());
     const char* data = mImplementation->GetData();

@@ -143,6 +143,24 @@ public:
     void ConvertNurbsCurvesToNulls();
     // Every node showing an attribute that several nodes show gets the AND of their "Show".
     void SyncShowPropertyForInstance();
+
+    // The material and texture glue between the layer elements of the scene's geometries and the materials and
+    // textures connected to the nodes that show them. Texture channels are layer-element types 14 to 30. A
+    // texture element without its direct array raises std::runtime_error.
+    // Index-mode material elements of each geometry's first node become index to direct over that node's list.
+    void ReindexMaterialConnections();
+    // Material elements in index modes are re-indexed; direct ones are filled up from the first node's list.
+    void BuildMaterialLayersDirectArray();
+    // Texture elements of every channel, from the first node's textures.
+    void BuildTextureLayersDirectArray();
+    void BuildTextureLayersDirectArrayForLayerType(ZozGeometry* geometry, int channel);
+    // Before writing connections only: every node showing a geometry gets the materials its elements name; a
+    // material carrying a "DOROAssetReferenceID" string is replaced by a placeholder object holding only that
+    // reference, and destroyed. A geometry no node shows loses its material elements.
+    void ConnectMaterials();
+    // Likewise for textures of every channel; a geometry no node shows loses its texture elements.
+    void ConnectTextures();
+    void ConnectTextureLayerElement(ZozGeometry* geometry, int channel, ZozNode* node);
     // The world box of the shown (and, when asked, selected) nodes' meshes at the time. False, with the outputs
     // untouched, when no node is collected; false with the empty box when none of them has a mesh that counts.
     bool ComputeBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre, bool selectedOnly,
