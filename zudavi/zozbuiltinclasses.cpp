@@ -126,6 +126,7 @@
 #include "zudavi/utilities/zozprocessorxref.h"
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace zudavi {
@@ -670,21 +671,21 @@ void FillSceneUpperServices(ZozSceneServices& services)
         ZozMesh* mesh = SceneMeshOf(attribute);
         return mesh && mesh->IsTriangleMesh();
     };
-    services.mGetPolygons = [](ZozNodeAttribute& attribute, ZozArray<int>& startsAndSizes, const int*& polygonVertices,
-                               int& polygonVertexCount) {
-        startsAndSizes.Clear();
+    services.mGetPolygons = [](ZozNodeAttribute& attribute, const int*& records, int& recordStride, int& polygonCount,
+                               const int*& polygonVertices, int& polygonVertexCount) {
+        static_assert(sizeof(ZozMesh::PolygonDef) % sizeof(int) == 0 && offsetof(ZozMesh::PolygonDef, mIndex) == 0 &&
+                          offsetof(ZozMesh::PolygonDef, mSize) == sizeof(int),
+                      "a polygon record starts with its first corner and its size");
+        records = nullptr;
+        recordStride = int(sizeof(ZozMesh::PolygonDef) / sizeof(int));
+        polygonCount = 0;
         polygonVertices = nullptr;
         polygonVertexCount = 0;
         ZozMesh* mesh = SceneMeshOf(attribute);
         if (!mesh)
             return;
-        const int count = mesh->GetPolygonCount();
-        startsAndSizes.Resize(2 * count);
-        int* out = startsAndSizes.GetArray();
-        for (int p = 0; p < count; ++p) {
-            out[2 * p] = mesh->GetPolygonVertexIndex(p);
-            out[2 * p + 1] = mesh->GetPolygonSize(p);
-        }
+        records = reinterpret_cast<const int*>(mesh->GetPolygonDefs());
+        polygonCount = records ? mesh->GetPolygonCount() : 0;
         polygonVertices = mesh->GetPolygonVertices();
         polygonVertexCount = mesh->GetPolygonVertexCount();
     };

@@ -52,6 +52,8 @@ public:
     int* GetPolygonVertices() const { return const_cast<int*>(mPolygonVertices.GetArray()); }
     // The polygon's first corner, -1 outside the polygons.
     int GetPolygonVertexIndex(int polygon) const;
+    // The polygon records in order (null while empty), for whole-mesh walks; valid until the next polygon change.
+    const PolygonDef* GetPolygonDefs() const { return mPolygons.GetArray(); }
     int GetPolygonGroup(int polygon) const;
     // True without polygons.
     bool IsTriangleMesh() const;

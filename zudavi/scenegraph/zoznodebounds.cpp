@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace zudavi {
 
@@ -277,7 +278,6 @@ bool ZozNode::EvaluateRayIntersectionPoint(ZozVector4& point, const ZozVector4& 
     double best = DBL_MAX;
     bool found = false;
     ZozArray<ZozVector4> vertices;
-    ZozArray<int> polygons;
     for (int i = 0; i < attributes; ++i) {
         ZozNodeAttribute* attribute = GetNodeAttributeByIndex(i);
         if (!NodeBoundsCounts(attribute) || !services.mIsTriangleMesh(*attribute))
@@ -285,21 +285,22 @@ bool ZozNode::EvaluateRayIntersectionPoint(ZozVector4& point, const ZozVector4& 
         int count = 0;
         const ZozVector4* source = NodeBoundsControlPoints(*attribute, count);
         vertices.Resize(count > 0 && source ? count : 0);
-        for (int v = 0; v < vertices.GetCount(); ++v)
-            vertices[v] = source[v];
+        if (vertices.GetCount() > 0)
+            std::memcpy(static_cast<void*>(vertices.GetArray()), source, sizeof(ZozVector4) * size_t(count));
         ZozMesh* mesh = ZozObjectAs<ZozMesh>(attribute);
         ZozComputeMeshDeformation(vertices, this, mesh, time);
 
+        const int* records = nullptr;
+        int stride = 0;
+        int polygonCount = 0;
         const int* polygonVertices = nullptr;
         int polygonVertexCount = 0;
-        services.mGetPolygons(*attribute, polygons, polygonVertices, polygonVertexCount);
-        const int polygonCount = polygons.GetCount() / 2;
-        const int* records = polygons.GetArray();
+        services.mGetPolygons(*attribute, records, stride, polygonCount, polygonVertices, polygonVertexCount);
         const ZozVector4* placed = vertices.GetArray();
         const int vertexCount = vertices.GetCount();
-        for (int p = 0; p < polygonCount; ++p) {
-            const int start = records[2 * p];
-            if (records[2 * p + 1] < 3 || start < 0 || start > polygonVertexCount - 3)
+        for (int p = 0; records && p < polygonCount; ++p) {
+            const int start = records[size_t(p) * size_t(stride)];
+            if (records[size_t(p) * size_t(stride) + 1] < 3 || start < 0 || start > polygonVertexCount - 3)
                 continue;
             // Indices from a file: each must name a vertex, not only be non-negative.
             const int ia = polygonVertices[start];

@@ -46,9 +46,10 @@ struct ZozSceneServices
     // ZozGeometryBase::ComputeBBox, then "BBoxMin" and "BBoxMax" read back (w 0).
     void (*mComputeBBox)(ZozNodeAttribute& geometry, ZozVector4& minimum, ZozVector4& maximum) = nullptr;
     bool (*mIsTriangleMesh)(ZozNodeAttribute& mesh) = nullptr;
-    // The mesh's polygons as (first polygon vertex, size) pairs in order, and its polygon-vertex array.
-    void (*mGetPolygons)(ZozNodeAttribute& mesh, ZozArray<int>& startsAndSizes, const int*& polygonVertices,
-                         int& polygonVertexCount) = nullptr;
+    // The mesh's polygon records in place, in order: polygonCount records of recordStride ints, each starting
+    // with its first polygon vertex and its size; and its polygon-vertex array. All null or 0 without a mesh.
+    void (*mGetPolygons)(ZozNodeAttribute& mesh, const int*& records, int& recordStride, int& polygonCount,
+                         const int*& polygonVertices, int& polygonVertexCount) = nullptr;
     // Layer 0 holds a normal element mapped by polygon vertex.
     bool (*mHasPolygonVertexNormals)(ZozNodeAttribute& mesh) = nullptr;
     void (*mGenerateNormals)(ZozNodeAttribute& mesh, bool overwrite, bool byControlPoint, bool clockwise) = nullptr;
