@@ -112,4 +112,5 @@ BENCHMARK(ReadArray<true>)->Name("ReadArrayD")->Unit(benchmark::kMillisecond);
 BENCHMARK(FromChars<true>)->Name("FromCharsD")->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadArray<false>)->Name("ReadArrayI")->Unit(benchmark::kMillisecond);
 BENCHMARK(FromChars<false>)->Name("FromCharsI")->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseLevel)->Arg(1)->Arg(4)->Arg(16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+// Long enough that the largest level runs several times: a single run mostly measures first-touch page faults.
+BENCHMARK(ParseLevel)->Arg(1)->Arg(4)->Arg(16)->MinTime(3.0)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

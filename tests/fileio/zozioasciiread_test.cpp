@@ -136,6 +136,14 @@ TEST(ZozIOAsciiParse, LongLinesStayWhole)
     std::string value(20000, 'q');
     TextLevel level("\nL: \"" + value + "\",7\n");
     EXPECT_EQ(level.Values("L"), value + "|7");
+    // Tokens larger than the level's token blocks, between small ones, and records of more than eight values.
+    std::string huge(150000, 'h');
+    TextLevel mixed("\nA: 1,2\nB: \"" + huge + "\",3\nC: 4,5,6,7,8,9,10,11,12,13\nD: \"" + huge + "\"\nE: 14\n");
+    EXPECT_EQ(mixed.Values("A"), "1|2");
+    EXPECT_EQ(mixed.Values("B"), huge + "|3");
+    EXPECT_EQ(mixed.Values("C"), "4|5|6|7|8|9|10|11|12|13");
+    EXPECT_EQ(mixed.Values("D"), huge);
+    EXPECT_EQ(mixed.Values("E"), "14");
 }
 
 TEST(ZozIOAsciiParse, ForgedMarkersAreCheckedOnEntry)

@@ -411,9 +411,9 @@ bool ZozIOFieldList::AsciiParse()
             return true;
         if (!field)
             field = AddField(name);
-        AsciiReadUnescape(token, length);
+        const size_t unescaped = AsciiReadUnescape(token, length);
         if (field && field->GetCurrent())
-            field->GetCurrent()->AddValue(token);
+            field->GetCurrent()->AddValue(StoreToken(token, strnlen(token, unescaped)));
         return true;
     });
     return true;

@@ -33,32 +33,34 @@ uint32_t Load32(const unsigned char* p, bool swap)
 
 // ---- ZozIOFieldInstance
 
-ZozIOFieldInstance::ZozIOFieldInstance() : mInfo(ZozNew<FieldInfo>()) {}
+ZozIOFieldInstance::ZozIOFieldInstance() = default;
 
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
-    for (int i = 0; i < mInfo->mAsciiValues.GetCount(); ++i)
-        ZozFree(mInfo->mAsciiValues[i]);
     if (mInfo->mHeapOffsetsUsed)
         ZozFree(mInfo->mHeapOffsets);
     if (mInfo->mOwnsBytes)
         ZozFree(mInfo->mBytes);
     ZozFree(mInfo->mScratch);
-    ZozDelete(mInfo);
 }
 
 int ZozIOFieldInstance::GetValueCount() const
 {
-    return mInfo->mBytes ? mInfo->mValueCount : mInfo->mAsciiValues.GetCount();
+    return mInfo->mBytes ? mInfo->mValueCount : mInfo->mAsciiCount;
 }
 
-void ZozIOFieldInstance::AddValue(char* token)
+void ZozIOFieldInstance::AddValue(const char* token)
 {
     if (mInfo->mBytes || !token)
         return;
-    ZozOwnedBlock<char> copy(ZozStrDup(token));
-    if (mInfo->mAsciiValues.Add(copy.get()) >= 0)
-        copy.release();
+    FieldInfo& info = *mInfo;
+    const int inlineCount = int(sizeof(info.mAsciiInline) / sizeof(info.mAsciiInline[0]));
+    if (info.mAsciiCount < inlineCount) {
+        info.mAsciiInline[info.mAsciiCount++] = token;
+        return;
+    }
+    if (info.mAsciiCount < INT_MAX && info.mAsciiMore.Add(token) >= 0)
+        ++info.mAsciiCount;
 }
 
 int ZozIOFieldInstance::GetValueOffset(int k) const
@@ -237,9 +239,11 @@ const unsigned char* ZozIOFieldInstance::Payload(int k, int width) const
 
 const char* ZozIOFieldInstance::Token(int k) const
 {
-    if (mInfo->mBytes || k < 0 || k >= mInfo->mAsciiValues.GetCount())
+    const FieldInfo& info = *mInfo;
+    const int inlineCount = int(sizeof(info.mAsciiInline) / sizeof(info.mAsciiInline[0]));
+    if (info.mBytes || k < 0 || k >= info.mAsciiCount)
         return nullptr;
-    return mInfo->mAsciiValues[k];
+    return k < inlineCount ? info.mAsciiInline[k] : info.mAsciiMore[k - inlineCount];
 }
 
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
@@ -643,6 +647,40 @@ void ZozIOFieldList::Clear()
     for (int i = 0; i < mFields.GetCount(); ++i)
         ZozDelete(reinterpret_cast<ZozIOField*>(mFields.GetFromIndex(i)));
     mFields.Clear();
+    for (int i = 0; i < mTokenBlocks.GetCount(); ++i)
+        ZozFree(mTokenBlocks[i]);
+    mTokenBlocks.Clear();
+    mTokenBlockUsed = 0;
+    mTokenBlockSize = 0;
+}
+
+const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
+{
+    constexpr size_t kTokenBlockSize = 64 * 1024;
+    if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1) {
+        // A token longer than a block gets a block of its own; the current block stays the one to fill.
+        const size_t size = length + 1 > kTokenBlockSize ? length + 1 : kTokenBlockSize;
+        ZozOwnedBlock<char> block(static_cast<char*>(ZozMalloc(size)));
+        if (!block || mTokenBlocks.Add(block.get()) < 0)
+            return nullptr;
+        char* stored = block.release();
+        if (size > kTokenBlockSize && mTokenBlocks.GetCount() > 1) {
+            // Keep the partly filled block last, so later tokens go on filling it.
+            const int last = mTokenBlocks.GetCount() - 1;
+            mTokenBlocks[last] = mTokenBlocks[last - 1];
+            mTokenBlocks[last - 1] = stored;
+            std::memcpy(stored, token, length);
+            stored[length] = 0;
+            return stored;
+        }
+        mTokenBlockUsed = 0;
+        mTokenBlockSize = size;
+    }
+    char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
+    std::memcpy(target, token, length);
+    target[length] = 0;
+    mTokenBlockUsed += length + 1;
+    return target;
 }
 
 ZozIOField* ZozIOFieldList::GetField(int index)

@@ -29,8 +29,11 @@ class ZozIOFieldInstance
 public:
     struct FieldInfo
     {
-        // Heap copies of the value tokens of a text level.
-        ZozArray<char*> mAsciiValues;
+        // The value tokens of a text level, held by the field list's token blocks: the first eight in place, the
+        // rest in a heap array once there are more.
+        const char* mAsciiInline[8] = {};
+        ZozArray<const char*> mAsciiMore;
+        int mAsciiCount = 0;
         // The record's property bytes, from the first value's type code; null on a text level.
         unsigned char* mBytes = nullptr;
         int mValueCount = 0;
@@ -64,7 +67,9 @@ public:
     long long GetEndPosition() const { return mInfo->mEndPosition; }
     int GetValueCount() const;
     // Text levels only; ignored once the instance holds property bytes.
-    void AddValue(char* token);
+    // Keeps the token pointer, which must stay valid as long as the instance (text levels hand in tokens
+    // stored in their own blocks).
+    void AddValue(const char* token);
     // Walks the values once to record where each begins; false when a code is unknown or a value does not lie
     // wholly inside the bytes. The bytes are taken (and freed with the instance when owns is set) in any case.
     bool SetBufferValues(int count, int size, char* bytes, bool swap, bool owns);
@@ -124,7 +129,9 @@ private:
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
 
-    FieldInfo* mInfo;
+    // The state sits inside the instance, so an instance is one allocation; mInfo always points at it.
+    FieldInfo mInfoStorage;
+    FieldInfo* mInfo = &mInfoStorage;
 };
 
 class ZozIOField
@@ -229,6 +236,9 @@ private:
     // One record word of the given width, in the file's byte order.
     bool ReadWord(int wordSize, long long& word);
     void Clear();
+    // A copy of the token in the level's token blocks, valid until the fields are cleared: a level's tokens are
+    // stored in a few large blocks instead of one allocation each.
+    const char* StoreToken(const char* token, size_t length);
 
     int mCurrentField = 0;
     ZozCharPtrSet mFields;
@@ -248,6 +258,9 @@ private:
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;
+    ZozArray<char*> mTokenBlocks;
+    size_t mTokenBlockUsed = 0;
+    size_t mTokenBlockSize = 0;
     long long mReadPosition = 0;
     // Brace depth inside the level's text; carried from one fill to the next.
     int mTextDepth = 0;
