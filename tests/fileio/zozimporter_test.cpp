@@ -589,3 +589,15 @@ TEST_F(ZozImportExportTest, HeaderMarksWritersThatPluginsRegistered)
     EXPECT_NE(ReadFile(plugin).find("FlagIOPlugin"), std::string::npos);
     EXPECT_EQ(ReadFile(genuine).find("FlagIOPlugin"), std::string::npos);
 }
+
+TEST_F(ZozImportExportTest, ClearingTheManagerTwiceWithAnImportersOwnSettings)
+{
+    // Their own settings are system objects that Clear keeps, and importer and exporter take them along when
+    // Clear destroys them: the second Clear must not meet freed settings.
+    ZozImporter::Create(mManager, "")->SetOrCreateIOSettings(nullptr, false);
+    ZozExporter::Create(mManager, "")->SetOrCreateIOSettings(nullptr, false);
+    const int before = mManager->GetObjectCount();
+    mManager->Clear();
+    mManager->Clear();
+    EXPECT_LT(mManager->GetObjectCount(), before);
+}

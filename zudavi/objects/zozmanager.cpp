@@ -452,6 +452,11 @@ void ZozManager::UnregisterObject(ZozObject* object)
     }
 
     bool document = IsDocument(object);
+    if (ZozArray<ZozObject*>* kept = document ? mClearKeptDocuments : mClearKeptObjects) {
+        const int index = kept->FindReverse(object);
+        if (index >= 0)
+            kept->RemoveAt(index);
+    }
     if (mDestroyingSceneCount != 0) {
         (document ? mPendingDocuments : mPendingObjects).Add(object);
         return;
@@ -590,6 +595,12 @@ void ZozManager::Clear()
     };
     keep(mDocuments, keptDocuments);
     keep(mObjects, keptObjects);
+    mClearKeptObjects = &keptObjects;
+    mClearKeptDocuments = &keptDocuments;
+    ZozRollback forget([this] {
+        mClearKeptObjects = nullptr;
+        mClearKeptDocuments = nullptr;
+    });
 
     while (mDocuments.GetCount() > 0)
         mDocuments[0]->Destroy();

@@ -218,6 +218,10 @@ private:
     ZozArray<ZozObject*> mPendingObjects;
     ZozArray<ZozObject*> mPendingDocuments;
     int mDestroyingSceneCount = 0;
+    // While Clear runs: the system objects it set aside to keep. One destroyed meanwhile (an importer takes its
+    // own settings along) leaves these lists too, so Clear never registers a freed object again.
+    ZozArray<ZozObject*>* mClearKeptObjects = nullptr;
+    ZozArray<ZozObject*>* mClearKeptDocuments = nullptr;
     Internal* mInternal = nullptr;
 
     static ZozManager* smDefaultManager;
