@@ -13,7 +13,9 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/geometry/zozcachedeffect.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozcolor.h"
+#include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -476,6 +478,30 @@ TEST_F(ZozNodesRoundTrip, SubtypeWordsPickTheAttributeClass)
     }
     // Id 0 is the root node's: no attribute under it.
     EXPECT_FALSE(NodesNamed(*mScene, "Zero"));
+}
+
+TEST_F(ZozNodesRoundTrip, ALightDefinitionClassMakesTheLights)
+{
+    // A class registered under the definition name makes every light; when its objects are no lights, the
+    // records make nothing.
+    struct Case
+    {
+        const ZozClassId* mParent;
+        bool mLight;
+    };
+    for (const Case& c : {Case{&ZozLight::ClassId, true}, Case{&ZozGenericNode::ClassId, false}}) {
+        TearDown();
+        SetUp();
+        const ZozClassId definition = mManager->Internal_RegisterZozClass("DOROLightDefinition", *c.mParent,
+                                                                          c.mParent->GetClassIdInfo()->mAllocator);
+        ASSERT_TRUE(definition.IsValid());
+        ASSERT_TRUE(Import(NodesAttributeFile("\tNodeAttribute: 1, \"NodeAttribute::Lamp\", \"Light\" {\n\t}\n")))
+            << Message();
+        ZozObject* lamp = NodesNamed(*mScene, "Lamp");
+        EXPECT_EQ(lamp != nullptr, c.mLight) << c.mLight;
+        if (lamp)
+            EXPECT_TRUE(lamp->GetRuntimeClassId() == definition);
+    }
 }
 
 TEST_F(ZozNodesRoundTrip, OlderAttributeRecordsAreRead)

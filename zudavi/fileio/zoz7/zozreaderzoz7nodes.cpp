@@ -346,8 +346,11 @@ ZozObject* NodesReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& s
         object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name.Buffer());
     if (!object)
         return nullptr;
-    // A registered light definition, or a class a file names, may make something that is no attribute.
-    const ZozClassId& required = subtype == "Light" ? ZozLight::ClassId : ZozNodeAttribute::ClassId;
+    // A registered light definition, or a class a file names, may make something that is no attribute; the
+    // kinds read below must be of their own class.
+    const ZozClassId& required = pick.mKind != NodesKind::eNone ? pick.mClassId
+                                 : subtype == "Light"           ? ZozLight::ClassId
+                                                                : ZozNodeAttribute::ClassId;
     if (!object->GetClassId().Is(required)) {
         if (object != reference)
             object->Destroy();
