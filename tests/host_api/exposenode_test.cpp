@@ -6,17 +6,22 @@
 
 #include "host_api/exposeanimationcurve.h"
 #include "host_api/exposeanimationlayer.h"
+#include "host_api/exposeanimationstack.h"
 #include "host_api/exposemesh.h"
 #include "host_api/exposescene.h"
 #include "host_api/exposesurfacematerial.h"
+#include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
 #include "tests/support/alloc_hooks.h"
+#include "tests/support/temp_folder.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/objects/zozmanager.h"
@@ -457,8 +462,9 @@ TEST_F(ExposeNodeScene, CurveLookupPerChannelCreatesNothing)
             ExposeAnimationCurve* found = c.mLookup(mArmHandle, layer, channel);
             ZozAnimCurve* expected = c.mByChannel[channel];
             EXPECT_EQ(found ? found->GetAnimCurve() : nullptr, expected) << c.mLabel << " " << channel;
-            if (expected)
+            if (expected) {
                 EXPECT_EQ(found->GetScene(), mHandle);
+            }
         }
         for (int channel : {3, -1, 100})
             EXPECT_EQ(c.mLookup(mArmHandle, layer, channel), nullptr) << c.mLabel << " " << channel;
@@ -632,6 +638,82 @@ TEST_F(ExposeNodeScene, AllocationFailureStopsAtTheCBoundary)
     EXPECT_EQ(printed.rfind("ERROR: ExposeNode_EvaluateLocalTransformAtTime stopped: ", 0), 0u) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     EXPECT_TRUE(NodeGuardsFrom(out, 0));
+}
+
+// The host's road: an animated scene written as ZOZ 7, loaded from the file, walked and evaluated.
+class ExposeNodeLoaded : public zudavi_test::TempFolderTest
+{
+};
+
+TEST_F(ExposeNodeLoaded, AnAnimatedNodeOfALoadedSceneEvaluatesAtHalfASecond)
+{
+    const std::string path = At("walk.zoz");
+    {
+        ZozManager* manager = nullptr;
+        ZozScene* scene = nullptr;
+        testing::internal::CaptureStdout();
+        InitializeSdkObjects(manager, scene);
+        // The registry's services are installed with the first manager.
+        const ZozIOPluginRegistryServices& services = ZozServices<ZozIOPluginRegistryServices>::Get();
+        if (!services.mCreateReaderZoz7 || !services.mCreateWriterZoz7) {
+            DestroySdkObjects(manager, true);
+            testing::internal::GetCapturedStdout();
+            GTEST_SKIP() << "no ZOZ 7 reader and writer";
+        }
+        ZozNode* hips = ZozNode::Create(scene, "Hips");
+        scene->GetRootNode()->AddChild(hips);
+        hips->LclTranslation.Set(ZozDouble3(0.0, 90.0, 0.0));
+        ZozAnimStack* stack = ZozAnimStack::Create(scene, "Walk");
+        ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base Layer");
+        scene->SetCurrentAnimationStack(stack);
+        for (const char* channel : {"X", "Y", "Z"}) {
+            ZozAnimCurve* curve = hips->LclRotation.GetCurve(layer, "Lcl Rotation", channel, true);
+            const float end = channel[0] == 'Z' ? 90.0f : 0.0f;
+            for (double seconds : {0.0, 1.0}) {
+                ZozTime time;
+                time.SetSecondDouble(seconds);
+                curve->KeySet(curve->KeyAdd(time), time, seconds == 0.0 ? 0.0f : end,
+                              ZozAnimCurveDef::eInterpolationLinear);
+            }
+        }
+        bool saved = SaveScene(manager, scene, path.c_str(), nullptr, 0, false);
+        DestroySdkObjects(manager, true);
+        std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved) << printed;
+    }
+
+    testing::internal::CaptureStdout();
+    ExposeScene* handle = ExposeScene_LoadZozFromFile(path.c_str(), false);
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ExposeScene_IsSceneValid(handle)) << printed;
+    char name[] = "Hips";
+    ExposeNode* hips = ExposeScene_FindNodeWithName(handle, name);
+    ASSERT_NE(hips, nullptr);
+    ASSERT_EQ(ExposeScene_GetNumberOfAnimationStacks(handle), 1);
+    ZozAnimStack* stack = ExposeScene_GetAnimationStackAtIndex(handle, 0)->GetAnimStack();
+    ASSERT_GE(stack->GetMemberCount<ZozAnimLayer>(), 1);
+    ExposeAnimationLayer* layer = new ExposeAnimationLayer(handle, stack->GetMember<ZozAnimLayer>(0));
+    ExposeAnimationCurve* z = ExposeNode_GetLclRotationCurve(hips, layer, 2);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->GetAnimCurve()->KeyGetCount(), 2);
+    EXPECT_EQ(ExposeNode_GetLclTranslationCurve(hips, layer, 0), nullptr);
+
+    // Halfway: 45 degrees about Z, so the X axis (row 0) turns to (cos 45, sin 45, 0); untimed: no rotation.
+    std::vector<double> timed = NodeGuarded(16);
+    std::vector<double> untimed = NodeGuarded(16);
+    ExposeNode_EvaluateLocalTransformAtTime(hips, timed.data(), 0.5);
+    ExposeNode_EvaluateLocalTransform(hips, untimed.data());
+    const double half = 0.70710678118654752;
+    const double kTimed[16] = {half, half, 0, 0, -half, half, 0, 0, 0, 0, 1, 0, 0, 90, 0, 1};
+    const double kUntimed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 90, 0, 1};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(timed[size_t(i)], kTimed[i], 1e-6) << i;
+        EXPECT_NEAR(untimed[size_t(i)], kUntimed[i], 1e-12) << i;
+    }
+    EXPECT_TRUE(NodeGuardsFrom(timed, 16) && NodeGuardsFrom(untimed, 16));
+    testing::internal::CaptureStdout();
+    ExposeScene_Destroy(handle);
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace
