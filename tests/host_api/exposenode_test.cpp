@@ -1,5 +1,6 @@
 #include "host_api/exposenode.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -508,6 +509,8 @@ TEST_F(ExposeNodeScene, TimedEvaluationAppliesTheAnimationAndUntimedDoesNot)
         {"0.5 s", 0.5, &atHalf},
         {"one tick before", 70559999.0 / 141120000.0, &beforeHalf},
         {"untimed", -1.0, &unanimated},
+        {"not a number: time 0", std::nan(""), &beforeHalf},
+        {"beyond the ticks: the infinite time", 1e300, &unanimated},
     };
     for (const Case& c : kCases) {
         std::vector<double> out = NodeGuarded(16);
