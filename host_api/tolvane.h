@@ -62,6 +62,52 @@ TOLVANE_API void ExposeScene_CopyOutputFileToBuffer(ExposeScene* scene, char* bu
 TOLVANE_API int ExposeScene_GetErrorOutputFileBufferSize(ExposeScene* scene);
 TOLVANE_API void ExposeScene_CopyErrorOutputFileToBuffer(ExposeScene* scene, char* buffer, int size);
 
+/* Node handle. A handle may hold no node (a child index out of range gives one): each call then prints its line
+ * and gives its neutral result. Buffers of doubles, filled from index 0: local transform 9 (translation,
+ * rotation in Euler degrees, scaling), pre/post rotation 6, geometric transform 9, pivots 6 (rotation pivot,
+ * scaling pivot), matrix 16 (row by row, translation at 12, 13, 14), vector 3. A pivot set is 0 (source) or 1
+ * (destination); any other is refused. Untimed evaluation gives the unanimated transform; the timed one takes
+ * seconds and the scene's current animation stack. Curve channels are 0 X, 1 Y, 2 Z; a missing curve is null. */
+typedef struct ExposeMesh ExposeMesh;
+typedef struct ExposeSurfaceMaterial ExposeSurfaceMaterial;
+typedef struct ExposeAnimationLayer ExposeAnimationLayer;
+typedef struct ExposeAnimationCurve ExposeAnimationCurve;
+TOLVANE_API int ExposeNode_GetChildCount(ExposeNode* node);
+TOLVANE_API ExposeNode* ExposeNode_GetChildAtIndex(ExposeNode* node, int index);
+TOLVANE_API int ExposeNode_GetLengthOfName(ExposeNode* node);
+TOLVANE_API bool ExposeNode_CopyNameToBuffer(ExposeNode* node, char* buffer, int size);
+TOLVANE_API void ExposeNode_CopyLocalTransformToBuffer(ExposeNode* node, double* out);
+TOLVANE_API bool ExposeNode_GetIsRotationPropertyActive(ExposeNode* node);
+TOLVANE_API void ExposeNode_CopyPrePostRotationToBuffer(ExposeNode* node, double* out, int pivotSet);
+TOLVANE_API void ExposeNode_CopyGeometricTransformationToBuffer(ExposeNode* node, double* out, int pivotSet);
+TOLVANE_API void ExposeNode_CopyPivotTransformationToBuffer(ExposeNode* node, double* out, int pivotSet);
+/* 0 XYZ to 5 ZYX, 6 spheric XYZ; -1 when refused. */
+TOLVANE_API int ExposeNode_GetRotationOrder(ExposeNode* node, int pivotSet);
+TOLVANE_API ExposeAnimationCurve* ExposeNode_GetLclTranslationCurve(ExposeNode* node, ExposeAnimationLayer* layer,
+                                                                    int channel);
+TOLVANE_API ExposeAnimationCurve* ExposeNode_GetLclRotationCurve(ExposeNode* node, ExposeAnimationLayer* layer,
+                                                                 int channel);
+TOLVANE_API ExposeAnimationCurve* ExposeNode_GetLclScaleCurve(ExposeNode* node, ExposeAnimationLayer* layer,
+                                                              int channel);
+TOLVANE_API unsigned long long ExposeNode_GetUniqueID(ExposeNode* node);
+/* Null, without a line, for a node without mesh. */
+TOLVANE_API ExposeMesh* ExposeNode_GetMesh(ExposeNode* node);
+TOLVANE_API bool ExposeNode_IsSkeletonBone(ExposeNode* node);
+/* 0 Root, 1 Limb, 2 LimbNode, 3 Effector; -1 for no skeleton or a type never set. */
+TOLVANE_API int ExposeNode_GetSkeletonType(ExposeNode* node);
+TOLVANE_API double ExposeNode_GetSkeletonSize(ExposeNode* node);
+TOLVANE_API double ExposeNode_GetSkeletonLength(ExposeNode* node);
+TOLVANE_API void ExposeNode_EvaluateGlobalTransform(ExposeNode* node, double* out);
+TOLVANE_API void ExposeNode_EvaluateLocalTransform(ExposeNode* node, double* out);
+TOLVANE_API void ExposeNode_EvaluateLocalTransformAtTime(ExposeNode* node, double* out, double seconds);
+TOLVANE_API void ExposeNode_GetLocalTranslation(ExposeNode* node, double* out);
+TOLVANE_API void ExposeNode_GetLocalScaling(ExposeNode* node, double* out);
+TOLVANE_API int ExposeNode_GetMaterialCount(ExposeNode* node);
+TOLVANE_API ExposeSurfaceMaterial* ExposeNode_GetMaterialAt(ExposeNode* node, int index);
+TOLVANE_API void ExposeNode_AddMaterial(ExposeNode* node, ExposeSurfaceMaterial* material);
+/* Hard 0, wire frame 1, flat 2, light 3, texture 4, full 5. */
+TOLVANE_API void SetShadingMode(ExposeNode* node, int mode);
+
 #ifdef __cplusplus
 }
 #endif
