@@ -63,6 +63,8 @@ public:
     // Ids unique within the file: 0 for the written scene's root node, else 1, 2, ... in order of first use,
     // so identical scenes give identical files.
     long long GetObjectId(const ZozObject* object) const;
+    // Every write counts its ids afresh.
+    void ResetObjectIds();
     // One progress step with the name unless quiet, then the progress's cancel request into the latch.
     void ProgressStep(const char* name);
     // The four comment lines ahead of a top-level section of a text file.
