@@ -27,6 +27,7 @@
 #include "zudavi/objects/zozblob.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -152,7 +153,9 @@ protected:
             EXPECT_EQ(unsigned(other.GetFlags()) & kZoz7FileFlags, unsigned(property.GetFlags()) & kZoz7FileFlags)
                 << context << " " << name.Buffer();
             // References hold objects of their own file; connections carry them.
-            if (property.GetPropertyDataType().GetType() != eZozReference)
+            // Compounds and events hold no value.
+            const EZozType type = property.GetPropertyDataType().GetType();
+            if (type != eZozReference && type != eZozUndefined)
                 EXPECT_TRUE(property.CompareValue(other)) << context << " " << name.Buffer();
         }
     }
@@ -241,5 +244,196 @@ TEST_F(ZozWriterZoz7RoundTripTest, NodesOfEveryAttributeKindInEveryVersionAndFor
                       SourceNames(*Zoz7Named(*mScene, ZozNode::ClassId, "Top")))
                 << context;
         }
+    }
+}
+
+// ---- Properties
+
+TEST_F(ZozWriterZoz7RoundTripTest, PropertiesOfEveryStorageTypeComeBack)
+{
+    ZozNode* node = Node("Props");
+    const auto A = ZozPropertyFlags::eAnimatable;
+    const auto U = ZozPropertyFlags::eUserDefined;
+    auto make = [node](const ZozDataType& type, const char* name, ZozPropertyFlags::EFlags flags) {
+        ZozProperty property = ZozProperty::Create(node, type, name);
+        property.ModifyFlag(flags, true);
+        return property;
+    };
+    make(ZozCharDT, "Char", A | U).Set<signed char>(-5);
+    make(ZozUCharDT, "UChar", A | U).Set<unsigned char>(200);
+    make(ZozShortDT, "Short", A | U).Set<short>(-3000);
+    make(ZozUShortDT, "UShort", A | U).Set<unsigned short>(60000);
+    make(ZozUIntDT, "UInt", A | U).Set<unsigned int>(4000000000u);
+    make(ZozLongLongDT, "LongLong", U).Set<long long>(-(1LL << 50));
+    make(ZozULongLongDT, "ULongLong", A | U).Set<unsigned long long>(1ULL << 60);
+    make(ZozHalfFloatDT, "Half", U).Set(ZozHalfFloat(0.5f));
+    make(ZozBoolDT, "Bool", ZozPropertyFlags::eHidden).Set(true);
+    make(ZozIntDT, "Int", A | U).Set(-77);
+    make(ZozFloatDT, "Float", U).Set(0.125f);
+    make(ZozDoubleDT, "Double", A | ZozPropertyFlags::eAnimated | U).Set(2.5);
+    make(ZozDouble2DT, "Double2", U).Set(ZozDouble2(1, -2));
+    make(ZozColor3DT, "Colour", A).Set(ZozDouble3(0.25, 0.5, 0.75));
+    make(ZozDouble4DT, "Double4", U).Set(ZozDouble4(1, 2, 3, 4));
+    ZozVectorTemplate4<ZozDouble4> matrix;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            matrix[r][c] = r * 4 + c + 0.5;
+    make(ZozDouble4x4DT, "Matrix", U).Set(matrix);
+    ZozProperty quality = make(ZozEnumDT, "Quality", A | U);
+    quality.AddEnumValue("Low");
+    quality.AddEnumValue("Middle");
+    quality.AddEnumValue("High");
+    quality.Set(2);
+    make(ZozStringDT, "Text", U).Set(ZozString("two\nlines, \"quoted\""));
+    make(ZozTimeDT, "When", U).Set(Zoz7Seconds(2.5));
+    std::string bytes(70000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    make(ZozBlobDT, "Data", U).Set(ZozBlob(bytes.data(), int(bytes.size())));
+    make(ZozBlobDT, "Empty", U);
+    make(ZozDistanceDT, "Far", U).Set(ZozDistance(2.5f, "cm"));
+    make(ZozDateTimeDT, "Date", U).Set(ZozDateTime(4, 3, 2021, 5, 6, 7, 8));
+    ZozProperty locked = make(ZozDoubleDT, "Locked", A | U);
+    locked.SetLimits(-1.0, 10.0);
+    locked.Set(3.0);
+    locked.ModifyFlag(ZozPropertyFlags::EFlags(0x280 | 0x5000), true);
+    // A compound and a child below it.
+    ZozProperty group = make(ZozCompoundDT, "Group", U);
+    ZozProperty::Create(group, ZozIntDT, "Inner").Set(12);
+
+    for (ZozWriterZoz7::EExportMode mode : {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
+        const std::string context = "mode " + std::to_string(int(mode));
+        const std::string written = Write(mScene, mode);
+        if (mode == ZozWriterZoz7::eBINARY) {
+            const std::string values = RecordOutline(written, ZozIO::eBinary64, true);
+            for (const char* line :
+                 {"P \"Char\" \"Byte\" \"\" \"AU\" -5 -5 -5\n", "P \"Int\" \"Integer\" \"\" \"AU\" -77 -77 -77\n",
+                  "P \"Locked\" \"Number\" \"\" \"AUL5Ma\" 3 -1 10\n",
+                  "P \"Quality\" \"Enum\" \"\" \"AU\" 2 \"Low~Middle~High\"\n",
+                  "P \"Float\" \"float\" \"\" \"U\" 0.125\n"})
+                EXPECT_NE(values.find(line), std::string::npos) << line;
+        }
+        ZozScene* read = Read(written);
+        ASSERT_NE(read, nullptr) << context;
+        ZozObject* props = Zoz7Named(*read, ZozNode::ClassId, "Props");
+        ASSERT_NE(props, nullptr) << context;
+        ExpectSameProperties(*node, *props, context);
+        auto find = [props](const char* name) {
+            return ZozProperty(props->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+        };
+        // The animatable user-defined numbers carry their limits; one without limits has its value as both.
+        EXPECT_EQ(find("Locked").GetMinLimit(), -1.0) << context;
+        EXPECT_EQ(find("Locked").GetMaxLimit(), 10.0) << context;
+        if (mode == ZozWriterZoz7::eASCII) {
+            // The binary reader takes integer limits as doubles, which a binary integer value does not give;
+            // the records below show what the binary files hold.
+            EXPECT_EQ(find("Int").GetMinLimit(), -77.0) << context;
+            EXPECT_EQ(find("Int").GetMaxLimit(), -77.0) << context;
+            EXPECT_EQ(find("UChar").GetMaxLimit(), 200.0) << context;
+        }
+        ZozProperty readQuality = find("Quality");
+        ASSERT_EQ(readQuality.GetEnumCount(), 3) << context;
+        EXPECT_STREQ(readQuality.GetEnumValue(1), "Middle") << context;
+        EXPECT_EQ(readQuality.Get<int>(), 2) << context;
+        EXPECT_EQ(find("Data").Get<ZozBlob>().Size(), int(bytes.size())) << context;
+        EXPECT_EQ(std::memcmp(find("Data").Get<ZozBlob>().Access(), bytes.data(), bytes.size()), 0) << context;
+        EXPECT_EQ(find("Group|Inner").Get<int>(), 12) << context;
+    }
+}
+
+// A value still at its class default is left to the template, and the reader gets it from there.
+TEST_F(ZozWriterZoz7RoundTripTest, TemplatesCarryTheDefaultsBack)
+{
+    ZozNode* plain = Node("Plain");
+    ZozNode* changed = Node("Changed");
+    changed->Show.Set(false);
+    changed->LclScaling.Set(ZozDouble3(2, 2, 2));
+    const std::string text = Write(mScene, ZozWriterZoz7::eASCII);
+    const std::string objects = text.substr(text.find("\nObjects:"));
+    EXPECT_NE(text.find("PropertyTemplate: \"ZozNode\" {"), std::string::npos);
+    EXPECT_EQ(objects.find("P: \"Show\", \"bool\", \"\", \"\",1"), std::string::npos);
+    EXPECT_NE(objects.find("P: \"Show\", \"bool\", \"\", \"\",0"), std::string::npos);
+    for (ZozWriterZoz7::EExportMode mode : {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII}) {
+        ZozScene* read = Read(mode == ZozWriterZoz7::eASCII ? text : Write(mScene, mode));
+        ASSERT_NE(read, nullptr);
+        auto* readPlain = static_cast<ZozNode*>(Zoz7Named(*read, ZozNode::ClassId, "Plain"));
+        auto* readChanged = static_cast<ZozNode*>(Zoz7Named(*read, ZozNode::ClassId, "Changed"));
+        ASSERT_NE(readPlain, nullptr);
+        ASSERT_NE(readChanged, nullptr);
+        ExpectSameProperties(*plain, *readPlain, "Plain");
+        ExpectSameProperties(*changed, *readChanged, "Changed");
+        EXPECT_TRUE(readPlain->Show.Get());
+        EXPECT_FALSE(readChanged->Show.Get());
+    }
+}
+
+// ---- Documents
+
+TEST_F(ZozWriterZoz7RoundTripTest, NestedLibraryWithSceneInfoAndThumbnail)
+{
+    ZozDocumentInfo* topInfo = ZozDocumentInfo::Create(mManager, "TopInfo");
+    topInfo->mTitle = "The scene";
+    topInfo->mAuthor = "Someone";
+    mScene->SetDocumentInfo(topInfo);
+    Node("InScene");
+
+    ZozDocument* library = ZozDocument::Create(mScene, "Library");
+    ASSERT_NE(library, nullptr);
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "LibraryInfo");
+    info->mTitle = "Library title";
+    info->mSubject = "Subject";
+    info->mKeywords = "one two";
+    info->mRevision = "7";
+    info->mComment = "A comment";
+    ZozThumbnail* thumbnail = ZozThumbnail::Create(mManager, "Thumb");
+    thumbnail->SetDataFormat(ZozThumbnail::eRGB_24);
+    thumbnail->SetSize(ZozThumbnail::e64x64);
+    ASSERT_EQ(thumbnail->GetSizeInBytes(), 12288u);
+    for (unsigned long i = 0; i < thumbnail->GetSizeInBytes(); ++i)
+        thumbnail->GetThumbnailImage()[i] = static_cast<unsigned char>(i * 13);
+    info->SetSceneThumbnail(thumbnail);
+    library->SetDocumentInfo(info);
+    ZozNode* held = ZozNode::Create(library, "Held");
+    ZozProperty::Create(held, ZozIntDT, "Number").Set(5);
+
+    for (ZozWriterZoz7::EExportMode mode : {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
+        const std::string context = "mode " + std::to_string(int(mode));
+        const std::string bytes = Write(mScene, mode);
+        if (mode == ZozWriterZoz7::eBINARY) {
+            const std::string outline = RecordOutline(bytes, ZozIO::eBinary64, true);
+            EXPECT_NE(outline.find("  Document 2 \"Library\" \"Document\"\n"), std::string::npos) << outline;
+            EXPECT_NE(outline.find("    SceneInfo \"SceneInfo::GlobalInfo\" \"UserData\"\n"), std::string::npos);
+            // The walker lists records by name.
+            EXPECT_NE(outline.find("        ImageData [12288]\n        ImageEncoding 0\n"), std::string::npos);
+            EXPECT_NE(outline.find("\"Model::Held\" \"Null\" \"Doc\" 2\n"), std::string::npos);
+        }
+        ZozScene* read = Read(bytes);
+        ASSERT_NE(read, nullptr) << context;
+        ASSERT_NE(read->GetDocumentInfo(), nullptr) << context;
+        EXPECT_STREQ(read->GetDocumentInfo()->mTitle.Buffer(), "The scene") << context;
+        EXPECT_STREQ(read->GetDocumentInfo()->mAuthor.Buffer(), "Someone") << context;
+        EXPECT_NE(Zoz7Named(*read, ZozNode::ClassId, "InScene"), nullptr) << context;
+
+        auto* readLibrary = static_cast<ZozDocument*>(Zoz7Named(*read, ZozDocument::ClassId, "Library"));
+        ASSERT_NE(readLibrary, nullptr) << context;
+        EXPECT_TRUE(readLibrary->GetClassId() == ZozDocument::ClassId) << context;
+        ZozDocumentInfo* readInfo = readLibrary->GetDocumentInfo();
+        ASSERT_NE(readInfo, nullptr) << context;
+        EXPECT_STREQ(readInfo->mTitle.Buffer(), "Library title") << context;
+        EXPECT_STREQ(readInfo->mSubject.Buffer(), "Subject") << context;
+        EXPECT_STREQ(readInfo->mKeywords.Buffer(), "one two") << context;
+        EXPECT_STREQ(readInfo->mRevision.Buffer(), "7") << context;
+        EXPECT_STREQ(readInfo->mComment.Buffer(), "A comment") << context;
+        ZozThumbnail* readThumbnail = readInfo->GetSceneThumbnail();
+        ASSERT_NE(readThumbnail, nullptr) << context;
+        EXPECT_EQ(readThumbnail->GetSize(), ZozThumbnail::e64x64) << context;
+        EXPECT_EQ(readThumbnail->GetDataFormat(), ZozThumbnail::eRGB_24) << context;
+        EXPECT_EQ(std::memcmp(readThumbnail->GetThumbnailImage(), thumbnail->GetThumbnailImage(),
+                              thumbnail->GetSizeInBytes()),
+                  0)
+            << context;
+        auto* readHeld = static_cast<ZozNode*>(Zoz7Named(*readLibrary, ZozNode::ClassId, "Held"));
+        ASSERT_NE(readHeld, nullptr) << context;
+        ExpectSameProperties(*held, *readHeld, context);
     }
 }
