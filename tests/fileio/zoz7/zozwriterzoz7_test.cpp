@@ -551,3 +551,40 @@ TEST_F(ZozWriterZoz7Test, TextAndBinaryFilesHoldTheSameRecords)
     EXPECT_EQ(old, binary);
     EXPECT_EQ(enciphered, binary);
 }
+
+TEST_F(ZozWriterZoz7Test, TheLongestFlagTextIsWrittenWhole)
+{
+    ZozNode* node = Node("Flags");
+    ZozProperty all = ZozProperty::Create(node, ZozDoubleDT, "All");
+    all.ModifyFlag(ZozPropertyFlags::EFlags(ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eAnimated |
+                                            ZozPropertyFlags::eUserDefined | ZozPropertyFlags::eHidden | 0x280 |
+                                            0x2800),
+                   true);
+    all.SetLimits(0.0, 1.0);
+    all.Set(0.5);
+    EXPECT_TRUE(Contains(Text(mScene), "P: \"All\", \"Number\", \"\", \"A+UHL5M5\",0.5,0,1\n"));
+}
+
+// Every write counts ids from 1 again, also on a writer that writes twice into streams it is lent.
+TEST_F(ZozWriterZoz7Test, EveryWriteCountsItsIdsAfresh)
+{
+    Node("A");
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    MemoryStream own;
+    ASSERT_TRUE(writer.FileCreate(&own, nullptr));
+    std::string written[2];
+    for (std::string& bytes : written) {
+        MemoryStream stream;
+        ZozIO io(ZozIO::eBinary64, mExporter->GetStatus());
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, &writer, 7700, true, false));
+        io.SetCreationTime(ZozString(zudavi_test::kFixtureCreationTime));
+        EXPECT_TRUE(writer.Write(mScene, &io)) << mExporter->GetStatus().GetErrorString();
+        io.ProjectCloseSection();
+        io.ProjectClose();
+        bytes = stream.mBytes;
+    }
+    writer.FileClose();
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_TRUE(Contains(RecordOutline(written[1], ZozIO::eBinary64, true), "\n  Model 2 \"Model::A\" \"Null\"\n"));
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,6 +71,50 @@ ZozObject* Zoz7Named(ZozDocument& document, const ZozClassId& classId, const cha
             return object;
     }
     return nullptr;
+}
+
+// The ids that "C" records of a binary file name and that no "Document", "RootNode" or object record declares.
+std::vector<long long> Zoz7UndeclaredConnectionIds(const std::string& bytes)
+{
+    const std::string values = RecordOutline(bytes, ZozIO::eBinary64, true);
+    std::vector<long long> declared{0};
+    std::vector<long long> named;
+    size_t at = 0;
+    while (at < values.size()) {
+        size_t end = values.find('\n', at);
+        if (end == std::string::npos)
+            end = values.size();
+        const std::string line = values.substr(at, end - at);
+        at = end + 1;
+        char word[64] = {};
+        long long first = 0, second = 0, third = 0;
+        if (std::sscanf(line.c_str(), "  C \"%2[A-Z]\" %lld", word, &first) == 2) {
+            const std::string tag = word;
+            if (tag == "OO" || tag == "OD" || tag == "OP") {
+                std::sscanf(line.c_str(), "  C \"%*2[A-Z]\" %lld %lld", &first, &second);
+                named.insert(named.end(), {first, second});
+            } else if (tag == "EP") {
+                named.push_back(first);
+            } else if (tag == "PO") {
+                std::sscanf(line.c_str(), "  C \"PO\" %lld \"%*[^\"]\" %lld", &first, &third);
+                named.insert(named.end(), {first, third});
+            } else if (tag == "PP") {
+                std::sscanf(line.c_str(), "  C \"PP\" %lld \"%*[^\"]\" %lld", &first, &third);
+                named.insert(named.end(), {first, third});
+            }
+        } else if (int used = 0; line.rfind("   ", 0) != 0 &&
+                                 std::sscanf(line.c_str(), "  %63s %lld \"%*[^\"]\" \"%n", word, &first, &used) == 2 &&
+                                 used > 0) {
+            declared.push_back(first);
+        } else if (std::sscanf(line.c_str(), "    RootNode %lld", &first) == 1) {
+            declared.push_back(first);
+        }
+    }
+    std::vector<long long> undeclared;
+    for (long long id : named)
+        if (std::find(declared.begin(), declared.end(), id) == declared.end())
+            undeclared.push_back(id);
+    return undeclared;
 }
 
 class ZozWriterZoz7RoundTripTest : public ::testing::Test
@@ -213,6 +259,8 @@ TEST_F(ZozWriterZoz7RoundTripTest, NodesOfEveryAttributeKindInEveryVersionAndFor
              {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
             const std::string context = std::string(version) + " mode " + std::to_string(int(mode));
             const std::string bytes = Write(mScene, mode, version);
+            if (mode == ZozWriterZoz7::eBINARY && std::string(version) >= "ZOZ201600")
+                EXPECT_EQ(Zoz7UndeclaredConnectionIds(bytes), std::vector<long long>{}) << context;
             ZozScene* read = Read(bytes);
             ASSERT_NE(read, nullptr) << context;
             for (const char* name : kNames) {
@@ -435,5 +483,207 @@ TEST_F(ZozWriterZoz7RoundTripTest, NestedLibraryWithSceneInfoAndThumbnail)
         auto* readHeld = static_cast<ZozNode*>(Zoz7Named(*readLibrary, ZozNode::ClassId, "Held"));
         ASSERT_NE(readHeld, nullptr) << context;
         ExpectSameProperties(*held, *readHeld, context);
+    }
+}
+
+// ---- Animation and takes
+
+namespace {
+
+// Keys of the X channel of the node's translation in the layer, at the given seconds with the given values.
+ZozAnimCurve* Zoz7KeyTranslation(ZozNode& node, ZozAnimLayer& layer,
+                                 std::initializer_list<std::pair<double, float>> keys)
+{
+    ZozAnimCurve* curve = node.LclTranslation.GetCurve(&layer, "Lcl Translation", "X", true);
+    if (!curve)
+        return nullptr;
+    curve->KeyModifyBegin();
+    for (const auto& [seconds, value] : keys) {
+        const int index = curve->KeyAdd(Zoz7Seconds(seconds));
+        curve->KeySet(index, Zoz7Seconds(seconds), value);
+    }
+    curve->KeyModifyEnd();
+    return curve;
+}
+
+// The lines of the outline's record that begins with the line given, down to the next record at its depth.
+std::string Zoz7OutlineBlock(const std::string& outline, const std::string& line)
+{
+    const size_t start = outline.find(line);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t depth = line.find_first_not_of(' ');
+    size_t end = start + line.size();
+    while (end < outline.size()) {
+        const size_t indent = outline.find_first_not_of(' ', end) - end;
+        if (indent <= depth)
+            break;
+        end = outline.find('\n', end);
+        end = end == std::string::npos ? outline.size() : end + 1;
+    }
+    return outline.substr(start, end - start);
+}
+
+} // namespace
+
+TEST_F(ZozWriterZoz7RoundTripTest, TwoAnimatedStacksAndADefaultOne)
+{
+    ZozNode* mover = Node("Mover");
+    ZozAnimStack* walk = ZozAnimStack::Create(mScene, "Walk");
+    ZozAnimLayer* walkLayer = ZozAnimLayer::Create(walk, "WalkBase");
+    ASSERT_NE(Zoz7KeyTranslation(*mover, *walkLayer, {{0.0, 0.0f}, {1.0, 10.0f}}), nullptr);
+    // A curve without keys is left out; its curve node stays.
+    ZozAnimCurve* empty = mover->LclRotation.GetCurve(walkLayer, "Lcl Rotation", "X", true);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->KeyGetCount(), 0);
+    ZozAnimStack* run = ZozAnimStack::Create(mScene, "Run\tFast now");
+    run->Description.Set(ZozString("Runs"));
+    ZozAnimLayer* runLayer = ZozAnimLayer::Create(run, "RunBase");
+    ASSERT_NE(Zoz7KeyTranslation(*mover, *runLayer, {{2.0, 5.0f}, {2.5, 6.0f}, {3.0, 7.0f}}), nullptr);
+    ZozAnimStack* standard = ZozAnimStack::Create(mScene, "Default");
+    ZozAnimLayer::Create(standard, "DefaultBase");
+    mScene->ActiveAnimStackName.Set(ZozString("Walk"));
+
+    const std::string text = Write(mScene, ZozWriterZoz7::eASCII);
+    const std::string takes = text.substr(text.find("\nTakes:"));
+    EXPECT_NE(takes.find("\tCurrent: \"Walk\"\n"), std::string::npos) << takes;
+    EXPECT_NE(takes.find("\tTake: \"Walk\" {\n\t\tFileName: \"Walk.tak\"\n"), std::string::npos) << takes;
+    EXPECT_NE(takes.find("\tTake: \"Run\tFast now\" {\n\t\tFileName: \"Run_Fast_now.tak\"\n"), std::string::npos)
+        << takes;
+    EXPECT_NE(takes.find("\t\tComments: \"Runs\"\n"), std::string::npos);
+    EXPECT_EQ(takes.find("Default"), std::string::npos);
+    // All three stacks are objects; only the keyed curves have records.
+    EXPECT_NE(text.find("AnimationStack: "), std::string::npos);
+    EXPECT_NE(text.find("\"AnimStack::Default\""), std::string::npos);
+    const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+    const std::string outline = RecordOutline(binary, ZozIO::eBinary64);
+    // The keyless curve has no record, and no connection names it.
+    EXPECT_EQ(Zoz7UndeclaredConnectionIds(binary), std::vector<long long>{});
+    EXPECT_NE(RecordOutline(binary, ZozIO::eBinary64, true).find("  C \"OP\" "), std::string::npos);
+    size_t curves = 0;
+    for (size_t at = outline.find("\n  AnimationCurve "); at != std::string::npos;
+         at = outline.find("\n  AnimationCurve ", at + 1))
+        ++curves;
+    EXPECT_EQ(curves, 2u);
+
+    for (ZozWriterZoz7::EExportMode mode : {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
+        const std::string context = "mode " + std::to_string(int(mode));
+        ZozScene* read = Read(mode == ZozWriterZoz7::eASCII ? text : Write(mScene, mode));
+        ASSERT_NE(read, nullptr) << context;
+        auto* readWalk = static_cast<ZozAnimStack*>(Zoz7Named(*read, ZozAnimStack::ClassId, "Walk"));
+        auto* readRun = static_cast<ZozAnimStack*>(Zoz7Named(*read, ZozAnimStack::ClassId, "Run\tFast now"));
+        ASSERT_NE(readWalk, nullptr) << context;
+        ASSERT_NE(readRun, nullptr) << context;
+        EXPECT_NE(Zoz7Named(*read, ZozAnimStack::ClassId, "Default"), nullptr) << context;
+        // The takes' spans: the first stack its own keys, the second the union with what came before.
+        EXPECT_EQ(readWalk->LocalStart.Get(), Zoz7Seconds(0.0)) << context;
+        EXPECT_EQ(readWalk->LocalStop.Get(), Zoz7Seconds(1.0)) << context;
+        EXPECT_EQ(readRun->LocalStart.Get(), Zoz7Seconds(0.0)) << context;
+        EXPECT_EQ(readRun->LocalStop.Get(), Zoz7Seconds(3.0)) << context;
+        EXPECT_EQ(readRun->ReferenceStop.Get(), Zoz7Seconds(3.0)) << context;
+        EXPECT_STREQ(readRun->Description.Get().Buffer(), "Runs") << context;
+
+        auto* readMover = static_cast<ZozNode*>(Zoz7Named(*read, ZozNode::ClassId, "Mover"));
+        ASSERT_NE(readMover, nullptr) << context;
+        auto* readRunLayer = readRun->GetMember<ZozAnimLayer>(0);
+        ASSERT_NE(readRunLayer, nullptr) << context;
+        ZozAnimCurveNode* curveNode = readMover->LclTranslation.GetCurveNode(readRunLayer);
+        ASSERT_NE(curveNode, nullptr) << context;
+        ZozAnimCurve* curve = curveNode->GetCurve(0u);
+        ASSERT_NE(curve, nullptr) << context;
+        ASSERT_EQ(curve->KeyGetCount(), 3) << context;
+        EXPECT_EQ(curve->KeyGetTime(1), Zoz7Seconds(2.5)) << context;
+        EXPECT_EQ(curve->KeyGetValue(2), 7.0f) << context;
+        // The rotation's curve node came back without a curve.
+        ZozAnimCurveNode* rotation = readMover->LclRotation.GetCurveNode(readWalk->GetMember<ZozAnimLayer>(0));
+        ASSERT_NE(rotation, nullptr) << context;
+        EXPECT_EQ(rotation->GetCurve(0u), nullptr) << context;
+    }
+}
+
+TEST_F(ZozWriterZoz7RoundTripTest, OldestVersionStoresLegacyKeysWithoutProgressiveClamp)
+{
+    ZozNode* mover = Node("Mover");
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take");
+    ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+    ZozAnimCurve* curve = Zoz7KeyTranslation(*mover, *layer, {{0.0, 0.0f}, {1.0, 4.0f}, {2.0, 1.0f}, {3.0, 9.0f}});
+    ASSERT_NE(curve, nullptr);
+    const auto clamp =
+        ZozAnimCurveDef::ETangentMode(ZozAnimCurveDef::eTangentAuto | ZozAnimCurveDef::eTangentGenericClampProgressive);
+    curve->KeySetTangentMode(1, clamp);
+    curve->KeySetTangentMode(2, clamp);
+    ASSERT_EQ(unsigned(curve->KeyGetTangentMode(1, true)) & 0x6000u, 0x6000u);
+    const float left = curve->EvaluateLeftDerivative(Zoz7Seconds(1.0));
+    const float right = curve->EvaluateRightDerivative(Zoz7Seconds(2.0));
+
+    const std::string legacy = Write(mScene, ZozWriterZoz7::eBINARY, "ZOZ201100");
+    EXPECT_NE(RecordOutline(legacy, ZozIO::eBinary32, true).find("KeyVer 4007\n"), std::string::npos);
+    EXPECT_NE(
+        RecordOutline(Write(mScene, ZozWriterZoz7::eBINARY, "ZOZ201200"), ZozIO::eBinary32, true).find("KeyVer 4009\n"),
+        std::string::npos);
+    // The scene's curve keeps its keys as they were.
+    EXPECT_EQ(unsigned(curve->KeyGetTangentMode(1, true)) & 0x6000u, 0x6000u);
+    EXPECT_EQ(unsigned(curve->KeyGetTangentMode(2, true)) & 0x6000u, 0x6000u);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozAnimCurve>(), 1);
+
+    for (const std::string& bytes : {legacy, Write(mScene, ZozWriterZoz7::eASCII, "ZOZ201100")}) {
+        ZozScene* read = Read(bytes);
+        ASSERT_NE(read, nullptr);
+        auto* readMover = static_cast<ZozNode*>(Zoz7Named(*read, ZozNode::ClassId, "Mover"));
+        auto* readStack = static_cast<ZozAnimStack*>(Zoz7Named(*read, ZozAnimStack::ClassId, "Take"));
+        ASSERT_NE(readMover, nullptr);
+        ASSERT_NE(readStack, nullptr);
+        ZozAnimCurveNode* curveNode = readMover->LclTranslation.GetCurveNode(readStack->GetMember<ZozAnimLayer>(0));
+        ASSERT_NE(curveNode, nullptr);
+        ZozAnimCurve* readCurve = curveNode->GetCurve(0u);
+        ASSERT_NE(readCurve, nullptr);
+        ASSERT_EQ(readCurve->KeyGetCount(), 4);
+        for (int key : {1, 2}) {
+            const unsigned mode = unsigned(readCurve->KeyGetTangentMode(key, true));
+            EXPECT_NE(mode & ZozAnimCurveDef::eTangentUser, 0u) << key;
+            EXPECT_NE(mode & 0x6000u, 0x6000u) << key;
+        }
+        EXPECT_NEAR(readCurve->KeyGetLeftDerivative(1), left, 1e-4f);
+        EXPECT_NEAR(readCurve->KeyGetRightDerivative(2), right, 1e-4f);
+        // Keys the scene did not clamp progressively are as they were.
+        EXPECT_EQ(readCurve->KeyGetValue(3), 9.0f);
+    }
+}
+
+TEST_F(ZozWriterZoz7RoundTripTest, StacksCarryTheSceneThumbnailUpTo2014)
+{
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "Info");
+    ZozThumbnail* thumbnail = ZozThumbnail::Create(mManager, "Thumb");
+    thumbnail->SetDataFormat(ZozThumbnail::eRGBA_32);
+    thumbnail->SetSize(ZozThumbnail::e64x64);
+    info->SetSceneThumbnail(thumbnail);
+    mScene->SetDocumentInfo(info);
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take");
+    stack->Description.Set(ZozString("A take"));
+    ZozAnimLayer::Create(stack, "Base");
+    struct Case
+    {
+        const char* mVersion;
+        ZozIO::BinaryType mWidth;
+        bool mInStack;
+    };
+    for (const Case& c : {Case{"ZOZ201100", ZozIO::eBinary32, true}, Case{"ZOZ201400", ZozIO::eBinary32, true},
+                          Case{"ZOZ201600", ZozIO::eBinary64, false}, Case{"ZOZ202000", ZozIO::eBinary64, false}}) {
+        const std::string bytes = Write(mScene, ZozWriterZoz7::eBINARY, c.mVersion);
+        const std::string outline = RecordOutline(bytes, c.mWidth);
+        const size_t at = outline.find("\n  AnimationStack ");
+        ASSERT_NE(at, std::string::npos) << c.mVersion;
+        const std::string block = Zoz7OutlineBlock(outline, outline.substr(at + 1, outline.find('\n', at + 1) - at));
+        EXPECT_EQ(block.find("    Thumbnail 0\n") != std::string::npos, c.mInStack) << c.mVersion << "\n" << block;
+        // Two property blocks then: the stack's and the thumbnail's.
+        const size_t first = block.find("\n    Properties70 0\n");
+        EXPECT_EQ(first != std::string::npos && block.find("\n    Properties70 0\n", first + 1) != std::string::npos,
+                  c.mInStack)
+            << c.mVersion;
+        // Every take repeats the thumbnail whatever the version.
+        EXPECT_NE(Zoz7OutlineBlock(outline, "  Take 1\n").find("    Thumbnail 0\n"), std::string::npos) << c.mVersion;
+        ZozScene* read = Read(bytes);
+        ASSERT_NE(read, nullptr) << c.mVersion;
+        EXPECT_NE(Zoz7Named(*read, ZozAnimStack::ClassId, "Take"), nullptr) << c.mVersion;
     }
 }

@@ -125,6 +125,22 @@ void ZozWriterZoz7_Impl::ResetObjectIds()
 {
     mObjectIds.Clear();
     mNextObjectId = 1;
+    mRecorded.Clear();
+}
+
+bool ZozWriterZoz7_Impl::HasRecord(const ZozObject* object) const
+{
+    if (!object)
+        return false;
+    if (mTargetScene && object == mTargetScene->GetRootNode())
+        return true;
+    return mRecorded.Find(object) != nullptr;
+}
+
+void ZozWriterZoz7_Impl::MarkRecorded(const ZozObject* object) const
+{
+    if (object)
+        mRecorded.Insert(object);
 }
 
 void ZozWriterZoz7_Impl::ProgressStep(const char* name)
