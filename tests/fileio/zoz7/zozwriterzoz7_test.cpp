@@ -27,6 +27,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -773,4 +774,58 @@ TEST_F(ZozWriterZoz7Test, PlugsThenCharactersLeadTheConnections)
     comments = order();
     ASSERT_FALSE(comments.empty());
     EXPECT_NE(comments[0], "Model::First, ControlSetPlug::Plug");
+}
+
+// A take without curve nodes spans the timeline's default, (0, 1 s) when that runs backwards; time
+// properties of the stack's own replace the interval.
+TEST_F(ZozWriterZoz7Test, TakeSpansWithoutCurves)
+{
+    // Files count time in their own ticks.
+    const long long second = 46186158000LL;
+    auto at = [](double seconds) {
+        ZozTime time;
+        time.SetSecondDouble(seconds);
+        return time;
+    };
+    ZozAnimStack* still = ZozAnimStack::Create(mScene, "Still");
+    ZozAnimLayer::Create(still, "Base");
+    ZozAnimStack* timed = ZozAnimStack::Create(mScene, "Timed");
+    ZozTimeSpan own(at(3), at(4));
+    timed->SetLocalTimeSpan(own);
+    mScene->GetGlobalSettings()->SetTimelineDefaultTimeSpan(ZozTimeSpan(at(2), at(5)));
+    std::string text = Text(mScene);
+    const std::string timeline = std::to_string(2 * second) + "," + std::to_string(5 * second);
+    EXPECT_TRUE(Contains(text, "Take: \"Still\" {\n\t\tFileName: \"Still.tak\"\n\t\tLocalTime: " + timeline +
+                                   "\n\t\tReferenceTime: " + timeline + "\n"))
+        << text.substr(text.find("\nTakes:"));
+    EXPECT_TRUE(Contains(text, "\t\tLocalTime: " + std::to_string(3 * second) + "," + std::to_string(4 * second) +
+                                   "\n\t\tReferenceTime: " + timeline + "\n"));
+
+    mScene->GetGlobalSettings()->SetTimelineDefaultTimeSpan(ZozTimeSpan(at(5), at(2)));
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "Take: \"Still\" {\n\t\tFileName: \"Still.tak\"\n\t\tLocalTime: 0," +
+                                   std::to_string(second) + "\n"))
+        << text.substr(text.find("\nTakes:"));
+}
+
+TEST_F(ZozWriterZoz7Test, PasswordOnlyWhenEnabledAndGiven)
+{
+    struct Case
+    {
+        bool mEnable;
+        const char* mPassword;
+        bool mProtected;
+    };
+    for (const Case& c : {Case{true, "secret", true}, Case{false, "secret", false}, Case{true, "", false}}) {
+        Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Password_Enable", c.mEnable);
+        Settings().SetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString(c.mPassword));
+        std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+        EXPECT_TRUE(mResult) << mMessage;
+        zudavi::ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(binary.data(), unsigned(binary.size()), nullptr));
+        EXPECT_EQ(io.IsPasswordProtected(), c.mProtected) << c.mEnable << " " << c.mPassword;
+        io.ProjectClose();
+    }
 }
