@@ -63,6 +63,12 @@ public:
     // Ids unique within the file: 0 for the written scene's root node, else 1, 2, ... in order of first use,
     // so identical scenes give identical files.
     long long GetObjectId(const ZozObject* object) const;
+    // Every write counts its ids afresh.
+    void ResetObjectIds();
+    // Whether the file holds a record the object's id names: its header, its "Document" record, or the written
+    // scene's root node. A connection to anything else would name an id that no record declares.
+    bool HasRecord(const ZozObject* object) const;
+    void MarkRecorded(const ZozObject* object) const;
     // One progress step with the name unless quiet, then the progress's cancel request into the latch.
     void ProgressStep(const char* name);
     // The four comment lines ahead of a top-level section of a text file.
@@ -172,6 +178,7 @@ private:
 
     mutable ZozMap<const ZozObject*, long long> mObjectIds;
     mutable long long mNextObjectId = 1;
+    mutable ZozSet<const ZozObject*> mRecorded;
 };
 
 // Collection in reference-depth order; the filters keep every object, every object but one, or the objects

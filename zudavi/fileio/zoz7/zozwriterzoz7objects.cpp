@@ -110,6 +110,7 @@ bool ZozWriterZoz7_Impl::WriteObjectHeaderAndReferenceIfAny(const ZozObject& obj
     if (!typeName || !subTypeName)
         return false;
     mIO->FieldWriteBegin(typeName);
+    MarkRecorded(&object);
     mIO->FieldWriteLL(GetObjectId(&object));
     mIO->FieldWriteS(object.GetNameWithNameSpacePrefix());
     mIO->FieldWriteS(subTypeName);

@@ -224,7 +224,8 @@ void ZozWriterZoz7_Impl::WriteProperty(ZozProperty& property)
     mIO->FieldWriteS(typeName);
     mIO->FieldWriteS(strcasecmp(ownName, typeName) == 0 ? "" : ownName);
 
-    char letters[8] = {};
+    // "A+UHL5M5" at most, and its terminator.
+    char letters[10] = {};
     int n = 0;
     if (animatable) {
         letters[n++] = 'A';
