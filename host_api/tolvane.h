@@ -77,11 +77,11 @@ TOLVANE_API void CloneAnimator_Destroy(CloneAnimator* animator);
 /* The builder's scene handle, with its capture flag set; not a new object. */
 TOLVANE_API ExposeScene* CloneAnimator_GetExposeScenePtr(CloneAnimator* animator, bool redirectStdHandles);
 /* Skeleton type 0 root, 1 limb, 2 limb node, 3 effector; negative for no skeleton. */
-TOLVANE_API unsigned long long CloneAnimator_SetNode(CloneAnimator* animator, unsigned long long parentId,
-                                                     char* name, char* namePrefix, int hostIndex, int skeletonType);
+TOLVANE_API unsigned long long CloneAnimator_SetNode(CloneAnimator* animator, unsigned long long parentId, char* name,
+                                                     char* namePrefix, int hostIndex, int skeletonType);
 /* Translation 3, rotation quaternion 4, scaling 3. */
-TOLVANE_API void CloneAnimator_SetNodeTransform(CloneAnimator* animator, unsigned long long nodeId,
-                                                double* translation, double* rotation, double* scaling);
+TOLVANE_API void CloneAnimator_SetNodeTransform(CloneAnimator* animator, unsigned long long nodeId, double* translation,
+                                                double* rotation, double* scaling);
 /* Rotation order 0 XYZ to 5 ZYX, negative for rotation off; also resets the node's children. */
 TOLVANE_API void CloneAnimator_SetNodeDOF(CloneAnimator* animator, unsigned long long nodeId, int rotationOrder,
                                           double* preRotation);
@@ -91,9 +91,8 @@ TOLVANE_API void CloneAnimator_AddKey(CloneAnimator* animator, unsigned long lon
                                       double* translation, double* rotation, double* scaling, int interpolation,
                                       bool keyTranslation, bool keyRotation, bool keyScaling, bool reduce);
 /* Overwrites key keyIndex; a curve without that key is left alone. */
-TOLVANE_API void CloneAnimator_SetKey(CloneAnimator* animator, unsigned long long nodeId, int keyIndex,
-                                      double timeMs, double* translation, double* rotation, double* scaling,
-                                      int interpolation);
+TOLVANE_API void CloneAnimator_SetKey(CloneAnimator* animator, unsigned long long nodeId, int keyIndex, double timeMs,
+                                      double* translation, double* rotation, double* scaling, int interpolation);
 TOLVANE_API void CloneAnimator_AddKeyEnd(CloneAnimator* animator, unsigned long long nodeId);
 /* The Euler angles (degrees, XYZ) nearest the reference that give the rotation's orientation. */
 TOLVANE_API void Utility_ContinuesRotation(float* result, float* rotation, float* reference);
