@@ -58,7 +58,7 @@ ZozAnimCurve* CloneAnimator::ChannelCurve(ZozProperty& property, int channel)
 {
     if (!_animLayer)
         return nullptr;
-    return property.GetCurve(_animLayer, property.GetName().Buffer(), CHANNEL_NAMES[channel], true);
+    return property.GetCurve(_animLayer, property.GetNameAsCStr(), CHANNEL_NAMES[channel], true);
 }
 
 void CloneAnimator::AddKeyBegin(unsigned long long nodeId, int translationCount, int rotationCount, int scalingCount)
