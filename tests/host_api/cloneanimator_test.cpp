@@ -1,6 +1,7 @@
 #include "host_api/cloneanimator.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ TEST_F(CloneAnimatorTest, NewBuilderSetsUpItsScene)
         testing::internal::CaptureStdout();
         CloneAnimator_Destroy(builder);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZUD Avi objects successfully destroyed!\n");
+        // The process-wide mode outlives the builder.
+        EXPECT_EQ(ZozTime::GetGlobalTimeMode(), c.mMode == ZozTime::eDefaultMode ? ZozTime::eRate50 : c.mMode);
     }
 }
 
@@ -564,6 +567,72 @@ TEST_F(CloneAnimatorBorrowedTest, InvalidLoadedHandleGivesAnInertBuilder)
     EXPECT_FALSE(CloneAnimator_Export(builder, -1, name.data(), nullptr, false, false, false, 0, false));
     CloneAnimator_Destroy(builder);
     DestroyHandle(handle);
+}
+
+} // namespace
+
+namespace {
+
+using namespace zudavi;
+
+// The filter pass that no C function reaches: rotation curves only, the node before its children.
+TEST_F(CloneAnimatorTest, CurveFiltersUnrollAndReduceRotations)
+{
+    unsigned long long hips = Declare("Hips", 0);
+    unsigned long long spine = Declare("Spine", 1, hips);
+    const double turns[5] = {0.0, 170.0, 190.0, 190.0, 190.0};
+    for (unsigned long long id : {hips, spine}) {
+        for (int k = 0; k < 5; ++k) {
+            std::vector<double> q = BuilderTurn(2, turns[k]);
+            double t[3] = {double(k), 0.0, 0.0};
+            CloneAnimator_AddKey(mBuilder, id, k * 100.0, t, q.data(), nullptr, 3, true, true, false, false);
+        }
+    }
+    ZozAnimCurve* spineZ = Curve(Node(spine)->LclRotation, 2);
+    ASSERT_NEAR(spineZ->KeyGetValue(2), -170.0, 1e-3);
+    mBuilder->ApplyCurveFilters(Node(hips), false, true, false, true, 0);
+    for (unsigned long long id : {hips, spine}) {
+        ZozAnimCurve* z = Curve(Node(id)->LclRotation, 2);
+        ASSERT_EQ(z->KeyGetCount(), 5);
+        EXPECT_NEAR(z->KeyGetValue(2), 190.0, 1e-3);
+        EXPECT_NEAR(z->KeyGetValue(4), 190.0, 1e-3);
+    }
+    // The reducer drops keys of the flat end; translation curves are never filtered.
+    mBuilder->ApplyCurveFilters(Node(spine), false, false, true, false, 0);
+    EXPECT_LT(spineZ->KeyGetCount(), 5);
+    EXPECT_EQ(Curve(Node(hips)->LclRotation, 2)->KeyGetCount(), 5);
+    EXPECT_EQ(Curve(Node(spine)->LclTranslation, 0)->KeyGetCount(), 5);
+    // A node without rotation curves, and no node at all, pass through.
+    unsigned long long bare = Declare("Bare", 2);
+    mBuilder->ApplyCurveFilters(Node(bare), true, true, true, true, 0);
+    mBuilder->ApplyCurveFilters(nullptr, true, true, true, true, 0);
+}
+
+TEST_F(CloneAnimatorTest, HierarchyHelpers)
+{
+    unsigned long long hips = Declare("Hips", 0);
+    unsigned long long spine = Declare("Spine", 1, hips);
+    unsigned long long head = Declare("Head", 2, spine);
+    unsigned long long hand = Declare("Hand", 3, hips);
+    EXPECT_EQ(FindLastNode(Node(hips)), Node(head));
+    EXPECT_EQ(FindLastNode(Node(hand)), Node(hand));
+    EXPECT_EQ(FindLastNode(nullptr), nullptr);
+    std::vector<double> aboutY = BuilderTurn(1, 90.0);
+    CloneAnimator_SetNodeDOF(mBuilder, hips, 0, nullptr);
+    CloneAnimator_SetNodeDOF(mBuilder, spine, 0, aboutY.data());
+    std::map<unsigned long long, ZozVector4> stored;
+    stored[head] = ZozVector4(1.0, 2.0, 3.0);
+    StorePreRotations(Node(hips), stored);
+    EXPECT_EQ(stored.size(), 4u);
+    ExpectNear3(stored[spine], 0.0, 90.0, 0.0, "spine");
+    ExpectNear3(stored[hips], 0.0, 0.0, 0.0, "hips");
+    ExpectNear3(stored[head], 1.0, 2.0, 3.0, "kept"); // an id already present keeps its value
+    EXPECT_EQ(mBuilder->FindNode("Head"), Node(head));
+    EXPECT_EQ(mBuilder->FindNode("Nobody"), nullptr);
+    testing::internal::CaptureStdout();
+    mBuilder->Debug();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("front 1 : , up: 1\ncoordSystem? 1\n", 0), 0u) << printed;
 }
 
 } // namespace
