@@ -25,6 +25,8 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -904,6 +906,10 @@ void ZozInstallServices()
     if (!formats.mCreateWriterZoz7)
         formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
+    // The ZOZ 7 record bodies; entries a test installed first stay.
+    ZozReaderZoz7BodyReaders bodies = ZozReaderZoz7Bodies();
+    ZozFillReaderZoz7DeformerBodies(bodies);
+    ZozSetReaderZoz7Bodies(bodies);
 }
 
 void ZozManager::ClassInit()
