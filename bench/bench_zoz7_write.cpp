@@ -14,6 +14,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/objects/zozmanager.h"
@@ -81,8 +82,12 @@ void WriteBones(benchmark::State& state)
 {
     BoneScene& scene = SharedBoneScene();
     size_t bytes = 0;
+    // One stream for the run, emptied but keeping its room: like the yardstick's output buffer, the file's
+    // memory is made once.
+    zudavi_test::MemoryStream stream;
     for (auto _ : state) {
-        zudavi_test::MemoryStream stream;
+        stream.mBytes.clear();
+        stream.mPosition = 0;
         ZozWriterZoz7 writer(*scene.mManager, *scene.mExporter, ZozWriterZoz7::eBINARY, 0,
                              scene.mExporter->GetStatus());
         writer.SetFileExportVersion(ZozString("ZOZ202000"));
@@ -96,8 +101,8 @@ void WriteBones(benchmark::State& state)
 }
 BENCHMARK(WriteBones)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the key times and values of every curve as the records hold them (int64 ticks, float values),
-// each array deflated on its own at the writer's level.
+// The yardstick: the key times and values of every curve as the records hold them (int64 ticks of the file's
+// time unit, float values), each array deflated on its own at the writer's level.
 void DeflateKeyArrays(benchmark::State& state)
 {
     BoneScene& scene = SharedBoneScene();
@@ -107,7 +112,7 @@ void DeflateKeyArrays(benchmark::State& state)
         std::vector<long long> t(size_t(curve->KeyGetCount()));
         std::vector<float> v(t.size());
         for (int i = 0; i < curve->KeyGetCount(); ++i) {
-            t[size_t(i)] = curve->KeyGetTime(i).Get();
+            t[size_t(i)] = ZozTCToLegacy(curve->KeyGetTime(i).Get());
             v[size_t(i)] = curve->KeyGetValue(i);
         }
         times.push_back(std::move(t));
