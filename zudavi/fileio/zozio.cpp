@@ -1811,7 +1811,7 @@ template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T*
     long long written = 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     if (compress) {
-        ZozIOFieldZlib zlib;
+        ZozIOFieldZlib& zlib = impl.mDeflater;
         ZozIOFieldZlibFileConsumer consumer(file);
         int result = 0;
         try {

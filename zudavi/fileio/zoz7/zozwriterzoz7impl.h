@@ -39,6 +39,11 @@ class ZozAudioLayer;
 class ZozAnimCurveNode;
 class ZozAnimCurve;
 class ZozBinaryDataReader;
+class ZozSkin;
+class ZozCluster;
+class ZozVertexCacheDeformer;
+class ZozBlendShape;
+class ZozBlendShapeChannel;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -131,6 +136,15 @@ public:
     bool WriteSkeletonLimbNode(ZozSkeleton& skeleton);
     bool WriteSkeletonEffector(ZozSkeleton& skeleton);
 
+    // ---- Deformers
+    bool WriteZozObject(ZozSkin& skin);
+    bool WriteZozObject(ZozCluster& cluster);
+    bool WriteZozObject(ZozVertexCacheDeformer& deformer);
+    bool WriteZozObject(ZozBlendShape& blendShape);
+    bool WriteZozObject(ZozBlendShapeChannel& channel);
+    // Skins, clusters, vertex-cache deformers, blend shapes and channels, in that order; true.
+    bool WriteDeformers(ZozDocument* document);
+
     // ---- Takes, settings, password, documents, thumbnails, animation, binary values
     void WriteTakes(ZozDocument* document);
     void WriteGlobalSettings(ZozGlobalSettings& settings);
@@ -175,6 +189,9 @@ private:
     // writer that stops there leaves a complete record and nothing nests inside it.
     bool BeginObjectRecord(const ZozObject& object, const char* typeName, const char* subTypeName);
     void WritePropertyValue(ZozProperty& property, EZozType type, bool userLimits);
+    // A deformer's header, block, "Version", progress step and property block; false when the header fails.
+    bool BeginDeformerRecord(ZozObject& deformer, int version);
+    void EndDeformerRecord();
 
     mutable ZozMap<const ZozObject*, long long> mObjectIds;
     mutable long long mNextObjectId = 1;
