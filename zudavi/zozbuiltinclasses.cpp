@@ -25,6 +25,8 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7mesh.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -843,6 +845,14 @@ void CharacterInvertAnimation(ZozProperty& property, bool isBool)
     }
 }
 
+// The ZOZ 7 reader's mesh body; the other entries of the table stay as they are.
+void InstallZoz7MeshReader()
+{
+    ZozReaderZoz7BodyReaders bodies = ZozReaderZoz7Bodies();
+    bodies.mReadMesh = &ZozReadZoz7Mesh;
+    ZozSetReaderZoz7Bodies(bodies);
+}
+
 } // namespace
 
 void ZozInstallServices()
@@ -904,6 +914,7 @@ void ZozInstallServices()
     if (!formats.mCreateWriterZoz7)
         formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
+    InstallZoz7MeshReader();
 }
 
 void ZozManager::ClassInit()
