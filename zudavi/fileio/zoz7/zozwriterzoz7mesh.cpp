@@ -63,10 +63,11 @@ bool ZozWriterZoz7_Impl::WriteMeshPolyVertexIndex(ZozMesh& mesh)
         out[j] = source[j];
     for (int p = 1; p < polygons; ++p) {
         const int end = mesh.GetPolygonVertexIndex(p) - 1;
+        // From the source, so that an empty polygon does not undo its neighbour's mark.
         if (end >= 0 && end < corners)
-            out[end] = ~out[end];
+            out[end] = ~source[end];
     }
-    out[corners - 1] = ~out[corners - 1];
+    out[corners - 1] = ~source[corners - 1];
     mIO->FieldWriteBegin("PolygonVertexIndex");
     WriteValueArray(corners, static_cast<const int*>(out));
     mIO->FieldWriteEnd();
