@@ -67,7 +67,8 @@ void BuildGrid(ZozScene* scene, int side)
         n[i] = ZozVector4(-0.025 * std::cos(0.1 * point[0]), 0.0175 * std::sin(0.07 * point[1]), 1.0, 1.0);
     }
     normals->GetDirectArray().Release(&n);
-    auto* uvs = static_cast<ZozLayerElementUV*>(layer->CreateLayerElementOfType(ZozLayerElement::eTextureDiffuse, true));
+    auto* uvs =
+        static_cast<ZozLayerElementUV*>(layer->CreateLayerElementOfType(ZozLayerElement::eTextureDiffuse, true));
     uvs->SetMappingMode(ZozLayerElement::eByPolygonVertex);
     uvs->SetReferenceMode(ZozLayerElement::eIndexToDirect);
     uvs->GetDirectArray().Resize(row * row);
@@ -85,9 +86,7 @@ void BuildGrid(ZozScene* scene, int side)
 std::vector<std::string> RawArrays(ZozMesh& mesh)
 {
     std::vector<std::string> arrays;
-    auto add = [&](const void* data, size_t bytes) {
-        arrays.emplace_back(static_cast<const char*>(data), bytes);
-    };
+    auto add = [&](const void* data, size_t bytes) { arrays.emplace_back(static_cast<const char*>(data), bytes); };
     const int points = mesh.GetControlPointsCount();
     std::vector<double> xyz;
     for (int i = 0; i < points; ++i)

@@ -39,8 +39,8 @@ std::string MeshElement(const char* record, int version, const char* mapping, co
                         const std::string& inner)
 {
     return std::string("\t\t") + record + ": 0 {\n\t\t\tVersion: " + std::to_string(version) +
-           "\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: \"" + mapping +
-           "\"\n\t\t\tReferenceInformationType: \"" + reference + "\"\n" + inner + "\t\t}\n";
+           "\n\t\t\tName: \"\"\n\t\t\tMappingInformationType: \"" + mapping + "\"\n\t\t\tReferenceInformationType: \"" +
+           reference + "\"\n" + inner + "\t\t}\n";
 }
 
 std::string MeshLayerEntry(const char* type, int index)
@@ -57,8 +57,7 @@ std::string MeshLayer(int number, const std::string& entries)
 // A quad on four points (four corners), then the body's own records.
 std::string QuadFile(const std::string& body, const char* polygons = "0,1,2,-4")
 {
-    return Zoz7Ascii(Zoz7AsciiPreamble("Geometry") +
-                     "Objects:  {\n\tGeometry: 42, \"Geometry::Quad\", \"Mesh\" {\n" +
+    return Zoz7Ascii(Zoz7AsciiPreamble("Geometry") + "Objects:  {\n\tGeometry: 42, \"Geometry::Quad\", \"Mesh\" {\n" +
                      MeshArray("Vertices", "0,0,0,1,0,0,1,1,0,0,1,0") + MeshArray("PolygonVertexIndex", polygons) +
                      "\t\tGeometryVersion: 124\n" + body + "\t}\n}\n");
 }
@@ -140,7 +139,8 @@ TEST_F(Zoz7MeshReadTest, MeshFixturesReportBadArrays)
         int mIndices;
     };
     const char* const pviMessage = "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access";
-    const char* const normalsRange = "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access";
+    const char* const normalsRange =
+        "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access";
     const Case kCases[] = {
         {"PolygonVertexIndex", "", "0,1,2,-5", false, ZozStatus::eIndexOutOfRange, pviMessage, false, -1},
         // The relaxed read refuses it too: the corners index the points later.
@@ -150,11 +150,10 @@ TEST_F(Zoz7MeshReadTest, MeshFixturesReportBadArrays)
          "[Mesh] Bad value in array (Edges) would cause an out of bounds access", true, -1},
         {"Edges", MeshArray("Edges", "0,-1"), "0,1,2,-4", true, ZozStatus::eIndexOutOfRange,
          "[Mesh] Bad value in array (Edges) would cause an out of bounds access", true, -1},
-        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,0")), "0,1,2,-4",
-         false, ZozStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (NormalsIndex)", true,
-         0},
-        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,0")), "0,1,2,-4",
-         true, ZozStatus::eSuccess, "", true, 3},
+        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,0")), "0,1,2,-4", false,
+         ZozStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (NormalsIndex)", true, 0},
+        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,0")), "0,1,2,-4", true,
+         ZozStatus::eSuccess, "", true, 3},
         {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,-1,0,0")), "0,1,2,-4",
          false, ZozStatus::eSuccess, "", true, 4},
         {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,-2,0,0")), "0,1,2,-4",
@@ -165,8 +164,8 @@ TEST_F(Zoz7MeshReadTest, MeshFixturesReportBadArrays)
          ZozStatus::eIndexOutOfRange, normalsRange, true, 0},
         {"NormalsIndex", normal("ByVertice", normalsOne + MeshArray("NormalsIndex", "0,-2,0,0")), "0,1,2,-4", false,
          ZozStatus::eIndexOutOfRange, normalsRange, true, 0},
-        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,1,0")), "0,1,2,-4",
-         true, ZozStatus::eIndexOutOfRange, normalsRange, true, 0},
+        {"NormalsIndex", normal("ByPolygonVertex", normalsOne + MeshArray("NormalsIndex", "0,0,1,0")), "0,1,2,-4", true,
+         ZozStatus::eIndexOutOfRange, normalsRange, true, 0},
         {"UVIndex", uv(MeshArray("UVIndex", "0,1,2,0")), "0,1,2,-4", false, ZozStatus::eIndexOutOfRange,
          "[LayerElement] Bad value in array (UVIndex) would cause an out of bounds access", true, 0},
         {"UVIndex", uv(MeshArray("UVIndex", "0,1,2,0")), "0,1,2,-4", true, ZozStatus::eIndexOutOfRange,
@@ -184,7 +183,8 @@ TEST_F(Zoz7MeshReadTest, MeshFixturesReportBadArrays)
              layer,
          "0,1,2,-4", true, ZozStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (NormalsW)",
          true, -1},
-        {"Normals", MeshElement("LayerElementNormal", 101, "ByVertice", "Direct", MeshArray("Normals", "0,0,1")) + layer,
+        {"Normals",
+         MeshElement("LayerElementNormal", 101, "ByVertice", "Direct", MeshArray("Normals", "0,0,1")) + layer,
          "0,1,2,-4", false, ZozStatus::eInvalidParameter, "[LayerElement] Bad number of elements in array (Normals)",
          true, -1},
     };
@@ -321,8 +321,9 @@ protected:
         return stream.mBytes;
     }
 
-    template <typename Kind> Kind* Add(ZozLayer* layer, ZozLayerElement::EType type, ZozLayerElement::EMappingMode mapping,
-                                      ZozLayerElement::EReferenceMode reference, const char* name, bool uv = false)
+    template <typename Kind>
+    Kind* Add(ZozLayer* layer, ZozLayerElement::EType type, ZozLayerElement::EMappingMode mapping,
+              ZozLayerElement::EReferenceMode reference, const char* name, bool uv = false)
     {
         auto* element = static_cast<Kind*>(layer->CreateLayerElementOfType(type, uv));
         element->SetMappingMode(mapping);
@@ -464,8 +465,8 @@ void ExpectSameElement(const ZozLayerElementTemplate<T>* read, const ZozLayerEle
     EXPECT_EQ(Zoz7RoundTripBytes(read->GetIndexArray()), Zoz7RoundTripBytes(written->GetIndexArray())) << label;
 }
 
-void ExpectSameVectors(const ZozLayerElementTemplate<ZozVector4>* read, const ZozLayerElementTemplate<ZozVector4>* written,
-                       bool withW, const std::string& label)
+void ExpectSameVectors(const ZozLayerElementTemplate<ZozVector4>* read,
+                       const ZozLayerElementTemplate<ZozVector4>* written, bool withW, const std::string& label)
 {
     ASSERT_TRUE(read) << label;
     ASSERT_TRUE(written) << label;
@@ -532,8 +533,7 @@ TEST_F(Zoz7MeshRoundTrip, CubeWithEveryKindOnTwoLayers)
         ExpectSameElement(r0->GetVertexColors(), w0->GetVertexColors(), label + " colors");
         EXPECT_FALSE(r1->GetVertexColors()) << label;
         ExpectSameElement(r0->GetUVs(E::eTextureDiffuse), w0->GetUVs(E::eTextureDiffuse), label + " uv 0");
-        ExpectSameElement(r1->GetUVs(E::eTextureDiffuseFactor), w1->GetUVs(E::eTextureDiffuseFactor),
-                          label + " uv 1");
+        ExpectSameElement(r1->GetUVs(E::eTextureDiffuseFactor), w1->GetUVs(E::eTextureDiffuseFactor), label + " uv 1");
         EXPECT_FALSE(r1->GetUVs(E::eTextureDiffuse)) << label;
         ExpectSameElement(r0->GetSmoothing(), w0->GetSmoothing(), label + " smoothing 0");
         ExpectSameElement(r1->GetSmoothing(), w1->GetSmoothing(), label + " smoothing 1");

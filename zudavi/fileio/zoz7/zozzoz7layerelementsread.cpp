@@ -37,9 +37,12 @@ ZozLayerElement::EMappingMode ConvertMappingModeToken(const char* token)
         const char* mWord;
         ZozLayerElement::EMappingMode mMode;
     } kWords[] = {
-        {"NoMappingInformation", ZozLayerElement::eNone}, {"ByVertice", ZozLayerElement::eByControlPoint},
-        {"ByPolygonVertex", ZozLayerElement::eByPolygonVertex}, {"ByPolygon", ZozLayerElement::eByPolygon},
-        {"AllSame", ZozLayerElement::eAllSame},           {"ByEdge", ZozLayerElement::eByEdge},
+        {"NoMappingInformation", ZozLayerElement::eNone},
+        {"ByVertice", ZozLayerElement::eByControlPoint},
+        {"ByPolygonVertex", ZozLayerElement::eByPolygonVertex},
+        {"ByPolygon", ZozLayerElement::eByPolygon},
+        {"AllSame", ZozLayerElement::eAllSame},
+        {"ByEdge", ZozLayerElement::eByEdge},
     };
     for (const auto& entry : kWords)
         if (std::strcmp(token, entry.mWord) == 0)
@@ -315,7 +318,8 @@ bool Zoz7IsColumnType(EZozType type)
 
 // ---- Checks
 
-template <typename T> int ZozReaderZoz7_Impl::ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
+template <typename T>
+int ZozReaderZoz7_Impl::ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
 {
     if (!element || !Zoz7IsGeometry(container))
         return -1;
@@ -347,8 +351,8 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
     // Group numbers index nothing: only the lower bound applies to them.
     long long bound = 2147483648LL;
     if (element && kind != ZozLayerElement::ePolygonGroup)
-        bound = element->GetReferenceMode() == ZozLayerElement::eDirect ? expected
-                                                                         : element->GetDirectArray().GetCount();
+        bound =
+            element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
     const Zoz7IndexMessages& messages = Zoz7MessagesOf(kind);
     const bool countMismatch = mStrict && n != expected;
     if (countMismatch)
@@ -416,31 +420,31 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsMaterial(ZozGeometryBase* container, E
 
 bool ZozReaderZoz7_Impl::ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementNormal>(
-        *this, container, list,
-        {"LayerElementNormal", "Normals", "NormalsW", "NormalsIndex", ZozLayerElement::eNormal,
-         "[LayerElement] Bad number of elements in array (Normals)",
-         "[LayerElement] Bad number of elements in array (NormalsW)"});
+    Zoz7ReadVectorKind<ZozLayerElementNormal>(*this, container, list,
+                                              {"LayerElementNormal", "Normals", "NormalsW", "NormalsIndex",
+                                               ZozLayerElement::eNormal,
+                                               "[LayerElement] Bad number of elements in array (Normals)",
+                                               "[LayerElement] Bad number of elements in array (NormalsW)"});
     return true;
 }
 
 bool ZozReaderZoz7_Impl::ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementBinormal>(
-        *this, container, list,
-        {"LayerElementBinormal", "Binormals", "BinormalsW", "BinormalsIndex", ZozLayerElement::eBinormal,
-         "[LayerElement] Bad number of elements in array (Binormals)",
-         "[LayerElement] Bad number of elements in array (BinormalsW)"});
+    Zoz7ReadVectorKind<ZozLayerElementBinormal>(*this, container, list,
+                                                {"LayerElementBinormal", "Binormals", "BinormalsW", "BinormalsIndex",
+                                                 ZozLayerElement::eBinormal,
+                                                 "[LayerElement] Bad number of elements in array (Binormals)",
+                                                 "[LayerElement] Bad number of elements in array (BinormalsW)"});
     return true;
 }
 
 bool ZozReaderZoz7_Impl::ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementTangent>(
-        *this, container, list,
-        {"LayerElementTangent", "Tangents", "TangentsW", "TangentsIndex", ZozLayerElement::eTangent,
-         "[LayerElement] Bad number of elements in array (Tangents)",
-         "[LayerElement] Bad number of elements in array (TangentsW)"});
+    Zoz7ReadVectorKind<ZozLayerElementTangent>(*this, container, list,
+                                               {"LayerElementTangent", "Tangents", "TangentsW", "TangentsIndex",
+                                                ZozLayerElement::eTangent,
+                                                "[LayerElement] Bad number of elements in array (Tangents)",
+                                                "[LayerElement] Bad number of elements in array (TangentsW)"});
     return true;
 }
 
@@ -458,7 +462,8 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsVertexColor(ZozGeometryBase* container
                 const int colors = n / 4;
                 Zoz7FillTuples<ZozColor, 4>(element->GetDirectArray(), values, colors, 4);
                 io.FieldReadEnd();
-                if (mStrict && colors != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
+                if (mStrict &&
+                    colors != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
                     Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
                                "[LayerElement] Bad number of elements in array (VertexColor)");
                     element->Clear();
@@ -538,10 +543,10 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsSmoothing(ZozGeometryBase* container, 
             const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101, false);
             if (frame.mVersion <= 101)
                 Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, bool>(*this, container, element, "Smoothing",
-                                                                          message);
+                                                                         message);
             else
                 Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, int>(*this, container, element, "Smoothing",
-                                                                         message);
+                                                                        message);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();

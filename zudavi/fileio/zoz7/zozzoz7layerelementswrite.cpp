@@ -394,8 +394,8 @@ bool ZozWriterZoz7_Impl::WriteZozLayerElementEdgeCrease(ZozLayerContainer& conta
 
 bool ZozWriterZoz7_Impl::WriteZozLayerElementVertexCrease(ZozLayerContainer& container, ZozMultiMap& map)
 {
-    return Zoz7WritePlainKind<double>(*this, container, map, ZozLayerElement::eVertexCrease,
-                                      "LayerElementVertexCrease", "VertexCrease");
+    return Zoz7WritePlainKind<double>(*this, container, map, ZozLayerElement::eVertexCrease, "LayerElementVertexCrease",
+                                      "VertexCrease");
 }
 
 bool ZozWriterZoz7_Impl::WriteZozLayerElementHole(ZozLayerContainer& container, ZozMultiMap& map)
@@ -478,8 +478,8 @@ bool ZozWriterZoz7_Impl::WriteLayers(ZozLayerContainer& container, ZozMultiMap& 
         }
         for (int type = first; type <= last; ++type) {
             // Texture elements have no records of their own; their entries always go out.
-            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)), ZozLayerElement::sTextureNames[type - first],
-                  false);
+            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
+                  ZozLayerElement::sTextureNames[type - first], false);
             entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type), true),
                   ZozLayerElement::sTextureUVNames[type - first], true);
         }
