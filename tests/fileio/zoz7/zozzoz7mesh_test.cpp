@@ -584,3 +584,46 @@ TEST_F(Zoz7MeshRoundTrip, WrittenRecords)
     EXPECT_EQ(text.find("Smoothness"), std::string::npos);
     EXPECT_NE(text.find("GeometryVersion: 124"), std::string::npos);
 }
+
+// Arrays large enough to be compressed go straight from the stream into the mesh and its elements.
+TEST_F(Zoz7MeshRoundTrip, CompressedArraysReadBackWhole)
+{
+    ZozMesh* grid = ZozMesh::Create(mManager, "Grid");
+    ZozNode* node = ZozNode::Create(mSource, "GridNode");
+    mSource->GetRootNode()->AddChild(node);
+    node->SetNodeAttribute(grid);
+    const int side = 30, row = side + 1;
+    grid->InitControlPoints(row * row);
+    for (int i = 0; i < row * row; ++i)
+        grid->SetControlPointAt(ZozVector4(i % row, i / row, 0.5 * i, 1.0), i);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            grid->BeginPolygon();
+            for (int corner : {y * row + x, y * row + x + 1, (y + 1) * row + x + 1, (y + 1) * row + x})
+                grid->AddPolygon(corner);
+        }
+    ZozLayer* layer = grid->GetLayer(0);
+    auto* normals = static_cast<ZozLayerElementNormal*>(layer->CreateLayerElementOfType(ZozLayerElement::eNormal));
+    normals->SetMappingMode(ZozLayerElement::eByPolygonVertex);
+    for (int i = 0; i < grid->GetPolygonVertexCount(); ++i)
+        normals->GetDirectArray().Add(ZozVector4(i, -i, 0.25 * i, 0.5));
+    auto* uvs =
+        static_cast<ZozLayerElementUV*>(layer->CreateLayerElementOfType(ZozLayerElement::eTextureDiffuse, true));
+    uvs->SetMappingMode(ZozLayerElement::eByPolygonVertex);
+    uvs->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    for (int i = 0; i < row * row; ++i)
+        uvs->GetDirectArray().Add(ZozVector2(i, 2 * i));
+    for (int i = 0; i < grid->GetPolygonVertexCount(); ++i)
+        uvs->GetIndexArray().Add(grid->GetPolygonVertices()[i]);
+
+    ASSERT_TRUE(Import(Write(ZozWriterZoz7::eBINARY, "ZOZ202000"))) << Message();
+    EXPECT_EQ(Status().GetCode(), ZozStatus::eSuccess) << Message();
+    ZozMesh* mesh = FirstMesh(*mScene);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetControlPointsCount(), row * row);
+    EXPECT_EQ(mesh->GetControlPoints()[row * row - 1].mData[2], 0.5 * (row * row - 1));
+    ASSERT_EQ(mesh->GetPolygonVertexCount(), 4 * side * side);
+    ASSERT_TRUE(mesh->GetLayer(0));
+    ExpectSameVectors(mesh->GetLayer(0)->GetNormals(), normals, true, "normals");
+    ExpectSameElement(mesh->GetLayer(0)->GetUVs(ZozLayerElement::eTextureDiffuse), uvs, "uvs");
+}

@@ -70,26 +70,41 @@ bool ZozReaderZoz7_Impl::ReadMeshSmoothness(ZozMesh& mesh)
     return true;
 }
 
+namespace {
+
+// The control points as the record stream's target: x, y and z of each point straight into the mesh, a stride
+// of four doubles; the fourth component is left as it is.
+class Zoz7PointTarget : public ZozIOArrayTarget
+{
+public:
+    explicit Zoz7PointTarget(ZozMesh& mesh) : mMesh(mesh)
+    {
+        mWidth = 3;
+        mStride = int(sizeof(ZozVector4));
+    }
+    void* Reserve(int count) override
+    {
+        // One or two trailing values make no point.
+        const int points = count / 3;
+        if (points != mMesh.GetControlPointsCount())
+            mMesh.SetControlPointCount(points);
+        return points > 0 ? mMesh.GetControlPoints() : nullptr;
+    }
+
+private:
+    ZozMesh& mMesh;
+};
+
+} // namespace
+
 bool ZozReaderZoz7_Impl::ReadMeshVertices(ZozMesh& mesh)
 {
     ZozIO& io = *mIO;
     if (!io.FieldReadBegin("Vertices"))
         return true;
-    int n = 0;
-    const double* values = io.FieldReadArrayD(n);
-    // One or two trailing values make no point.
-    const int count = n / 3;
-    if (count != mesh.GetControlPointsCount())
-        mesh.SetControlPointCount(count);
-    ZozVector4* points = count > 0 ? mesh.GetControlPoints() : nullptr;
-    if (points) {
-        for (int i = 0; i < count; ++i) {
-            double* point = points[i].mData;
-            point[0] = values[3 * i];
-            point[1] = values[3 * i + 1];
-            point[2] = values[3 * i + 2];
-        }
-    }
+    Zoz7PointTarget target(mesh);
+    if (io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)) < 3)
+        mesh.SetControlPointCount(0);
     io.FieldReadEnd();
     return true;
 }

@@ -151,28 +151,61 @@ Zoz7Frame Zoz7ReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool 
     return frame;
 }
 
-// The direct array becomes count tuples of kTuple doubles, each filled from width consecutive values (the rest
-// of the tuple zero). One copy, into the array's own buffer.
-template <typename T, int kTuple>
-void Zoz7FillTuples(ZozLayerElementArrayTemplate<T>& array, const double* values, int count, int width)
+// An element array as the record stream's target: the values are decoded straight into it, width values to an
+// element of T (the rest of the element zero). Finish gives the hold back; the array is empty when nothing was
+// read.
+template <typename T> class Zoz7ArrayTarget : public ZozIOArrayTarget
 {
-    static_assert(sizeof(T) == kTuple * sizeof(double), "a tuple of doubles");
-    array.Clear();
-    if (count <= 0)
-        return;
-    array.Resize(count);
-    T* data = array.GetLocked(ZozLayerElementArray::eReadWriteLock);
-    if (!data)
-        return;
-    double* out = reinterpret_cast<double*>(data);
-    if (width == kTuple) {
-        std::memcpy(out, values, size_t(count) * sizeof(T));
-    } else {
-        for (int i = 0; i < count; ++i)
-            for (int c = 0; c < width; ++c)
-                out[size_t(i) * kTuple + c] = values[size_t(i) * width + c];
+public:
+    Zoz7ArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width) : mArray(array)
+    {
+        mWidth = width;
+        mStride = int(sizeof(T));
     }
-    array.Release(&data);
+    Zoz7ArrayTarget(const Zoz7ArrayTarget&) = delete;
+    Zoz7ArrayTarget& operator=(const Zoz7ArrayTarget&) = delete;
+    ~Zoz7ArrayTarget() override
+    {
+        if (mData)
+            mArray.Release(&mData);
+    }
+
+    void* Reserve(int count) override
+    {
+        mArray.Clear();
+        const int items = count / mWidth;
+        if (items <= 0)
+            return nullptr;
+        mArray.SetCountDiscarded(items);
+        mData = mArray.GetLocked(ZozLayerElementArray::eReadWriteLock);
+        return mData;
+    }
+    // The number of values read, as the stream answered; 0 empties the array.
+    void Finish(int read)
+    {
+        if (mData)
+            mArray.Release(&mData);
+        mData = nullptr;
+        if (read <= 0)
+            mArray.Clear();
+    }
+
+private:
+    ZozLayerElementArrayTemplate<T>& mArray;
+    T* mData = nullptr;
+};
+
+// The named array into the element array; the number of values read, -1 without the field.
+template <typename T, typename V>
+int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width)
+{
+    if (!io.FieldReadBegin(field))
+        return -1;
+    Zoz7ArrayTarget<T> target(array, width);
+    const int n = io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
+    target.Finish(n);
+    io.FieldReadEnd();
+    return n;
 }
 
 // Plain values of the stream's type V into an array of T, converted value by value in one loop.
@@ -182,17 +215,31 @@ void Zoz7FillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, int
     array.Clear();
     if (count <= 0)
         return;
-    array.Resize(count);
+    array.SetCountDiscarded(count);
     T* data = array.GetLocked(ZozLayerElementArray::eReadWriteLock);
     if (!data)
         return;
-    if constexpr (std::is_same_v<T, V>) {
-        std::memcpy(data, values, size_t(count) * sizeof(T));
-    } else {
-        for (int i = 0; i < count; ++i)
-            data[i] = T(values[i]);
-    }
+    for (int i = 0; i < count; ++i)
+        data[i] = T(values[i]);
     array.Release(&data);
+}
+
+// Values of the stream's type V, straight in when the types agree, else converted.
+template <typename T, typename V>
+int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array)
+{
+    if constexpr (std::is_same_v<T, V> && (std::is_same_v<V, int> || std::is_same_v<V, double>)) {
+        const int n = Zoz7ReadInto<T, V>(io, field, array, 1);
+        return n > 0 ? n : 0;
+    } else {
+        if (!io.FieldReadBegin(field))
+            return 0;
+        int n = 0;
+        const V* values = io.FieldReadArray(n, static_cast<const V*>(nullptr));
+        Zoz7FillValues<T, V>(array, values, n);
+        io.FieldReadEnd();
+        return n;
+    }
 }
 
 // The vector kinds: normal, binormal, tangent.
@@ -219,12 +266,9 @@ void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, 
             const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101);
             auto& direct = element->GetDirectArray();
             int vectors = 0;
-            if (io.FieldReadBegin(kind.mValues)) {
-                int n = 0;
-                const double* values = io.FieldReadArrayD(n);
-                vectors = n / 3;
-                Zoz7FillTuples<ZozVector4, 4>(direct, values, vectors, 3);
-                io.FieldReadEnd();
+            const int values = Zoz7ReadInto<ZozVector4, double>(io, kind.mValues, direct, 3);
+            if (values >= 0) {
+                vectors = values / 3;
                 if (reader.mStrict && vectors != reader.ExpectedCount(container, element)) {
                     Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
                     element->Clear();
@@ -265,12 +309,7 @@ void Zoz7ReadPlainValues(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container,
                          const char* message)
 {
     ZozIO& io = *reader.mIO;
-    int n = 0;
-    if (io.FieldReadBegin(field)) {
-        const V* values = io.FieldReadArray(n, static_cast<const V*>(nullptr));
-        Zoz7FillValues<T, V>(element->GetDirectArray(), values, n);
-        io.FieldReadEnd();
-    }
+    const int n = Zoz7ReadValues<T, V>(io, field, element->GetDirectArray());
     if (reader.mStrict && n != reader.ExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
         Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, message);
         element->Clear();
@@ -298,15 +337,16 @@ void Zoz7ReadPlainKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, E
 // A user-data column of storage type V: its values, their count (0 without the field).
 template <typename V> int Zoz7ReadColumn(ZozIO& io, void* column)
 {
-    int n = 0;
-    if (!io.FieldReadBegin("UserData"))
-        return 0;
-    const V* values = io.FieldReadArray(n, static_cast<const V*>(nullptr));
-    if (column)
-        Zoz7FillValues<V, V>(*static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)),
-                             values, n);
-    io.FieldReadEnd();
-    return n;
+    if (!column) {
+        int n = 0;
+        if (io.FieldReadBegin("UserData")) {
+            io.FieldReadArray(n, static_cast<const V*>(nullptr));
+            io.FieldReadEnd();
+        }
+        return n;
+    }
+    return Zoz7ReadValues<V, V>(
+        io, "UserData", *static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)));
 }
 
 bool Zoz7IsColumnType(EZozType type)
@@ -336,10 +376,9 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
     // The strict read needs a geometry to check against; without one nothing is read.
     if (mStrict && (!element || !Zoz7IsGeometry(container)))
         return 0;
-    if (!io.FieldReadBegin(field))
+    const int n = Zoz7ReadInto<int, int>(io, field, indices, 1);
+    if (n < 0)
         return 0;
-    int n = 0;
-    const int* values = io.FieldReadArrayI(n);
 
     // The range is checked in every mode, as these values index arrays later; the count only when strict.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
@@ -358,33 +397,22 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
     if (countMismatch)
         Zoz7Report(mStatus, ZozStatus::eInvalidParameter, messages.mCount);
 
-    indices.Clear();
     if (n > 0) {
-        indices.Resize(n);
-        int* data = indices.GetLocked(ZozLayerElementArray::eReadWriteLock);
-        bool inRange = true;
-        if (data) {
-            for (int i = 0; i < n; ++i) {
-                const int v = values[i];
-                if (v < lowest || v >= bound) {
-                    inRange = false;
-                    break;
-                }
-                data[i] = v;
-            }
-            indices.Release(&data);
-        }
+        const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
+        bool inRange = data != nullptr;
+        for (int i = 0; inRange && i < n; ++i)
+            inRange = data[i] >= lowest && data[i] < bound;
+        if (data)
+            indices.Release(const_cast<int**>(&data));
         if (!inRange) {
             Zoz7Report(mStatus, ZozStatus::eIndexOutOfRange, messages.mRange);
             if (element)
                 element->Clear();
             else
                 indices.Clear();
-            io.FieldReadEnd();
             return 0;
         }
     }
-    io.FieldReadEnd();
     if (countMismatch) {
         if (element)
             element->Clear();
@@ -404,12 +432,7 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsMaterial(ZozGeometryBase* container, E
         if (io.FieldReadBlockBegin()) {
             Zoz7ReadFrame(io, *element, 101);
             // Material indices point into the node's materials, connected later: they are kept as read.
-            if (io.FieldReadBegin("Materials")) {
-                int n = 0;
-                const int* values = io.FieldReadArrayI(n);
-                Zoz7FillValues<int, int>(element->GetIndexArray(), values, n);
-                io.FieldReadEnd();
-            }
+            Zoz7ReadInto<int, int>(io, "Materials", element->GetIndexArray(), 1);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -456,12 +479,9 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsVertexColor(ZozGeometryBase* container
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             Zoz7ReadFrame(io, *element, 101);
-            if (io.FieldReadBegin("Colors")) {
-                int n = 0;
-                const double* values = io.FieldReadArrayD(n);
-                const int colors = n / 4;
-                Zoz7FillTuples<ZozColor, 4>(element->GetDirectArray(), values, colors, 4);
-                io.FieldReadEnd();
+            const int values = Zoz7ReadInto<ZozColor, double>(io, "Colors", element->GetDirectArray(), 4);
+            if (values >= 0) {
+                const int colors = values / 4;
                 if (mStrict &&
                     colors != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
                     Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
@@ -489,12 +509,9 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsChannelUV(ZozGeometryBase* container, 
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             Zoz7ReadFrame(io, *element, 101);
-            if (io.FieldReadBegin("UV")) {
-                int n = 0;
-                const double* values = io.FieldReadArrayD(n);
-                const int pairs = n / 2;
-                Zoz7FillTuples<ZozVector2, 2>(element->GetDirectArray(), values, pairs, 2);
-                io.FieldReadEnd();
+            const int values = Zoz7ReadInto<ZozVector2, double>(io, "UV", element->GetDirectArray(), 2);
+            if (values >= 0) {
+                const int pairs = values / 2;
                 if (mStrict &&
                     pairs != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
                     Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
