@@ -1,6 +1,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7mesh.h"
 
 namespace zudavi {
 
@@ -8,6 +9,7 @@ void ZozInstallZoz7BodyReaders(ZozReaderZoz7BodyReaders& table)
 {
     ZozFillZoz7NodeBodyReaders(table);
     ZozFillReaderZoz7DeformerBodies(table);
+    table.mReadMesh = &ZozReadZoz7Mesh;
 }
 
 } // namespace zudavi

@@ -44,6 +44,14 @@ class ZozCluster;
 class ZozVertexCacheDeformer;
 class ZozBlendShape;
 class ZozBlendShapeChannel;
+class ZozMesh;
+class ZozGeometry;
+class ZozLayerContainer;
+class ZozLayerElementArray;
+class ZozMultiMap;
+class ZozVector4;
+class ZozAMatrix;
+template <typename T> class ZozLayerElementArrayTemplate;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -162,6 +170,45 @@ public:
     bool WriteZozObject(ZozAnimCurveNode& curveNode);
     bool WriteZozObject(ZozAnimCurve& curve);
     void OutputBinaryBuffer(ZozBinaryDataReader& reader);
+
+    // ---- Geometry bodies, layer elements and "Layer" records
+    bool WriteMesh(ZozMesh& mesh);
+    bool WriteMeshSmoothness(ZozMesh& mesh);
+    bool WriteMeshVertices(ZozMesh& mesh);
+    bool WriteMeshPolyVertexIndex(ZozMesh& mesh);
+    bool WriteMeshEdges(ZozMesh& mesh);
+    // The tail every geometry writer ends with: "GeometryVersion", the layer elements and the layers.
+    bool WriteGeometry(ZozGeometry& geometry);
+    // One float64 array record of the points, transformed by a pivot that is not the identity; with weight the
+    // fourth component follows each point untransformed.
+    void WriteControlPoints(const char* name, int count, const ZozVector4* points, const ZozAMatrix& pivot,
+                            bool withWeight);
+    // Each kind writer numbers the elements it writes from 0 and maps each to its number.
+    bool WriteZozLayerElementNormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementBinormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementTangents(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementPolygonGroups(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexColors(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVs(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVsChannel(ZozLayerContainer& container, int channel, ZozMultiMap& map);
+    bool WriteZozLayerElementSmoothing(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUserData(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVisibility(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementEdgeCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementHole(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementMaterials(ZozLayerContainer& container, ZozMultiMap& map);
+    // One "Layer" record per layer holding an element; entries only for the elements the map holds.
+    bool WriteLayers(ZozLayerContainer& container, ZozMultiMap& map);
+    // Arrays in one call under one read lock; nothing at all for an empty array. The named forms write a whole
+    // record, the others append one array to the record being written.
+    template <typename T> void WriteValueArray(const char* name, ZozLayerElementArrayTemplate<T>& array);
+    template <typename T> void WriteValueArray(ZozLayerElementArrayTemplate<T>& array);
+    void WriteValueArray(int count, const double* values);
+    void WriteValueArray(int count, const float* values);
+    void WriteValueArray(int count, const int* values);
+    void WriteValueArray(int count, const bool* values);
+    void WriteValueArray(int count, const unsigned char* values);
 
     // ---- State
     ZozOwned<ZozIO> mOwnIO;
