@@ -201,8 +201,9 @@ protected:
             // References hold objects of their own file; connections carry them.
             // Compounds and events hold no value.
             const EZozType type = property.GetPropertyDataType().GetType();
-            if (type != eZozReference && type != eZozUndefined)
+            if (type != eZozReference && type != eZozUndefined) {
                 EXPECT_TRUE(property.CompareValue(other)) << context << " " << name.Buffer();
+            }
         }
     }
 
@@ -259,8 +260,9 @@ TEST_F(ZozWriterZoz7RoundTripTest, NodesOfEveryAttributeKindInEveryVersionAndFor
              {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
             const std::string context = std::string(version) + " mode " + std::to_string(int(mode));
             const std::string bytes = Write(mScene, mode, version);
-            if (mode == ZozWriterZoz7::eBINARY && std::string(version) >= "ZOZ201600")
+            if (mode == ZozWriterZoz7::eBINARY && std::string(version) >= "ZOZ201600") {
                 EXPECT_EQ(Zoz7UndeclaredConnectionIds(bytes), std::vector<long long>{}) << context;
+            }
             ZozScene* read = Read(bytes);
             ASSERT_NE(read, nullptr) << context;
             for (const char* name : kNames) {
