@@ -25,6 +25,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -528,6 +529,14 @@ ZozAxisSystemServices AxisSystemSkinServices()
     return services;
 }
 
+// A resampled key: linear, auto tangents with data 0, not weighted, default weights and velocities.
+void ConversionSetLinearKey(ZozAnimCurve& curve, int index, ZozTime time, float value)
+{
+    curve.KeySet(index, time, value, ZozAnimCurveDef::eInterpolationLinear, ZozAnimCurveDef::eTangentAuto, 0.0f, 0.0f,
+                 ZozAnimCurveDef::eWeightedNone, ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_WEIGHT,
+                 ZozAnimCurveDef::sDEFAULT_VELOCITY, ZozAnimCurveDef::sDEFAULT_VELOCITY);
+}
+
 // The curve work of the property converters, on curve nodes and keyed curves of the animation layer.
 ZozConversionMatrixServices ConversionMatrixCurveServices()
 {
@@ -571,10 +580,25 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
         const int index = curve.KeyInsert(time);
         if (index < 0)
             return;
-        curve.KeySet(index, time, value, ZozAnimCurveDef::eInterpolationLinear, ZozAnimCurveDef::eTangentAuto, 0.0f,
-                     0.0f, ZozAnimCurveDef::eWeightedNone, ZozAnimCurveDef::sDEFAULT_WEIGHT,
-                     ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_VELOCITY,
-                     ZozAnimCurveDef::sDEFAULT_VELOCITY);
+        ConversionSetLinearKey(curve, index, time, value);
+    };
+    services.mSetLinearKeys = [](ZozAnimCurve& curve, const int64_t* times, const float* values, int count) {
+        // A curve keyed at exactly these times has each key already in place, where the insert would find it: the
+        // keys are set by index without the search, and their events go out once.
+        bool inPlace = curve.KeyGetCount() == count;
+        for (int i = 0; inPlace && i < count; ++i)
+            inPlace = curve.KeyGetTime(i).Get() == times[i];
+        if (inPlace)
+            curve.KeyModifyBegin();
+        for (int i = 0; i < count; ++i) {
+            const ZozTime time(times[i]);
+            const int index = inPlace ? i : curve.KeyInsert(time);
+            if (index < 0)
+                continue;
+            ConversionSetLinearKey(curve, index, time, values[i]);
+        }
+        if (inPlace)
+            curve.KeyModifyEnd();
     };
     services.mUnroll = [](ZozAnimCurveNode& node) {
         ZozAnimCurveFilterUnroll unroll;
@@ -905,6 +929,9 @@ void ZozInstallServices()
     if (!formats.mCreateWriterZoz7)
         formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
+    ZozReaderZoz7BodyReaders bodies;
+    ZozInstallZoz7BodyReaders(bodies);
+    ZozSetReaderZoz7Bodies(bodies);
 }
 
 void ZozManager::ClassInit()

@@ -140,6 +140,78 @@ TEST_P(ZozIOArrays, StridesAndGoldenBytes)
     EXPECT_EQ(count, 3);
 }
 
+// A caller's storage of four doubles per item, three from the file: the fourth stays as it was.
+class ZozIOArrayQuads : public zudavi::ZozIOArrayTarget
+{
+public:
+    ZozIOArrayQuads()
+    {
+        mWidth = 3;
+        mStride = 32;
+    }
+    void* Reserve(int count) override
+    {
+        mReserved = count;
+        mQuads.assign(size_t(count / 3) * 4, -1.0);
+        return mRefuse ? nullptr : mQuads.data();
+    }
+    std::vector<double> mQuads;
+    int mReserved = -1;
+    bool mRefuse = false;
+};
+
+TEST_P(ZozIOArrays, ArraysIntoCallerStorage)
+{
+    ZozIO::BinaryType type = GetParam();
+    // 3001 values: a thousand items and one value left over.
+    auto values = Ramp<double>(3001);
+    std::string bytes;
+    for (bool compress : {true, false}) {
+        bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+            io.CompressArrays(compress);
+            io.FieldWriteBegin("A");
+            io.FieldWriteArrayD(3001, values.data());
+            io.FieldWriteArrayD(3001, values.data());
+            io.FieldWriteI(42);
+            io.FieldWriteEnd();
+        });
+        ReadBack file(bytes, type);
+        ASSERT_TRUE(file.mOpened);
+        ZozIO& io = file.IO();
+        ASSERT_TRUE(io.FieldReadBegin("A"));
+        ZozIOArrayQuads quads;
+        EXPECT_EQ(io.FieldReadArrayInto(quads, static_cast<const double*>(nullptr)), 3001) << compress;
+        EXPECT_EQ(quads.mReserved, 3001);
+        ASSERT_EQ(quads.mQuads.size(), 4000u);
+        for (int i = 0; i < 1000; ++i) {
+            EXPECT_EQ(quads.mQuads[size_t(4 * i + 2)], values[size_t(3 * i + 2)]) << i;
+            EXPECT_EQ(quads.mQuads[size_t(4 * i + 3)], -1.0) << i;
+        }
+        // A refusing target reads nothing; an int array is not there.
+        ZozIOArrayQuads refused;
+        refused.mRefuse = true;
+        EXPECT_EQ(io.FieldReadArrayInto(refused, static_cast<const int*>(nullptr)), 0);
+        EXPECT_EQ(refused.mReserved, -1);
+        EXPECT_EQ(io.FieldReadArrayInto(refused, static_cast<const double*>(nullptr)), 0);
+        EXPECT_EQ(refused.mReserved, 3001);
+    }
+    // A damaged compressed stream fills nothing that is reported as read.
+    bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+        io.CompressArrays(true);
+        io.FieldWriteBegin("A");
+        io.FieldWriteArrayD(3001, values.data());
+        io.FieldWriteEnd();
+    });
+    const size_t code = bytes.find("d" + LittleEndian(3001, 4) + LittleEndian(1, 4));
+    ASSERT_NE(code, std::string::npos);
+    bytes[code + 13 + 40] = char(bytes[code + 13 + 40] ^ 0x5a);
+    ReadBack damaged(bytes, type);
+    ASSERT_TRUE(damaged.mOpened);
+    ASSERT_TRUE(damaged.IO().FieldReadBegin("A"));
+    ZozIOArrayQuads quads;
+    EXPECT_EQ(damaged.IO().FieldReadArrayInto(quads, static_cast<const double*>(nullptr)), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, ZozIOArrays, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));
 
 // The encoding word and byte length of the first array in the file.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,37 @@ TEST(ZozIOFieldZlib, DamagedStreamsAreFreed)
         ZozFieldZlibBufferConsumer consumer(out, sizeof out);
         ZozIOFieldZlib zlib;
         EXPECT_EQ(zlib.DecompressBuffer(consumer, bad, int(sizeof bad)), -1);
+    }
+    EXPECT_EQ(counting.Live(), 0);
+}
+
+TEST(ZozIOFieldZlib, OneDeflaterForManyArraysMatchesFreshOnes)
+{
+    std::vector<int> values(4000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = int(i * i % 977);
+    const int kLevels[] = {1, 1, 9, 0, 1};
+    zudavi_test::ScopedCountingAllocator counting;
+    {
+        ZozIOFieldZlib shared;
+        for (int level : kLevels) {
+            StringConsumer reused, fresh;
+            shared.CompressionLevel(level);
+            EXPECT_GT(shared.CompressBuffer(reused, values.data(), int(values.size()), 4, 0, 1), 0) << level;
+            ZozIOFieldZlib single;
+            single.CompressionLevel(level);
+            EXPECT_GT(single.CompressBuffer(fresh, values.data(), int(values.size()), 4, 0, 1), 0) << level;
+            EXPECT_EQ(reused.mBytes, fresh.mBytes) << level;
+        }
+        // A consumer that throws leaves no stream open: the next array still compresses.
+        class Throwing : public ZozIOFieldZlibConsumer
+        {
+        public:
+            int Write(const void*, int) override { throw std::bad_alloc(); }
+        } throwing;
+        EXPECT_THROW(shared.CompressBuffer(throwing, values.data(), int(values.size()), 4, 0, 1), std::bad_alloc);
+        StringConsumer after;
+        EXPECT_GT(shared.CompressBuffer(after, values.data(), int(values.size()), 4, 0, 1), 0);
     }
     EXPECT_EQ(counting.Live(), 0);
 }

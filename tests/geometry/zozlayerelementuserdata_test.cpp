@@ -92,3 +92,15 @@ TEST_F(ZozLayerElementUserDataTest, CopyOwnsItsColumnsAndKeepsItsIndex)
 }
 
 } // namespace
+
+TEST_F(ZozLayerElementUserDataTest, ArrayCountOfEachColumn)
+{
+    Ints(mData).Add(4);
+    Ints(mData).Add(5);
+    EXPECT_EQ(mData->GetArrayCount(0), 2);
+    EXPECT_EQ(mData->GetArrayCount(1), 0);
+    // A string column has no array; outside the columns there is none either.
+    EXPECT_EQ(mData->GetArrayCount(2), -1);
+    EXPECT_EQ(mData->GetArrayCount(3), -1);
+    EXPECT_EQ(mData->GetArrayCount(-1), -1);
+}

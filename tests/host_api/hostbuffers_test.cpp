@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "zudavi/base/zozamatrix.h"
+
 namespace {
 
 constexpr unsigned char kGuard = 0xA5;
@@ -71,6 +73,29 @@ TEST(HostCopyLayouts, KeysGoAsMillisecondsTruncatedTowardZeroFloatsAndBytes)
     EXPECT_TRUE(GuardsKept(times, size_t(count)));
     EXPECT_TRUE(GuardsKept(values, size_t(count)));
     EXPECT_TRUE(GuardsKept(interpolations, size_t(count)));
+}
+
+TEST(HostCopyLayouts, TriplesDropWAndMatricesGoRowByRow)
+{
+    const zudavi::ZozVector4 vectors[2] = {{1.0, 2.0, 3.0, 4.0}, {-5.0, 6.5, 7.0, 1.0}};
+    std::vector<double> out = Guarded<double>(6);
+    HostCopyXYZ(out.data(), vectors, 2);
+    EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + 6), (std::vector<double>{1.0, 2.0, 3.0, -5.0, 6.5, 7.0}));
+    EXPECT_TRUE(GuardsKept(out, 6));
+    std::vector<double> untouched = Guarded<double>(0);
+    HostCopyXYZ(untouched.data(), vectors, 0);
+    HostCopyXYZ(nullptr, vectors, 2);
+    EXPECT_TRUE(GuardsKept(untouched, 0));
+
+    // Rotation 90 degrees about Z: row 0 is (0, 1, 0), the translation row 3.
+    const zudavi::ZozAMatrix matrix({1.0, 2.0, 3.0}, {0.0, 0.0, 90.0}, {1.0, 1.0, 1.0});
+    std::vector<double> cells = Guarded<double>(16);
+    HostCopyMatrix(cells.data(), matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cells[size_t(i)], matrix.Get(i / 4, i % 4)) << i;
+    EXPECT_NEAR(cells[1], 1.0, 1e-12);
+    EXPECT_EQ(std::vector<double>(cells.begin() + 12, cells.begin() + 16), (std::vector<double>{1.0, 2.0, 3.0, 1.0}));
+    EXPECT_TRUE(GuardsKept(cells, 16));
 }
 
 } // namespace

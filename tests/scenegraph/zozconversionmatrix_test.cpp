@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -108,6 +111,43 @@ TEST(ZozConversionMatrix, RotationsFollowTheirAxes)
     ZozAMatrix viaOrder;
     ZozRotationOrder(ZozEuler::eOrderZXY).V2M(viaOrder, ZozVector4(zxy[0], zxy[1], zxy[2], 0));
     ExpectSameMatrix(ZozMatrix(viaOrder), RotationOf(m.ConvertEulerRotationXYZ(V(10, 20, 30))), "order");
+}
+
+// The converted rotation is the one the full product Transpose(C) x R x C gives, to the last bit: zeros keep their
+// sign as the product leaves them (atan2 tells them apart), and non-finite angles give what the product gives.
+TEST(ZozConversionMatrix, EulerRotationMatchesTheFullProductBitForBit)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<V> angles = {
+        V(0, 0, 0),          V(-0.0, -0.0, -0.0),   V(10, 20, 30),    V(180, 0, 0),  V(0, 180, 0),
+        V(0, 0, -180),       V(0, 90, 0),           V(0, -90, 45),    V(90, 90, 90), V(-45, 135, -170),
+        V(359.5, -720, 1e6), V(1e-300, -1e-300, 0), V(33.3, -0.0, 0), V(inf, 0, 0),  V(0, nan, 0),
+    };
+    // And a spread of angles from a fixed sequence, whole and fractional degrees over more than a turn each way.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(int(seed >> 8) % 8000) / 10.0 - 400.0;
+    };
+    for (int n = 0; n < 200; ++n)
+        angles.push_back(V(next(), next(), n % 4 == 0 ? std::round(next()) : next()));
+    for (AS::EPreDefinedAxisSystem from : kPredefined)
+        for (AS::EPreDefinedAxisSystem to : kPredefined) {
+            const ZozConversionMatrix m{AS(from), AS(to)};
+            for (const V& r : angles) {
+                const ZozMatrix full = m.ConvertTransform(RotationOf(r));
+                const ZozVector4 expected = ZozAMatrix(full).GetR();
+                const V actual = m.ConvertEulerRotationXYZ(r);
+                for (int i = 0; i < 3; ++i) {
+                    uint64_t a, e;
+                    std::memcpy(&a, &actual[i], sizeof a);
+                    std::memcpy(&e, &expected[i], sizeof e);
+                    EXPECT_EQ(a, e) << from << " -> " << to << " (" << r[0] << ", " << r[1] << ", " << r[2] << ") ["
+                                    << i << "]: " << actual[i] << " vs " << expected[i];
+                }
+            }
+        }
 }
 
 TEST(ZozConversionMatrix, PostRotationTakesKOnlyWhenHandednessChanges)

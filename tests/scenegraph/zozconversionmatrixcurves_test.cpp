@@ -2,10 +2,16 @@
 // animated on a stack's base layer, converted between axis systems through the installed curve services.
 
 #include "anim_node_fixture.h"
+#include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/zozanimcurvefilter.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozconversionmatrix.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace zudavi;
 
@@ -179,11 +185,11 @@ TEST_F(ZozConversionMatrixCurvesOnNodes, XYZRotationIsResampledAtTheUnionOfKeyTi
     ASSERT_NE(z, nullptr); // the channel without a curve got one of its own
     EXPECT_EQ(node->GetCurveCount(2), 1);
 
-    // Times in ascending order, each evaluated with the keys of the earlier times already rewritten: at 5 the
-    // new Z curve holds its key from 0, at 10 Y and Z hold their keys from 5.
+    // Every time converts the source curves as they were: the keys written at earlier times (30 on the new Z
+    // curve from 0, converted values on Y and Z from 5) are not read back as source values.
     const V at0 = m.ConvertEulerRotationXYZ(V(0, 30, 0));
-    const V at5 = m.ConvertEulerRotationXYZ(V(30, 30, float(at0[2])));
-    const V at10 = m.ConvertEulerRotationXYZ(V(60, float(at5[1]), float(at5[2])));
+    const V at5 = m.ConvertEulerRotationXYZ(V(30, 30, 0));
+    const V at10 = m.ConvertEulerRotationXYZ(V(60, 30, 0));
     const V expected[3] = {at0, at5, at10};
     ZozAnimCurve* curves[3] = {x, y, z};
     for (int j = 0; j < 3; ++j) {
@@ -227,4 +233,115 @@ TEST_F(ZozConversionMatrixCurvesOnNodes, ResamplingWithoutCurvesLeavesTheNodeAlo
     ExpectNear(DefaultsOf(node), V(0, 30, 0), "defaults");
     for (unsigned j = 0; j < 3; ++j)
         EXPECT_EQ(node->GetCurve(j), nullptr) << j;
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, ResampledKeysHoldTheSourceCurvesConvertedAtEveryTime)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 0, 0));
+    ZozAnimCurve* curves[3] = {
+        Keyed(node, 0, {{ZozTime(0), 10.0f}, {ZozTime(30), 40.0f}, {ZozTime(60), 20.0f}}),
+        Keyed(node, 1, {{ZozTime(10), 5.0f}, {ZozTime(40), 35.0f}}),
+        Keyed(node, 2, {{ZozTime(20), -15.0f}, {ZozTime(50), 25.0f}, {ZozTime(70), 0.0f}}),
+    };
+    const int64_t times[] = {0, 10, 20, 30, 40, 50, 60, 70};
+    std::vector<V> source;
+    for (int64_t t : times)
+        source.push_back(
+            V(curves[0]->Evaluate(ZozTime(t)), curves[1]->Evaluate(ZozTime(t)), curves[2]->Evaluate(ZozTime(t))));
+    const ZozConversionMatrix m(AS::VomadiYUp, AS::VomadiZUp);
+
+    m.ConvertRotationProperty(mNode->LclRotation);
+
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_EQ(node->GetCurve(unsigned(j)), curves[j]) << j;
+        ASSERT_EQ(curves[j]->KeyGetCount(), 8) << j;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(curves[j]->KeyGetTime(i).Get(), times[i]) << j << " " << i;
+            EXPECT_NEAR(curves[j]->KeyGetValue(i), float(m.ConvertEulerRotationXYZ(source[size_t(i)])[j]), 1e-4)
+                << j << " @" << times[i];
+        }
+    }
+}
+
+// Curves keyed at exactly the resampled times take their keys by index; each curve must end as the keys set one by
+// one leave it, whatever flags and data its keys had before (only part of the flags is replaced).
+TEST_F(ZozConversionMatrixCurvesOnNodes, KeysSetTogetherMatchKeysSetOneByOne)
+{
+    const ZozConversionMatrixServices& services = ZozServices<ZozConversionMatrixServices>::Get();
+    ASSERT_NE(services.mSetLinearKeys, nullptr);
+    ASSERT_NE(services.mSetLinearKey, nullptr);
+    struct Case
+    {
+        const char* label;
+        std::vector<int64_t> keyed; // the curve's keys before
+        std::vector<int64_t> times; // the resampled times
+    };
+    const Case kCases[] = {
+        {"in place", {0, 10, 20, 30}, {0, 10, 20, 30}},
+        {"new keys between and around", {10, 20}, {0, 5, 10, 15, 20, 30}},
+        {"empty curve", {}, {0, 10, 20}},
+        {"fewer times than keys", {0, 10, 20}, {0, 20}},
+    };
+    auto make = [&](ZozAnimCurveNode* node, const Case& c) {
+        ZozAnimCurve* curve = node->CreateCurve(node->GetName(), 0u);
+        curve->KeyModifyBegin();
+        for (size_t i = 0; i < c.keyed.size(); ++i) {
+            const ZozTime time(c.keyed[i]);
+            const int index = curve->KeyAdd(time);
+            // A mix of key kinds: user tangents with weights, TCB, constant, break, auto with velocity.
+            switch (i % 5) {
+            case 0:
+                curve->KeySet(index, time, float(i), ZozAnimCurveDef::eInterpolationCubic,
+                              ZozAnimCurveDef::eTangentUser, 0.5f, -0.25f, ZozAnimCurveDef::eWeightedAll, 0.2f, 0.6f);
+                break;
+            case 1:
+                curve->KeySetTCB(index, time, float(i), 0.3f, -0.2f, 0.1f);
+                break;
+            case 2:
+                curve->KeySet(index, time, float(i), ZozAnimCurveDef::eInterpolationConstant);
+                curve->KeySetConstantMode(index, ZozAnimCurveDef::eConstantNext);
+                break;
+            case 3:
+                curve->KeySet(index, time, float(i), ZozAnimCurveDef::eInterpolationCubic,
+                              ZozAnimCurveDef::eTangentBreak, 1.0f, 2.0f);
+                curve->KeySetBreak(index, true);
+                break;
+            default:
+                curve->KeySet(index, time, float(i), ZozAnimCurveDef::eInterpolationCubic,
+                              ZozAnimCurveDef::eTangentAuto);
+                ZozAnimCurveFilterEngineOf(curve)->KeySetTangeantVelocityMode(index, KFCURVE_VELOCITY_ALL);
+                ZozAnimCurveFilterEngineOf(curve)->KeySetRightTangeantVelocity(index, 0.4f);
+                break;
+            }
+        }
+        curve->KeyModifyEnd();
+        return curve;
+    };
+    for (const Case& c : kCases) {
+        ZozAnimCurve* together = make(CurveNodeOf(mNode->LclTranslation, V(0, 0, 0)), c);
+        ZozAnimCurve* single = make(CurveNodeOf(mNode->LclScaling, V(0, 0, 0)), c);
+        std::vector<float> values;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            values.push_back(float(i) * 1.5f - 2.0f);
+
+        services.mSetLinearKeys(*together, c.times.data(), values.data(), int(c.times.size()));
+        for (size_t i = 0; i < c.times.size(); ++i)
+            services.mSetLinearKey(*single, ZozTime(c.times[i]), values[i]);
+
+        KFCurve* a = ZozAnimCurveFilterEngineOf(together);
+        KFCurve* b = ZozAnimCurveFilterEngineOf(single);
+        ASSERT_TRUE(a && b) << c.label;
+        ASSERT_EQ(a->KeyGetCount(), b->KeyGetCount()) << c.label;
+        for (int i = 0; i < a->KeyGetCount(); ++i) {
+            EXPECT_EQ(a->KeyGetTime(i).Get(), b->KeyGetTime(i).Get()) << c.label << " " << i;
+            EXPECT_EQ(a->KeyGetValue(i), b->KeyGetValue(i)) << c.label << " " << i;
+            EXPECT_EQ(a->KeyGetFlags(i), b->KeyGetFlags(i)) << c.label << " " << i;
+            const KPriFCurveKeyAttr* attrA = a->KeyGetAttr(i);
+            const KPriFCurveKeyAttr* attrB = b->KeyGetAttr(i);
+            ASSERT_TRUE(attrA && attrB) << c.label << " " << i;
+            EXPECT_EQ(std::memcmp(attrA->mData, attrB->mData, sizeof(attrA->mData)), 0) << c.label << " " << i;
+        }
+        together->Destroy();
+        single->Destroy();
+    }
 }

@@ -455,10 +455,9 @@ void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
     attr.mFlags = flags;
     attr.mData[0] = data0;
     attr.mData[1] = data1;
-    attr.SetWeight(0, AnimKeyStoredWeight(weight0));
-    attr.SetWeight(1, AnimKeyStoredWeight(weight1));
-    attr.SetVelocity(0, AnimKeyStoredVelocity(velocity0));
-    attr.SetVelocity(1, AnimKeyStoredVelocity(velocity1));
+    // Both halves of each word are written, so the words are packed whole.
+    attr.mData[2] = KFCurvePackHalves(AnimKeyStoredWeight(weight0), AnimKeyStoredWeight(weight1));
+    attr.mData[3] = KFCurvePackHalves(AnimKeyStoredVelocity(velocity0), AnimKeyStoredVelocity(velocity1));
     mFCurve->KeyAttrSet(index, attr);
 }
 

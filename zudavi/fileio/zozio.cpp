@@ -1811,7 +1811,7 @@ template <typename T> void ZozIO::FieldWriteArrayImpl(char code, int n, const T*
     long long written = 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     if (compress) {
-        ZozIOFieldZlib zlib;
+        ZozIOFieldZlib& zlib = impl.mDeflater;
         ZozIOFieldZlibFileConsumer consumer(file);
         int result = 0;
         try {
@@ -2174,6 +2174,28 @@ template <typename T> const T* ReadPlaceholder()
     return &sPlaceholder;
 }
 
+// The decoded path of FieldReadArrayInto: the stream's own buffer, then one copy into the target's items.
+template <typename T> int FieldReadArrayIntoCopy(ZozIO& io, ZozIOArrayTarget& target, char)
+{
+    int count = 0;
+    const T* values = io.FieldReadArray(count, static_cast<const T*>(nullptr));
+    const int width = target.mWidth < 1 ? 1 : target.mWidth;
+    if (count <= 0)
+        return 0;
+    unsigned char* out = static_cast<unsigned char*>(target.Reserve(count));
+    if (!out)
+        return 0;
+    const size_t itemBytes = size_t(width) * sizeof(T);
+    const size_t stride = target.mStride > 0 ? size_t(target.mStride) : itemBytes;
+    if (stride == itemBytes) {
+        std::memcpy(out, values, size_t(count / width) * itemBytes);
+    } else {
+        for (int i = 0; i < count / width; ++i)
+            std::memcpy(out + size_t(i) * stride, values + size_t(i) * size_t(width), itemBytes);
+    }
+    return count;
+}
+
 template <typename T> ZozIOFieldArray<T> GetArray(ZozIOFieldInstance* instance, int k, bool swap, ZozIOFieldList* list)
 {
     if constexpr (std::is_same_v<T, bool>)
@@ -2200,6 +2222,30 @@ template <typename T> const T* ZozIO::FieldReadArrayImpl(int& count, char code)
         return ReadPlaceholder<T>();
     count = array.mCount;
     return array.mArray;
+}
+
+template <typename T> int ZozIO::FieldReadArrayIntoImpl(ZozIOArrayTarget& target, char code)
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance || instance->GetValueType(instance->mValueCursor) != code)
+        return FieldReadArrayIntoCopy<T>(*this, target, code);
+    const int k = instance->mValueCursor;
+    const int count = instance->GetValueArrayInto(k, mImpl->mSwap, int(sizeof(T)), target);
+    if (count < 0)
+        return FieldReadArrayIntoCopy<T>(*this, target, code);
+    if (count > 0)
+        ++instance->mValueCursor;
+    return count;
+}
+
+int ZozIO::FieldReadArrayInto(ZozIOArrayTarget& target, const double*)
+{
+    return FieldReadArrayIntoImpl<double>(target, 'd');
+}
+
+int ZozIO::FieldReadArrayInto(ZozIOArrayTarget& target, const int*)
+{
+    return FieldReadArrayIntoImpl<int>(target, 'i');
 }
 
 const signed char* ZozIO::FieldReadArraySBytes(int& count)

@@ -31,6 +31,18 @@ struct ZozIOServices
     bool (*mIsWriterGenuine)(const ZozWriter* writer) = nullptr;
 };
 
+// Storage for an array the record stream decodes straight into it (ZozIO::FieldReadArrayInto): Reserve gives the
+// place of count values (null refuses the array); the values then go in as items of mWidth values, the items
+// mStride bytes apart (0: packed).
+class ZozIOArrayTarget
+{
+public:
+    virtual ~ZozIOArrayTarget() = default;
+    virtual void* Reserve(int count) = 0;
+    int mWidth = 1;
+    int mStride = 0;
+};
+
 class ZozIO
 {
 public:
@@ -389,6 +401,10 @@ public:
     const unsigned long long* FieldReadArray(int& count, const unsigned long long*);
     const float* FieldReadArray(int& count, const float*);
     const double* FieldReadArray(int& count, const double*);
+    // The array at the cursor into the target's storage, with no copy of its own for a compressed binary array;
+    // the number of values (0, cursor kept, when it is not an array of the type or cannot be read).
+    int FieldReadArrayInto(ZozIOArrayTarget& target, const double*);
+    int FieldReadArrayInto(ZozIOArrayTarget& target, const int*);
 
     InternalImpl* GetImpl() const { return mImpl; }
 
@@ -408,6 +424,7 @@ private:
     template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
     bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);
     template <typename T> const T* FieldReadArrayImpl(int& count, char code);
+    template <typename T> int FieldReadArrayIntoImpl(ZozIOArrayTarget& target, char code);
     ZozIOFieldInstance* CurrentReadInstance() const;
 
     ZozStatus& mStatus;

@@ -114,6 +114,12 @@ public:
     // A text array: the token "*N" and the block its marker names, read on the list's file.
     template <typename T> ZozIOFieldArray<T> GetASCIIArrayValue(int k, ZozIOFieldList* list);
 
+    // A compressed binary array of elements of elementSize bytes, inflated straight into the storage the target
+    // gives once the count is known and checked against the stored bytes. -1 when value k is not such an array
+    // (text levels, stored arrays, swapped files: the caller takes the decoded path), 0 when it is damaged or
+    // the target refuses it, else the count.
+    int GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target);
+
     // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
     // overruns or falls short, or does not use exactly length bytes.
     void* DecompressArray(const void* bytes, int length, int expectedSize);

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/fileio/zozchainedfile.h"
 
 namespace zudavi {
@@ -33,6 +34,8 @@ constexpr int kStagingSize = 4096;
 struct ZozIOFieldZlib::ZozCookie
 {
     z_stream mStream;
+    // The level a deflate stream was made with.
+    int mLevel;
     unsigned char mWindow[kWindowSize];
 };
 
@@ -42,16 +45,48 @@ public:
     ~Implementation()
     {
         EndCompression(mCompression);
+        FreeDeflate(mSpareCompression);
         EndDecompression(mDecompression);
     }
 
+    // A finished deflate stream is reset and kept for the next array: a file writes many arrays, and making
+    // the stream anew costs its allocations and their zeroing every time.
     void EndCompression(ZozCookie* cookie)
     {
         if (!cookie || cookie != mCompression)
             return;
+        mCompression = nullptr;
+        if (!mSpareCompression && deflateReset(&cookie->mStream) == Z_OK)
+            mSpareCompression = cookie;
+        else
+            FreeDeflate(cookie);
+    }
+
+    // The spare stream when it has the level, else a new one; null when zlib cannot make one.
+    ZozCookie* TakeDeflate()
+    {
+        ZozCookie* cookie = mSpareCompression;
+        mSpareCompression = nullptr;
+        if (cookie && cookie->mLevel == mLevel)
+            return cookie;
+        FreeDeflate(cookie);
+        cookie = NewCookie();
+        if (!cookie)
+            return nullptr;
+        if (deflateInit(&cookie->mStream, mLevel) != Z_OK) {
+            ZozFree(cookie);
+            return nullptr;
+        }
+        cookie->mLevel = mLevel;
+        return cookie;
+    }
+
+    static void FreeDeflate(ZozCookie* cookie)
+    {
+        if (!cookie)
+            return;
         deflateEnd(&cookie->mStream);
         ZozFree(cookie);
-        mCompression = nullptr;
     }
 
     // Every stream is ended and freed, whatever zlib last reported, so that no failed array leaks its state.
@@ -67,7 +102,10 @@ public:
     ZozCookie* NewCookie()
     {
         try {
-            ZozCookie* cookie = static_cast<ZozCookie*>(ZozCalloc(1, sizeof(ZozCookie)));
+            // The window is scratch that zlib fills before it is read: only the stream needs zeroing.
+            ZozCookie* cookie = static_cast<ZozCookie*>(ZozMalloc(sizeof(ZozCookie)));
+            std::memset(&cookie->mStream, 0, sizeof(cookie->mStream));
+            cookie->mLevel = -1;
             cookie->mStream.zalloc = zoz_alloc_func;
             cookie->mStream.zfree = zoz_free_func;
             cookie->mStream.opaque = Z_NULL;
@@ -120,6 +158,7 @@ public:
     }
 
     ZozCookie* mCompression = nullptr;
+    ZozCookie* mSpareCompression = nullptr;
     ZozCookie* mDecompression = nullptr;
     int mLevel = 3;
 };
@@ -179,15 +218,8 @@ ZozIOFieldZlib::ZozCookie* ZozIOFieldZlib::StartCompressBuffer()
     Implementation* impl = GetImpl();
     if (impl->mCompression)
         return nullptr;
-    ZozCookie* cookie = impl->NewCookie();
-    if (!cookie)
-        return nullptr;
-    if (deflateInit(&cookie->mStream, impl->mLevel) != Z_OK) {
-        ZozFree(cookie);
-        return nullptr;
-    }
-    impl->mCompression = cookie;
-    return cookie;
+    impl->mCompression = impl->TakeDeflate();
+    return impl->mCompression;
 }
 
 int ZozIOFieldZlib::CompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int count,
@@ -238,11 +270,11 @@ int ZozIOFieldZlib::CompressBuffer(ZozIOFieldZlibConsumer& out, const void* data
     ZozCookie* cookie = StartCompressBuffer();
     if (!cookie)
         return 0;
+    // A consumer that throws leaves no stream open: the next array could not start one.
+    ZozRollback close([this, cookie] { EndCompressBuffer(cookie); });
     int chunk = CompressBufferChunk(cookie, out, data, count, elementSize, stride, components);
-    if (chunk <= 0) {
-        EndCompressBuffer(cookie);
+    if (chunk <= 0)
         return chunk;
-    }
     int end = EndCompressBuffer(cookie, out);
     return end < 0 ? end - chunk : chunk + end;
 }

@@ -10,6 +10,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 
 namespace zudavi {
 
@@ -102,6 +103,9 @@ public:
     bool mCompressArrays = false;
     int mCompressMinimumSize = 1024;
     int mCompressLevel = 3;
+    // One deflater for every compressed array of the stream: its zlib state is reset between arrays, not made
+    // anew for each.
+    ZozIOFieldZlib mDeflater;
     int mTCDefinition;
     int mFileVersion = 7700;
     // The header's version word as stored; it may lie beyond the int range.

@@ -35,6 +35,9 @@ public:
     void SetAssociateModel(ZozNode* node);
     ZozNode* GetAssociateModel() const;
     const char* GetAssociateModelName() const { return mAssociateModelName; }
+    // The names legacy records give without a connection; the nodes are found by these names after the read.
+    void SetLinkName(const char* name) { mLinkName = name; }
+    void SetAssociateModelName(const char* name) { mAssociateModelName = name; }
 
     void SetUserData(const char* id, const char* data);
     const char* GetUserDataID() const { return mUserDataId; }

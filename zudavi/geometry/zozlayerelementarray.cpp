@@ -487,6 +487,19 @@ void ZozLayerElementArray::SetCount(int n)
     hold.GiveBack();
 }
 
+void ZozLayerElementArray::SetCountDiscarded(int n)
+{
+    if (!mImplementation) {
+        mStatus = eBadValue;
+        return;
+    }
+    WriteHold hold(*this);
+    if (!hold)
+        return;
+    mImplementation->Discard(n);
+    hold.GiveBack();
+}
+
 void ZozLayerElementArray::Resize(int n)
 {
     if (!mImplementation) {

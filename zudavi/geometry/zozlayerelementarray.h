@@ -191,6 +191,9 @@ public:
     void SetCount(int n);
     void Resize(int n);
     void AddMultiple(int n);
+    // n zero elements in fresh storage, for a caller that writes them all: a large block comes zeroed from the
+    // system instead of being zeroed here first.
+    void SetCountDiscarded(int n);
     void Clear();
 
     // Element access; a type of 0 stands for the stored type.

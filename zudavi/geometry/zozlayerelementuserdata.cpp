@@ -179,6 +179,17 @@ int ZozLayerElementUserData::GetDirectArrayCount() const
     return mDirectArray->GetCount();
 }
 
+int ZozLayerElementUserData::GetArrayCount(int index) const
+{
+    if (!mDirectArray)
+        UserDataThrowNoDirectArray();
+    if (index < 0 || index >= GetDirectArrayCount() || index >= mDataTypes.GetCount() ||
+        !HasColumnArray(mDataTypes[index].GetType()))
+        return -1;
+    const void* column = GetDirectArrayVoid(index);
+    return column ? static_cast<const ZozLayerElementArray*>(column)->GetCount() : -1;
+}
+
 void* ZozLayerElementUserData::GetDirectArrayVoid(int index, bool* ok)
 {
     if (!mDirectArray)

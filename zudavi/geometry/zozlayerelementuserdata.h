@@ -21,6 +21,9 @@ public:
     void Init();
 
     int GetDirectArrayCount() const;
+    // The number of values of the column; -1 outside the columns and for a column of another storage type than
+    // bool, int, float or double.
+    int GetArrayCount(int index) const;
     // The column's array (cast it to the array of the column's value type); null with ok false outside the
     // columns, null with ok true for a column that has no array.
     void* GetDirectArrayVoid(int index, bool* ok = nullptr);

@@ -86,6 +86,10 @@ public:
     int GetMeshEdgeCount() const { return mEdgeArray.GetCount(); }
     // n > 0 resizes (new entries 0), 0 releases, a negative count changes nothing.
     void SetMeshEdgeCount(int count);
+    // The edge array as stored (null while empty), for the file readers and writers; valid until the next change
+    // of the edge count.
+    int* GetMeshEdgeArray() { return mEdgeArray.GetArray(); }
+    const int* GetMeshEdgeArray() const { return mEdgeArray.GetArray(); }
     // -1 twice for an edge outside the array or one whose corner lies outside the corners.
     void GetMeshEdgeVertices(int edge, int& startVertex, int& endVertex) const;
     void BeginGetMeshEdgeVertices();

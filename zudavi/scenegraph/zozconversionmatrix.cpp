@@ -12,6 +12,7 @@
 #include "zudavi/scenegraph/zozaxissystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -31,6 +32,31 @@ ZozVector4 ConversionMatrixPoint(const ZozConversionMatrix::Vector& v)
 ZozConversionMatrix::Vector ConversionMatrixTriple(const ZozVector4& v)
 {
     return ZozConversionMatrix::Vector(v[0], v[1], v[2]);
+}
+
+// For each axis i the one source axis a with C(a, i) nonzero and that entry, when C is a signed permutation whose
+// fourth row and column are the identity's.
+bool ConversionMatrixSignedPermutation(const ZozMatrix& c, int source[3], double sign[3])
+{
+    for (int i = 0; i < 4; ++i)
+        if (c.Get(i, 3) != (i == 3 ? 1.0 : 0.0) || c.Get(3, i) != (i == 3 ? 1.0 : 0.0))
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        int found = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double v = c.Get(a, i);
+            if (v == 0.0)
+                continue;
+            if (v != 1.0 && v != -1.0)
+                return false;
+            source[i] = a;
+            sign[i] = v;
+            ++found;
+        }
+        if (found != 1)
+            return false;
+    }
+    return source[0] != source[1] && source[0] != source[2] && source[1] != source[2];
 }
 
 const ZozConversionMatrixServices& ConversionMatrixServices()
@@ -83,8 +109,24 @@ ZozMatrix ZozConversionMatrix::ConvertTransform(const ZozMatrix& m) const
 ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotationXYZ(Vector r) const
 {
     ZozAMatrix rotation;
-    rotation.SetTRS(ZozVector4(), ConversionMatrixPoint(r), ZozVector4(1.0, 1.0, 1.0, 0.0));
-    return ConversionMatrixTriple(ZozAMatrix(ConvertTransform(ZozMatrix(rotation))).GetR());
+    int source[3];
+    double sign[3];
+    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2]) ||
+        !ConversionMatrixSignedPermutation(mMatrix, source, sign)) {
+        rotation.SetTRS(ZozVector4(), ConversionMatrixPoint(r), ZozVector4(1.0, 1.0, 1.0, 0.0));
+        return ConversionMatrixTriple(ZozAMatrix(ConvertTransform(ZozMatrix(rotation))).GetR());
+    }
+    // With finite entries Transpose(C) x R x C only moves R's entries and flips signs, and its sums of products
+    // leave no zero negative: the same matrix, bit for bit, read off the signed permutation (entry (i, j) is
+    // entry (q(i), q(j)) times both signs, q(i) the source axis landing on axis i) without the two products.
+    rotation.SetROnly(ConversionMatrixPoint(r));
+    ZozMatrix converted;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double v = sign[i] * sign[j] * rotation.Get(source[i], source[j]);
+            converted.Set(i, j, v == 0.0 ? 0.0 : v);
+        }
+    return ConversionMatrixTriple(ZozAMatrix(converted).GetR());
 }
 
 ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotation(Vector r, ZozEuler::EOrder from,
@@ -396,17 +438,30 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     }
     times.erase(std::unique(times.begin(), times.end()), times.end());
 
-    for (int64_t tick : times) {
-        const ZozTime time(tick);
-        // Keys written for earlier times are already in place when this one is evaluated.
+    // Every time is evaluated before any key is written: a key written at one time would change what its curve
+    // gives at the later times, mixing converted values into the source of the next conversions.
+    const size_t count = times.size();
+    std::vector<float> values(3 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const ZozTime time(times[i]);
         Vector angles(0.0, 0.0, 0.0);
         for (int j = 0; j < 3; ++j)
             if (curves[j])
                 angles[j] = services.mEvaluate(*curves[j], time);
         const Vector converted = ConvertEulerRotationXYZ(angles);
         for (int j = 0; j < 3; ++j)
-            if (curves[j])
-                services.mSetLinearKey(*curves[j], time, float(converted[j]));
+            values[size_t(j) * count + i] = float(converted[j]);
+    }
+    for (int j = 0; j < 3; ++j) {
+        if (!curves[j])
+            continue;
+        const float* curveValues = values.data() + size_t(j) * count;
+        if (services.mSetLinearKeys && count <= size_t(INT_MAX)) {
+            services.mSetLinearKeys(*curves[j], times.data(), curveValues, int(count));
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i)
+            services.mSetLinearKey(*curves[j], ZozTime(times[i]), curveValues[i]);
     }
     if (services.mUnroll)
         services.mUnroll(node);

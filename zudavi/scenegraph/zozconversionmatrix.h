@@ -42,6 +42,9 @@ struct ZozConversionMatrixServices
     // KeyInsert at the time, then KeySet: linear, auto tangents with data 0, not weighted, default weights and
     // velocities.
     void (*mSetLinearKey)(ZozAnimCurve& curve, ZozTime time, float value) = nullptr;
+    // mSetLinearKey for count ascending times (ticks), one value each, leaving the keys as the calls one by one
+    // would; without it the keys are set one by one.
+    void (*mSetLinearKeys)(ZozAnimCurve& curve, const int64_t* times, const float* values, int count) = nullptr;
     // An unroll filter with its default settings applied to the node.
     void (*mUnroll)(ZozAnimCurveNode& node) = nullptr;
 };

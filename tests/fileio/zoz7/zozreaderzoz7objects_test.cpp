@@ -23,6 +23,7 @@
 #include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
@@ -99,8 +100,8 @@ TEST_F(Zoz7ReadTest, EachTypeWordMakesItsClass)
         {"AnimationCurveNode", "", &ZozAnimCurveNode::ClassId},
         {"Constraint", "Character", &ZozCharacter::ClassId},
         {"SceneInfo", "UserData", nullptr},
-        // Their class comes with its body reader.
-        {"NodeAttribute", "Null", nullptr},
+        {"NodeAttribute", "Null", &ZozNull::ClassId},
+        // Its class comes with its body reader.
         {"Material", "Lambert", nullptr},
         {"Gizmo", "Spinner", &ZozObject::ClassId},
     };

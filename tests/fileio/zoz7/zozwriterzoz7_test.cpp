@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/fileio/record_bytes.h"
 #include "tests/fileio/zoz7/zoz7_record_walker.h"
 #include "tests/support/memory_stream.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
@@ -20,9 +26,12 @@
 #include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
 
 using namespace zudavi;
 using zudavi_test::MemoryStream;
@@ -335,11 +344,22 @@ TEST_F(ZozWriterZoz7Test, IdenticalScenesGiveIdenticalFiles)
         spine->LclTranslation.Set(ZozDouble3(1, 2, 3));
         spine->SetNodeAttribute(ZozNull::Create(mScene, "SpineNull"));
         ZozProperty::Create(spine, ZozDoubleDT, "Custom").Set(4.5);
+        ZozProperty::Create(spine, ZozBlobDT, "Bytes").Set(ZozBlob("\x01\x02\x03", 3));
+        ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take 1");
+        ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+        ZozAnimCurve* curve = spine->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true);
+        curve->KeyModifyBegin();
+        for (int k = 0; k < 200; ++k)
+            curve->KeySet(curve->KeyAdd(ZozTime(k * 1000000LL)), ZozTime(k * 1000000LL), float(k % 7));
+        curve->KeyModifyEnd();
+        ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "Info");
+        info->mTitle = "Same";
+        mScene->SetDocumentInfo(info);
     };
     build();
     const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
     const std::string text = Text(mScene);
-    // A second manager and scene of the same build: other addresses, other unique ids.
+    // A second scene of the same build: other addresses.
     mExporter->Destroy();
     mScene->Destroy();
     mScene = ZozScene::Create(mManager, "My Scene");
@@ -354,11 +374,15 @@ TEST_F(ZozWriterZoz7Test, IdenticalScenesGiveIdenticalFiles)
     ZozSetMallocHandler(&Zoz7FillingMalloc);
     gZoz7FillByte = 0x00;
     const std::string zeros = Write(mScene, ZozWriterZoz7::eBINARY);
+    const std::string textZeros = Text(mScene);
     gZoz7FillByte = 0xFF;
     const std::string ones = Write(mScene, ZozWriterZoz7::eBINARY);
+    const std::string textOnes = Text(mScene);
     ZozSetMallocHandler(saved);
     EXPECT_EQ(zeros, binary);
     EXPECT_EQ(ones, binary);
+    EXPECT_EQ(textZeros, text);
+    EXPECT_EQ(textOnes, text);
 }
 
 TEST_F(ZozWriterZoz7Test, ReferenceClonesFollowTheirSourcesAndUnlistedOnesStayComplete)
@@ -550,4 +574,258 @@ TEST_F(ZozWriterZoz7Test, TextAndBinaryFilesHoldTheSameRecords)
     EXPECT_EQ(text, binary);
     EXPECT_EQ(old, binary);
     EXPECT_EQ(enciphered, binary);
+}
+
+TEST_F(ZozWriterZoz7Test, TheLongestFlagTextIsWrittenWhole)
+{
+    ZozNode* node = Node("Flags");
+    ZozProperty all = ZozProperty::Create(node, ZozDoubleDT, "All");
+    all.ModifyFlag(ZozPropertyFlags::EFlags(ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eAnimated |
+                                            ZozPropertyFlags::eUserDefined | ZozPropertyFlags::eHidden | 0x280 |
+                                            0x2800),
+                   true);
+    all.SetLimits(0.0, 1.0);
+    all.Set(0.5);
+    EXPECT_TRUE(Contains(Text(mScene), "P: \"All\", \"Number\", \"\", \"A+UHL5M5\",0.5,0,1\n"));
+}
+
+// Every write counts ids from 1 again, also on a writer that writes twice into streams it is lent.
+TEST_F(ZozWriterZoz7Test, EveryWriteCountsItsIdsAfresh)
+{
+    Node("A");
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+    MemoryStream own;
+    ASSERT_TRUE(writer.FileCreate(&own, nullptr));
+    std::string written[2];
+    for (std::string& bytes : written) {
+        MemoryStream stream;
+        ZozIO io(ZozIO::eBinary64, mExporter->GetStatus());
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, &writer, 7700, true, false));
+        io.SetCreationTime(ZozString(zudavi_test::kFixtureCreationTime));
+        EXPECT_TRUE(writer.Write(mScene, &io)) << mExporter->GetStatus().GetErrorString();
+        io.ProjectCloseSection();
+        io.ProjectClose();
+        bytes = stream.mBytes;
+    }
+    writer.FileClose();
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_TRUE(Contains(RecordOutline(written[1], ZozIO::eBinary64, true), "\n  Model 2 \"Model::A\" \"Null\"\n"));
+}
+
+// ---- Structure, compression, connection order
+
+namespace {
+
+// For each record name the walker meets: the records its block must hold and those it may hold besides.
+struct Zoz7RecordShape
+{
+    const char* mName;
+    std::vector<std::string> mRequired;
+    std::vector<std::string> mOptional;
+};
+
+const Zoz7RecordShape kZoz7Shapes[] = {
+    {"Documents", {"Count", "Document"}, {}},
+    // Scenes have a root node, other documents not.
+    {"Document", {}, {"Properties70", "RootNode", "SceneInfo"}},
+    {"References", {}, {"FilePathUrl", "Reference"}},
+    {"Definitions", {"Version", "Count", "ObjectType"}, {}},
+    {"ObjectType", {"Count"}, {"PropertyTemplate"}},
+    {"PropertyTemplate", {"Properties70"}, {}},
+    {"Properties70", {}, {"P"}},
+    {"GlobalSettings", {"Version", "Properties70"}, {}},
+    {"SceneInfo", {"Type", "Version", "MetaData"}, {"Thumbnail", "Properties70"}},
+    {"MetaData", {"Version", "Title", "Subject", "Author", "Keywords", "Revision", "Comment"}, {}},
+    {"Thumbnail", {"Version", "Format", "Size", "ImageEncoding", "ImageData"}, {"Properties70"}},
+    {"Model", {"Version"}, {"Properties70", "Shading", "Culling"}},
+    {"AnimationStack", {}, {"Properties70", "Thumbnail"}},
+    {"AnimationLayer", {}, {"Properties70"}},
+    {"AnimationCurveNode", {}, {"Properties70"}},
+    {"AnimationCurve",
+     {"Default", "KeyVer", "KeyTime", "KeyValueFloat", "KeyAttrFlags", "KeyAttrDataFloat", "KeyAttrRefCount"},
+     {"Properties70"}},
+    {"Connections", {}, {"C"}},
+    {"Takes", {"Current"}, {"Take"}},
+    {"Take", {"FileName", "LocalTime", "ReferenceTime"}, {"Comments", "Thumbnail"}},
+};
+
+// Every record of the outline whose name the table lists holds what its row asks; the first problem found.
+std::string Zoz7CheckShapes(const std::string& outline)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < outline.size();) {
+        size_t end = outline.find('\n', at);
+        lines.push_back(outline.substr(at, end - at));
+        at = end + 1;
+    }
+    auto depthOf = [](const std::string& line) { return line.find_first_not_of(' '); };
+    auto nameOf = [&](const std::string& line) {
+        const size_t depth = depthOf(line);
+        return line.substr(depth, line.find(' ', depth) - depth);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = nameOf(lines[i]);
+        const size_t depth = depthOf(lines[i]);
+        const Zoz7RecordShape* shape = nullptr;
+        for (const Zoz7RecordShape& row : kZoz7Shapes)
+            if (name == row.mName)
+                shape = &row;
+        if (!shape)
+            continue;
+        std::vector<std::string> children;
+        for (size_t j = i + 1; j < lines.size() && depthOf(lines[j]) > depth; ++j)
+            if (depthOf(lines[j]) == depth + 2)
+                children.push_back(nameOf(lines[j]));
+        for (const std::string& required : shape->mRequired)
+            if (std::find(children.begin(), children.end(), required) == children.end())
+                return name + " without " + required;
+        for (const std::string& child : children)
+            if (std::find(shape->mRequired.begin(), shape->mRequired.end(), child) == shape->mRequired.end() &&
+                std::find(shape->mOptional.begin(), shape->mOptional.end(), child) == shape->mOptional.end())
+                return name + " holding " + child;
+    }
+    return std::string();
+}
+
+} // namespace
+
+TEST_F(ZozWriterZoz7Test, RecordsHoldWhatTheirTablesAsk)
+{
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "Info");
+    ZozThumbnail* thumbnail = ZozThumbnail::Create(mManager, "Thumb");
+    thumbnail->SetSize(ZozThumbnail::e64x64);
+    info->SetSceneThumbnail(thumbnail);
+    mScene->SetDocumentInfo(info);
+    ZozDocument* library = ZozDocument::Create(mScene, "Library");
+    library->SetDocumentInfo(ZozDocumentInfo::Create(mManager, "LibraryInfo"));
+    ZozNode* node = Node("Animated");
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take 1");
+    ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+    ZozAnimCurve* curve = node->LclTranslation.GetCurve(layer, "Lcl Translation", "Y", true);
+    ASSERT_NE(curve, nullptr);
+    curve->KeyModifyBegin();
+    curve->KeyAdd(ZozTime(0));
+    curve->KeyModifyEnd();
+    for (const char* version : {"ZOZ202000", "ZOZ201400", "ZOZ201100"}) {
+        const std::string binary = Write(mScene, ZozWriterZoz7::eBINARY, version);
+        ASSERT_TRUE(mResult) << mMessage;
+        const std::string outline =
+            RecordOutline(binary, std::string(version) == "ZOZ202000" ? ZozIO::eBinary64 : ZozIO::eBinary32);
+        ASSERT_FALSE(outline.empty()) << version;
+        EXPECT_EQ(Zoz7CheckShapes(outline), "") << version << "\n" << outline;
+        // The top level holds the sections only.
+        for (const char* section : {"Documents 0\n", "References 0\n", "Definitions 0\n", "Objects 0\n",
+                                    "GlobalSettings 0\n", "Connections 0\n", "Takes 0\n"})
+            EXPECT_TRUE(Contains("\n" + outline, std::string("\n") + section)) << version << " " << section;
+    }
+}
+
+// With the default settings an array of 1024 bytes is deflated and one of 1023 is not.
+TEST_F(ZozWriterZoz7Test, ArraysFromTheMinimumSizeOnAreCompressed)
+{
+    auto sized = [this](ZozThumbnail::EDataFormat format, int width) {
+        ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "Info");
+        ZozThumbnail* thumbnail = ZozThumbnail::Create(mManager, "Thumb");
+        thumbnail->SetDataFormat(format);
+        thumbnail->CustomWidth.Set(width);
+        thumbnail->CustomHeight.Set(1);
+        thumbnail->SetSize(ZozThumbnail::eCustomSize);
+        info->SetSceneThumbnail(thumbnail);
+        mScene->SetDocumentInfo(info);
+        EXPECT_EQ(thumbnail->GetSizeInBytes(), format == ZozThumbnail::eRGB_24 ? 1023u : 1024u);
+        return Write(mScene, ZozWriterZoz7::eBINARY).size();
+    };
+    const size_t below = sized(ZozThumbnail::eRGB_24, 341);
+    const size_t at = sized(ZozThumbnail::eRGBA_32, 256);
+    // Four thumbnails go out each time (header, and none elsewhere): the zero bytes of the compressed ones
+    // shrink to a few.
+    EXPECT_LT(at + 900, below);
+}
+
+TEST_F(ZozWriterZoz7Test, PlugsThenCharactersLeadTheConnections)
+{
+    ZozNode* first = Node("First");
+    ZozNode* controlled = Node("Controlled");
+    ASSERT_GE(mScene->CreateCharacter("Hero"), 0);
+    ASSERT_GE(mScene->CreateControlSetPlug("Plug"), 0);
+    ZozObject* hero = mScene->mRootProperty.FindSrcObject("Hero");
+    ZozObject* plug = mScene->mRootProperty.FindSrcObject("Plug");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(plug, nullptr);
+    ASSERT_TRUE(hero->mRootProperty.ConnectSrcObject(controlled));
+    ASSERT_TRUE(plug->mRootProperty.ConnectSrcObject(first));
+    auto order = [this] {
+        const std::string text = Text(mScene);
+        const std::string connections = text.substr(text.find("\nConnections:"));
+        std::vector<std::string> comments;
+        for (size_t at = connections.find("\n\t;"); at != std::string::npos; at = connections.find("\n\t;", at + 1))
+            comments.push_back(connections.substr(at + 3, connections.find('\n', at + 3) - at - 3));
+        return comments;
+    };
+    std::vector<std::string> comments = order();
+    ASSERT_GE(comments.size(), 2u);
+    EXPECT_EQ(comments[0], "Model::First, ControlSetPlug::Plug");
+    EXPECT_EQ(comments[1], "Model::Controlled, Constraint::Hero");
+    const std::string definitions = Text(mScene);
+    EXPECT_TRUE(Contains(definitions, "ObjectType: \"Character\" {"));
+
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Character", false);
+    comments = order();
+    ASSERT_FALSE(comments.empty());
+    EXPECT_NE(comments[0], "Model::First, ControlSetPlug::Plug");
+}
+
+// A take without curve nodes spans the timeline's default, (0, 1 s) when that runs backwards; time
+// properties of the stack's own replace the interval.
+TEST_F(ZozWriterZoz7Test, TakeSpansWithoutCurves)
+{
+    // Files count time in their own ticks.
+    const long long second = 46186158000LL;
+    auto at = [](double seconds) {
+        ZozTime time;
+        time.SetSecondDouble(seconds);
+        return time;
+    };
+    ZozAnimStack* still = ZozAnimStack::Create(mScene, "Still");
+    ZozAnimLayer::Create(still, "Base");
+    ZozAnimStack* timed = ZozAnimStack::Create(mScene, "Timed");
+    ZozTimeSpan own(at(3), at(4));
+    timed->SetLocalTimeSpan(own);
+    mScene->GetGlobalSettings()->SetTimelineDefaultTimeSpan(ZozTimeSpan(at(2), at(5)));
+    std::string text = Text(mScene);
+    const std::string timeline = std::to_string(2 * second) + "," + std::to_string(5 * second);
+    EXPECT_TRUE(Contains(text, "Take: \"Still\" {\n\t\tFileName: \"Still.tak\"\n\t\tLocalTime: " + timeline +
+                                   "\n\t\tReferenceTime: " + timeline + "\n"))
+        << text.substr(text.find("\nTakes:"));
+    EXPECT_TRUE(Contains(text, "\t\tLocalTime: " + std::to_string(3 * second) + "," + std::to_string(4 * second) +
+                                   "\n\t\tReferenceTime: " + timeline + "\n"));
+
+    mScene->GetGlobalSettings()->SetTimelineDefaultTimeSpan(ZozTimeSpan(at(5), at(2)));
+    text = Text(mScene);
+    EXPECT_TRUE(Contains(text, "Take: \"Still\" {\n\t\tFileName: \"Still.tak\"\n\t\tLocalTime: 0," +
+                                   std::to_string(second) + "\n"))
+        << text.substr(text.find("\nTakes:"));
+}
+
+TEST_F(ZozWriterZoz7Test, PasswordOnlyWhenEnabledAndGiven)
+{
+    struct Case
+    {
+        bool mEnable;
+        const char* mPassword;
+        bool mProtected;
+    };
+    for (const Case& c : {Case{true, "secret", true}, Case{false, "secret", false}, Case{true, "", false}}) {
+        Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Password_Enable", c.mEnable);
+        Settings().SetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString(c.mPassword));
+        std::string binary = Write(mScene, ZozWriterZoz7::eBINARY);
+        EXPECT_TRUE(mResult) << mMessage;
+        zudavi::ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(binary.data(), unsigned(binary.size()), nullptr));
+        EXPECT_EQ(io.IsPasswordProtected(), c.mProtected) << c.mEnable << " " << c.mPassword;
+        io.ProjectClose();
+    }
 }

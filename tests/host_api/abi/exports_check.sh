@@ -13,5 +13,11 @@ if [ "$expected" != "$exported" ]; then
     exit 1
 fi
 echo "$(echo "$expected" | wc -l) functions exported, as declared"
+# Families whose size the interface fixes, counted among the exports.
+for family in "ExposeNode_ 27" "SetShadingMode 1"; do
+    read -r prefix want <<<"$family"
+    count=$(echo "$exported" | grep -c "^$prefix" || true)
+    [ "$count" = "$want" ] || { echo "$prefix: $count functions exported, $want expected"; exit 1; }
+done
 # shellcheck disable=SC2086
 "$checker" "$library" $expected

@@ -596,6 +596,8 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         }
     }
 
+    // Bones of older files under a node without a skeleton carried an inherit type meant for their parents.
+    scene.FixInheritType(scene.GetRootNode());
     if (bodies.mReorderCameraSwitcherIndices)
         bodies.mReorderCameraSwitcherIndices(impl, scene);
     if (bodies.mRebuildTrimRegions)

@@ -1,8 +1,8 @@
 #pragma once
 // The record bodies the object section hands to other readers. Each entry is null until the reader of that
 // body is installed; a null entry reads the record's property block only, except where its comment says
-// otherwise. Install the table through ZozServices<ZozReaderZoz7BodyReaders>::Set, once, before the first
-// read (tests put the previous table back).
+// otherwise. The built-in registration fills a table with ZozInstallZoz7BodyReaders and installs it through
+// ZozServices<ZozReaderZoz7BodyReaders>::Set, once, before the first read (tests put the previous table back).
 
 #include "zudavi/base/zozservices.h"
 
@@ -108,6 +108,14 @@ struct ZozReaderZoz7BodyReaders
     // The vertex-cache deformers' channel types from their caches.
     void (*mFixVertexCacheChannels)(ZozReaderZoz7_Impl& reader, ZozScene& scene) = nullptr;
 };
+
+// Every body reader built so far into the table: one call per family of readers, each family filling its own
+// entries from the file that holds its readers.
+void ZozInstallZoz7BodyReaders(ZozReaderZoz7BodyReaders& table);
+
+// The families.
+// Nodes, generic nodes, node attributes and the main section's camera switcher (zozreaderzoz7nodes.cpp).
+void ZozFillZoz7NodeBodyReaders(ZozReaderZoz7BodyReaders& table);
 
 inline const ZozReaderZoz7BodyReaders& ZozReaderZoz7Bodies()
 {

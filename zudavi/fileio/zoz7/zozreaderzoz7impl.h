@@ -33,6 +33,11 @@ class ZozStatisticsZoz;
 class ZozBinaryTarget;
 class KTypeReadReferences;
 class ZozAnimCurve;
+class ZozMesh;
+class ZozGeometryBase;
+class ZozLayerElement;
+template <typename T> class ZozLayerElementTemplate;
+template <typename T> class ZozLayerElementArrayTemplate;
 
 class ZozReaderZoz7_Impl
 {
@@ -110,6 +115,36 @@ public:
     bool ReadEmbeddedFiles(ZozDocument* document);
     void ReadAndAdjustEmbeddedConsumers(const ZozString& fileName);
     static int FindString(const ZozString& text, const ZozArray<ZozString*>& list);
+
+    // Mesh bodies (zozreaderzoz7mesh.cpp). ReadMesh answers false when the polygons are refused.
+    bool ReadMesh(ZozMesh& mesh);
+    bool ReadMeshSmoothness(ZozMesh& mesh);
+    bool ReadMeshVertices(ZozMesh& mesh);
+    bool ReadMeshPolygonIndex(ZozMesh& mesh);
+    bool ReadMeshEdges(ZozMesh& mesh);
+
+    // Layer elements and "Layer" records of the entered geometry block (zozzoz7layerelementsread.cpp).
+    typedef ZozArray<ZozLayerElement*> ElementList;
+    bool ReadLayerElements(ZozGeometryBase& geometry);
+    bool ReadLayerElementsMaterial(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsVertexColor(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsPolygonGroup(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsSmoothing(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsUserData(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsVisibility(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementEdgeCrease(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementVertexCrease(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementHole(ZozGeometryBase* container, ElementList& list);
+    bool ReadLayerElementsChannelUV(ZozGeometryBase* container, ElementList& list, int channel);
+    // The count a direct array must have; -1 without a container that is a geometry.
+    template <typename T> int ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
+    // The named index array into the element's index array; the number of values kept (0 when refused).
+    template <typename T>
+    int ReadValueArray(const char* field, ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
+                       ZozLayerElementTemplate<T>* element, int kind);
 
     // Every field is the readers' shared state.
     ZozIO* mIO = nullptr;

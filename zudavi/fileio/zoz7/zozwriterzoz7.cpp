@@ -7,6 +7,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozexporter.h"
+#include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -120,6 +121,28 @@ long long ZozWriterZoz7_Impl::GetObjectId(const ZozObject* object) const
     return id;
 }
 
+void ZozWriterZoz7_Impl::ResetObjectIds()
+{
+    mObjectIds.Clear();
+    mNextObjectId = 1;
+    mRecorded.Clear();
+}
+
+bool ZozWriterZoz7_Impl::HasRecord(const ZozObject* object) const
+{
+    if (!object)
+        return false;
+    if (mTargetScene && object == mTargetScene->GetRootNode())
+        return true;
+    return mRecorded.Find(object) != nullptr;
+}
+
+void ZozWriterZoz7_Impl::MarkRecorded(const ZozObject* object) const
+{
+    if (object)
+        mRecorded.Insert(object);
+}
+
 void ZozWriterZoz7_Impl::ProgressStep(const char* name)
 {
     if (!mProgress)
@@ -230,7 +253,9 @@ bool ZozWriterZoz7::FileCreate(char* fileName)
 {
     int version = 0;
     CreateRecordStream(version);
-    ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
+    ZozString path;
+    if (fileName)
+        path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
     const EExportMode mode = mImpl->mExportMode;
     return mImpl->mIO->ProjectCreateEmpty(fileName ? path.Buffer() : nullptr, this, version, mode != eASCII,
                                           mode == eENCRYPTED);
@@ -298,6 +323,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;
+    mManager.EmitPluginsEvent(ZozEventPreExport(document));
     if (scene) {
         PreprocessScene(*scene);
         PluginsWriteBegin(*scene);
@@ -307,6 +333,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
         PluginsWriteEnd(*scene);
         PostprocessScene(*scene);
     }
+    mManager.EmitPluginsEvent(ZozEventPostExport(document));
     mImpl->mDocument = nullptr;
     mImpl->mTargetScene = nullptr;
     return result;
@@ -330,6 +357,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
         return false;
     }
     impl.mCancelled = false;
+    impl.ResetObjectIds();
     impl.SetCompressionOptions();
     // A status failure after a section: the stream stopped writing, which the format reports as a full disk.
     auto checkStatus = [this](bool& result) {

@@ -1,5 +1,7 @@
 // The "Connections" section of a ZOZ 7 write: for every savable object of the document and its nested
-// documents, the connections of which the object or one of its properties is the destination.
+// documents, the connections of which the object or one of its properties is the destination. Only objects the
+// file holds a record for are named: a curve without keys, an attribute left out by the Model setting and the
+// like have no id a reader could resolve, and a strict reader takes an undeclared id for a broken file.
 
 #include <string>
 
@@ -55,7 +57,7 @@ void ZozWriterZoz7_Impl::WriteCommentsForConnections(const char* source, const c
 
 bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozDocument* childDocument)
 {
-    if (!document || !childDocument)
+    if (!document || !childDocument || !HasRecord(document) || !HasRecord(childDocument))
         return false;
     WriteCommentsForConnections(childDocument->GetNameWithNameSpacePrefix().Buffer(),
                                 document->GetNameWithNameSpacePrefix().Buffer());
@@ -69,7 +71,7 @@ bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozDocument
 
 bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozObject* source, ZozObject* destination)
 {
-    if (!source || !destination)
+    if (!HasRecord(source) || !HasRecord(destination))
         return false;
     WriteCommentsForConnections(source->GetNameWithNameSpacePrefix().Buffer(),
                                 destination->GetNameWithNameSpacePrefix().Buffer());
@@ -84,7 +86,7 @@ bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozObject* source, Z
 bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozProperty& destination)
 {
     ZozObject* owner = destination.IsValid() ? destination.GetZozObject() : nullptr;
-    if (!source || !owner)
+    if (!HasRecord(source) || !HasRecord(owner))
         return false;
     const bool fromDocument = source == document;
     WriteCommentsForConnections(fromDocument ? "" : source->GetNameWithNameSpacePrefix().Buffer(),
@@ -105,7 +107,7 @@ bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument* document, ZozObject* 
 bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozProperty& source, ZozObject* destination)
 {
     ZozObject* owner = source.IsValid() ? source.GetZozObject() : nullptr;
-    if (!owner || !destination)
+    if (!HasRecord(owner) || !HasRecord(destination))
         return false;
     WriteCommentsForConnections(owner->GetNameWithNameSpacePrefix().Buffer(),
                                 destination->GetNameWithNameSpacePrefix().Buffer());
@@ -122,7 +124,7 @@ bool ZozWriterZoz7_Impl::WriteFieldConnection(ZozDocument*, ZozProperty& source,
 {
     ZozObject* sourceOwner = source.IsValid() ? source.GetZozObject() : nullptr;
     ZozObject* destinationOwner = destination.IsValid() ? destination.GetZozObject() : nullptr;
-    if (!sourceOwner || !destinationOwner)
+    if (!HasRecord(sourceOwner) || !HasRecord(destinationOwner))
         return false;
     WriteCommentsForConnections(sourceOwner->GetNameWithNameSpacePrefix().Buffer(),
                                 destinationOwner->GetNameWithNameSpacePrefix().Buffer());
@@ -143,6 +145,8 @@ bool ZozWriterZoz7_Impl::WriteFieldConnectionToDocument(ZozDocument* document, Z
         return false;
     if (destination == document)
         return true;
+    if (!HasRecord(object) || !HasRecord(destination))
+        return false;
     WriteCommentsForConnections(object->GetNameWithNameSpacePrefix().Buffer(),
                                 destination->GetNameWithNameSpacePrefix().Buffer());
     mIO->FieldWriteBegin("C");

@@ -57,14 +57,18 @@ bool ZozWriterZoz7_Impl::WriteDocumentDescription(ZozDocument* document, bool wi
     if (!document)
         return false;
     mIO->FieldWriteBegin("Document");
+    MarkRecorded(document);
     mIO->FieldWriteLL(GetObjectId(document));
     mIO->FieldWriteS(document->GetName());
     mIO->FieldWriteS(document->GetRuntimeClassId().GetZozFileTypeName(true));
     mIO->FieldWriteBlockBegin();
     ProgressStep(document->GetName());
     WriteObjectProperties(static_cast<ZozObject&>(*document));
-    if (document->GetRuntimeClassId().Is(ZozScene::ClassId))
-        mIO->FieldWriteLL("RootNode", GetObjectId(static_cast<ZozScene*>(document)->GetRootNode()));
+    if (document->GetRuntimeClassId().Is(ZozScene::ClassId)) {
+        ZozNode* root = static_cast<ZozScene*>(document)->GetRootNode();
+        MarkRecorded(ZozObjectOf(root));
+        mIO->FieldWriteLL("RootNode", GetObjectId(root));
+    }
     if (withInfo && document->GetDocumentInfo())
         WriteDocumentInfo(document->GetDocumentInfo());
     mIO->FieldWriteBlockEnd();

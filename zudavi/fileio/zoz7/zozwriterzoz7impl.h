@@ -39,6 +39,19 @@ class ZozAudioLayer;
 class ZozAnimCurveNode;
 class ZozAnimCurve;
 class ZozBinaryDataReader;
+class ZozSkin;
+class ZozCluster;
+class ZozVertexCacheDeformer;
+class ZozBlendShape;
+class ZozBlendShapeChannel;
+class ZozMesh;
+class ZozGeometry;
+class ZozLayerContainer;
+class ZozLayerElementArray;
+class ZozMultiMap;
+class ZozVector4;
+class ZozAMatrix;
+template <typename T> class ZozLayerElementArrayTemplate;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -63,6 +76,12 @@ public:
     // Ids unique within the file: 0 for the written scene's root node, else 1, 2, ... in order of first use,
     // so identical scenes give identical files.
     long long GetObjectId(const ZozObject* object) const;
+    // Every write counts its ids afresh.
+    void ResetObjectIds();
+    // Whether the file holds a record the object's id names: its header, its "Document" record, or the written
+    // scene's root node. A connection to anything else would name an id that no record declares.
+    bool HasRecord(const ZozObject* object) const;
+    void MarkRecorded(const ZozObject* object) const;
     // One progress step with the name unless quiet, then the progress's cancel request into the latch.
     void ProgressStep(const char* name);
     // The four comment lines ahead of a top-level section of a text file.
@@ -125,6 +144,15 @@ public:
     bool WriteSkeletonLimbNode(ZozSkeleton& skeleton);
     bool WriteSkeletonEffector(ZozSkeleton& skeleton);
 
+    // ---- Deformers
+    bool WriteZozObject(ZozSkin& skin);
+    bool WriteZozObject(ZozCluster& cluster);
+    bool WriteZozObject(ZozVertexCacheDeformer& deformer);
+    bool WriteZozObject(ZozBlendShape& blendShape);
+    bool WriteZozObject(ZozBlendShapeChannel& channel);
+    // Skins, clusters, vertex-cache deformers, blend shapes and channels, in that order; true.
+    bool WriteDeformers(ZozDocument* document);
+
     // ---- Takes, settings, password, documents, thumbnails, animation, binary values
     void WriteTakes(ZozDocument* document);
     void WriteGlobalSettings(ZozGlobalSettings& settings);
@@ -142,6 +170,45 @@ public:
     bool WriteZozObject(ZozAnimCurveNode& curveNode);
     bool WriteZozObject(ZozAnimCurve& curve);
     void OutputBinaryBuffer(ZozBinaryDataReader& reader);
+
+    // ---- Geometry bodies, layer elements and "Layer" records
+    bool WriteMesh(ZozMesh& mesh);
+    bool WriteMeshSmoothness(ZozMesh& mesh);
+    bool WriteMeshVertices(ZozMesh& mesh);
+    bool WriteMeshPolyVertexIndex(ZozMesh& mesh);
+    bool WriteMeshEdges(ZozMesh& mesh);
+    // The tail every geometry writer ends with: "GeometryVersion", the layer elements and the layers.
+    bool WriteGeometry(ZozGeometry& geometry);
+    // One float64 array record of the points, transformed by a pivot that is not the identity; with weight the
+    // fourth component follows each point untransformed.
+    void WriteControlPoints(const char* name, int count, const ZozVector4* points, const ZozAMatrix& pivot,
+                            bool withWeight);
+    // Each kind writer numbers the elements it writes from 0 and maps each to its number.
+    bool WriteZozLayerElementNormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementBinormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementTangents(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementPolygonGroups(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexColors(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVs(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVsChannel(ZozLayerContainer& container, int channel, ZozMultiMap& map);
+    bool WriteZozLayerElementSmoothing(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUserData(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVisibility(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementEdgeCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementHole(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementMaterials(ZozLayerContainer& container, ZozMultiMap& map);
+    // One "Layer" record per layer holding an element; entries only for the elements the map holds.
+    bool WriteLayers(ZozLayerContainer& container, ZozMultiMap& map);
+    // Arrays in one call under one read lock; nothing at all for an empty array. The named forms write a whole
+    // record, the others append one array to the record being written.
+    template <typename T> void WriteValueArray(const char* name, ZozLayerElementArrayTemplate<T>& array);
+    template <typename T> void WriteValueArray(ZozLayerElementArrayTemplate<T>& array);
+    void WriteValueArray(int count, const double* values);
+    void WriteValueArray(int count, const float* values);
+    void WriteValueArray(int count, const int* values);
+    void WriteValueArray(int count, const bool* values);
+    void WriteValueArray(int count, const unsigned char* values);
 
     // ---- State
     ZozOwned<ZozIO> mOwnIO;
@@ -169,9 +236,13 @@ private:
     // writer that stops there leaves a complete record and nothing nests inside it.
     bool BeginObjectRecord(const ZozObject& object, const char* typeName, const char* subTypeName);
     void WritePropertyValue(ZozProperty& property, EZozType type, bool userLimits);
+    // A deformer's header, block, "Version", progress step and property block; false when the header fails.
+    bool BeginDeformerRecord(ZozObject& deformer, int version);
+    void EndDeformerRecord();
 
     mutable ZozMap<const ZozObject*, long long> mObjectIds;
     mutable long long mNextObjectId = 1;
+    mutable ZozSet<const ZozObject*> mRecorded;
 };
 
 // Collection in reference-depth order; the filters keep every object, every object but one, or the objects

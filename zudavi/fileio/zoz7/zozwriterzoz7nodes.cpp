@@ -3,6 +3,7 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozgeometrybase.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
@@ -164,6 +165,12 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         break;
     case ZozNodeAttribute::eLight:
         WriteLight(*static_cast<ZozLight*>(attribute));
+        break;
+    case ZozNodeAttribute::eMesh:
+        if (model)
+            WriteMesh(*static_cast<ZozMesh*>(attribute));
+        else
+            Zoz7WriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eLODGroup:
     case ZozNodeAttribute::eCachedEffect:

@@ -7,6 +7,11 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozconstraint.h"
@@ -110,6 +115,7 @@ bool ZozWriterZoz7_Impl::WriteObjectHeaderAndReferenceIfAny(const ZozObject& obj
     if (!typeName || !subTypeName)
         return false;
     mIO->FieldWriteBegin(typeName);
+    MarkRecorded(&object);
     mIO->FieldWriteLL(GetObjectId(&object));
     mIO->FieldWriteS(object.GetNameWithNameSpacePrefix());
     mIO->FieldWriteS(subTypeName);
@@ -211,6 +217,16 @@ bool ZozWriterZoz7_Impl::WriteAnimObjects(ZozDocument* document)
            WriteZozObjects(document, static_cast<ZozAudioLayer*>(nullptr));
 }
 
+bool ZozWriterZoz7_Impl::WriteDeformers(ZozDocument* document)
+{
+    WriteZozObjects(document, static_cast<ZozSkin*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozCluster*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozVertexCacheDeformer*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozBlendShape*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozBlendShapeChannel*>(nullptr));
+    return true;
+}
+
 void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
 {
     if (!document)
@@ -229,6 +245,8 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
             WriteNodes(scene, false);
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozGenericNode*>(nullptr));
+        if (!mCancelled)
+            WriteDeformers(document);
         if (!mCancelled)
             WriteAnimObjects(document);
     } else {

@@ -15,6 +15,11 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
@@ -48,9 +53,12 @@ namespace {
 // The classes whose objects have record writers of their own in this writer. Every other class keeps the
 // generic-write flag until its writer lands, so its objects still go out as header and properties.
 ZozClassId* const kZoz7OwnWriterClasses[] = {
-    &ZozNode::ClassId,          &ZozNodeAttribute::ClassId, &ZozGenericNode::ClassId, &ZozGlobalSettings::ClassId,
-    &ZozDocumentInfo::ClassId,  &ZozDocument::ClassId,      &ZozThumbnail::ClassId,   &ZozAnimCurve::ClassId,
-    &ZozAnimCurveNode::ClassId, &ZozAnimLayer::ClassId,     &ZozAnimStack::ClassId,   &ZozAudioLayer::ClassId,
+    &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,     &ZozGenericNode::ClassId,
+    &ZozGlobalSettings::ClassId, &ZozDocumentInfo::ClassId,      &ZozDocument::ClassId,
+    &ZozThumbnail::ClassId,      &ZozAnimCurve::ClassId,         &ZozAnimCurveNode::ClassId,
+    &ZozAnimLayer::ClassId,      &ZozAnimStack::ClassId,         &ZozAudioLayer::ClassId,
+    &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
+    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId,
 };
 
 bool Zoz7IsUserLimitType(EZozType type)
@@ -224,7 +232,8 @@ void ZozWriterZoz7_Impl::WriteProperty(ZozProperty& property)
     mIO->FieldWriteS(typeName);
     mIO->FieldWriteS(strcasecmp(ownName, typeName) == 0 ? "" : ownName);
 
-    char letters[8] = {};
+    // "A+UHL5M5" at most, and its terminator.
+    char letters[10] = {};
     int n = 0;
     if (animatable) {
         letters[n++] = 'A';

@@ -1,0 +1,6 @@
+#include "host_api/exposesurfacematerial.h"
+
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material)
+    : ExposeBase(scene), _material(material)
+{
+}

@@ -1,0 +1,414 @@
+// "Model", "GenericNode" and "NodeAttribute" record bodies of a ZOZ 7 read, and the main section's "Switcher"
+// record. The legacy records a node or an attribute carries beside its property block are read first, so that
+// the property block, read last, has the final word.
+
+#include <cstring>
+
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozcachedeffect.h"
+#include "zudavi/objects/zozcolor.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozgenericnode.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozlodgroup.h"
+#include "zudavi/scenegraph/zozmarker.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozopticalreference.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozskeleton.h"
+
+namespace zudavi {
+
+namespace {
+
+// Reads the three doubles of the named record into values when the record exists; false otherwise.
+bool NodesRead3D(ZozIO& io, const char* name, double* values)
+{
+    if (!io.FieldReadBegin(name))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        values[i] = io.FieldReadD();
+    io.FieldReadEnd();
+    return true;
+}
+
+// Runs body inside the block of the named record; false, and nothing run, when there is no such block.
+template <typename Body> bool NodesInBlock(ZozIO& io, const char* name, Body body)
+{
+    if (!io.FieldReadBegin(name))
+        return false;
+    const bool block = io.FieldReadBlockBegin();
+    if (block) {
+        body();
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+    return block;
+}
+
+// ---- Nodes
+
+void NodesReadShading(ZozIO& io, ZozNode& node)
+{
+    io.FieldReadC("Hidden");
+    node.SetShadingMode(ZozNode::eHardShading);
+    if (!io.FieldReadBegin("Shading"))
+        return;
+    switch (io.FieldReadCH()) {
+    case 'F':
+        node.SetShadingMode(ZozNode::eFlatShading);
+        break;
+    case 'T':
+        node.SetShadingMode(ZozNode::eTextureShading);
+        break;
+    case 'U':
+        node.SetShadingMode(ZozNode::eFullShading);
+        break;
+    case 'W':
+        node.SetShadingMode(ZozNode::eWireFrame);
+        break;
+    case 'Y':
+        node.SetShadingMode(ZozNode::eLightShading);
+        break;
+    default:
+        break;
+    }
+    io.FieldReadEnd();
+}
+
+void NodesReadCullingType(ZozIO& io, ZozNode& node)
+{
+    const ZozString word(io.FieldReadC("Culling", ""));
+    ZozNode::ECullingType type = ZozNode::eCullingOff;
+    if (word.CompareNoCase("CullingOnCCW") == 0)
+        type = ZozNode::eCullingOnCCW;
+    else if (word.CompareNoCase("CullingOnCW") == 0)
+        type = ZozNode::eCullingOnCW;
+    node.SetCullingMode(type);
+}
+
+void NodesReadTarget(ZozIO& io, ZozNode& node)
+{
+    double post[3] = {0.0, 0.0, 0.0};
+    double up[3] = {0.0, 0.0, 0.0};
+    NodesRead3D(io, "PostTargetRotation", post);
+    NodesRead3D(io, "UpTargetRotation", up);
+    node.SetPostTargetRotation(ZozVector4(post[0], post[1], post[2]));
+    node.SetTargetUpVector(ZozVector4(up[0], up[1], up[2]));
+}
+
+bool NodesReadNode(ZozReaderZoz7_Impl& reader, ZozNode& node, KTypeReadReferences&)
+{
+    ZozIO& io = *reader.mIO;
+    // Files before this version kept an inherit type that the fix-ups correct once the tree is known.
+    if (io.FieldReadI("Version", 100) <= 231)
+        node.mInheritTypeNeedsFix = true;
+    NodesReadShading(io, node);
+    NodesReadCullingType(io, node);
+    NodesReadTarget(io, node);
+    reader.ReadPropertiesAndFlags(node);
+    node.UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool NodesReadGenericNode(ZozReaderZoz7_Impl& reader, ZozGenericNode& node)
+{
+    reader.mIO->FieldReadI("Version", 100);
+    return reader.ReadPropertiesAndFlags(node);
+}
+
+// ---- Attribute kinds
+
+void NodesReadNull(ZozIO& io, ZozNull& null)
+{
+    NodesInBlock(io, "Properties", [&] { null.Size.Set(io.FieldReadD("Size", null.Size.Get())); });
+}
+
+void NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool withColor)
+{
+    NodesInBlock(io, "Properties", [&] {
+        skeleton.Size.Set(io.FieldReadD("Size", skeleton.Size.Get()));
+        double color[3];
+        if (withColor && NodesRead3D(io, "Color", color))
+            skeleton.SetLimbNodeColor(ZozColor(color[0], color[1], color[2], 1.0));
+    });
+}
+
+void NodesReadSkeleton(ZozIO& io, ZozSkeleton& skeleton)
+{
+    switch (skeleton.GetSkeletonType()) {
+    case ZozSkeleton::eRoot:
+        NodesReadSkeletonProperties(io, skeleton, false);
+        break;
+    case ZozSkeleton::eLimb:
+        skeleton.LimbLength.Set(io.FieldReadD("LimbLength", skeleton.LimbLength.Get()));
+        NodesReadSkeletonProperties(io, skeleton, true);
+        break;
+    case ZozSkeleton::eLimbNode:
+        // Older files kept a limb node's size at the top, in hundredths of the current unit.
+        if (io.FieldGetInstanceCount("Properties") > 0)
+            NodesReadSkeletonProperties(io, skeleton, true);
+        else if (io.FieldGetInstanceCount("Size") > 0)
+            skeleton.Size.Set(io.FieldReadD("Size", 0.0) * 100.0);
+        break;
+    case ZozSkeleton::eEffector:
+        break;
+    }
+}
+
+void NodesReadCamera(ZozIO& io, ZozCamera& camera)
+{
+    io.FieldReadI("Version", 0);
+    double value[3];
+    if (NodesRead3D(io, "Position", value))
+        camera.Position.Set(ZozDouble3(value[0], value[1], value[2]));
+    if (NodesRead3D(io, "Up", value))
+        camera.UpVector.Set(ZozDouble3(value[0], value[1], value[2]));
+    if (NodesRead3D(io, "LookAt", value))
+        camera.InterestPosition.Set(ZozDouble3(value[0], value[1], value[2]));
+    camera.ShowInfoOnMoving.Set(io.FieldReadB("ShowInfoOnMoving", true));
+    camera.ShowAudio.Set(io.FieldReadB("ShowAudio", false));
+    const double green[3] = {0.0, 1.0, 0.0};
+    double audio[3];
+    io.FieldRead3D("AudioColor", audio, green);
+    camera.AudioColor.Set(ZozDouble3(audio[0], audio[1], audio[2]));
+    camera.OrthoZoom.Set(io.FieldReadD("CameraOrthoZoom", 1.0));
+}
+
+void NodesReadSwitcher(ZozIO& io, ZozCameraSwitcher& switcher)
+{
+    switcher.SetDefaultCameraIndex(io.FieldReadI("CameraId", 0));
+    switcher.ClearCameraNames();
+    if (!io.FieldReadBegin("CameraIndexName"))
+        return;
+    while (io.FieldReadGetRemain() > 0)
+        switcher.AddCameraName(ZozObject::StripPrefix(io.FieldReadS()).Buffer());
+    io.FieldReadEnd();
+}
+
+// The colour of a file that kept it as "Channel" records: "Color" with the sub-channels "X", "Y" and "Z".
+void NodesReadChannelColor(ZozIO& io, double* color)
+{
+    const int channels = io.FieldGetInstanceCount("Channel");
+    for (int i = 0; i < channels; ++i) {
+        if (!io.FieldReadBegin("Channel", i))
+            break;
+        if (ZozObject::StripPrefix(io.FieldReadS()) == "Color" && io.FieldReadBlockBegin()) {
+            const int components = io.FieldGetInstanceCount("Channel");
+            for (int j = 0; j < components; ++j) {
+                if (!io.FieldReadBegin("Channel", j))
+                    break;
+                const ZozString axis = ZozObject::StripPrefix(io.FieldReadS());
+                const int index = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
+                if (index >= 0 && io.FieldReadBlockBegin()) {
+                    color[index] = io.FieldReadD("Default", color[index]);
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadResetPosition();
+}
+
+// The effector's values, on properties that a clone of an older marker may lack.
+void NodesReadIKEffector(ZozIO& io, ZozMarker& marker)
+{
+    struct IKValue
+    {
+        const char* mRecord;
+        const char* const* mProperty;
+        const ZozDataType* mType;
+    };
+    const IKValue kValues[] = {
+        {"IKReachTranslation", &IKReachTranslation, &ZozIKReachTranslationDT},
+        {"IKReachRotation", &IKReachRotation, &ZozIKReachRotationDT},
+        {"IKPull", &IKPull, &ZozDoubleDT},
+        {"IKPullHips", &IKPullHips, &ZozDoubleDT},
+    };
+    for (const IKValue& value : kValues) {
+        bool found = false;
+        ZozProperty property = ZozProperty::Create(&marker, *value.mType, *value.mProperty, "", true, &found);
+        if (!property.IsValid())
+            continue;
+        if (!found)
+            property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+        property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+    }
+    marker.SetDefaultIKReachTranslation(io.FieldReadD(kValues[0].mRecord, 0.0));
+    marker.SetDefaultIKReachRotation(io.FieldReadD(kValues[1].mRecord, 0.0));
+    marker.SetDefaultIKPull(io.FieldReadD(kValues[2].mRecord, 0.0));
+    marker.SetDefaultIKPullHips(io.FieldReadD(kValues[3].mRecord, 0.0));
+}
+
+void NodesReadMarker(ZozIO& io, ZozMarker& marker)
+{
+    const ZozDouble3 current = marker.Color.Get();
+    double color[3] = {current[0], current[1], current[2]};
+    const bool properties = NodesInBlock(io, "Properties", [&] {
+        marker.Look.Set(ZozMarker::ELook(io.FieldReadI("Look", int(marker.Look.Get()))));
+        marker.Size.Set(io.FieldReadD("Size", marker.Size.Get()));
+        NodesRead3D(io, "Color", color);
+        double pivot[3];
+        if (NodesRead3D(io, "IKPivot", pivot))
+            marker.IKPivot.Set(ZozDouble3(pivot[0], pivot[1], pivot[2]));
+        marker.ShowLabel.Set(io.FieldReadI("ShowLabel", marker.ShowLabel.Get() ? 1 : 0) != 0);
+    });
+    if (!properties && io.FieldGetInstanceCount("Properties") == 0)
+        NodesReadChannelColor(io, color);
+    marker.Color.Set(ZozDouble3(color[0], color[1], color[2]));
+    if (marker.GetType() == ZozMarker::eEffectorIK)
+        NodesReadIKEffector(io, marker);
+}
+
+// ---- The attribute class by subtype
+
+enum class NodesKind {
+    eNone,
+    eNull,
+    eCamera,
+    eCameraStereo,
+    eCameraSwitcher,
+    eMarker,
+    eSkeleton,
+};
+
+struct NodesPick
+{
+    ZozClassId mClassId;
+    NodesKind mKind = NodesKind::eNone;
+    int mSubType = 0;
+};
+
+NodesPick NodesPickClass(ZozManager& manager, const ZozString& subtype)
+{
+    const char* word = subtype.Buffer();
+    if (std::strcmp(word, "CachedEffect") == 0)
+        return {ZozCachedEffect::ClassId};
+    if (std::strcmp(word, "LodGroup") == 0)
+        return {ZozLODGroup::ClassId};
+    if (subtype == "Null")
+        return {ZozNull::ClassId, NodesKind::eNull};
+    if (subtype == "Light") {
+        ZozClassId definition = manager.FindClass("DOROLightDefinition");
+        return {definition.IsValid() ? definition : ZozLight::ClassId};
+    }
+    if (subtype == "Camera")
+        return {ZozCamera::ClassId, NodesKind::eCamera};
+    if (subtype == "CameraStereo")
+        return {ZozCameraStereo::ClassId, NodesKind::eCameraStereo};
+    if (subtype == "CameraSwitcher")
+        return {ZozCameraSwitcher::ClassId, NodesKind::eCameraSwitcher};
+    if (subtype == "Optical")
+        return {ZozOpticalReference::ClassId};
+    static const char* const kMarkers[] = {"Marker", "OpticalMarker", "IKEffector", "FKEffector"};
+    static const ZozMarker::EType kMarkerTypes[] = {ZozMarker::eStandard, ZozMarker::eOptical, ZozMarker::eEffectorIK,
+                                                    ZozMarker::eEffectorFK};
+    for (int i = 0; i < 4; ++i) {
+        if (subtype == kMarkers[i])
+            return {ZozMarker::ClassId, NodesKind::eMarker, kMarkerTypes[i]};
+    }
+    if (subtype == "Root")
+        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eRoot};
+    if (subtype == "Effector")
+        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eEffector};
+    if (std::strcmp(word, "Limb") == 0)
+        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimb};
+    if (subtype == "LimbNode")
+        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimbNode};
+    return {CheckRuntimeClass(ZozNodeAttribute::ClassId, "NodeAttribute", word, manager)};
+}
+
+ZozObject* NodesReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name,
+                                  long long id, ZozObject* reference)
+{
+    if (id == 0)
+        return nullptr;
+    const NodesPick pick = NodesPickClass(reader.mManager, subtype);
+    ZozObject* object = reference ? CreateOrCloneReference(reader.mManager, name.Buffer(), reference, pick.mClassId,
+                                                           reader.mTemplateMap)
+                                  : nullptr;
+    const bool made = !object;
+    // A runtime class makes objects of its base's type: made from the class id, they keep the runtime class.
+    if (made && pick.mClassId.IsValid())
+        object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name.Buffer());
+    if (!object)
+        return nullptr;
+    // A registered light definition, or a class a file names, may make something that is no attribute; the
+    // kinds read below must be of their own class.
+    const ZozClassId& required = pick.mKind != NodesKind::eNone ? pick.mClassId
+                                 : subtype == "Light"           ? ZozLight::ClassId
+                                                                : ZozNodeAttribute::ClassId;
+    if (!object->GetClassId().Is(required)) {
+        if (object != reference)
+            object->Destroy();
+        return nullptr;
+    }
+    if (made)
+        reader.mTemplateMap.MergeWithTemplate(object);
+
+    ZozIO& io = *reader.mIO;
+    switch (pick.mKind) {
+    case NodesKind::eNull:
+        NodesReadNull(io, *static_cast<ZozNull*>(object));
+        break;
+    case NodesKind::eCamera:
+        NodesReadCamera(io, *static_cast<ZozCamera*>(object));
+        break;
+    case NodesKind::eCameraStereo:
+        // The precomputed file embedded after the property block is left to the stereo camera's own reader.
+        io.FieldReadI("Version", 0);
+        break;
+    case NodesKind::eCameraSwitcher:
+        NodesReadSwitcher(io, *static_cast<ZozCameraSwitcher*>(object));
+        break;
+    case NodesKind::eMarker: {
+        auto& marker = *static_cast<ZozMarker*>(object);
+        marker.SetType(ZozMarker::EType(pick.mSubType));
+        NodesReadMarker(io, marker);
+        break;
+    }
+    case NodesKind::eSkeleton: {
+        auto& skeleton = *static_cast<ZozSkeleton*>(object);
+        skeleton.SetSkeletonType(ZozSkeleton::EType(pick.mSubType));
+        NodesReadSkeleton(io, skeleton);
+        break;
+    }
+    case NodesKind::eNone:
+        break;
+    }
+    reader.ReadPropertiesAndFlags(*object);
+    return object;
+}
+
+// Older files kept the scene's camera switcher in a record of the main section.
+void NodesReadSceneSwitcher(ZozReaderZoz7_Impl& reader, ZozScene& scene)
+{
+    ZozCameraSwitcher* switcher = scene.GetCameraSettings().GetCameraSwitcher();
+    if (switcher)
+        NodesInBlock(*reader.mIO, "Switcher", [&] { NodesReadSwitcher(*reader.mIO, *switcher); });
+}
+
+} // namespace
+
+void ZozFillZoz7NodeBodyReaders(ZozReaderZoz7BodyReaders& table)
+{
+    table.mReadNode = &NodesReadNode;
+    table.mReadGenericNode = &NodesReadGenericNode;
+    table.mReadNodeAttribute = &NodesReadNodeAttribute;
+    table.mReadCameraSwitcher = &NodesReadSceneSwitcher;
+}
+
+} // namespace zudavi

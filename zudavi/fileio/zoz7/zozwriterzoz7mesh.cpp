@@ -1,0 +1,140 @@
+// The body of a "Geometry"/"Mesh" record of a ZOZ 7 write after its property block, the control-point records
+// every geometry writer shares, and the common geometry tail. Arrays go out of the mesh's own storage in one
+// call each; only the polygon ends are marked in a copy.
+
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozmesh.h"
+
+namespace zudavi {
+
+bool ZozWriterZoz7_Impl::WriteMesh(ZozMesh& mesh)
+{
+    // A mesh without points has nothing but its property block.
+    if (mesh.GetControlPointsCount() <= 0)
+        return true;
+    WriteMeshSmoothness(mesh);
+    WriteMeshVertices(mesh);
+    WriteMeshPolyVertexIndex(mesh);
+    WriteMeshEdges(mesh);
+    WriteGeometry(mesh);
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteMeshSmoothness(ZozMesh& mesh)
+{
+    if (int(mesh.GetMeshSmoothness()) < 2)
+        return true;
+    mIO->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
+    mIO->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
+    mIO->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
+    mIO->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
+    mIO->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
+    mIO->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
+    mIO->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
+    mIO->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteMeshVertices(ZozMesh& mesh)
+{
+    ZozAMatrix pivot;
+    mesh.GetPivot(pivot);
+    WriteControlPoints("Vertices", mesh.GetControlPointsCount(), mesh.GetControlPoints(), pivot, false);
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteMeshPolyVertexIndex(ZozMesh& mesh)
+{
+    const int polygons = mesh.GetPolygonCount();
+    const int corners = mesh.GetPolygonVertexCount();
+    const int* source = mesh.GetPolygonVertices();
+    if (polygons <= 0 || corners <= 0 || !source)
+        return true;
+    // The last corner of each polygon is stored complemented, so that every polygon ends on a negative value.
+    ZozArray<int> stored;
+    stored.Resize(corners);
+    int* out = stored.GetArray();
+    for (int j = 0; j < corners; ++j)
+        out[j] = source[j];
+    for (int p = 1; p < polygons; ++p) {
+        const int end = mesh.GetPolygonVertexIndex(p) - 1;
+        // From the source, so that an empty polygon does not undo its neighbour's mark.
+        if (end >= 0 && end < corners)
+            out[end] = ~source[end];
+    }
+    out[corners - 1] = ~source[corners - 1];
+    mIO->FieldWriteBegin("PolygonVertexIndex");
+    WriteValueArray(corners, static_cast<const int*>(out));
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteMeshEdges(ZozMesh& mesh)
+{
+    const int edges = mesh.GetMeshEdgeCount();
+    if (edges <= 0)
+        return true;
+    mIO->FieldWriteBegin("Edges");
+    WriteValueArray(edges, mesh.GetMeshEdgeArray());
+    mIO->FieldWriteEnd();
+    return true;
+}
+
+void ZozWriterZoz7_Impl::WriteControlPoints(const char* name, int count, const ZozVector4* points,
+                                            const ZozAMatrix& pivot, bool withWeight)
+{
+    if (count <= 0 || !points)
+        return;
+    const int width = withWeight ? 4 : 3;
+    mIO->FieldWriteBegin(name);
+    if (pivot == ZozAMatrix()) {
+        // Straight from the points, a stride of four doubles.
+        mIO->FieldWriteArrayD(count, points[0].mData, width, int(sizeof(ZozVector4)));
+    } else {
+        ZozArray<double> values;
+        values.Resize(count * width);
+        double* out = values.GetArray();
+        for (int i = 0; i < count; ++i) {
+            const ZozVector4 moved = pivot.MultT(points[i]);
+            double* at = out + size_t(i) * width;
+            at[0] = moved.mData[0];
+            at[1] = moved.mData[1];
+            at[2] = moved.mData[2];
+            if (withWeight)
+                at[3] = points[i].mData[3];
+        }
+        mIO->FieldWriteArrayD(count, out, width);
+    }
+    mIO->FieldWriteEnd();
+}
+
+bool ZozWriterZoz7_Impl::WriteGeometry(ZozGeometry& geometry)
+{
+    mIO->FieldWriteI("GeometryVersion", 124);
+    ZozMultiMap map(20);
+    if (geometry.GetAttributeType() == ZozNodeAttribute::eMesh) {
+        WriteZozLayerElementNormals(geometry, map);
+        WriteZozLayerElementBinormals(geometry, map);
+        WriteZozLayerElementTangents(geometry, map);
+        WriteZozLayerElementPolygonGroups(geometry, map);
+        WriteZozLayerElementVertexColors(geometry, map);
+        WriteZozLayerElementUVs(geometry, map);
+        WriteZozLayerElementSmoothing(geometry, map);
+        WriteZozLayerElementUserData(geometry, map);
+        WriteZozLayerElementVisibility(geometry, map);
+        WriteZozLayerElementEdgeCrease(geometry, map);
+        WriteZozLayerElementVertexCrease(geometry, map);
+        WriteZozLayerElementHole(geometry, map);
+    }
+    WriteZozLayerElementMaterials(geometry, map);
+    WriteLayers(geometry, map);
+    // The legacy shape records of "ZOZ201100" files follow here once the shape writer provides them.
+    return true;
+}
+
+} // namespace zudavi

@@ -1,0 +1,828 @@
+// The layer-element records and "Layer" records of a geometry block in a ZOZ 7 read, the words of those records,
+// and the count and index checks. Value arrays are copied once, from the record stream's decoded buffer into
+// the element's own storage, without a call per value.
+
+#include <cstring>
+#include <type_traits>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zozstringlist.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozzoz7layerelements.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayerelementuserdata.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
+#include "zudavi/utilities/zozscenecheckutility.h"
+
+namespace zudavi {
+
+// ---- Words
+
+const char* GetMappingModeToken(ZozLayerElement::EMappingMode mode)
+{
+    if (mode < ZozLayerElement::eByControlPoint || mode > ZozLayerElement::eAllSame)
+        return "NoMappingInformation";
+    return ZozLayerElement::GetMappingModeName(mode);
+}
+
+ZozLayerElement::EMappingMode ConvertMappingModeToken(const char* token)
+{
+    if (!token)
+        return ZozLayerElement::eNone;
+    static const struct
+    {
+        const char* mWord;
+        ZozLayerElement::EMappingMode mMode;
+    } kWords[] = {
+        {"NoMappingInformation", ZozLayerElement::eNone},
+        {"ByVertice", ZozLayerElement::eByControlPoint},
+        {"ByPolygonVertex", ZozLayerElement::eByPolygonVertex},
+        {"ByPolygon", ZozLayerElement::eByPolygon},
+        {"AllSame", ZozLayerElement::eAllSame},
+        {"ByEdge", ZozLayerElement::eByEdge},
+    };
+    for (const auto& entry : kWords)
+        if (std::strcmp(token, entry.mWord) == 0)
+            return entry.mMode;
+    return ZozLayerElement::eNone;
+}
+
+const char* GetReferenceModeToken(ZozLayerElement::EReferenceMode mode)
+{
+    if (mode == ZozLayerElement::eIndex)
+        return "Index";
+    if (mode == ZozLayerElement::eIndexToDirect)
+        return "IndexToDirect";
+    return "Direct";
+}
+
+ZozLayerElement::EReferenceMode ConvertReferenceModeToken(const char* token)
+{
+    if (token && std::strcmp(token, "Index") == 0)
+        return ZozLayerElement::eIndex;
+    if (token && std::strcmp(token, "IndexToDirect") == 0)
+        return ZozLayerElement::eIndexToDirect;
+    return ZozLayerElement::eDirect;
+}
+
+const char* GetBlendModeToken(int mode)
+{
+    return ZozLayerElementTexture::GetBlendModeToken(mode);
+}
+
+ZozLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* token)
+{
+    // "Translucent" (0) is written but never read back: the comparison starts at "Add".
+    if (token)
+        for (int mode = ZozLayerElementTexture::eAdd; mode < ZozLayerElementTexture::eBlendModeCount; ++mode)
+            if (std::strcmp(token, ZozLayerElementTexture::sBlendModeTokens[mode]) == 0)
+                return ZozLayerElementTexture::EBlendMode(mode);
+    return ZozLayerElementTexture::eNormal;
+}
+
+namespace {
+
+using ElementList = ZozReaderZoz7_Impl::ElementList;
+
+struct Zoz7IndexMessages
+{
+    int mKind;
+    const char* mCount;
+    const char* mRange;
+};
+
+const Zoz7IndexMessages kZoz7IndexMessages[] = {
+    {ZozLayerElement::eNormal, "[LayerElement] Bad number of elements in array (NormalsIndex)",
+     "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access"},
+    {ZozLayerElement::eBinormal, "[LayerElement] Bad number of elements in array (BinormalsIndex)",
+     "[LayerElement] Bad value in array (BinormalsIndex) would cause an out of bounds access"},
+    {ZozLayerElement::eTangent, "[LayerElement] Bad number of elements in array (TangentsIndex)",
+     "[LayerElement] Bad value in array (TangentsIndex) would cause an out of bounds access"},
+    {ZozLayerElement::ePolygonGroup, "[LayerElement] Bad number of elements in array (PolygonGroup)",
+     "[LayerElement] Bad value in array (PolygonGroup) would cause an out of bounds access"},
+    {ZozLayerElement::eUV, "[LayerElement] Bad number of elements in array (UVIndex)",
+     "[LayerElement] Bad value in array (UVIndex) would cause an out of bounds access"},
+    {ZozLayerElement::eVertexColor, "[LayerElement] Bad number of elements in array (VertexColorsIndex)",
+     "[LayerElement] Bad value in array (VertexColorsIndex) would cause an out of bounds access"},
+    {ZozLayerElement::eUserData, "[LayerElement] Bad number of elements in array (UserData)",
+     "[LayerElement] Bad value in array (UserData) would cause an out of bounds access"},
+};
+
+const Zoz7IndexMessages& Zoz7MessagesOf(int kind)
+{
+    for (const Zoz7IndexMessages& entry : kZoz7IndexMessages)
+        if (entry.mKind == kind)
+            return entry;
+    return kZoz7IndexMessages[0];
+}
+
+bool Zoz7IsGeometry(const ZozGeometryBase* container)
+{
+    return container && container->GetRuntimeClassId().Is(ZozGeometry::ClassId);
+}
+
+void Zoz7Report(ZozStatus& status, ZozStatus::EStatusCode code, const char* message)
+{
+    status.SetCode(code, "%s", message);
+}
+
+// The frame every element record shares; version and the reference word's mode as read.
+struct Zoz7Frame
+{
+    int mVersion = 0;
+    ZozLayerElement::EReferenceMode mReference = ZozLayerElement::eDirect;
+};
+
+// "Version", then "Name" from nameFrom on (0: always), then the two words into the element (the reference
+// word only when setReference).
+Zoz7Frame Zoz7ReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool setReference = true)
+{
+    Zoz7Frame frame;
+    frame.mVersion = io.FieldReadI("Version", 0);
+    if (frame.mVersion >= nameFrom)
+        element.SetName(ZozObject::StripPrefix(io.FieldReadC("Name", "")).Buffer());
+    element.SetMappingMode(ConvertMappingModeToken(io.FieldReadC("MappingInformationType", "")));
+    frame.mReference = ConvertReferenceModeToken(io.FieldReadC("ReferenceInformationType", ""));
+    if (setReference)
+        element.SetReferenceMode(frame.mReference);
+    return frame;
+}
+
+// An element array as the record stream's target: the values are decoded straight into it, width values to an
+// element of T (the rest of the element zero). Finish gives the hold back; the array is empty when nothing was
+// read.
+template <typename T> class Zoz7ArrayTarget : public ZozIOArrayTarget
+{
+public:
+    Zoz7ArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width) : mArray(array)
+    {
+        mWidth = width;
+        mStride = int(sizeof(T));
+    }
+    Zoz7ArrayTarget(const Zoz7ArrayTarget&) = delete;
+    Zoz7ArrayTarget& operator=(const Zoz7ArrayTarget&) = delete;
+    ~Zoz7ArrayTarget() override
+    {
+        if (mData)
+            mArray.Release(&mData);
+    }
+
+    void* Reserve(int count) override
+    {
+        mArray.Clear();
+        const int items = count / mWidth;
+        if (items <= 0)
+            return nullptr;
+        mArray.SetCountDiscarded(items);
+        mData = mArray.GetLocked(ZozLayerElementArray::eReadWriteLock);
+        return mData;
+    }
+    // The number of values read, as the stream answered; 0 empties the array.
+    void Finish(int read)
+    {
+        if (mData)
+            mArray.Release(&mData);
+        mData = nullptr;
+        if (read <= 0)
+            mArray.Clear();
+    }
+
+private:
+    ZozLayerElementArrayTemplate<T>& mArray;
+    T* mData = nullptr;
+};
+
+// The named array into the element array; the number of values read, -1 without the field.
+template <typename T, typename V>
+int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width)
+{
+    if (!io.FieldReadBegin(field))
+        return -1;
+    Zoz7ArrayTarget<T> target(array, width);
+    const int n = io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
+    target.Finish(n);
+    io.FieldReadEnd();
+    return n;
+}
+
+// Plain values of the stream's type V into an array of T, converted value by value in one loop.
+template <typename T, typename V>
+void Zoz7FillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, int count)
+{
+    array.Clear();
+    if (count <= 0)
+        return;
+    array.SetCountDiscarded(count);
+    T* data = array.GetLocked(ZozLayerElementArray::eReadWriteLock);
+    if (!data)
+        return;
+    for (int i = 0; i < count; ++i)
+        data[i] = T(values[i]);
+    array.Release(&data);
+}
+
+// Values of the stream's type V, straight in when the types agree, else converted.
+template <typename T, typename V>
+int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array)
+{
+    if constexpr (std::is_same_v<T, V> && (std::is_same_v<V, int> || std::is_same_v<V, double>)) {
+        const int n = Zoz7ReadInto<T, V>(io, field, array, 1);
+        return n > 0 ? n : 0;
+    } else {
+        if (!io.FieldReadBegin(field))
+            return 0;
+        int n = 0;
+        const V* values = io.FieldReadArray(n, static_cast<const V*>(nullptr));
+        Zoz7FillValues<T, V>(array, values, n);
+        io.FieldReadEnd();
+        return n;
+    }
+}
+
+// The vector kinds: normal, binormal, tangent.
+struct Zoz7VectorKind
+{
+    const char* mRecord;
+    const char* mValues;
+    const char* mW;
+    const char* mIndex;
+    int mKind;
+    const char* mCountMessage;
+    const char* mWMessage;
+};
+
+template <typename Kind>
+void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, ElementList& list,
+                        const Zoz7VectorKind& kind)
+{
+    ZozIO& io = *reader.mIO;
+    while (io.FieldReadBegin(kind.mRecord)) {
+        Kind* element = Kind::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101);
+            auto& direct = element->GetDirectArray();
+            int vectors = 0;
+            const int values = Zoz7ReadInto<ZozVector4, double>(io, kind.mValues, direct, 3);
+            if (values >= 0) {
+                vectors = values / 3;
+                if (reader.mStrict && vectors != reader.ExpectedCount(container, element)) {
+                    Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
+                    element->Clear();
+                    vectors = 0;
+                }
+            }
+            if (frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
+                int m = 0;
+                const double* w = io.FieldReadArrayD(m);
+                // Checked in every mode: a short list leaves the later vectors' w as they are.
+                if (m != vectors)
+                    Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
+                const int shared = m < vectors ? m : vectors;
+                if (shared > 0) {
+                    ZozVector4* data = direct.GetLocked(ZozLayerElementArray::eReadWriteLock);
+                    if (data) {
+                        for (int i = 0; i < shared; ++i)
+                            data[i].mData[3] = w[i];
+                        direct.Release(&data);
+                    }
+                }
+                io.FieldReadEnd();
+            }
+            if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
+                reader.ReadValueArray(kind.mIndex, element->GetIndexArray(), container,
+                                      static_cast<ZozLayerElementTemplate<ZozVector4>*>(element), kind.mKind);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+}
+
+// The plain-value kinds without an index array: smoothing, visibility, creases, hole. The count is checked
+// whether or not the field is present.
+template <typename Kind, typename T, typename V>
+void Zoz7ReadPlainValues(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, Kind* element, const char* field,
+                         const char* message)
+{
+    ZozIO& io = *reader.mIO;
+    const int n = Zoz7ReadValues<T, V>(io, field, element->GetDirectArray());
+    if (reader.mStrict && n != reader.ExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
+        Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, message);
+        element->Clear();
+    }
+}
+
+template <typename Kind, typename T, typename V>
+void Zoz7ReadPlainKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, ElementList& list, const char* record,
+                       const char* field, const char* message, int nameFrom)
+{
+    ZozIO& io = *reader.mIO;
+    while (io.FieldReadBegin(record)) {
+        Kind* element = Kind::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            Zoz7ReadFrame(io, *element, nameFrom);
+            Zoz7ReadPlainValues<Kind, T, V>(reader, container, element, field, message);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+}
+
+// A user-data column of storage type V: its values, their count (0 without the field).
+template <typename V> int Zoz7ReadColumn(ZozIO& io, void* column)
+{
+    if (!column) {
+        int n = 0;
+        if (io.FieldReadBegin("UserData")) {
+            io.FieldReadArray(n, static_cast<const V*>(nullptr));
+            io.FieldReadEnd();
+        }
+        return n;
+    }
+    return Zoz7ReadValues<V, V>(
+        io, "UserData", *static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)));
+}
+
+bool Zoz7IsColumnType(EZozType type)
+{
+    return type == eZozBool || type == eZozInt || type == eZozFloat || type == eZozDouble;
+}
+
+} // namespace
+
+// ---- Checks
+
+template <typename T>
+int ZozReaderZoz7_Impl::ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
+{
+    if (!element || !Zoz7IsGeometry(container))
+        return -1;
+    if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
+        return element->GetDirectArray().GetCount();
+    return ZozSceneCheckUtility::ExpectedNbItems(container, element->GetMappingMode());
+}
+
+template <typename T>
+int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTemplate<int>& indices,
+                                       ZozGeometryBase* container, ZozLayerElementTemplate<T>* element, int kind)
+{
+    ZozIO& io = *mIO;
+    // The strict read needs a geometry to check against; without one nothing is read.
+    if (mStrict && (!element || !Zoz7IsGeometry(container)))
+        return 0;
+    const int n = Zoz7ReadInto<int, int>(io, field, indices, 1);
+    if (n < 0)
+        return 0;
+
+    // The range is checked in every mode, as these values index arrays later; the count only when strict.
+    const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
+    const int expected = container ? ZozSceneCheckUtility::ExpectedNbItems(container, mapping) : 0;
+    const int lowest = (mapping == ZozLayerElement::eByPolygonVertex || mapping == ZozLayerElement::eByPolygon ||
+                        mapping == ZozLayerElement::eByEdge)
+                           ? -1
+                           : 0;
+    // Group numbers index nothing: only the lower bound applies to them.
+    long long bound = 2147483648LL;
+    if (element && kind != ZozLayerElement::ePolygonGroup)
+        bound =
+            element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
+    const Zoz7IndexMessages& messages = Zoz7MessagesOf(kind);
+    const bool countMismatch = mStrict && n != expected;
+    if (countMismatch)
+        Zoz7Report(mStatus, ZozStatus::eInvalidParameter, messages.mCount);
+
+    if (n > 0) {
+        const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
+        bool inRange = data != nullptr;
+        for (int i = 0; inRange && i < n; ++i)
+            inRange = data[i] >= lowest && data[i] < bound;
+        if (data)
+            indices.Release(const_cast<int**>(&data));
+        if (!inRange) {
+            Zoz7Report(mStatus, ZozStatus::eIndexOutOfRange, messages.mRange);
+            if (element)
+                element->Clear();
+            else
+                indices.Clear();
+            return 0;
+        }
+    }
+    if (countMismatch) {
+        if (element)
+            element->Clear();
+        return 0;
+    }
+    return n;
+}
+
+// ---- Kinds
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsMaterial(ZozGeometryBase* container, ElementList& list)
+{
+    ZozIO& io = *mIO;
+    while (io.FieldReadBegin("LayerElementMaterial")) {
+        ZozLayerElementMaterial* element = ZozLayerElementMaterial::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            Zoz7ReadFrame(io, *element, 101);
+            // Material indices point into the node's materials, connected later: they are kept as read.
+            Zoz7ReadInto<int, int>(io, "Materials", element->GetIndexArray(), 1);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadVectorKind<ZozLayerElementNormal>(*this, container, list,
+                                              {"LayerElementNormal", "Normals", "NormalsW", "NormalsIndex",
+                                               ZozLayerElement::eNormal,
+                                               "[LayerElement] Bad number of elements in array (Normals)",
+                                               "[LayerElement] Bad number of elements in array (NormalsW)"});
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadVectorKind<ZozLayerElementBinormal>(*this, container, list,
+                                                {"LayerElementBinormal", "Binormals", "BinormalsW", "BinormalsIndex",
+                                                 ZozLayerElement::eBinormal,
+                                                 "[LayerElement] Bad number of elements in array (Binormals)",
+                                                 "[LayerElement] Bad number of elements in array (BinormalsW)"});
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadVectorKind<ZozLayerElementTangent>(*this, container, list,
+                                               {"LayerElementTangent", "Tangents", "TangentsW", "TangentsIndex",
+                                                ZozLayerElement::eTangent,
+                                                "[LayerElement] Bad number of elements in array (Tangents)",
+                                                "[LayerElement] Bad number of elements in array (TangentsW)"});
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsVertexColor(ZozGeometryBase* container, ElementList& list)
+{
+    ZozIO& io = *mIO;
+    while (io.FieldReadBegin("LayerElementColor")) {
+        ZozLayerElementVertexColor* element = ZozLayerElementVertexColor::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            Zoz7ReadFrame(io, *element, 101);
+            const int values = Zoz7ReadInto<ZozColor, double>(io, "Colors", element->GetDirectArray(), 4);
+            if (values >= 0) {
+                const int colors = values / 4;
+                if (mStrict &&
+                    colors != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
+                    Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
+                               "[LayerElement] Bad number of elements in array (VertexColor)");
+                    element->Clear();
+                }
+            }
+            if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
+                ReadValueArray("ColorIndex", element->GetIndexArray(), container,
+                               static_cast<ZozLayerElementTemplate<ZozColor>*>(element), ZozLayerElement::eVertexColor);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsChannelUV(ZozGeometryBase* container, ElementList& list, int channel)
+{
+    ZozIO& io = *mIO;
+    const char* record = ZozLayerElement::sTextureUVNames[channel - ZozLayerElement::sTypeTextureStartIndex];
+    while (io.FieldReadBegin(record)) {
+        ZozLayerElementUV* element = ZozLayerElementUV::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            Zoz7ReadFrame(io, *element, 101);
+            const int values = Zoz7ReadInto<ZozVector2, double>(io, "UV", element->GetDirectArray(), 2);
+            if (values >= 0) {
+                const int pairs = values / 2;
+                if (mStrict &&
+                    pairs != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
+                    Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
+                               "[LayerElement] Bad number of elements in array (UV)");
+                    element->Clear();
+                }
+            }
+            if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
+                ReadValueArray("UVIndex", element->GetIndexArray(), container,
+                               static_cast<ZozLayerElementTemplate<ZozVector2>*>(element), ZozLayerElement::eUV);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsPolygonGroup(ZozGeometryBase* container, ElementList& list)
+{
+    ZozIO& io = *mIO;
+    while (io.FieldReadBegin("LayerElementPolygonGroup")) {
+        ZozLayerElementPolygonGroup* element = ZozLayerElementPolygonGroup::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            Zoz7ReadFrame(io, *element, 101);
+            ReadValueArray("PolygonGroup", element->GetIndexArray(), container,
+                           static_cast<ZozLayerElementTemplate<int>*>(element), ZozLayerElement::ePolygonGroup);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsSmoothing(ZozGeometryBase* container, ElementList& list)
+{
+    ZozIO& io = *mIO;
+    const char* message = "[LayerElement] Bad number of elements in array (Smoothing)";
+    while (io.FieldReadBegin("LayerElementSmoothing")) {
+        ZozLayerElementSmoothing* element = ZozLayerElementSmoothing::Create(container, "");
+        io.FieldReadI();
+        if (io.FieldReadBlockBegin()) {
+            // The smoothing element keeps the reference mode it was made with.
+            const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101, false);
+            if (frame.mVersion <= 101)
+                Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, bool>(*this, container, element, "Smoothing",
+                                                                         message);
+            else
+                Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, int>(*this, container, element, "Smoothing",
+                                                                        message);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsVisibility(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadPlainKind<ZozLayerElementVisibility, bool, bool>(
+        *this, container, list, "LayerElementVisibility", "Visibility",
+        "[LayerElement] Bad number of elements in array (Visibility)", 101);
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementEdgeCrease(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadPlainKind<ZozLayerElementCrease, double, double>(
+        *this, container, list, "LayerElementEdgeCrease", "EdgeCrease",
+        "[LayerElement] Bad number of elements in array (Crease)", 0);
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementVertexCrease(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadPlainKind<ZozLayerElementCrease, double, double>(
+        *this, container, list, "LayerElementVertexCrease", "VertexCrease",
+        "[LayerElement] Bad number of elements in array (Crease)", 0);
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementHole(ZozGeometryBase* container, ElementList& list)
+{
+    Zoz7ReadPlainKind<ZozLayerElementHole, bool, bool>(*this, container, list, "LayerElementHole", "Hole",
+                                                       "[LayerElement] Bad number of elements in array (Hole)", 0);
+    return true;
+}
+
+bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, ElementList& list)
+{
+    ZozIO& io = *mIO;
+    while (io.FieldReadBegin("LayerElementUserData")) {
+        io.FieldReadI();
+        if (!io.FieldReadBlockBegin()) {
+            io.FieldReadEnd();
+            list.Add(nullptr);
+            continue;
+        }
+        const int id = io.FieldReadI("UserDataId", 0);
+
+        // First pass: the columns' names and types; every column must have an array type.
+        ZozArray<ZozDataType> types;
+        ZozStringList names;
+        bool usable = true;
+        while (io.FieldReadBegin("UserDataArray")) {
+            if (io.FieldReadBlockBegin()) {
+                const ZozString name = io.FieldReadC("UserDataName", "");
+                ZozDataType type = mManager.GetDataTypeFromName(io.FieldReadC("UserDataType", ""));
+                usable = usable && Zoz7IsColumnType(type.GetType());
+                types.Add(type);
+                names.Add(name.Buffer());
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+        if (!usable) {
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+            continue;
+        }
+        ZozArray<const char*> namePointers;
+        for (int i = 0; i < names.GetCount(); ++i)
+            namePointers.Add(names.GetStringAt(i));
+        ZozLayerElementUserData* element = ZozLayerElementUserData::Create(container, "", id, types, namePointers);
+        Zoz7ReadFrame(io, *element, 101);
+        io.FieldReadResetPosition();
+
+        // Second pass: the values, column by column; every column ends with the last column's length.
+        const int columns = element->GetColumnCount();
+        for (int j = 0; io.FieldReadBegin("UserDataArray"); ++j) {
+            if (io.FieldReadBlockBegin()) {
+                const EZozType type = j < columns ? element->GetColumnDataType(j).GetType() : eZozUndefined;
+                void* column = j < columns ? element->GetDirectArrayVoid(j) : nullptr;
+                int n = 0;
+                switch (type) {
+                case eZozBool:
+                    n = Zoz7ReadColumn<bool>(io, column);
+                    break;
+                case eZozInt:
+                    n = Zoz7ReadColumn<int>(io, column);
+                    break;
+                case eZozFloat:
+                    n = Zoz7ReadColumn<float>(io, column);
+                    break;
+                case eZozDouble:
+                    n = Zoz7ReadColumn<double>(io, column);
+                    break;
+                default:
+                    break;
+                }
+                if (mStrict && j < columns) {
+                    const ZozLayerElement::EMappingMode mapping = element->GetMappingMode();
+                    int expected = -1;
+                    if (Zoz7IsGeometry(container)) {
+                        if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect ||
+                            mapping == ZozLayerElement::eNone || mapping == ZozLayerElement::eAllSame)
+                            expected = element->GetArrayCount(j);
+                        else
+                            expected = ZozSceneCheckUtility::ExpectedNbItems(container, mapping);
+                    }
+                    if (n != expected) {
+                        Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
+                                   "[LayerElement] Bad number of elements in array (UserData)");
+                        n = 0;
+                    }
+                }
+                element->ResizeAllDirectArrays(n);
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+        if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
+            ReadValueArray("UserDataIndex", element->GetIndexArray(), container,
+                           static_cast<ZozLayerElementTemplate<void*>*>(element), ZozLayerElement::eUserData);
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+        list.Add(element);
+    }
+    return true;
+}
+
+// ---- Layers
+
+bool ZozReaderZoz7_Impl::ReadLayerElements(ZozGeometryBase& geometry)
+{
+    ZozIO& io = *mIO;
+    ZozGeometryBase* container = &geometry;
+    const int channels = ZozLayerElement::sTypeTextureCount;
+    ElementList materials, normals, binormals, tangents, colors, groups, smoothing, userData, visibility, edgeCreases,
+        vertexCreases, holes;
+    ElementList uvs[ZozLayerElement::sTypeTextureCount];
+
+    const char* const kPrefix = "Import|AdvOptGrp|FileFormat|Zoz|";
+    auto on = [&](const char* kind) { return GetImportBool((ZozString(kPrefix) + kind).Buffer(), true); };
+    ReadLayerElementsMaterial(container, materials);
+    if (on("LayerElementNormal"))
+        ReadLayerElementsNormal(container, normals);
+    if (on("LayerElementBinormal"))
+        ReadLayerElementsBinormal(container, binormals);
+    if (on("LayerElementTangent"))
+        ReadLayerElementsTangent(container, tangents);
+    if (on("LayerElementVertexColor"))
+        ReadLayerElementsVertexColor(container, colors);
+    if (on("LayerElementPolygroup"))
+        ReadLayerElementsPolygonGroup(container, groups);
+    if (on("LayerElementSmoothing"))
+        ReadLayerElementsSmoothing(container, smoothing);
+    if (on("LayerElementUserData"))
+        ReadLayerElementsUserData(container, userData);
+    if (on("LayerElementVisibility"))
+        ReadLayerElementsVisibility(container, visibility);
+    if (on("LayerElementEdgeCrease"))
+        ReadLayerElementEdgeCrease(container, edgeCreases);
+    if (on("LayerElementVertexCrease"))
+        ReadLayerElementVertexCrease(container, vertexCreases);
+    if (on("LayerElementHole"))
+        ReadLayerElementHole(container, holes);
+    for (int i = 0; i < channels; ++i)
+        ReadLayerElementsChannelUV(container, uvs[i], ZozLayerElement::sTypeTextureStartIndex + i);
+
+    auto pick = [](ElementList& list, int index) { return index < list.GetCount() ? list[index] : nullptr; };
+    while (io.FieldReadBegin("Layer")) {
+        const int number = io.FieldReadI();
+        if (!io.FieldReadBlockBegin()) {
+            io.FieldReadEnd();
+            continue;
+        }
+        while (io.FieldReadBegin("LayerElement")) {
+            if (!io.FieldReadBlockBegin()) {
+                io.FieldReadEnd();
+                continue;
+            }
+            if (!geometry.GetLayer(number))
+                geometry.CreateLayer();
+            ZozLayer* layer = geometry.GetLayer(number);
+            const ZozString type = io.FieldReadC("Type", "");
+            const int index = io.FieldReadI("TypedIndex", 0);
+            if (layer && index >= 0) {
+                if (type == "LayerElementMaterial") {
+                    if (ZozLayerElement* element = pick(materials, index))
+                        layer->SetMaterials(static_cast<ZozLayerElementMaterial*>(element));
+                    else if (index == 0 && materials.GetCount() == 0) {
+                        ZozLayerElementMaterial* material = ZozLayerElementMaterial::Create(container, "");
+                        material->SetMappingMode(ZozLayerElement::eAllSame);
+                        material->SetReferenceMode(ZozLayerElement::eDirect);
+                        layer->SetMaterials(material);
+                    }
+                } else if (type == "LayerElementNormal") {
+                    if (ZozLayerElement* element = pick(normals, index))
+                        layer->SetNormals(static_cast<ZozLayerElementNormal*>(element));
+                } else if (type == "LayerElementBinormal") {
+                    if (ZozLayerElement* element = pick(binormals, index))
+                        layer->SetBinormals(static_cast<ZozLayerElementBinormal*>(element));
+                } else if (type == "LayerElementTangent") {
+                    if (ZozLayerElement* element = pick(tangents, index))
+                        layer->SetTangents(static_cast<ZozLayerElementTangent*>(element));
+                } else if (type == "LayerElementColor") {
+                    if (ZozLayerElement* element = pick(colors, index))
+                        layer->SetVertexColors(static_cast<ZozLayerElementVertexColor*>(element));
+                } else if (type == "LayerElementPolygonGroup") {
+                    if (ZozLayerElement* element = pick(groups, index))
+                        layer->SetPolygonGroups(static_cast<ZozLayerElementPolygonGroup*>(element));
+                } else if (type == "LayerElementSmoothing") {
+                    if (ZozLayerElement* element = pick(smoothing, index))
+                        layer->SetSmoothing(static_cast<ZozLayerElementSmoothing*>(element));
+                } else if (type == "LayerElementEdgeCrease") {
+                    if (ZozLayerElement* element = pick(edgeCreases, index))
+                        layer->SetEdgeCrease(static_cast<ZozLayerElementCrease*>(element));
+                } else if (type == "LayerElementVertexCrease") {
+                    if (ZozLayerElement* element = pick(vertexCreases, index))
+                        layer->SetVertexCrease(static_cast<ZozLayerElementCrease*>(element));
+                } else if (type == "LayerElementHole") {
+                    if (ZozLayerElement* element = pick(holes, index))
+                        layer->SetHole(static_cast<ZozLayerElementHole*>(element));
+                } else if (type == "LayerElementUserData") {
+                    if (ZozLayerElement* element = pick(userData, index))
+                        layer->SetUserData(static_cast<ZozLayerElementUserData*>(element));
+                } else if (type == "LayerElementVisibility") {
+                    if (ZozLayerElement* element = pick(visibility, index))
+                        layer->SetVisibility(static_cast<ZozLayerElementVisibility*>(element));
+                } else {
+                    for (int i = 0; i < channels; ++i) {
+                        const auto channel = ZozLayerElement::EType(ZozLayerElement::sTypeTextureStartIndex + i);
+                        if (type == ZozLayerElement::sTextureUVNames[i]) {
+                            if (ZozLayerElement* element = pick(uvs[i], index))
+                                layer->SetUVs(static_cast<ZozLayerElementUV*>(element), channel);
+                            break;
+                        }
+                        if (type == ZozLayerElement::sTextureNames[i]) {
+                            // Textures have no records of their own: the entry stands for one all-same element.
+                            if (index == 0) {
+                                ZozLayerElementTexture* texture = ZozLayerElementTexture::Create(container, "");
+                                texture->SetMappingMode(ZozLayerElement::eAllSame);
+                                texture->SetReferenceMode(ZozLayerElement::eDirect);
+                                layer->SetTextures(channel, texture);
+                            }
+                            break;
+                        }
+                    }
+                }
+            }
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+        }
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+    return true;
+}
+
+} // namespace zudavi
