@@ -4,6 +4,7 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
@@ -171,6 +172,10 @@ void ZozScene::Clear()
     if (evaluator)
         mRootProperty.DisconnectSrcObject(evaluator);
     mCameraSettings->RestoreDefaultSettings();
+    // A switcher of this scene goes with its members below: the settings must not keep it.
+    ZozCameraSwitcher* switcher = mCameraSettings->GetCameraSwitcher();
+    if (switcher && switcher->GetDocument() == this)
+        mCameraSettings->SetCameraSwitcher(nullptr);
     DestroyAllMembers(true);
     mLightSettings->RestoreDefaultSettings();
     ActiveAnimStackName.Set(ZozString(""));

@@ -665,6 +665,25 @@ TEST_F(ZozNodesRoundTrip, TheMainSectionSwitcherFillsTheScenesSwitcher)
     mScene->GetCameraSettings().SetCameraSwitcher(nullptr);
 }
 
+TEST_F(ZozNodesRoundTrip, ASwitcherNodeAtTheTopBecomesTheScenesSwitcherOnEveryRead)
+{
+    // Reading again clears the scene, the switcher read before with it; the new one takes its place.
+    const std::string file =
+        NodesAttributeFile("\tNodeAttribute: 5, \"NodeAttribute::Switch\", \"CameraSwitcher\" {\n"
+                           "\t\tCameraIndexName: \"Model::Cam\"\n\t}\n"
+                           "\tModel: 6, \"Model::Camera Switcher\", \"CameraSwitcher\" {\n\t\tProperties70:  {\n"
+                           "\t\t\tP: \"DefaultAttributeIndex\", \"int\", \"Integer\", \"\",0\n\t\t}\n\t}\n") +
+        "Connections:  {\n\tC: \"OO\",5,6\n}\n";
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(Import(file)) << read << ": " << Message();
+        ZozCameraSwitcher* switcher = mScene->GetCameraSettings().GetCameraSwitcher();
+        ASSERT_TRUE(switcher) << read;
+        EXPECT_EQ(switcher, NodesNamed(*mScene, "Switch")) << read;
+        ASSERT_EQ(switcher->GetCameraNameCount(), 1) << read;
+        EXPECT_STREQ(switcher->GetCameraName(0), "Cam") << read;
+    }
+}
+
 // ---- Malformed records
 
 TEST_F(ZozNodesRoundTrip, MalformedNodeRecordsReadWithoutHarm)
