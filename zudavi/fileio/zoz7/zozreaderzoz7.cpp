@@ -31,6 +31,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
+#include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
 
@@ -531,9 +532,16 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     }
     if (!impl.ReadEmbeddedFiles(document))
         return false;
-    if (!impl.IsRelaxed() && cycles > 0) {
-        mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
-        return false;
+    if (!impl.IsRelaxed()) {
+        if (cycles > 0) {
+            mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
+            return false;
+        }
+        ZozSceneCheckUtility checker(scene, &mStatus);
+        if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+            return false;
+        // The detail checks repair what they can; what they find does not fail the read.
+        checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
     }
     if (scene)
         RunSceneFixUps(*scene);
@@ -596,6 +604,7 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         }
     }
 
+    scene.FixInheritType(scene.GetRootNode());
     if (bodies.mReorderCameraSwitcherIndices)
         bodies.mReorderCameraSwitcherIndices(impl, scene);
     if (bodies.mRebuildTrimRegions)

@@ -146,6 +146,15 @@ public:
 ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference,
                                   const ZozClassId& classId, ClassTemplateMap& templates);
 
+// Whether a file can hold objects of the class: the class or an ancestor below the root class has a file type
+// word. Importers, settings trees, processors and the like have none.
+bool IsZozFileClass(const ZozClassId& classId);
+
+// The class that the type word and subtype name without registering one: the definition classes of three
+// words, the file class of the pair, else a file class of the base's family named by the subtype or the type
+// word. Invalid when none is found.
+ZozClassId FindRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager);
+
 // The class to create for a record that no reader of its own takes; a new runtime class, derived from base,
 // when the manager knows none.
 ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager);

@@ -275,24 +275,42 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
             // A writer that left the limits out leaves nothing after the value: no limits of 0 and 0 then.
             if (flags.mUser) {
                 int remain = io.FieldReadGetRemain();
+                // The integer types read their limits in the value's own type, the others as doubles.
+                auto limits = [&](auto read) {
+                    if (remain < 2)
+                        return;
+                    double low = double(read());
+                    double high = double(read());
+                    property.SetMinLimit(low);
+                    property.SetMaxLimit(high);
+                };
                 switch (storage) {
                 case eZozChar:
+                    limits([&] { return io.FieldReadByte(); });
+                    break;
                 case eZozUChar:
+                    limits([&] { return io.FieldReadUByte(); });
+                    break;
                 case eZozShort:
+                    limits([&] { return io.FieldReadShort(); });
+                    break;
                 case eZozUShort:
+                    limits([&] { return io.FieldReadUShort(); });
+                    break;
                 case eZozUInt:
+                    limits([&] { return io.FieldReadUI(); });
+                    break;
                 case eZozULongLong:
+                    limits([&] { return io.FieldReadULL(); });
+                    break;
                 case eZozInt:
+                    limits([&] { return io.FieldReadI(); });
+                    break;
                 case eZozHalfFloat:
                 case eZozBool:
                 case eZozFloat:
                 case eZozDouble:
-                    if (remain >= 2) {
-                        double low = io.FieldReadD();
-                        double high = io.FieldReadD();
-                        property.SetMinLimit(low);
-                        property.SetMaxLimit(high);
-                    }
+                    limits([&] { return io.FieldReadD(); });
                     break;
                 case eZozEnum:
                 case eZozEnumStringList:
@@ -330,6 +348,11 @@ bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
     const char kCannotWrite[] = "Error decoding binary data chunk. Cannot write data.";
     const char kCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
     int size = io.FieldReadI();
+    // No target holds a negative count of bytes.
+    if (size < 0) {
+        mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
+        return false;
+    }
     if (!io.FieldReadBlockBegin()) {
         if (!target.Initialize(size))
             mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
@@ -341,11 +364,11 @@ bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
     for (int record = 0; record < records && available < size; ++record) {
         if (!io.FieldReadBegin("BinaryData", record))
             break;
+        // An empty or missing chunk counts nothing; the copy below reports it as a damaged chunk.
         while (io.FieldReadGetRemain() > 0 && available < size) {
             int length = 0;
-            if (!io.FieldReadR(&length) || length < 1)
-                break;
-            available += length;
+            if (io.FieldReadR(&length) && length > 0)
+                available += length;
         }
         io.FieldReadEnd();
     }
