@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 using namespace zudavi;
@@ -344,4 +345,48 @@ TEST_F(Zoz7MalformedTest, TheImporterFindsNoReaderForVersionsPast7999)
     EXPECT_FALSE(mOpened);
     EXPECT_EQ(Status().GetCode(), ZozStatus::eFailure);
     EXPECT_EQ(Message(), "Unexpected file type");
+}
+
+TEST_F(Zoz7MalformedTest, TakeFilesArePlainRegularFilesBesideTheReadFile)
+{
+    std::filesystem::create_directories(mRoot + "/scene");
+    auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    write(mRoot + "/scene/walk.tak", Zoz7Ascii("Comments: \"from file\"\n"));
+    write(mRoot + "/up.tak", Zoz7Ascii("Comments: \"from file\"\n"));
+    ASSERT_EQ(symlink((mRoot + "/scene/walk.tak").c_str(), (mRoot + "/scene/link.tak").c_str()), 0);
+    std::string takes = "Takes:  {\n\tCurrent: \"Walk\"\n";
+    for (const char* name : {"walk.tak", "../up.tak", "link.tak", "missing.tak"})
+        takes += std::string("\tTake: \"") + name + "\" {\n\t\tFileName: \"" + name +
+                 "\"\n\t\tComments: \"from record\"\n\t}\n";
+    write(mRoot + "/scene/scene.zoz", Zoz7Ascii(Zoz7AsciiPreamble("Model") + takes + "}\n"));
+
+    mImporter = ZozImporter::Create(mManager, "");
+    ASSERT_TRUE(mImporter->Initialize((mRoot + "/scene/scene.zoz").c_str())) << Message();
+    ASSERT_TRUE(mImporter->Import(mScene)) << Message();
+    ASSERT_EQ(mImporter->GetAnimStackCount(), 4);
+    const char* const kExpected[] = {"from file", "from record", "from record", "from record"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(mImporter->GetTakeInfo(i)->mDescription.Buffer(), kExpected[i]) << i;
+
+    // A stream has no folder: the record's own values.
+    std::ifstream in(mRoot + "/scene/scene.zoz");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(Import(bytes)) << Message();
+    EXPECT_STREQ(mImporter->GetTakeInfo(0)->mDescription.Buffer(), "from record");
+}
+
+TEST_F(Zoz7MalformedTest, AManagerClearedAfterAReadReadsAgain)
+{
+    // The importer goes before the clear: it destroys its settings, which a clear keeps.
+    const std::string cycle = "\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n\tC: \"OO\",3,2\n\tC: \"OO\",1,3\n\tC: \"OO\",2,77\n";
+    auto relaxed = [](ZozIOSettings& settings) {
+        settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", true);
+    };
+    ASSERT_TRUE(Import(Nodes(cycle), relaxed)) << Message();
+    mImporter->Destroy();
+    mImporter = nullptr;
+    mManager->Clear();
+    mScene = ZozScene::Create(mManager, "Again");
+    ASSERT_TRUE(Import(Nodes(cycle), relaxed)) << Message();
+    EXPECT_TRUE(Acyclic(*mScene));
 }

@@ -582,13 +582,16 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
                      [](const ZozNode* a, const ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });
     for (int i = 0; i < nodes.GetCount(); ++i) {
         ZozNode* node = nodes[i];
-        if (!node || node->GetParent())
+        ZozCamera* camera = node ? node->GetCamera() : nullptr;
+        ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
+        // Only nodes without a parent count; the attributes are the cheaper test.
+        if ((!camera && !switcher) || node->GetParent())
             continue;
-        if (ZozCamera* camera = node->GetCamera()) {
+        if (camera) {
             if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
                 producers.Add(i);
         }
-        if (ZozCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+        if (switcher) {
             ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
             if (current && current->GetNode())
                 impl.RemoveObjectId(current->GetNode());

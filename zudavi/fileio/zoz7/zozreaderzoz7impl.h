@@ -77,9 +77,12 @@ public:
     void RegisterRootNodeId(ZozDocument* document, long long id);
     // 0 is the target scene's root node when there is one; null for an unknown id.
     ZozObject* ResolveId(long long id) const;
-    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not.
+    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
+    // the ids of object records count once DeclareObjectIds has run.
     bool IsDeclaredId(long long id) const;
     void DeclareId(long long id);
+    // Every id of an "Objects" record, whatever its type word; run only when an id does not resolve.
+    void DeclareObjectIds();
 
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);

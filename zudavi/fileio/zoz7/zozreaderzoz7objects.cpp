@@ -200,19 +200,6 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
         io.FieldReadEnd();
         return true;
     }
-    // Every id a record of the section declares, whether or not its type word is read, so that connections
-    // can tell an object left out on purpose from one no record declares.
-    for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-        const char* word = io.FieldGetName(field);
-        int instances = word ? io.FieldGetInstanceCount(word) : 0;
-        for (int i = 0; i < instances; ++i) {
-            if (!io.FieldReadBegin(field, i))
-                break;
-            DeclareId(io.FieldReadLL());
-            io.FieldReadEnd();
-        }
-    }
-
     OrderTypeInfoSection(types);
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));

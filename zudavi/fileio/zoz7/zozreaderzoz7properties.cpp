@@ -20,6 +20,8 @@ namespace {
 
 // Names and type words longer than this are cut.
 const size_t kPropertiesNameLimit = 1022;
+// Blocks of at least this many records find their properties through the page's name index.
+const int kPropertiesBatchRecords = 16;
 // The flag a property created by the reader carries.
 const ZozPropertyFlags::EFlags kPropertiesCreatedFlag = ZozPropertyFlags::EFlags(0x8);
 
@@ -75,17 +77,23 @@ PropertiesFlagText PropertiesParseFlags(const char* text)
     return flags;
 }
 
-void PropertiesSetFlag(ZozProperty& property, ZozPropertyFlags::EFlags flag, bool value)
+// The flags the letters stand for, each bit changed only where the property differs.
+void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags)
 {
-    if (property.GetFlag(flag) != value)
-        property.ModifyFlag(flag, value);
-}
-
-// Four member bits starting at the first one of the group.
-void PropertiesSetMembers(ZozProperty& property, unsigned first, int digit)
-{
-    for (unsigned bit = 0; bit < 4; ++bit)
-        PropertiesSetFlag(property, ZozPropertyFlags::EFlags(first << bit), (digit >> bit) & 1);
+    const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
+                           ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden | 0x780u | 0x7800u;
+    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
+                      (unsigned(flags.mMuted) << 11);
+    unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
+    for (unsigned bit = 1; differs != 0; bit <<= 1) {
+        if (!(differs & bit))
+            continue;
+        property.ModifyFlag(ZozPropertyFlags::EFlags(bit), (wanted & bit) != 0);
+        differs &= ~bit;
+    }
 }
 
 ZozString PropertiesCut(const char* text)
@@ -111,8 +119,13 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
         return true;
     }
     ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
-    for (int i = 0, count = io.FieldGetInstanceCount("P"); i < count; ++i) {
+    // The batch indexes every property of the object by name: worth it for long blocks only, while short ones
+    // (most objects write a few records against dozens of properties) find theirs directly.
+    const int count = io.FieldGetInstanceCount("P");
+    const bool batch = count >= kPropertiesBatchRecords;
+    if (batch)
+        root.BeginCreateOrFindProperty();
+    for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin("P", i))
             break;
         ZozString name = PropertiesCut(io.FieldReadS());
@@ -149,12 +162,7 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
             io.FieldReadEnd();
             continue;
         }
-        PropertiesSetFlag(property, ZozPropertyFlags::eAnimatable, flags.mAnimatable);
-        PropertiesSetFlag(property, ZozPropertyFlags::eUserDefined, flags.mUser);
-        PropertiesSetFlag(property, ZozPropertyFlags::eAnimated, flags.mAnimated);
-        PropertiesSetFlag(property, ZozPropertyFlags::eHidden, flags.mHidden);
-        PropertiesSetMembers(property, ZozPropertyFlags::eLockedMember0, flags.mLocked);
-        PropertiesSetMembers(property, ZozPropertyFlags::eMutedMember0, flags.mMuted);
+        PropertiesApplyFlags(property, flags);
 
         if (!PropertiesNoValue(type)) {
             EZozType storage = property.GetPropertyDataType().GetType();
@@ -336,7 +344,8 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
         }
         io.FieldReadEnd();
     }
-    root.EndCreateOrFindProperty();
+    if (batch)
+        root.EndCreateOrFindProperty();
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     return true;
