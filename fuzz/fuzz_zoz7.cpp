@@ -23,6 +23,9 @@ struct Zoz7FuzzState
 
     void Renew()
     {
+        // The importer destroys its settings, which the manager keeps through a clear: it goes first.
+        if (mImporter)
+            mImporter->Destroy();
         mManager->Clear();
         mImporter = zudavi::ZozImporter::Create(mManager, "");
         mImporter->SetOrCreateIOSettings(nullptr, false);

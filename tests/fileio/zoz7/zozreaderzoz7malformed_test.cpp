@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 using namespace zudavi;
@@ -41,10 +42,19 @@ std::string WithCount(int count)
                      "\n\tDocument: 1, \"Scene\", \"Scene\" {\n\t\tRootNode: 0\n\t}\n}\n");
 }
 
-std::string EmbeddedFile(const char* name)
+std::string EmbeddedFile(const char* name, const char* content = "3 {\n\t\t\tBinaryData: \"YWJj\"\n\t\t}")
 {
     return Zoz7Ascii(Zoz7AsciiPreamble("Model") + "Embedding:  {\n\tFile:  {\n\t\tFilename: \"" + name +
-                     "\"\n\t\tContent: 3 {\n\t\t\tBinaryData: \"YWJj\"\n\t\t}\n\t}\n}\n");
+                     "\"\n\t\tContent: " + content + "\n\t}\n}\n");
+}
+
+// A second document whose class word names a class that is no document.
+std::string WithChildOfClass(const char* word)
+{
+    return Zoz7Ascii(
+        std::string("Documents:  {\n\tCount: 2\n\tDocument: 1, \"Scene\", \"Scene\" {\n\t\tRootNode: 0\n\t}\n"
+                    "\tDocument: 2, \"Child\", \"") +
+        word + "\" {\n\t}\n}\n");
 }
 
 // A binary file whose header names the version, whatever the writer can make.
@@ -207,6 +217,9 @@ TEST_F(Zoz7MalformedTest, ReadsEndInTheirStatusAndMessage)
         {"node its own parent", Nodes("\tC: \"OO\",2,2\n"), false, true, ZozStatus::eSuccess, ""},
         {"blob size above its data", Zoz7Ascii(blob), false, true, ZozStatus::eFailure,
          "Error decoding binary data chunk. Cannot write data."},
+        {"document of a node class", WithChildOfClass("Model"), false, false, ZozStatus::eInvalidFile,
+         "File is corrupted "},
+        {"document of an unknown class", WithChildOfClass("NoSuchWord"), false, true, ZozStatus::eSuccess, ""},
     };
     for (const Case& c : kCases) {
         bool result = Import(c.mBytes, c.mRelaxed ? relaxed : std::function<void(ZozIOSettings&)>());
@@ -295,4 +308,85 @@ TEST_F(Zoz7MalformedTest, CustomThumbnailSidesAreCapped)
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->CustomWidth.Get(), 100000);
     EXPECT_EQ(thumbnail->GetSizeInBytes(), 0u);
+}
+
+TEST_F(Zoz7MalformedTest, EmbeddedContentThatCannotBeReadLeavesNoFile)
+{
+    struct Case
+    {
+        const char* mContent;
+        const char* mMessage;
+    };
+    const Case kCases[] = {
+        {"6 {\n\t\t\tBinaryData: \"YWJj\"\n\t\t}", "Error decoding binary data chunk. Cannot write data."},
+        {"-1 {\n\t\t}", "Error decoding binary data chunk. Cannot write data."},
+        {"3 {\n\t\t\tBinaryData: \"\", \"YWJj\"\n\t\t}",
+         "Error decoding binary data chunk. The file may be corrupted."},
+    };
+    for (const Case& c : kCases) {
+        std::string bytes = EmbeddedFile("tex.png", c.mContent);
+        mStream = std::make_unique<zudavi_test::MemoryStream>(bytes);
+        mImporter = ZozImporter::Create(mManager, "");
+        ASSERT_TRUE(mImporter->Initialize(mStream.get(), nullptr, 0)) << c.mContent;
+        mImporter->SetEmbeddingExtractionFolder((mRoot + "/media/").c_str());
+        EXPECT_FALSE(mImporter->Import(mScene)) << c.mContent;
+        EXPECT_EQ(Status().GetCode(), ZozStatus::eFailure) << c.mContent;
+        EXPECT_EQ(Message(), c.mMessage) << c.mContent;
+        EXPECT_FALSE(std::filesystem::exists(mRoot + "/media/tex.png")) << c.mContent;
+        mImporter->Destroy();
+        mImporter = nullptr;
+    }
+}
+
+TEST_F(Zoz7MalformedTest, TheImporterFindsNoReaderForVersionsPast7999)
+{
+    // The probe of the registry cannot open the file, so no reader is made for it.
+    EXPECT_FALSE(Import(Zoz7Ascii(Zoz7AsciiPreamble("Model"), "8.0.0")));
+    EXPECT_FALSE(mOpened);
+    EXPECT_EQ(Status().GetCode(), ZozStatus::eFailure);
+    EXPECT_EQ(Message(), "Unexpected file type");
+}
+
+TEST_F(Zoz7MalformedTest, TakeFilesArePlainRegularFilesBesideTheReadFile)
+{
+    std::filesystem::create_directories(mRoot + "/scene");
+    auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    write(mRoot + "/scene/walk.tak", Zoz7Ascii("Comments: \"from file\"\n"));
+    write(mRoot + "/up.tak", Zoz7Ascii("Comments: \"from file\"\n"));
+    ASSERT_EQ(symlink((mRoot + "/scene/walk.tak").c_str(), (mRoot + "/scene/link.tak").c_str()), 0);
+    std::string takes = "Takes:  {\n\tCurrent: \"Walk\"\n";
+    for (const char* name : {"walk.tak", "../up.tak", "link.tak", "missing.tak"})
+        takes += std::string("\tTake: \"") + name + "\" {\n\t\tFileName: \"" + name +
+                 "\"\n\t\tComments: \"from record\"\n\t}\n";
+    write(mRoot + "/scene/scene.zoz", Zoz7Ascii(Zoz7AsciiPreamble("Model") + takes + "}\n"));
+
+    mImporter = ZozImporter::Create(mManager, "");
+    ASSERT_TRUE(mImporter->Initialize((mRoot + "/scene/scene.zoz").c_str())) << Message();
+    ASSERT_TRUE(mImporter->Import(mScene)) << Message();
+    ASSERT_EQ(mImporter->GetAnimStackCount(), 4);
+    const char* const kExpected[] = {"from file", "from record", "from record", "from record"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(mImporter->GetTakeInfo(i)->mDescription.Buffer(), kExpected[i]) << i;
+
+    // A stream has no folder: the record's own values.
+    std::ifstream in(mRoot + "/scene/scene.zoz");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(Import(bytes)) << Message();
+    EXPECT_STREQ(mImporter->GetTakeInfo(0)->mDescription.Buffer(), "from record");
+}
+
+TEST_F(Zoz7MalformedTest, AManagerClearedAfterAReadReadsAgain)
+{
+    // The importer goes before the clear: it destroys its settings, which a clear keeps.
+    const std::string cycle = "\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n\tC: \"OO\",3,2\n\tC: \"OO\",1,3\n\tC: \"OO\",2,77\n";
+    auto relaxed = [](ZozIOSettings& settings) {
+        settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", true);
+    };
+    ASSERT_TRUE(Import(Nodes(cycle), relaxed)) << Message();
+    mImporter->Destroy();
+    mImporter = nullptr;
+    mManager->Clear();
+    mScene = ZozScene::Create(mManager, "Again");
+    ASSERT_TRUE(Import(Nodes(cycle), relaxed)) << Message();
+    EXPECT_TRUE(Acyclic(*mScene));
 }

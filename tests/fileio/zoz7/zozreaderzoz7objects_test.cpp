@@ -28,6 +28,7 @@
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
+#include "zudavi/utilities/zozprocessor.h"
 
 using namespace zudavi;
 using zudavi_test::Zoz7Ascii;
@@ -206,4 +207,60 @@ TEST_F(Zoz7ReadTest, TheFirstObjectKeepsAnId)
     ASSERT_EQ(mScene->GetRootNode()->GetChildCount(), 1);
     EXPECT_STREQ(mScene->GetRootNode()->GetChild(0)->GetName(), "First");
     EXPECT_TRUE(Named(*mScene, "Second"));
+}
+
+TEST(Zoz7FileClasses, OnlyClassesWithAFileWordBelowTheRoot)
+{
+    ZozManager* manager = ZozManager::Create();
+    struct Case
+    {
+        const char* mClass;
+        bool mFileClass;
+    };
+    // A skeleton takes its word from the node attribute; the root's word does not make a processor a file class.
+    const Case kCases[] = {
+        {"ZozObject", true},    {"ZozNode", true},        {"ZozSkeleton", true},   {"ZozSurfacePhong", true},
+        {"ZozImporter", false}, {"ZozIOSettings", false}, {"ZozProcessor", false}, {"ZozCameraManipulator", false},
+        {"NoSuchClass", false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(IsZozFileClass(manager->FindClass(c.mClass)), c.mFileClass) << c.mClass;
+    manager->Destroy();
+}
+
+TEST_F(Zoz7ReadTest, ShapesWithTheOptionOffKeepOnlyTheirProperties)
+{
+    std::string text = Zoz7AsciiPreamble("Geometry,Deformer") +
+                       "Objects:  {\n\tGeometry: 1, \"Geometry::S\", \"Shape\" {\n\t\tProperties70:  {\n"
+                       "\t\t\tP: \"Extra\", \"double\", \"Number\", \"U\",2\n\t\t}\n\t}\n"
+                       "\tDeformer: 2, \"Deformer::B\", \"BlendShape\" {\n\t}\n"
+                       "\tDeformer: 3, \"Deformer::C\", \"BlendShapeChannel\" {\n\t}\n}\n";
+    ASSERT_TRUE(Import(Zoz7Ascii(text), [](ZozIOSettings& settings) {
+        settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Shape", false);
+    })) << Message();
+    ZozObject* shape = Named(*mScene, "S");
+    ASSERT_TRUE(shape);
+    EXPECT_TRUE(shape->GetClassId().Is(ZozShape::ClassId));
+    ZozProperty extra(shape->mRootProperty.GetPropertyHandle().Find("Extra", "|", true));
+    EXPECT_DOUBLE_EQ(extra.Get<double>(), 2.0);
+    EXPECT_FALSE(Named(*mScene, "B"));
+    EXPECT_FALSE(Named(*mScene, "C"));
+}
+
+TEST_F(Zoz7ReadTest, TemplatesOfClassesNoFileHoldsAreSkipped)
+{
+    // A processor made from a template would be an object no file can hold.
+    std::string documents = Zoz7AsciiPreamble("");
+    documents = documents.substr(0, documents.find("Definitions"));
+    std::string text = documents + "Definitions:  {\n\tVersion: 100\n\tObjectType: \"Gizmo\" {\n"
+                                   "\t\tPropertyTemplate: \"ZozProcessor\" {\n\t\t\tProperties70:  {\n"
+                                   "\t\t\t\tP: \"Leak\", \"int\", \"Integer\", \"\",1\n\t\t\t}\n\t\t}\n\t}\n}\n"
+                                   "Objects:  {\n\tGizmo: 1, \"Gizmo::G\", \"ZozProcessor\" {\n\t}\n}\n";
+    int processors = ZozProcessor::ClassId.GetInstanceRef();
+    ASSERT_TRUE(Import(Zoz7Ascii(text))) << Message();
+    EXPECT_EQ(ZozProcessor::ClassId.GetInstanceRef(), processors);
+    ZozObject* gizmo = Named(*mScene, "G");
+    ASSERT_TRUE(gizmo);
+    EXPECT_STREQ(gizmo->GetRuntimeClassId().GetName(), "Gizmo_ZozProcessor");
+    EXPECT_FALSE(ZozProperty(gizmo->mRootProperty.GetPropertyHandle().Find("Leak", "|", true)).IsValid());
 }

@@ -139,3 +139,60 @@ TEST_F(Zoz7PropertiesTest, NamesAreFoundCreatedOrSkipped)
     EXPECT_FALSE(Find(node, "Unknown").IsValid());
     EXPECT_DOUBLE_EQ(Find(node, "ByLabel").Get<double>(), 6.0);
 }
+
+TEST_F(Zoz7PropertiesTest, IntegerLimitsAreReadInTheirOwnType)
+{
+    std::string bytes = zudavi_test::Zoz7Binary(7500, [](ZozIO& io) {
+        zudavi_test::Zoz7WritePreamble(io, {"Model"});
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Model");
+        io.FieldWriteLL(1);
+        io.FieldWriteS("Model::A");
+        io.FieldWriteS("Null");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Properties70");
+        io.FieldWriteBlockBegin();
+        auto begin = [&](const char* name, const char* type) {
+            io.FieldWriteBegin("P");
+            io.FieldWriteS(name);
+            io.FieldWriteS(type);
+            io.FieldWriteS("");
+            io.FieldWriteS("AU");
+        };
+        begin("Tiny", "Byte");
+        for (signed char v : {5, -2, 9})
+            io.FieldWriteByte(v);
+        io.FieldWriteEnd();
+        begin("Wide", "ULongLong");
+        for (unsigned long long v : {7ull, 1ull, 1ull << 40})
+            io.FieldWriteULL(v);
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Connections");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("C");
+        io.FieldWriteS("OO");
+        io.FieldWriteLL(1);
+        io.FieldWriteLL(0);
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ASSERT_TRUE(Import(bytes)) << Message();
+    ZozNode* node = mScene->GetRootNode()->GetChild(0);
+    ASSERT_TRUE(node);
+    ZozProperty tiny = Find(*node, "Tiny");
+    EXPECT_EQ(tiny.Get<signed char>(), 5);
+    EXPECT_DOUBLE_EQ(tiny.GetMinLimit(), -2.0);
+    EXPECT_DOUBLE_EQ(tiny.GetMaxLimit(), 9.0);
+    ZozProperty wide = Find(*node, "Wide");
+    EXPECT_EQ(wide.Get<unsigned long long>(), 7ull);
+    EXPECT_DOUBLE_EQ(wide.GetMinLimit(), 1.0);
+    EXPECT_DOUBLE_EQ(wide.GetMaxLimit(), double(1ull << 40));
+}

@@ -61,7 +61,11 @@ ZozBinaryFileTarget::ZozBinaryFileTarget(const char* path) : mPath(path ? path :
 ZozBinaryFileTarget::ZozBinaryFileTarget(const char* folder, const char* relativeName)
     : mFolder(folder ? folder : ""), mRelativeName(relativeName ? relativeName : ""), mConfined(true)
 {
-    mPath = ZozPathUtils::Bind(mFolder.Buffer(), mRelativeName.Buffer(), true);
+    // The cleaned name: "\" separates like "/", empty and "." parts drop out.
+    std::string clean;
+    for (const std::string& part : BinaryTargetParts(mRelativeName.Buffer()))
+        clean += (clean.empty() ? "" : "/") + part;
+    mPath = ZozPathUtils::Bind(mFolder.Buffer(), clean.c_str(), true);
 }
 
 ZozBinaryFileTarget::~ZozBinaryFileTarget()
@@ -92,14 +96,25 @@ void ZozBinaryFileTarget::Close()
     if (mDescriptor >= 0)
         ::close(mDescriptor);
     mDescriptor = -1;
+    if (mFolderDescriptor >= 0)
+        ::close(mFolderDescriptor);
+    mFolderDescriptor = -1;
 }
 
 void ZozBinaryFileTarget::RemoveCreatedFile()
 {
-    Close();
-    if (mCreated)
-        ::unlink(mPath.Buffer());
+    if (mDescriptor >= 0)
+        ::close(mDescriptor);
+    mDescriptor = -1;
+    // The confined file goes from the folder it was made in, so no link swapped in since is followed.
+    if (mCreated) {
+        if (mFolderDescriptor >= 0)
+            ::unlinkat(mFolderDescriptor, mLeafName.Buffer(), 0);
+        else
+            ::unlink(mPath.Buffer());
+    }
     mCreated = false;
+    Close();
 }
 
 bool ZozBinaryFileTarget::Initialize(int /*size*/)
@@ -143,8 +158,13 @@ bool ZozBinaryFileTarget::OpenConfined()
         at = next;
     }
     mDescriptor = ::openat(at, parts.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    ::close(at);
     mCreated = mDescriptor >= 0;
+    if (mCreated) {
+        mFolderDescriptor = at;
+        mLeafName = parts.back().c_str();
+    } else {
+        ::close(at);
+    }
     return mCreated;
 }
 

@@ -63,6 +63,9 @@ private:
     ZozString mRelativeName;
     bool mConfined = false;
     int mDescriptor = -1;
+    // The folder the confined file was created in, held open until the target closes, and the file's name there.
+    int mFolderDescriptor = -1;
+    ZozString mLeafName;
     bool mCreated = false;
 };
 

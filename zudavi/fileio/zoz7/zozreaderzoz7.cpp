@@ -31,6 +31,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
+#include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
 
@@ -531,9 +532,16 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     }
     if (!impl.ReadEmbeddedFiles(document))
         return false;
-    if (!impl.IsRelaxed() && cycles > 0) {
-        mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
-        return false;
+    if (!impl.IsRelaxed()) {
+        if (cycles > 0) {
+            mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
+            return false;
+        }
+        ZozSceneCheckUtility checker(scene, &mStatus);
+        if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+            return false;
+        // The detail checks repair what they can; what they find does not fail the read.
+        checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
     }
     if (scene)
         RunSceneFixUps(*scene);
@@ -574,13 +582,16 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
                      [](const ZozNode* a, const ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });
     for (int i = 0; i < nodes.GetCount(); ++i) {
         ZozNode* node = nodes[i];
-        if (!node || node->GetParent())
+        ZozCamera* camera = node ? node->GetCamera() : nullptr;
+        ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
+        // Only nodes without a parent count; the attributes are the cheaper test.
+        if ((!camera && !switcher) || node->GetParent())
             continue;
-        if (ZozCamera* camera = node->GetCamera()) {
+        if (camera) {
             if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
                 producers.Add(i);
         }
-        if (ZozCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+        if (switcher) {
             ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
             if (current && current->GetNode())
                 impl.RemoveObjectId(current->GetNode());

@@ -36,13 +36,13 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     if (!io.FieldReadBegin("Connections"))
         return true;
     bool block = io.FieldReadBlockBegin();
-    bool dangling = false;
     // An id no record of the file declares is a broken file; one left out by an option or by "Definitions"
-    // is not.
+    // is not. Which one it is, is settled after the section, and only for ids that do not resolve.
+    ZozArray<long long> unresolved;
     auto resolve = [&](long long id) {
         ZozObject* object = ResolveId(id);
-        if (!object && !IsDeclaredId(id))
-            dangling = true;
+        if (!object)
+            unresolved.Add(id);
         return object;
     };
     for (int i = 0, count = block ? io.FieldGetInstanceCount("C") : 0; i < count; ++i) {
@@ -86,8 +86,15 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     if (block)
         io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    if (dangling && !IsRelaxed())
-        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
+    if (unresolved.GetCount() > 0 && !IsRelaxed()) {
+        DeclareObjectIds();
+        for (int i = 0; i < unresolved.GetCount(); ++i) {
+            if (!IsDeclaredId(unresolved[i])) {
+                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
+                break;
+            }
+        }
+    }
     return true;
 }
 
@@ -101,7 +108,10 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
     {
         ZozNode* mNode;
         int mNext;
+        // The node's parent links, counted once when the walk enters it and lowered by each cut.
+        int mCount;
     };
+    auto enter = [](ZozNode* node) { return Step{node, 0, node->mRootProperty.GetDstObjectCount<ZozNode>()}; };
     ZozMap<ZozNode*, int> state;
     ZozArray<Step> path;
     int cut = 0;
@@ -112,11 +122,11 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
         if (state[start] != eUnseen)
             continue;
         state[start] = eOnPath;
-        path.Add(Step{start, 0});
+        path.Add(enter(start));
         while (path.GetCount() > 0) {
             Step& top = path[path.GetCount() - 1];
             ZozNode* node = top.mNode;
-            if (top.mNext >= node->mRootProperty.GetDstObjectCount<ZozNode>()) {
+            if (top.mNext >= top.mCount) {
                 state[node] = eDone;
                 path.RemoveAt(path.GetCount() - 1);
                 continue;
@@ -125,16 +135,18 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
             int& mark = state[parent];
             if (mark == eOnPath) {
                 // The link stays when the connection rules keep it; the walk passes over it then.
-                if (parent->mRootProperty.DisconnectSrcObject(node))
+                if (parent->mRootProperty.DisconnectSrcObject(node)) {
                     ++cut;
-                else
+                    top.mCount = node->mRootProperty.GetDstObjectCount<ZozNode>();
+                } else {
                     ++top.mNext;
+                }
                 continue;
             }
             ++top.mNext;
             if (mark == eUnseen) {
                 mark = eOnPath;
-                path.Add(Step{parent, 0});
+                path.Add(enter(parent));
             }
         }
     }

@@ -37,8 +37,7 @@ bool ZozReaderZoz7_Impl::ReadDefinitionSection(ZozDocument* /*document*/, ZozStr
                     break;
                 ZozClassId classId = mManager.FindClass(io.FieldReadS());
                 // Only classes a file can hold: a template never makes an importer, a setting or a processor.
-                const char* typeWord = classId.IsValid() ? classId.GetZozFileTypeName(false) : nullptr;
-                if (typeWord && *typeWord && io.FieldReadBlockBegin()) {
+                if (IsZozFileClass(classId) && io.FieldReadBlockBegin()) {
                     ZozString name(classId.GetName());
                     name += "_TemplateObject";
                     ZozObject* model = mManager.CreateNewObjectFromClassId(classId, name.Buffer());

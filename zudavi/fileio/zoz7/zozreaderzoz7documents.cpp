@@ -103,6 +103,8 @@ bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
                 if (ZozDocumentInfo* info = ReadDocumentInfo())
                     target->SetDocumentInfo(info);
             } else {
+                // A class word that names no document: the file cannot say where its objects belong.
+                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
                 ok = false;
             }
             io.FieldReadBlockEnd();
@@ -116,12 +118,9 @@ bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
 
 ZozDocument* ZozReaderZoz7_Impl::CreateChildDocument(const ZozString& typeName, const ZozString& name, bool hasRootNode)
 {
-    // Found without registering: a word no class knows falls back to a plain document or scene.
-    ZozClassId classId = mManager.FindZozFileClass(typeName.Buffer(), "");
-    if (!classId.IsValid() || !classId.Is(ZozDocument::ClassId)) {
-        ZozClassId named = mManager.FindClass(typeName.Buffer());
-        classId = named.IsValid() && named.Is(ZozDocument::ClassId) ? named : ZozClassId();
-    }
+    // Found without registering: a word no class knows falls back to a plain document or scene, while a word
+    // naming a class that is no document fails the record.
+    ZozClassId classId = FindRuntimeClass(ZozObject::ClassId, typeName.Buffer(), "", mManager);
     if (!classId.IsValid())
         classId = hasRootNode ? ZozScene::ClassId : ZozDocument::ClassId;
     ZozObject* object = mManager.CreateNewObjectFromClassId(classId, name.Buffer());

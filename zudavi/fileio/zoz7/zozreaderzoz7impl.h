@@ -82,9 +82,12 @@ public:
     void RegisterRootNodeId(ZozDocument* document, long long id);
     // 0 is the target scene's root node when there is one; null for an unknown id.
     ZozObject* ResolveId(long long id) const;
-    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not.
+    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
+    // the ids of object records count once DeclareObjectIds has run.
     bool IsDeclaredId(long long id) const;
     void DeclareId(long long id);
+    // Every id of an "Objects" record, whatever its type word; run only when an id does not resolve.
+    void DeclareObjectIds();
 
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
@@ -180,6 +183,15 @@ public:
 // new object that is not a ZozObject of it.
 ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference,
                                   const ZozClassId& classId, ClassTemplateMap& templates);
+
+// Whether a file can hold objects of the class: the class or an ancestor below the root class has a file type
+// word. Importers, settings trees, processors and the like have none.
+bool IsZozFileClass(const ZozClassId& classId);
+
+// The class that the type word and subtype name without registering one: the definition classes of three
+// words, the file class of the pair, else a file class of the base's family named by the subtype or the type
+// word. Invalid when none is found.
+ZozClassId FindRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager);
 
 // The class to create for a record that no reader of its own takes; a new runtime class, derived from base,
 // when the manager knows none.

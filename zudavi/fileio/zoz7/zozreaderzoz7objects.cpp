@@ -124,7 +124,20 @@ ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObje
     return result;
 }
 
-ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager)
+bool IsZozFileClass(const ZozClassId& classId)
+{
+    if (!classId.IsValid())
+        return false;
+    if (*classId.GetZozFileTypeName(false))
+        return true;
+    // Every class inherits the root's word, so the root's does not count for its descendants.
+    for (ZozClassId at = classId.GetParent(); at.IsValid() && at.GetParent().IsValid(); at = at.GetParent())
+        if (*at.GetZozFileTypeName(false))
+            return true;
+    return false;
+}
+
+ZozClassId FindRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager)
 {
     type = type ? type : "";
     subtype = subtype ? subtype : "";
@@ -147,10 +160,19 @@ ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const cha
     // family and with a file type word, so that no file makes an importer, a settings tree or a processor.
     for (const char* name : {subtype, type}) {
         ZozClassId named = manager.FindClass(name);
-        const char* word = named.IsValid() ? named.GetZozFileTypeName(false) : nullptr;
-        if (named.IsValid() && named.Is(base) && word && *word)
+        if (named.Is(base) && IsZozFileClass(named))
             return named;
     }
+    return ZozClassId();
+}
+
+ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager)
+{
+    ZozClassId found = FindRuntimeClass(base, type, subtype, manager);
+    if (found.IsValid())
+        return found;
+    type = type ? type : "";
+    subtype = subtype ? subtype : "";
     ZozString className(type);
     className += "_";
     className += subtype;
@@ -178,19 +200,6 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
         io.FieldReadEnd();
         return true;
     }
-    // Every id a record of the section declares, whether or not its type word is read, so that connections
-    // can tell an object left out on purpose from one no record declares.
-    for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-        const char* word = io.FieldGetName(field);
-        int instances = word ? io.FieldGetInstanceCount(word) : 0;
-        for (int i = 0; i < instances; ++i) {
-            if (!io.FieldReadBegin(field, i))
-                break;
-            DeclareId(io.FieldReadLL());
-            io.FieldReadEnd();
-        }
-    }
-
     OrderTypeInfoSection(types);
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
@@ -272,10 +281,6 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
             object = CreateOrCloneReference(mManager, objectName, reference, classId, mTemplateMap);
         } else if (classId.IsValid()) {
             object = mManager.CreateNewObjectFromClassId(classId, objectName);
-            if (object && !object->GetClassId().Is(base)) {
-                object->Destroy();
-                object = nullptr;
-            }
             if (object)
                 mTemplateMap.MergeWithTemplate(object);
         }

@@ -20,6 +20,8 @@ namespace {
 
 // Names and type words longer than this are cut.
 const size_t kPropertiesNameLimit = 1022;
+// Blocks of at least this many records find their properties through the page's name index.
+const int kPropertiesBatchRecords = 16;
 // The flag a property created by the reader carries.
 const ZozPropertyFlags::EFlags kPropertiesCreatedFlag = ZozPropertyFlags::EFlags(0x8);
 
@@ -75,17 +77,23 @@ PropertiesFlagText PropertiesParseFlags(const char* text)
     return flags;
 }
 
-void PropertiesSetFlag(ZozProperty& property, ZozPropertyFlags::EFlags flag, bool value)
+// The flags the letters stand for, each bit changed only where the property differs.
+void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags)
 {
-    if (property.GetFlag(flag) != value)
-        property.ModifyFlag(flag, value);
-}
-
-// Four member bits starting at the first one of the group.
-void PropertiesSetMembers(ZozProperty& property, unsigned first, int digit)
-{
-    for (unsigned bit = 0; bit < 4; ++bit)
-        PropertiesSetFlag(property, ZozPropertyFlags::EFlags(first << bit), (digit >> bit) & 1);
+    const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
+                           ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden | 0x780u | 0x7800u;
+    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
+                      (unsigned(flags.mMuted) << 11);
+    unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
+    for (unsigned bit = 1; differs != 0; bit <<= 1) {
+        if (!(differs & bit))
+            continue;
+        property.ModifyFlag(ZozPropertyFlags::EFlags(bit), (wanted & bit) != 0);
+        differs &= ~bit;
+    }
 }
 
 ZozString PropertiesCut(const char* text)
@@ -111,8 +119,13 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
         return true;
     }
     ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
-    for (int i = 0, count = io.FieldGetInstanceCount("P"); i < count; ++i) {
+    // The batch indexes every property of the object by name: worth it for long blocks only, while short ones
+    // (most objects write a few records against dozens of properties) find theirs directly.
+    const int count = io.FieldGetInstanceCount("P");
+    const bool batch = count >= kPropertiesBatchRecords;
+    if (batch)
+        root.BeginCreateOrFindProperty();
+    for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin("P", i))
             break;
         ZozString name = PropertiesCut(io.FieldReadS());
@@ -149,12 +162,7 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
             io.FieldReadEnd();
             continue;
         }
-        PropertiesSetFlag(property, ZozPropertyFlags::eAnimatable, flags.mAnimatable);
-        PropertiesSetFlag(property, ZozPropertyFlags::eUserDefined, flags.mUser);
-        PropertiesSetFlag(property, ZozPropertyFlags::eAnimated, flags.mAnimated);
-        PropertiesSetFlag(property, ZozPropertyFlags::eHidden, flags.mHidden);
-        PropertiesSetMembers(property, ZozPropertyFlags::eLockedMember0, flags.mLocked);
-        PropertiesSetMembers(property, ZozPropertyFlags::eMutedMember0, flags.mMuted);
+        PropertiesApplyFlags(property, flags);
 
         if (!PropertiesNoValue(type)) {
             EZozType storage = property.GetPropertyDataType().GetType();
@@ -275,24 +283,42 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
             // A writer that left the limits out leaves nothing after the value: no limits of 0 and 0 then.
             if (flags.mUser) {
                 int remain = io.FieldReadGetRemain();
+                // The integer types read their limits in the value's own type, the others as doubles.
+                auto limits = [&](auto read) {
+                    if (remain < 2)
+                        return;
+                    double low = double(read());
+                    double high = double(read());
+                    property.SetMinLimit(low);
+                    property.SetMaxLimit(high);
+                };
                 switch (storage) {
                 case eZozChar:
+                    limits([&] { return io.FieldReadByte(); });
+                    break;
                 case eZozUChar:
+                    limits([&] { return io.FieldReadUByte(); });
+                    break;
                 case eZozShort:
+                    limits([&] { return io.FieldReadShort(); });
+                    break;
                 case eZozUShort:
+                    limits([&] { return io.FieldReadUShort(); });
+                    break;
                 case eZozUInt:
+                    limits([&] { return io.FieldReadUI(); });
+                    break;
                 case eZozULongLong:
+                    limits([&] { return io.FieldReadULL(); });
+                    break;
                 case eZozInt:
+                    limits([&] { return io.FieldReadI(); });
+                    break;
                 case eZozHalfFloat:
                 case eZozBool:
                 case eZozFloat:
                 case eZozDouble:
-                    if (remain >= 2) {
-                        double low = io.FieldReadD();
-                        double high = io.FieldReadD();
-                        property.SetMinLimit(low);
-                        property.SetMaxLimit(high);
-                    }
+                    limits([&] { return io.FieldReadD(); });
                     break;
                 case eZozEnum:
                 case eZozEnumStringList:
@@ -318,7 +344,8 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
         }
         io.FieldReadEnd();
     }
-    root.EndCreateOrFindProperty();
+    if (batch)
+        root.EndCreateOrFindProperty();
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     return true;
@@ -330,6 +357,11 @@ bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
     const char kCannotWrite[] = "Error decoding binary data chunk. Cannot write data.";
     const char kCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
     int size = io.FieldReadI();
+    // No target holds a negative count of bytes.
+    if (size < 0) {
+        mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
+        return false;
+    }
     if (!io.FieldReadBlockBegin()) {
         if (!target.Initialize(size))
             mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
@@ -341,11 +373,11 @@ bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
     for (int record = 0; record < records && available < size; ++record) {
         if (!io.FieldReadBegin("BinaryData", record))
             break;
+        // An empty or missing chunk counts nothing; the copy below reports it as a damaged chunk.
         while (io.FieldReadGetRemain() > 0 && available < size) {
             int length = 0;
-            if (!io.FieldReadR(&length) || length < 1)
-                break;
-            available += length;
+            if (io.FieldReadR(&length) && length > 0)
+                available += length;
         }
         io.FieldReadEnd();
     }

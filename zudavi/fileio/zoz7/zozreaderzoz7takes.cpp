@@ -68,9 +68,13 @@ void ZozReaderZoz7_Impl::ReadTakeOptions()
                 if (io.FieldReadBegin("FileName")) {
                     ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
                     io.FieldReadEnd();
-                    if (!path.IsEmpty()) {
+                    // The record words' width follows the take file's version, as for the file itself.
+                    for (ZozIO::BinaryType width : {ZozIO::eBinary64, ZozIO::eBinary32}) {
+                        if (path.IsEmpty() || fromFile)
+                            break;
                         ZozStatus status;
-                        ZozIO takeFile(ZozIO::eBinary32, status);
+                        ZozIO takeFile(width, status);
+                        takeFile.Zoz7Support(true);
                         if (takeFile.ProjectOpenDirect(path.Buffer(), mReader, false, true, nullptr)) {
                             TakesReadValues(takeFile, *take);
                             takeFile.ProjectClose();
