@@ -94,7 +94,7 @@ void ZozWriterZoz7_Impl::WriteTakes(ZozDocument* document)
         animated.Add(stack && std::strcmp(stack->GetName(), "Default") != 0 && Zoz7StackHasCurveNodes(*stack));
     }
     // One interval for the whole section: each animated stack widens what the earlier ones gathered.
-    ZozTimeSpan interval(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+    ZozTimeSpan interval{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
 
     mIO->WriteComments("Takes section");
     mIO->WriteComments("----------------------------------------------------");
