@@ -18,19 +18,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host_api/cloneanimator.h"
 #include "host_api/exposenode.h"
 #include "host_api/exposescene.h"
 #include "host_api/hostbuffers.h"
 #include "host_api/tolvane.h"
-#include "zudavi/base/zozamatrix.h"
-#include "zudavi/base/zoztime.h"
-#include "zudavi/objects/zozmanager.h"
-#include "host_api/cloneanimator.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 

@@ -6,6 +6,7 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -28,7 +29,8 @@ bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
         return false;
     ReadMeshEdges(mesh);
     ReadLayerElements(mesh);
-    // The legacy "Link" records and the shapes kept inside the geometry are read by their own readers.
+    ReadGeometryLinks(*this, mesh);
+    // The shapes kept inside the geometry wait for their reader.
     return true;
 }
 
