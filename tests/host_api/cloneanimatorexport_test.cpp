@@ -236,9 +236,10 @@ TEST_F(CloneAnimatorExportTest, SecondExportConvertsNothing)
     EXPECT_EQ(first[0].mCurves[3].mTimes.size(), 6u);
 }
 
-// A 100-bone, 1000-frame skeleton read back has the builder's keys, exactly.
+// A 100-bone, 1000-frame skeleton read back has the builder's key times exactly, and its values exactly or,
+// for text files, to the seven significant digits that text keeps of a float.
 void ExpectSameKeys(const std::vector<ExportNodeState>& read, const std::vector<ExportNodeState>& built,
-                    const char* file)
+                    const char* file, bool sevenDigits = false)
 {
     ASSERT_EQ(read.size(), built.size()) << file;
     for (size_t n = 0; n < built.size(); ++n) {
@@ -250,8 +251,13 @@ void ExpectSameKeys(const std::vector<ExportNodeState>& read, const std::vector<
             for (size_t k = 0; k < want.mTimes.size(); ++k) {
                 ASSERT_EQ(got.mTimes[k], want.mTimes[k])
                     << file << " " << built[n].mName << " curve " << c << " key " << k;
-                ASSERT_EQ(got.mValues[k], want.mValues[k])
-                    << file << " " << built[n].mName << " curve " << c << " key " << k;
+                if (sevenDigits) {
+                    ASSERT_NEAR(got.mValues[k], want.mValues[k], std::fabs(want.mValues[k]) * 1e-6f)
+                        << file << " " << built[n].mName << " curve " << c << " key " << k;
+                } else {
+                    ASSERT_EQ(got.mValues[k], want.mValues[k])
+                        << file << " " << built[n].mName << " curve " << c << " key " << k;
+                }
             }
         }
     }
@@ -269,13 +275,11 @@ TEST_F(CloneAnimatorExportTest, SkeletonRoundTripsThroughBinaryFiles)
     ExpectSameKeys(Reread(At("skeleton.zoz")), built, "binary");
 }
 
-// Off while the ASCII road loses keys: a curve written by the ASCII writer reads back from it without any key
-// (with three keys as with a thousand); the binary road keeps them all.
-TEST_F(CloneAnimatorExportTest, DISABLED_SkeletonRoundTripsThroughAsciiFiles)
+TEST_F(CloneAnimatorExportTest, SkeletonRoundTripsThroughAsciiFiles)
 {
     BuildSkeleton(100, 1000);
     ASSERT_TRUE(Export(1, At("skeleton_ascii.zoz"), "ZOZ202000"));
-    ExpectSameKeys(Reread(At("skeleton_ascii.zoz")), ExportSceneState(mBuilder->GetScene()), "ascii");
+    ExpectSameKeys(Reread(At("skeleton_ascii.zoz")), ExportSceneState(mBuilder->GetScene()), "ascii", true);
 }
 
 } // namespace

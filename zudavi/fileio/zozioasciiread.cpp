@@ -68,6 +68,20 @@ long long AsciiReadMarker(const char* token)
     return negative ? -value : value;
 }
 
+// The file's length. The buffered leaf that a project opened by path reads through reports a size of 0, so
+// the end is found by seeking there and the position put back.
+long long AsciiReadFileLength(ZozChainedFile& file)
+{
+    long long size = file.GetSize();
+    if (size > 0)
+        return size;
+    const long long position = file.Tell();
+    file.Seek(0, ZozFile::eEnd);
+    size = file.Tell();
+    file.Seek(position, ZozFile::eBegin);
+    return size > 0 ? size : 0;
+}
+
 template <typename T> T* AsciiReadPlaceholder()
 {
     static T sPlaceholder{};
@@ -548,7 +562,7 @@ template <typename T> bool ZozIOFieldList::AsciiReadArray(T* out, int n)
         mBuffer[0] = 0;
         const char* close = nullptr;
         // Room for the rest of the file at once, as far as a block can reach.
-        long long rest = mFile->GetSize() - mPosition;
+        long long rest = AsciiReadFileLength(*mFile) - mPosition;
         for (;;) {
             if (mTextLength + 65536 + 1 > mCapacity) {
                 long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
@@ -604,7 +618,7 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetASCIIArrayValue(
         return AsciiReadFailed<T>();
     long long count = AsciiReadMarker(token + 1);
     // The block's text must hold at least "0," per element, which bounds the count by the file.
-    if (count < 1 || count > kAsciiReadLargestCount<T> || count > list->GetFile()->GetSize() / 2 + 1)
+    if (count < 1 || count > kAsciiReadLargestCount<T> || count > AsciiReadFileLength(*list->GetFile()) / 2 + 1)
         return AsciiReadFailed<T>();
     long long position = GetExtensionPosition();
     if (position <= 0)

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/fileio/record_bytes.h"
@@ -601,6 +604,56 @@ TEST_F(ZozWriterZoz7RoundTripTest, TwoAnimatedStacksAndADefaultOne)
         ASSERT_NE(rotation, nullptr) << context;
         EXPECT_EQ(rotation->GetCurve(0u), nullptr) << context;
     }
+}
+
+// A project opened by path reads through the buffered file, which reports no size: the key arrays of a text
+// file come back whole all the same, for one key as for several.
+TEST_F(ZozWriterZoz7RoundTripTest, AsciiKeysComeBackFromAFileOpenedByPath)
+{
+    ZozNode* mover = Node("Mover");
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take");
+    ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+    std::string pattern = "/tmp/zoz7asciikeysXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string path = pattern + "/keys.zoz";
+    const std::vector<std::vector<std::pair<double, float>>> cases = {{{0.5, -2.0f}},
+                                                                      {{0.0, 1.0f}, {1.0, 4.5f}, {2.0, -3.25f}}};
+    for (const auto& keys : cases) {
+        const std::string context = std::to_string(keys.size()) + " keys";
+        ZozAnimCurve* curve = mover->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true);
+        ASSERT_NE(curve, nullptr);
+        curve->KeyClear();
+        curve->KeyModifyBegin();
+        for (const auto& [seconds, value] : keys)
+            curve->KeySet(curve->KeyAdd(Zoz7Seconds(seconds)), Zoz7Seconds(seconds), value);
+        curve->KeyModifyEnd();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << Write(mScene, ZozWriterZoz7::eASCII);
+        }
+        if (mImporter)
+            mImporter->Destroy();
+        mImporter = ZozImporter::Create(mReadManager, "");
+        ASSERT_TRUE(mImporter->Initialize(path.c_str())) << context;
+        ZozScene* read = ZozScene::Create(mReadManager, "Read");
+        ASSERT_TRUE(mImporter->Import(read)) << context << ": " << mImporter->GetStatus().GetErrorString();
+        auto* readMover = static_cast<ZozNode*>(Zoz7Named(*read, ZozNode::ClassId, "Mover"));
+        auto* readStack = static_cast<ZozAnimStack*>(Zoz7Named(*read, ZozAnimStack::ClassId, "Take"));
+        ASSERT_NE(readMover, nullptr) << context;
+        ASSERT_NE(readStack, nullptr) << context;
+        ZozAnimCurveNode* curveNode = readMover->LclTranslation.GetCurveNode(readStack->GetMember<ZozAnimLayer>(0));
+        ASSERT_NE(curveNode, nullptr) << context;
+        ZozAnimCurve* readCurve = curveNode->GetCurve(0u);
+        ASSERT_NE(readCurve, nullptr) << context;
+        ASSERT_EQ(readCurve->KeyGetCount(), int(keys.size())) << context;
+        for (int k = 0; k < int(keys.size()); ++k) {
+            EXPECT_EQ(readCurve->KeyGetTime(k), Zoz7Seconds(keys[size_t(k)].first)) << context << " key " << k;
+            EXPECT_EQ(readCurve->KeyGetValue(k), keys[size_t(k)].second) << context << " key " << k;
+        }
+    }
+    mImporter->Destroy();
+    mImporter = nullptr;
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(ZozWriterZoz7RoundTripTest, OldestVersionStoresLegacyKeysWithoutProgressiveClamp)
