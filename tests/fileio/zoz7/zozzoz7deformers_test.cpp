@@ -140,6 +140,11 @@ protected:
     ZozSkin* SkinnedMesh(ZozSkin::EType type)
     {
         ZozMesh* mesh = ZozMesh::Create(mScene, "Body");
+        // The points the clusters and blend indices name, and an additive cluster (the only mode with an
+        // associate model): the read's scene check drops a skin it finds inconsistent.
+        mesh->InitControlPoints(4);
+        for (int i = 0; i < 4; ++i)
+            mesh->SetControlPointAt(ZozVector4(i, 0.0, 0.0, 1.0), i);
         Node("BodyNode")->SetNodeAttribute(mesh);
         ZozSkin* skin = ZozSkin::Create(mScene, "Skin");
         skin->SetSkinningType(type);
@@ -151,7 +156,7 @@ protected:
         }
         mesh->AddDeformer(skin);
         ZozCluster* cluster = ZozCluster::Create(mScene, "Cluster");
-        cluster->SetLinkMode(ZozCluster::eTotalOne);
+        cluster->SetLinkMode(ZozCluster::eAdditive);
         cluster->SetUserData("Id", "Data, with comma");
         cluster->AddControlPointIndex(0, 0.5);
         cluster->AddControlPointIndex(2, 1.0);
@@ -217,7 +222,7 @@ TEST_F(Zoz7DeformerRoundTrip, SkinnedMeshInEveryModeAndFileForm)
             EXPECT_STREQ(cluster->GetLink()->GetName(), "Bone") << where;
             ASSERT_TRUE(cluster->GetAssociateModel()) << where;
             EXPECT_STREQ(cluster->GetAssociateModel()->GetName(), "Associate") << where;
-            EXPECT_EQ(cluster->GetLinkMode(), ZozCluster::eTotalOne) << where;
+            EXPECT_EQ(cluster->GetLinkMode(), ZozCluster::eAdditive) << where;
             EXPECT_STREQ(cluster->GetUserDataID(), "Id") << where;
             EXPECT_STREQ(cluster->GetUserData(), "Data, with comma") << where;
             ASSERT_EQ(cluster->GetControlPointIndicesCount(), 2) << where;
