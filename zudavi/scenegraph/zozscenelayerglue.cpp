@@ -54,6 +54,19 @@ void GlueForEachElement(const ZozSceneServices& services, ZozNodeAttribute& geom
     }
 }
 
+// The elements of one kind of every geometry some node shows, with that geometry's first node.
+template <typename Visit>
+void GlueForEachShownElement(const ZozSceneServices& services, const ZozScene& scene, int type, Visit&& visit)
+{
+    for (int g = 0; g < scene.GetGeometryCount(); ++g) {
+        ZozNodeAttribute* geometry = GlueAttributeOf(scene.GetGeometry(g));
+        ZozNode* node = geometry ? geometry->GetNode(0) : nullptr;
+        if (node)
+            GlueForEachElement(services, *geometry, type,
+                               [&](ZozLayer&, ZozLayerElement& element) { visit(*node, element); });
+    }
+}
+
 // Every element of the kind loses its place in its layer and is released.
 void GlueDestroyElements(const ZozSceneServices& services, ZozNodeAttribute& geometry, int type)
 {
@@ -127,16 +140,10 @@ void ZozScene::ReindexMaterialConnections()
     const ZozSceneServices* services = GlueServices();
     if (!services)
         return;
-    for (int g = 0; g < GetGeometryCount(); ++g) {
-        ZozNodeAttribute* geometry = GlueAttributeOf(GetGeometry(g));
-        ZozNode* node = geometry ? geometry->GetNode(0) : nullptr;
-        if (!node)
-            continue;
-        GlueForEachElement(*services, *geometry, kLayerMaterial, [&](ZozLayer&, ZozLayerElement& element) {
-            if (services->mGetReferenceMode(element) == kReferenceIndex)
-                GlueReindexMaterial(*services, element, *node);
-        });
-    }
+    GlueForEachShownElement(*services, *this, kLayerMaterial, [&](ZozNode& node, ZozLayerElement& element) {
+        if (services->mGetReferenceMode(element) == kReferenceIndex)
+            GlueReindexMaterial(*services, element, node);
+    });
 }
 
 void ZozScene::BuildMaterialLayersDirectArray()
@@ -144,24 +151,18 @@ void ZozScene::BuildMaterialLayersDirectArray()
     const ZozSceneServices* services = GlueServices();
     if (!services)
         return;
-    for (int g = 0; g < GetGeometryCount(); ++g) {
-        ZozNodeAttribute* geometry = GlueAttributeOf(GetGeometry(g));
-        ZozNode* node = geometry ? geometry->GetNode(0) : nullptr;
-        if (!node)
-            continue;
-        GlueForEachElement(*services, *geometry, kLayerMaterial, [&](ZozLayer&, ZozLayerElement& element) {
-            const int mode = services->mGetReferenceMode(element);
-            if (mode == kReferenceIndex || mode == kReferenceIndexToDirect) {
-                GlueReindexMaterial(*services, element, *node);
-            } else if (mode == kReferenceDirect) {
-                for (int count = services->mGetDirectCount(element, kLayerMaterial); count < node->GetMaterialCount();
-                     count = services->mGetDirectCount(element, kLayerMaterial)) {
-                    if (services->mAddDirect(element, kLayerMaterial, GlueNodeMaterial(*node, count)) < 0)
-                        break;
-                }
+    GlueForEachShownElement(*services, *this, kLayerMaterial, [&](ZozNode& node, ZozLayerElement& element) {
+        const int mode = services->mGetReferenceMode(element);
+        if (mode == kReferenceIndex || mode == kReferenceIndexToDirect) {
+            GlueReindexMaterial(*services, element, node);
+        } else if (mode == kReferenceDirect) {
+            for (int count = services->mGetDirectCount(element, kLayerMaterial); count < node.GetMaterialCount();
+                 count = services->mGetDirectCount(element, kLayerMaterial)) {
+                if (services->mAddDirect(element, kLayerMaterial, GlueNodeMaterial(node, count)) < 0)
+                    break;
             }
-        });
-    }
+        }
+    });
 }
 
 void ZozScene::BuildTextureLayersDirectArray()
