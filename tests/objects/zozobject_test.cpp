@@ -37,6 +37,21 @@ TEST_F(ZozObjectTest, NewObjectIsConstructedSavableLoadedAndLocked)
     object->Destroy();
 }
 
+TEST_F(ZozObjectTest, RecursiveDestroyThroughAConnectionCycleDestroysEachObjectOnce)
+{
+    // a <- b <- c <- a: each is a source of the next, as files can connect them; a recursive destroy comes
+    // back to the first object while it is still on its way out.
+    const int before = mManager->GetObjectCount();
+    ZozObject* a = ZozObject::Create(mManager, "a");
+    ZozObject* b = ZozObject::Create(mManager, "b");
+    ZozObject* c = ZozObject::Create(mManager, "c");
+    a->mRootProperty.ConnectSrcObject(b);
+    b->mRootProperty.ConnectSrcObject(c);
+    c->mRootProperty.ConnectSrcObject(a);
+    a->Destroy(true);
+    EXPECT_EQ(mManager->GetObjectCount(), before);
+}
+
 TEST_F(ZozObjectTest, UniqueIdsCountUpAcrossManagersAndAreNeverReused)
 {
     RecordingObject* a = NewRecording("a");

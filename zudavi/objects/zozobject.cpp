@@ -132,6 +132,9 @@ ZozObject* ZozObject::Create(ZozObject* container, const char* name)
 
 void ZozObject::Destroy(bool recursive)
 {
+    if (mDestroying)
+        return;
+    mDestroying = true;
     if (mManager)
         mManager->UnregisterObject(this);
     Destruct(recursive);
@@ -181,7 +184,8 @@ void ZozObject::Destruct(bool recursive)
         int index = 0;
         while (index < mRootProperty.GetSrcObjectCount()) {
             ZozObject* source = mRootProperty.GetSrcObject(index);
-            if (mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
+            // A source already on its way out is left to the destroy that holds it.
+            if (!source->mDestroying && mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
                 source->Destroy(recursive);
             else
                 ++index;

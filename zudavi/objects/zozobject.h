@@ -270,6 +270,9 @@ private:
     unsigned int mObjectFlags;
     int mContentLockCount;
     int mUserDataCount = 0;
+    // Set while Destroy runs: connections can lead back to an object on its way out (a cluster's associate
+    // model showing the skinned mesh), and a second destroy of it must do nothing.
+    bool mDestroying = false;
 
     static bool mWipeMode;
 };
