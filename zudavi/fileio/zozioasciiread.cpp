@@ -402,6 +402,16 @@ template <typename Visit> void ZozIOFieldList::AsciiScan(Visit&& visit)
     }
 }
 
+long long ZozIOFieldList::GetReadFileLength()
+{
+    ZozIOFieldList* root = this;
+    while (root->mParent)
+        root = root->mParent;
+    if (root->mReadFileLength < 0)
+        root->mReadFileLength = root->mFile ? AsciiReadFileLength(*root->mFile) : 0;
+    return root->mReadFileLength;
+}
+
 bool ZozIOFieldList::AsciiParse()
 {
     if (!mFile || !mFile->IsOpen())
@@ -562,7 +572,7 @@ template <typename T> bool ZozIOFieldList::AsciiReadArray(T* out, int n)
         mBuffer[0] = 0;
         const char* close = nullptr;
         // Room for the rest of the file at once, as far as a block can reach.
-        long long rest = AsciiReadFileLength(*mFile) - mPosition;
+        long long rest = GetReadFileLength() - mPosition;
         for (;;) {
             if (mTextLength + 65536 + 1 > mCapacity) {
                 long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
@@ -618,7 +628,7 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetASCIIArrayValue(
         return AsciiReadFailed<T>();
     long long count = AsciiReadMarker(token + 1);
     // The block's text must hold at least "0," per element, which bounds the count by the file.
-    if (count < 1 || count > kAsciiReadLargestCount<T> || count > AsciiReadFileLength(*list->GetFile()) / 2 + 1)
+    if (count < 1 || count > kAsciiReadLargestCount<T> || count > list->GetReadFileLength() / 2 + 1)
         return AsciiReadFailed<T>();
     long long position = GetExtensionPosition();
     if (position <= 0)

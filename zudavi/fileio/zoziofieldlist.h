@@ -219,6 +219,9 @@ public:
     // Binary levels: where the null record that ends the level stands, once parsed.
     long long GetLevelEnd() const { return mLevelEnd; }
     ZozChainedFile* GetFile() const { return mFile; }
+    // The length of the file being read, measured once for the whole tree of levels: the buffered layer of a
+    // project opened by path reports no size, and finding its end drops the layer's buffer.
+    long long GetReadFileLength();
 
     char* GetBuffer() const { return mBuffer; }
 
@@ -264,6 +267,8 @@ private:
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;
+    // Kept by the outermost level; negative until measured.
+    long long mReadFileLength = -1;
     ZozArray<char*> mTokenBlocks;
     size_t mTokenBlockUsed = 0;
     size_t mTokenBlockSize = 0;
