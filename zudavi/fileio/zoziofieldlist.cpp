@@ -37,23 +37,23 @@ ZozIOFieldInstance::ZozIOFieldInstance() = default;
 
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
-    if (mInfo->mHeapOffsetsUsed)
-        ZozFree(mInfo->mHeapOffsets);
-    if (mInfo->mOwnsBytes)
-        ZozFree(mInfo->mBytes);
-    ZozFree(mInfo->mScratch);
+    if (mInfo.mHeapOffsetsUsed)
+        ZozFree(mInfo.mHeapOffsets);
+    if (mInfo.mOwnsBytes)
+        ZozFree(mInfo.mBytes);
+    ZozFree(mInfo.mScratch);
 }
 
 int ZozIOFieldInstance::GetValueCount() const
 {
-    return mInfo->mBytes ? mInfo->mValueCount : mInfo->mAsciiCount;
+    return mInfo.mBytes ? mInfo.mValueCount : mInfo.mAsciiCount;
 }
 
 void ZozIOFieldInstance::AddValue(const char* token)
 {
-    if (mInfo->mBytes || !token)
+    if (mInfo.mBytes || !token)
         return;
-    FieldInfo& info = *mInfo;
+    FieldInfo& info = mInfo;
     const int inlineCount = int(sizeof(info.mAsciiInline) / sizeof(info.mAsciiInline[0]));
     if (info.mAsciiCount < inlineCount) {
         info.mAsciiInline[info.mAsciiCount++] = token;
@@ -65,15 +65,15 @@ void ZozIOFieldInstance::AddValue(const char* token)
 
 int ZozIOFieldInstance::GetValueOffset(int k) const
 {
-    assert(k >= 0 && k < mInfo->mValueCount);
+    assert(k >= 0 && k < mInfo.mValueCount);
     if (k == 0)
         return 1;
-    return mInfo->mHeapOffsetsUsed ? int(mInfo->mHeapOffsets[k]) : int(mInfo->mInlineOffsets[k]);
+    return mInfo.mHeapOffsetsUsed ? int(mInfo.mHeapOffsets[k]) : int(mInfo.mInlineOffsets[k]);
 }
 
 bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool swap, bool owns)
 {
-    FieldInfo& info = *mInfo;
+    FieldInfo& info = mInfo;
     // Take the bytes first, so that they are freed with the instance whatever follows.
     if (info.mOwnsBytes && info.mBytes != reinterpret_cast<unsigned char*>(bytes))
         ZozFree(info.mBytes);
@@ -112,7 +112,7 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
 
 bool ZozIOFieldInstance::WalkValues(int count, int size, bool swap)
 {
-    FieldInfo& info = *mInfo;
+    FieldInfo& info = mInfo;
     const unsigned char* p = info.mBytes;
     long long position = 0;
     for (int k = 0; k < count; ++k) {
@@ -229,17 +229,17 @@ template <typename T> constexpr int kLargestCount = int(0x7FFFFFFF / sizeof(T));
 
 const unsigned char* ZozIOFieldInstance::Payload(int k, int width) const
 {
-    if (!mInfo->mBytes || k < 0 || k >= mInfo->mValueCount)
+    if (!mInfo.mBytes || k < 0 || k >= mInfo.mValueCount)
         return nullptr;
     int offset = GetValueOffset(k);
-    if ((long long)offset + width > mInfo->mByteSize)
+    if ((long long)offset + width > mInfo.mByteSize)
         return nullptr;
-    return mInfo->mBytes + offset;
+    return mInfo.mBytes + offset;
 }
 
 const char* ZozIOFieldInstance::Token(int k) const
 {
-    const FieldInfo& info = *mInfo;
+    const FieldInfo& info = mInfo;
     const int inlineCount = int(sizeof(info.mAsciiInline) / sizeof(info.mAsciiInline[0]));
     if (info.mBytes || k < 0 || k >= info.mAsciiCount)
         return nullptr;
@@ -248,14 +248,14 @@ const char* ZozIOFieldInstance::Token(int k) const
 
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
-    ZozFree(mInfo->mScratch);
-    mInfo->mScratch = nullptr;
+    ZozFree(mInfo.mScratch);
+    mInfo.mScratch = nullptr;
     try {
-        mInfo->mScratch = static_cast<unsigned char*>(ZozMalloc(size ? size : 1));
+        mInfo.mScratch = static_cast<unsigned char*>(ZozMalloc(size ? size : 1));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return mInfo->mScratch;
+    return mInfo.mScratch;
 }
 
 char ZozIOFieldInstance::GetValueType(int k) const
@@ -277,7 +277,7 @@ char ZozIOFieldInstance::GetValueCH(int k, bool) const
 
 const char* ZozIOFieldInstance::GetValueC(int k, bool swap)
 {
-    if (mInfo->mBytes) {
+    if (mInfo.mBytes) {
         const unsigned char* p = Payload(k, 4);
         if (!p || p[-1] != 'S')
             return "";
@@ -285,7 +285,7 @@ const char* ZozIOFieldInstance::GetValueC(int k, bool swap)
         if (length <= 0 || length > 0x7FFFFFFF)
             return "";
         const unsigned char* text = p + 4;
-        long long room = mInfo->mBytes + mInfo->mByteSize - text;
+        long long room = mInfo.mBytes + mInfo.mByteSize - text;
         if (length > room)
             length = room;
         const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, size_t(length)));
@@ -372,7 +372,7 @@ unsigned char ZozIOFieldInstance::GetValueUByte(int k, bool) const
 
 float ZozIOFieldInstance::GetValueF(int k, bool swap) const
 {
-    if (mInfo->mBytes) {
+    if (mInfo.mBytes) {
         const unsigned char* p = Payload(k, 0);
         if (p && p[-1] == 'F' && Payload(k, 4))
             return FlushF(LoadSwapped<float>(p, swap));
@@ -386,7 +386,7 @@ float ZozIOFieldInstance::GetValueF(int k, bool swap) const
 
 double ZozIOFieldInstance::GetValueD(int k, bool swap) const
 {
-    if (mInfo->mBytes) {
+    if (mInfo.mBytes) {
         const unsigned char* p = Payload(k, 0);
         if (p && p[-1] == 'D' && Payload(k, 8))
             return FlushD(LoadSwapped<double>(p, swap));
@@ -402,12 +402,12 @@ const void* ZozIOFieldInstance::GetValueR(int k, bool swap, int* size)
 {
     if (size)
         *size = 0;
-    if (mInfo->mBytes) {
+    if (mInfo.mBytes) {
         const unsigned char* p = Payload(k, 4);
         if (!p)
             return nullptr;
         long long length = (long long)LoadSwapped<uint32_t>(p, swap);
-        if (length <= 0 || length > mInfo->mBytes + mInfo->mByteSize - (p + 4))
+        if (length <= 0 || length > mInfo.mBytes + mInfo.mByteSize - (p + 4))
             return nullptr;
         if (size)
             *size = int(length);
@@ -518,7 +518,7 @@ private:
 
 int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target)
 {
-    if (!mInfo->mBytes || (swap && elementSize > 1))
+    if (!mInfo.mBytes || (swap && elementSize > 1))
         return -1;
     const unsigned char* p = Payload(k, 12);
     if (!p || p[4] != 1)
@@ -530,7 +530,7 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
     const long long byteSize = (long long)count * elementSize;
     const long long length = (long long)LoadSwapped<uint32_t>(p + 8, swap);
     const unsigned char* elements = p + 12;
-    if (length > mInfo->mBytes + mInfo->mByteSize - elements)
+    if (length > mInfo.mBytes + mInfo.mByteSize - elements)
         return 0;
     // Deflate makes at most about 1032 bytes of output per input byte: a larger count cannot be true and must
     // not size the caller's storage.
@@ -558,7 +558,7 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8,
                   "array elements of 1 to 8 bytes");
-    if (!mInfo->mBytes)
+    if (!mInfo.mBytes)
         return GetASCIIArrayValue<T>(k, list);
     const unsigned char* p = Payload(k, 12);
     if (!p || p[4] > 1)
@@ -569,7 +569,7 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k
     int byteSize = count * int(sizeof(T));
     long long length = (long long)LoadSwapped<uint32_t>(p + 8, swap);
     const unsigned char* elements = p + 12;
-    if (length > mInfo->mBytes + mInfo->mByteSize - elements)
+    if (length > mInfo.mBytes + mInfo.mByteSize - elements)
         return Failed<T>();
     unsigned char* out;
     if (p[4] == 1) {

@@ -61,10 +61,10 @@ public:
     ZozIOFieldInstance(const ZozIOFieldInstance&) = delete;
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
 
-    void SetExtensionPosition(long long position) { mInfo->mExtensionPosition = position; }
-    long long GetExtensionPosition() const { return mInfo->mExtensionPosition; }
-    void SetEndPosition(long long position) { mInfo->mEndPosition = position; }
-    long long GetEndPosition() const { return mInfo->mEndPosition; }
+    void SetExtensionPosition(long long position) { mInfo.mExtensionPosition = position; }
+    long long GetExtensionPosition() const { return mInfo.mExtensionPosition; }
+    void SetEndPosition(long long position) { mInfo.mEndPosition = position; }
+    long long GetEndPosition() const { return mInfo.mEndPosition; }
     int GetValueCount() const;
     // Text levels only; ignored once the instance holds property bytes.
     // Keeps the token pointer, which must stay valid as long as the instance (text levels hand in tokens
@@ -76,9 +76,9 @@ public:
 
     // The offset of value k's first payload byte from the property bytes; k must be below the value count.
     int GetValueOffset(int k) const;
-    const unsigned char* GetBytes() const { return mInfo->mBytes; }
-    int GetByteSize() const { return mInfo->mByteSize; }
-    FieldInfo* GetInfo() const { return mInfo; }
+    const unsigned char* GetBytes() const { return mInfo.mBytes; }
+    int GetByteSize() const { return mInfo.mByteSize; }
+    const FieldInfo* GetInfo() const { return &mInfo; }
 
     // Value getters. An index outside the values gives the neutral result (0, the empty string, null, "S");
     // nothing is read past the record's property bytes. The binary forms take the file's swap flag.
@@ -135,9 +135,8 @@ private:
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
 
-    // The state sits inside the instance, so an instance is one allocation; mInfo always points at it.
-    FieldInfo mInfoStorage;
-    FieldInfo* mInfo = &mInfoStorage;
+    // The state sits inside the instance, so an instance is one allocation.
+    FieldInfo mInfo;
 };
 
 class ZozIOField
