@@ -57,6 +57,23 @@ TEST_F(ZozSceneTest, NewSceneHoldsItsFixedObjects)
     EXPECT_NE(mScene->GetDocumentInfo(), nullptr);
 }
 
+TEST_F(ZozSceneTest, ClearKeepsRootNodeAndEvaluatorThatMembersHoldAsSources)
+{
+    // A file can connect the root node or the evaluator as a source of a member, which a recursive destroy of
+    // the members would take along.
+    ZozNode* root = mScene->GetRootNode();
+    ZozObject* evaluator = ZozObjectOf(mScene->GetAnimationEvaluator());
+    ZozNode* member = ZozNode::Create(mScene, "member");
+    member->mRootProperty.ConnectSrcObject(root);
+    member->mRootProperty.ConnectSrcObject(evaluator);
+    mScene->Clear();
+    EXPECT_EQ(mScene->GetRootNode(), root);
+    EXPECT_EQ(ZozObjectOf(mScene->GetAnimationEvaluator()), evaluator);
+    EXPECT_TRUE(mScene->mRootProperty.IsConnectedSrcObject(root));
+    EXPECT_TRUE(mScene->mRootProperty.IsConnectedSrcObject(evaluator));
+    mScene->Clear();
+}
+
 TEST_F(ZozSceneTest, CurrentStackFollowsTheActiveNameOnlyWithTwoStacks)
 {
     struct Case

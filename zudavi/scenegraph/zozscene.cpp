@@ -167,10 +167,16 @@ void ZozScene::Clear()
     mCurrentAnimationStack = nullptr;
     ZozObject* rootNode = ZozObjectOf(mRootNode);
     ZozObject* evaluator = ZozObjectOf(mAnimationEvaluator);
-    if (rootNode)
+    // The two outlive the members: a member holding one of them as a source (a file can connect anything)
+    // would destroy it with itself.
+    if (rootNode) {
         mRootProperty.DisconnectSrcObject(rootNode);
-    if (evaluator)
+        rootNode->mRootProperty.DisconnectAllDstObject();
+    }
+    if (evaluator) {
         mRootProperty.DisconnectSrcObject(evaluator);
+        evaluator->mRootProperty.DisconnectAllDstObject();
+    }
     mCameraSettings->RestoreDefaultSettings();
     // A switcher of this scene goes with its members below: the settings must not keep it.
     ZozCameraSwitcher* switcher = mCameraSettings->GetCameraSwitcher();
