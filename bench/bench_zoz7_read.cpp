@@ -1,6 +1,7 @@
 // The ZOZ 7 reader loading N and 4N nodes, each with three property records and a connection to its parent,
 // beside the yardstick of building the same nodes, properties and links in memory in the same run: reading
-// stays linear and within twice the cost of building.
+// stays linear and within twice the cost of building. Both start from an empty scene: the teardown of the
+// previous round is left out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -117,7 +118,12 @@ void ReadNodes(benchmark::State& state)
     ZozManager* manager = ZozManager::Create();
     ZozScene* scene = ZozScene::Create(manager, "Bench");
     for (auto _ : state) {
+        // Tearing down the previous load is not part of reading (nor of the yardstick's building), and the file's
+        // bytes are in memory before the read starts.
+        state.PauseTiming();
+        scene->Clear();
         zudavi_test::MemoryStream stream(file);
+        state.ResumeTiming();
         ZozImporter* importer = ZozImporter::Create(manager, "");
         bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
         importer->Destroy();
@@ -137,7 +143,9 @@ void BuildNodes(benchmark::State& state)
     ZozScene* scene = ZozScene::Create(manager, "Bench");
     std::vector<ZozNode*> nodes(size_t(count) + 1);
     for (auto _ : state) {
+        state.PauseTiming();
         scene->Clear();
+        state.ResumeTiming();
         nodes[0] = scene->GetRootNode();
         for (int i = 1; i <= count; ++i) {
             ZozNode* node = ZozNode::Create(scene, ("Node" + std::to_string(i)).c_str());

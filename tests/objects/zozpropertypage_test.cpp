@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "tests/objects/page_family.h"
 #include "tests/support/alloc_hooks.h"
@@ -558,4 +560,80 @@ TEST_F(ZozPropertyPageTest, AFailedComparisonReadFreesItsScratchValue)
     }
     EXPECT_GT(failures, 0);
     EXPECT_EQ(Number(first), 2.5);
+}
+
+namespace {
+
+// What a search by walking the chain in id order answers: the first child of parent above after, and the first
+// one whose description is named name.
+int WalkNextChild(const ZozPropertyPage& page, int parent, int after)
+{
+    ZozPropertyEntry* entry = nullptr;
+    for (int id = page.GetMinimumPropertyIdAndEntry(after, &entry); id != -1;
+         id = page.GetMinimumPropertyIdAndEntry(id, &entry)) {
+        if (entry->mParentId == parent)
+            return id;
+    }
+    return -1;
+}
+
+int WalkFind(const ZozPropertyPage& page, int parent, const char* name)
+{
+    for (int id = WalkNextChild(page, parent, parent); id != -1; id = WalkNextChild(page, parent, id)) {
+        const ZozPropertyInfo* info = page.GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), id);
+        if (info && info->mName.GetText() && std::strcmp(info->mName.GetText(), name) == 0)
+            return id;
+    }
+    return -1;
+}
+
+// Every page of the family answers every search as the walk does; each search runs three times, so that the
+// indexes are built and then used.
+void ExpectSearchesMatchTheWalk(const std::vector<const ZozPropertyPage*>& pages, const std::vector<const char*>& names)
+{
+    for (const ZozPropertyPage* page : pages) {
+        const int count = page->GetPropertyEntryCount();
+        for (int round = 0; round < 3; ++round) {
+            for (int parent = -1; parent < count; ++parent) {
+                for (int after = -1; after <= count; ++after)
+                    ASSERT_EQ(page->NextChild(parent, after), WalkNextChild(*page, parent, after))
+                        << "parent " << parent << " after " << after;
+                for (const char* name : names)
+                    ASSERT_EQ(page->FastFind(parent, name, nullptr, true), WalkFind(*page, parent, name))
+                        << "parent " << parent << " name " << name;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
+{
+    const std::vector<const char*> names{"Visibility", "Size", "Group", "Inner", "Mode", "Extra", "Renamed", "Nope"};
+    const std::vector<const ZozPropertyPage*> pages{mTemplate.GetPage(), mFirst.GetPage(), mSecond.GetPage()};
+    ExpectSearchesMatchTheWalk(pages, names);
+
+    // A property only one instance has, then one the template gains after its instances exist.
+    ZozPropertyHandle own = Declare(mSecond, "Extra", mNumber, 1.0);
+    ExpectSearchesMatchTheWalk(pages, names);
+    ZozPropertyHandle late = Declare(On(mTemplate, mGroup), "Extra", mNumber, 2.0);
+    ExpectSearchesMatchTheWalk(pages, names);
+    EXPECT_EQ(mFirst.GetPage()->FastFind(mGroup.GetId(), "Extra", nullptr, true), late.GetId());
+
+    // An instance's own description of an inherited id hides the template's.
+    ZozPropertyPage* first = mFirst.GetPage();
+    ZozPropertyEntry* entry = first->ChangePropertyEntryState(mSize.GetId(), ZozPropertyFlags::eOverridden);
+    ASSERT_NE(entry, nullptr);
+    entry->Set(ZozNew<ZozPropertyInfo>("Renamed", eZozInt));
+    ExpectSearchesMatchTheWalk(pages, names);
+    EXPECT_EQ(first->FastFind(0, "Size", nullptr, true), -1);
+    EXPECT_EQ(first->FastFind(0, "Renamed", nullptr, true), mSize.GetId());
+    EXPECT_EQ(mSecond.GetPage()->FastFind(0, "Size", nullptr, true), mSize.GetId());
+
+    // Removals, from the template and from an instance.
+    ASSERT_TRUE(mTemplate.GetPage()->RemovePropertyEntry(mInner.GetId()));
+    ExpectSearchesMatchTheWalk(pages, names);
+    ASSERT_TRUE(mSecond.GetPage()->RemovePropertyEntry(own.GetId()));
+    ExpectSearchesMatchTheWalk(pages, names);
 }

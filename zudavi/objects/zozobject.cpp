@@ -11,6 +11,7 @@
 #include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -508,9 +509,12 @@ void ZozObject::SetDocument(ZozDocument* document)
         if (source && !source->GetDocument())
             source->SetDocument(document);
     }
+    // Only properties with a connection record of this object's page can have sources; the id is looked up
+    // afresh at each step because the calls may add or remove entries.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    for (ZozPropertyHandle p = root.GetFirstDescendent(); p.Valid(); p = root.GetNextDescendent(p)) {
-        ZozProperty property(p);
+    ZozPropertyPage* page = root.GetPage();
+    for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
+        ZozProperty property(ZozPropertyHandle(page, id));
         int sources = property.GetSrcObjectCount();
         for (int i = 0; i < sources; ++i) {
             ZozObject* source = property.GetSrcObject(i);

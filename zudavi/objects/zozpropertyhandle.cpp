@@ -104,10 +104,10 @@ ZozPropertyHandle ZozPropertyHandle::NextDescendantAbove(int after) const
 {
     if (mId == -1 || after == -1)
         return ZozPropertyHandle(mPage, -1);
-    for (int id = mPage->GetMinimumPropertyIdAndEntry(after, nullptr); id != -1;
-         id = mPage->GetMinimumPropertyIdAndEntry(id, nullptr)) {
-        if (IsDescendant(id, mId))
-            return ZozPropertyHandle(mPage, id);
+    for (ZozPropertyPage::ChainCursor cursor(*mPage, after); cursor.GetId() != -1; cursor.Next()) {
+        // Below the root is every property with a parent.
+        if (mId == 0 ? cursor.GetTopEntry()->mParentId != -1 : IsDescendant(cursor.GetId(), mId))
+            return ZozPropertyHandle(mPage, cursor.GetId());
     }
     return ZozPropertyHandle(mPage, -1);
 }

@@ -1,5 +1,6 @@
 #include "zudavi/objects/zozpropertypage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -14,9 +15,13 @@ namespace zudavi {
 
 namespace {
 
+// The clock of the pages' shape stamps; 0 is never handed out.
+uint64_t sShapeClock = 0;
+
 // The map holds the entry from here on; should the insertion throw, the entry is freed.
 ZozPropertyEntry* InsertEntry(ZozPropertyPage::EntryMap& map, int id, ZozOwned<ZozPropertyEntry> entry)
 {
+    // Callers stamp the page first.
     ZozBumpChangeStamp();
     map.Insert(id, entry.get());
     return entry.release();
@@ -157,7 +162,8 @@ void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 // ---- Construction and destruction
 
 ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
-    : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+    : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+      mShapeStamp(++sShapeClock)
 {
     mEntryMap.Reserve(32);
     if (!instanceOf) {
@@ -170,14 +176,14 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr), mShapeStamp(++sShapeClock)
 {
     mEntryMap.Reserve(32);
     InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr), mShapeStamp(++sShapeClock)
 {
     mEntryMap.Reserve(32);
     InitRoot(name, eZozUndefined, typeInfo);
@@ -233,19 +239,23 @@ void ZozPropertyPage::DetachInstance(ZozPropertyPage* instance)
         ZozPropertyEntry* entry = instance->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
         ZozPropertyPage* holder = nullptr;
         ZozPropertyInfo* info = instance->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), id, &holder);
-        if (info && holder != instance)
+        if (info && holder != instance) {
             entry->Set(info->Clone(instance));
+            instance->Touch();
+        }
         ZozPropertyValue* value = instance->GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), id, &holder);
         if (value && holder != instance)
             entry->Set(value->Clone(instance));
         entry->mPropertyFlags.SetFlags(ZozPropertyFlags::eAllFlags, flags);
     }
     instance->mInstanceOf = nullptr;
+    instance->Touch();
     ZozBumpChangeStamp();
 }
 
 void ZozPropertyPage::DestroyEntries()
 {
+    Touch();
     ZozBumpChangeStamp();
     // Ids in increasing order; the map's records stay until it is cleared.
     for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
@@ -273,6 +283,7 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     });
     ZozOwned<ZozPropertyEntry> entry = ZozMakeOwned<ZozPropertyEntry>(info, value, connect, parentId, flags);
     dropUnheld.Dismiss();
+    Touch();
     InsertEntry(mEntryMap, id, std::move(entry));
     CacheName(parentId, info, id);
     if (recursive && info && info->mTypeInfo)
@@ -327,9 +338,13 @@ void ZozPropertyPage::FillNameCache() const
 {
     mNameCacheFilled = true;
     ZozPropertyEntry* entry = GetDeepestEntry(0);
-    for (int id = 0; id != -1; id = GetMinimumPropertyIdAndEntry(id, &entry)) {
-        if (entry && entry->mInfo && entry->mInfo->mName.GetText())
-            mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()), id);
+    if (entry && entry->mInfo && entry->mInfo->mName.GetText())
+        mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()), 0);
+    for (ChainCursor cursor(*this, 0); cursor.GetId() != -1; cursor.Next()) {
+        entry = cursor.GetDeepestEntry();
+        if (entry->mInfo && entry->mInfo->mName.GetText())
+            mNameCache.mSecond.Insert(ZozPair<int, const char*>(entry->mParentId, entry->mInfo->mName.GetText()),
+                                      cursor.GetId());
     }
 }
 
@@ -363,11 +378,19 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
     }
     if (parentId == -1)
         return -1;
+    if (caseSensitive) {
+        int found = IndexedFind(parentId, name, typeInfo);
+        if (found != -2)
+            return found;
+    }
     ZozStringSymbol symbol;
     if (caseSensitive)
         symbol = name;
-    for (int child = NextChild(parentId, parentId); child != -1; child = NextChild(parentId, child)) {
-        const ZozPropertyInfo* info = GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), child);
+    for (ChainCursor cursor(*this, parentId); cursor.GetId() != -1; cursor.Next()) {
+        if (cursor.GetDeepestEntry()->mParentId != parentId)
+            continue;
+        const int child = cursor.GetId();
+        const ZozPropertyInfo* info = cursor.GetInfo();
         if (!info || (typeInfo && info->mTypeInfo != typeInfo))
             continue;
         const char* text = info->mName.GetText();
@@ -382,6 +405,141 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
             return child;
     }
     return -1;
+}
+
+void ZozPropertyPage::Touch()
+{
+    mShapeStamp = ++sShapeClock;
+}
+
+uint64_t ZozPropertyPage::GetChainStamp() const
+{
+    uint64_t newest = 0;
+    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
+        if (page->mShapeStamp > newest)
+            newest = page->mShapeStamp;
+    }
+    return newest;
+}
+
+bool ZozPropertyPage::UpdateChainIndex() const
+{
+    const uint64_t stamp = GetChainStamp();
+    if (stamp == mChainIndexStamp)
+        return true;
+    if (stamp != mChainSeenStamp) {
+        mChainSeenStamp = stamp;
+        return false;
+    }
+    mChainIndex.Clear();
+    mChainChildren.Clear();
+    for (ChainCursor cursor(*this, 0); cursor.GetId() != -1; cursor.Next()) {
+        const int parentId = cursor.GetDeepestEntry()->mParentId;
+        mChainChildren.Add(ZozPair<int, int>(parentId, cursor.GetId()));
+        const ZozPropertyInfo* info = cursor.GetInfo();
+        const char* text = info ? info->mName.GetText() : nullptr;
+        if (!text)
+            continue;
+        // The first id of a parent and name is the one a walk in id order meets.
+        ZozPair<int, const char*> key(parentId, text);
+        if (!mChainIndex.Find(key))
+            mChainIndex.Insert(key, cursor.GetId());
+    }
+    // Ids come in increasing order, so a stable order by parent keeps each parent's children in id order.
+    ZozPair<int, int>* pairs = mChainChildren.GetArray();
+    std::stable_sort(pairs, pairs + mChainChildren.GetCount(),
+                     [](const ZozPair<int, int>& a, const ZozPair<int, int>& b) { return a.mFirst < b.mFirst; });
+    mChainIndexStamp = stamp;
+    return true;
+}
+
+int ZozPropertyPage::ChainIndexFind(int parentId, const char* name) const
+{
+    const NameMap::RecordType* record = mChainIndex.Find(ZozPair<int, const char*>(parentId, name));
+    return record ? record->GetValue() : -1;
+}
+
+int ZozPropertyPage::ChainIndexNextChild(int parentId, int after) const
+{
+    const ZozPair<int, int>* pairs = mChainChildren.GetArray();
+    const ZozPair<int, int>* end = pairs + mChainChildren.GetCount();
+    const ZozPair<int, int>* next =
+        std::upper_bound(pairs, end, ZozPair<int, int>(parentId, after), [](const auto& a, const auto& b) {
+            return a.mFirst != b.mFirst ? a.mFirst < b.mFirst : a.mSecond < b.mSecond;
+        });
+    return next != end && next->mFirst == parentId ? next->mSecond : -1;
+}
+
+int ZozPropertyPage::IndexedNextChild(int parentId, int after) const
+{
+    // A walk starts above after, and above the root when after is below 0.
+    if (after < 0)
+        after = 0;
+    if (mInstances.GetCount() > 0)
+        return UpdateChainIndex() ? ChainIndexNextChild(parentId, after) : -2;
+    if (!mInstanceOf || !mInstanceOf->UpdateChainIndex())
+        return -2;
+    // Every entry of an id in a family has the parent the id was added under, so this page's own entries
+    // tell their parent without looking deeper.
+    int own = -1;
+    for (const EntryMap::RecordType* record = mEntryMap.UpperBound(after); record; record = record->Successor()) {
+        if (record->GetValue()->mParentId == parentId) {
+            own = record->GetKey();
+            break;
+        }
+    }
+    const int deeper = mInstanceOf->ChainIndexNextChild(parentId, after);
+    if (own == -1)
+        return deeper;
+    return deeper != -1 && deeper < own ? deeper : own;
+}
+
+int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage* typeInfo) const
+{
+    int found = -1;
+    if (mInstances.GetCount() > 0) {
+        if (!UpdateChainIndex())
+            return -2;
+        found = ChainIndexFind(parentId, name);
+    } else if (mInstanceOf) {
+        if (!mInstanceOf->UpdateChainIndex())
+            return -2;
+        // This page's own descriptions come first: a walk takes them over the ones they hide.
+        int own = -1;
+        for (const EntryMap::RecordType* record = mEntryMap.UpperBound(parentId); record;
+             record = record->Successor()) {
+            const ZozPropertyInfo* info = record->GetValue()->mInfo;
+            const char* text = info ? info->mName.GetText() : nullptr;
+            if (text && std::strcmp(text, name) == 0 && record->GetValue()->mParentId == parentId) {
+                own = record->GetKey();
+                break;
+            }
+        }
+        int deeper = mInstanceOf->ChainIndexFind(parentId, name);
+        if (deeper != -1 && (own == -1 || deeper < own)) {
+            // Hidden by a description of this page under another name: only a walk finds the next one.
+            const ZozPropertyEntry* mine = GetOwnEntry(deeper);
+            const char* text = mine && mine->mInfo ? mine->mInfo->mName.GetText() : nullptr;
+            if (mine && mine->mInfo && (!text || std::strcmp(text, name) != 0))
+                return -2;
+            found = deeper;
+        } else {
+            found = own;
+        }
+    } else {
+        return -2;
+    }
+    if (found == -1)
+        return -1;
+    // A walk looks only above the parent's id and skips children of another type.
+    if (found <= parentId)
+        return -2;
+    if (typeInfo) {
+        const ZozPropertyInfo* info = GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), found);
+        if (!info || info->mTypeInfo != typeInfo)
+            return -2;
+    }
+    return found;
 }
 
 int ZozPropertyPage::Find(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive,
@@ -440,13 +598,83 @@ int ZozPropertyPage::GetMinimumPropertyIdAndEntry(int id, ZozPropertyEntry** ent
 
 int ZozPropertyPage::NextChild(int parentId, int after) const
 {
-    ZozPropertyEntry* entry = nullptr;
-    for (int id = GetMinimumPropertyIdAndEntry(after, &entry); id != -1;
-         id = GetMinimumPropertyIdAndEntry(id, &entry)) {
-        if (entry->mParentId == parentId)
-            return id;
+    const int indexed = IndexedNextChild(parentId, after);
+    if (indexed != -2)
+        return indexed;
+    for (ChainCursor cursor(*this, after); cursor.GetId() != -1; cursor.Next()) {
+        if (cursor.GetDeepestEntry()->mParentId == parentId)
+            return cursor.GetId();
     }
     return -1;
+}
+
+ZozPropertyPage::ChainCursor::ChainCursor(const ZozPropertyPage& page, int after) : mPage(page)
+{
+    if (after < 0)
+        after = 0;
+    for (const ZozPropertyPage* level = &page; level; level = level->mInstanceOf) {
+        if (mCount == kMaxPages) {
+            mSearch = true;
+            break;
+        }
+        mAt[mCount++] = level->mEntryMap.UpperBound(after);
+    }
+    if (mSearch)
+        mId = page.GetMinimumPropertyIdAndEntry(after, &mDeepest);
+    Settle();
+}
+
+void ZozPropertyPage::ChainCursor::Settle()
+{
+    if (mSearch) {
+        mTop = mId == -1 ? nullptr : mPage.GetPropertyEntry(mId);
+        return;
+    }
+    mId = -1;
+    mDeepest = nullptr;
+    mTop = nullptr;
+    for (int i = 0; i < mCount; ++i) {
+        if (mAt[i] && (mId == -1 || mAt[i]->GetKey() < mId))
+            mId = mAt[i]->GetKey();
+    }
+    if (mId == -1)
+        return;
+    for (int i = 0; i < mCount; ++i) {
+        if (mAt[i] && mAt[i]->GetKey() == mId) {
+            if (!mTop)
+                mTop = mAt[i]->GetValue();
+            mDeepest = mAt[i]->GetValue();
+        }
+    }
+}
+
+ZozPropertyInfo* ZozPropertyPage::ChainCursor::GetInfo() const
+{
+    if (mId == -1)
+        return nullptr;
+    if (mSearch)
+        return mPage.GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), mId);
+    for (int i = 0; i < mCount; ++i) {
+        if (mAt[i] && mAt[i]->GetKey() == mId && mAt[i]->GetValue()->mInfo)
+            return mAt[i]->GetValue()->mInfo;
+    }
+    return nullptr;
+}
+
+void ZozPropertyPage::ChainCursor::Next()
+{
+    if (mId == -1)
+        return;
+    if (mSearch) {
+        mId = mPage.GetMinimumPropertyIdAndEntry(mId, &mDeepest);
+        Settle();
+        return;
+    }
+    for (int i = 0; i < mCount; ++i) {
+        if (mAt[i] && mAt[i]->GetKey() == mId)
+            mAt[i] = mAt[i]->Successor();
+    }
+    Settle();
 }
 
 // ---- Item lookup
@@ -486,8 +714,29 @@ ZozPropertyEntry* ZozPropertyPage::GetPropertyEntry(int id, ZozPropertyPage** fo
     return nullptr;
 }
 
-ZozPropertyEntry* ZozPropertyPage::GetOwnEntry(int id) const
+ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
 {
+    if (mInstances.GetCount() > 0 && mDenseRefusedStamp != mShapeStamp) {
+        if (mDenseSeenStamp != mShapeStamp) {
+            mDenseSeenStamp = mShapeStamp;
+        } else {
+            // Second look at an unchanged page: index it, unless its ids are too sparse for an array, in
+            // which case it is not looked at again until it changes.
+            const EntryMap::RecordType* last = mEntryMap.Maximum();
+            const int size = last ? last->GetKey() + 1 : 0;
+            if (size > 4 * mEntryMap.GetSize() + 64 || !mDenseEntries.Resize(size)) {
+                mDenseEntries.Clear();
+                mDenseRefusedStamp = mShapeStamp;
+            } else {
+                for (int i = 0; i < size; ++i)
+                    mDenseEntries[i] = nullptr;
+                for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+                    mDenseEntries[record->GetKey()] = record->GetValue();
+                mDenseStamp = mShapeStamp;
+                return id >= 0 && id < size ? mDenseEntries[id] : nullptr;
+            }
+        }
+    }
     const EntryMap::RecordType* record = mEntryMap.Find(id);
     return record ? record->GetValue() : nullptr;
 }
@@ -515,6 +764,7 @@ bool ZozPropertyPage::RemovePropertyEntry(int id)
     if (!entry)
         return false;
     ZozBumpChangeStamp();
+    holder->Touch();
     holder->mEntryMap.Remove(id);
     ZozDelete(entry);
     return true;
@@ -533,6 +783,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     if (type != ZozPropertyFlags::eOverridden) {
         if (own) {
             ZozBumpChangeStamp();
+            Touch();
             mEntryMap.Remove(id);
             ZozDelete(own);
         }
@@ -543,6 +794,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
     if (!deeper)
         return nullptr;
+    Touch();
     return InsertEntry(mEntryMap, id, EmptyEntry(deeper->mParentId));
 }
 
@@ -560,6 +812,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
     // The holder's entry gives the parent without a second walk: all entries of an id in a family have the one
     // parent it was added under.
     ZozPropertyEntry* entry = GetOwnEntry(id);
+    Touch();
     if (!entry)
         entry = InsertEntry(mEntryMap, id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
     ITEM* clone = item->Clone(this);
@@ -577,6 +830,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFl
         return nullptr;
     ZozPropertyEntry* entry = GetOwnEntry(id);
     entry->Set(static_cast<ITEM*>(nullptr));
+    Touch();
     if (entry->HoldsNoItem() && entry->mPropertyFlags.GetMask() == 0) {
         ZozBumpChangeStamp();
         mEntryMap.Remove(id);
@@ -620,6 +874,7 @@ ZozPropertyFlags* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyFlag
     entry->mPropertyFlags = ZozPropertyFlags();
     if (entry->HoldsNoItem()) {
         ZozBumpChangeStamp();
+        Touch();
         mEntryMap.Remove(id);
         ZozDelete(entry);
     }
@@ -777,6 +1032,7 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
             continue;
         int parentId = source->mParentId;
         ZozPropertyEntry* targetEntry = target->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+        target->Touch();
         if (!targetEntry)
             targetEntry = InsertEntry(target->mEntryMap, id, EmptyEntry(parentId));
         // Taken again: the target's entry may be the first one found when this page has none.
@@ -814,6 +1070,16 @@ ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilte
         return &record->mConnectionPoint;
     // Filtered views are a cache of the point, made on first use.
     return record->mConnectionPoint.SubConnectGetOrCreate(filter);
+}
+
+int ZozPropertyPage::NextOwnConnectId(int after) const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.UpperBound(after); record; record = record->Successor()) {
+        const ZozPropertyEntry* entry = record->GetValue();
+        if (entry->mConnect && entry->mParentId != -1)
+            return record->GetKey();
+    }
+    return -1;
 }
 
 bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId, ZozConnection::EType type)

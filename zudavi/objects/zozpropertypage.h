@@ -146,13 +146,50 @@ public:
     // The first entry for the id from this page down.
     ZozPropertyEntry* GetPropertyEntry(int id, ZozPropertyPage** foundIn = nullptr) const;
     // This page's own entry, or null.
-    ZozPropertyEntry* GetOwnEntry(int id) const;
+    ZozPropertyEntry* GetOwnEntry(int id) const
+    {
+        if (mDenseStamp == mShapeStamp)
+            return id >= 0 && id < mDenseEntries.GetCount() ? mDenseEntries[id] : nullptr;
+        return GetOwnEntryFromMap(id);
+    }
     // The entry of the deepest page of the chain that holds the id.
     ZozPropertyEntry* GetDeepestEntry(int id) const;
     // -1 for an id no page of the chain holds.
     int GetParentId(int id) const;
     // The first child of parentId with an id above after; -1 when none.
     int NextChild(int parentId, int after) const;
+
+    // Walks the ids held by a page and the pages below it in increasing order, each id once, as repeated
+    // GetMinimumPropertyIdAndEntry calls would, but a step costs one successor per page instead of a search in
+    // every page. The chain must not change while a cursor walks it.
+    class ChainCursor
+    {
+    public:
+        // At the first id above after (-1 counts as 0).
+        ChainCursor(const ZozPropertyPage& page, int after);
+        // -1 at the end.
+        int GetId() const { return mId; }
+        // The deepest page's entry for the id.
+        ZozPropertyEntry* GetDeepestEntry() const { return mDeepest; }
+        // The first entry from the top page down for the id.
+        ZozPropertyEntry* GetTopEntry() const { return mTop; }
+        // The description of the first page from the top down whose entry holds one.
+        ZozPropertyInfo* GetInfo() const;
+        void Next();
+
+    private:
+        void Settle();
+
+        static constexpr int kMaxPages = 16;
+        const ZozPropertyPage& mPage;
+        const EntryMap::RecordType* mAt[kMaxPages];
+        int mCount = 0;
+        // Chains deeper than kMaxPages step through GetMinimumPropertyIdAndEntry.
+        bool mSearch = false;
+        int mId = -1;
+        ZozPropertyEntry* mDeepest = nullptr;
+        ZozPropertyEntry* mTop = nullptr;
+    };
     // Removes the first entry for the id along the chain; false when no page holds it.
     bool RemovePropertyEntry(int id);
 
@@ -187,6 +224,10 @@ public:
     // This page's own point of the first record along the chain, or its filtered view; null when the first
     // record belongs to another page.
     ZozConnectionPoint* GetOwnPoint(int id, ZozConnectionPointFilter* filter) const;
+    // The smallest id above after whose entry on this page holds a connection record, with a parent; -1 when
+    // none. Only such ids can have connections of this page, so a walk over an object's connections need not
+    // visit the properties it inherits.
+    int NextOwnConnectId(int after) const;
 
     ZozPropertyPage* GetInstanceOf() const { return mInstanceOf; }
     int GetInstanceCount() const { return mInstances.GetCount(); }
@@ -209,6 +250,25 @@ private:
     // A batch that never searches by name (a class whose members bind by id) never pays for the cache.
     void FillNameCache() const;
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
+    // Marks this page's entries, parents or descriptions as changed.
+    void Touch();
+    // GetOwnEntry without the array; makes the array when its time has come.
+    ZozPropertyEntry* GetOwnEntryFromMap(int id) const;
+    // The newest stamp of this page and the pages below it.
+    uint64_t GetChainStamp() const;
+    // The first id above parentId whose child of parentId is named name, found without walking the chain:
+    // -1 when there is none, -2 when the indexes cannot tell (the caller walks).
+    int IndexedFind(int parentId, const char* name, ZozPropertyPage* typeInfo) const;
+    // The first child of parentId above after without walking the chain; -2 when the indexes cannot tell.
+    int IndexedNextChild(int parentId, int after) const;
+    // Brings this page's index of its chain up to date; false while the chain is still changing (a chain
+    // changed since the last look is indexed only when a second look finds it unchanged, so a page that
+    // changes between every search keeps walking instead of indexing each time).
+    bool UpdateChainIndex() const;
+    // From the index: the first id of the chain whose child of parentId is named name, or -1.
+    int ChainIndexFind(int parentId, const char* name) const;
+    // From the index: the first child of parentId above after, or -1.
+    int ChainIndexNextChild(int parentId, int after) const;
     // The flags the pages below decide for the id.
     ZozPropertyFlags::EFlags GetInheritedFlags(int id) const;
     template <typename ITEM> ITEM* RevertItem(int id, ZozPropertyFlags::EInheritType type);
@@ -229,6 +289,23 @@ private:
     mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;
     IdCounter* mIdCounter;
+    // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
+    // chain is unchanged while its newest stamp is.
+    uint64_t mShapeStamp;
+    // A page with instances keeps the first id of its chain by parent and name: finding a property by name in
+    // an instance then costs two searches instead of a walk over everything it inherits.
+    mutable NameMap mChainIndex;
+    // (parent, child) ids of the chain, ordered by parent, then child.
+    mutable ZozArray<ZozPair<int, int>> mChainChildren;
+    mutable uint64_t mChainIndexStamp = 0;
+    mutable uint64_t mChainSeenStamp = 0;
+    // A page with instances is asked for its entries by every instance: it keeps them in an array by id as
+    // well, made like the chain index on a second look at an unchanged page (mDenseStamp 0: none), and only
+    // while the ids are dense enough for the array to stay small.
+    mutable ZozArray<ZozPropertyEntry*> mDenseEntries;
+    mutable uint64_t mDenseStamp = 0;
+    mutable uint64_t mDenseSeenStamp = 0;
+    mutable uint64_t mDenseRefusedStamp = 0;
 };
 
 } // namespace zudavi
