@@ -935,7 +935,9 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectFind(ZozConnectionPointFilter*
         return const_cast<ZozConnectionPoint*>(this);
     for (int i = GetSubConnectionCount() - 1; i >= 0; --i) {
         ZozConnectionPoint* view = mSubConnections[i];
-        if (view->mFilter && view->mFilter->IsEqual(filter))
+        // Criteria hand out shared filters, so the filter itself is usually there; the comparison is for
+        // equal filters made apart.
+        if (view->mFilter == filter || (view->mFilter && view->mFilter->IsEqual(filter)))
             return view;
     }
     return nullptr;
