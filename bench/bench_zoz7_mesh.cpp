@@ -480,6 +480,9 @@ void ReadGridMesh(benchmark::State& state)
     GridFixture grid(int(state.range(0)));
     const std::string file = grid.Write();
     ZozScene* target = ZozScene::Create(grid.mManager, "Target");
+    // One load first, untimed, so that the heap has grown to what the loads use before they are timed.
+    LoadGrid(grid.mManager, file, target);
+    target->Clear();
     for (auto _ : state) {
         const bool read = LoadGrid(grid.mManager, file, target);
         state.PauseTiming();

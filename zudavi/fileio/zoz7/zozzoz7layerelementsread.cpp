@@ -5,6 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -242,6 +244,61 @@ int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>
     }
 }
 
+// The w list of a vector kind as the record stream's target: with one w for each vector, straight into the
+// fourth component of the vectors; a list of another length goes to a buffer of its own first, and the vectors
+// it reaches take their w from there.
+class Zoz7WTarget : public ZozIOArrayTarget
+{
+public:
+    Zoz7WTarget(ZozLayerElementArrayTemplate<ZozVector4>& direct, int vectors) : mDirect(direct), mVectors(vectors) {}
+    Zoz7WTarget(const Zoz7WTarget&) = delete;
+    Zoz7WTarget& operator=(const Zoz7WTarget&) = delete;
+    ~Zoz7WTarget() override
+    {
+        if (mData)
+            mDirect.Release(&mData);
+    }
+    void* Reserve(int count) override
+    {
+        if (count <= 0)
+            return nullptr;
+        if (count == mVectors) {
+            mData = mDirect.GetLocked(ZozLayerElementArray::eReadWriteLock);
+            mStride = int(sizeof(ZozVector4));
+            return mData ? &mData[0].mData[3] : nullptr;
+        }
+        mStride = 0;
+        mOwn.reset(static_cast<double*>(ZozMalloc(ZozAllocSize(uint64_t(count), sizeof(double)))));
+        return mOwn.get();
+    }
+    // The number of w values the list gave (0 when it could not be read). A list that failed part way into the
+    // vectors leaves their w as it was before: 0.
+    int Finish(int read)
+    {
+        const int m = read > 0 ? read : 0;
+        if (mData) {
+            if (m != mVectors)
+                for (int i = 0; i < mVectors; ++i)
+                    mData[i].mData[3] = 0.0;
+        } else if (mOwn && m > 0) {
+            const int shared = m < mVectors ? m : mVectors;
+            if (shared > 0 && (mData = mDirect.GetLocked(ZozLayerElementArray::eReadWriteLock)))
+                for (int i = 0; i < shared; ++i)
+                    mData[i].mData[3] = mOwn.get()[i];
+        }
+        if (mData)
+            mDirect.Release(&mData);
+        mData = nullptr;
+        return m;
+    }
+
+private:
+    ZozLayerElementArrayTemplate<ZozVector4>& mDirect;
+    int mVectors;
+    ZozVector4* mData = nullptr;
+    ZozOwnedBlock<double> mOwn;
+};
+
 // The vector kinds: normal, binormal, tangent.
 struct Zoz7VectorKind
 {
@@ -276,20 +333,11 @@ void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, 
                 }
             }
             if (frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
-                int m = 0;
-                const double* w = io.FieldReadArrayD(m);
+                Zoz7WTarget target(direct, vectors);
+                const int m = target.Finish(io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)));
                 // Checked in every mode: a short list leaves the later vectors' w as they are.
                 if (m != vectors)
                     Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
-                const int shared = m < vectors ? m : vectors;
-                if (shared > 0) {
-                    ZozVector4* data = direct.GetLocked(ZozLayerElementArray::eReadWriteLock);
-                    if (data) {
-                        for (int i = 0; i < shared; ++i)
-                            data[i].mData[3] = w[i];
-                        direct.Release(&data);
-                    }
-                }
                 io.FieldReadEnd();
             }
             if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
