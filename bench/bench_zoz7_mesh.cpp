@@ -1,27 +1,40 @@
-// ZOZ 7 mesh records: a grid of N and 4N quads with normals by polygon vertex and one UV set, written and read
-// as a compressed binary file. Yardsticks in the same run: zlib deflate of the same arrays at the writer's level
-// (write), and a copy of the file plus zlib inflate of those arrays into ready buffers (load).
+// ZOZ 7 mesh records: a grid of N and 4N quads with normals by polygon vertex and one UV set, skinned by 64
+// clusters to 64 animated bones, written and read as a compressed binary file. Yardsticks in the same run: zlib
+// deflate of the file's arrays at the writer's level (write), and a copy of the file plus zlib inflate of those
+// arrays into ready buffers (load). The load also reports its peak heap, counted through the allocation hooks,
+// against the bytes of the file's arrays once decoded.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/support/memory_stream.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozskeleton.h"
 
 using namespace zudavi;
 
@@ -92,43 +105,169 @@ void BuildGrid(ZozScene* scene, int side)
     uvs->GetIndexArray().Release(&index);
 }
 
-// The arrays as the file holds them: points, corners (ends complemented), normals, their w, UVs and UV indices.
-std::vector<std::string> RawArrays(ZozMesh& mesh)
+// 64 bones in a chain under the root, each rotating on three channels with a key per frame, and a skin of one
+// cluster per bone: cluster b holds the rows of band b of the grid and, fading in, those of band b + 1.
+constexpr int kMeshBenchBones = 64;
+constexpr int kMeshBenchFrames = 250;
+const char* const kMeshBenchChannels[3] = {"X", "Y", "Z"};
+
+void BuildSkinAndBones(ZozScene* scene, ZozMesh* mesh, int side)
 {
-    std::vector<std::string> arrays;
-    auto add = [&](const void* data, size_t bytes) { arrays.emplace_back(static_cast<const char*>(data), bytes); };
-    const int points = mesh.GetControlPointsCount();
-    std::vector<double> xyz;
-    for (int i = 0; i < points; ++i)
-        for (int c = 0; c < 3; ++c)
-            xyz.push_back(mesh.GetControlPoints()[i][c]);
-    add(xyz.data(), xyz.size() * sizeof(double));
-    std::vector<int> corners(mesh.GetPolygonVertices(), mesh.GetPolygonVertices() + mesh.GetPolygonVertexCount());
-    for (size_t i = 3; i < corners.size(); i += 4)
-        corners[i] = ~corners[i];
-    add(corners.data(), corners.size() * sizeof(int));
-    ZozLayer* layer = mesh.GetLayer(0);
-    const auto& normals = layer->GetNormals()->GetDirectArray();
-    std::vector<double> n, w;
-    for (int i = 0; i < normals.GetCount(); ++i) {
-        ZozVector4 v = normals.GetAt(i);
-        n.insert(n.end(), {v[0], v[1], v[2]});
-        w.push_back(v[3]);
+    ZozAnimStack* stack = ZozAnimStack::Create(scene, "Take");
+    ZozAnimLayer* animLayer = ZozAnimLayer::Create(scene, "Base");
+    stack->AddMember(animLayer);
+    ZozSkin* skin = ZozSkin::Create(scene, "Skin");
+    mesh->AddDeformer(skin);
+    const int row = side + 1;
+    const long long step = ZozTime::sTicksPerSecond / 30;
+    ZozNode* parent = scene->GetRootNode();
+    for (int b = 0; b < kMeshBenchBones; ++b) {
+        ZozNode* bone = ZozNode::Create(scene, ("Bone" + std::to_string(b)).c_str());
+        ZozSkeleton* skeleton = ZozSkeleton::Create(scene, ("BoneAttr" + std::to_string(b)).c_str());
+        skeleton->SetSkeletonType(ZozSkeleton::eLimbNode);
+        bone->SetNodeAttribute(skeleton);
+        parent->AddChild(bone);
+        parent = bone;
+        bone->LclRotation.GetCurveNode(animLayer, true);
+        for (int c = 0; c < 3; ++c) {
+            ZozAnimCurve* curve = bone->LclRotation.GetCurve(animLayer, "R", kMeshBenchChannels[c], true);
+            curve->KeyModifyBegin();
+            for (int f = 0; f < kMeshBenchFrames; ++f) {
+                const int index = curve->KeyAdd(ZozTime(f * step));
+                curve->KeySetValue(index, float(20.0 * std::sin(f * 0.05 + b * 0.1 + c)));
+            }
+            curve->KeyModifyEnd();
+        }
+
+        // Rows [first, last) belong to this bone; the next band's rows fade in towards its end.
+        const int first = b * row / kMeshBenchBones;
+        const int last = (b + 1) * row / kMeshBenchBones;
+        const int next = std::min(row, (b + 2) * row / kMeshBenchBones);
+        ZozCluster* cluster = ZozCluster::Create(scene, ("Cluster" + std::to_string(b)).c_str());
+        cluster->SetLinkMode(ZozCluster::eNormalize);
+        cluster->SetControlPointIWCount((next - first) * row);
+        int* indices = cluster->GetControlPointIndices();
+        double* weights = cluster->GetControlPointWeights();
+        int k = 0;
+        for (int y = first; y < next; ++y)
+            for (int x = 0; x < row; ++x, ++k) {
+                indices[k] = y * row + x;
+                weights[k] = y < last ? 1.0 - 0.5 * double(x) / row : 0.5 * double(x) / row;
+            }
+        cluster->SetTransformMatrix(
+            ZozAMatrix(ZozVector4(0.0, 0.0, 0.0), ZozVector4(0.0, 0.0, 0.0), ZozVector4(1.0, 1.0, 1.0)));
+        cluster->SetTransformLinkMatrix(
+            ZozAMatrix(ZozVector4(0.0, double(first), 0.0), ZozVector4(0.0, 0.0, 0.0), ZozVector4(1.0, 1.0, 1.0)));
+        cluster->SetLink(bone);
+        skin->AddCluster(cluster);
     }
-    add(n.data(), n.size() * sizeof(double));
-    add(w.data(), w.size() * sizeof(double));
-    const ZozLayerElementUV* uvs = layer->GetUVs(ZozLayerElement::eTextureDiffuse);
-    std::vector<double> uv;
-    for (int i = 0; i < uvs->GetDirectArray().GetCount(); ++i) {
-        ZozVector2 v = uvs->GetDirectArray().GetAt(i);
-        uv.insert(uv.end(), {v[0], v[1]});
+}
+
+// An array value of the written file: its type, decoded bytes, and where its stored bytes are.
+struct FileArray
+{
+    char mType;
+    bool mCompressed;
+    size_t mBytes;
+    const unsigned char* mStored;
+    size_t mStoredBytes;
+};
+
+uint64_t LoadWord(const unsigned char* p, bool wide)
+{
+    if (wide) {
+        uint64_t value;
+        std::memcpy(&value, p, 8);
+        return value;
     }
-    add(uv.data(), uv.size() * sizeof(double));
-    std::vector<int> index;
-    for (int i = 0; i < uvs->GetIndexArray().GetCount(); ++i)
-        index.push_back(uvs->GetIndexArray().GetAt(i));
-    add(index.data(), index.size() * sizeof(int));
+    uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+size_t ArrayElementBytes(char type)
+{
+    switch (type) {
+    case 'b':
+    case 'c':
+        return 1;
+    case 'h':
+        return 2;
+    case 'i':
+    case 'f':
+        return 4;
+    default:
+        return 8;
+    }
+}
+
+// The records from begin to end (a null record also ends them), their array values into arrays.
+void CollectArrays(const unsigned char* file, size_t begin, size_t end, bool wide, std::vector<FileArray>& arrays)
+{
+    const size_t word = wide ? 8 : 4;
+    const size_t head = 3 * word + 1;
+    for (size_t at = begin; at + head <= end;) {
+        const size_t recordEnd = size_t(LoadWord(file + at, wide));
+        if (recordEnd == 0)
+            return;
+        const size_t valueCount = size_t(LoadWord(file + at + word, wide));
+        const size_t valueBytes = size_t(LoadWord(file + at + 2 * word, wide));
+        const size_t values = at + head + file[at + 3 * word];
+        size_t p = values;
+        for (size_t v = 0; v < valueCount; ++v) {
+            const char type = char(file[p]);
+            uint32_t count, encoding, stored;
+            switch (type) {
+            case 'C':
+            case 'Z':
+                p += 2;
+                break;
+            case 'Y':
+                p += 3;
+                break;
+            case 'I':
+            case 'F':
+                p += 5;
+                break;
+            case 'D':
+            case 'L':
+                p += 9;
+                break;
+            case 'S':
+            case 'R':
+                std::memcpy(&stored, file + p + 1, 4);
+                p += 5 + stored;
+                break;
+            default:
+                std::memcpy(&count, file + p + 1, 4);
+                std::memcpy(&encoding, file + p + 5, 4);
+                std::memcpy(&stored, file + p + 9, 4);
+                arrays.push_back({type, encoding == 1, count * ArrayElementBytes(type), file + p + 13, stored});
+                p += 13 + stored;
+                break;
+            }
+        }
+        CollectArrays(file, values + valueBytes, recordEnd, wide, arrays);
+        at = recordEnd;
+    }
+}
+
+// Every array of a binary file, from after its 27-byte header (the version in its last four bytes).
+std::vector<FileArray> FileArrays(const std::string& file)
+{
+    uint32_t version;
+    std::memcpy(&version, file.data() + 23, 4);
+    std::vector<FileArray> arrays;
+    CollectArrays(reinterpret_cast<const unsigned char*>(file.data()), 27, file.size(), version >= 7500, arrays);
     return arrays;
+}
+
+size_t DecodedBytes(const std::vector<FileArray>& arrays)
+{
+    size_t bytes = 0;
+    for (const FileArray& array : arrays)
+        bytes += array.mBytes;
+    return bytes;
 }
 
 size_t Deflate(const std::string& raw, std::vector<unsigned char>& out)
@@ -157,6 +296,86 @@ void Inflate(const unsigned char* packed, size_t size, std::string& out)
     inflateEnd(&stream);
 }
 
+// The file's arrays decoded, as the writer had them before it deflated them.
+std::vector<std::string> RawArrays(const std::vector<FileArray>& arrays)
+{
+    std::vector<std::string> raw;
+    for (const FileArray& array : arrays) {
+        raw.emplace_back(array.mBytes, '\0');
+        if (array.mCompressed)
+            Inflate(array.mStored, array.mStoredBytes, raw.back());
+        else
+            std::memcpy(raw.back().data(), array.mStored, std::min(array.mBytes, array.mStoredBytes));
+    }
+    return raw;
+}
+
+// Heap bytes in use and their peak, counted through the engine's allocation hooks.
+size_t gsMeshBenchLive = 0;
+size_t gsMeshBenchPeak = 0;
+
+void CountIn(void* block)
+{
+    if (!block)
+        return;
+    gsMeshBenchLive += malloc_usable_size(block);
+    gsMeshBenchPeak = std::max(gsMeshBenchPeak, gsMeshBenchLive);
+}
+void CountOut(void* block)
+{
+    // Blocks made before the count began may go during it: the count then stays at 0 rather than wrap.
+    const size_t bytes = block ? malloc_usable_size(block) : 0;
+    gsMeshBenchLive -= std::min(bytes, gsMeshBenchLive);
+}
+void* CountingMalloc(size_t size)
+{
+    void* block = std::malloc(size);
+    CountIn(block);
+    return block;
+}
+void* CountingCalloc(size_t count, size_t size)
+{
+    void* block = std::calloc(count, size);
+    CountIn(block);
+    return block;
+}
+void* CountingRealloc(void* block, size_t size)
+{
+    const size_t before = block ? malloc_usable_size(block) : 0;
+    void* moved = std::realloc(block, size);
+    if (moved || size == 0) {
+        gsMeshBenchLive -= std::min(before, gsMeshBenchLive);
+        CountIn(moved);
+    }
+    return moved;
+}
+void CountingFree(void* block)
+{
+    CountOut(block);
+    std::free(block);
+}
+
+// The hooks counting from zero while the object lives.
+struct HeapCount
+{
+    HeapCount()
+    {
+        gsMeshBenchLive = gsMeshBenchPeak = 0;
+        ZozSetMallocHandler(&CountingMalloc);
+        ZozSetCallocHandler(&CountingCalloc);
+        ZozSetReallocHandler(&CountingRealloc);
+        ZozSetFreeHandler(&CountingFree);
+    }
+    ~HeapCount()
+    {
+        ZozSetMallocHandler(nullptr);
+        ZozSetCallocHandler(nullptr);
+        ZozSetReallocHandler(nullptr);
+        ZozSetFreeHandler(nullptr);
+    }
+    size_t Peak() const { return gsMeshBenchPeak; }
+};
+
 struct GridFixture
 {
     explicit GridFixture(int side)
@@ -164,6 +383,7 @@ struct GridFixture
         mManager = ZozManager::Create();
         mScene = ZozScene::Create(mManager, "Bench");
         BuildGrid(mScene, side);
+        BuildSkinAndBones(mScene, &Mesh(), side);
         mExporter = ZozExporter::Create(mManager, "");
         mExporter->Initialize(&mInit, nullptr, 0);
     }
@@ -208,65 +428,111 @@ void WriteGridMesh(benchmark::State& state)
 }
 BENCHMARK(WriteGridMesh)->Arg(512)->Arg(1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// Yardstick of the write: the same arrays deflated at the same level into a ready buffer.
+// Yardstick of the write: the file's arrays deflated at the same level into ready buffers (those the writer
+// stores as they are copied).
 void DeflateGridArrays(benchmark::State& state)
 {
     GridFixture grid(int(state.range(0)));
-    const std::vector<std::string> arrays = RawArrays(grid.Mesh());
+    const std::string file = grid.Write();
+    const std::vector<FileArray> arrays = FileArrays(file);
+    const std::vector<std::string> raw = RawArrays(arrays);
     std::vector<std::vector<unsigned char>> out;
-    for (const std::string& raw : arrays)
-        out.emplace_back(compressBound(uLong(raw.size())));
+    for (const std::string& bytes : raw)
+        out.emplace_back(compressBound(uLong(bytes.size())));
     for (auto _ : state)
-        for (size_t i = 0; i < arrays.size(); ++i)
-            benchmark::DoNotOptimize(Deflate(arrays[i], out[i]));
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (arrays[i].mCompressed)
+                benchmark::DoNotOptimize(Deflate(raw[i], out[i]));
+            else
+                std::memcpy(out[i].data(), raw[i].data(), raw[i].size());
+            benchmark::DoNotOptimize(out[i].data());
+        }
+    state.counters["arrays"] = double(arrays.size());
     state.SetComplexityN(state.range(0) * state.range(0));
 }
 BENCHMARK(DeflateGridArrays)->Arg(512)->Arg(1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+bool LoadGrid(ZozManager* manager, const std::string& file, ZozScene* target)
+{
+    zudavi_test::MemoryStream stream(file);
+    ZozImporter* importer = ZozImporter::Create(manager, "");
+    const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(target);
+    importer->Destroy();
+    return read;
+}
+
+bool LoadedWhole(ZozScene* target)
+{
+    const ZozCriteria meshes = ZozCriteria::ObjectType(ZozMesh::ClassId);
+    const ZozCriteria skins = ZozCriteria::ObjectType(ZozSkin::ClassId);
+    const ZozCriteria curves = ZozCriteria::ObjectType(ZozAnimCurve::ClassId);
+    if (target->mRootProperty.GetSrcObjectCount(meshes) != 1 || target->mRootProperty.GetSrcObjectCount(skins) != 1)
+        return false;
+    const ZozSkin* skin = static_cast<ZozSkin*>(target->mRootProperty.GetSrcObject(skins));
+    return skin->GetClusterCount() == kMeshBenchBones &&
+           target->mRootProperty.GetSrcObjectCount(curves) == 3 * kMeshBenchBones;
+}
+
+// Besides its time, the load's peak heap (one more load, counted through the hooks) over the decoded bytes of
+// the file's arrays.
 void ReadGridMesh(benchmark::State& state)
 {
     GridFixture grid(int(state.range(0)));
     const std::string file = grid.Write();
     ZozScene* target = ZozScene::Create(grid.mManager, "Target");
+    // One load first, untimed, so that the heap has grown to what the loads use before they are timed.
+    LoadGrid(grid.mManager, file, target);
+    target->Clear();
     for (auto _ : state) {
-        zudavi_test::MemoryStream stream(file);
-        ZozImporter* importer = ZozImporter::Create(grid.mManager, "");
-        const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(target);
-        importer->Destroy();
+        const bool read = LoadGrid(grid.mManager, file, target);
         state.PauseTiming();
-        const ZozCriteria meshes = ZozCriteria::ObjectType(ZozMesh::ClassId);
-        if (!read || target->mRootProperty.GetSrcObjectCount(meshes) != 1)
+        if (!read || !LoadedWhole(target))
             state.SkipWithError("read failed");
         target->Clear();
         state.ResumeTiming();
     }
+    size_t peak = 0;
+    {
+        HeapCount count;
+        LoadGrid(grid.mManager, file, target);
+        peak = count.Peak();
+    }
+    target->Clear();
+    const size_t decoded = DecodedBytes(FileArrays(file));
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["decoded_MB"] = double(decoded) / 1e6;
+    state.counters["peak_ratio"] = double(peak) / double(decoded);
     state.SetComplexityN(state.range(0) * state.range(0));
 }
 BENCHMARK(ReadGridMesh)->Arg(512)->Arg(1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-// Yardstick of the load: the file's bytes copied (its read from memory), then the arrays inflated into ready
-// buffers.
+// Yardstick of the load: the file's bytes copied (its read from memory), then each of its arrays inflated (or,
+// stored as it is, copied) into a ready buffer.
 void InflateGridArrays(benchmark::State& state)
 {
     GridFixture grid(int(state.range(0)));
     const std::string file = grid.Write();
-    const std::vector<std::string> arrays = RawArrays(grid.Mesh());
-    std::vector<std::vector<unsigned char>> packed;
-    std::vector<size_t> sizes;
-    std::vector<std::string> ready;
-    for (const std::string& raw : arrays) {
-        packed.emplace_back(compressBound(uLong(raw.size())));
-        sizes.push_back(Deflate(raw, packed.back()));
-        ready.emplace_back(raw.size(), '\0');
-    }
+    const std::vector<FileArray> arrays = FileArrays(file);
     std::string copy(file.size(), '\0');
+    std::vector<std::string> ready;
+    for (const FileArray& array : arrays)
+        ready.emplace_back(array.mBytes, '\0');
     for (auto _ : state) {
         std::memcpy(copy.data(), file.data(), file.size());
         benchmark::DoNotOptimize(copy.data());
-        for (size_t i = 0; i < packed.size(); ++i)
-            Inflate(packed[i].data(), sizes[i], ready[i]);
+        for (size_t i = 0; i < arrays.size(); ++i) {
+            const FileArray& array = arrays[i];
+            // The stored bytes as the copy holds them.
+            const unsigned char* stored = reinterpret_cast<const unsigned char*>(copy.data()) +
+                                          (array.mStored - reinterpret_cast<const unsigned char*>(file.data()));
+            if (array.mCompressed)
+                Inflate(stored, array.mStoredBytes, ready[i]);
+            else
+                std::memcpy(ready[i].data(), stored, std::min(array.mBytes, array.mStoredBytes));
+        }
         benchmark::DoNotOptimize(ready.data());
     }
+    state.counters["decoded_MB"] = double(DecodedBytes(arrays)) / 1e6;
     state.SetComplexityN(state.range(0) * state.range(0));
 }
 BENCHMARK(InflateGridArrays)->Arg(512)->Arg(1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -99,6 +100,66 @@ TEST(ZozIOFieldZlib, DecompressionResults)
     EXPECT_EQ(zlib.StartCompressBuffer(), nullptr);
     zlib.EndCompressBuffer(cookie);
     EXPECT_NE(zlib.StartCompressBuffer(), nullptr); // freed by the destructor
+}
+
+TEST(ZozIOFieldZlib, InflatedIntoPackedAndStridedItems)
+{
+    // 40000 doubles: the strided cases take several rounds of staging, items of 12 bytes straddle them.
+    std::vector<double> values(40000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i) * 0.5;
+    const size_t total = values.size() * sizeof(double);
+    StringConsumer stream;
+    ZozIOFieldZlib deflater;
+    ASSERT_GT(deflater.CompressBuffer(stream, values.data(), int(values.size()), 8, 0, 1), 0);
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(values.data());
+    const struct
+    {
+        size_t mItemBytes;
+        size_t mStride;
+    } kLayouts[] = {{8, 8}, {24, 32}, {8, 32}, {12, 20}, {24, 24}};
+    zudavi_test::ScopedCountingAllocator counting;
+    for (const auto& layout : kLayouts) {
+        const size_t items = total / layout.mItemBytes;
+        std::vector<unsigned char> out(items * layout.mStride, 0xee);
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBufferInto(out.data(), total, layout.mItemBytes, layout.mStride, stream.mBytes.data(),
+                                            int(stream.mBytes.size())),
+                  int(stream.mBytes.size()))
+            << layout.mItemBytes << "/" << layout.mStride;
+        bool same = true;
+        for (size_t i = 0; i < items && same; ++i) {
+            same = std::equal(in + i * layout.mItemBytes, in + (i + 1) * layout.mItemBytes,
+                              out.begin() + long(i * layout.mStride));
+            // The gaps between items are left alone.
+            for (size_t g = layout.mItemBytes; g < layout.mStride && same; ++g)
+                same = out[i * layout.mStride + g] == 0xee;
+        }
+        EXPECT_TRUE(same) << layout.mItemBytes << "/" << layout.mStride;
+    }
+
+    // Streams that are not whole, or give another number of bytes, fail in both layouts.
+    const std::string trailing = stream.mBytes + "x";
+    const std::string cut = stream.mBytes.substr(0, stream.mBytes.size() - 10);
+    const struct
+    {
+        const std::string* mStream;
+        size_t mTotal;
+    } kBad[] = {{&trailing, total}, {&cut, total}, {&stream.mBytes, total - 8}, {&stream.mBytes, total + 8}};
+    for (const auto& bad : kBad)
+        for (size_t stride : {size_t(8), size_t(16)}) {
+            std::vector<unsigned char> out((bad.mTotal / 8) * stride);
+            ZozIOFieldZlib zlib;
+            EXPECT_EQ(zlib.DecompressBufferInto(out.data(), bad.mTotal, 8, stride, bad.mStream->data(),
+                                                int(bad.mStream->size())),
+                      -1)
+                << bad.mStream->size() << " " << bad.mTotal << " " << stride;
+        }
+    ZozIOFieldZlib zlib;
+    double one = 0.0;
+    EXPECT_EQ(zlib.DecompressBufferInto(&one, 8, 8, 4, stream.mBytes.data(), int(stream.mBytes.size())), -1);
+    EXPECT_EQ(zlib.DecompressBufferInto(&one, 8, 8, 8, nullptr, 4), -1);
+    EXPECT_EQ(counting.Live(), 0);
 }
 
 TEST(ZozIOFieldZlib, DamagedStreamsAreFreed)

@@ -206,6 +206,31 @@ TEST(ZozLayerElementArrayStorage, BlocksOfFour)
     EXPECT_EQ(inserted.Blocks(), 1);
 }
 
+TEST(ZozLayerElementArrayStorage, StorageForOverwriteKeepsWhatIsWrittenAndZeroesTheRest)
+{
+    // Fresh storage and storage of the right size alike: the elements are the writer's, the slots past them
+    // zero.
+    IntArray array;
+    for (int round = 0; round < 2; ++round) {
+        array.SetCountForOverwrite(5);
+        ASSERT_EQ(array.GetCount(), 5) << round;
+        EXPECT_EQ(array.Blocks(), 2) << round;
+        int* data = array.GetLocked(ZozLayerElementArray::eReadWriteLock);
+        ASSERT_NE(data, nullptr) << round;
+        for (int i = 0; i < 5; ++i)
+            data[i] = 10 * (i + 1) + round;
+        array.Release(&data);
+        array.SetCount(8);
+        EXPECT_EQ(array.GetAt(4), 50 + round) << round;
+        for (int i = 5; i < 8; ++i)
+            EXPECT_EQ(array.GetAt(i), 0) << round << " " << i;
+        array.SetCount(5);
+    }
+    array.SetCountForOverwrite(0);
+    EXPECT_EQ(array.GetCount(), 0);
+    EXPECT_EQ(array.Blocks(), 0);
+}
+
 TEST(ZozLayerElementArrayStorage, ShrinkThenGrowReadsZeros)
 {
     IntArray array;

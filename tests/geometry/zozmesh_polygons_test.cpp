@@ -51,6 +51,31 @@ TEST_F(ZozMeshPolygonTest, QueriesOfTheTwoTriangles)
     EXPECT_FALSE(mMesh->IsTriangleMesh());
 }
 
+TEST_F(ZozMeshPolygonTest, BulkCornersAndPolygonsFollowThePresentOnes)
+{
+    int* corners = mMesh->AppendPolygonVertices(3);
+    ASSERT_NE(corners, nullptr);
+    EXPECT_EQ(mMesh->GetPolygonVertexCount(), 9);
+    EXPECT_EQ(corners[0], 0);
+    corners[0] = 3;
+    corners[1] = 2;
+    corners[2] = 0;
+    ZozMesh::PolygonDef* defs = mMesh->AppendPolygons(1);
+    ASSERT_NE(defs, nullptr);
+    *defs = ZozMesh::PolygonDef{6, 3, -1};
+    EXPECT_EQ(mMesh->GetPolygonCount(), 3);
+    EXPECT_EQ(mMesh->GetPolygonVertex(2, 1), 2);
+    EXPECT_EQ(mMesh->GetPolygonVertex(1, 2), 3);
+
+    // A refused array goes again; nothing for a count below one.
+    ASSERT_NE(mMesh->AppendPolygonVertices(4), nullptr);
+    mMesh->RemoveLastPolygonVertices(4);
+    EXPECT_EQ(mMesh->GetPolygonVertexCount(), 9);
+    EXPECT_EQ(mMesh->AppendPolygonVertices(0), nullptr);
+    EXPECT_EQ(mMesh->AppendPolygons(-1), nullptr);
+    EXPECT_EQ(mMesh->GetPolygonCount(), 3);
+}
+
 TEST_F(ZozMeshPolygonTest, AnEmptyMesh)
 {
     ZozMesh* mesh = ZozMesh::Create(mManager, "empty");

@@ -463,59 +463,6 @@ void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int exp
     return out;
 }
 
-namespace {
-
-// Places inflated bytes into items of itemBytes bytes, stride bytes apart; takes no more than total bytes.
-class ZozFieldZlibScatterConsumer : public ZozIOFieldZlibConsumer
-{
-public:
-    ZozFieldZlibScatterConsumer(unsigned char* out, size_t total, size_t itemBytes, size_t stride)
-        : mOut(out), mTotal(total), mItemBytes(itemBytes), mStride(stride), mItems(total / itemBytes)
-    {
-    }
-    int Write(const void* data, int size) override
-    {
-        if (!data || size <= 0)
-            return 0;
-        const unsigned char* in = static_cast<const unsigned char*>(data);
-        size_t left = size_t(size) < mTotal - mWritten ? size_t(size) : mTotal - mWritten;
-        const size_t taken = left;
-        if (mStride == mItemBytes) {
-            const size_t room = mItems * mItemBytes;
-            const size_t stored = mWritten >= room ? 0 : (left < room - mWritten ? left : room - mWritten);
-            std::memcpy(mOut + mWritten, in, stored);
-            mWritten += left;
-            return int(taken);
-        }
-        while (left > 0) {
-            const size_t item = mWritten / mItemBytes;
-            // A tail shorter than an item is passed over.
-            if (item >= mItems) {
-                mWritten += left;
-                break;
-            }
-            const size_t offset = mWritten - item * mItemBytes;
-            const size_t part = left < mItemBytes - offset ? left : mItemBytes - offset;
-            std::memcpy(mOut + item * mStride + offset, in, part);
-            in += part;
-            left -= part;
-            mWritten += part;
-        }
-        return int(taken);
-    }
-    size_t GetWritten() const { return mWritten; }
-
-private:
-    unsigned char* mOut;
-    size_t mTotal;
-    size_t mItemBytes;
-    size_t mStride;
-    size_t mItems;
-    size_t mWritten = 0;
-};
-
-} // namespace
-
 int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target)
 {
     if (!mInfo.mBytes || (swap && elementSize > 1))
@@ -541,15 +488,8 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
         return 0;
     const size_t itemBytes = size_t(width) * size_t(elementSize);
     const size_t stride = target.mStride > 0 ? size_t(target.mStride) : itemBytes;
-    ZozFieldZlibScatterConsumer consumer(out, size_t(byteSize), itemBytes, stride);
     ZozIOFieldZlib zlib;
-    int consumed;
-    try {
-        consumed = zlib.DecompressBuffer(consumer, elements, int(length));
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    if (consumed != length || consumer.GetWritten() != size_t(byteSize))
+    if (zlib.DecompressBufferInto(out, size_t(byteSize), itemBytes, stride, elements, int(length)) != length)
         return 0;
     return count;
 }

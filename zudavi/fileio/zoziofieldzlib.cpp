@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozrollback.h"
 #include "zudavi/fileio/zozchainedfile.h"
 
@@ -335,6 +336,126 @@ int ZozIOFieldZlib::DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* da
         return -1;
     EndDecompressBuffer(cookie);
     return consumed;
+}
+
+namespace {
+
+// An inflate stream over the allocation hooks, ended however its owner leaves.
+struct ZozInflateStream
+{
+    ZozInflateStream()
+    {
+        mStream.zalloc = zoz_alloc_func;
+        mStream.zfree = zoz_free_func;
+        mStream.opaque = Z_NULL;
+        mReady = inflateInit(&mStream) == Z_OK;
+    }
+    ZozInflateStream(const ZozInflateStream&) = delete;
+    ZozInflateStream& operator=(const ZozInflateStream&) = delete;
+    ~ZozInflateStream()
+    {
+        if (mReady)
+            inflateEnd(&mStream);
+    }
+    z_stream mStream{};
+    bool mReady = false;
+};
+
+// Whole items from the staging buffer to their places; the item size known to the compiler where it can be.
+template <size_t Bytes>
+void ZozScatterItems(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
+{
+    const size_t bytes = Bytes ? Bytes : itemBytes;
+    for (size_t i = 0; i < items; ++i)
+        std::memcpy(out + i * stride, in + i * bytes, Bytes ? Bytes : itemBytes);
+}
+
+void ZozScatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
+{
+    switch (itemBytes) {
+    case 8:
+        return ZozScatterItems<8>(out, stride, in, items, itemBytes);
+    case 16:
+        return ZozScatterItems<16>(out, stride, in, items, itemBytes);
+    case 24:
+        return ZozScatterItems<24>(out, stride, in, items, itemBytes);
+    case 32:
+        return ZozScatterItems<32>(out, stride, in, items, itemBytes);
+    default:
+        return ZozScatterItems<0>(out, stride, in, items, itemBytes);
+    }
+}
+
+// Big enough that zlib's copy of its last 32 KB of output into its own window after every call stays small
+// beside the output.
+constexpr size_t kScatterStagingSize = 256 * 1024;
+
+} // namespace
+
+int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data,
+                                         int size)
+{
+    if (!out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
+        return -1;
+    ZozInflateStream inflater;
+    if (!inflater.mReady)
+        return -1;
+    z_stream& stream = inflater.mStream;
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    stream.avail_in = uInt(size);
+    unsigned char* target = static_cast<unsigned char*>(out);
+    if (stride == itemBytes) {
+        stream.next_out = target;
+        stream.avail_out = uInt(total);
+        // One call: the whole output has its room, so zlib needs no window of its own.
+        const int result = inflate(&stream, Z_FINISH);
+        if (result != Z_STREAM_END || stream.avail_out != 0 || stream.total_in != uLong(size))
+            return -1;
+        return size;
+    }
+
+    const size_t items = total / itemBytes;
+    // Room for whole items only, and at least one.
+    const size_t stagingBytes =
+        itemBytes > kScatterStagingSize ? itemBytes : kScatterStagingSize / itemBytes * itemBytes;
+    ZozOwnedBlock<unsigned char> staging;
+    try {
+        staging.reset(static_cast<unsigned char*>(ZozMalloc(stagingBytes)));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    size_t written = 0;
+    size_t placed = 0;
+    size_t held = 0;
+    for (;;) {
+        stream.next_out = staging.get() + held;
+        stream.avail_out = uInt(stagingBytes - held);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            return -1;
+        const size_t produced = stagingBytes - held - stream.avail_out;
+        written += produced;
+        if (written > total)
+            return -1;
+        held += produced;
+        size_t whole = held / itemBytes;
+        if (whole > items - placed)
+            whole = items - placed;
+        ZozScatter(target + placed * stride, stride, staging.get(), whole, itemBytes);
+        placed += whole;
+        const size_t used = whole * itemBytes;
+        if (used > 0 && held > used)
+            std::memmove(staging.get(), staging.get() + used, held - used);
+        held -= used;
+        if (result == Z_STREAM_END)
+            break;
+        // No progress with input left and room to fill: the stream is cut short.
+        if (produced == 0 && (stream.avail_in == 0 || result == Z_BUF_ERROR))
+            return -1;
+    }
+    if (written != total || stream.total_in != uLong(size))
+        return -1;
+    return size;
 }
 
 void ZozIOFieldZlib::EndDecompressBuffer(ZozCookie* cookie)

@@ -6,6 +6,8 @@
 // Results: compression gives the bytes handed to the consumer, 0 for bad arguments, and minus the bytes handed
 // out before a failure; decompression gives the input bytes consumed, 0 for bad arguments, -1 on failure.
 
+#include <cstddef>
+
 namespace zudavi {
 
 class ZozChainedFile;
@@ -71,6 +73,11 @@ public:
     void EndCompressBuffer(ZozCookie* cookie);
 
     int DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size);
+    // The stored stream inflated into items of itemBytes bytes, stride bytes apart (packed when equal), total
+    // bytes of output in all (a tail shorter than an item is passed over). Packed storage takes the output
+    // straight from zlib, strided storage through a staging buffer. The input bytes consumed; -1 unless the
+    // stream is whole, ends with its input and gives exactly total bytes.
+    int DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
     ZozCookie* StartDecompressBuffer();
     int DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,
                               bool requireEnd);

@@ -89,7 +89,7 @@ void LayerElementArrayImp::Clear()
     mBlock = nullptr;
 }
 
-void LayerElementArrayImp::Discard(int n)
+void LayerElementArrayImp::Discard(int n, bool zero)
 {
     if (n <= 0) {
         Clear();
@@ -98,7 +98,7 @@ void LayerElementArrayImp::Discard(int n)
     int blocks = BlocksFor(n);
     // A block of the right size is zeroed in place: its pages are already there.
     if (mBlock && blocks == GetCapacity()) {
-        ZeroElements(0, blocks * kElementsPerBlock);
+        ZeroElements(zero ? 0 : n, blocks * kElementsPerBlock);
         mBlock->mCount = n;
         return;
     }
@@ -106,9 +106,12 @@ void LayerElementArrayImp::Discard(int n)
     uint64_t elementBytes = ZozAllocSize(ZozAllocSize(uint64_t(blocks), kElementsPerBlock), uint64_t(mElementSize));
     if (elementBytes > SIZE_MAX - sizeof(Header))
         throw std::bad_alloc();
-    mBlock = static_cast<Header*>(ZozCalloc(1, size_t(elementBytes + sizeof(Header))));
+    const size_t bytes = size_t(elementBytes + sizeof(Header));
+    mBlock = static_cast<Header*>(zero ? ZozCalloc(1, bytes) : ZozMalloc(bytes));
     mBlock->mCount = n;
     mBlock->mCapacity = blocks;
+    if (!zero)
+        ZeroElements(n, blocks * kElementsPerBlock);
 }
 
 bool LayerElementArrayImp::Grow()
@@ -497,6 +500,19 @@ void ZozLayerElementArray::SetCountDiscarded(int n)
     if (!hold)
         return;
     mImplementation->Discard(n);
+    hold.GiveBack();
+}
+
+void ZozLayerElementArray::SetCountForOverwrite(int n)
+{
+    if (!mImplementation) {
+        mStatus = eBadValue;
+        return;
+    }
+    WriteHold hold(*this);
+    if (!hold)
+        return;
+    mImplementation->Discard(n, false);
     hold.GiveBack();
 }
 

@@ -67,8 +67,9 @@ public:
     // Frees the block.
     void Clear();
     // Replaces the block by a fresh zeroed one for n elements (none for 0): a large block then comes zeroed from
-    // the system instead of being written twice.
-    void Discard(int n);
+    // the system instead of being written twice. Without zero the n elements are left as the allocator gives
+    // them (the slots past n are still zero), for a caller that writes every byte of them.
+    void Discard(int n, bool zero = true);
     // Room for one more element: the blocks double (1 from 0). False when the count would leave int32.
     bool GrowForOne() { return (mBlock && mBlock->mCount < mBlock->mCapacity * 4) || Grow(); }
     // Inserts one element at index (at most the count); the caller has made room. The value must not lie in
@@ -194,6 +195,9 @@ public:
     // n zero elements in fresh storage, for a caller that writes them all: a large block comes zeroed from the
     // system instead of being zeroed here first.
     void SetCountDiscarded(int n);
+    // n elements in fresh storage holding whatever the allocator gave, for a caller that writes every byte of
+    // every one of them before they are read (a decoder filling them from a file): nothing is written twice.
+    void SetCountForOverwrite(int n);
     void Clear();
 
     // Element access; a type of 0 stands for the stored type.

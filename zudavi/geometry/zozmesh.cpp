@@ -150,6 +150,28 @@ void ZozMesh::AddPolygon(int controlPoint, int textureUVIndex)
     ++mPolygons[mPolygons.GetCount() - 1].mSize;
 }
 
+int* ZozMesh::AppendPolygonVertices(int count)
+{
+    const int before = mPolygonVertices.GetCount();
+    if (count <= 0 || !mPolygonVertices.Grow(count))
+        return nullptr;
+    return mPolygonVertices.GetArray() + before;
+}
+
+void ZozMesh::RemoveLastPolygonVertices(int count)
+{
+    if (count > 0)
+        mPolygonVertices.Shrink(count < mPolygonVertices.GetCount() ? count : mPolygonVertices.GetCount());
+}
+
+ZozMesh::PolygonDef* ZozMesh::AppendPolygons(int count)
+{
+    const int before = mPolygons.GetCount();
+    if (count <= 0 || !mPolygons.Grow(count))
+        return nullptr;
+    return mPolygons.GetArray() + before;
+}
+
 int ZozMesh::GetPolygonSize(int polygon) const
 {
     if (polygon < 0 || polygon >= mPolygons.GetCount())

@@ -226,10 +226,53 @@ TEST_F(Zoz7ReadTest, MeshPolygonsEdgesAndPoints)
     EXPECT_EQ(Status().GetCode(), ZozStatus::eSuccess) << Message();
     mesh->Destroy();
 
+    // The last polygon may be left open.
+    ASSERT_TRUE(Import(QuadFile("", "0,1,-3,2,3")));
+    mesh = FirstMesh(*mScene);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->GetPolygonCount(), 2);
+    EXPECT_EQ(mesh->GetPolygonSize(0), 3);
+    EXPECT_EQ(mesh->GetPolygonSize(1), 2);
+    EXPECT_EQ(mesh->GetPolygonVertexIndex(1), 3);
+    EXPECT_EQ(mesh->GetPolygonVertex(0, 2), 2);
+    EXPECT_EQ(mesh->GetPolygonVertex(1, 1), 3);
+    mesh->Destroy();
+
     // The most negative value ends a polygon on point 2147483646: refused, as the mesh has four points.
     Import(QuadFile("", "0,1,2,-2147483648"));
     EXPECT_FALSE(FirstMesh(*mScene));
     EXPECT_EQ(Status().GetCode(), ZozStatus::eIndexOutOfRange);
+}
+
+TEST_F(Zoz7ReadTest, WListsOfAnyLengthGiveTheVectorsTheyReach)
+{
+    const std::string layer = MeshLayer(0, MeshLayerEntry("LayerElementNormal", 0));
+    const std::string normals = MeshArray("Normals", "0,0,1,0,0,1,0,0,1,0,0,1");
+    const struct
+    {
+        const char* mW;
+        bool mReported;
+        double mExpected[4];
+    } kCases[] = {
+        {"0.5,0.25,0.75,2", false, {0.5, 0.25, 0.75, 2.0}},
+        {"0.5,0.25", true, {0.5, 0.25, 0.0, 0.0}},
+        {"0.5,0.25,0.75,2,9", true, {0.5, 0.25, 0.75, 2.0}},
+    };
+    for (const auto& c : kCases) {
+        Import(QuadFile(
+            MeshElement("LayerElementNormal", 102, "ByVertice", "Direct", normals + MeshArray("NormalsW", c.mW)) +
+            layer));
+        EXPECT_EQ(Status().GetCode(), c.mReported ? ZozStatus::eInvalidParameter : ZozStatus::eSuccess) << c.mW;
+        ZozMesh* mesh = FirstMesh(*mScene);
+        ASSERT_TRUE(mesh && mesh->GetLayer(0) && mesh->GetLayer(0)->GetNormals()) << c.mW;
+        const auto& direct = mesh->GetLayer(0)->GetNormals()->GetDirectArray();
+        ASSERT_EQ(direct.GetCount(), 4) << c.mW;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(direct.GetAt(i)[2], 1.0) << c.mW << " " << i;
+            EXPECT_EQ(direct.GetAt(i)[3], c.mExpected[i]) << c.mW << " " << i;
+        }
+        mesh->Destroy();
+    }
 }
 
 TEST_F(Zoz7ReadTest, UserDataWithStringColumnIsPassedOver)

@@ -3,8 +3,11 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
@@ -94,23 +97,75 @@ void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster)
     io.FieldReadEnd();
 }
 
+// An array of ints or doubles as the record stream's target, into n slots of the owner's: an array of exactly n
+// values goes straight into them, one of another length into a buffer of its own, of which the first min(count,
+// n) values are then copied.
+template <typename T> class Zoz7SlotsTarget : public ZozIOArrayTarget
+{
+public:
+    Zoz7SlotsTarget(T* slots, int n) : mSlots(slots), mN(n) {}
+    void* Reserve(int count) override
+    {
+        if (count <= 0)
+            return nullptr;
+        if (count == mN)
+            return mSlots;
+        mOwn.reset(static_cast<T*>(ZozMalloc(ZozAllocSize(uint64_t(count), sizeof(T)))));
+        return mOwn.get();
+    }
+    // The number of slots filled from the array read (read: the stream's answer); the rest are zero.
+    int Finish(int read)
+    {
+        const int m = read > 0 ? std::min(read, mN) : 0;
+        if (mOwn && m > 0)
+            std::copy(mOwn.get(), mOwn.get() + m, mSlots);
+        std::fill(mSlots + m, mSlots + mN, T(0));
+        return m;
+    }
+
+private:
+    T* mSlots;
+    int mN;
+    ZozOwnedBlock<T> mOwn;
+};
+
+// The entered record's array sizing the owner: the indices decode straight into the resized arrays.
+template <typename T> int Zoz7ReadIndices(ZozIO& io, T& owner)
+{
+    struct Target : ZozIOArrayTarget
+    {
+        explicit Target(T& owner) : mOwner(owner) {}
+        void* Reserve(int count) override
+        {
+            mOwner.SetControlPointIWCount(count);
+            return count > 0 ? mOwner.GetControlPointIndices() : nullptr;
+        }
+        T& mOwner;
+    } target(owner);
+    const int n = io.FieldReadArrayInto(target, static_cast<const int*>(nullptr));
+    if (n <= 0)
+        owner.SetControlPointIWCount(0);
+    return n;
+}
+
 // "Indexes" sizes both arrays from the decoded array; "Weights" fills the first min(count, n) weights and
 // zeroes the rest. Without "Weights" the weights stay as the resize left them.
 template <typename T> void Zoz7ReadIndexed(ZozIO& io, T& owner, double* (T::*weights)(), const char* weightsName)
 {
     if (!io.FieldReadBegin("Indexes"))
         return;
-    int n = 0;
-    const int* values = io.FieldReadArrayI(n);
-    owner.SetControlPointIWCount(n);
-    if (n > 0)
-        std::copy(values, values + n, owner.GetControlPointIndices());
+    const int n = Zoz7ReadIndices(io, owner);
     io.FieldReadEnd();
     if (n <= 0 || !io.FieldReadBegin(weightsName))
         return;
     double* target = (owner.*weights)();
-    const int copied = Zoz7CopyDoubles(io, target, n);
-    std::fill(target + copied, target + n, 0.0);
+    if (io.FieldReadGetType() == 'f') {
+        const int copied = Zoz7CopyDoubles(io, target, n);
+        std::fill(target + copied, target + n, 0.0);
+    } else {
+        Zoz7SlotsTarget<double> slots(target, n);
+        slots.Finish(io.FieldReadArrayInto(slots, static_cast<const double*>(nullptr)));
+    }
     io.FieldReadEnd();
 }
 

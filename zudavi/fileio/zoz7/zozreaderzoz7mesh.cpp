@@ -4,11 +4,14 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7mesh.h"
 
+#include <cstring>
+
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
 namespace zudavi {
@@ -111,47 +114,103 @@ bool ZozReaderZoz7_Impl::ReadMeshVertices(ZozMesh& mesh)
     return true;
 }
 
+namespace {
+
+// A whole array of ints as the record stream's target: the place the owner makes for count values.
+template <typename Place> class Zoz7IntTarget : public ZozIOArrayTarget
+{
+public:
+    explicit Zoz7IntTarget(Place place) : mPlace(place) {}
+    void* Reserve(int count) override { return mPlace(count); }
+
+private:
+    Place mPlace;
+};
+
+// The entered record's int array into the place; the number of values read.
+template <typename Place> int Zoz7ReadInts(ZozIO& io, Place place)
+{
+    Zoz7IntTarget<Place> target(place);
+    return io.FieldReadArrayInto(target, static_cast<const int*>(nullptr));
+}
+
+// The control point a stored corner names: polygon ends are stored complemented, the most negative int standing
+// for 2147483646.
+int Zoz7CornerPoint(int v)
+{
+    return v >= 0 ? v : (v == INT32_MIN ? 2147483646 : -v - 1);
+}
+
+} // namespace
+
 bool ZozReaderZoz7_Impl::ReadMeshPolygonIndex(ZozMesh& mesh)
 {
     ZozIO& io = *mIO;
     if (!io.FieldReadBegin("PolygonVertexIndex"))
         return true;
-    int n = 0;
-    const int* values = io.FieldReadArrayI(n);
+    // The corners decode straight into the mesh, after any it has; the polygons are then made over them.
+    const int before = mesh.GetPolygonVertexCount();
+    const int n = Zoz7ReadInts(io, [&mesh](int count) { return mesh.AppendPolygonVertices(count); });
     if (n <= 0) {
+        mesh.RemoveLastPolygonVertices(mesh.GetPolygonVertexCount() - before);
         io.FieldReadEnd();
         return true;
     }
+    io.FieldReadEnd();
+    int* corners = mesh.GetPolygonVertices() + before;
     // A corner naming a point outside the mesh is refused in every mode: converters, normal generation and
     // host copies index the control points with these values.
     const int points = mesh.GetControlPointsCount();
     int polygons = 0;
     for (int i = 0; i < n; ++i) {
-        const int v = values[i];
-        const int index = v >= 0 ? v : (v == INT32_MIN ? 2147483646 : -v - 1);
-        if (index >= points) {
-            io.FieldReadEnd();
+        const int v = corners[i];
+        if (Zoz7CornerPoint(v) >= points) {
+            mesh.RemoveLastPolygonVertices(n);
             mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s",
                             "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
             return false;
         }
         polygons += v < 0 ? 1 : 0;
     }
-    mesh.ReservePolygonCount(polygons + 1);
-    mesh.ReservePolygonVertexCount(mesh.GetPolygonVertexCount() + n);
-    mesh.BeginPolygon(-1, -1, -1, true);
-    for (int i = 0; i < n; ++i) {
-        const int v = values[i];
-        if (v >= 0) {
-            mesh.AddPolygon(v, -1);
-            continue;
+    // The last polygon may be left open.
+    if (corners[n - 1] >= 0)
+        ++polygons;
+
+    if (mesh.GetLayerCount() == 0)
+        mesh.CreateLayer();
+    ZozLayer* layer = mesh.GetLayer(0);
+    if (layer && (layer->GetMaterials() || layer->GetTextures(ZozLayerElement::eTextureDiffuse))) {
+        // Elements already there take the polygon steps of BeginPolygon: the corners go in one by one.
+        ZozArray<int> values;
+        values.Resize(n);
+        std::memcpy(values.GetArray(), corners, size_t(n) * sizeof(int));
+        mesh.RemoveLastPolygonVertices(n);
+        mesh.ReservePolygonCount(mesh.GetPolygonCount() + polygons);
+        mesh.ReservePolygonVertexCount(before + n);
+        mesh.BeginPolygon(-1, -1, -1, true);
+        for (int i = 0; i < n; ++i) {
+            const int v = values[i];
+            mesh.AddPolygon(Zoz7CornerPoint(v), -1);
+            if (v >= 0)
+                continue;
+            mesh.EndPolygon();
+            if (i + 1 < n)
+                mesh.BeginPolygon(-1, -1, -1, true);
         }
-        mesh.AddPolygon(v == INT32_MIN ? 2147483646 : -v - 1, -1);
-        mesh.EndPolygon();
-        if (i + 1 < n)
-            mesh.BeginPolygon(-1, -1, -1, true);
+        return true;
     }
-    io.FieldReadEnd();
+    ZozMesh::PolygonDef* defs = mesh.AppendPolygons(polygons);
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const int v = corners[i];
+        if (v >= 0)
+            continue;
+        corners[i] = Zoz7CornerPoint(v);
+        *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
+        start = i + 1;
+    }
+    if (start < n)
+        *defs = ZozMesh::PolygonDef{before + start, n - start, -1};
     return true;
 }
 
@@ -160,20 +219,21 @@ bool ZozReaderZoz7_Impl::ReadMeshEdges(ZozMesh& mesh)
     ZozIO& io = *mIO;
     if (!io.FieldReadBegin("Edges"))
         return true;
-    int n = 0;
-    const int* values = io.FieldReadArrayI(n);
-    mesh.SetMeshEdgeCount(n);
+    const int n = Zoz7ReadInts(io, [&mesh](int count) {
+        mesh.SetMeshEdgeCount(count);
+        return mesh.GetMeshEdgeArray();
+    });
+    if (n <= 0)
+        mesh.SetMeshEdgeCount(0);
     const int corners = mesh.GetPolygonVertexCount();
-    const int edges = mesh.GetMeshEdgeCount();
     int* stored = mesh.GetMeshEdgeArray();
     bool accepted = true;
-    for (int i = 0; i < n && i < edges; ++i) {
-        const int v = values[i];
-        if (v >= 0 && v < corners)
-            stored[i] = v;
-        else
+    // An edge starting outside the corners is not kept: its entry stays 0.
+    for (int i = 0; i < n; ++i)
+        if (stored[i] < 0 || stored[i] >= corners) {
+            stored[i] = 0;
             accepted = false;
-    }
+        }
     if (!accepted)
         mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s",
                         "[Mesh] Bad value in array (Edges) would cause an out of bounds access");

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -151,13 +153,14 @@ Zoz7Frame Zoz7ReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool 
     return frame;
 }
 
-// An element array as the record stream's target: the values are decoded straight into it, width values to an
-// element of T (the rest of the element zero). Finish gives the hold back; the array is empty when nothing was
-// read.
+// An element array as the record stream's target: the values are decoded straight into it, width values of
+// valueBytes bytes to an element of T. The rest of each element is zero, or, when the caller fills it itself
+// (gapsFilled), left unwritten. Finish gives the hold back; the array is empty when nothing was read.
 template <typename T> class Zoz7ArrayTarget : public ZozIOArrayTarget
 {
 public:
-    Zoz7ArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width) : mArray(array)
+    Zoz7ArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width, size_t valueBytes, bool gapsFilled)
+        : mArray(array), mOverwrite(gapsFilled || size_t(width) * valueBytes == sizeof(T))
     {
         mWidth = width;
         mStride = int(sizeof(T));
@@ -176,7 +179,11 @@ public:
         const int items = count / mWidth;
         if (items <= 0)
             return nullptr;
-        mArray.SetCountDiscarded(items);
+        // Storage the decode writes whole needs no zeroing first.
+        if (mOverwrite)
+            mArray.SetCountForOverwrite(items);
+        else
+            mArray.SetCountDiscarded(items);
         mData = mArray.GetLocked(ZozLayerElementArray::eReadWriteLock);
         return mData;
     }
@@ -192,16 +199,18 @@ public:
 
 private:
     ZozLayerElementArrayTemplate<T>& mArray;
+    bool mOverwrite;
     T* mData = nullptr;
 };
 
 // The named array into the element array; the number of values read, -1 without the field.
 template <typename T, typename V>
-int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width)
+int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width,
+                 bool gapsFilled = false)
 {
     if (!io.FieldReadBegin(field))
         return -1;
-    Zoz7ArrayTarget<T> target(array, width);
+    Zoz7ArrayTarget<T> target(array, width, sizeof(V), gapsFilled);
     const int n = io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
     target.Finish(n);
     io.FieldReadEnd();
@@ -242,6 +251,76 @@ int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>
     }
 }
 
+// The w list of a vector kind as the record stream's target: with one w for each vector, straight into the
+// fourth component of the vectors; a list of another length goes to a buffer of its own first, and the vectors
+// it reaches take their w from there.
+class Zoz7WTarget : public ZozIOArrayTarget
+{
+public:
+    Zoz7WTarget(ZozLayerElementArrayTemplate<ZozVector4>& direct, int vectors) : mDirect(direct), mVectors(vectors) {}
+    Zoz7WTarget(const Zoz7WTarget&) = delete;
+    Zoz7WTarget& operator=(const Zoz7WTarget&) = delete;
+    ~Zoz7WTarget() override
+    {
+        if (mData)
+            mDirect.Release(&mData);
+    }
+    void* Reserve(int count) override
+    {
+        if (count <= 0)
+            return nullptr;
+        if (count == mVectors) {
+            mData = mDirect.GetLocked(ZozLayerElementArray::eReadWriteLock);
+            mStride = int(sizeof(ZozVector4));
+            return mData ? &mData[0].mData[3] : nullptr;
+        }
+        mStride = 0;
+        mOwn.reset(static_cast<double*>(ZozMalloc(ZozAllocSize(uint64_t(count), sizeof(double)))));
+        return mOwn.get();
+    }
+    // Takes the stream's answer (the values read, 0 when the list could not be read); the number of values read.
+    // The first Placed() vectors then have their w from the list.
+    int Finish(int read)
+    {
+        const int m = read > 0 ? read : 0;
+        if (mData) {
+            mPlaced = m == mVectors ? m : 0;
+        } else if (mOwn && m > 0) {
+            const int shared = m < mVectors ? m : mVectors;
+            if (shared > 0 && (mData = mDirect.GetLocked(ZozLayerElementArray::eReadWriteLock))) {
+                for (int i = 0; i < shared; ++i)
+                    mData[i].mData[3] = mOwn.get()[i];
+                mPlaced = shared;
+            }
+        }
+        if (mData)
+            mDirect.Release(&mData);
+        mData = nullptr;
+        return m;
+    }
+    int Placed() const { return mPlaced; }
+
+private:
+    ZozLayerElementArrayTemplate<ZozVector4>& mDirect;
+    int mVectors;
+    int mPlaced = 0;
+    ZozVector4* mData = nullptr;
+    ZozOwnedBlock<double> mOwn;
+};
+
+// w from the vector first on is 0: the vectors' storage was left unwritten there.
+void Zoz7ZeroW(ZozLayerElementArrayTemplate<ZozVector4>& direct, int first, int vectors)
+{
+    if (first >= vectors)
+        return;
+    ZozVector4* data = direct.GetLocked(ZozLayerElementArray::eReadWriteLock);
+    if (!data)
+        return;
+    for (int i = first; i < vectors; ++i)
+        data[i].mData[3] = 0.0;
+    direct.Release(&data);
+}
+
 // The vector kinds: normal, binormal, tangent.
 struct Zoz7VectorKind
 {
@@ -266,7 +345,9 @@ void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, 
             const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101);
             auto& direct = element->GetDirectArray();
             int vectors = 0;
-            const int values = Zoz7ReadInto<ZozVector4, double>(io, kind.mValues, direct, 3);
+            // The w of the vectors is left unwritten until the w list has given what it has.
+            const int values = Zoz7ReadInto<ZozVector4, double>(io, kind.mValues, direct, 3, true);
+            int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
                 if (reader.mStrict && vectors != reader.ExpectedCount(container, element)) {
@@ -276,22 +357,15 @@ void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, 
                 }
             }
             if (frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
-                int m = 0;
-                const double* w = io.FieldReadArrayD(m);
-                // Checked in every mode: a short list leaves the later vectors' w as they are.
+                Zoz7WTarget target(direct, vectors);
+                const int m = target.Finish(io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)));
+                placed = target.Placed();
+                // Checked in every mode: a short list leaves the later vectors' w at 0.
                 if (m != vectors)
                     Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
-                const int shared = m < vectors ? m : vectors;
-                if (shared > 0) {
-                    ZozVector4* data = direct.GetLocked(ZozLayerElementArray::eReadWriteLock);
-                    if (data) {
-                        for (int i = 0; i < shared; ++i)
-                            data[i].mData[3] = w[i];
-                        direct.Release(&data);
-                    }
-                }
                 io.FieldReadEnd();
             }
+            Zoz7ZeroW(direct, placed, direct.GetCount());
             if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
                 reader.ReadValueArray(kind.mIndex, element->GetIndexArray(), container,
                                       static_cast<ZozLayerElementTemplate<ZozVector4>*>(element), kind.mKind);
