@@ -143,6 +143,10 @@ private:
 
     ZozMatrix mMatrix;
     uint16_t mAxisMap = 0;
+    // C as a signed permutation, found once: for each axis i the source axis landing on it and its sign.
+    bool mSignedPermutation = false;
+    int mPermutationSource[3] = {0, 1, 2};
+    double mPermutationSign[3] = {1.0, 1.0, 1.0};
 };
 
 } // namespace zudavi
