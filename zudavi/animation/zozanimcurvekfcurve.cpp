@@ -427,6 +427,34 @@ bool ZozAnimCurveKFCurve::KeyScaleValueAndTangent(float factor)
     return mFCurve && mFCurve->KeyScaleValueAndTangeant(false, factor);
 }
 
+namespace {
+
+// The attribute KeySet gives a key whose flags were these (0 for a reserved key).
+KPriFCurveKeyAttr AnimKeySetAttr(int flags, ZozAnimCurveDef::EInterpolationType interpolation,
+                                 ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
+                                 ZozAnimCurveDef::EWeightedMode weightedMode, float weight0, float weight1,
+                                 float velocity0, float velocity1)
+{
+    if (AnimKeyIsCubic(interpolation) && !AnimKeyIsCubic(flags))
+        flags &= ~(kAnimKeyWeightedMask | kAnimKeyVelocityMask);
+    flags = (flags & ~kAnimKeyInterpolationMask) | (interpolation & kAnimKeyInterpolationMask);
+    int tangent = tangentMode;
+    if ((tangent & ZozAnimCurveDef::eTangentAuto) && AnimKeyIsCubic(interpolation))
+        tangent |= ZozAnimCurveDef::eTangentGenericTimeIndependent;
+    flags = int((unsigned(flags) & 0xFCCF80FFu) | unsigned(weightedMode & kAnimKeyWeightedMask) |
+                unsigned(tangent & kAnimKeyTangentMask));
+    KPriFCurveKeyAttr attr{};
+    attr.mFlags = flags;
+    attr.mData[0] = data0;
+    attr.mData[1] = data1;
+    // Both halves of each word are written, so the words are packed whole.
+    attr.mData[2] = KFCurvePackHalves(AnimKeyStoredWeight(weight0), AnimKeyStoredWeight(weight1));
+    attr.mData[3] = KFCurvePackHalves(AnimKeyStoredVelocity(velocity0), AnimKeyStoredVelocity(velocity1));
+    return attr;
+}
+
+} // namespace
+
 void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
                                  ZozAnimCurveDef::EInterpolationType interpolation,
                                  ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
@@ -443,22 +471,59 @@ void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
     mFCurve->KeySetValueInPlace(index, value);
     // A reserved key has no flags of its own yet.
     int flags = reserved ? 0 : mFCurve->KeyGetFlags(index);
-    if (AnimKeyIsCubic(interpolation) && !AnimKeyIsCubic(flags))
-        flags &= ~(kAnimKeyWeightedMask | kAnimKeyVelocityMask);
-    flags = (flags & ~kAnimKeyInterpolationMask) | (interpolation & kAnimKeyInterpolationMask);
-    int tangent = tangentMode;
-    if ((tangent & ZozAnimCurveDef::eTangentAuto) && AnimKeyIsCubic(interpolation))
-        tangent |= ZozAnimCurveDef::eTangentGenericTimeIndependent;
-    flags = int((unsigned(flags) & 0xFCCF80FFu) | unsigned(weightedMode & kAnimKeyWeightedMask) |
-                unsigned(tangent & kAnimKeyTangentMask));
+    mFCurve->KeyAttrSet(index, AnimKeySetAttr(flags, interpolation, tangentMode, data0, data1, weightedMode, weight0,
+                                              weight1, velocity0, velocity1));
+}
+
+void ZozAnimCurveKFCurve::KeyGetTimes(int64_t* times, int count) const
+{
+    if (!mFCurve || !times)
+        return;
+    if (count > mFCurve->KeyGetCount())
+        count = mFCurve->KeyGetCount();
+    for (int i = 0; i < count; ++i)
+        times[i] = mFCurve->KeyGetTime(i).Get();
+}
+
+bool ZozAnimCurveKFCurve::KeySetAtKeyTimes(const int64_t* times, const float* values, int count,
+                                           ZozAnimCurveDef::EInterpolationType interpolation,
+                                           ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
+                                           ZozAnimCurveDef::EWeightedMode weightedMode, float weight0, float weight1,
+                                           float velocity0, float velocity1)
+{
+    if (!mFCurve || !times || !values || count <= 0 || mFCurve->KeyGetCount() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (mFCurve->KeyGetTime(i).Get() != times[i])
+            return false;
+    mFCurve->KeyModifyBegin();
+    // The attribute only depends on the key's former flags: it is made again only when they change, and a key
+    // sharing the attribute object just found equal is equal too.
+    int lastFlags = 0;
     KPriFCurveKeyAttr attr{};
-    attr.mFlags = flags;
-    attr.mData[0] = data0;
-    attr.mData[1] = data1;
-    // Both halves of each word are written, so the words are packed whole.
-    attr.mData[2] = KFCurvePackHalves(AnimKeyStoredWeight(weight0), AnimKeyStoredWeight(weight1));
-    attr.mData[3] = KFCurvePackHalves(AnimKeyStoredVelocity(velocity0), AnimKeyStoredVelocity(velocity1));
-    mFCurve->KeyAttrSet(index, attr);
+    bool haveAttr = false;
+    const KPriFCurveKeyAttr* lastEqual = nullptr;
+    for (int i = 0; i < count; ++i) {
+        mFCurve->KeySetValueInPlace(i, values[i]);
+        const int flags = mFCurve->KeyGetFlags(i);
+        if (!haveAttr || flags != lastFlags) {
+            attr = AnimKeySetAttr(flags, interpolation, tangentMode, data0, data1, weightedMode, weight0, weight1,
+                                  velocity0, velocity1);
+            lastFlags = flags;
+            haveAttr = true;
+            lastEqual = nullptr;
+        }
+        const KPriFCurveKeyAttr* current = mFCurve->KeyGetAttr(i);
+        if (current && current == lastEqual)
+            continue;
+        if (current && current->IsEqual(attr)) {
+            lastEqual = current;
+            continue;
+        }
+        mFCurve->KeyAttrSet(i, attr);
+    }
+    mFCurve->KeyModifyEnd();
+    return true;
 }
 
 void ZozAnimCurveKFCurve::KeySetTCB(int index, ZozTime time, float value, float tension, float continuity, float bias)

@@ -462,8 +462,13 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
             continue;
         const size_t begin = times.size();
         const int count = services.mKeyGetCount(*curve);
-        for (int i = 0; i < count; ++i)
-            times.push_back(services.mKeyGetTime(*curve, i).Get());
+        if (services.mKeyGetTimes && count > 0) {
+            times.resize(begin + size_t(count));
+            services.mKeyGetTimes(*curve, times.data() + begin, count);
+        } else {
+            for (int i = 0; i < count; ++i)
+                times.push_back(services.mKeyGetTime(*curve, i).Get());
+        }
         const auto runBegin = times.begin() + std::ptrdiff_t(begin);
         if (!std::is_sorted(runBegin, times.end()))
             std::sort(runBegin, times.end());

@@ -36,6 +36,9 @@ struct ZozConversionMatrixServices
     ZozAnimCurve* (*mCreateCurve)(ZozAnimCurveNode& node, unsigned int channel) = nullptr;
     int (*mKeyGetCount)(ZozAnimCurve& curve) = nullptr;
     ZozTime (*mKeyGetTime)(ZozAnimCurve& curve, int index) = nullptr;
+    // The times (ticks) of keys 0 .. count - 1 at once, count at most the key count; without it they are read
+    // one by one.
+    void (*mKeyGetTimes)(ZozAnimCurve& curve, int64_t* times, int count) = nullptr;
     // Every key's value and both tangents times -1, inside one modify bracket.
     void (*mNegateKeys)(ZozAnimCurve& curve) = nullptr;
     float (*mEvaluate)(ZozAnimCurve& curve, ZozTime time) = nullptr;
