@@ -472,6 +472,11 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
         const auto runBegin = times.begin() + std::ptrdiff_t(begin);
         if (!std::is_sorted(runBegin, times.end()))
             std::sort(runBegin, times.end());
+        // Curves keyed at the same times, the usual case, add nothing to the union.
+        if (begin == size_t(count) && std::equal(times.begin(), runBegin, runBegin)) {
+            times.resize(begin);
+            continue;
+        }
         std::inplace_merge(times.begin(), runBegin, times.end());
     }
     times.erase(std::unique(times.begin(), times.end()), times.end());
