@@ -584,6 +584,14 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
         curve.KeyModifyEnd();
     };
     services.mEvaluate = [](ZozAnimCurve& curve, ZozTime time) { return curve.Evaluate(time); };
+    services.mEvaluateTimes = [](ZozAnimCurve& curve, const int64_t* times, float* values, int count) {
+        if (auto* keyed = dynamic_cast<ZozAnimCurveKFCurve*>(&curve)) {
+            keyed->EvaluateTimes(times, values, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            values[i] = curve.Evaluate(ZozTime(times[i]));
+    };
     services.mSetLinearKey = [](ZozAnimCurve& curve, ZozTime time, float value) {
         const int index = curve.KeyInsert(time);
         if (index < 0)

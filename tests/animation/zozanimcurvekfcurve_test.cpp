@@ -375,4 +375,58 @@ TEST_F(AnimCurveTest, KeySetAtKeyTimesMatchesKeySetKeyByKey)
     EXPECT_EQ(b.KeyGetFlags(0) & KFCURVE_INTERPOLATION_ALL, KFCURVE_INTERPOLATION_LINEAR);
 }
 
+// Evaluating at many times gives, bit for bit, what Evaluate gives time by time: at key times (read off the
+// keys), between and outside the keys, for every interpolation, weighted tangents, times out of order, one key
+// and none.
+TEST_F(AnimCurveTest, EvaluateTimesMatchesEvaluateTimeByTime)
+{
+    struct Case
+    {
+        const char* mName;
+        int mKeys;
+    };
+    const Case cases[] = {{"no key", 0}, {"one key", 1}, {"two keys", 2}, {"mixed keys", 24}};
+    for (const Case& c : cases) {
+        ZozAnimCurveKFCurve* curve = static_cast<ZozAnimCurveKFCurve*>(ZozAnimCurve::Create(mManager, c.mName));
+        for (int k = 0; k < c.mKeys; ++k) {
+            const ZozTime time = Sec(0.5 * k * k);
+            const int index = curve->KeyAdd(time);
+            const float value = float((k * 37) % 11) - 4.5f;
+            switch (k % 6) {
+            case 0:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationLinear);
+                break;
+            case 1:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationConstant,
+                              ZozAnimCurveDef::ETangentMode(KFCURVE_CONSTANT_NEXT));
+                break;
+            case 2:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationCubic, ZozAnimCurveDef::eTangentUser,
+                              2.0f, -1.0f, ZozAnimCurveDef::eWeightedAll, 0.2f, 0.6f);
+                break;
+            case 3:
+                curve->KeySetTCB(index, time, value, 0.3f, -0.2f, 0.1f);
+                break;
+            default:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationCubic);
+                break;
+            }
+        }
+        curve->SetPostExtrapolation(ZozAnimCurveBase::eRepetition);
+        std::vector<int64_t> times;
+        for (int k = -2; k < 2 * c.mKeys * c.mKeys + 4; ++k)
+            times.push_back(Sec(0.25 * k).Get());
+        // Some again out of order, key times among them.
+        for (int k = c.mKeys - 1; k >= 0; k -= 3)
+            times.push_back(Sec(0.5 * k * k).Get());
+        std::vector<float> values(times.size());
+        curve->EvaluateTimes(times.data(), values.data(), int(times.size()));
+        for (size_t i = 0; i < times.size(); ++i) {
+            const float expected = curve->Evaluate(ZozTime(times[i]));
+            EXPECT_EQ(0, std::memcmp(&values[i], &expected, sizeof expected))
+                << c.mName << " at " << times[i] << ": " << values[i] << " vs " << expected;
+        }
+    }
+}
+
 } // namespace

@@ -74,6 +74,8 @@ public:
     void KeySetTime(int index, ZozTime time) override;
     float Evaluate(ZozTime time, int* last = nullptr) override;
     float EvaluateIndex(double index) override;
+    // Evaluate at count times (ticks), the values stored in order; fastest on ascending times.
+    void EvaluateTimes(const int64_t* times, float* values, int count);
     // True with two keys or more: the span from the first key to the last.
     bool GetTimeInterval(ZozTimeSpan& span) override;
     // Key format 4007 when legacyVersion, else 4009.

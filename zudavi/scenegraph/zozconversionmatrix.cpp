@@ -484,13 +484,23 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     // Every time is evaluated before any key is written: a key written at one time would change what its curve
     // gives at the later times, mixing converted values into the source of the next conversions.
     const size_t count = times.size();
+    std::vector<float> sources(3 * count, 0.0f);
+    for (int j = 0; j < 3; ++j) {
+        if (!curves[j])
+            continue;
+        float* curveSources = sources.data() + size_t(j) * count;
+        if (services.mEvaluateTimes && count <= size_t(INT_MAX)) {
+            services.mEvaluateTimes(*curves[j], times.data(), curveSources, int(count));
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i)
+            curveSources[i] = services.mEvaluate(*curves[j], ZozTime(times[i]));
+    }
     std::vector<float> values(3 * count);
     for (size_t i = 0; i < count; ++i) {
-        const ZozTime time(times[i]);
         Vector angles(0.0, 0.0, 0.0);
         for (int j = 0; j < 3; ++j)
-            if (curves[j])
-                angles[j] = services.mEvaluate(*curves[j], time);
+            angles[j] = sources[size_t(j) * count + i];
         const Vector converted = ConvertEulerRotationXYZ(angles);
         for (int j = 0; j < 3; ++j)
             values[size_t(j) * count + i] = float(converted[j]);

@@ -42,6 +42,8 @@ struct ZozConversionMatrixServices
     // Every key's value and both tangents times -1, inside one modify bracket.
     void (*mNegateKeys)(ZozAnimCurve& curve) = nullptr;
     float (*mEvaluate)(ZozAnimCurve& curve, ZozTime time) = nullptr;
+    // mEvaluate at count times (ticks) at once; without it the curve is evaluated time by time.
+    void (*mEvaluateTimes)(ZozAnimCurve& curve, const int64_t* times, float* values, int count) = nullptr;
     // KeyInsert at the time, then KeySet: linear, auto tangents with data 0, not weighted, default weights and
     // velocities.
     void (*mSetLinearKey)(ZozAnimCurve& curve, ZozTime time, float value) = nullptr;
