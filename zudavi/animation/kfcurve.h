@@ -442,6 +442,9 @@ public:
 
     // Evaluation.
     float Evaluate(ZozTime time, int* hint = nullptr);
+    // Evaluate at count times (ticks), the values stored in order; keys met at their own times on ascending
+    // times are read directly.
+    void EvaluateTimes(const int64_t* times, float* values, int count);
     float EvaluateIndex(double index);
     double KeyFindAll(ZozTime time, int* hint = nullptr);
     float EvaluateLeftDerivative(ZozTime time, int* hint = nullptr);

@@ -811,28 +811,12 @@ float ZozAnimCurveKFCurve::Evaluate(ZozTime time, int* last)
 
 void ZozAnimCurveKFCurve::EvaluateTimes(const int64_t* times, float* values, int count)
 {
-    if (!times || !values)
+    if (mFCurve) {
+        mFCurve->EvaluateTimes(times, values, count);
         return;
-    // At a key's own time the search lands on the key exactly (a ratio of 0 below it, of 1 above it) and the
-    // evaluation of a whole index is the key's value, whatever its interpolation: keys met on the way are read
-    // directly. That needs two keys at least in strictly ascending order; other times are evaluated.
-    const int keys = mFCurve ? mFCurve->KeyGetCount() : 0;
-    bool ordered = keys >= 2;
-    for (int k = 1; ordered && k < keys; ++k)
-        ordered = mFCurve->KeyGetTime(k - 1) < mFCurve->KeyGetTime(k);
-    int key = 0;
-    for (int i = 0; i < count; ++i) {
-        const ZozTime time(times[i]);
-        if (ordered) {
-            while (key < keys && mFCurve->KeyGetTime(key) < time)
-                ++key;
-            if (key < keys && mFCurve->KeyGetTime(key) == time) {
-                values[i] = mFCurve->KeyGetValue(key);
-                continue;
-            }
-        }
-        values[i] = Evaluate(time);
     }
+    for (int i = 0; values && i < count; ++i)
+        values[i] = 0.0f;
 }
 
 float ZozAnimCurveKFCurve::EvaluateIndex(double index)
