@@ -296,6 +296,41 @@ void KFCurve::KeyAttrShrink(int start, int stop)
     }
 }
 
+void KFCurve::KeySetValuesAndAttributes(const float* values, int count, AttributeFor attributeFor, const void* context)
+{
+    if (!values || !attributeFor || count > mKeyCount)
+        return;
+    int lastFlags = 0;
+    KPriFCurveKeyAttr attr{};
+    bool haveAttr = false;
+    // An attribute object found equal stays so for every key sharing it: none of them is changed.
+    const KPriFCurveKeyAttr* lastEqual = nullptr;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        for (int r = 0; r < records; ++r) {
+            KPriFCurveKey& key = block[r];
+            const int index = b * sKeysPerBlock + r;
+            key.mValue = values[index];
+            const KPriFCurveKeyAttr* current = key.mAttr;
+            if (current && current == lastEqual)
+                continue;
+            const int flags = current ? current->mFlags : 0;
+            if (!haveAttr || flags != lastFlags) {
+                attr = attributeFor(flags, context);
+                lastFlags = flags;
+                haveAttr = true;
+                lastEqual = nullptr;
+            }
+            if (current && current->IsEqual(attr)) {
+                lastEqual = current;
+                continue;
+            }
+            KeyAttrSet(index, attr);
+        }
+    }
+}
+
 // ---- storage
 
 void KFCurve::ResizeKeyBuffer(int count, bool reset)

@@ -350,6 +350,11 @@ public:
     void KeyAttrSet(int index, const KPriFCurveKeyAttr& attr);
     void KeyAttrSeparate(int index);
     void KeyAttrShrink(int start, int stop);
+    // For keys 0 .. count - 1 (count at most the key count): the value set in place, and KeyAttrSet with the
+    // attribute attributeFor gives for the key's flags where the key's own differs. attributeFor is asked again
+    // only when the flags change from one key to the next.
+    typedef KPriFCurveKeyAttr (*AttributeFor)(int flags, const void* context);
+    void KeySetValuesAndAttributes(const float* values, int count, AttributeFor attributeFor, const void* context);
 
     // Notification.
     void CallbackRegister(KFCurveCallback callback, void* object);

@@ -496,32 +496,26 @@ bool ZozAnimCurveKFCurve::KeySetAtKeyTimes(const int64_t* times, const float* va
     for (int i = 0; i < count; ++i)
         if (mFCurve->KeyGetTime(i).Get() != times[i])
             return false;
+    struct Arguments
+    {
+        ZozAnimCurveDef::EInterpolationType mInterpolation;
+        ZozAnimCurveDef::ETangentMode mTangentMode;
+        float mData0, mData1;
+        ZozAnimCurveDef::EWeightedMode mWeightedMode;
+        float mWeight0, mWeight1, mVelocity0, mVelocity1;
+    };
+    const Arguments arguments{interpolation, tangentMode, data0,     data1,    weightedMode,
+                              weight0,       weight1,     velocity0, velocity1};
+    // The times are in place already: each key takes its value and the attribute KeySet makes from its flags.
     mFCurve->KeyModifyBegin();
-    // The attribute only depends on the key's former flags: it is made again only when they change, and a key
-    // sharing the attribute object just found equal is equal too.
-    int lastFlags = 0;
-    KPriFCurveKeyAttr attr{};
-    bool haveAttr = false;
-    const KPriFCurveKeyAttr* lastEqual = nullptr;
-    for (int i = 0; i < count; ++i) {
-        mFCurve->KeySetValueInPlace(i, values[i]);
-        const int flags = mFCurve->KeyGetFlags(i);
-        if (!haveAttr || flags != lastFlags) {
-            attr = AnimKeySetAttr(flags, interpolation, tangentMode, data0, data1, weightedMode, weight0, weight1,
-                                  velocity0, velocity1);
-            lastFlags = flags;
-            haveAttr = true;
-            lastEqual = nullptr;
-        }
-        const KPriFCurveKeyAttr* current = mFCurve->KeyGetAttr(i);
-        if (current && current == lastEqual)
-            continue;
-        if (current && current->IsEqual(attr)) {
-            lastEqual = current;
-            continue;
-        }
-        mFCurve->KeyAttrSet(i, attr);
-    }
+    mFCurve->KeySetValuesAndAttributes(
+        values, count,
+        [](int flags, const void* context) {
+            const Arguments& a = *static_cast<const Arguments*>(context);
+            return AnimKeySetAttr(flags, a.mInterpolation, a.mTangentMode, a.mData0, a.mData1, a.mWeightedMode,
+                                  a.mWeight0, a.mWeight1, a.mVelocity0, a.mVelocity1);
+        },
+        &arguments);
     mFCurve->KeyModifyEnd();
     return true;
 }
