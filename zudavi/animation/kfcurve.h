@@ -353,6 +353,12 @@ public:
     // For keys 0 .. count - 1 (count at most the key count): the value set in place, and KeyAttrSet with the
     // attribute attributeFor gives for the key's flags where the key's own differs. attributeFor is asked again
     // only when the flags change from one key to the next.
+    // The times (ticks) of keys 0 .. count - 1; count at most the key count.
+    void KeyGetTimes(int64_t* times, int count) const;
+    // The values of keys 0 .. count - 1; count at most the key count.
+    void KeyGetValues(float* values, int count) const;
+    // True when the curve has exactly count keys, at these times (ticks) in this order.
+    bool KeyTimesAre(const int64_t* times, int count) const;
     typedef KPriFCurveKeyAttr (*AttributeFor)(int flags, const void* context);
     void KeySetValuesAndAttributes(const float* values, int count, AttributeFor attributeFor, const void* context);
 

@@ -274,8 +274,13 @@ void KFCurve::ReplaceKeyValues(const float* values, int count)
         for (int i = 0; i < count; ++i)
             Key(i) = records[size_t(i)];
     }
-    for (int i = 0; i < count; ++i)
-        Key(i).mValue = values[i];
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        const float* from = values + b * sKeysPerBlock;
+        for (int r = 0; r < records; ++r)
+            block[r].mValue = from[r];
+    }
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, count);
     SetValue(firstValue);

@@ -289,10 +289,13 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
 
     std::vector<float> values(size_t(3) * size_t(count));
     float* channel[3] = {values.data(), values.data() + count, values.data() + 2 * size_t(count)};
+    for (int c = 0; c < 3; ++c)
+        engines[c]->KeyGetValues(channel[c], count);
     const ZozRotationOrder order(mRotationOrder);
     ZozVector4 reference;
     for (int i = 0; i < count; ++i) {
-        ZozVector4 current(engines[0]->KeyGetValue(i), engines[1]->KeyGetValue(i), engines[2]->KeyGetValue(i), 1.0);
+        // Key i is read before it is overwritten, as the copies are walked.
+        ZozVector4 current(channel[0][i], channel[1][i], channel[2][i], 1.0);
         ZozVector4 out;
         order.V2VRef(out, current, reference);
         for (int c = 0; c < 3; ++c)

@@ -477,12 +477,8 @@ void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
 
 void ZozAnimCurveKFCurve::KeyGetTimes(int64_t* times, int count) const
 {
-    if (!mFCurve || !times)
-        return;
-    if (count > mFCurve->KeyGetCount())
-        count = mFCurve->KeyGetCount();
-    for (int i = 0; i < count; ++i)
-        times[i] = mFCurve->KeyGetTime(i).Get();
+    if (mFCurve)
+        mFCurve->KeyGetTimes(times, count);
 }
 
 bool ZozAnimCurveKFCurve::KeySetAtKeyTimes(const int64_t* times, const float* values, int count,
@@ -491,11 +487,8 @@ bool ZozAnimCurveKFCurve::KeySetAtKeyTimes(const int64_t* times, const float* va
                                            ZozAnimCurveDef::EWeightedMode weightedMode, float weight0, float weight1,
                                            float velocity0, float velocity1)
 {
-    if (!mFCurve || !times || !values || count <= 0 || mFCurve->KeyGetCount() != count)
+    if (!mFCurve || !values || count <= 0 || !mFCurve->KeyTimesAre(times, count))
         return false;
-    for (int i = 0; i < count; ++i)
-        if (mFCurve->KeyGetTime(i).Get() != times[i])
-            return false;
     struct Arguments
     {
         ZozAnimCurveDef::EInterpolationType mInterpolation;
