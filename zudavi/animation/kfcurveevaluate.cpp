@@ -192,14 +192,20 @@ void KFCurve::EvaluateTimes(const int64_t* times, float* values, int count)
         for (int r = 1; ordered && r < records; ++r)
             ordered = block[r - 1].mTime < block[r].mTime;
     }
-    int key = 0;
+    int key = 0, slot = 0, block = 0;
     const KPriFCurveKey* record = ordered ? mBlocks[0] : nullptr;
     for (int i = 0; i < count; ++i) {
         const ZozTime time(times[i]);
         if (ordered) {
             while (key < n && record->mTime < time) {
                 ++key;
-                record = key % sKeysPerBlock == 0 ? (key < n ? mBlocks[key / sKeysPerBlock] : nullptr) : record + 1;
+                if (++slot == sKeysPerBlock) {
+                    slot = 0;
+                    ++block;
+                    record = key < n ? mBlocks[block] : nullptr;
+                } else {
+                    ++record;
+                }
             }
             if (key < n && record->mTime == time) {
                 values[i] = record->mValue;

@@ -14,7 +14,7 @@
 #include "zudavi/base/zozvector4.h"
 
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace zudavi {
 
@@ -287,8 +287,8 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
         if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
             return false;
 
-    std::vector<float> values(size_t(3) * size_t(count));
-    float* channel[3] = {values.data(), values.data() + count, values.data() + 2 * size_t(count)};
+    std::unique_ptr<float[]> values(new float[size_t(3) * size_t(count)]);
+    float* channel[3] = {values.get(), values.get() + count, values.get() + 2 * size_t(count)};
     for (int c = 0; c < 3; ++c)
         engines[c]->KeyGetValues(channel[c], count);
     const ZozRotationOrder order(mRotationOrder);

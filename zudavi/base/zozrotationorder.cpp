@@ -112,25 +112,6 @@ double ZozGet0to360(double angle)
     return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
 }
 
-double ZozRot1to2(double angle, double target)
-{
-    const double whole = (target - angle) / 360.0;
-    double turns, fraction;
-    if (std::fabs(whole) < 4503599627370496.0) {
-        // Below 2^52 the truncation through a 64-bit integer is exact; the sign is put back so that a zero keeps
-        // the sign modf gives it.
-        turns = std::copysign(double(int64_t(whole)), whole);
-        fraction = whole - turns;
-    } else {
-        fraction = std::modf(whole, &turns);
-    }
-    if (fraction > 0.5)
-        turns += 1.0;
-    else if (fraction < -0.5)
-        turns -= 1.0;
-    return angle + 360.0 * turns;
-}
-
 bool ZozGetContinuousRotation(ZozVector4& result, const ZozVector4& angles, const ZozVector4& reference,
                               const int* axes)
 {

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace zudavi {
@@ -484,11 +485,15 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     // Every time is evaluated before any key is written: a key written at one time would change what its curve
     // gives at the later times, mixing converted values into the source of the next conversions.
     const size_t count = times.size();
-    std::vector<float> sources(3 * count, 0.0f);
+    // Every entry is written before it is read: a missing curve's angles are 0.
+    std::unique_ptr<float[]> sources(new float[3 * count]);
+    std::unique_ptr<float[]> values(new float[3 * count]);
     for (int j = 0; j < 3; ++j) {
-        if (!curves[j])
+        float* curveSources = sources.get() + size_t(j) * count;
+        if (!curves[j]) {
+            std::fill(curveSources, curveSources + count, 0.0f);
             continue;
-        float* curveSources = sources.data() + size_t(j) * count;
+        }
         if (services.mEvaluateTimes && count <= size_t(INT_MAX)) {
             services.mEvaluateTimes(*curves[j], times.data(), curveSources, int(count));
             continue;
@@ -496,7 +501,6 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
         for (size_t i = 0; i < count; ++i)
             curveSources[i] = services.mEvaluate(*curves[j], ZozTime(times[i]));
     }
-    std::vector<float> values(3 * count);
     for (size_t i = 0; i < count; ++i) {
         Vector angles(0.0, 0.0, 0.0);
         for (int j = 0; j < 3; ++j)
@@ -508,7 +512,7 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     for (int j = 0; j < 3; ++j) {
         if (!curves[j])
             continue;
-        const float* curveValues = values.data() + size_t(j) * count;
+        const float* curveValues = values.get() + size_t(j) * count;
         if (services.mSetLinearKeys && count <= size_t(INT_MAX)) {
             services.mSetLinearKeys(*curves[j], times.data(), curveValues, int(count));
             continue;
