@@ -600,11 +600,12 @@ public:
                             bool mirrorRange, bool mirrorAfter, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
     void ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop, float startScale, float stopScale,
                               bool exactSpan, bool holdWhenEmpty, ZozTime offset);
-    // What replacing the whole time line (no offset) with a copy of this curve holding other key values leaves,
-    // done in place: count must be the key count. Times and attribute objects stay, each key takes its value,
-    // the default value becomes the first key's former value, the storage is fitted to the keys and equal
-    // neighbouring attributes are shared as the replacement's closing batch does; the events go out in one batch.
-    void ReplaceKeyValues(const float* values, int count);
+    // What replacing the whole time line (no offset) with a copy of this curve leaves, once the copy's key
+    // values were written into this curve's keys in place (KeySetValueInPlace): times, values and attribute
+    // objects stay, the default value becomes formerFirstValue (the first key's value before the writes), the
+    // storage is fitted to the keys and equal neighbouring attributes are shared as the replacement's closing
+    // batch does; the events go out in one batch.
+    void ReplaceKeyValuesInPlace(float formerFirstValue);
 
     // Analysis, locks and the storage check.
     bool IsLockedByLayer() const { return (mFlags & eLockedByLayer) != 0; }

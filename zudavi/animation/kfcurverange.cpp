@@ -254,14 +254,14 @@ void KFCurve::ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop,
     ReplaceRange(source, start, stop, exactSpan, holdWhenEmpty, offset, values);
 }
 
-void KFCurve::ReplaceKeyValues(const float* values, int count)
+void KFCurve::ReplaceKeyValuesInPlace(float formerFirstValue)
 {
-    if (!values || count <= 0 || count != mKeyCount)
+    const int count = mKeyCount;
+    if (count <= 0)
         return;
     // The replacement clears the keys (dropping the storage) and adds them back one by one: the storage ends
     // fitted to the keys. Curves built key by key already are; others get their records moved.
     CandidateClear();
-    const float firstValue = Key(0).mValue;
     KeyModifyBegin();
     const int fittedCapacity = int((int64_t(count) + sKeysPerTableStep - 1) / sKeysPerTableStep * sKeysPerTableStep);
     const int fittedLastBlock = (count - 1) / sKeysPerBlock;
@@ -274,16 +274,9 @@ void KFCurve::ReplaceKeyValues(const float* values, int count)
         for (int i = 0; i < count; ++i)
             Key(i) = records[size_t(i)];
     }
-    for (int b = 0; b * sKeysPerBlock < count; ++b) {
-        KPriFCurveKey* block = mBlocks[b];
-        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-        const float* from = values + b * sKeysPerBlock;
-        for (int r = 0; r < records; ++r)
-            block[r].mValue = from[r];
-    }
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, count);
-    SetValue(firstValue);
+    SetValue(formerFirstValue);
     CandidateClear();
     CallbackAddEvent(KFCURVEEVENT_KEYADD | KFCURVEEVENT_KEY, 0);
     CallbackAddEvent(KFCURVEEVENT_KEYADD | KFCURVEEVENT_KEY, count - 1);

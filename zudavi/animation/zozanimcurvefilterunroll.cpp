@@ -14,7 +14,6 @@
 #include "zudavi/base/zozvector4.h"
 
 #include <cmath>
-#include <memory>
 
 namespace zudavi {
 
@@ -287,24 +286,23 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
         if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
             return false;
 
-    std::unique_ptr<float[]> values(new float[size_t(3) * size_t(count)]);
-    float* channel[3] = {values.get(), values.get() + count, values.get() + 2 * size_t(count)};
+    // Key i of every curve is read before it is overwritten, as on the copies, so the curves themselves serve.
+    float formerFirst[3];
     for (int c = 0; c < 3; ++c)
-        engines[c]->KeyGetValues(channel[c], count);
+        formerFirst[c] = engines[c]->KeyGetValue(0);
     const ZozRotationOrder order(mRotationOrder);
     ZozVector4 reference;
     for (int i = 0; i < count; ++i) {
-        // Key i is read before it is overwritten, as the copies are walked.
-        ZozVector4 current(channel[0][i], channel[1][i], channel[2][i], 1.0);
+        ZozVector4 current(engines[0]->KeyGetValue(i), engines[1]->KeyGetValue(i), engines[2]->KeyGetValue(i), 1.0);
         ZozVector4 out;
         order.V2VRef(out, current, reference);
         for (int c = 0; c < 3; ++c)
-            channel[c][i] = float(out[c]);
+            engines[c]->KeySetValueInPlace(i, float(out[c]));
         if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
             reference = out;
     }
     for (int c = 0; c < 3; ++c)
-        engines[c]->ReplaceKeyValues(channel[c], count);
+        engines[c]->ReplaceKeyValuesInPlace(formerFirst[c]);
     return true;
 }
 

@@ -485,11 +485,12 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     // Every time is evaluated before any key is written: a key written at one time would change what its curve
     // gives at the later times, mixing converted values into the source of the next conversions.
     const size_t count = times.size();
-    // Every entry is written before it is read: a missing curve's angles are 0.
-    std::unique_ptr<float[]> sources(new float[3 * count]);
+    // Every entry is written before it is read: a missing curve's angles are 0. Each time's angles are
+    // replaced by their conversion in place.
     std::unique_ptr<float[]> values(new float[3 * count]);
+    float* const sources = values.get();
     for (int j = 0; j < 3; ++j) {
-        float* curveSources = sources.get() + size_t(j) * count;
+        float* curveSources = sources + size_t(j) * count;
         if (!curves[j]) {
             std::fill(curveSources, curveSources + count, 0.0f);
             continue;
