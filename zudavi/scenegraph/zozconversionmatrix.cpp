@@ -146,9 +146,11 @@ ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotationXYZ(Vector 
     if (!(handedness >= 0.0))
         for (double& s : scale)
             s = -s;
+    // A row of length exactly 1 (the usual rounding of a rotation's row) divides to itself: skipped.
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m[i][j] /= scale[i];
+        if (scale[i] != 1.0)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] /= scale[i];
     const double cosY = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1]);
     double ax, ay, az;
     if (cosY > ZozEuler::mDegenerateThreshold) {
