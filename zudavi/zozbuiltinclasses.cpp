@@ -566,6 +566,14 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
     };
     services.mKeyGetCount = [](ZozAnimCurve& curve) { return curve.KeyGetCount(); };
     services.mKeyGetTime = [](ZozAnimCurve& curve, int index) { return curve.KeyGetTime(index); };
+    services.mKeyGetTimes = [](ZozAnimCurve& curve, int64_t* times, int count) {
+        if (const auto* keyed = dynamic_cast<const ZozAnimCurveKFCurve*>(&curve)) {
+            keyed->KeyGetTimes(times, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            times[i] = curve.KeyGetTime(i).Get();
+    };
     services.mNegateKeys = [](ZozAnimCurve& curve) {
         curve.KeyModifyBegin();
         const int count = curve.KeyGetCount();
@@ -576,6 +584,14 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
         curve.KeyModifyEnd();
     };
     services.mEvaluate = [](ZozAnimCurve& curve, ZozTime time) { return curve.Evaluate(time); };
+    services.mEvaluateTimes = [](ZozAnimCurve& curve, const int64_t* times, float* values, int count) {
+        if (auto* keyed = dynamic_cast<ZozAnimCurveKFCurve*>(&curve)) {
+            keyed->EvaluateTimes(times, values, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            values[i] = curve.Evaluate(ZozTime(times[i]));
+    };
     services.mSetLinearKey = [](ZozAnimCurve& curve, ZozTime time, float value) {
         const int index = curve.KeyInsert(time);
         if (index < 0)
@@ -585,6 +601,12 @@ ZozConversionMatrixServices ConversionMatrixCurveServices()
     services.mSetLinearKeys = [](ZozAnimCurve& curve, const int64_t* times, const float* values, int count) {
         // A curve keyed at exactly these times has each key already in place, where the insert would find it: the
         // keys are set by index without the search, and their events go out once.
+        if (auto* keyed = dynamic_cast<ZozAnimCurveKFCurve*>(&curve))
+            if (keyed->KeySetAtKeyTimes(times, values, count, ZozAnimCurveDef::eInterpolationLinear,
+                                        ZozAnimCurveDef::eTangentAuto, 0.0f, 0.0f, ZozAnimCurveDef::eWeightedNone,
+                                        ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_WEIGHT,
+                                        ZozAnimCurveDef::sDEFAULT_VELOCITY, ZozAnimCurveDef::sDEFAULT_VELOCITY))
+                return;
         bool inPlace = curve.KeyGetCount() == count;
         for (int i = 0; inPlace && i < count; ++i)
             inPlace = curve.KeyGetTime(i).Get() == times[i];

@@ -4,9 +4,13 @@
 #include "zudavi/animation/zozanimcurvefilterunroll.h"
 
 #include "tests/animation/curvefilter_fixture.h"
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvesettings.h"
+#include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
+
+#include <cstring>
 
 using namespace zudavi;
 using zudavi_test::Sec;
@@ -125,6 +129,76 @@ TEST_F(ZozAnimCurveFilterUnrollTest, PathQualityAndTheProcessWideDefaults)
     f.SetTestForPath(true);
     EXPECT_TRUE(f.Apply(mCurves, 3));
     EXPECT_EQ(Values(mCurves[0]), (std::vector<float>{0, 0, 10}));
+}
+
+// Curves keyed at the same times over the whole time line are unrolled in place; forced automatic tangents take
+// the general way through working copies and the range replacement, and without flipped keys they change
+// nothing more. Both must leave the curves alike in every respect the engine keeps.
+TEST_F(ZozAnimCurveFilterUnrollTest, InPlaceUnrollLeavesWhatTheReplacementLeaves)
+{
+    struct Case
+    {
+        const char* mName;
+        int mKeys;
+        int mBuffer; // a key buffer reserved beyond the keys first, 0 for none
+    };
+    const Case cases[] = {{"few keys", 5, 0}, {"keys sharing attributes", 60, 0}, {"oversized buffer", 60, 5000}};
+    for (const Case& c : cases) {
+        ZozAnimCurveNode* nodes[2];
+        for (int n = 0; n < 2; ++n) {
+            ZozNode* node = ZozNode::Create(mScene, n == 0 ? "in place" : "general");
+            ZozAnimCurve* curves[3];
+            for (int channel = 0; channel < 3; ++channel) {
+                ZozAnimCurve* curve = ZozAnimCurve::Create(mScene, "");
+                if (c.mBuffer)
+                    curve->ResizeKeyBuffer(c.mBuffer);
+                for (int k = 0; k < c.mKeys; ++k) {
+                    const int index = curve->KeyAdd(Sec(k));
+                    // Whole-turn jumps on X and Z, Y kept far from the alternate solution; runs of equal user
+                    // tangents, linear and constant keys; the last key linear.
+                    const float value =
+                        channel == 1 ? float((k * 7) % 50 - 25) : float((k * 97 + channel * 40) % 700 - 350);
+                    const int kind = k + 1 == c.mKeys ? 0 : (k / 4) % 3;
+                    if (kind == 1)
+                        curve->KeySet(index, Sec(k), value, ZozAnimCurveDef::eInterpolationCubic,
+                                      ZozAnimCurveDef::eTangentUser, 1.5f, -0.5f);
+                    else
+                        curve->KeySet(index, Sec(k), value,
+                                      kind == 2 ? ZozAnimCurveDef::eInterpolationConstant
+                                                : ZozAnimCurveDef::eInterpolationLinear);
+                }
+                curves[channel] = curve;
+            }
+            nodes[n] = NodeOn(node->LclRotation, {curves[0], curves[1], curves[2]});
+        }
+        ZozAnimCurveFilterUnroll inPlace, general;
+        general.SetForceAutoTangents(true);
+        ASSERT_TRUE(inPlace.Apply(*nodes[0])) << c.mName;
+        ASSERT_TRUE(general.Apply(*nodes[1])) << c.mName;
+        for (unsigned channel = 0; channel < 3; ++channel) {
+            KFCurve* a = dynamic_cast<ZozAnimCurveKFCurve*>(nodes[0]->GetCurve(channel))->GetKFCurve();
+            KFCurve* b = dynamic_cast<ZozAnimCurveKFCurve*>(nodes[1]->GetCurve(channel))->GetKFCurve();
+            ASSERT_EQ(a->KeyGetCount(), b->KeyGetCount()) << c.mName;
+            EXPECT_EQ(a->KeyGetCapacity(), b->KeyGetCapacity()) << c.mName;
+            EXPECT_EQ(a->GetLastBlockIndex(), b->GetLastBlockIndex()) << c.mName;
+            EXPECT_EQ(a->GetValue(), b->GetValue()) << c.mName << " default value";
+            EXPECT_EQ(a->KeyAttrRunCount(), b->KeyAttrRunCount()) << c.mName;
+            for (int k = 0; k < a->KeyGetCount(); ++k) {
+                EXPECT_EQ(a->KeyGetTime(k), b->KeyGetTime(k)) << c.mName << " " << channel << " " << k;
+                EXPECT_EQ(a->KeyGetValue(k), b->KeyGetValue(k)) << c.mName << " " << channel << " " << k;
+                const KPriFCurveKeyAttr* x = a->KeyGetAttr(k);
+                const KPriFCurveKeyAttr* y = b->KeyGetAttr(k);
+                ASSERT_TRUE(x && y);
+                EXPECT_EQ(x->mFlags, y->mFlags) << c.mName << " " << channel << " " << k;
+                EXPECT_EQ(0, std::memcmp(x->mData, y->mData, sizeof x->mData)) << c.mName << " " << channel << " " << k;
+                if (k > 0) {
+                    EXPECT_EQ(x == a->KeyGetAttr(k - 1), y == b->KeyGetAttr(k - 1))
+                        << c.mName << " " << channel << " " << k << " sharing";
+                }
+            }
+        }
+        EXPECT_NE(nodes[0]->GetCurve(0u)->KeyGetValue(1), float((97 + 0) % 700 - 350)) << c.mName << " unrolled";
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "tests/animation/kfcurve_fixture.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace zudavi;
 using zudavi_test::EventRecorder;
@@ -313,6 +315,118 @@ TEST_F(AnimCurveTest, WithoutEngineEverythingIsNeutral)
     // A new engine is adopted and owned.
     mCurve->SetKFCurve(KFCurveCreate());
     EXPECT_EQ(mCurve->KeyAdd(Sec(1)), 0);
+}
+
+// Setting every key at its own time in one pass leaves what KeySet key by key in one bracket leaves: values,
+// flag words (bits outside the set masks kept), attribute data and which neighbours share an attribute.
+TEST_F(AnimCurveTest, KeySetAtKeyTimesMatchesKeySetKeyByKey)
+{
+    ZozAnimCurveKFCurve* curves[2] = {mCurve, static_cast<ZozAnimCurveKFCurve*>(ZozAnimCurve::Create(mManager, "d"))};
+    const int count = 40;
+    std::vector<int64_t> times;
+    std::vector<float> values;
+    for (ZozAnimCurveKFCurve* curve : curves) {
+        curve->KeyModifyBegin();
+        for (int k = 0; k < count; ++k) {
+            const int index = curve->KeyAdd(Sec(k));
+            const int kind = (k / 3) % 4;
+            curve->KeySet(index, Sec(k), float(k),
+                          kind == 0 ? ZozAnimCurveDef::eInterpolationLinear : ZozAnimCurveDef::eInterpolationCubic,
+                          kind == 1 ? ZozAnimCurveDef::eTangentUser : ZozAnimCurveDef::eTangentAuto, 0.5f * kind);
+        }
+        curve->KeyModifyEnd();
+        // Selection bits survive the set; a few keys get them on an attribute of their own.
+        for (int k = 5; k < count; k += 11)
+            curve->GetKFCurve()->KeyGetAttrToEdit(k)->mFlags |= KFCURVE_SELECT_POINT;
+    }
+    for (int k = 0; k < count; ++k) {
+        times.push_back(Sec(k).Get());
+        values.push_back(float(k) * -2.0f);
+    }
+    KFCurve& a = *curves[0]->GetKFCurve();
+    KFCurve& b = *curves[1]->GetKFCurve();
+    a.KeyModifyBegin();
+    for (int k = 0; k < count; ++k)
+        curves[0]->KeySet(k, ZozTime(times[size_t(k)]), values[size_t(k)], ZozAnimCurveDef::eInterpolationLinear,
+                          ZozAnimCurveDef::eTangentAuto);
+    a.KeyModifyEnd();
+    ASSERT_TRUE(curves[1]->KeySetAtKeyTimes(times.data(), values.data(), count, ZozAnimCurveDef::eInterpolationLinear,
+                                            ZozAnimCurveDef::eTangentAuto, 0.0f, 0.0f, ZozAnimCurveDef::eWeightedNone,
+                                            ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_WEIGHT,
+                                            ZozAnimCurveDef::sDEFAULT_VELOCITY, ZozAnimCurveDef::sDEFAULT_VELOCITY));
+    ASSERT_EQ(a.KeyGetCount(), b.KeyGetCount());
+    EXPECT_EQ(a.KeyAttrRunCount(), b.KeyAttrRunCount());
+    for (int k = 0; k < count; ++k) {
+        EXPECT_EQ(a.KeyGetValue(k), b.KeyGetValue(k)) << k;
+        EXPECT_EQ(a.KeyGetFlags(k), b.KeyGetFlags(k)) << k;
+        EXPECT_EQ(0, std::memcmp(a.KeyGetAttr(k)->mData, b.KeyGetAttr(k)->mData, sizeof a.KeyGetAttr(k)->mData)) << k;
+        if (k > 0) {
+            EXPECT_EQ(a.KeyGetAttr(k) == a.KeyGetAttr(k - 1), b.KeyGetAttr(k) == b.KeyGetAttr(k - 1)) << k;
+        }
+    }
+    EXPECT_NE(b.KeyGetFlags(5) & KFCURVE_SELECT_POINT, 0);
+
+    // Keys at other times: nothing is set.
+    times[3] += 1;
+    EXPECT_FALSE(curves[1]->KeySetAtKeyTimes(times.data(), values.data(), count, ZozAnimCurveDef::eInterpolationCubic,
+                                             ZozAnimCurveDef::eTangentUser, 0.0f, 0.0f, ZozAnimCurveDef::eWeightedNone,
+                                             ZozAnimCurveDef::sDEFAULT_WEIGHT, ZozAnimCurveDef::sDEFAULT_WEIGHT,
+                                             ZozAnimCurveDef::sDEFAULT_VELOCITY, ZozAnimCurveDef::sDEFAULT_VELOCITY));
+    EXPECT_EQ(b.KeyGetFlags(0) & KFCURVE_INTERPOLATION_ALL, KFCURVE_INTERPOLATION_LINEAR);
+}
+
+// Evaluating at many times gives, bit for bit, what Evaluate gives time by time: at key times (read off the
+// keys), between and outside the keys, for every interpolation, weighted tangents, times out of order, one key
+// and none.
+TEST_F(AnimCurveTest, EvaluateTimesMatchesEvaluateTimeByTime)
+{
+    struct Case
+    {
+        const char* mName;
+        int mKeys;
+    };
+    const Case cases[] = {{"no key", 0}, {"one key", 1}, {"two keys", 2}, {"mixed keys", 24}};
+    for (const Case& c : cases) {
+        ZozAnimCurveKFCurve* curve = static_cast<ZozAnimCurveKFCurve*>(ZozAnimCurve::Create(mManager, c.mName));
+        for (int k = 0; k < c.mKeys; ++k) {
+            const ZozTime time = Sec(0.5 * k * k);
+            const int index = curve->KeyAdd(time);
+            const float value = float((k * 37) % 11) - 4.5f;
+            switch (k % 6) {
+            case 0:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationLinear);
+                break;
+            case 1:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationConstant,
+                              ZozAnimCurveDef::ETangentMode(KFCURVE_CONSTANT_NEXT));
+                break;
+            case 2:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationCubic, ZozAnimCurveDef::eTangentUser,
+                              2.0f, -1.0f, ZozAnimCurveDef::eWeightedAll, 0.2f, 0.6f);
+                break;
+            case 3:
+                curve->KeySetTCB(index, time, value, 0.3f, -0.2f, 0.1f);
+                break;
+            default:
+                curve->KeySet(index, time, value, ZozAnimCurveDef::eInterpolationCubic);
+                break;
+            }
+        }
+        curve->SetPostExtrapolation(ZozAnimCurveBase::eRepetition);
+        std::vector<int64_t> times;
+        for (int k = -2; k < 2 * c.mKeys * c.mKeys + 4; ++k)
+            times.push_back(Sec(0.25 * k).Get());
+        // Some again out of order, key times among them.
+        for (int k = c.mKeys - 1; k >= 0; k -= 3)
+            times.push_back(Sec(0.5 * k * k).Get());
+        std::vector<float> values(times.size());
+        curve->EvaluateTimes(times.data(), values.data(), int(times.size()));
+        for (size_t i = 0; i < times.size(); ++i) {
+            const float expected = curve->Evaluate(ZozTime(times[i]));
+            EXPECT_EQ(0, std::memcmp(&values[i], &expected, sizeof expected))
+                << c.mName << " at " << times[i] << ": " << values[i] << " vs " << expected;
+        }
+    }
 }
 
 } // namespace

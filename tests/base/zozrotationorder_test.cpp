@@ -1,7 +1,11 @@
 #include "zudavi/base/zozrotationorder.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 #include "tests/base/zozmath_testutil.h"
 
@@ -142,6 +146,44 @@ TEST(ZozRotationOrder, AngleHelpers)
     const Wrap kWrap[] = {{-30, 330}, {720, 0}, {359.5, 359.5}, {-720, 0}, {370, 10}};
     for (const Wrap& c : kWrap)
         EXPECT_DOUBLE_EQ(ZozGet0to360(c.angle), c.expected) << c.angle;
+}
+
+// The helpers count turns without the library remainders where that is exact: bit for bit the remainder forms,
+// signed zeros, the ends of a turn, huge and non-finite values included.
+TEST(ZozRotationOrder, AngleHelpersMatchTheRemainderFormsBitForBit)
+{
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto rot = [](double angle, double target) {
+        double turns;
+        const double fraction = std::modf((target - angle) / 360.0, &turns);
+        if (fraction > 0.5)
+            turns += 1.0;
+        else if (fraction < -0.5)
+            turns -= 1.0;
+        return angle + 360.0 * turns;
+    };
+    auto wrap = [](double angle) { return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0); };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double below360 = std::nextafter(360.0, 0.0);
+    std::vector<double> values = {
+        0.0,    -0.0,     1e-300, -1e-300, 180.0, -180.0, 359.99999999999994,         -below360, 360.0,
+        -360.0, below360, 720.0,  -720.0,  1e17,  -1e17,  4503599627370496.0 * 360.0, 1e300,     -1e300,
+        inf,    -inf};
+    for (int n = 0; n < 400; ++n)
+        values.push_back((n * 7919 % 20000) / 7.0 - 1400.0);
+    for (double a : values) {
+        const double w = wrap(a), got = ZozGet0to360(a);
+        EXPECT_TRUE(bits(got) == bits(w) || (std::isnan(got) && std::isnan(w))) << a;
+        for (double t : {0.0, -0.0, 90.0, -170.0, 1e17, a, -a}) {
+            const double expected = rot(a, t), actual = ZozRot1to2(a, t);
+            EXPECT_TRUE(bits(actual) == bits(expected) || (std::isnan(actual) && std::isnan(expected)))
+                << a << " -> " << t << ": " << actual << " vs " << expected;
+        }
+    }
 }
 
 TEST(ZozRotationOrder, ContinuousRotation)

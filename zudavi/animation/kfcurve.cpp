@@ -278,20 +278,112 @@ void KFCurve::KeyAttrShrink(int start, int stop)
         start = 0;
     if (stop > mKeyCount - 2)
         stop = mKeyCount - 2;
+    if (start > stop)
+        return;
     KPriFCurveKeyAttr* fallback = smGlobalKeyAttrMemoryPool ? DefaultAttr() : nullptr;
+    // Key i and key i + 1 walked through the blocks together.
+    KPriFCurveKey* key = &Key(start);
+    int slot = start % sKeysPerBlock;
+    int block = start / sKeysPerBlock;
     for (int i = start; i <= stop; ++i) {
-        KPriFCurveKeyAttr* a = Key(i).mAttr;
-        KPriFCurveKeyAttr* b = Key(i + 1).mAttr;
-        if (a == b || !a || !b || b == fallback)
-            continue;
-        if (a->IsEqual(*b)) {
-            ReleaseAttr(b);
-            Key(i + 1).mAttr = a;
-            ++a->mRefCount;
-        } else if (fallback && b->IsEqual(*fallback)) {
-            ReleaseAttr(b);
-            Key(i + 1).mAttr = fallback;
-            ++fallback->mRefCount;
+        KPriFCurveKey* next = slot + 1 < sKeysPerBlock ? key + 1 : mBlocks[block + 1];
+        KPriFCurveKeyAttr* a = key->mAttr;
+        KPriFCurveKeyAttr* b = next->mAttr;
+        if (!(a == b || !a || !b || b == fallback)) {
+            if (a->IsEqual(*b)) {
+                ReleaseAttr(b);
+                next->mAttr = a;
+                ++a->mRefCount;
+            } else if (fallback && b->IsEqual(*fallback)) {
+                ReleaseAttr(b);
+                next->mAttr = fallback;
+                ++fallback->mRefCount;
+            }
+        }
+        key = next;
+        if (++slot == sKeysPerBlock) {
+            slot = 0;
+            ++block;
+        }
+    }
+}
+
+void KFCurve::KeyGetTimes(int64_t* times, int count) const
+{
+    if (!times)
+        return;
+    if (count > mKeyCount)
+        count = mKeyCount;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        int64_t* out = times + b * sKeysPerBlock;
+        for (int r = 0; r < records; ++r)
+            out[r] = block[r].mTime.Get();
+    }
+}
+
+void KFCurve::KeyGetValues(float* values, int count) const
+{
+    if (!values)
+        return;
+    if (count > mKeyCount)
+        count = mKeyCount;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        float* out = values + b * sKeysPerBlock;
+        for (int r = 0; r < records; ++r)
+            out[r] = block[r].mValue;
+    }
+}
+
+bool KFCurve::KeyTimesAre(const int64_t* times, int count) const
+{
+    if (!times || count != mKeyCount)
+        return false;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        const int64_t* expected = times + b * sKeysPerBlock;
+        for (int r = 0; r < records; ++r)
+            if (block[r].mTime.Get() != expected[r])
+                return false;
+    }
+    return true;
+}
+
+void KFCurve::KeySetValuesAndAttributes(const float* values, int count, AttributeFor attributeFor, const void* context)
+{
+    if (!values || !attributeFor || count > mKeyCount)
+        return;
+    int lastFlags = 0;
+    KPriFCurveKeyAttr attr{};
+    bool haveAttr = false;
+    // An attribute object found equal stays so for every key sharing it: none of them is changed.
+    const KPriFCurveKeyAttr* lastEqual = nullptr;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        for (int r = 0; r < records; ++r) {
+            KPriFCurveKey& key = block[r];
+            const int index = b * sKeysPerBlock + r;
+            key.mValue = values[index];
+            const KPriFCurveKeyAttr* current = key.mAttr;
+            if (current && current == lastEqual)
+                continue;
+            const int flags = current ? current->mFlags : 0;
+            if (!haveAttr || flags != lastFlags) {
+                attr = attributeFor(flags, context);
+                lastFlags = flags;
+                haveAttr = true;
+                lastEqual = nullptr;
+            }
+            if (current && current->IsEqual(attr)) {
+                lastEqual = current;
+                continue;
+            }
+            KeyAttrSet(index, attr);
         }
     }
 }

@@ -350,6 +350,17 @@ public:
     void KeyAttrSet(int index, const KPriFCurveKeyAttr& attr);
     void KeyAttrSeparate(int index);
     void KeyAttrShrink(int start, int stop);
+    // For keys 0 .. count - 1 (count at most the key count): the value set in place, and KeyAttrSet with the
+    // attribute attributeFor gives for the key's flags where the key's own differs. attributeFor is asked again
+    // only when the flags change from one key to the next.
+    // The times (ticks) of keys 0 .. count - 1; count at most the key count.
+    void KeyGetTimes(int64_t* times, int count) const;
+    // The values of keys 0 .. count - 1; count at most the key count.
+    void KeyGetValues(float* values, int count) const;
+    // True when the curve has exactly count keys, at these times (ticks) in this order.
+    bool KeyTimesAre(const int64_t* times, int count) const;
+    typedef KPriFCurveKeyAttr (*AttributeFor)(int flags, const void* context);
+    void KeySetValuesAndAttributes(const float* values, int count, AttributeFor attributeFor, const void* context);
 
     // Notification.
     void CallbackRegister(KFCurveCallback callback, void* object);
@@ -442,6 +453,9 @@ public:
 
     // Evaluation.
     float Evaluate(ZozTime time, int* hint = nullptr);
+    // Evaluate at count times (ticks), the values stored in order; keys met at their own times on ascending
+    // times are read directly.
+    void EvaluateTimes(const int64_t* times, float* values, int count);
     float EvaluateIndex(double index);
     double KeyFindAll(ZozTime time, int* hint = nullptr);
     float EvaluateLeftDerivative(ZozTime time, int* hint = nullptr);
@@ -586,6 +600,12 @@ public:
                             bool mirrorRange, bool mirrorAfter, bool exactSpan, bool holdWhenEmpty, ZozTime offset);
     void ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop, float startScale, float stopScale,
                               bool exactSpan, bool holdWhenEmpty, ZozTime offset);
+    // What replacing the whole time line (no offset) with a copy of this curve leaves, once the copy's key
+    // values were written into this curve's keys in place (KeySetValueInPlace): times, values and attribute
+    // objects stay, the default value becomes formerFirstValue (the first key's value before the writes), the
+    // storage is fitted to the keys and equal neighbouring attributes are shared as the replacement's closing
+    // batch does; the events go out in one batch.
+    void ReplaceKeyValuesInPlace(float formerFirstValue);
 
     // Analysis, locks and the storage check.
     bool IsLockedByLayer() const { return (mFlags & eLockedByLayer) != 0; }

@@ -175,6 +175,47 @@ float KFCurve::Evaluate(ZozTime time, int* hint)
     return Bezier(vb, vb + right * span / 3.0f, vc - left * span / 3.0f, vc, index - b);
 }
 
+void KFCurve::EvaluateTimes(const int64_t* times, float* values, int count)
+{
+    if (!times || !values)
+        return;
+    // At a key's own time the search lands on the key exactly (a ratio of 0 below it, of 1 above it) and the
+    // evaluation of a whole index is the key's value, whatever its interpolation. That needs two keys at least
+    // in strictly ascending order; other times are evaluated. The keys are walked block by block.
+    const int n = mKeyCount;
+    bool ordered = n >= 2;
+    for (int b = 0; ordered && b * sKeysPerBlock < n; ++b) {
+        const KPriFCurveKey* block = mBlocks[b];
+        const int records = n - b * sKeysPerBlock < sKeysPerBlock ? n - b * sKeysPerBlock : sKeysPerBlock;
+        if (b > 0 && !(mBlocks[b - 1][sKeysPerBlock - 1].mTime < block[0].mTime))
+            ordered = false;
+        for (int r = 1; ordered && r < records; ++r)
+            ordered = block[r - 1].mTime < block[r].mTime;
+    }
+    int key = 0, slot = 0, block = 0;
+    const KPriFCurveKey* record = ordered ? mBlocks[0] : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const ZozTime time(times[i]);
+        if (ordered) {
+            while (key < n && record->mTime < time) {
+                ++key;
+                if (++slot == sKeysPerBlock) {
+                    slot = 0;
+                    ++block;
+                    record = key < n ? mBlocks[block] : nullptr;
+                } else {
+                    ++record;
+                }
+            }
+            if (key < n && record->mTime == time) {
+                values[i] = record->mValue;
+                continue;
+            }
+        }
+        values[i] = Evaluate(time);
+    }
+}
+
 float KFCurve::EvaluateOutside(ZozTime time, int* hint)
 {
     int n = mKeyCount;

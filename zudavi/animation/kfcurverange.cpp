@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace zudavi {
 
@@ -251,6 +252,35 @@ void KFCurve::ReplaceForQuaternion(KFCurve* source, ZozTime start, ZozTime stop,
     values.mStartScale = startScale;
     values.mStopScale = stopScale;
     ReplaceRange(source, start, stop, exactSpan, holdWhenEmpty, offset, values);
+}
+
+void KFCurve::ReplaceKeyValuesInPlace(float formerFirstValue)
+{
+    const int count = mKeyCount;
+    if (count <= 0)
+        return;
+    // The replacement clears the keys (dropping the storage) and adds them back one by one: the storage ends
+    // fitted to the keys. Curves built key by key already are; others get their records moved.
+    CandidateClear();
+    KeyModifyBegin();
+    const int fittedCapacity = int((int64_t(count) + sKeysPerTableStep - 1) / sKeysPerTableStep * sKeysPerTableStep);
+    const int fittedLastBlock = (count - 1) / sKeysPerBlock;
+    if (mKeyCapacity != fittedCapacity || mLastBlockIndex != fittedLastBlock) {
+        std::vector<KPriFCurveKey> records(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            records[size_t(i)] = Key(i);
+        FreeStorage();
+        InitBuffers(count, false);
+        for (int i = 0; i < count; ++i)
+            Key(i) = records[size_t(i)];
+    }
+    CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
+    CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, count);
+    SetValue(formerFirstValue);
+    CandidateClear();
+    CallbackAddEvent(KFCURVEEVENT_KEYADD | KFCURVEEVENT_KEY, 0);
+    CallbackAddEvent(KFCURVEEVENT_KEYADD | KFCURVEEVENT_KEY, count - 1);
+    KeyModifyEnd();
 }
 
 void KFCurve::ReplaceRange(KFCurve* source, ZozTime start, ZozTime stop, bool exactSpan, bool holdWhenEmpty,

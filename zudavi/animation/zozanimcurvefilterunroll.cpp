@@ -174,6 +174,8 @@ bool ZozAnimCurveFilterUnroll::Apply(ZozAnimCurve** curves, int count, ZozStatus
         ZozAnimCurveFilterFail(status, "Not enough animation curves found");
         return false;
     }
+    if (ApplyInPlace(curves))
+        return true;
     ZozTime earliest(sPlusInfinity);
     ZozTime latest(sMinusInfinity);
     for (int c = 0; c < 3; ++c) {
@@ -250,6 +252,57 @@ bool ZozAnimCurveFilterUnroll::Apply(ZozAnimCurve** curves, int count, ZozStatus
         for (int c = 0; c < 3; ++c)
             inputs[c]->Replace(rebuilt[c], mStart, mStop, false, true, ZozTime(0));
     }
+    return true;
+}
+
+bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
+{
+    // The common case of a whole time line over curves keyed at the same times: no synchronisation is needed, the
+    // working copies would only ever differ from the curves in their key values, and the replacement puts every
+    // key back where it was. Only a user-tangent last key could be touched by the offset after the span (and
+    // forced tangents change more than values): those take the general way.
+    if (mForceAutoTangents || mStart != ZozTime(sMinusInfinity) || mStop != ZozTime(sPlusInfinity))
+        return false;
+    KFCurve* engines[3];
+    for (int c = 0; c < 3; ++c) {
+        engines[c] = ZozAnimCurveFilterEngineOf(curves[c]);
+        if (!engines[c])
+            return false;
+    }
+    const int count = engines[0]->KeyGetCount();
+    if (count < 2 || engines[1]->KeyGetCount() != count || engines[2]->KeyGetCount() != count)
+        return false;
+    if (engines[0]->KeyGetTime(0) <= ZozTime(sMinusInfinity) ||
+        engines[0]->KeyGetTime(count - 1) >= ZozTime(sPlusInfinity))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const ZozTime time = engines[0]->KeyGetTime(i);
+        if (engines[1]->KeyGetTime(i) != time || engines[2]->KeyGetTime(i) != time)
+            return false;
+        if (i > 0 && !(engines[0]->KeyGetTime(i - 1) < time))
+            return false;
+    }
+    for (KFCurve* engine : engines)
+        if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
+            return false;
+
+    // Key i of every curve is read before it is overwritten, as on the copies, so the curves themselves serve.
+    float formerFirst[3];
+    for (int c = 0; c < 3; ++c)
+        formerFirst[c] = engines[c]->KeyGetValue(0);
+    const ZozRotationOrder order(mRotationOrder);
+    ZozVector4 reference;
+    for (int i = 0; i < count; ++i) {
+        ZozVector4 current(engines[0]->KeyGetValue(i), engines[1]->KeyGetValue(i), engines[2]->KeyGetValue(i), 1.0);
+        ZozVector4 out;
+        order.V2VRef(out, current, reference);
+        for (int c = 0; c < 3; ++c)
+            engines[c]->KeySetValueInPlace(i, float(out[c]));
+        if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
+            reference = out;
+    }
+    for (int c = 0; c < 3; ++c)
+        engines[c]->ReplaceKeyValuesInPlace(formerFirst[c]);
     return true;
 }
 

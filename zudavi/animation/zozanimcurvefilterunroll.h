@@ -49,6 +49,9 @@ public:
 private:
     // The node checks of both families; the legacy node's rotation order is taken when asked.
     bool CheckNode(ZozAnimCurveNode& node, ZozStatus* status, bool takeOrder);
+    // The array level on three curves keyed at the same times over the whole time line, written in place
+    // without working copies; false, changing nothing, for any other case.
+    bool ApplyInPlace(ZozAnimCurve* const curves[3]);
 
     double mQualityTolerance;
     bool mTestForPath;

@@ -427,6 +427,34 @@ bool ZozAnimCurveKFCurve::KeyScaleValueAndTangent(float factor)
     return mFCurve && mFCurve->KeyScaleValueAndTangeant(false, factor);
 }
 
+namespace {
+
+// The attribute KeySet gives a key whose flags were these (0 for a reserved key).
+KPriFCurveKeyAttr AnimKeySetAttr(int flags, ZozAnimCurveDef::EInterpolationType interpolation,
+                                 ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
+                                 ZozAnimCurveDef::EWeightedMode weightedMode, float weight0, float weight1,
+                                 float velocity0, float velocity1)
+{
+    if (AnimKeyIsCubic(interpolation) && !AnimKeyIsCubic(flags))
+        flags &= ~(kAnimKeyWeightedMask | kAnimKeyVelocityMask);
+    flags = (flags & ~kAnimKeyInterpolationMask) | (interpolation & kAnimKeyInterpolationMask);
+    int tangent = tangentMode;
+    if ((tangent & ZozAnimCurveDef::eTangentAuto) && AnimKeyIsCubic(interpolation))
+        tangent |= ZozAnimCurveDef::eTangentGenericTimeIndependent;
+    flags = int((unsigned(flags) & 0xFCCF80FFu) | unsigned(weightedMode & kAnimKeyWeightedMask) |
+                unsigned(tangent & kAnimKeyTangentMask));
+    KPriFCurveKeyAttr attr{};
+    attr.mFlags = flags;
+    attr.mData[0] = data0;
+    attr.mData[1] = data1;
+    // Both halves of each word are written, so the words are packed whole.
+    attr.mData[2] = KFCurvePackHalves(AnimKeyStoredWeight(weight0), AnimKeyStoredWeight(weight1));
+    attr.mData[3] = KFCurvePackHalves(AnimKeyStoredVelocity(velocity0), AnimKeyStoredVelocity(velocity1));
+    return attr;
+}
+
+} // namespace
+
 void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
                                  ZozAnimCurveDef::EInterpolationType interpolation,
                                  ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
@@ -443,22 +471,46 @@ void ZozAnimCurveKFCurve::KeySet(int index, ZozTime time, float value,
     mFCurve->KeySetValueInPlace(index, value);
     // A reserved key has no flags of its own yet.
     int flags = reserved ? 0 : mFCurve->KeyGetFlags(index);
-    if (AnimKeyIsCubic(interpolation) && !AnimKeyIsCubic(flags))
-        flags &= ~(kAnimKeyWeightedMask | kAnimKeyVelocityMask);
-    flags = (flags & ~kAnimKeyInterpolationMask) | (interpolation & kAnimKeyInterpolationMask);
-    int tangent = tangentMode;
-    if ((tangent & ZozAnimCurveDef::eTangentAuto) && AnimKeyIsCubic(interpolation))
-        tangent |= ZozAnimCurveDef::eTangentGenericTimeIndependent;
-    flags = int((unsigned(flags) & 0xFCCF80FFu) | unsigned(weightedMode & kAnimKeyWeightedMask) |
-                unsigned(tangent & kAnimKeyTangentMask));
-    KPriFCurveKeyAttr attr{};
-    attr.mFlags = flags;
-    attr.mData[0] = data0;
-    attr.mData[1] = data1;
-    // Both halves of each word are written, so the words are packed whole.
-    attr.mData[2] = KFCurvePackHalves(AnimKeyStoredWeight(weight0), AnimKeyStoredWeight(weight1));
-    attr.mData[3] = KFCurvePackHalves(AnimKeyStoredVelocity(velocity0), AnimKeyStoredVelocity(velocity1));
-    mFCurve->KeyAttrSet(index, attr);
+    mFCurve->KeyAttrSet(index, AnimKeySetAttr(flags, interpolation, tangentMode, data0, data1, weightedMode, weight0,
+                                              weight1, velocity0, velocity1));
+}
+
+void ZozAnimCurveKFCurve::KeyGetTimes(int64_t* times, int count) const
+{
+    if (mFCurve)
+        mFCurve->KeyGetTimes(times, count);
+}
+
+bool ZozAnimCurveKFCurve::KeySetAtKeyTimes(const int64_t* times, const float* values, int count,
+                                           ZozAnimCurveDef::EInterpolationType interpolation,
+                                           ZozAnimCurveDef::ETangentMode tangentMode, float data0, float data1,
+                                           ZozAnimCurveDef::EWeightedMode weightedMode, float weight0, float weight1,
+                                           float velocity0, float velocity1)
+{
+    if (!mFCurve || !values || count <= 0 || !mFCurve->KeyTimesAre(times, count))
+        return false;
+    struct Arguments
+    {
+        ZozAnimCurveDef::EInterpolationType mInterpolation;
+        ZozAnimCurveDef::ETangentMode mTangentMode;
+        float mData0, mData1;
+        ZozAnimCurveDef::EWeightedMode mWeightedMode;
+        float mWeight0, mWeight1, mVelocity0, mVelocity1;
+    };
+    const Arguments arguments{interpolation, tangentMode, data0,     data1,    weightedMode,
+                              weight0,       weight1,     velocity0, velocity1};
+    // The times are in place already: each key takes its value and the attribute KeySet makes from its flags.
+    mFCurve->KeyModifyBegin();
+    mFCurve->KeySetValuesAndAttributes(
+        values, count,
+        [](int flags, const void* context) {
+            const Arguments& a = *static_cast<const Arguments*>(context);
+            return AnimKeySetAttr(flags, a.mInterpolation, a.mTangentMode, a.mData0, a.mData1, a.mWeightedMode,
+                                  a.mWeight0, a.mWeight1, a.mVelocity0, a.mVelocity1);
+        },
+        &arguments);
+    mFCurve->KeyModifyEnd();
+    return true;
 }
 
 void ZozAnimCurveKFCurve::KeySetTCB(int index, ZozTime time, float value, float tension, float continuity, float bias)
@@ -742,6 +794,16 @@ float ZozAnimCurveKFCurve::KeyGetRightTangentVelocity(int index) const
 float ZozAnimCurveKFCurve::Evaluate(ZozTime time, int* last)
 {
     return mFCurve ? mFCurve->Evaluate(time, last) : 0.0f;
+}
+
+void ZozAnimCurveKFCurve::EvaluateTimes(const int64_t* times, float* values, int count)
+{
+    if (mFCurve) {
+        mFCurve->EvaluateTimes(times, values, count);
+        return;
+    }
+    for (int i = 0; values && i < count; ++i)
+        values[i] = 0.0f;
 }
 
 float ZozAnimCurveKFCurve::EvaluateIndex(double index)

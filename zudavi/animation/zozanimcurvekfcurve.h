@@ -74,6 +74,8 @@ public:
     void KeySetTime(int index, ZozTime time) override;
     float Evaluate(ZozTime time, int* last = nullptr) override;
     float EvaluateIndex(double index) override;
+    // Evaluate at count times (ticks), the values stored in order; fastest on ascending times.
+    void EvaluateTimes(const int64_t* times, float* values, int count);
     // True with two keys or more: the span from the first key to the last.
     bool GetTimeInterval(ZozTimeSpan& span) override;
     // Key format 4007 when legacyVersion, else 4009.
@@ -98,6 +100,15 @@ public:
                 float weight0 = ZozAnimCurveDef::sDEFAULT_WEIGHT, float weight1 = ZozAnimCurveDef::sDEFAULT_WEIGHT,
                 float velocity0 = ZozAnimCurveDef::sDEFAULT_VELOCITY,
                 float velocity1 = ZozAnimCurveDef::sDEFAULT_VELOCITY) override;
+    // KeySet on every key at its own time with its value, when the curve is keyed at exactly the count given
+    // times (ticks): the keys as the calls one by one leave them, in one modify bracket. False, changing nothing,
+    // when the keys are at other times.
+    // The times (ticks) of keys 0 .. count - 1; count at most the key count.
+    void KeyGetTimes(int64_t* times, int count) const;
+    bool KeySetAtKeyTimes(const int64_t* times, const float* values, int count,
+                          ZozAnimCurveDef::EInterpolationType interpolation, ZozAnimCurveDef::ETangentMode tangentMode,
+                          float data0, float data1, ZozAnimCurveDef::EWeightedMode weightedMode, float weight0,
+                          float weight1, float velocity0, float velocity1);
     void KeySetTCB(int index, ZozTime time, float value, float tension = 0.0f, float continuity = 0.0f,
                    float bias = 0.0f) override;
     ZozAnimCurveDef::EInterpolationType KeyGetInterpolation(int index) const override;

@@ -1,6 +1,7 @@
 #include "zudavi/base/zozrotationorder.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozquaternion.h"
@@ -99,18 +100,16 @@ bool ZozRotationOrder::V2VRef(ZozVector4& result, const ZozVector4& angles, cons
 
 double ZozGet0to360(double angle)
 {
+    // Within a turn each way the inner remainder is the angle itself, and the outer one of a sum below two turns
+    // is an exact subtraction: the same value as the two remainders, without them.
+    if (angle > -360.0 && angle < 360.0) {
+        const double shifted = angle + 360.0;
+        if (shifted < 360.0)
+            return shifted;
+        if (shifted < 720.0)
+            return shifted - 360.0;
+    }
     return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
-}
-
-double ZozRot1to2(double angle, double target)
-{
-    double turns;
-    const double fraction = std::modf((target - angle) / 360.0, &turns);
-    if (fraction > 0.5)
-        turns += 1.0;
-    else if (fraction < -0.5)
-        turns -= 1.0;
-    return angle + 360.0 * turns;
 }
 
 bool ZozGetContinuousRotation(ZozVector4& result, const ZozVector4& angles, const ZozVector4& reference,

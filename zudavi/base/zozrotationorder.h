@@ -7,6 +7,9 @@
 #include "zudavi/base/zozeuler.h"
 #include "zudavi/base/zozvector4.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace zudavi {
 
 class ZozRotationOrder
@@ -39,7 +42,24 @@ bool ZozGetContinuousRotation(ZozVector4& result, const ZozVector4& angles, cons
 // The angle brought into [0, 360).
 double ZozGet0to360(double angle);
 // angle plus the whole turns that bring it nearest to target; an exact half
-// turn is not rounded.
-double ZozRot1to2(double angle, double target);
+// turn is not rounded. Inline: the continuity of every Euler key calls it six times.
+inline double ZozRot1to2(double angle, double target)
+{
+    const double whole = (target - angle) / 360.0;
+    double turns, fraction;
+    if (std::fabs(whole) < 4503599627370496.0) {
+        // Below 2^52 the truncation through a 64-bit integer is exact; the sign is put back so that a zero keeps
+        // the sign modf gives it.
+        turns = std::copysign(double(int64_t(whole)), whole);
+        fraction = whole - turns;
+    } else {
+        fraction = std::modf(whole, &turns);
+    }
+    if (fraction > 0.5)
+        turns += 1.0;
+    else if (fraction < -0.5)
+        turns -= 1.0;
+    return angle + 360.0 * turns;
+}
 
 } // namespace zudavi

@@ -2,6 +2,7 @@
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozlimits.h"
 #include "zudavi/base/zozrotationorder.h"
 #include "zudavi/base/zozservices.h"
@@ -15,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace zudavi {
@@ -93,6 +95,7 @@ ZozConversionMatrix::ZozConversionMatrix(const ZozAxisSystem& source, const ZozA
     }
     if (source.GetCoorSystem() != target.GetCoorSystem())
         mAxisMap = uint16_t(mAxisMap | 0x200);
+    mSignedPermutation = ConversionMatrixSignedPermutation(mMatrix, mPermutationSource, mPermutationSign);
 }
 
 ZozConversionMatrix::Vector ZozConversionMatrix::ConvertTranslation(Vector v) const
@@ -108,25 +111,58 @@ ZozMatrix ZozConversionMatrix::ConvertTransform(const ZozMatrix& m) const
 
 ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotationXYZ(Vector r) const
 {
-    ZozAMatrix rotation;
-    int source[3];
-    double sign[3];
-    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2]) ||
-        !ConversionMatrixSignedPermutation(mMatrix, source, sign)) {
+    if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2]) || !mSignedPermutation) {
+        ZozAMatrix rotation;
         rotation.SetTRS(ZozVector4(), ConversionMatrixPoint(r), ZozVector4(1.0, 1.0, 1.0, 0.0));
         return ConversionMatrixTriple(ZozAMatrix(ConvertTransform(ZozMatrix(rotation))).GetR());
     }
     // With finite entries Transpose(C) x R x C only moves R's entries and flips signs, and its sums of products
     // leave no zero negative: the same matrix, bit for bit, read off the signed permutation (entry (i, j) is
     // entry (q(i), q(j)) times both signs, q(i) the source axis landing on axis i) without the two products.
-    rotation.SetROnly(ConversionMatrixPoint(r));
-    ZozMatrix converted;
+    // The rotation is built and its angles read back with the very operations of the matrix class (row
+    // lengths, handedness, unscaling, arctangents), on the 3 x 3 part only and without the copies.
+    const double rx = r[0] * kZozDegToRad, ry = r[1] * kZozDegToRad, rz = r[2] * kZozDegToRad;
+    const double sx = std::sin(rx), cx = std::cos(rx);
+    const double sy = std::sin(ry), cy = std::cos(ry);
+    const double sz = std::sin(rz), cz = std::cos(rz);
+    const double rotation[3][3] = {
+        {cy * cz, cy * sz, -sy},
+        {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+        {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy},
+    };
+    double m[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            const double v = sign[i] * sign[j] * rotation.Get(source[i], source[j]);
-            converted.Set(i, j, v == 0.0 ? 0.0 : v);
+            const double v =
+                mPermutationSign[i] * mPermutationSign[j] * rotation[mPermutationSource[i]][mPermutationSource[j]];
+            m[i][j] = v == 0.0 ? 0.0 : v;
         }
-    return ConversionMatrixTriple(ZozAMatrix(converted).GetR());
+    double scale[3];
+    for (int i = 0; i < 3; ++i)
+        scale[i] = std::sqrt(m[i][0] * m[i][0] + m[i][1] * m[i][1] + m[i][2] * m[i][2]);
+    const double handedness = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * m[2][0] +
+                              (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * m[2][1] +
+                              (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * m[2][2];
+    if (!(handedness >= 0.0))
+        for (double& s : scale)
+            s = -s;
+    // A row of length exactly 1 (the usual rounding of a rotation's row) divides to itself: skipped.
+    for (int i = 0; i < 3; ++i)
+        if (scale[i] != 1.0)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] /= scale[i];
+    const double cosY = std::sqrt(m[0][0] * m[0][0] + m[0][1] * m[0][1]);
+    double ax, ay, az;
+    if (cosY > ZozEuler::mDegenerateThreshold) {
+        ax = std::atan2(m[1][2], m[2][2]);
+        ay = std::atan2(-m[0][2], cosY);
+        az = std::atan2(m[0][1], m[0][0]);
+    } else {
+        ax = std::atan2(-m[2][1], m[1][1]);
+        ay = std::atan2(-m[0][2], cosY);
+        az = 0.0;
+    }
+    return Vector(ax * kZozRadToDeg, ay * kZozRadToDeg, az * kZozRadToDeg);
 }
 
 ZozConversionMatrix::Vector ZozConversionMatrix::ConvertEulerRotation(Vector r, ZozEuler::EOrder from,
@@ -429,11 +465,21 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
             continue;
         const size_t begin = times.size();
         const int count = services.mKeyGetCount(*curve);
-        for (int i = 0; i < count; ++i)
-            times.push_back(services.mKeyGetTime(*curve, i).Get());
+        if (services.mKeyGetTimes && count > 0) {
+            times.resize(begin + size_t(count));
+            services.mKeyGetTimes(*curve, times.data() + begin, count);
+        } else {
+            for (int i = 0; i < count; ++i)
+                times.push_back(services.mKeyGetTime(*curve, i).Get());
+        }
         const auto runBegin = times.begin() + std::ptrdiff_t(begin);
         if (!std::is_sorted(runBegin, times.end()))
             std::sort(runBegin, times.end());
+        // Curves keyed at the same times, the usual case, add nothing to the union.
+        if (begin == size_t(count) && std::equal(times.begin(), runBegin, runBegin)) {
+            times.resize(begin);
+            continue;
+        }
         std::inplace_merge(times.begin(), runBegin, times.end());
     }
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -441,13 +487,27 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     // Every time is evaluated before any key is written: a key written at one time would change what its curve
     // gives at the later times, mixing converted values into the source of the next conversions.
     const size_t count = times.size();
-    std::vector<float> values(3 * count);
+    // Every entry is written before it is read: a missing curve's angles are 0. Each time's angles are
+    // replaced by their conversion in place.
+    std::unique_ptr<float[]> values(new float[3 * count]);
+    float* const sources = values.get();
+    for (int j = 0; j < 3; ++j) {
+        float* curveSources = sources + size_t(j) * count;
+        if (!curves[j]) {
+            std::fill(curveSources, curveSources + count, 0.0f);
+            continue;
+        }
+        if (services.mEvaluateTimes && count <= size_t(INT_MAX)) {
+            services.mEvaluateTimes(*curves[j], times.data(), curveSources, int(count));
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i)
+            curveSources[i] = services.mEvaluate(*curves[j], ZozTime(times[i]));
+    }
     for (size_t i = 0; i < count; ++i) {
-        const ZozTime time(times[i]);
         Vector angles(0.0, 0.0, 0.0);
         for (int j = 0; j < 3; ++j)
-            if (curves[j])
-                angles[j] = services.mEvaluate(*curves[j], time);
+            angles[j] = sources[size_t(j) * count + i];
         const Vector converted = ConvertEulerRotationXYZ(angles);
         for (int j = 0; j < 3; ++j)
             values[size_t(j) * count + i] = float(converted[j]);
@@ -455,7 +515,7 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
     for (int j = 0; j < 3; ++j) {
         if (!curves[j])
             continue;
-        const float* curveValues = values.data() + size_t(j) * count;
+        const float* curveValues = values.get() + size_t(j) * count;
         if (services.mSetLinearKeys && count <= size_t(INT_MAX)) {
             services.mSetLinearKeys(*curves[j], times.data(), curveValues, int(count));
             continue;

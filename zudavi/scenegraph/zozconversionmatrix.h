@@ -36,9 +36,14 @@ struct ZozConversionMatrixServices
     ZozAnimCurve* (*mCreateCurve)(ZozAnimCurveNode& node, unsigned int channel) = nullptr;
     int (*mKeyGetCount)(ZozAnimCurve& curve) = nullptr;
     ZozTime (*mKeyGetTime)(ZozAnimCurve& curve, int index) = nullptr;
+    // The times (ticks) of keys 0 .. count - 1 at once, count at most the key count; without it they are read
+    // one by one.
+    void (*mKeyGetTimes)(ZozAnimCurve& curve, int64_t* times, int count) = nullptr;
     // Every key's value and both tangents times -1, inside one modify bracket.
     void (*mNegateKeys)(ZozAnimCurve& curve) = nullptr;
     float (*mEvaluate)(ZozAnimCurve& curve, ZozTime time) = nullptr;
+    // mEvaluate at count times (ticks) at once; without it the curve is evaluated time by time.
+    void (*mEvaluateTimes)(ZozAnimCurve& curve, const int64_t* times, float* values, int count) = nullptr;
     // KeyInsert at the time, then KeySet: linear, auto tangents with data 0, not weighted, default weights and
     // velocities.
     void (*mSetLinearKey)(ZozAnimCurve& curve, ZozTime time, float value) = nullptr;
@@ -143,6 +148,10 @@ private:
 
     ZozMatrix mMatrix;
     uint16_t mAxisMap = 0;
+    // C as a signed permutation, found once: for each axis i the source axis landing on it and its sign.
+    bool mSignedPermutation = false;
+    int mPermutationSource[3] = {0, 1, 2};
+    double mPermutationSign[3] = {1.0, 1.0, 1.0};
 };
 
 } // namespace zudavi
