@@ -111,7 +111,8 @@ public:
     void WriteObjectDefinition(ZozDocument* document);
     void WritePropertyTemplate(const ZozClassId& classId);
     void WriteObjectConnections(ZozDocument* document);
-    void WriteObjectConnections(ZozDocument* document, ZozObject* object);
+    // withAttributes: the Model setting; without it a node's attribute connections are left out.
+    void WriteObjectConnections(ZozDocument* document, ZozObject* object, bool withAttributes);
     bool WriteFieldConnection(ZozDocument* document, ZozDocument* childDocument);
     bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozObject* destination);
     bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozProperty& destination);
