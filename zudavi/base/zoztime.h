@@ -226,7 +226,18 @@ int64_t ZozTCSeconds(int64_t time);
 
 // Files store 46,186,158,000 ticks per second; 0 and the infinities pass unchanged.
 int64_t ZozTCFromLegacy(int64_t legacy);
-int64_t ZozTCToLegacy(int64_t time);
+// Inline: a file write converts the time of every key of every curve.
+inline int64_t ZozTCToLegacy(int64_t time)
+{
+    if (time == 0 || time == ZozTime::sInfinite || time == ZozTime::sMinusInfinite)
+        return time;
+    const uint64_t magnitude = time < 0 ? 0 - static_cast<uint64_t>(time) : static_cast<uint64_t>(time);
+    const uint64_t seconds = magnitude / uint64_t(ZozTime::sTicksPerSecond);
+    const uint64_t rest = magnitude % uint64_t(ZozTime::sTicksPerSecond);
+    // Beyond about 199,700,083 seconds the product has no 64-bit value and wraps.
+    const uint64_t legacy = seconds * 46186158000u + rest * 46186158u / 141120u;
+    return static_cast<int64_t>(time < 0 ? 0 - legacy : legacy);
+}
 
 // The timecode-definition flag of file headers: stored as 127 (any non-zero flag) or 0.
 int ZozTCSetDefinition(int flag);

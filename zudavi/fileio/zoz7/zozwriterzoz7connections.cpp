@@ -179,9 +179,9 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject
     for (ZozPropertyHandle handle = rootHandle.GetFirstDescendent(); handle.Valid();
          handle = rootHandle.GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        // Most properties have no source at all: the unfiltered count says so without building the filtered
-        // views (property sources, object sources) that the two counts below make on first use.
-        if (!Zoz7PropertySavable(property) || property.GetSrcCount() == 0)
+        // Most properties have no source at all: the unfiltered count says so, before the flags are looked up
+        // and without building the filtered views (property sources, object sources) the counts below make.
+        if (!property.IsValid() || property.GetSrcCount() == 0 || !Zoz7PropertySavable(property))
             continue;
         for (int i = 0, count = property.GetSrcPropertyCount(); i < count; ++i) {
             ZozProperty source = property.GetSrcProperty(i);
