@@ -168,7 +168,7 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject
         const bool isNode = object->GetRuntimeClassId().Is(ZozNode::ClassId);
         for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
             ZozObject* source = root.GetSrcObject(i);
-            if (!source || !source->GetObjectFlags(ZozObject::eSavable) || source->GetDocument() != document)
+            if (!source || !source->GetObjectFlags(ZozObject::eSavable) || DocumentOf(*source) != document)
                 continue;
             if (!withAttributes && isNode && source->GetRuntimeClassId().Is(ZozNodeAttribute::ClassId))
                 continue;
@@ -226,15 +226,18 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document)
                     leading.Add(plug);
             for (int i = 0; i < leading.GetCount(); ++i)
                 WriteObjectConnections(walked, leading[i], withAttributes);
-            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
-                ZozObject* object = root.GetSrcObject(i);
-                if (object && Zoz7IsCharacter(*object) && leading.Find(object) < 0)
-                    WriteObjectConnections(walked, object, withAttributes);
-            }
-            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
-                ZozObject* object = root.GetSrcObject(i);
-                if (object && !Zoz7IsCharacter(*object) && leading.Find(object) < 0)
-                    WriteObjectConnections(walked, object, withAttributes);
+            // The document's members once for both passes: each indexed look-up searches the connection
+            // point's filtered views again.
+            ZozArray<ZozObject*> members;
+            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i)
+                if (ZozObject* object = root.GetSrcObject(i))
+                    members.Add(object);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < members.GetCount(); ++i) {
+                    ZozObject* object = members[i];
+                    if (Zoz7IsCharacter(*object) == (pass == 0) && leading.Find(object) < 0)
+                        WriteObjectConnections(walked, object, withAttributes);
+                }
             }
         } else {
             for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i)
