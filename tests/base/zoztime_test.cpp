@@ -636,6 +636,26 @@ TEST_F(TimeTest, LegacyTicks)
     EXPECT_EQ(ZozTCToLegacy(141120000LL * 199700084), static_cast<int64_t>(199700084ULL * 46186158000ULL));
 }
 
+// The conversion takes a single product up to the ticks whose product with the legacy rate still fits 64 bits,
+// and a sum of whole seconds and a remainder beyond: both agree with the per-second sum on either side of the
+// switch, for both signs and for remainders at the ends of a second.
+TEST_F(TimeTest, LegacyTicksAcrossTheDirectRange)
+{
+    auto perSecond = [](int64_t ticks) {
+        const uint64_t magnitude = ticks < 0 ? 0 - uint64_t(ticks) : uint64_t(ticks);
+        const uint64_t legacy = magnitude / 141120000 * 46186158000ULL + magnitude % 141120000 * 46186158ULL / 141120;
+        return int64_t(ticks < 0 ? 0 - legacy : legacy);
+    };
+    const int64_t edge = int64_t(UINT64_MAX / 46186158ULL);
+    const int64_t second = 141120000;
+    const int64_t samples[] = {1,        second - 1, second + 1, 4704000LL * 999,   edge / second * second,
+                               edge - 1, edge,       edge + 1,   edge + second - 1, 141120000LL * 5000 + 7};
+    for (int64_t ticks : samples) {
+        EXPECT_EQ(ZozTCToLegacy(ticks), perSecond(ticks)) << ticks;
+        EXPECT_EQ(ZozTCToLegacy(-ticks), perSecond(-ticks)) << -ticks;
+    }
+}
+
 TEST_F(TimeTest, TimecodeDefinitionFlag)
 {
     EXPECT_EQ(ZozTCSetDefinition(0), 0);

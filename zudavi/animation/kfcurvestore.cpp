@@ -94,22 +94,29 @@ void KFCurve::KeyAttrRunsGet(uint32_t* flags, uint32_t* words, uint32_t* counts)
 int KFCurve::KeyArraysGet(int64_t* times, float* values, bool toLegacy, uint32_t* flags, uint32_t* words,
                           uint32_t* counts) const
 {
-    // Block by block: the keys of one block lie together, the blocks do not.
+    // Block by block in one pass: the keys of one block lie together, the blocks do not, so the next block is
+    // fetched while this one is read (a long curve's blocks are rarely in cache when a file is written).
+    constexpr size_t kBlockBytes = sizeof(KPriFCurveKey) * sKeysPerBlock;
     int run = -1;
     const KPriFCurveKeyAttr* previous = nullptr;
-    for (int b = 0; b * sKeysPerBlock < mKeyCount; ++b) {
+    const int blocks = (mKeyCount + sKeysPerBlock - 1) / sKeysPerBlock;
+    for (int b = 0; b < blocks; ++b) {
         const KPriFCurveKey* block = mBlocks[b];
-        int first = b * sKeysPerBlock;
-        int count = mKeyCount - first < sKeysPerBlock ? mKeyCount - first : sKeysPerBlock;
-        if (times) {
-            for (int j = 0; j < count; ++j) {
-                int64_t t = block[j].mTime.Get();
-                times[first + j] = toLegacy ? ZozTCToLegacy(t) : t;
-                values[first + j] = block[j].mValue;
-            }
+        if (b + 1 < blocks) {
+            const char* next = reinterpret_cast<const char*>(mBlocks[b + 1]);
+            for (size_t offset = 0; offset < kBlockBytes; offset += 64)
+                __builtin_prefetch(next + offset);
         }
+        const int first = b * sKeysPerBlock;
+        const int count = mKeyCount - first < sKeysPerBlock ? mKeyCount - first : sKeysPerBlock;
         for (int j = 0; j < count; ++j) {
-            const KPriFCurveKeyAttr* attr = block[j].mAttr;
+            const KPriFCurveKey& key = block[j];
+            if (times) {
+                const int64_t t = key.mTime.Get();
+                times[first + j] = toLegacy ? ZozTCToLegacy(t) : t;
+                values[first + j] = key.mValue;
+            }
+            const KPriFCurveKeyAttr* attr = key.mAttr;
             if (run >= 0 && attr == previous) {
                 ++counts[run];
                 continue;

@@ -59,6 +59,8 @@ constexpr int64_t kMinute1001 = 8475667200;
 constexpr int64_t kSecond1001 = 141261120;
 
 constexpr int64_t kLegacyPerSecond = 46186158000;
+// The inline ZozTCToLegacy of the header spells both rates out.
+static_assert(kSecond == ZozTime::sTicksPerSecond && kLegacyPerSecond == 46186158000, "legacy tick rates");
 
 struct Family
 {
@@ -820,18 +822,6 @@ int64_t ZozTCFromLegacy(int64_t legacy)
     const int64_t seconds = FloorDiv(legacy, kLegacyPerSecond, rest);
     // Rounds the remainder to the nearest tick: 23,143,680 is 164 legacy ticks scaled.
     return seconds * kSecond + (rest * 141120 + 23143680) / 46186158;
-}
-
-int64_t ZozTCToLegacy(int64_t time)
-{
-    if (time == 0 || time == ZozTime::sInfinite || time == ZozTime::sMinusInfinite)
-        return time;
-    const uint64_t magnitude = time < 0 ? 0 - static_cast<uint64_t>(time) : static_cast<uint64_t>(time);
-    const uint64_t seconds = magnitude / kSecond;
-    const uint64_t rest = magnitude % kSecond;
-    // Beyond about 199,700,083 seconds the product has no 64-bit value and wraps.
-    const uint64_t legacy = seconds * static_cast<uint64_t>(kLegacyPerSecond) + rest * 46186158u / 141120u;
-    return static_cast<int64_t>(time < 0 ? 0 - legacy : legacy);
 }
 
 int ZozTCSetDefinition(int flag)

@@ -226,7 +226,25 @@ int64_t ZozTCSeconds(int64_t time);
 
 // Files store 46,186,158,000 ticks per second; 0 and the infinities pass unchanged.
 int64_t ZozTCFromLegacy(int64_t legacy);
-int64_t ZozTCToLegacy(int64_t time);
+// Inline: a file write converts the time of every key of every curve.
+inline int64_t ZozTCToLegacy(int64_t time)
+{
+    const uint64_t magnitude = time < 0 ? 0 - static_cast<uint64_t>(time) : static_cast<uint64_t>(time);
+    uint64_t legacy;
+    if (magnitude <= UINT64_MAX / 46186158u) {
+        // Up to some 2,800 seconds one product and one quotient: a whole second's ticks scale to an integer
+        // (141,120,000 to 46,186,158,000), so this is the per-second sum below, exactly.
+        legacy = magnitude * 46186158u / 141120u;
+    } else {
+        if (time == ZozTime::sInfinite || time == ZozTime::sMinusInfinite)
+            return time;
+        const uint64_t seconds = magnitude / uint64_t(ZozTime::sTicksPerSecond);
+        const uint64_t rest = magnitude % uint64_t(ZozTime::sTicksPerSecond);
+        // Beyond about 199,700,083 seconds the product has no 64-bit value and wraps.
+        legacy = seconds * 46186158000u + rest * 46186158u / 141120u;
+    }
+    return static_cast<int64_t>(time < 0 ? 0 - legacy : legacy);
+}
 
 // The timecode-definition flag of file headers: stored as 127 (any non-zero flag) or 0.
 int ZozTCSetDefinition(int flag);

@@ -108,39 +108,67 @@ int ZozWriterZoz7_Impl::ExportVersion() const
     return ZozFileVersionStrToInt(mWriter->GetFileExportVersion().Buffer());
 }
 
+bool ZozWriterZoz7_Impl::IsWrittenRoot(const ZozObject* object) const
+{
+    return mTargetScene && object == mTargetScene->GetRootNode();
+}
+
+ZozWriterZoz7_Impl::KObjectEntry& ZozWriterZoz7_Impl::EntryOf(const ZozObject* object) const
+{
+    if (auto* record = mObjects.Find(object))
+        return record->mData.mSecond;
+    KObjectEntry entry;
+    entry.mId = mNextObjectId++;
+    return mObjects.Insert(object, entry).mFirst->mData.mSecond;
+}
+
 long long ZozWriterZoz7_Impl::GetObjectId(const ZozObject* object) const
 {
-    if (!object)
+    if (!object || IsWrittenRoot(object))
         return 0;
-    if (mTargetScene && object == mTargetScene->GetRootNode())
-        return 0;
-    if (const auto* record = mObjectIds.Find(object))
-        return record->mData.mSecond;
-    const long long id = mNextObjectId++;
-    mObjectIds.Insert(object, id);
-    return id;
+    return EntryOf(object).mId;
 }
 
 void ZozWriterZoz7_Impl::ResetObjectIds()
 {
-    mObjectIds.Clear();
+    mObjects.Clear();
     mNextObjectId = 1;
-    mRecorded.Clear();
 }
 
 bool ZozWriterZoz7_Impl::HasRecord(const ZozObject* object) const
 {
     if (!object)
         return false;
-    if (mTargetScene && object == mTargetScene->GetRootNode())
+    if (IsWrittenRoot(object))
         return true;
-    return mRecorded.Find(object) != nullptr;
+    const auto* record = mObjects.Find(object);
+    return record && record->mData.mSecond.mRecorded;
 }
 
-void ZozWriterZoz7_Impl::MarkRecorded(const ZozObject* object) const
+long long ZozWriterZoz7_Impl::RecordObject(const ZozObject* object) const
 {
-    if (object)
-        mRecorded.Insert(object);
+    if (!object || IsWrittenRoot(object))
+        return 0;
+    KObjectEntry& entry = EntryOf(object);
+    entry.mRecorded = true;
+    return entry.mId;
+}
+
+void ZozWriterZoz7_Impl::NoteDocument(const ZozObject& object, const ZozDocument* document) const
+{
+    if (IsWrittenRoot(&object))
+        return;
+    KObjectEntry& entry = EntryOf(&object);
+    entry.mDocumentNoted = true;
+    entry.mDocument = document;
+}
+
+const ZozDocument* ZozWriterZoz7_Impl::DocumentOf(const ZozObject& object) const
+{
+    const auto* record = mObjects.Find(&object);
+    if (record && record->mData.mSecond.mDocumentNoted)
+        return record->mData.mSecond.mDocument;
+    return object.GetDocument();
 }
 
 void ZozWriterZoz7_Impl::ProgressStep(const char* name)

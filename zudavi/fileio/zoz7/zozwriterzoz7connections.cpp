@@ -157,7 +157,7 @@ bool ZozWriterZoz7_Impl::WriteFieldConnectionToDocument(ZozDocument* document, Z
     return true;
 }
 
-void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject* object)
+void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject* object, bool withAttributes)
 {
     if (!object || !object->GetObjectFlags(ZozObject::eSavable))
         return;
@@ -165,11 +165,10 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject
     if (object->GetRuntimeClassId().Is(ZozDocument::ClassId)) {
         WriteFieldConnection(document, static_cast<ZozDocument*>(object));
     } else {
-        const bool withAttributes = Setting("Export|AdvOptGrp|Zoz|Model", true);
         const bool isNode = object->GetRuntimeClassId().Is(ZozNode::ClassId);
         for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
             ZozObject* source = root.GetSrcObject(i);
-            if (!source || !source->GetObjectFlags(ZozObject::eSavable) || source->GetDocument() != document)
+            if (!source || !source->GetObjectFlags(ZozObject::eSavable) || DocumentOf(*source) != document)
                 continue;
             if (!withAttributes && isNode && source->GetRuntimeClassId().Is(ZozNodeAttribute::ClassId))
                 continue;
@@ -180,7 +179,9 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document, ZozObject
     for (ZozPropertyHandle handle = rootHandle.GetFirstDescendent(); handle.Valid();
          handle = rootHandle.GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        if (!Zoz7PropertySavable(property))
+        // Most properties have no source at all: the unfiltered count says so, before the flags are looked up
+        // and without building the filtered views (property sources, object sources) the counts below make.
+        if (!property.IsValid() || property.GetSrcCount() == 0 || !Zoz7PropertySavable(property))
             continue;
         for (int i = 0, count = property.GetSrcPropertyCount(); i < count; ++i) {
             ZozProperty source = property.GetSrcProperty(i);
@@ -211,6 +212,8 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document)
     ZozArray<ZozDocument*> documents;
     CollectDocumentHiearchy(documents, document);
     const bool characters = Setting("Export|AdvOptGrp|Zoz|Character", true);
+    // Read once for the section: a settings look-up walks the settings tree by path, and every object asks.
+    const bool withAttributes = Setting("Export|AdvOptGrp|Zoz|Model", true);
     for (int d = 0; d < documents.GetCount(); ++d) {
         ZozDocument* walked = documents[d];
         ZozProperty& root = walked->mRootProperty;
@@ -222,20 +225,23 @@ void ZozWriterZoz7_Impl::WriteObjectConnections(ZozDocument* document)
                 if (ZozObject* plug = scene->GetControlSetPlug(i))
                     leading.Add(plug);
             for (int i = 0; i < leading.GetCount(); ++i)
-                WriteObjectConnections(walked, leading[i]);
-            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
-                ZozObject* object = root.GetSrcObject(i);
-                if (object && Zoz7IsCharacter(*object) && leading.Find(object) < 0)
-                    WriteObjectConnections(walked, object);
-            }
-            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i) {
-                ZozObject* object = root.GetSrcObject(i);
-                if (object && !Zoz7IsCharacter(*object) && leading.Find(object) < 0)
-                    WriteObjectConnections(walked, object);
+                WriteObjectConnections(walked, leading[i], withAttributes);
+            // The document's members once for both passes: each indexed look-up searches the connection
+            // point's filtered views again.
+            ZozArray<ZozObject*> members;
+            for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i)
+                if (ZozObject* object = root.GetSrcObject(i))
+                    members.Add(object);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < members.GetCount(); ++i) {
+                    ZozObject* object = members[i];
+                    if (Zoz7IsCharacter(*object) == (pass == 0) && leading.Find(object) < 0)
+                        WriteObjectConnections(walked, object, withAttributes);
+                }
             }
         } else {
             for (int i = 0, count = root.GetSrcObjectCount(); i < count; ++i)
-                WriteObjectConnections(walked, root.GetSrcObject(i));
+                WriteObjectConnections(walked, root.GetSrcObject(i), withAttributes);
         }
     }
     mIO->FieldWriteBlockEnd();

@@ -57,8 +57,7 @@ bool ZozWriterZoz7_Impl::WriteDocumentDescription(ZozDocument* document, bool wi
     if (!document)
         return false;
     mIO->FieldWriteBegin("Document");
-    MarkRecorded(document);
-    mIO->FieldWriteLL(GetObjectId(document));
+    mIO->FieldWriteLL(RecordObject(document));
     mIO->FieldWriteS(document->GetName());
     mIO->FieldWriteS(document->GetRuntimeClassId().GetZozFileTypeName(true));
     mIO->FieldWriteBlockBegin();
@@ -66,8 +65,7 @@ bool ZozWriterZoz7_Impl::WriteDocumentDescription(ZozDocument* document, bool wi
     WriteObjectProperties(static_cast<ZozObject&>(*document));
     if (document->GetRuntimeClassId().Is(ZozScene::ClassId)) {
         ZozNode* root = static_cast<ZozScene*>(document)->GetRootNode();
-        MarkRecorded(ZozObjectOf(root));
-        mIO->FieldWriteLL("RootNode", GetObjectId(root));
+        mIO->FieldWriteLL("RootNode", RecordObject(ZozObjectOf(root)));
     }
     if (withInfo && document->GetDocumentInfo())
         WriteDocumentInfo(document->GetDocumentInfo());

@@ -81,7 +81,12 @@ public:
     // Whether the file holds a record the object's id names: its header, its "Document" record, or the written
     // scene's root node. A connection to anything else would name an id that no record declares.
     bool HasRecord(const ZozObject* object) const;
-    void MarkRecorded(const ZozObject* object) const;
+    // The id of an object whose record is being written, which HasRecord answers true for from then on.
+    long long RecordObject(const ZozObject* object) const;
+    // The document of an object: the one its header named when it has one (the look-up walks the object's
+    // connections, and the connections section asks again for every source), else looked up.
+    void NoteDocument(const ZozObject& object, const ZozDocument* document) const;
+    const ZozDocument* DocumentOf(const ZozObject& object) const;
     // One progress step with the name unless quiet, then the progress's cancel request into the latch.
     void ProgressStep(const char* name);
     // The four comment lines ahead of a top-level section of a text file.
@@ -111,7 +116,8 @@ public:
     void WriteObjectDefinition(ZozDocument* document);
     void WritePropertyTemplate(const ZozClassId& classId);
     void WriteObjectConnections(ZozDocument* document);
-    void WriteObjectConnections(ZozDocument* document, ZozObject* object);
+    // withAttributes: the Model setting; without it a node's attribute connections are left out.
+    void WriteObjectConnections(ZozDocument* document, ZozObject* object, bool withAttributes);
     bool WriteFieldConnection(ZozDocument* document, ZozDocument* childDocument);
     bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozObject* destination);
     bool WriteFieldConnection(ZozDocument* document, ZozObject* source, ZozProperty& destination);
@@ -240,9 +246,20 @@ private:
     bool BeginDeformerRecord(ZozObject& deformer, int version);
     void EndDeformerRecord();
 
-    mutable ZozMap<const ZozObject*, long long> mObjectIds;
+    // What the write knows of each object it has named, in one map: most objects are named by their own
+    // record first and looked up again by the connections.
+    struct KObjectEntry
+    {
+        long long mId = 0;
+        bool mRecorded = false;
+        bool mDocumentNoted = false;
+        const ZozDocument* mDocument = nullptr;
+    };
+    KObjectEntry& EntryOf(const ZozObject* object) const;
+    bool IsWrittenRoot(const ZozObject* object) const;
+
+    mutable ZozMap<const ZozObject*, KObjectEntry> mObjects;
     mutable long long mNextObjectId = 1;
-    mutable ZozSet<const ZozObject*> mRecorded;
 };
 
 // Collection in reference-depth order; the filters keep every object, every object but one, or the objects

@@ -139,7 +139,8 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         return true;
     if (!attribute->ContentIsLoaded())
         attribute->ContentLoad();
-    const bool model = Setting("Export|AdvOptGrp|Zoz|Model", true);
+    // Asked only by the kinds it decides: a settings look-up walks the settings tree by path.
+    auto model = [this] { return Setting("Export|AdvOptGrp|Zoz|Model", true); };
     const ZozNodeAttribute::EType type = attribute->GetAttributeType();
     switch (type) {
     case ZozNodeAttribute::eUnknown:
@@ -158,7 +159,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         WriteCamera(*static_cast<ZozCamera*>(attribute));
         break;
     case ZozNodeAttribute::eCameraSwitcher:
-        if (model)
+        if (model())
             WriteCameraSwitcher(*static_cast<ZozCameraSwitcher*>(attribute));
         else
             Zoz7WriteNullTypeFlags(*mIO);
@@ -167,7 +168,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         WriteLight(*static_cast<ZozLight*>(attribute));
         break;
     case ZozNodeAttribute::eMesh:
-        if (model)
+        if (model())
             WriteMesh(*static_cast<ZozMesh*>(attribute));
         else
             Zoz7WriteNullTypeFlags(*mIO);
@@ -178,7 +179,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
     default:
         // Geometry, shape and stereo bodies belong to their own record writers; until those land such an
         // attribute carries its header and properties only. Without the Model setting it is written as a null.
-        if (!model)
+        if (!model())
             Zoz7WriteNullTypeFlags(*mIO);
         break;
     }

@@ -115,8 +115,7 @@ bool ZozWriterZoz7_Impl::WriteObjectHeaderAndReferenceIfAny(const ZozObject& obj
     if (!typeName || !subTypeName)
         return false;
     mIO->FieldWriteBegin(typeName);
-    MarkRecorded(&object);
-    mIO->FieldWriteLL(GetObjectId(&object));
+    mIO->FieldWriteLL(RecordObject(&object));
     mIO->FieldWriteS(object.GetNameWithNameSpacePrefix());
     mIO->FieldWriteS(subTypeName);
     if (const ZozObject* target = object.GetReferenceTo()) {
@@ -127,6 +126,7 @@ bool ZozWriterZoz7_Impl::WriteObjectHeaderAndReferenceIfAny(const ZozObject& obj
         mIO->FieldWriteS(name);
     }
     const ZozDocument* document = object.GetDocument();
+    NoteDocument(object, document);
     if (document && document != mDocument) {
         mIO->FieldWriteS("Doc");
         mIO->FieldWriteLL(GetObjectId(document));

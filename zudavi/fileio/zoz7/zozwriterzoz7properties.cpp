@@ -283,7 +283,9 @@ bool ZozWriterZoz7_Impl::WriteObjectProperties(ZozObject& object)
     for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
          handle = root.GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        if (property.GetFlag(ZozPropertyFlags::eNotSavable))
+        // One look-up of the flags serves both tests below.
+        const uint32_t flags = uint32_t(property.GetFlags());
+        if (flags & ZozPropertyFlags::eNotSavable)
             continue;
         if (reference) {
             const ZozPropertyHandle referenceRoot = reference->mRootProperty.GetPropertyHandle();
@@ -294,8 +296,8 @@ bool ZozWriterZoz7_Impl::WriteObjectProperties(ZozObject& object)
             if (match.Valid() && property.CompareValue(ZozProperty(match)))
                 continue;
         }
-        if (fromTemplate && ZozProperty::HasDefaultValue(property) &&
-            (uint32_t(property.GetFlags()) & (ZozPropertyFlags::eLockedAll | ZozPropertyFlags::eMutedAll)) == 0)
+        if (fromTemplate && (flags & (ZozPropertyFlags::eLockedAll | ZozPropertyFlags::eMutedAll)) == 0 &&
+            ZozProperty::HasDefaultValue(property))
             continue;
         if (!opened) {
             mIO->FieldWriteBegin("Properties70");
