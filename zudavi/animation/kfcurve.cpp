@@ -308,34 +308,37 @@ void KFCurve::KeyAttrShrink(int start, int stop)
     }
 }
 
+namespace {
+
+// The first count keys' field, block by block: one pass over each block's records instead of an index per key.
+template <typename T, typename KEY, typename FIELD>
+void KFCurveGather(T* out, int count, int keyCount, KEY* const* blocks, int keysPerBlock, FIELD field)
+{
+    if (!out)
+        return;
+    if (count > keyCount)
+        count = keyCount;
+    for (int b = 0; b * keysPerBlock < count; ++b) {
+        const KEY* block = blocks[b];
+        const int records = count - b * keysPerBlock < keysPerBlock ? count - b * keysPerBlock : keysPerBlock;
+        T* into = out + b * keysPerBlock;
+        for (int r = 0; r < records; ++r)
+            into[r] = field(block[r]);
+    }
+}
+
+} // namespace
+
 void KFCurve::KeyGetTimes(int64_t* times, int count) const
 {
-    if (!times)
-        return;
-    if (count > mKeyCount)
-        count = mKeyCount;
-    for (int b = 0; b * sKeysPerBlock < count; ++b) {
-        const KPriFCurveKey* block = mBlocks[b];
-        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-        int64_t* out = times + b * sKeysPerBlock;
-        for (int r = 0; r < records; ++r)
-            out[r] = block[r].mTime.Get();
-    }
+    KFCurveGather(times, count, mKeyCount, mBlocks, sKeysPerBlock,
+                  [](const KPriFCurveKey& key) { return key.mTime.Get(); });
 }
 
 void KFCurve::KeyGetValues(float* values, int count) const
 {
-    if (!values)
-        return;
-    if (count > mKeyCount)
-        count = mKeyCount;
-    for (int b = 0; b * sKeysPerBlock < count; ++b) {
-        const KPriFCurveKey* block = mBlocks[b];
-        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
-        float* out = values + b * sKeysPerBlock;
-        for (int r = 0; r < records; ++r)
-            out[r] = block[r].mValue;
-    }
+    KFCurveGather(values, count, mKeyCount, mBlocks, sKeysPerBlock,
+                  [](const KPriFCurveKey& key) { return key.mValue; });
 }
 
 bool KFCurve::KeyTimesAre(const int64_t* times, int count) const
