@@ -1,6 +1,7 @@
 // The evaluator's cache: one time at a time, forced evaluation, flushes, resets and the curve-node lookups.
 
 #include "tests/animation/anim_scene_fixture.h"
+#include "tests/support/alloc_hooks.h"
 #include "zudavi/animation/zozanimevalclassic.h"
 
 using namespace zudavi;
@@ -76,6 +77,48 @@ TEST_F(AnimEvaluatorTest, CurveNodeLookupIsRememberedUntilFlushed)
     EXPECT_EQ(mEvaluator->GetPropertyCurveNode(mNode->LclTranslation, mBase), second);
     ZozAnimLayer* other = ZozAnimLayer::Create(mStack, "other");
     EXPECT_EQ(mEvaluator->GetPropertyCurveNode(mNode->LclTranslation, other), nullptr);
+}
+
+TEST_F(AnimEvaluatorTest, AnObjectMadeWhereADestroyedOneLayIsNotAnsweredWithItsStates)
+{
+    // The cache keys by address; a heap hands a destroyed node's blocks to the next node made at once.
+    zudavi_test::ScopedRecyclingAllocator recycling;
+    auto made = [this](double x) {
+        ZozNode* node = ZozNode::Create(mScene, "reused");
+        mScene->GetRootNode()->AddChild(node);
+        node->LclTranslation.Set(ZozDouble3(x, 0.0, 0.0));
+        return node;
+    };
+    ZozNode* first = made(1.0);
+    ZozAnimCurveNode* animated = mBase->CreateCurveNode(first->LclTranslation);
+    ASSERT_NE(animated, nullptr);
+    Keyed(animated, 0, {{0.0, 5.0f}, {2.0, 5.0f}});
+    ZozProperty firstVisibility = first->Visibility;
+    EXPECT_EQ(mEvaluator->GetPropertyCurveNode(first->LclTranslation, mBase), animated);
+    EXPECT_EQ(mEvaluator->GetNodeLocalTranslation(first, Sec(1))[0], 5.0);
+    mEvaluator->GetPropertyValue(firstVisibility, Sec(1));
+    const ZozPropertyHandle firstPage = first->LclTranslation.GetPropertyHandle();
+    const void* firstAddress = first;
+    first->Destroy();
+
+    ZozNode* second = made(2.0);
+    ASSERT_EQ(static_cast<const void*>(second), firstAddress);
+    ASSERT_EQ(second->LclTranslation.GetPropertyHandle(), firstPage);
+    mEvaluator->mNodeEvaluations = 0;
+    mEvaluator->mPropertyEvaluations = 0;
+    // Nothing animates the newcomer: the destroyed node's curve node, which lives on in the layer, is not its.
+    EXPECT_EQ(mEvaluator->GetPropertyCurveNode(second->LclTranslation, mBase), nullptr);
+    EXPECT_EQ(second->LclTranslation.GetCurveNode(mBase, false), nullptr);
+    EXPECT_EQ(mEvaluator->GetNodeLocalTranslation(second, Sec(1))[0], 2.0);
+    EXPECT_EQ(mEvaluator->mNodeEvaluations, 1);
+    ZozProperty secondVisibility = second->Visibility;
+    mEvaluator->GetPropertyValue(secondVisibility, Sec(1));
+    EXPECT_EQ(mEvaluator->mPropertyEvaluations, 1);
+    // Once its own, a state is cached as any other.
+    mEvaluator->GetNodeLocalTranslation(second, Sec(1));
+    mEvaluator->GetPropertyValue(secondVisibility, Sec(1));
+    EXPECT_EQ(mEvaluator->mNodeEvaluations, 1);
+    EXPECT_EQ(mEvaluator->mPropertyEvaluations, 1);
 }
 
 TEST_F(AnimEvaluatorTest, ValidateTimeClampsIntoTheCurrentStack)

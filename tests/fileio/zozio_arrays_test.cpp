@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +211,47 @@ TEST_P(ZozIOArrays, ArraysIntoCallerStorage)
     ASSERT_TRUE(damaged.IO().FieldReadBegin("A"));
     ZozIOArrayQuads quads;
     EXPECT_EQ(damaged.IO().FieldReadArrayInto(quads, static_cast<const double*>(nullptr)), 0);
+}
+
+// Packed storage of two doubles per item, room for whole items and then two guard values.
+class ZozIOArrayPairs : public zudavi::ZozIOArrayTarget
+{
+public:
+    ZozIOArrayPairs()
+    {
+        mWidth = 2;
+        mStride = 16;
+    }
+    void* Reserve(int count) override
+    {
+        mStorage.assign(size_t(count / 2) * 2 + 2, -1.0);
+        return mStorage.data();
+    }
+    std::vector<double> mStorage;
+};
+
+TEST_P(ZozIOArrays, PackedItemsPassOverAShortTail)
+{
+    ZozIO::BinaryType type = GetParam();
+    // 3001 values: 1500 pairs and one value that makes none, which must not land past the pairs.
+    auto values = Ramp<double>(3001);
+    for (bool compress : {true, false}) {
+        std::string bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+            io.CompressArrays(compress);
+            io.FieldWriteBegin("A");
+            io.FieldWriteArrayD(3001, values.data());
+            io.FieldWriteEnd();
+        });
+        ReadBack file(bytes, type);
+        ASSERT_TRUE(file.mOpened);
+        ASSERT_TRUE(file.IO().FieldReadBegin("A"));
+        ZozIOArrayPairs pairs;
+        EXPECT_EQ(file.IO().FieldReadArrayInto(pairs, static_cast<const double*>(nullptr)), 3001) << compress;
+        ASSERT_EQ(pairs.mStorage.size(), 3002u);
+        EXPECT_TRUE(std::equal(values.begin(), values.begin() + 3000, pairs.mStorage.begin())) << compress;
+        EXPECT_EQ(pairs.mStorage[3000], -1.0) << compress;
+        EXPECT_EQ(pairs.mStorage[3001], -1.0) << compress;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ZozIOArrays, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));

@@ -121,7 +121,9 @@ TEST(ZozIOFieldZlib, InflatedIntoPackedAndStridedItems)
     zudavi_test::ScopedCountingAllocator counting;
     for (const auto& layout : kLayouts) {
         const size_t items = total / layout.mItemBytes;
-        std::vector<unsigned char> out(items * layout.mStride, 0xee);
+        // Guard bytes past the last item: zlib is not instrumented, so only they show a write beyond it.
+        const size_t guard = 16;
+        std::vector<unsigned char> out(items * layout.mStride + guard, 0xee);
         ZozIOFieldZlib zlib;
         EXPECT_EQ(zlib.DecompressBufferInto(out.data(), total, layout.mItemBytes, layout.mStride, stream.mBytes.data(),
                                             int(stream.mBytes.size())),
@@ -136,6 +138,9 @@ TEST(ZozIOFieldZlib, InflatedIntoPackedAndStridedItems)
                 same = out[i * layout.mStride + g] == 0xee;
         }
         EXPECT_TRUE(same) << layout.mItemBytes << "/" << layout.mStride;
+        // A tail shorter than an item is passed over, in packed storage too.
+        EXPECT_TRUE(std::all_of(out.end() - long(guard), out.end(), [](unsigned char b) { return b == 0xee; }))
+            << layout.mItemBytes << "/" << layout.mStride;
     }
 
     // Streams that are not whole, or give another number of bytes, fail in both layouts.

@@ -1,8 +1,12 @@
 #pragma once
-// Test fixture helpers that route engine allocation through counting and
-// failing handlers, restoring the previous handlers afterwards.
+// Test fixture helpers that route engine allocation through counting, failing and
+// recycling handlers, restoring the previous handlers afterwards.
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "zudavi/base/zozalloc.h"
 
@@ -113,6 +117,104 @@ private:
     zudavi::ZozMallocProc mMalloc;
     zudavi::ZozCallocProc mCalloc;
     zudavi::ZozReallocProc mRealloc;
+};
+
+// Hands a block freed through the handlers back to the next request of the same size, last freed first, as a
+// plain heap does at once and the sanitizers' quarantine never does: what keys by address can be tested
+// against an object made where a destroyed one lay. Blocks it keeps are freed when it goes.
+class ScopedRecyclingAllocator
+{
+public:
+    ScopedRecyclingAllocator()
+        : mMalloc(zudavi::ZozGetMallocHandler()), mCalloc(zudavi::ZozGetCallocHandler()),
+          mRealloc(zudavi::ZozGetReallocHandler()), mFree(zudavi::ZozGetFreeHandler())
+    {
+        zudavi::ZozSetMallocHandler(&Malloc);
+        zudavi::ZozSetCallocHandler(&Calloc);
+        zudavi::ZozSetReallocHandler(&Realloc);
+        zudavi::ZozSetFreeHandler(&Free);
+    }
+    ~ScopedRecyclingAllocator()
+    {
+        zudavi::ZozSetMallocHandler(mMalloc);
+        zudavi::ZozSetCallocHandler(mCalloc);
+        zudavi::ZozSetReallocHandler(mRealloc);
+        zudavi::ZozSetFreeHandler(mFree);
+        for (auto& sized : Kept())
+            for (void* block : sized.second) {
+                Sizes().erase(block);
+                std::free(block);
+            }
+        Kept().clear();
+        // Blocks still in use are plain heap blocks, freed later by whichever handler is installed then.
+        Sizes().clear();
+    }
+    ScopedRecyclingAllocator(const ScopedRecyclingAllocator&) = delete;
+    ScopedRecyclingAllocator& operator=(const ScopedRecyclingAllocator&) = delete;
+
+private:
+    static std::unordered_map<void*, size_t>& Sizes()
+    {
+        static std::unordered_map<void*, size_t> sSizes;
+        return sSizes;
+    }
+    static std::map<size_t, std::vector<void*>>& Kept()
+    {
+        static std::map<size_t, std::vector<void*>> sKept;
+        return sKept;
+    }
+    static void* Malloc(size_t size)
+    {
+        auto sized = Kept().find(size);
+        if (sized != Kept().end() && !sized->second.empty()) {
+            void* block = sized->second.back();
+            sized->second.pop_back();
+            return block;
+        }
+        void* block = std::malloc(size);
+        if (block)
+            Sizes()[block] = size;
+        return block;
+    }
+    static void* Calloc(size_t count, size_t size)
+    {
+        if (size != 0 && count > size_t(-1) / size)
+            return nullptr;
+        void* block = Malloc(count * size);
+        if (block)
+            std::memset(block, 0, count * size);
+        return block;
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        if (!block)
+            return Malloc(size);
+        auto known = Sizes().find(block);
+        if (known == Sizes().end())
+            return std::realloc(block, size);
+        void* moved = Malloc(size);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, block, known->second < size ? known->second : size);
+        Free(block);
+        return moved;
+    }
+    static void Free(void* block)
+    {
+        if (!block)
+            return;
+        auto known = Sizes().find(block);
+        if (known == Sizes().end()) {
+            std::free(block);
+            return;
+        }
+        Kept()[known->second].push_back(block);
+    }
+
+    zudavi::ZozMallocProc mMalloc;
+    zudavi::ZozCallocProc mCalloc;
+    zudavi::ZozReallocProc mRealloc;
+    zudavi::ZozFreeProc mFree;
 };
 
 } // namespace zudavi_test

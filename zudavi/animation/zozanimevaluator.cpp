@@ -13,7 +13,10 @@ namespace zudavi {
 
 // ---- states
 
-ZozNodeEvalState::ZozNodeEvalState(ZozNode* node) : mTransform(node ? &node->GetTransform() : nullptr) {}
+ZozNodeEvalState::ZozNodeEvalState(ZozNode* node)
+    : mNodeId(node ? node->GetUniqueID() : 0), mTransform(node ? &node->GetTransform() : nullptr)
+{
+}
 
 ZozNodeEvalState::~ZozNodeEvalState()
 {
@@ -33,6 +36,7 @@ void ZozNodeEvalState::ForgetInputs()
 }
 
 ZozPropertyEvalState::ZozPropertyEvalState(const ZozProperty& property)
+    : mOwnerId(ZozAnimEvalState::OwnerIdentity(property))
 {
     if (!property.IsValid())
         return;
@@ -53,6 +57,12 @@ ZozPropertyEvalState::~ZozPropertyEvalState()
 ZozAnimEvalState::~ZozAnimEvalState()
 {
     Reset();
+}
+
+uint64_t ZozAnimEvalState::OwnerIdentity(const ZozProperty& property)
+{
+    const ZozObject* owner = property.IsValid() ? property.GetZozObject() : nullptr;
+    return owner ? owner->GetUniqueID() + 1 : 0;
 }
 
 void ZozAnimEvalState::Begin(const ZozTime& time)
@@ -104,27 +114,49 @@ void ZozAnimEvalState::Flush(ZozProperty& property)
 
 ZozNodeEvalState* ZozAnimEvalState::GetNodeEvalState(ZozNode* node)
 {
-    if (auto* record = mNodeStates.Find(node))
+    auto* record = mNodeStates.Find(node);
+    if (record && (!node || record->GetValue()->mNodeId == node->GetUniqueID()))
         return record->GetValue();
+    // Missing, or left by a destroyed node at this address: the node gets a state of its own.
     ZozOwned<ZozNodeEvalState> state = ZozMakeOwned<ZozNodeEvalState>(node);
-    mNodeStates.Insert(node, state.get());
+    if (record) {
+        ZozDelete(record->GetValue());
+        record->GetValue() = state.get();
+    } else {
+        mNodeStates.Insert(node, state.get());
+    }
     return state.release();
 }
 
 ZozPropertyEvalState* ZozAnimEvalState::GetPropertyEvalState(ZozProperty& property)
 {
-    if (auto* record = mPropertyStates.Find(property))
+    auto* record = mPropertyStates.Find(property);
+    if (record && record->GetValue()->mOwnerId == OwnerIdentity(property))
         return record->GetValue();
+    // The value is made for the data type of the property now under the key, not of one destroyed with its
+    // object.
     ZozOwned<ZozPropertyEvalState> state = ZozMakeOwned<ZozPropertyEvalState>(property);
-    mPropertyStates.Insert(property, state.get());
+    if (record) {
+        ZozDelete(record->GetValue());
+        record->GetValue() = state.get();
+    } else {
+        mPropertyStates.Insert(property, state.get());
+    }
     return state.release();
 }
 
 ZozAnimCurveNode* ZozAnimEvalState::GetPropertyCurveNode(ZozProperty& property, ZozAnimLayer* layer)
 {
     auto* lookups = mCurveNodes.Find(property);
+    const uint64_t owner = OwnerIdentity(property);
+    if (lookups && lookups->GetValue()->mOwnerId != owner) {
+        // Found for a property of a destroyed object whose page lay here: they lead to its curve nodes.
+        ZozDelete(lookups->GetValue());
+        mCurveNodes.Remove(property);
+        lookups = nullptr;
+    }
     if (lookups) {
-        if (auto* found = lookups->GetValue()->Find(layer))
+        if (auto* found = lookups->GetValue()->mNodes.Find(layer))
             return found->GetValue();
     }
     if (!layer)
@@ -136,10 +168,11 @@ ZozAnimCurveNode* ZozAnimEvalState::GetPropertyCurveNode(ZozProperty& property, 
             continue;
         if (!lookups) {
             ZozOwned<LayerCurveNodes> map = ZozMakeOwned<LayerCurveNodes>();
+            map->mOwnerId = owner;
             lookups = mCurveNodes.Insert(property, map.get()).mFirst;
             map.release();
         }
-        lookups->GetValue()->Insert(layer, node);
+        lookups->GetValue()->mNodes.Insert(layer, node);
         return node;
     }
     return nullptr;

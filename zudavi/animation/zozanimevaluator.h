@@ -42,6 +42,9 @@ public:
     void ForgetInputs();
 
     bool mEvaluated = false;
+    // The node's unique id: a node made where a destroyed one lay has the same address, and must not be
+    // answered with that one's state.
+    uint64_t mNodeId = 0;
     ZozVector4 mLT = ZozZeroVector4;
     ZozVector4 mLR = ZozZeroVector4;
     ZozVector4 mLS = ZozZeroVector4;
@@ -69,6 +72,9 @@ public:
 
     bool mEvaluated = false;
     ZozPropertyValue* mValue = nullptr;
+    // Who owned the property (ZozAnimEvalState::OwnerIdentity): a page made where a destroyed object's lay
+    // gives its properties the same keys.
+    uint64_t mOwnerId = 0;
 };
 
 class ZozAnimEvalState
@@ -104,8 +110,18 @@ public:
     unsigned GetLookupEpoch() const { return mLookupEpoch; }
     void NextGeneration() { ++mGeneration; }
 
+    // The unique id of the object that owns the property's page, plus one; 0 for a property without owner.
+    // The cache keys by address, which a destroyed object hands on to the next one made there: its pages
+    // die without telling anyone (their connections go at the connection points only), so the states and
+    // lookups kept for it are told from the newcomer's by this identity.
+    static uint64_t OwnerIdentity(const ZozProperty& property);
+
 private:
-    typedef ZozMap<ZozAnimLayer*, ZozAnimCurveNode*> LayerCurveNodes;
+    struct LayerCurveNodes
+    {
+        uint64_t mOwnerId = 0;
+        ZozMap<ZozAnimLayer*, ZozAnimCurveNode*> mNodes;
+    };
 
     ZozTime mTime = ZozTime(ZozTime::sInfinite);
     ZozMap<ZozNode*, ZozNodeEvalState*> mNodeStates;

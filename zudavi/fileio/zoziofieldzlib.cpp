@@ -404,7 +404,9 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
     stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     stream.avail_in = uInt(size);
     unsigned char* target = static_cast<unsigned char*>(out);
-    if (stride == itemBytes) {
+    // Packed storage holds whole items only: a tail shorter than an item goes through the staging buffer, which
+    // passes over it, or zlib would write it past the storage's end.
+    if (stride == itemBytes && total % itemBytes == 0) {
         stream.next_out = target;
         stream.avail_out = uInt(total);
         // One call: the whole output has its room, so zlib needs no window of its own.
