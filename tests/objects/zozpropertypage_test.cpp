@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/objects/page_family.h"
@@ -610,7 +611,14 @@ void ExpectSearchesMatchTheWalk(const std::vector<const ZozPropertyPage*>& pages
 
 TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
 {
-    const std::vector<const char*> names{"Visibility", "Size", "Group", "Inner", "Mode", "Extra", "Renamed", "Nope"};
+    // Small pages are walked: the template gets enough properties for its index to be used.
+    std::vector<std::string> fillers;
+    for (int i = 0; i < 30; ++i) {
+        fillers.push_back("Filler" + std::to_string(i));
+        Declare(mTemplate, fillers.back().c_str(), mNumber, i);
+    }
+    const std::vector<const char*> names{"Visibility", "Size",    "Group",   "Inner",    "Mode",
+                                         "Extra",      "Renamed", "Filler0", "Filler29", "Nope"};
     const std::vector<const ZozPropertyPage*> pages{mTemplate.GetPage(), mFirst.GetPage(), mSecond.GetPage()};
     ExpectSearchesMatchTheWalk(pages, names);
 

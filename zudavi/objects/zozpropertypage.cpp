@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "zudavi/base/zozowned.h"
@@ -422,47 +423,71 @@ uint64_t ZozPropertyPage::GetChainStamp() const
     return newest;
 }
 
+ZozPropertyPage::Indexes* ZozPropertyPage::GetIndexes() const
+{
+    if (mIndexes || mInstances.GetCount() == 0)
+        return mIndexes.get();
+    try {
+        mIndexes = ZozMakeOwned<Indexes>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return mIndexes.get();
+}
+
 bool ZozPropertyPage::UpdateChainIndex() const
 {
+    Indexes* indexes = GetIndexes();
+    if (!indexes)
+        return false;
     const uint64_t stamp = GetChainStamp();
-    if (stamp == mChainIndexStamp)
+    if (stamp == indexes->mChainStamp)
         return true;
-    if (stamp != mChainSeenStamp) {
-        mChainSeenStamp = stamp;
+    if (stamp != indexes->mChainSeenStamp) {
+        indexes->mChainSeenStamp = stamp;
         return false;
     }
-    mChainIndex.Clear();
-    mChainChildren.Clear();
-    for (ChainCursor cursor(*this, 0); cursor.GetId() != -1; cursor.Next()) {
-        const int parentId = cursor.GetDeepestEntry()->mParentId;
-        mChainChildren.Add(ZozPair<int, int>(parentId, cursor.GetId()));
-        const ZozPropertyInfo* info = cursor.GetInfo();
-        const char* text = info ? info->mName.GetText() : nullptr;
-        if (!text)
-            continue;
-        // The first id of a parent and name is the one a walk in id order meets.
-        ZozPair<int, const char*> key(parentId, text);
-        if (!mChainIndex.Find(key))
-            mChainIndex.Insert(key, cursor.GetId());
+    indexes->mNames.Clear();
+    indexes->mChildren.Clear();
+    try {
+        for (ChainCursor cursor(*this, 0); cursor.GetId() != -1; cursor.Next()) {
+            const int parentId = cursor.GetDeepestEntry()->mParentId;
+            if (indexes->mChildren.Add(ZozPair<int, int>(parentId, cursor.GetId())) < 0)
+                throw std::bad_alloc();
+            const ZozPropertyInfo* info = cursor.GetInfo();
+            const char* text = info ? info->mName.GetText() : nullptr;
+            if (!text)
+                continue;
+            // The first id of a parent and name is the one a walk in id order meets.
+            ZozPair<int, const char*> key(parentId, text);
+            if (!indexes->mNames.Find(key))
+                indexes->mNames.Insert(key, cursor.GetId());
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the whole index the page walks until it changes again.
+        indexes->mNames.Clear();
+        indexes->mChildren.Clear();
+        indexes->mChainSeenStamp = 0;
+        return false;
     }
     // Ids come in increasing order, so a stable order by parent keeps each parent's children in id order.
-    ZozPair<int, int>* pairs = mChainChildren.GetArray();
-    std::stable_sort(pairs, pairs + mChainChildren.GetCount(),
+    ZozPair<int, int>* pairs = indexes->mChildren.GetArray();
+    std::stable_sort(pairs, pairs + indexes->mChildren.GetCount(),
                      [](const ZozPair<int, int>& a, const ZozPair<int, int>& b) { return a.mFirst < b.mFirst; });
-    mChainIndexStamp = stamp;
+    indexes->mChainStamp = stamp;
     return true;
 }
 
 int ZozPropertyPage::ChainIndexFind(int parentId, const char* name) const
 {
-    const NameMap::RecordType* record = mChainIndex.Find(ZozPair<int, const char*>(parentId, name));
+    const NameMap::RecordType* record = mIndexes->mNames.Find(ZozPair<int, const char*>(parentId, name));
     return record ? record->GetValue() : -1;
 }
 
 int ZozPropertyPage::ChainIndexNextChild(int parentId, int after) const
 {
-    const ZozPair<int, int>* pairs = mChainChildren.GetArray();
-    const ZozPair<int, int>* end = pairs + mChainChildren.GetCount();
+    const ZozPair<int, int>* pairs = mIndexes->mChildren.GetArray();
+    const ZozPair<int, int>* end = pairs + mIndexes->mChildren.GetCount();
     const ZozPair<int, int>* next =
         std::upper_bound(pairs, end, ZozPair<int, int>(parentId, after), [](const auto& a, const auto& b) {
             return a.mFirst != b.mFirst ? a.mFirst < b.mFirst : a.mSecond < b.mSecond;
@@ -470,14 +495,23 @@ int ZozPropertyPage::ChainIndexNextChild(int parentId, int after) const
     return next != end && next->mFirst == parentId ? next->mSecond : -1;
 }
 
+namespace {
+
+// Below this many entries in the page asked (or, for an instance, in its template) a walk costs less than
+// keeping and searching an index.
+constexpr int kIndexedPageSize = 24;
+
+} // namespace
+
 int ZozPropertyPage::IndexedNextChild(int parentId, int after) const
 {
     // A walk starts above after, and above the root when after is below 0.
     if (after < 0)
         after = 0;
     if (mInstances.GetCount() > 0)
-        return UpdateChainIndex() ? ChainIndexNextChild(parentId, after) : -2;
-    if (!mInstanceOf || !mInstanceOf->UpdateChainIndex())
+        return mEntryMap.GetSize() >= kIndexedPageSize && UpdateChainIndex() ? ChainIndexNextChild(parentId, after)
+                                                                             : -2;
+    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedPageSize || !mInstanceOf->UpdateChainIndex())
         return -2;
     // Every entry of an id in a family has the parent the id was added under, so this page's own entries
     // tell their parent without looking deeper.
@@ -498,11 +532,11 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
 {
     int found = -1;
     if (mInstances.GetCount() > 0) {
-        if (!UpdateChainIndex())
+        if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex())
             return -2;
         found = ChainIndexFind(parentId, name);
     } else if (mInstanceOf) {
-        if (!mInstanceOf->UpdateChainIndex())
+        if (mInstanceOf->mEntryMap.GetSize() < kIndexedPageSize || !mInstanceOf->UpdateChainIndex())
             return -2;
         // This page's own descriptions come first: a walk takes them over the ones they hide.
         int own = -1;
@@ -716,24 +750,33 @@ ZozPropertyEntry* ZozPropertyPage::GetPropertyEntry(int id, ZozPropertyPage** fo
 
 ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
 {
-    if (mInstances.GetCount() > 0 && mDenseRefusedStamp != mShapeStamp) {
-        if (mDenseSeenStamp != mShapeStamp) {
-            mDenseSeenStamp = mShapeStamp;
-        } else {
-            // Second look at an unchanged page: index it, unless its ids are too sparse for an array, in
-            // which case it is not looked at again until it changes.
+    Indexes* indexes = mInstances.GetCount() > 0 ? GetIndexes() : nullptr;
+    if (indexes && indexes->mDenseRefusedStamp != mShapeStamp) {
+        if (indexes->mDenseSeenStamp != mShapeStamp) {
+            indexes->mDenseSeenStamp = mShapeStamp;
+            indexes->mDenseLooks = 0;
+        } else if (++indexes->mDenseLooks >= mEntryMap.GetSize() / 8 + 8) {
+            // Enough searches of the unchanged page to pay for an array: index it, unless its ids are too
+            // sparse for one, in which case it is not looked at again until it changes.
             const EntryMap::RecordType* last = mEntryMap.Maximum();
             const int size = last ? last->GetKey() + 1 : 0;
-            if (size > 4 * mEntryMap.GetSize() + 64 || !mDenseEntries.Resize(size)) {
-                mDenseEntries.Clear();
-                mDenseRefusedStamp = mShapeStamp;
+            ZozArray<ZozPropertyEntry*>& dense = indexes->mDense;
+            bool fits = size <= 4 * mEntryMap.GetSize() + 64;
+            try {
+                fits = fits && dense.Resize(size);
+            } catch (const std::bad_alloc&) {
+                fits = false;
+            }
+            if (!fits) {
+                dense.Clear();
+                indexes->mDenseRefusedStamp = mShapeStamp;
             } else {
                 for (int i = 0; i < size; ++i)
-                    mDenseEntries[i] = nullptr;
+                    dense[i] = nullptr;
                 for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
-                    mDenseEntries[record->GetKey()] = record->GetValue();
-                mDenseStamp = mShapeStamp;
-                return id >= 0 && id < size ? mDenseEntries[id] : nullptr;
+                    dense[record->GetKey()] = record->GetValue();
+                indexes->mDenseStamp = mShapeStamp;
+                return id >= 0 && id < size ? dense[id] : nullptr;
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/objects/zozpropertyinfo.h"
@@ -148,8 +149,8 @@ public:
     // This page's own entry, or null.
     ZozPropertyEntry* GetOwnEntry(int id) const
     {
-        if (mDenseStamp == mShapeStamp)
-            return id >= 0 && id < mDenseEntries.GetCount() ? mDenseEntries[id] : nullptr;
+        if (mIndexes && mIndexes->mDenseStamp == mShapeStamp)
+            return id >= 0 && id < mIndexes->mDense.GetCount() ? mIndexes->mDense[id] : nullptr;
         return GetOwnEntryFromMap(id);
     }
     // The entry of the deepest page of the chain that holds the id.
@@ -292,20 +293,29 @@ private:
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
-    // A page with instances keeps the first id of its chain by parent and name: finding a property by name in
-    // an instance then costs two searches instead of a walk over everything it inherits.
-    mutable NameMap mChainIndex;
-    // (parent, child) ids of the chain, ordered by parent, then child.
-    mutable ZozArray<ZozPair<int, int>> mChainChildren;
-    mutable uint64_t mChainIndexStamp = 0;
-    mutable uint64_t mChainSeenStamp = 0;
-    // A page with instances is asked for its entries by every instance: it keeps them in an array by id as
-    // well, made like the chain index on a second look at an unchanged page (mDenseStamp 0: none), and only
-    // while the ids are dense enough for the array to stay small.
-    mutable ZozArray<ZozPropertyEntry*> mDenseEntries;
-    mutable uint64_t mDenseStamp = 0;
-    mutable uint64_t mDenseSeenStamp = 0;
-    mutable uint64_t mDenseRefusedStamp = 0;
+    // What a page with instances keeps to answer them without walking, made on first need (other pages never
+    // pay for it).
+    struct Indexes
+    {
+        // The first id of the chain by parent and name: finding a property by name in an instance then costs
+        // two searches instead of a walk over everything it inherits.
+        NameMap mNames;
+        // (parent, child) ids of the chain, ordered by parent, then child.
+        ZozArray<ZozPair<int, int>> mChildren;
+        uint64_t mChainStamp = 0;
+        uint64_t mChainSeenStamp = 0;
+        // Every instance asks for the page's entries: they are kept in an array by id as well (mDenseStamp 0:
+        // none), made once an unchanged page has been searched often enough to pay for it (a template made
+        // again and again never is), and only while the ids are dense enough for the array to stay small.
+        ZozArray<ZozPropertyEntry*> mDense;
+        uint64_t mDenseStamp = 0;
+        uint64_t mDenseSeenStamp = 0;
+        int mDenseLooks = 0;
+        uint64_t mDenseRefusedStamp = 0;
+    };
+    // Null when the page has no instances, or when there was no memory for them (the page then walks).
+    Indexes* GetIndexes() const;
+    mutable ZozOwned<Indexes> mIndexes;
 };
 
 } // namespace zudavi
