@@ -458,10 +458,9 @@ bool ZozPropertyPage::UpdateChainIndex() const
             const char* text = info ? info->mName.GetText() : nullptr;
             if (!text)
                 continue;
-            // The first id of a parent and name is the one a walk in id order meets.
-            ZozPair<int, const char*> key(parentId, text);
-            if (!indexes->mNames.Find(key))
-                indexes->mNames.Insert(key, cursor.GetId());
+            // The first id of a parent and name is the one a walk in id order meets: an insertion keeps a
+            // key already there.
+            indexes->mNames.Insert(ZozPair<int, const char*>(parentId, text), cursor.GetId());
         }
     } catch (const std::bad_alloc&) {
         // Without the whole index the page walks until it changes again.

@@ -193,16 +193,12 @@ bool ReadSkin(ZozReaderZoz7_Impl& reader, ZozSkin& skin)
     return true;
 }
 
-bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
-{
-    ZozIO& io = *reader.mIO;
-    io.FieldReadI("Version", 100);
-    reader.ReadPropertiesAndFlags(cluster);
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
-    Zoz7ReadIndexed(io, cluster, &ZozCluster::GetControlPointWeights, "Weights");
+namespace {
 
-    // The file holds inverse(L) x T; the cluster keeps T itself.
+// The matrices of a cluster record and of a legacy link. The file holds inverse(L) x T and inverse(L) x A;
+// the cluster keeps T and A themselves. A legacy link also names its associate model.
+void Zoz7ReadClusterMatrices(ZozIO& io, ZozCluster& cluster, bool associateName)
+{
     ZozMatrix transform, link;
     Zoz7ReadMatrix(io, "Transform", transform);
     Zoz7ReadMatrix(io, "TransformLink", link);
@@ -210,6 +206,8 @@ bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
     cluster.SetTransformLinkMatrix(ZozAMatrix(link));
 
     if (io.FieldReadBegin("AssociateModel")) {
+        if (associateName)
+            cluster.SetAssociateModelName(io.FieldReadS());
         if (io.FieldReadBlockBegin()) {
             ZozMatrix associate;
             if (Zoz7ReadMatrix(io, "Transform", associate))
@@ -221,6 +219,20 @@ bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
     ZozMatrix parent;
     if (Zoz7ReadMatrix(io, "TransformParent", parent))
         cluster.SetTransformParentMatrix(ZozAMatrix(parent));
+}
+
+} // namespace
+
+bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("Version", 100);
+    reader.ReadPropertiesAndFlags(cluster);
+    Zoz7ReadLinkMode(io, cluster);
+    Zoz7ReadUserData(io, cluster);
+    Zoz7ReadIndexed(io, cluster, &ZozCluster::GetControlPointWeights, "Weights");
+
+    Zoz7ReadClusterMatrices(io, cluster, false);
     return true;
 }
 
@@ -314,28 +326,7 @@ bool ReadLink(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
         }
     }
 
-    ZozMatrix transform, link;
-    Zoz7ReadMatrix(io, "Transform", transform);
-    Zoz7ReadMatrix(io, "TransformLink", link);
-    cluster.SetTransformMatrix(ZozAMatrix(transform));
-    cluster.SetTransformLinkMatrix(ZozAMatrix(link));
-    cluster.SetTransformMatrix(ZozAMatrix(link * transform));
-
-    if (io.FieldReadBegin("AssociateModel")) {
-        cluster.SetAssociateModelName(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            ZozMatrix associate;
-            if (Zoz7ReadMatrix(io, "Transform", associate)) {
-                cluster.SetTransformAssociateModelMatrix(ZozAMatrix(associate));
-                cluster.SetTransformAssociateModelMatrix(ZozAMatrix(link * associate));
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    ZozMatrix parent;
-    if (Zoz7ReadMatrix(io, "TransformParent", parent))
-        cluster.SetTransformParentMatrix(ZozAMatrix(parent));
+    Zoz7ReadClusterMatrices(io, cluster, true);
     io.FieldReadBlockEnd();
     return true;
 }
