@@ -5,9 +5,11 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozsceneservices.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace zudavi {
@@ -37,27 +39,19 @@ void ZozScene::FixInheritType(ZozNode* node)
 {
     if (!node)
         return;
-    // Each frame walks one node's children by index, re-reading the count; a child is fixed before its own
-    // children are walked, as a recursive walk would, without using the call stack.
-    struct Frame
-    {
-        ZozNode* mNode;
-        int mNext;
-    };
-    ZozArray<Frame> frames;
-    frames.Add({node, 0});
-    while (frames.GetCount() > 0) {
-        Frame& top = frames[frames.GetCount() - 1];
-        if (top.mNext >= top.mNode->GetChildCount()) {
-            frames.RemoveLast();
-            continue;
-        }
-        ZozNode* child = top.mNode->GetChild(top.mNext++);
-        if (!child)
-            continue;
+    // Depth first without the call stack: a node's children wait on the stack in reverse, so each child is fixed
+    // before its own children and they before its next sibling, as a recursive walk would. Fixing a node changes
+    // no links, so the children can be read when their parent is reached.
+    ZozArray<ZozNode*> pending;
+    ZozAppendChildNodes(*node, pending);
+    std::reverse(pending.GetArray(), pending.GetArray() + pending.GetCount());
+    while (pending.GetCount() > 0) {
+        ZozNode* child = pending.RemoveLast();
         if (SceneFixupNeedsInheritFix(*child))
             child->SetTransformationInheritType(ZozTransform::eInheritRSrs);
-        frames.Add({child, 0});
+        const int first = pending.GetCount();
+        ZozAppendChildNodes(*child, pending);
+        std::reverse(pending.GetArray() + first, pending.GetArray() + pending.GetCount());
     }
 }
 

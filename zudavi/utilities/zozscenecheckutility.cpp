@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -22,6 +23,7 @@
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 
@@ -168,37 +170,41 @@ bool ZozSceneCheckUtility::HaveCycles()
         return false;
     // States: 0 not visited (also what a reachable node outside the scene's own set starts with), 1 on the
     // current path, 2 finished. An explicit stack, since a chain read from a file can be deeper than the call
-    // stack.
+    // stack. The children of the nodes on the path wait in one array, each frame owning a run of it.
     enum : unsigned char { eNotVisited = 0, eOnPath = 1, eFinished = 2 };
     struct Frame
     {
         ZozNode* mNode;
-        int mNextChild;
+        int mBegin;
+        int mNext;
+        int mEnd;
     };
-    ZozMap<const ZozNode*, unsigned char> states;
+    std::unordered_map<const ZozNode*, unsigned char> states;
     ZozArray<Frame> path;
+    ZozArray<ZozNode*> children;
+    auto enter = [&](ZozNode* node) {
+        states[node] = eOnPath;
+        const int begin = children.GetCount();
+        ZozAppendChildNodes(*node, children);
+        path.Add(Frame{node, begin, begin, children.GetCount()});
+    };
     bool found = false;
-    if (ZozNode* root = mScene->GetRootNode()) {
-        states[root] = eOnPath;
-        path.Add(Frame{root, 0});
-    }
+    if (ZozNode* root = mScene->GetRootNode())
+        enter(root);
     while (path.GetCount() > 0) {
         Frame& frame = path[path.GetCount() - 1];
-        if (found || frame.mNextChild >= frame.mNode->GetChildCount(false)) {
+        if (found || frame.mNext >= frame.mEnd) {
             states[frame.mNode] = eFinished;
+            children.RemoveRange(frame.mBegin, children.GetCount() - frame.mBegin);
             path.RemoveLast();
             continue;
         }
-        ZozNode* child = frame.mNode->GetChild(frame.mNextChild++);
-        if (!child)
-            continue;
+        ZozNode* child = children[frame.mNext++];
         unsigned char& state = states[child];
-        if (state == eOnPath) {
+        if (state == eOnPath)
             found = true;
-        } else if (state == eNotVisited) {
-            state = eOnPath;
-            path.Add(Frame{child, 0});
-        }
+        else if (state == eNotVisited)
+            enter(child);
     }
     if (found && mStatus)
         mStatus->SetCode(ZozStatus::eSceneCheckFail, "%s", "Cycle(s) detected in the scene graph");

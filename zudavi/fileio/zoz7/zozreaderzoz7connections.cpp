@@ -2,6 +2,7 @@
 // property is an end, by its full name.
 
 #include <cstring>
+#include <unordered_map>
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -11,6 +12,7 @@
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 
 namespace zudavi {
 
@@ -102,18 +104,30 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
 {
     // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
     // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
-    // Linear in the nodes and their links.
+    // Linear in the nodes and their links. The parents of the nodes on the path wait in one array, each step
+    // owning a run of it, read again after a cut.
     enum { eUnseen = 0, eOnPath = 1, eDone = 2 };
     struct Step
     {
         ZozNode* mNode;
+        int mBegin;
         int mNext;
-        // The node's parent links, counted once when the walk enters it and lowered by each cut.
-        int mCount;
+        int mEnd;
     };
-    auto enter = [](ZozNode* node) { return Step{node, 0, node->mRootProperty.GetDstObjectCount<ZozNode>()}; };
-    ZozMap<ZozNode*, int> state;
+    ZozArray<ZozNode*> parents;
     ZozArray<Step> path;
+    auto readParents = [&](Step& step) {
+        parents.RemoveRange(step.mBegin, parents.GetCount() - step.mBegin);
+        ZozAppendParentNodes(*step.mNode, parents);
+        step.mEnd = parents.GetCount();
+    };
+    auto enter = [&](ZozNode* node) {
+        const int begin = parents.GetCount();
+        path.Add(Step{node, begin, begin, begin});
+        readParents(path[path.GetCount() - 1]);
+    };
+    std::unordered_map<ZozNode*, int> state;
+    state.reserve(size_t(mIdMap.GetSize()));
     int cut = 0;
     for (auto it = mIdMap.Begin(); it != mIdMap.End(); ++it) {
         if (!ConnectionsIsA(it->mSecond, ZozNode::ClassId))
@@ -122,22 +136,23 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
         if (state[start] != eUnseen)
             continue;
         state[start] = eOnPath;
-        path.Add(enter(start));
+        enter(start);
         while (path.GetCount() > 0) {
             Step& top = path[path.GetCount() - 1];
             ZozNode* node = top.mNode;
-            if (top.mNext >= top.mCount) {
+            if (top.mNext >= top.mEnd) {
                 state[node] = eDone;
-                path.RemoveAt(path.GetCount() - 1);
+                parents.RemoveRange(top.mBegin, parents.GetCount() - top.mBegin);
+                path.RemoveLast();
                 continue;
             }
-            ZozNode* parent = node->mRootProperty.GetDstObject<ZozNode>(top.mNext);
+            ZozNode* parent = parents[top.mNext];
             int& mark = state[parent];
             if (mark == eOnPath) {
                 // The link stays when the connection rules keep it; the walk passes over it then.
                 if (parent->mRootProperty.DisconnectSrcObject(node)) {
                     ++cut;
-                    top.mCount = node->mRootProperty.GetDstObjectCount<ZozNode>();
+                    readParents(top);
                 } else {
                     ++top.mNext;
                 }
@@ -146,7 +161,7 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
             ++top.mNext;
             if (mark == eUnseen) {
                 mark = eOnPath;
-                path.Add(enter(parent));
+                enter(parent);
             }
         }
     }

@@ -1,0 +1,57 @@
+// A node's children and parents read off its connection lists give what GetChild and GetDstObject<ZozNode> give.
+
+#include "zudavi/scenegraph/zoznodelinks.h"
+
+#include <gtest/gtest.h>
+
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+using namespace zudavi;
+
+namespace {
+
+TEST(ZozNodeLinksTest, ChildrenAndParentsComeInTheOrderOfTheFilteredAccessors)
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Links");
+    ZozNode* parent = ZozNode::Create(scene, "Parent");
+    ZozNode* other = ZozNode::Create(scene, "Other");
+    scene->GetRootNode()->AddChild(parent);
+    scene->GetRootNode()->AddChild(other);
+    // The parent's sources mix children with an attribute, a plain object and a property; a child also
+    // feeds a property of another node and is linked below a second node.
+    ZozNode* first = ZozNode::Create(scene, "First");
+    parent->AddChild(first);
+    parent->SetNodeAttribute(ZozNull::Create(scene, "Attribute"));
+    ZozNode* second = ZozNode::Create(scene, "Second");
+    parent->AddChild(second);
+    ZozProperty weight = ZozProperty::Create(other, ZozDoubleDT, "Weight");
+    parent->mRootProperty.ConnectSrcProperty(weight);
+    weight.ConnectSrcObject(second);
+    ZozNode* third = ZozNode::Create(scene, "Third");
+    parent->AddChild(third);
+    other->mRootProperty.ConnectSrcObject(second);
+
+    for (ZozNode* node : {scene->GetRootNode(), parent, other, first, second, third}) {
+        ZozArray<ZozNode*> children;
+        ZozAppendChildNodes(*node, children);
+        ASSERT_EQ(children.GetCount(), node->GetChildCount()) << node->GetName();
+        for (int i = 0; i < children.GetCount(); ++i)
+            EXPECT_EQ(children[i], node->GetChild(i)) << node->GetName() << " child " << i;
+        ZozArray<ZozNode*> parents;
+        ZozAppendParentNodes(*node, parents);
+        ASSERT_EQ(parents.GetCount(), node->mRootProperty.GetDstObjectCount<ZozNode>()) << node->GetName();
+        for (int i = 0; i < parents.GetCount(); ++i)
+            EXPECT_EQ(parents[i], node->mRootProperty.GetDstObject<ZozNode>(i)) << node->GetName() << " parent " << i;
+    }
+    ZozArray<ZozNode*> children;
+    ZozAppendChildNodes(*parent, children);
+    EXPECT_EQ(children.GetCount(), 3);
+    manager->Destroy();
+}
+
+} // namespace
