@@ -607,8 +607,14 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         }
     }
 
-    // Bones of older files under a node without a skeleton carried an inherit type meant for their parents.
-    scene.FixInheritType(scene.GetRootNode());
+    // Bones of older files under a node without a skeleton carried an inherit type meant for their parents. Only
+    // nodes of such records carry the mark, and every node of the cleared scene came from a record: without a
+    // marked one the walk over the tree would find nothing to fix.
+    bool marked = false;
+    for (int i = 0; i < nodes.GetCount() && !marked; ++i)
+        marked = nodes[i] && nodes[i]->mInheritTypeNeedsFix;
+    if (marked)
+        scene.FixInheritType(scene.GetRootNode());
     if (bodies.mReorderCameraSwitcherIndices)
         bodies.mReorderCameraSwitcherIndices(impl, scene);
     if (bodies.mRebuildTrimRegions)
