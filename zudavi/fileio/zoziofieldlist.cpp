@@ -312,30 +312,27 @@ const char* ZozIOFieldInstance::GetValueC(int k, bool swap, ZozIOFieldList* list
         if (length > room)
             length = room;
         const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, size_t(length)));
-        if (list && !(zero && zero + 1 < text + length && zero[1] == 0x01)) {
-            // The text up to its first zero, as the scratch copy below would end it.
-            const char* stored =
-                list->StoreText(reinterpret_cast<const char*>(text), zero ? size_t(zero - text) : size_t(length));
-            return stored ? stored : "";
-        }
+        const bool objectName = zero && zero + 1 < text + length && zero[1] == 0x01;
+        // name, 0, 1, class: handed out as class::name; else the text up to its first zero.
+        const size_t name = objectName ? size_t(zero - text) : zero ? size_t(zero - text) : size_t(length);
+        const size_t type = objectName ? size_t(text + length - (zero + 2)) : 0;
+        const size_t size = objectName ? type + 2 + name : name;
         unsigned char* out;
-        if (zero && zero + 1 < text + length && zero[1] == 0x01) {
-            // name, 0, 1, class: handed out as class::name.
-            size_t name = size_t(zero - text);
-            size_t type = size_t(text + length - (zero + 2));
-            out = NewScratch(type + 2 + name + 1);
-            if (!out)
-                return "";
+        if (list) {
+            out = reinterpret_cast<unsigned char*>(list->ReserveText(size));
+        } else {
+            out = NewScratch(size + 1);
+            if (out)
+                out[size] = 0;
+        }
+        if (!out)
+            return "";
+        if (objectName) {
             std::memcpy(out, zero + 2, type);
             std::memcpy(out + type, "::", 2);
             std::memcpy(out + type + 2, text, name);
-            out[type + 2 + name] = 0;
         } else {
-            out = NewScratch(size_t(length) + 1);
-            if (!out)
-                return "";
-            std::memcpy(out, text, size_t(length));
-            out[length] = 0;
+            std::memcpy(out, text, name);
         }
         return reinterpret_cast<const char*>(out);
     }
@@ -765,7 +762,7 @@ void ZozIOFieldList::Clear()
     }
 }
 
-const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
+char* ZozIOFieldList::ReserveToken(size_t length)
 {
     if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1) {
         const bool first = mTokenBlocks.GetCount() == 0;
@@ -781,7 +778,6 @@ const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
             const int last = mTokenBlocks.GetCount() - 1;
             mTokenBlocks[last] = mTokenBlocks[last - 1];
             mTokenBlocks[last - 1] = stored;
-            std::memcpy(stored, token, length);
             stored[length] = 0;
             return stored;
         }
@@ -793,9 +789,16 @@ const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
         mTokenBlockSize = size;
     }
     char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
-    std::memcpy(target, token, length);
     target[length] = 0;
     mTokenBlockUsed += length + 1;
+    return target;
+}
+
+const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
+{
+    char* target = ReserveToken(length);
+    if (target)
+        std::memcpy(target, token, length);
     return target;
 }
 

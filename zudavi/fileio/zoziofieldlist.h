@@ -87,9 +87,9 @@ public:
     // nothing is read past the record's property bytes. The binary forms take the file's swap flag.
     char GetValueType(int k) const;
     char GetValueCH(int k, bool swap) const;
-    // Object names stored as name, 0, 1, class come back as class::name. With a list, a binary text is copied
-    // into the list's text blocks and stays valid until the list is cleared; without one it lives in the
-    // instance's scratch, until the next string, raw or array read on the record.
+    // The text up to its first zero; object names stored as name, 0, 1, class come back as class::name. With a
+    // list, a binary text is copied into the list's text blocks and stays valid until the list is cleared;
+    // without one it lives in the instance's scratch, until the next string, raw or array read on the record.
     const char* GetValueC(int k, bool swap, ZozIOFieldList* list = nullptr);
     int GetValueI(int k, bool swap) const;
     unsigned int GetValueUI(int k, bool swap) const;
@@ -249,9 +249,9 @@ public:
     long long GetReadFileLength();
 
     char* GetBuffer() const { return mBuffer; }
-    // A copy of the text in the level's text blocks, valid until the fields are cleared; null when memory runs
-    // out.
-    const char* StoreText(const char* text, size_t length) { return StoreToken(text, length); }
+    // Room for length characters and a zero after them in the level's text blocks, valid until the fields are
+    // cleared; null when memory runs out.
+    char* ReserveText(size_t length) { return ReserveToken(length); }
 
     // Text levels (zozioasciiread.cpp). A fill takes in the level's next text, nested blocks replaced by
     // " <position>@" markers; ParseLine scans one token at the read position and answers the characters before
@@ -287,6 +287,7 @@ private:
     // A copy of the token in the level's token blocks, valid until the fields are cleared: a level's tokens are
     // stored in a few large blocks instead of one allocation each.
     const char* StoreToken(const char* token, size_t length);
+    char* ReserveToken(size_t length);
 
     int mCurrentField = 0;
     // The fields in index order; the pools hold every field and instance the level has made, the first
