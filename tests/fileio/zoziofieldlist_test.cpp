@@ -200,6 +200,8 @@ TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
     for (int i = 0; i < 5; ++i)
         b.End(b.Begin("R" + std::to_string(i), 1, ValueI(i)));
     b.Null();
+    // The first allocation is the level's bytes: without them the level reads its records from the file and
+    // succeeds, so the walk goes on through the allocations of the records read from the bytes.
     for (int n = 1; n < 40; ++n) {
         LevelFixture level(b.Bytes());
         bool parsed;
@@ -207,10 +209,8 @@ TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
             zudavi_test::ScopedFailingAllocator failing(n);
             parsed = level.mList->Parse();
         }
-        if (parsed) {
+        if (parsed)
             EXPECT_EQ(level.mList->GetFieldCount(), 5) << n;
-            break;
-        }
     }
 }
 

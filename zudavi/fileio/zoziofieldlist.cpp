@@ -30,6 +30,13 @@ uint32_t Load32(const unsigned char* p, bool swap)
     return swap ? Swap32(v) : v;
 }
 
+uint64_t Load64(const unsigned char* p, bool swap)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return swap ? __builtin_bswap64(v) : v;
+}
+
 } // namespace
 
 // ---- ZozIOFieldInstance
@@ -678,11 +685,6 @@ ZozIOFieldInstance* ZozIOField::GetCurrent() const
     return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
 }
 
-ZozIOFieldInstance* ZozIOField::GetReadCurrent() const
-{
-    return mReadCurrent >= 0 && mReadCurrent < mInstances.GetCount() ? mInstances[mReadCurrent] : nullptr;
-}
-
 void ZozIOField::ResetPosition()
 {
     mCurrent = 0;
@@ -800,13 +802,6 @@ const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
     if (target)
         std::memcpy(target, token, length);
     return target;
-}
-
-ZozIOField* ZozIOFieldList::GetField(int index)
-{
-    if (index < 0 || index >= mFields.GetCount())
-        return nullptr;
-    return mFields[index];
 }
 
 const char* ZozIOFieldList::GetFieldName(int index)
@@ -932,11 +927,6 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
     return field;
 }
 
-ZozIOField* ZozIOFieldList::GetCurrentField()
-{
-    return GetField(mCurrentField);
-}
-
 void ZozIOFieldList::ResetPosition()
 {
     DeleteChildFieldList();
@@ -1059,14 +1049,10 @@ bool ZozIOFieldList::WindowWord(long long offset, int wordSize, long long& word)
     if (at < 0 || at > mWindowSize - wordSize)
         return false;
     if (wordSize == 4) {
-        uint32_t v;
-        std::memcpy(&v, mWindow + at, 4);
-        word = (long long)(mSwap ? Swap32(v) : v);
+        word = (long long)Load32(mWindow + at, mSwap);
         return true;
     }
-    uint64_t v;
-    std::memcpy(&v, mWindow + at, 8);
-    word = (long long)(mSwap ? __builtin_bswap64(v) : v);
+    word = (long long)Load64(mWindow + at, mSwap);
     return true;
 }
 
@@ -1201,12 +1187,23 @@ bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
     long long previousEnd = 0;
     long long recordPosition = mPosition;
     for (;;) {
-        long long end, count, length;
-        const long long nameAt = recordPosition + 3LL * wordSize;
-        if (!WindowWord(recordPosition, wordSize, end) || !WindowWord(recordPosition + wordSize, wordSize, count) ||
-            !WindowWord(recordPosition + 2LL * wordSize, wordSize, length) || nameAt >= windowEnd)
+        // The three words and the name's length byte, all of which a record header holds.
+        const long long at = recordPosition - mWindowStart;
+        if (at < 0 || at > mWindowSize - headerSize)
             return false;
-        const unsigned char nameLength = mWindow[nameAt - mWindowStart];
+        const unsigned char* header = mWindow + at;
+        long long end, count, length;
+        if (wordSize == 4) {
+            end = (long long)Load32(header, mSwap);
+            count = (long long)Load32(header + 4, mSwap);
+            length = (long long)Load32(header + 8, mSwap);
+        } else {
+            end = (long long)Load64(header, mSwap);
+            count = (long long)Load64(header + 8, mSwap);
+            length = (long long)Load64(header + 16, mSwap);
+        }
+        const long long nameAt = recordPosition + 3LL * wordSize;
+        const unsigned char nameLength = header[3 * wordSize];
         if (end == 0)
             return true;
         if (end <= previousEnd || (wordSize == 8 && length < 0))

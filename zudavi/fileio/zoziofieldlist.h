@@ -163,7 +163,10 @@ public:
     ZozIOFieldInstance* GetCurrent() const;
     void SetReadCurrent(int index) { mReadCurrent = index; }
     void IncReadCurrent() { ++mReadCurrent; }
-    ZozIOFieldInstance* GetReadCurrent() const;
+    ZozIOFieldInstance* GetReadCurrent() const
+    {
+        return mReadCurrent >= 0 && mReadCurrent < mInstances.GetCount() ? mInstances[mReadCurrent] : nullptr;
+    }
     int GetReadCurrentIndex() const { return mReadCurrent; }
     void ResetPosition();
 
@@ -199,12 +202,12 @@ public:
     bool Parse();
 
     int GetFieldCount() const { return mFields.GetCount(); }
-    ZozIOField* GetField(int index);
+    ZozIOField* GetField(int index) { return index >= 0 && index < mFields.GetCount() ? mFields[index] : nullptr; }
     const char* GetFieldName(int index);
     ZozIOField* FindField(const char* name, int* index = nullptr);
     ZozIOField* AddField(const char* name);
     void SetCurrentField(int index) { mCurrentField = index; }
-    ZozIOField* GetCurrentField();
+    ZozIOField* GetCurrentField() { return GetField(mCurrentField); }
     int GetCurrentFieldIndex() const { return mCurrentField; }
     void ResetPosition();
 
@@ -251,7 +254,15 @@ public:
     char* GetBuffer() const { return mBuffer; }
     // Room for length characters and a zero after them in the level's text blocks, valid until the fields are
     // cleared; null when memory runs out.
-    char* ReserveText(size_t length) { return ReserveToken(length); }
+    char* ReserveText(size_t length)
+    {
+        if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1)
+            return ReserveToken(length);
+        char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
+        target[length] = 0;
+        mTokenBlockUsed += length + 1;
+        return target;
+    }
 
     // Text levels (zozioasciiread.cpp). A fill takes in the level's next text, nested blocks replaced by
     // " <position>@" markers; ParseLine scans one token at the read position and answers the characters before
