@@ -93,14 +93,6 @@ void ZozIOFieldInstance::AddValue(const char* token)
         ++info.mAsciiCount;
 }
 
-int ZozIOFieldInstance::GetValueOffset(int k) const
-{
-    assert(k >= 0 && k < mInfo.mValueCount);
-    if (k == 0)
-        return 1;
-    return mInfo.mHeapOffsetsUsed ? int(mInfo.mHeapOffsets[k]) : int(mInfo.mInlineOffsets[k]);
-}
-
 bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool swap, bool owns)
 {
     FieldInfo& info = mInfo;
@@ -256,16 +248,6 @@ template <typename T> ZozIOFieldArray<T> Failed()
 template <typename T> constexpr int kLargestCount = int(0x7FFFFFFF / sizeof(T));
 
 } // namespace
-
-const unsigned char* ZozIOFieldInstance::Payload(int k, int width) const
-{
-    if (!mInfo.mBytes || k < 0 || k >= mInfo.mValueCount)
-        return nullptr;
-    int offset = GetValueOffset(k);
-    if ((long long)offset + width > mInfo.mByteSize)
-        return nullptr;
-    return mInfo.mBytes + offset;
-}
 
 const char* ZozIOFieldInstance::Token(int k) const
 {

@@ -5,6 +5,7 @@
 // all its records in one read and its nested levels parse straight from those bytes; a level left is kept by its
 // parent, with its fields and instances, for the next block entered at that depth.
 
+#include <cassert>
 #include <cstdint>
 
 #include "zudavi/base/zozarray.h"
@@ -78,7 +79,13 @@ public:
     bool SetBufferValues(int count, int size, char* bytes, bool swap, bool owns);
 
     // The offset of value k's first payload byte from the property bytes; k must be below the value count.
-    int GetValueOffset(int k) const;
+    int GetValueOffset(int k) const
+    {
+        assert(k >= 0 && k < mInfo.mValueCount);
+        if (k == 0)
+            return 1;
+        return mInfo.mHeapOffsetsUsed ? int(mInfo.mHeapOffsets[k]) : int(mInfo.mInlineOffsets[k]);
+    }
     const unsigned char* GetBytes() const { return mInfo.mBytes; }
     int GetByteSize() const { return mInfo.mByteSize; }
     const FieldInfo* GetInfo() const { return &mInfo; }
@@ -135,7 +142,15 @@ private:
     // Records where each value begins; false when one does not lie wholly inside the bytes.
     bool WalkValues(int count, int size, bool swap);
     // The payload of binary value k when width bytes of it lie inside the property bytes.
-    const unsigned char* Payload(int k, int width) const;
+    const unsigned char* Payload(int k, int width) const
+    {
+        if (!mInfo.mBytes || k < 0 || k >= mInfo.mValueCount)
+            return nullptr;
+        const int offset = GetValueOffset(k);
+        if ((long long)offset + width > mInfo.mByteSize)
+            return nullptr;
+        return mInfo.mBytes + offset;
+    }
     const char* Token(int k) const;
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
