@@ -42,17 +42,21 @@ class ZozLayerElement;
 template <typename T> class ZozLayerElementTemplate;
 template <typename T> class ZozLayerElementArrayTemplate;
 
-// Data types found by name while the object section is read. No type is registered during a read, so a name
-// that names a type once names the same one to the end of the section; names that name none are not held.
+// Data types found by name while the object section is read. The registry of data types only grows, and a
+// name that names a type goes on naming it until another type is registered: the names held are dropped when
+// the registry's count changes. Names that name none are not held.
 class ZozReaderZoz7TypeNames
 {
 public:
+    // Drops every name when the registry's count is not the one the names were found at.
+    void Sync(int registered);
     // False when the name is not held.
     bool Find(const char* name, ZozDataType& type) const;
     // Holds the name when its slot is free.
     void Add(const char* name, const ZozDataType& type);
 
 private:
+    int mRegistered = -1;
     static uint64_t Hash(const char* name);
     struct Slot
     {

@@ -121,6 +121,15 @@ uint64_t ZozReaderZoz7TypeNames::Hash(const char* name)
     return hash;
 }
 
+void ZozReaderZoz7TypeNames::Sync(int registered)
+{
+    if (registered == mRegistered)
+        return;
+    for (Slot& slot : mSlots)
+        slot.mUsed = false;
+    mRegistered = registered;
+}
+
 bool ZozReaderZoz7TypeNames::Find(const char* name, ZozDataType& type) const
 {
     const uint64_t hash = Hash(name);
@@ -146,8 +155,11 @@ void ZozReaderZoz7TypeNames::Add(const char* name, const ZozDataType& type)
 ZozDataType ZozReaderZoz7_Impl::FindDataType(const char* name)
 {
     ZozDataType type;
-    if (mTypeNames && mTypeNames->Find(name, type))
-        return type;
+    if (mTypeNames) {
+        mTypeNames->Sync(mManager.GetDataTypeCount());
+        if (mTypeNames->Find(name, type))
+            return type;
+    }
     type = mManager.GetDataTypeFromName(name);
     if (mTypeNames && type.Valid())
         mTypeNames->Add(name, type);
