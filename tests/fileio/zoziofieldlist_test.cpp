@@ -209,8 +209,9 @@ TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
             zudavi_test::ScopedFailingAllocator failing(n);
             parsed = level.mList->Parse();
         }
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(level.mList->GetFieldCount(), 5) << n;
+        }
     }
 }
 
