@@ -390,6 +390,59 @@ TEST(ZozIOAsciiRoundTrip, ArrayTokensReadAsTheCFunctionsReadThem)
     }
 }
 
+// A level left is kept for the next block: the next one, small, sees nothing of a large one before it, in
+// either form, and a text level gives back a buffer grown large.
+TEST(ZozIOAsciiRoundTrip, SiblingBlocksAfterALargeOne)
+{
+    const std::string text(100, 't');
+    for (bool binary : {false, true}) {
+        MemoryStream stream;
+        ZozStatus written;
+        {
+            ZozIO io(ZozIO::eBinary64, written);
+            io.Zoz7Support(true);
+            ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, binary));
+            for (const char* block : {"Big", "Small", "Big"}) {
+                io.FieldWriteBegin(block);
+                io.FieldWriteBlockBegin();
+                if (block[0] == 'B') {
+                    for (int i = 0; i < 3000; ++i) {
+                        io.FieldWriteBegin("V");
+                        io.FieldWriteS((text + std::to_string(i)).c_str());
+                        io.FieldWriteEnd();
+                    }
+                } else {
+                    io.FieldWriteI("I", 7);
+                }
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+            }
+            ASSERT_TRUE(io.ProjectClose());
+        }
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr)) << binary;
+        for (const char* block : {"Big", "Small", "Big"}) {
+            ASSERT_TRUE(io.FieldReadBegin(block)) << block << binary;
+            ASSERT_TRUE(io.FieldReadBlockBegin()) << block << binary;
+            if (block[0] == 'B') {
+                ASSERT_EQ(io.FieldGetInstanceCount("V"), 3000) << binary;
+                ASSERT_TRUE(io.FieldReadBegin("V", 2999));
+                EXPECT_EQ(std::string(io.FieldReadS()), text + "2999") << binary;
+                EXPECT_EQ(io.FieldGetInstanceCount("I"), 0) << binary;
+            } else {
+                EXPECT_EQ(io.FieldGetCount(), 1) << binary;
+                EXPECT_EQ(io.FieldGetInstanceCount("V"), 0) << binary;
+                EXPECT_EQ(io.FieldReadI("I"), 7) << binary;
+            }
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+        }
+        EXPECT_FALSE(status.Error()) << status.GetErrorString();
+    }
+}
+
 TEST(ZozIOAsciiRoundTrip, EveryTruncationFailsQuietly)
 {
     std::string text = WriteText([](ZozIO& io) { WriteLevel(io, 2); });

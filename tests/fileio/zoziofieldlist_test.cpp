@@ -128,33 +128,67 @@ TEST(ZozIOFieldInstance, RefusesValuesOutsideTheBytes)
     EXPECT_FALSE(instance.SetBufferValues(1, 2, owned, false, true));
 }
 
-TEST(ZozIOFieldList, ChildrenTakeTheTailOfTheParentBuffer)
+TEST(ZozIOFieldList, ChildrenParseFromTheParentBytes)
 {
-    // Outer(I) { Inner(I) } Tail(I)
+    // Outer(I) { Inner(I) Inner(I) Extra { Deep } } Second(I) { Other(I) } Tail(S, S)
     RecordBytes b(8, "");
     size_t outer = b.Begin("Outer", 1, ValueI(1));
     b.End(b.Begin("Inner", 1, ValueI(2)));
+    b.End(b.Begin("Inner", 1, ValueI(3)));
+    size_t extra = b.Begin("Extra");
+    b.End(b.Begin("Deep"));
+    b.Null();
+    b.End(extra);
     b.Null();
     b.End(outer);
-    b.End(b.Begin("Tail", 1, ValueI(3)));
+    size_t second = b.Begin("Second", 1, ValueI(4));
+    b.End(b.Begin("Other", 1, ValueI(5)));
+    b.Null();
+    b.End(second);
+    b.End(b.Begin("Tail", 2, zudavi_test::ValueS("ab") + zudavi_test::ValueS("cd")));
     b.Null();
     LevelFixture level(b.Bytes(), ZozIO::eBinary64);
     ASSERT_TRUE(level.mList->Parse());
-    EXPECT_EQ(level.mList->GetCapacity(), (long long)(b.Size() - 25 + 1));
-    EXPECT_EQ(level.mList->GetUsed(), 10);
-    ZozIOFieldInstance* instance = level.mList->FindField("Outer")->GetInstance(0);
-    long long block = instance->GetExtensionPosition();
-    EXPECT_EQ(block, 25 + 5 + 5);
-    ZozIOFieldList* child = level.mList->CreateChildFieldList(block);
-    EXPECT_EQ(child->GetBuffer(), level.mList->GetBuffer() + 10);
-    EXPECT_EQ(child->GetParentFieldList(), level.mList);
-    ASSERT_TRUE(child->Parse());
-    EXPECT_EQ(child->GetFieldCount(), 1);
+    // The records and the null record after them, in one read.
+    EXPECT_EQ(level.mList->GetWindowSize(), (long long)b.Size());
     EXPECT_EQ(level.mList->FindField("Tail")->GetInstance(0)->GetExtensionPosition(), 0);
+    ZozIOFieldInstance* tail = level.mList->FindField("Tail")->GetInstance(0);
+    // Texts read with the list stay valid together.
+    const char* first = tail->GetValueC(0, false, level.mList);
+    const char* next = tail->GetValueC(1, false, level.mList);
+    EXPECT_STREQ(first, "ab");
+    EXPECT_STREQ(next, "cd");
 
-    // A child level larger than the tail it is given fails.
-    ZozIOFieldList* cramped = level.mList->CreateChildFieldList(block);
-    cramped->SetCapacity(3);
+    // The nested levels read nothing more from the file; the second reuses the first one's list, which keeps
+    // nothing of it.
+    level.mFile.Close();
+    ZozIOFieldInstance* outerRecord = level.mList->FindField("Outer")->GetInstance(0);
+    ZozIOFieldList* child = level.mList->CreateChildFieldList(outerRecord->GetExtensionPosition());
+    child->SetLimit(outerRecord->GetEndPosition());
+    ASSERT_TRUE(child->Parse());
+    ASSERT_EQ(child->GetFieldCount(), 2);
+    EXPECT_STREQ(child->GetFieldName(0), "Extra");
+    ASSERT_EQ(child->FindField("inner")->GetInstanceCount(), 2);
+    EXPECT_EQ(child->FindField("Inner")->GetInstance(1)->GetValueI(0, false), 3);
+    ZozIOFieldInstance* extraRecord = child->FindField("Extra")->GetInstance(0);
+    ZozIOFieldList* deep = child->CreateChildFieldList(extraRecord->GetExtensionPosition());
+    ASSERT_TRUE(deep->Parse());
+    EXPECT_STREQ(deep->GetFieldName(0), "Deep");
+    level.mList->DeleteChildFieldList();
+
+    ZozIOFieldInstance* secondRecord = level.mList->FindField("Second")->GetInstance(0);
+    ZozIOFieldList* reused = level.mList->CreateChildFieldList(secondRecord->GetExtensionPosition());
+    EXPECT_EQ(reused, child);
+    reused->SetLimit(secondRecord->GetEndPosition());
+    ASSERT_TRUE(reused->Parse());
+    ASSERT_EQ(reused->GetFieldCount(), 1);
+    EXPECT_EQ(reused->FindField("Inner"), nullptr);
+    EXPECT_EQ(reused->GetChildFieldList(), nullptr);
+    EXPECT_EQ(reused->FindField("Other")->GetInstance(0)->GetValueI(0, false), 5);
+
+    // A nested level whose records reach past the bytes it may read fails.
+    ZozIOFieldList* cramped = level.mList->CreateChildFieldList(secondRecord->GetExtensionPosition());
+    cramped->LimitWindow(secondRecord->GetExtensionPosition() + 3);
     EXPECT_FALSE(cramped->Parse());
     level.mList->ResetPosition();
     EXPECT_EQ(level.mList->GetChildFieldList(), nullptr);
@@ -166,6 +200,8 @@ TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
     for (int i = 0; i < 5; ++i)
         b.End(b.Begin("R" + std::to_string(i), 1, ValueI(i)));
     b.Null();
+    // The first allocation is the level's bytes: without them the level reads its records from the file and
+    // succeeds, so the walk goes on through the allocations of the records read from the bytes.
     for (int n = 1; n < 40; ++n) {
         LevelFixture level(b.Bytes());
         bool parsed;
@@ -175,7 +211,6 @@ TEST(ZozIOFieldList, ParseFailsCleanlyWhenMemoryRunsOut)
         }
         if (parsed) {
             EXPECT_EQ(level.mList->GetFieldCount(), 5) << n;
-            break;
         }
     }
 }

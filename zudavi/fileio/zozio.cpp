@@ -2001,7 +2001,7 @@ const char* ZozIO::FieldReadC()
     ZozIOFieldInstance* instance = CurrentReadInstance();
     if (!instance)
         return "";
-    return instance->GetValueC(instance->mValueCursor++, mImpl->mSwap);
+    return instance->GetValueC(instance->mValueCursor++, mImpl->mSwap, mImpl->mCurrentList);
 }
 
 const char* ZozIO::FieldReadC(const char* name, const char* defaultValue)

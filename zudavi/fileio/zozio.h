@@ -329,7 +329,9 @@ public:
     void CheckValidityOfFieldName(const char* name);
 
     // Scalar reads: the unnamed form takes the value at the cursor and moves on; the named form reads the next
-    // unread record of that name from its first value, or gives the default.
+    // unread record of that name from its first value, or gives the default. A text read stays valid while the
+    // level of its record is open (until its block ends or the section closes), so several texts of a record can
+    // be read before any is used.
     char FieldReadCH();
     char FieldReadCH(const char* name, char defaultValue = 0);
     const char* FieldReadC();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <strings.h>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozbase64.h"
@@ -29,6 +30,13 @@ uint32_t Load32(const unsigned char* p, bool swap)
     return swap ? Swap32(v) : v;
 }
 
+uint64_t Load64(const unsigned char* p, bool swap)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return swap ? __builtin_bswap64(v) : v;
+}
+
 } // namespace
 
 // ---- ZozIOFieldInstance
@@ -42,6 +50,28 @@ ZozIOFieldInstance::~ZozIOFieldInstance()
     if (mInfo.mOwnsBytes)
         ZozFree(mInfo.mBytes);
     ZozFree(mInfo.mScratch);
+}
+
+void ZozIOFieldInstance::Reset()
+{
+    FieldInfo& info = mInfo;
+    if (info.mHeapOffsetsUsed)
+        ZozFree(info.mHeapOffsets);
+    if (info.mOwnsBytes)
+        ZozFree(info.mBytes);
+    ZozFree(info.mScratch);
+    info.mAsciiMore.Clear();
+    info.mAsciiCount = 0;
+    info.mBytes = nullptr;
+    info.mValueCount = 0;
+    info.mHeapOffsets = nullptr;
+    info.mHeapOffsetsUsed = false;
+    info.mOwnsBytes = false;
+    info.mByteSize = 0;
+    info.mExtensionPosition = 0;
+    info.mEndPosition = 0;
+    info.mScratch = nullptr;
+    mValueCursor = 0;
 }
 
 int ZozIOFieldInstance::GetValueCount() const
@@ -61,14 +91,6 @@ void ZozIOFieldInstance::AddValue(const char* token)
     }
     if (info.mAsciiCount < INT_MAX && info.mAsciiMore.Add(token) >= 0)
         ++info.mAsciiCount;
-}
-
-int ZozIOFieldInstance::GetValueOffset(int k) const
-{
-    assert(k >= 0 && k < mInfo.mValueCount);
-    if (k == 0)
-        return 1;
-    return mInfo.mHeapOffsetsUsed ? int(mInfo.mHeapOffsets[k]) : int(mInfo.mInlineOffsets[k]);
 }
 
 bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool swap, bool owns)
@@ -227,16 +249,6 @@ template <typename T> constexpr int kLargestCount = int(0x7FFFFFFF / sizeof(T));
 
 } // namespace
 
-const unsigned char* ZozIOFieldInstance::Payload(int k, int width) const
-{
-    if (!mInfo.mBytes || k < 0 || k >= mInfo.mValueCount)
-        return nullptr;
-    int offset = GetValueOffset(k);
-    if ((long long)offset + width > mInfo.mByteSize)
-        return nullptr;
-    return mInfo.mBytes + offset;
-}
-
 const char* ZozIOFieldInstance::Token(int k) const
 {
     const FieldInfo& info = mInfo;
@@ -275,7 +287,7 @@ char ZozIOFieldInstance::GetValueCH(int k, bool) const
     return token ? token[0] : 0;
 }
 
-const char* ZozIOFieldInstance::GetValueC(int k, bool swap)
+const char* ZozIOFieldInstance::GetValueC(int k, bool swap, ZozIOFieldList* list)
 {
     if (mInfo.mBytes) {
         const unsigned char* p = Payload(k, 4);
@@ -289,24 +301,27 @@ const char* ZozIOFieldInstance::GetValueC(int k, bool swap)
         if (length > room)
             length = room;
         const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, size_t(length)));
+        const bool objectName = zero && zero + 1 < text + length && zero[1] == 0x01;
+        // name, 0, 1, class: handed out as class::name; else the text up to its first zero.
+        const size_t name = objectName ? size_t(zero - text) : zero ? size_t(zero - text) : size_t(length);
+        const size_t type = objectName ? size_t(text + length - (zero + 2)) : 0;
+        const size_t size = objectName ? type + 2 + name : name;
         unsigned char* out;
-        if (zero && zero + 1 < text + length && zero[1] == 0x01) {
-            // name, 0, 1, class: handed out as class::name.
-            size_t name = size_t(zero - text);
-            size_t type = size_t(text + length - (zero + 2));
-            out = NewScratch(type + 2 + name + 1);
-            if (!out)
-                return "";
+        if (list) {
+            out = reinterpret_cast<unsigned char*>(list->ReserveText(size));
+        } else {
+            out = NewScratch(size + 1);
+            if (out)
+                out[size] = 0;
+        }
+        if (!out)
+            return "";
+        if (objectName) {
             std::memcpy(out, zero + 2, type);
             std::memcpy(out + type, "::", 2);
             std::memcpy(out + type + 2, text, name);
-            out[type + 2 + name] = 0;
         } else {
-            out = NewScratch(size_t(length) + 1);
-            if (!out)
-                return "";
-            std::memcpy(out, text, size_t(length));
-            out[length] = 0;
+            std::memcpy(out, text, name);
         }
         return reinterpret_cast<const char*>(out);
     }
@@ -606,22 +621,37 @@ ZozIOField::ZozIOField() = default;
 
 ZozIOField::~ZozIOField()
 {
-    for (int i = 0; i < mInstances.GetCount(); ++i)
-        ZozDelete(mInstances[i]);
+    ZozFree(mName);
 }
 
-int ZozIOField::AddInstance()
+bool ZozIOField::Begin(const char* name, size_t length)
 {
-    ZozOwned<ZozIOFieldInstance> instance;
-    try {
-        instance = ZozMakeOwned<ZozIOFieldInstance>();
-    } catch (const std::bad_alloc&) {
-        return -1;
+    mInstances.RemoveRange(0, mInstances.GetCount());
+    mCurrent = -1;
+    mReadCurrent = 0;
+    if (length + 1 > mNameRoom) {
+        char* grown;
+        try {
+            grown = static_cast<char*>(ZozMalloc(length + 1 < 32 ? 32 : length + 1));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        ZozFree(mName);
+        mName = grown;
+        mNameRoom = length + 1 < 32 ? 32 : length + 1;
     }
-    int index = mInstances.Add(instance.get());
+    std::memcpy(mName, name, length);
+    mName[length] = 0;
+    return true;
+}
+
+int ZozIOField::AddInstance(ZozIOFieldInstance* instance)
+{
+    if (!instance)
+        return -1;
+    int index = mInstances.Add(instance);
     if (index < 0)
         return -1;
-    instance.release();
     mCurrent = index;
     return index;
 }
@@ -637,11 +667,6 @@ ZozIOFieldInstance* ZozIOField::GetCurrent() const
     return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
 }
 
-ZozIOFieldInstance* ZozIOField::GetReadCurrent() const
-{
-    return mReadCurrent >= 0 && mReadCurrent < mInstances.GetCount() ? mInstances[mReadCurrent] : nullptr;
-}
-
 void ZozIOField::ResetPosition()
 {
     mCurrent = 0;
@@ -650,17 +675,36 @@ void ZozIOField::ResetPosition()
 
 // ---- ZozIOFieldList
 
-ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type,
-                               char* buffer)
-    : mFields(20), mFile(file), mPosition(position), mBinary(binary), mSwap(swap), mBinaryType(type)
+namespace {
+
+// Most binary levels store a few short texts: the first block is small, the later ones large.
+constexpr size_t kFirstTokenBlockSize = 4096;
+constexpr size_t kTokenBlockSize = 64 * 1024;
+// A kept text level gives back a buffer grown beyond this before it reads its next block.
+constexpr long long kKeptAsciiBuffer = 256 * 1024;
+
+// Up to size bytes, fewer only at the end of the file: a stream may hand a long read over in parts.
+size_t ReadFully(ZozChainedFile& file, void* buffer, size_t size)
 {
-    if (binary) {
-        mBuffer = buffer;
-        mOwnsBuffer = buffer == nullptr;
-    } else {
+    size_t got = 0;
+    while (got < size) {
+        size_t piece = file.Read(static_cast<char*>(buffer) + got, size - got);
+        if (piece == 0 || piece > size - got)
+            break;
+        got += piece;
+    }
+    return got;
+}
+
+} // namespace
+
+ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type)
+    : mFile(file), mPosition(position), mBinary(binary), mSwap(swap), mBinaryType(type)
+{
+    mOwnsBuffer = true;
+    if (!binary) {
         mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
         mBuffer[0] = 0;
-        mOwnsBuffer = true;
         mCapacity = kAsciiBufferSize;
     }
 }
@@ -668,91 +712,201 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
 ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
+    ZozDelete(mSpare);
+    Clear();
+    for (int i = 0; i < mInstancePool.GetCount(); ++i)
+        ZozDelete(mInstancePool[i]);
+    for (int i = 0; i < mFieldPool.GetCount(); ++i)
+        ZozDelete(mFieldPool[i]);
+    ZozFree(mKeptTokenBlock);
     if (mOwnsBuffer)
         ZozFree(mBuffer);
-    Clear();
 }
 
 void ZozIOFieldList::Clear()
 {
-    for (int i = 0; i < mFields.GetCount(); ++i)
-        ZozDelete(reinterpret_cast<ZozIOField*>(mFields.GetFromIndex(i)));
-    mFields.Clear();
+    for (int i = 0; i < mInstancesUsed; ++i)
+        mInstancePool[i]->Reset();
+    mInstancesUsed = 0;
+    mFieldsUsed = 0;
+    mFields.RemoveRange(0, mFields.GetCount());
+    mLastAdded = nullptr;
+    mLastFound = nullptr;
     for (int i = 0; i < mTokenBlocks.GetCount(); ++i)
-        ZozFree(mTokenBlocks[i]);
-    mTokenBlocks.Clear();
+        if (mTokenBlocks[i] != mKeptTokenBlock)
+            ZozFree(mTokenBlocks[i]);
+    mTokenBlocks.RemoveRange(0, mTokenBlocks.GetCount());
     mTokenBlockUsed = 0;
     mTokenBlockSize = 0;
+    if (mKeptTokenBlock && mTokenBlocks.Add(mKeptTokenBlock) >= 0) {
+        mTokenBlockSize = mKeptTokenBlockSize;
+    } else {
+        ZozFree(mKeptTokenBlock);
+        mKeptTokenBlock = nullptr;
+    }
 }
 
-const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
+char* ZozIOFieldList::ReserveToken(size_t length)
 {
-    constexpr size_t kTokenBlockSize = 64 * 1024;
     if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1) {
+        const bool first = mTokenBlocks.GetCount() == 0;
+        const size_t ordinary = first ? kFirstTokenBlockSize : kTokenBlockSize;
         // A token longer than a block gets a block of its own; the current block stays the one to fill.
-        const size_t size = length + 1 > kTokenBlockSize ? length + 1 : kTokenBlockSize;
+        const size_t size = length + 1 > ordinary ? length + 1 : ordinary;
         ZozOwnedBlock<char> block(static_cast<char*>(ZozMalloc(size)));
         if (!block || mTokenBlocks.Add(block.get()) < 0)
             return nullptr;
         char* stored = block.release();
-        if (size > kTokenBlockSize && mTokenBlocks.GetCount() > 1) {
+        if (size > ordinary && mTokenBlocks.GetCount() > 1) {
             // Keep the partly filled block last, so later tokens go on filling it.
             const int last = mTokenBlocks.GetCount() - 1;
             mTokenBlocks[last] = mTokenBlocks[last - 1];
             mTokenBlocks[last - 1] = stored;
-            std::memcpy(stored, token, length);
             stored[length] = 0;
             return stored;
+        }
+        if (first && size == ordinary && !mKeptTokenBlock) {
+            mKeptTokenBlock = stored;
+            mKeptTokenBlockSize = size;
         }
         mTokenBlockUsed = 0;
         mTokenBlockSize = size;
     }
     char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
-    std::memcpy(target, token, length);
     target[length] = 0;
     mTokenBlockUsed += length + 1;
     return target;
 }
 
-ZozIOField* ZozIOFieldList::GetField(int index)
+const char* ZozIOFieldList::StoreToken(const char* token, size_t length)
 {
-    if (index < 0 || index >= mFields.GetCount())
-        return nullptr;
-    return reinterpret_cast<ZozIOField*>(mFields.GetFromIndex(index));
+    char* target = ReserveToken(length);
+    if (target)
+        std::memcpy(target, token, length);
+    return target;
 }
 
 const char* ZozIOFieldList::GetFieldName(int index)
 {
     if (index < 0 || index >= mFields.GetCount())
         return nullptr;
-    const char* name = nullptr;
-    mFields.GetFromIndex(index, &name);
-    return name;
+    return mFields[index]->GetName();
 }
 
 ZozIOField* ZozIOFieldList::FindField(const char* name, int* index)
 {
-    int found = -1;
-    ZozIOField* field = name ? reinterpret_cast<ZozIOField*>(mFields.Get(name, &found)) : nullptr;
+    ZozIOField* field = nullptr;
+    if (name) {
+        // The last field asked for, then the one the level made after it, then a search of the index.
+        if (mLastFound && strcasecmp(mLastFound->mName, name) == 0) {
+            field = mLastFound;
+        } else if (mLastFound && mLastFound->mMade + 1 < mFieldsUsed &&
+                   strcasecmp(mFieldPool[mLastFound->mMade + 1]->mName, name) == 0) {
+            field = mFieldPool[mLastFound->mMade + 1];
+        } else {
+            int low = 0;
+            int high = mFields.GetCount() - 1;
+            while (low <= high) {
+                const int middle = low + (high - low) / 2;
+                const int order = strcasecmp(mFields[middle]->mName, name);
+                if (order == 0) {
+                    field = mFields[middle];
+                    break;
+                }
+                if (order < 0)
+                    low = middle + 1;
+                else
+                    high = middle - 1;
+            }
+        }
+        if (field)
+            mLastFound = field;
+    }
     if (index)
-        *index = field ? found : -1;
+        *index = field ? field->mIndex : -1;
     return field;
+}
+
+ZozIOFieldInstance* ZozIOFieldList::NewInstance()
+{
+    if (mInstancesUsed < mInstancePool.GetCount()) {
+        ZozIOFieldInstance* instance = mInstancePool[mInstancesUsed];
+        ++mInstancesUsed;
+        return instance;
+    }
+    ZozOwned<ZozIOFieldInstance> made;
+    try {
+        made = ZozMakeOwned<ZozIOFieldInstance>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (mInstancePool.Add(made.get()) < 0)
+        return nullptr;
+    ++mInstancesUsed;
+    return made.release();
+}
+
+ZozIOField* ZozIOFieldList::NewField(const char* name)
+{
+    // Before the first name that orders after it: names are unique in a level, compared without case.
+    int low = 0;
+    int high = mFields.GetCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (strcasecmp(mFields[middle]->mName, name) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    ZozIOField* field;
+    if (mFieldsUsed < mFieldPool.GetCount()) {
+        field = mFieldPool[mFieldsUsed];
+    } else {
+        ZozOwned<ZozIOField> made = ZozMakeOwned<ZozIOField>();
+        if (mFieldPool.Add(made.get()) < 0)
+            return nullptr;
+        field = made.release();
+    }
+    if (!field->Begin(name, std::strlen(name)) || mFields.InsertAt(low, field) < 0)
+        return nullptr;
+    field->mMade = mFieldsUsed++;
+    for (int i = low; i < mFields.GetCount(); ++i)
+        mFields[i]->mIndex = i;
+    return field;
+}
+
+void ZozIOFieldList::DropLastField(ZozIOField* field)
+{
+    mFields.RemoveAt(field->mIndex);
+    for (int i = field->mIndex; i < mFields.GetCount(); ++i)
+        mFields[i]->mIndex = i;
+    field->mIndex = -1;
+    --mFieldsUsed;
+    if (mLastFound == field)
+        mLastFound = nullptr;
+    if (mLastAdded == field)
+        mLastAdded = nullptr;
 }
 
 ZozIOField* ZozIOFieldList::AddField(const char* name)
 {
-    ZozIOField* field = FindField(name);
-    if (field)
-        return field->AddInstance() >= 0 ? field : nullptr;
-    ZozOwned<ZozIOField> created = ZozMakeOwned<ZozIOField>();
-    if (created->AddInstance() < 0 || !mFields.Add(name, reinterpret_cast<uint64_t>(created.get())))
+    if (!name)
         return nullptr;
-    return created.release();
-}
-
-ZozIOField* ZozIOFieldList::GetCurrentField()
-{
-    return GetField(mCurrentField);
+    ZozIOField* field = mLastAdded && strcasecmp(mLastAdded->mName, name) == 0 ? mLastAdded : FindField(name);
+    const bool made = !field;
+    if (made)
+        field = NewField(name);
+    if (!field)
+        return nullptr;
+    ZozIOFieldInstance* instance = NewInstance();
+    if (!instance || field->AddInstance(instance) < 0) {
+        // A field is never left without a record.
+        if (made)
+            DropLastField(field);
+        return nullptr;
+    }
+    mLastAdded = field;
+    return field;
 }
 
 void ZozIOFieldList::ResetPosition()
@@ -760,17 +914,57 @@ void ZozIOFieldList::ResetPosition()
     DeleteChildFieldList();
     mCurrentField = 0;
     for (int i = 0; i < mFields.GetCount(); ++i)
-        GetField(i)->ResetPosition();
+        mFields[i]->ResetPosition();
+}
+
+void ZozIOFieldList::Restart(long long position)
+{
+    mPosition = position;
+    mCurrentField = 0;
+    mLimit = 0;
+    mLevelEnd = 0;
+    mTextLength = 0;
+    mLevelEnded = false;
+    mReadFileLength = -1;
+    mReadPosition = 0;
+    mTextDepth = 0;
+    mPeekStop = -1;
+    mPeekResult = -1;
+    mWindow = nullptr;
+    mWindowStart = 0;
+    mWindowSize = 0;
+    if (mBinary)
+        return;
+    if (!mBuffer || mCapacity > kKeptAsciiBuffer) {
+        ZozFree(mBuffer);
+        mBuffer = nullptr;
+        mCapacity = 0;
+        mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
+        mCapacity = kAsciiBufferSize;
+    }
+    mBuffer[0] = 0;
 }
 
 ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
 {
     DeleteChildFieldList();
-    bool shareTail = mBinary && mBuffer && mCapacity > 0;
-    ZozIOFieldList* child =
-        ZozNew<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType, shareTail ? mBuffer + mUsed : nullptr);
-    if (shareTail)
-        child->mCapacity = mCapacity - mUsed;
+    ZozIOFieldList* child = mSpare;
+    if (child) {
+        mSpare = nullptr;
+        try {
+            child->Restart(position);
+        } catch (...) {
+            ZozDelete(child);
+            throw;
+        }
+    } else {
+        child = ZozNew<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
+    }
+    if (mBinary && mWindow) {
+        child->mWindow = mWindow;
+        child->mWindowStart = mWindowStart;
+        child->mWindowSize = mWindowSize;
+    }
     mChild = child;
     child->mParent = this;
     return child;
@@ -778,8 +972,25 @@ ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
 
 void ZozIOFieldList::DeleteChildFieldList()
 {
-    ZozDelete(mChild);
+    ZozIOFieldList* child = mChild;
+    if (!child)
+        return;
     mChild = nullptr;
+    child->DeleteChildFieldList();
+    child->Clear();
+    child->mParent = nullptr;
+    child->mWindow = nullptr;
+    child->mWindowSize = 0;
+    if (child->mBinary) {
+        // A level read from the file holds its bytes; they go with the block.
+        ZozFree(child->mBuffer);
+        child->mBuffer = nullptr;
+        child->mCapacity = 0;
+    }
+    if (mSpare)
+        ZozDelete(child);
+    else
+        mSpare = child;
 }
 
 bool ZozIOFieldList::Parse()
@@ -814,8 +1025,23 @@ bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
     return true;
 }
 
+bool ZozIOFieldList::WindowWord(long long offset, int wordSize, long long& word) const
+{
+    const long long at = offset - mWindowStart;
+    if (at < 0 || at > mWindowSize - wordSize)
+        return false;
+    if (wordSize == 4) {
+        word = (long long)Load32(mWindow + at, mSwap);
+        return true;
+    }
+    word = (long long)Load64(mWindow + at, mSwap);
+    return true;
+}
+
 bool ZozIOFieldList::BinaryParse(int wordSize)
 {
+    if (mWindow)
+        return WindowParse(wordSize, false);
     if (!mFile || !mFile->IsOpen())
         return true;
     long long fileSize = mFile->GetSize();
@@ -842,31 +1068,29 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
     }
 
     mLevelEnd = levelEnd;
-    long long span = levelEnd - mPosition;
-    bool shared = false;
+    const long long span = levelEnd - mPosition;
+    const long long headerSize = 3LL * wordSize + 1;
+    ZozFree(mBuffer);
+    mBuffer = nullptr;
+    mCapacity = 0;
     if (span <= kMaxSharedBuffer) {
-        if (mCapacity > 0 && span >= mCapacity)
-            return false;
-        if (mOwnsBuffer) {
-            ZozFree(mBuffer);
+        // The records and the null record after them in one read; the nested levels parse from these bytes.
+        try {
+            mBuffer = static_cast<char*>(ZozMalloc(size_t(span + headerSize + 1)));
+        } catch (const std::bad_alloc&) {
             mBuffer = nullptr;
-            mCapacity = 0;
-            try {
-                mBuffer = static_cast<char*>(ZozMalloc(size_t(span + 1)));
-            } catch (const std::bad_alloc&) {
-                mBuffer = nullptr;
-            }
         }
-        // A buffer of unknown size is never written into.
-        if (mBuffer && (mOwnsBuffer || mCapacity > 0)) {
-            mCapacity = span + 1;
-            mUsed = 0;
-            shared = true;
+        if (mBuffer) {
+            mCapacity = span + headerSize + 1;
+            mFile->Seek(mPosition, ZozFile::eBegin);
+            mWindowSize = (long long)ReadFully(*mFile, mBuffer, size_t(span + headerSize));
+            mWindowStart = mPosition;
+            mWindow = reinterpret_cast<const unsigned char*>(mBuffer);
+            return WindowParse(wordSize, true);
         }
     }
 
-    // Pass 2: read every record of the level.
-    const long long headerSize = 3LL * wordSize + 1;
+    // Pass 2: read every record of the level, each record's properties into a block of its own.
     long long previousEnd = 0;
     recordPosition = mPosition;
     mFile->Seek(mPosition, ZozFile::eBegin);
@@ -893,23 +1117,15 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
             return false;
         if (count != 0) {
             char* bytes;
-            bool owns = !shared;
-            if (shared) {
-                if (length >= mCapacity - mUsed)
-                    return false;
-                bytes = mBuffer + mUsed;
-                mUsed += length;
-            } else {
-                try {
-                    bytes = static_cast<char*>(ZozMalloc(size_t(length) + 1));
-                } catch (const std::bad_alloc&) {
-                    return false;
-                }
+            try {
+                bytes = static_cast<char*>(ZozMalloc(size_t(length) + 1));
+            } catch (const std::bad_alloc&) {
+                return false;
             }
             ZozIOFieldInstance* instance = field->GetCurrent();
-            // Handed over at once, so that the instance frees an allocated block whatever follows.
+            // Handed over at once, so that the instance frees the block whatever follows.
             size_t got = mFile->Read(bytes, size_t(length));
-            if (!instance->SetBufferValues(int(count), int(length), bytes, mSwap, owns) || got != size_t(length))
+            if (!instance->SetBufferValues(int(count), int(length), bytes, mSwap, true) || got != size_t(length))
                 return false;
         }
         if (properties + length < end) {
@@ -919,6 +1135,87 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         previousEnd = end;
         recordPosition = end;
         mFile->Seek(end, ZozFile::eBegin);
+    }
+}
+
+bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
+{
+    const long long windowEnd = mWindowStart + mWindowSize;
+    if (!endKnown) {
+        // Pass 1: the end offsets, as read from the file; every record lies inside the record holding the level,
+        // so inside the outer level's bytes.
+        long long levelEnd = mPosition;
+        long long recordPosition = mPosition;
+        for (;;) {
+            long long end;
+            if (!WindowWord(recordPosition, wordSize, end))
+                return false;
+            if (end == 0)
+                break;
+            if (end >= windowEnd)
+                return false;
+            if (mLimit > 0 && end >= mLimit)
+                return false;
+            if (end <= recordPosition)
+                return false;
+            levelEnd = end;
+            recordPosition = end;
+        }
+        mLevelEnd = levelEnd;
+    }
+
+    // Pass 2: every record of the level, its properties left in place.
+    const long long headerSize = 3LL * wordSize + 1;
+    long long previousEnd = 0;
+    long long recordPosition = mPosition;
+    for (;;) {
+        // The three words and the name's length byte, all of which a record header holds.
+        const long long at = recordPosition - mWindowStart;
+        if (at < 0 || at > mWindowSize - headerSize)
+            return false;
+        const unsigned char* header = mWindow + at;
+        long long end, count, length;
+        if (wordSize == 4) {
+            end = (long long)Load32(header, mSwap);
+            count = (long long)Load32(header + 4, mSwap);
+            length = (long long)Load32(header + 8, mSwap);
+        } else {
+            end = (long long)Load64(header, mSwap);
+            count = (long long)Load64(header + 8, mSwap);
+            length = (long long)Load64(header + 16, mSwap);
+        }
+        const long long nameAt = recordPosition + 3LL * wordSize;
+        const unsigned char nameLength = header[3 * wordSize];
+        if (end == 0)
+            return true;
+        if (end <= previousEnd || (wordSize == 8 && length < 0))
+            return false;
+        if (nameAt + 1 + nameLength > windowEnd)
+            return false;
+        char name[256];
+        std::memcpy(name, mWindow + (nameAt + 1 - mWindowStart), nameLength);
+        name[nameLength] = 0;
+        const long long properties = recordPosition + headerSize + nameLength;
+        // The header, the name and the property list all lie inside the record.
+        if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
+            return false;
+        ZozIOField* field = AddField(name);
+        if (!field)
+            return false;
+        if (count != 0) {
+            if (properties + length > windowEnd)
+                return false;
+            // The instance reads these bytes and never writes or frees them.
+            char* bytes = const_cast<char*>(reinterpret_cast<const char*>(mWindow + (properties - mWindowStart)));
+            if (!field->GetCurrent()->SetBufferValues(int(count), int(length), bytes, mSwap, false))
+                return false;
+        }
+        if (properties + length < end) {
+            field->GetCurrent()->SetExtensionPosition(properties + length);
+            field->GetCurrent()->SetEndPosition(end);
+        }
+        previousEnd = end;
+        recordPosition = end;
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The parsed records of one nesting level of a ZOZ file. Records are grouped by name into fields (names compared
 // without regard to case, the first spelling kept, index order case-insensitive alphabetical), one instance per
-// record in file order. A nested block is parsed only when a reader enters it, into a child list that takes the
-// unused tail of its parent's property buffer.
+// record in file order. A nested block is parsed only when a reader enters it. A binary level reads the bytes of
+// all its records in one read and its nested levels parse straight from those bytes; a level left is kept by its
+// parent, with its fields and instances, for the next block entered at that depth.
 
+#include <cassert>
 #include <cstdint>
 
 #include "zudavi/base/zozarray.h"
-#include "zudavi/base/zozcharptrset.h"
 #include "zudavi/fileio/zozio.h"
 
 namespace zudavi {
@@ -61,6 +62,9 @@ public:
     ZozIOFieldInstance(const ZozIOFieldInstance&) = delete;
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
 
+    // Back to the state of a new instance, every block it holds freed.
+    void Reset();
+
     void SetExtensionPosition(long long position) { mInfo.mExtensionPosition = position; }
     long long GetExtensionPosition() const { return mInfo.mExtensionPosition; }
     void SetEndPosition(long long position) { mInfo.mEndPosition = position; }
@@ -75,7 +79,13 @@ public:
     bool SetBufferValues(int count, int size, char* bytes, bool swap, bool owns);
 
     // The offset of value k's first payload byte from the property bytes; k must be below the value count.
-    int GetValueOffset(int k) const;
+    int GetValueOffset(int k) const
+    {
+        assert(k >= 0 && k < mInfo.mValueCount);
+        if (k == 0)
+            return 1;
+        return mInfo.mHeapOffsetsUsed ? int(mInfo.mHeapOffsets[k]) : int(mInfo.mInlineOffsets[k]);
+    }
     const unsigned char* GetBytes() const { return mInfo.mBytes; }
     int GetByteSize() const { return mInfo.mByteSize; }
     const FieldInfo* GetInfo() const { return &mInfo; }
@@ -84,8 +94,10 @@ public:
     // nothing is read past the record's property bytes. The binary forms take the file's swap flag.
     char GetValueType(int k) const;
     char GetValueCH(int k, bool swap) const;
-    // Object names stored as name, 0, 1, class come back as class::name.
-    const char* GetValueC(int k, bool swap);
+    // The text up to its first zero; object names stored as name, 0, 1, class come back as class::name. With a
+    // list, a binary text is copied into the list's text blocks and stays valid until the list is cleared;
+    // without one it lives in the instance's scratch, until the next string, raw or array read on the record.
+    const char* GetValueC(int k, bool swap, ZozIOFieldList* list = nullptr);
     int GetValueI(int k, bool swap) const;
     unsigned int GetValueUI(int k, bool swap) const;
     long long GetValueLL(int k, bool swap) const;
@@ -130,7 +142,15 @@ private:
     // Records where each value begins; false when one does not lie wholly inside the bytes.
     bool WalkValues(int count, int size, bool swap);
     // The payload of binary value k when width bytes of it lie inside the property bytes.
-    const unsigned char* Payload(int k, int width) const;
+    const unsigned char* Payload(int k, int width) const
+    {
+        if (!mInfo.mBytes || k < 0 || k >= mInfo.mValueCount)
+            return nullptr;
+        const int offset = GetValueOffset(k);
+        if ((long long)offset + width > mInfo.mByteSize)
+            return nullptr;
+        return mInfo.mBytes + offset;
+    }
     const char* Token(int k) const;
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
@@ -147,35 +167,48 @@ public:
     ZozIOField(const ZozIOField&) = delete;
     ZozIOField& operator=(const ZozIOField&) = delete;
 
-    // The index of the new instance, which becomes the current one; negative when it cannot be added.
-    int AddInstance();
+    // The field's name, as first spelt in the level.
+    const char* GetName() const { return mName ? mName : ""; }
+    // The index of the new instance, which becomes the current one; negative when it cannot be added. The
+    // instance stays its owner's (the level's pool).
+    int AddInstance(ZozIOFieldInstance* instance);
     int GetInstanceCount() const { return mInstances.GetCount(); }
     ZozIOFieldInstance* GetInstance(int index) const;
     void SetCurrent(int index) { mCurrent = index; }
     ZozIOFieldInstance* GetCurrent() const;
     void SetReadCurrent(int index) { mReadCurrent = index; }
     void IncReadCurrent() { ++mReadCurrent; }
-    ZozIOFieldInstance* GetReadCurrent() const;
+    ZozIOFieldInstance* GetReadCurrent() const
+    {
+        return mReadCurrent >= 0 && mReadCurrent < mInstances.GetCount() ? mInstances[mReadCurrent] : nullptr;
+    }
     int GetReadCurrentIndex() const { return mReadCurrent; }
     void ResetPosition();
 
 private:
+    friend class ZozIOFieldList;
+    // Empties the field for another level, its memory kept; false when the name finds no room.
+    bool Begin(const char* name, size_t length);
+
     ZozArray<ZozIOFieldInstance*> mInstances;
     int mCurrent = -1;
     int mReadCurrent = 0;
+    char* mName = nullptr;
+    size_t mNameRoom = 0;
+    // Position in the level's index order, and in the order the level made its fields.
+    int mIndex = -1;
+    int mMade = -1;
 };
 
 class ZozIOFieldList
 {
 public:
-    // Levels whose records span more bytes than this read each record's properties into a block of its own.
+    // Levels whose records span more bytes than this (and that lie in no outer level read into memory) read
+    // each record's properties from the file into a block of its own.
     static constexpr long long kMaxSharedBuffer = 262143999;
     static constexpr int kAsciiBufferSize = 10240;
 
-    // A non-null buffer is used, not owned; it must then be given its capacity before parsing, or each record
-    // gets a block of its own.
-    ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type,
-                   char* buffer = nullptr);
+    ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type);
     ~ZozIOFieldList();
     ZozIOFieldList(const ZozIOFieldList&) = delete;
     ZozIOFieldList& operator=(const ZozIOFieldList&) = delete;
@@ -184,16 +217,18 @@ public:
     bool Parse();
 
     int GetFieldCount() const { return mFields.GetCount(); }
-    ZozIOField* GetField(int index);
+    ZozIOField* GetField(int index) { return index >= 0 && index < mFields.GetCount() ? mFields[index] : nullptr; }
     const char* GetFieldName(int index);
     ZozIOField* FindField(const char* name, int* index = nullptr);
     ZozIOField* AddField(const char* name);
     void SetCurrentField(int index) { mCurrentField = index; }
-    ZozIOField* GetCurrentField();
+    ZozIOField* GetCurrentField() { return GetField(mCurrentField); }
     int GetCurrentFieldIndex() const { return mCurrentField; }
     void ResetPosition();
 
+    // A binary child of a level read into memory parses from the level's bytes, not from the file.
     ZozIOFieldList* CreateChildFieldList(long long position);
+    // The child level is cleared and kept for the next child; the destructor frees it.
     void DeleteChildFieldList();
     ZozIOFieldList* GetChildFieldList() const { return mChild; }
     void SetParentFieldList(ZozIOFieldList* parent) { mParent = parent; }
@@ -208,13 +243,22 @@ public:
     bool IsSwap() const { return mSwap; }
     ZozIO::BinaryType GetBinaryType() const { return mBinaryType; }
     long long GetCapacity() const { return mCapacity; }
-    void SetCapacity(long long capacity) { mCapacity = capacity; }
+    // Binary levels read in memory: the file's bytes from GetWindowStart() the level may read, its own or an
+    // outer level's; null when the level reads its records from the file.
+    const unsigned char* GetWindow() const { return mWindow; }
+    long long GetWindowStart() const { return mWindowStart; }
+    long long GetWindowSize() const { return mWindowSize; }
+    // Shortens the bytes a level in memory may read (no effect past their end).
+    void LimitWindow(long long size)
+    {
+        if (size >= 0 && size < mWindowSize)
+            mWindowSize = size;
+    }
     // A nested level lies inside its record: every end offset of the level must lie before the limit (0: none).
     // Without it, records of one level could reach into the next record's block and a walk over the blocks
     // would visit the same levels over and over.
     void SetLimit(long long limit) { mLimit = limit; }
     long long GetLimit() const { return mLimit; }
-    long long GetUsed() const { return mUsed; }
     // Binary levels: where the null record that ends the level stands, once parsed.
     long long GetLevelEnd() const { return mLevelEnd; }
     ZozChainedFile* GetFile() const { return mFile; }
@@ -223,6 +267,17 @@ public:
     long long GetReadFileLength();
 
     char* GetBuffer() const { return mBuffer; }
+    // Room for length characters and a zero after them in the level's text blocks, valid until the fields are
+    // cleared; null when memory runs out.
+    char* ReserveText(size_t length)
+    {
+        if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1)
+            return ReserveToken(length);
+        char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
+        target[length] = 0;
+        mTokenBlockUsed += length + 1;
+        return target;
+    }
 
     // Text levels (zozioasciiread.cpp). A fill takes in the level's next text, nested blocks replaced by
     // " <position>@" markers; ParseLine scans one token at the read position and answers the characters before
@@ -235,6 +290,17 @@ public:
 
 private:
     bool BinaryParse(int wordSize);
+    // The level's records from its bytes in memory; with endKnown, mLevelEnd already holds where the null
+    // record stands.
+    bool WindowParse(int wordSize, bool endKnown);
+    // One record word at a file offset inside the window.
+    bool WindowWord(long long offset, int wordSize, long long& word) const;
+    // The level's state as a new list over position has it, the memory of its pools kept.
+    void Restart(long long position);
+    ZozIOFieldInstance* NewInstance();
+    ZozIOField* NewField(const char* name);
+    // Takes back the field NewField made last.
+    void DropLastField(ZozIOField* field);
     bool AsciiParse();
     bool AsciiSetPositionToFirstBlock(const char* name);
     bool AsciiAppend(const char* text, size_t length);
@@ -247,9 +313,19 @@ private:
     // A copy of the token in the level's token blocks, valid until the fields are cleared: a level's tokens are
     // stored in a few large blocks instead of one allocation each.
     const char* StoreToken(const char* token, size_t length);
+    char* ReserveToken(size_t length);
 
     int mCurrentField = 0;
-    ZozCharPtrSet mFields;
+    // The fields in index order; the pools hold every field and instance the level has made, the first
+    // mFieldsUsed and mInstancesUsed of them in use.
+    ZozArray<ZozIOField*> mFields;
+    ZozArray<ZozIOField*> mFieldPool;
+    ZozArray<ZozIOFieldInstance*> mInstancePool;
+    int mFieldsUsed = 0;
+    int mInstancesUsed = 0;
+    // Records of one name come in runs, and readers ask for fields in record order.
+    ZozIOField* mLastAdded = nullptr;
+    ZozIOField* mLastFound = nullptr;
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;
@@ -258,11 +334,15 @@ private:
     char* mBuffer = nullptr;
     bool mOwnsBuffer = false;
     long long mCapacity = 0;
-    long long mUsed = 0;
+    const unsigned char* mWindow = nullptr;
+    long long mWindowStart = 0;
+    long long mWindowSize = 0;
     long long mLimit = 0;
     long long mLevelEnd = 0;
     ZozIOFieldList* mChild = nullptr;
     ZozIOFieldList* mParent = nullptr;
+    // The last child left, kept for the next one.
+    ZozIOFieldList* mSpare = nullptr;
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;
@@ -271,6 +351,9 @@ private:
     ZozArray<char*> mTokenBlocks;
     size_t mTokenBlockUsed = 0;
     size_t mTokenBlockSize = 0;
+    // The first ordinary block, which a clear keeps for the next level; null when there is none.
+    char* mKeptTokenBlock = nullptr;
+    size_t mKeptTokenBlockSize = 0;
     long long mReadPosition = 0;
     // Brace depth inside the level's text; carried from one fill to the next.
     int mTextDepth = 0;

@@ -50,8 +50,10 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     for (int i = 0, count = block ? io.FieldGetInstanceCount("C") : 0; i < count; ++i) {
         if (!io.FieldReadBegin("C", i))
             break;
-        ZozString tag(io.FieldReadS());
-        if (tag == "OO" || tag == "OD") {
+        // Read in place: the record's texts stay valid while the section's block is open.
+        const char* tag = io.FieldReadS();
+        auto is = [tag](const char* word) { return std::strcmp(tag, word) == 0; };
+        if (is("OO") || is("OD")) {
             ZozObject* source = resolve(io.FieldReadLL());
             ZozObject* destination = resolve(io.FieldReadLL());
             if (source && destination) {
@@ -62,19 +64,19 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
                 if (repeatable || !destination->mRootProperty.IsConnectedSrcObject(source))
                     destination->mRootProperty.ConnectSrcObject(source);
             }
-        } else if (tag == "OP" || tag == "EP") {
-            ZozObject* source = tag == "EP" ? document : resolve(io.FieldReadLL());
+        } else if (is("OP") || is("EP")) {
+            ZozObject* source = is("EP") ? document : resolve(io.FieldReadLL());
             ZozObject* destination = resolve(io.FieldReadLL());
             ZozProperty property = ConnectionsFind(destination, io.FieldReadS());
             if (source && property.IsValid() && !property.IsConnectedSrcObject(source))
                 property.ConnectSrcObject(source);
-        } else if (tag == "PO") {
+        } else if (is("PO")) {
             ZozObject* source = resolve(io.FieldReadLL());
             ZozProperty property = ConnectionsFind(source, io.FieldReadS());
             ZozObject* destination = resolve(io.FieldReadLL());
             if (property.IsValid() && destination && !destination->mRootProperty.IsConnectedSrcProperty(property))
                 destination->mRootProperty.ConnectSrcProperty(property);
-        } else if (tag == "PP") {
+        } else if (is("PP")) {
             ZozObject* source = resolve(io.FieldReadLL());
             ZozProperty sourceProperty = ConnectionsFind(source, io.FieldReadS());
             ZozObject* destination = resolve(io.FieldReadLL());

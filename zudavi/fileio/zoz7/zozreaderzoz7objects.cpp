@@ -201,32 +201,40 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
         return true;
     }
     OrderTypeInfoSection(types);
+    // The property blocks find their data types through the section's names.
+    ZozReaderZoz7TypeNames typeNames;
+    mTypeNames = &typeNames;
+    struct EndTypeNames
+    {
+        ZozReaderZoz7_Impl& mImpl;
+        ~EndTypeNames() { mImpl.mTypeNames = nullptr; }
+    } endTypeNames{*this};
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
         int count = io.FieldGetInstanceCount(type.Buffer());
         for (int i = 0; i < count; ++i) {
             if (!io.FieldReadBegin(type.Buffer(), i))
                 break;
+            // The record's texts stay valid together while the section's block is open.
             long long id = io.FieldReadLL();
-            ZozString name(io.FieldReadS());
+            const char* name = io.FieldReadS();
             ZozString subtype(io.FieldReadS());
             ZozString objectName = ZozObject::StripPrefix(name);
-            ZozString word(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "");
+            const char* word = io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "";
             ZozObject* reference = nullptr;
-            if (word == "ReferenceTo") {
-                ZozString referenceName(io.FieldReadS());
+            if (std::strcmp(word, "ReferenceTo") == 0) {
+                const char* referenceName = io.FieldReadS();
                 ZozString referencedName;
                 long long referencedId = -1;
                 bool external = false;
                 ZozObject* resolved = nullptr;
-                if (references.GetReferenceResolution(referenceName.Buffer(), referencedName, referencedId, external,
-                                                      resolved))
+                if (references.GetReferenceResolution(referenceName, referencedName, referencedId, external, resolved))
                     reference = external ? resolved : ResolveId(referencedId);
             }
-            if (!word.IsEmpty() && word != "Doc")
+            if (*word && std::strcmp(word, "Doc") != 0)
                 word = io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "";
             ZozDocument* owner = document;
-            if (word == "Doc") {
+            if (std::strcmp(word, "Doc") == 0) {
                 ZozObject* found = ResolveId(io.FieldReadLL());
                 if (ObjectsIsA(found, ZozDocument::ClassId))
                     owner = static_cast<ZozDocument*>(found);

@@ -1,6 +1,7 @@
 // "Properties70" blocks: one "P" record per property, found or created on the object, its flags set from the
 // letters and its value read by the storage type the property has.
 
+#include <cstdint>
 #include <cstring>
 
 #include "zudavi/base/zozstatus.h"
@@ -96,10 +97,13 @@ void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags
     }
 }
 
-ZozString PropertiesCut(const char* text)
+// The text itself, or its first characters in cut when it is too long.
+const char* PropertiesCut(const char* text, ZozString& cut)
 {
-    size_t length = std::strlen(text);
-    return length > kPropertiesNameLimit ? ZozString(text, kPropertiesNameLimit) : ZozString(text);
+    if (strnlen(text, kPropertiesNameLimit + 1) <= kPropertiesNameLimit)
+        return text;
+    cut = ZozString(text, kPropertiesNameLimit);
+    return cut.Buffer();
 }
 
 bool PropertiesNoValue(const ZozDataType& type)
@@ -108,6 +112,59 @@ bool PropertiesNoValue(const ZozDataType& type)
 }
 
 } // namespace
+
+uint64_t ZozReaderZoz7TypeNames::Hash(const char* name)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        hash = (hash ^ *p) * 1099511628211ull;
+    return hash;
+}
+
+void ZozReaderZoz7TypeNames::Sync(int registered)
+{
+    if (registered == mRegistered)
+        return;
+    for (Slot& slot : mSlots)
+        slot.mUsed = false;
+    mRegistered = registered;
+}
+
+bool ZozReaderZoz7TypeNames::Find(const char* name, ZozDataType& type) const
+{
+    const uint64_t hash = Hash(name);
+    const Slot& slot = mSlots[hash % kSlots];
+    if (!slot.mUsed || slot.mHash != hash || std::strcmp(slot.mName.Buffer(), name) != 0)
+        return false;
+    type = slot.mType;
+    return true;
+}
+
+void ZozReaderZoz7TypeNames::Add(const char* name, const ZozDataType& type)
+{
+    const uint64_t hash = Hash(name);
+    Slot& slot = mSlots[hash % kSlots];
+    if (slot.mUsed)
+        return;
+    slot.mName = name;
+    slot.mHash = hash;
+    slot.mType = type;
+    slot.mUsed = true;
+}
+
+ZozDataType ZozReaderZoz7_Impl::FindDataType(const char* name)
+{
+    ZozDataType type;
+    if (mTypeNames) {
+        mTypeNames->Sync(mManager.GetDataTypeCount());
+        if (mTypeNames->Find(name, type))
+            return type;
+    }
+    type = mManager.GetDataTypeFromName(name);
+    if (mTypeNames && type.Valid())
+        mTypeNames->Add(name, type);
+    return type;
+}
 
 bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
 {
@@ -128,32 +185,34 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin("P", i))
             break;
-        ZozString name = PropertiesCut(io.FieldReadS());
-        ZozString typeWord = PropertiesCut(io.FieldReadS());
-        ZozString label(io.FieldReadS());
-        ZozString flagText(io.FieldReadS());
+        // The record's texts stay valid together while its block is open: read in place, copied only when cut.
+        ZozString nameCut, typeCut;
+        const char* name = PropertiesCut(io.FieldReadS(), nameCut);
+        const char* typeWord = PropertiesCut(io.FieldReadS(), typeCut);
+        const char* label = io.FieldReadS();
+        const char* flagText = io.FieldReadS();
 
         ZozDataType type;
-        if (!label.IsEmpty())
-            type = mManager.GetDataTypeFromName(label.Buffer());
+        if (*label)
+            type = FindDataType(label);
         if (!type.Valid())
-            type = mManager.GetDataTypeFromName(typeWord.Buffer());
-        if (!type.Valid() || name.IsEmpty()) {
+            type = FindDataType(typeWord);
+        if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;
         }
-        PropertiesFlagText flags = PropertiesParseFlags(flagText.Buffer());
+        PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
-        ZozProperty property(root.Find(name.Buffer(), "|", true));
+        ZozProperty property(root.Find(name, "|", true));
         if (!property.IsValid()) {
-            const char* bar = std::strrchr(name.Buffer(), '|');
+            const char* bar = std::strrchr(name, '|');
             if (bar) {
-                ZozString parentName(name.Buffer(), size_t(bar - name.Buffer()));
+                ZozString parentName(name, size_t(bar - name));
                 ZozProperty parent(root.Find(parentName.Buffer(), "|", true));
                 if (parent.IsValid())
                     property = ZozProperty::Create(parent, type, bar + 1, "");
             } else {
-                property = ZozProperty::Create(&object, type, name.Buffer(), "");
+                property = ZozProperty::Create(&object, type, name, "");
             }
             if (property.IsValid())
                 property.ModifyFlag(kPropertiesCreatedFlag, true);
