@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -651,8 +652,11 @@ TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
 TEST_F(ZozPropertyPageTest, InstancesReadEveryIdWhateverItsNeighbours)
 {
     std::vector<ZozPropertyHandle> numbers;
-    for (int i = 0; i < 140; ++i)
-        numbers.push_back(Declare(mTemplate, ("N" + std::to_string(i)).c_str(), mNumber, double(i)));
+    for (int i = 0; i < 140; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%d", i);
+        numbers.push_back(Declare(mTemplate, name, mNumber, double(i)));
+    }
     auto expectValues = [&](double first, double middle, double last) {
         for (int i = 0; i < 140; ++i) {
             const double expected = i == 0 ? first : i == 64 ? middle : i == 128 ? last : double(i);

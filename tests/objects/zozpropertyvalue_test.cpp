@@ -166,8 +166,9 @@ TEST(ZozPropertyValue, ReadsInTheOwnTypeMatchTheConversion)
         void* converted = ZozTypeAllocate(type);
         ASSERT_TRUE(value->Get(fast, type)) << type;
         ASSERT_TRUE(ZozTypeCopy(converted, type, source, type)) << type;
-        if (plain)
+        if (plain) {
             EXPECT_EQ(std::memcmp(fast, pattern, size), 0) << type;
+        }
         EXPECT_TRUE(ZozTypeCompare(fast, converted, type)) << type;
         ZozTypeDeallocate(type, converted);
         ZozTypeDeallocate(type, fast);

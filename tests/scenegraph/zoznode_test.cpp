@@ -15,6 +15,48 @@
 using namespace zudavi;
 using zudavi_test::NodeTest;
 
+// Outside the file-local namespace: the creation macro's functions this file does not call then stay quiet.
+namespace zoznode_test_hooks {
+
+// A node class that hooks reads: it records the name of every property read and refuses "RotationPivot".
+class ZozReadHookNode : public ZozNode
+{
+    ZOZOBJECT_DECLARE(ZozReadHookNode, ZozNode)
+
+public:
+    bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override
+    {
+        if (type != eGet)
+            return ZozNode::PropertyNotify(type, property);
+        mReads.push_back(property.GetName().Buffer());
+        return mReads.back() != "RotationPivot";
+    }
+    std::vector<std::string> mReads;
+
+protected:
+    ZozReadHookNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
+    ~ZozReadHookNode() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(ZozReadHookNode)
+
+// Its subclass declares no PropertyNotify of its own: it runs the hook all the same.
+class ZozReadHookNodeChild : public ZozReadHookNode
+{
+    ZOZOBJECT_DECLARE(ZozReadHookNodeChild, ZozReadHookNode)
+
+protected:
+    ZozReadHookNodeChild(ZozManager& manager, const char* name) : ZozReadHookNode(manager, name) {}
+    ~ZozReadHookNodeChild() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(ZozReadHookNodeChild)
+
+} // namespace zoznode_test_hooks
+
+using zoznode_test_hooks::ZozReadHookNode;
+using zoznode_test_hooks::ZozReadHookNodeChild;
+
 namespace {
 
 class ZozNodeTest : public NodeTest
@@ -158,40 +200,6 @@ struct SetRecorder : ZozEventHandler
     }
     std::vector<std::string> mNames;
 };
-
-// A node class that hooks reads: it records the name of every property read and refuses "RotationPivot".
-class ZozReadHookNode : public ZozNode
-{
-    ZOZOBJECT_DECLARE(ZozReadHookNode, ZozNode)
-
-public:
-    bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override
-    {
-        if (type != eGet)
-            return ZozNode::PropertyNotify(type, property);
-        mReads.push_back(property.GetName().Buffer());
-        return mReads.back() != "RotationPivot";
-    }
-    std::vector<std::string> mReads;
-
-protected:
-    ZozReadHookNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
-    ~ZozReadHookNode() override = default;
-};
-
-ZOZOBJECT_IMPLEMENT(ZozReadHookNode)
-
-// Its subclass declares no PropertyNotify of its own: it runs the hook all the same.
-class ZozReadHookNodeChild : public ZozReadHookNode
-{
-    ZOZOBJECT_DECLARE(ZozReadHookNodeChild, ZozReadHookNode)
-
-protected:
-    ZozReadHookNodeChild(ZozManager& manager, const char* name) : ZozReadHookNode(manager, name) {}
-    ~ZozReadHookNodeChild() override = default;
-};
-
-ZOZOBJECT_IMPLEMENT(ZozReadHookNodeChild)
 
 bool SameVector(const ZozVector4& a, const ZozVector4& b)
 {
