@@ -358,6 +358,7 @@ ZozPropertyServices ObjectOwnerServices()
     services.mPropertyNotify = [](ZozObject& owner, ZozPropertyServices::ENotifyType type, ZozProperty& property) {
         return owner.PropertyNotify(ZozObject::EPropertyNotifyType(type), property);
     };
+    services.mPassesGets = [](const ZozObject& owner) { return owner.PassesPropertyGets(); };
     services.mConnectNotify = [](ZozObject& owner, const ZozConnectEvent& event) { return owner.ConnectNotify(event); };
     services.mGetName = [](const ZozObject& owner) { return owner.GetName(); };
     services.mGetRootProperty = [](const ZozObject& owner) { return owner.mRootProperty; };

@@ -364,8 +364,26 @@ TEST_F(ZozManagerTest, DataTypesByName)
         {"Matrix", &ZozDouble4x4DT}, {"matrix4x4", &ZozDouble4x4DT}, {"no such type", &ZozUndefinedDT},
         {nullptr, &ZozUndefinedDT},
     };
-    for (const Case& c : cases)
-        EXPECT_TRUE(mManager->GetDataTypeFromName(c.name) == *c.expected) << (c.name ? c.name : "(null)");
+    // Twice: the second answer is the remembered one.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases)
+            EXPECT_TRUE(mManager->GetDataTypeFromName(c.name) == *c.expected) << (c.name ? c.name : "(null)");
+    }
+}
+
+// A name asked before its type is registered, in any case, or too long to be remembered, answers the type
+// once it is.
+TEST_F(ZozManagerTest, DataTypeAnswersFollowRegistration)
+{
+    const char* kLong = "TestCustomTypeWithANameOfMoreThanThirtyTwoCharacters";
+    for (const char* name : {"TestLaterType", "testlatertype", kLong})
+        EXPECT_FALSE(mManager->GetDataTypeFromName(name).Valid()) << name;
+    ZozDataType later = mManager->CreateDataType("TestLaterType", eZozInt);
+    ZozDataType longer = mManager->CreateDataType(kLong, eZozDouble);
+    ASSERT_TRUE(later.Valid() && longer.Valid());
+    for (const char* name : {"TestLaterType", "testlatertype", "TESTLATERTYPE"})
+        EXPECT_TRUE(mManager->GetDataTypeFromName(name) == later) << name;
+    EXPECT_TRUE(mManager->GetDataTypeFromName(kLong) == longer);
 }
 
 TEST_F(ZozManagerTest, CreatingAKnownDataTypeAnswersTheRegisteredOne)

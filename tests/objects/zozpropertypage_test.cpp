@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -644,4 +645,34 @@ TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
     ExpectSearchesMatchTheWalk(pages, names);
     ASSERT_TRUE(mSecond.GetPage()->RemovePropertyEntry(own.GetId()));
     ExpectSearchesMatchTheWalk(pages, names);
+}
+
+// An instance page knows at once most ids it holds nothing for; ids 64 apart share that knowledge, and an id
+// whose entry went must still be read from below.
+TEST_F(ZozPropertyPageTest, InstancesReadEveryIdWhateverItsNeighbours)
+{
+    std::vector<ZozPropertyHandle> numbers;
+    for (int i = 0; i < 140; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%d", i);
+        numbers.push_back(Declare(mTemplate, name, mNumber, double(i)));
+    }
+    auto expectValues = [&](double first, double middle, double last) {
+        for (int i = 0; i < 140; ++i) {
+            const double expected = i == 0 ? first : i == 64 ? middle : i == 128 ? last : double(i);
+            EXPECT_EQ(Number(On(mSecond, numbers[i])), expected) << i;
+            EXPECT_EQ(Number(On(mFirst, numbers[i])), double(i)) << i;
+        }
+    };
+    expectValues(0, 64, 128);
+    ASSERT_TRUE(SetNumber(On(mSecond, numbers[64]), -1.0));
+    expectValues(0, -1, 128);
+    EXPECT_FALSE(HasOwnEntry(On(mSecond, numbers[0])));
+    ASSERT_TRUE(On(mSecond, numbers[64]).SetValueInheritType(ZozPropertyFlags::eInherited));
+    EXPECT_FALSE(HasOwnEntry(On(mSecond, numbers[64])));
+    expectValues(0, 64, 128);
+    ASSERT_TRUE(SetNumber(On(mSecond, numbers[0]), -2.0));
+    ASSERT_TRUE(SetNumber(On(mSecond, numbers[128]), -3.0));
+    expectValues(-2, 64, -3);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(-1), nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/support/alloc_hooks.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvectortemplate.h"
@@ -130,4 +132,47 @@ TEST(ZozPropertyValue, SetMovesTheChangeStampUnlessDetached)
     EXPECT_TRUE(value->Get(&out, eZozDouble));
     EXPECT_EQ(out, 1.0);
     value->Destroy();
+}
+
+// A read into the value's own type takes a short way for most types; it must give what the conversion gives,
+// bit for bit (NaN payloads, negative zero, odd bytes), for every storage type.
+TEST(ZozPropertyValue, ReadsInTheOwnTypeMatchTheConversion)
+{
+    const EZozType kTypes[] = {eZozEnumStringList, eZozChar,      eZozUChar,     eZozShort,    eZozUShort,    eZozUInt,
+                               eZozLongLong,       eZozULongLong, eZozHalfFloat, eZozBool,     eZozInt,       eZozFloat,
+                               eZozDouble,         eZozDouble2,   eZozDouble3,   eZozDouble4,  eZozDouble4x4, eZozEnum,
+                               eZozString,         eZozTime,      eZozBlob,      eZozDistance, eZozDateTime};
+    unsigned char pattern[128];
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = static_cast<unsigned char>(0xF3 - 7 * i); // starts with a NaN-like, non-boolean byte
+    for (EZozType type : kTypes) {
+        const size_t size = ZozTypeSizeOf(type);
+        ASSERT_GT(size, 0u) << type;
+        // Plain types take the pattern's bytes as they are; the others are made from text.
+        void* source = ZozTypeAllocate(type);
+        const bool plain = ZozTypePlainCopySize(type) != 0;
+        if (plain) {
+            EXPECT_EQ(ZozTypePlainCopySize(type), size) << type;
+            std::memcpy(source, pattern, size);
+        } else if (type == eZozBool) {
+            const unsigned char odd = 2;
+            ASSERT_TRUE(ZozTypeCopy(source, type, &odd, eZozUChar));
+        } else {
+            const ZozString text("12");
+            ZozTypeCopy(source, type, &text, eZozString);
+        }
+        ZozPropertyValue* value = ZozPropertyValue::Create(source, type);
+        void* fast = ZozTypeAllocate(type);
+        void* converted = ZozTypeAllocate(type);
+        ASSERT_TRUE(value->Get(fast, type)) << type;
+        ASSERT_TRUE(ZozTypeCopy(converted, type, source, type)) << type;
+        if (plain) {
+            EXPECT_EQ(std::memcmp(fast, pattern, size), 0) << type;
+        }
+        EXPECT_TRUE(ZozTypeCompare(fast, converted, type)) << type;
+        ZozTypeDeallocate(type, converted);
+        ZozTypeDeallocate(type, fast);
+        ZozTypeDeallocate(type, source);
+        value->Destroy();
+    }
 }

@@ -15,6 +15,48 @@
 using namespace zudavi;
 using zudavi_test::NodeTest;
 
+// Outside the file-local namespace: the creation macro's functions this file does not call then stay quiet.
+namespace zoznode_test_hooks {
+
+// A node class that hooks reads: it records the name of every property read and refuses "RotationPivot".
+class ZozReadHookNode : public ZozNode
+{
+    ZOZOBJECT_DECLARE(ZozReadHookNode, ZozNode)
+
+public:
+    bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override
+    {
+        if (type != eGet)
+            return ZozNode::PropertyNotify(type, property);
+        mReads.push_back(property.GetName().Buffer());
+        return mReads.back() != "RotationPivot";
+    }
+    std::vector<std::string> mReads;
+
+protected:
+    ZozReadHookNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
+    ~ZozReadHookNode() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(ZozReadHookNode)
+
+// Its subclass declares no PropertyNotify of its own: it runs the hook all the same.
+class ZozReadHookNodeChild : public ZozReadHookNode
+{
+    ZOZOBJECT_DECLARE(ZozReadHookNodeChild, ZozReadHookNode)
+
+protected:
+    ZozReadHookNodeChild(ZozManager& manager, const char* name) : ZozReadHookNode(manager, name) {}
+    ~ZozReadHookNodeChild() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(ZozReadHookNodeChild)
+
+} // namespace zoznode_test_hooks
+
+using zoznode_test_hooks::ZozReadHookNode;
+using zoznode_test_hooks::ZozReadHookNodeChild;
+
 namespace {
 
 class ZozNodeTest : public NodeTest
@@ -723,4 +765,36 @@ TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
     ZozServices<ZozNodeServices>::Set(previous);
     EXPECT_EQ(sCalls, 0);
     EXPECT_EQ(node->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
+}
+
+// Reads of a node's properties are announced only to a class that hooks them; one that does sees every read
+// (those of the pivot update too) and can refuse it, and so do its subclasses.
+TEST_F(ZozNodeTest, ReadsReachTheClassesThatHookThem)
+{
+    if (!mManager->FindClass("ZozReadHookNode").IsValid())
+        ZozReadHookNode::ClassId =
+            mManager->Internal_RegisterZozClass("ZozReadHookNode", ZozNode::ClassId, ZozReadHookNode::Allocate);
+    if (!mManager->FindClass("ZozReadHookNodeChild").IsValid())
+        ZozReadHookNodeChild::ClassId = mManager->Internal_RegisterZozClass(
+            "ZozReadHookNodeChild", ZozReadHookNode::ClassId, ZozReadHookNodeChild::Allocate);
+    EXPECT_TRUE(NewNode()->PassesPropertyGets());
+    for (ZozReadHookNode* node : {static_cast<ZozReadHookNode*>(New<ZozReadHookNode>("hooked")),
+                                  static_cast<ZozReadHookNode*>(New<ZozReadHookNodeChild>("child"))}) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->PassesPropertyGets());
+        node->RotationOffset.Set(ZozDouble3(1, 2, 3));
+        node->RotationPivot.Set(ZozDouble3(4, 5, 6));
+        node->mReads.clear();
+        EXPECT_EQ(node->RotationOffset.Get()[1], 2.0);
+        ZozDouble3 refused = node->RotationPivot.Get();
+        EXPECT_EQ(refused[0], 0.0);
+        EXPECT_EQ(node->mReads, (std::vector<std::string>{"RotationOffset", "RotationPivot"}));
+        node->mReads.clear();
+        node->UpdatePivotsAndLimitsFromProperties();
+        EXPECT_EQ(node->mReads.size(), 39u);
+        EXPECT_EQ(node->mReads[0], "RotationOrder");
+        // The refused read leaves the pivot at its zero.
+        EXPECT_EQ(node->GetRotationPivot(ZozNode::eSourcePivotSet)[0], 0.0);
+        EXPECT_EQ(node->GetRotationOffset(ZozNode::eSourcePivotSet)[2], 3.0);
+    }
 }

@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozmanager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -193,6 +194,69 @@ const IONameType kIONameTypes[] = {
     {"Vector3D", &ZozDouble3DT},    {"Vector4D", &ZozDouble4DT}, {"float", &ZozFloatDT},
     {"matrix4x4", &ZozDouble4x4DT},
 };
+
+// The answers of GetDataTypeFromName by exact name: readers ask for the same few type words record after
+// record, and a case-insensitive search of every registered name costs far more than one hash and one compare.
+// Each answer is kept as the registered index (or the reader name's row, or -1 for none), so an answer is that of
+// the search for as long as the registered types stay; any change to them empties the cache.
+class DataTypeNameCache
+{
+public:
+    static constexpr int kSlotCount = 64;
+    // Longer names are searched every time.
+    static constexpr size_t kMaxName = 31;
+
+    struct Slot
+    {
+        char mName[kMaxName + 1];
+        int mAnswer;
+        bool mFilled;
+    };
+
+    // The slot of the name (filled only when it holds that name), or null for a name too long to keep.
+    Slot* SlotFor(const char* name)
+    {
+        uint32_t hash = 2166136261u;
+        size_t length = 0;
+        for (; name[length]; ++length) {
+            if (length == kMaxName)
+                return nullptr;
+            hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+        }
+        Slot& slot = mSlots[hash % kSlotCount];
+        if (slot.mFilled && std::memcmp(slot.mName, name, length + 1) != 0)
+            slot.mFilled = false;
+        return &slot;
+    }
+
+    void Fill(Slot& slot, const char* name, int answer)
+    {
+        std::strcpy(slot.mName, name);
+        slot.mAnswer = answer;
+        slot.mFilled = true;
+    }
+
+    void Clear()
+    {
+        for (Slot& slot : mSlots)
+            slot.mFilled = false;
+    }
+
+    // -1: none; -2 - row: the reader name of that row; else the registered index.
+    static ZozDataType Answer(int answer)
+    {
+        if (answer >= 0)
+            return gsDataTypes[answer];
+        if (answer == -1)
+            return ZozUndefinedDT;
+        return *kIONameTypes[-2 - answer].mType;
+    }
+
+private:
+    Slot mSlots[kSlotCount] = {};
+};
+
+DataTypeNameCache gsDataTypeNameCache;
 
 const char kVersion[] = "2020.2";
 const char kFullVersion[] = "2020.2 Release (a3c94e170)";
@@ -671,8 +735,10 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
     ZozRollback unregister([&index, &created] {
         if (index >= 0)
             gsDataTypes.RemoveLast();
+        gsDataTypeNameCache.Clear();
         created.Destroy();
     });
+    gsDataTypeNameCache.Clear();
     index = gsDataTypes.Add(created);
     gsSortedDataTypes.Add(name, uint64_t(index));
     unregister.Dismiss();
@@ -683,14 +749,25 @@ ZozDataType ZozManager::GetDataTypeFromName(const char* name) const
 {
     if (!name)
         return ZozUndefinedDT;
+    DataTypeNameCache::Slot* slot = gsDataTypeNameCache.SlotFor(name);
+    if (slot && slot->mFilled)
+        return DataTypeNameCache::Answer(slot->mAnswer);
+    int answer = -1;
     int index = -1;
     gsSortedDataTypes.Get(name, &index);
-    if (index >= 0)
-        return gsDataTypes[int(gsSortedDataTypes.GetFromIndex(index))];
-    for (const IONameType& entry : kIONameTypes)
-        if (std::strcmp(name, entry.mName) == 0)
-            return *entry.mType;
-    return ZozUndefinedDT;
+    if (index >= 0) {
+        answer = int(gsSortedDataTypes.GetFromIndex(index));
+    } else {
+        for (int i = 0; i < int(sizeof kIONameTypes / sizeof kIONameTypes[0]); ++i) {
+            if (std::strcmp(name, kIONameTypes[i].mName) == 0) {
+                answer = -2 - i;
+                break;
+            }
+        }
+    }
+    if (slot)
+        gsDataTypeNameCache.Fill(*slot, name, answer);
+    return DataTypeNameCache::Answer(answer);
 }
 
 int ZozManager::GetDataTypeCount() const
@@ -711,6 +788,7 @@ void ZozManager::DataTypeRelease()
     }
     gsDataTypes.Clear();
     gsSortedDataTypes.Clear();
+    gsDataTypeNameCache.Clear();
 }
 
 void ZozManager::FillIOSettingsForReadersRegistered(ZozIOSettings& settings)

@@ -101,10 +101,10 @@ ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozO
     ZozBlockGuard block(sizeof(ZozObject));
     ZozObject* object = new (block.Get()) ZozObject(manager, name);
     block.Release();
-    return FinishAllocation(object, from);
+    return FinishAllocation(object, from, ZozPassesPropertyGets<ZozObject>());
 }
 
-ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from)
+ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets)
 {
     // A half-built object must not keep its page or hold the class template alive: the template would outlive
     // the interned names it refers to.
@@ -116,6 +116,7 @@ ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from)
     object->Construct(from);
     unbuild.Dismiss();
     object->mObjectFlags |= eInitialized;
+    object->mPassesPropertyGets = passesGets;
     return object;
 }
 

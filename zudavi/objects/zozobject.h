@@ -43,6 +43,30 @@ template <typename T> struct ZozIsObjectClass : std::bool_constant<std::is_base_
 {
 };
 
+// Whether PropertyNotify as class X declares it accepts every read and does nothing on one. ZozObject's does; a
+// class whose override keeps that (it acts on sets only and passes the rest to its parent's) says so by
+// specialising this for itself, and its subclasses keep the answer until one declares PropertyNotify again.
+template <typename X> struct ZozPropertyNotifyPassesGets : std::false_type
+{
+};
+template <> struct ZozPropertyNotifyPassesGets<ZozObject> : std::true_type
+{
+};
+
+// The class a pointer to member function belongs to: for &Class::F, the class that declares the F Class sees.
+template <typename M> struct ZozMemberClass;
+template <typename C, typename R, typename... A> struct ZozMemberClass<R (C::*)(A...)>
+{
+    typedef C Type;
+};
+
+// Whether a read of a property of a Class object needs announcing to it: not when the PropertyNotify it runs
+// passes reads.
+template <typename Class> constexpr bool ZozPassesPropertyGets()
+{
+    return ZozPropertyNotifyPassesGets<typename ZozMemberClass<decltype(&Class::PropertyNotify)>::Type>::value;
+}
+
 #define ZOZOBJECT_CLASS_AHEAD(Class)                                                                                   \
     class Class;                                                                                                       \
     template <> struct ZozIsObjectClass<Class> : std::true_type                                                        \
@@ -186,6 +210,9 @@ public:
     void SetAllObjectFlags(unsigned int flags) { mObjectFlags = flags; }
     unsigned int GetAllObjectFlags() const { return mObjectFlags; }
     uint64_t GetUniqueID() const { return mUniqueId; }
+    // The object's PropertyNotify is known to accept every read and do nothing on one, so reads of its properties
+    // need not be announced. False when not known (an object not made by its class's creation macro).
+    bool PassesPropertyGets() const { return mPassesPropertyGets; }
 
     // Copying and comparing. Copy acts only between two objects of exactly the same class.
     bool Copyable(const ZozObject& other) const;
@@ -247,8 +274,9 @@ protected:
     ZozObject(ZozManager& manager, const char* name);
     virtual ~ZozObject();
 
-    // The allocators' common tail: Construct, then flag eInitialized.
-    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from);
+    // The allocators' common tail: Construct, then flag eInitialized. passesGets: the object's class is known
+    // to pass reads (ZozPassesPropertyGets); otherwise every read is announced.
+    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets = false);
 
     static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
 
@@ -273,6 +301,7 @@ private:
     // Set while Destroy runs: connections can lead back to an object on its way out (a cluster's associate
     // model showing the skinned mesh), and a second destroy of it must do nothing.
     bool mDestroying = false;
+    bool mPassesPropertyGets = false;
 
     static bool mWipeMode;
 };
@@ -362,7 +391,7 @@ private:
         /* The object casts rely on it; checked once per class. */                                                     \
         [[maybe_unused]] static const bool sFirstBase = zudavi::ZozIsFirstBase(object);                                \
         assert(sFirstBase);                                                                                            \
-        return FinishAllocation(object, from);                                                                         \
+        return FinishAllocation(object, from, zudavi::ZozPassesPropertyGets<Class>());                                 \
     }
 
 namespace zudavi {

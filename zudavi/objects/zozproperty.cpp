@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -442,8 +443,12 @@ void* ZozProperty::GetUserDataPtr() const
 bool ZozProperty::Notify(ZozPropertyServices::ENotifyType type) const
 {
     const ZozPropertyServices& services = PropertyServices();
-    ZozObject* owner = GetZozObject();
-    if (!owner || !services.mIsConstructed || !services.mPropertyNotify || !services.mIsConstructed(*owner))
+    if (!services.mIsConstructed || !services.mPropertyNotify)
+        return true;
+    const ZozPropertyPage* page = mPropertyHandle.GetPage();
+    ZozObject* owner = page ? static_cast<ZozObject*>(page->GetDataPtr()) : nullptr;
+    if (!owner || (type == ZozPropertyServices::eGet && services.mPassesGets && services.mPassesGets(*owner)) ||
+        !services.mIsConstructed(*owner))
         return true;
     ZozProperty self(*this);
     return services.mPropertyNotify(*owner, type, self);
@@ -475,9 +480,17 @@ bool ZozProperty::Set(const void* value, const EZozType& type, bool checkValueEq
 
 bool ZozProperty::Get(void* value, const EZozType& type) const
 {
-    if (!IsValid() || !NotifyGet())
+    if (!IsValid())
         return false;
-    return mPropertyHandle.Get(value, type);
+    const ZozPropertyPage* page = mPropertyHandle.GetPage();
+    // Most owners pass reads: their answer is known without asking.
+    const ZozPropertyServices& services = PropertyServices();
+    const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
+    if (!(owner && services.mPassesGets && services.mPassesGets(*owner)) && !Notify(ZozPropertyServices::eGet))
+        return false;
+    // The handle's read, without its call.
+    const ZozPropertyValue* held = page->FindValue(mPropertyHandle.GetId());
+    return held && held->Get(value, type);
 }
 
 bool ZozProperty::CopyValue(const ZozProperty& source)

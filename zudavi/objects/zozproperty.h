@@ -75,6 +75,10 @@ struct ZozPropertyServices
     bool (*mIsConstructed)(const ZozObject& owner) = nullptr;
     // A false answer to a set request or a read refuses it. Null: accepted.
     bool (*mPropertyNotify)(ZozObject& owner, ENotifyType type, ZozProperty& property) = nullptr;
+    // True when mPropertyNotify is known to accept every read of the owner's properties and do nothing else on
+    // one, so reads need not be announced. Null: never known. A table that replaces mPropertyNotify replaces or
+    // clears this entry too.
+    bool (*mPassesGets)(const ZozObject& owner) = nullptr;
     // A false answer to a request event refuses the connect or disconnect. Null: accepted.
     bool (*mConnectNotify)(ZozObject& owner, const ZozConnectEvent& event) = nullptr;
     // Null: the root property's own name.

@@ -265,7 +265,7 @@ bool ZozPropertyHandle::SetFlagsInheritType(ZozPropertyFlags::EFlags flags, ZozP
 
 bool ZozPropertyHandle::Get(void* dst, EZozType type) const
 {
-    const ZozPropertyValue* value = mPage ? mPage->GetPropertyItem(kValueItem, mId) : nullptr;
+    const ZozPropertyValue* value = mPage ? mPage->FindValue(mId) : nullptr;
     return value && value->Get(dst, type);
 }
 

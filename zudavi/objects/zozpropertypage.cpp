@@ -19,15 +19,6 @@ namespace {
 // The clock of the pages' shape stamps; 0 is never handed out.
 uint64_t sShapeClock = 0;
 
-// The map holds the entry from here on; should the insertion throw, the entry is freed.
-ZozPropertyEntry* InsertEntry(ZozPropertyPage::EntryMap& map, int id, ZozOwned<ZozPropertyEntry> entry)
-{
-    // Callers stamp the page first.
-    ZozBumpChangeStamp();
-    map.Insert(id, entry.get());
-    return entry.release();
-}
-
 // An entry holding nothing yet, under the given parent.
 ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
 {
@@ -57,6 +48,15 @@ template <typename ITEM> ITEM* FindItem(const ZozPropertyPage* page, int id, Zoz
     if (foundIn)
         *foundIn = nullptr;
     return nullptr;
+}
+
+// The hash of a parent id and a name for the chain index's name table (FNV-1a).
+uint32_t NameHash(int parentId, const char* name)
+{
+    uint32_t hash = (2166136261u ^ uint32_t(parentId)) * 16777619u;
+    for (; *name; ++name)
+        hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+    return hash;
 }
 
 bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, bool value)
@@ -101,6 +101,15 @@ void ZozPropertyConnect::DecRef()
 }
 
 // ---- Entries
+
+ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEntry> entry)
+{
+    // Callers stamp the page first.
+    ZozBumpChangeStamp();
+    mEntryMap.Insert(id, entry.get());
+    mOwnIdBits |= OwnIdBit(id);
+    return entry.release();
+}
 
 ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect,
                                    int parentId, ZozPropertyFlags flags)
@@ -265,6 +274,7 @@ void ZozPropertyPage::DestroyEntries()
         ZozDelete(entry);
     }
     mEntryMap.Clear();
+    mOwnIdBits = 0;
 }
 
 // ---- Adding
@@ -285,7 +295,7 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     ZozOwned<ZozPropertyEntry> entry = ZozMakeOwned<ZozPropertyEntry>(info, value, connect, parentId, flags);
     dropUnheld.Dismiss();
     Touch();
-    InsertEntry(mEntryMap, id, std::move(entry));
+    InsertOwnEntry(id, std::move(entry));
     CacheName(parentId, info, id);
     if (recursive && info && info->mTypeInfo)
         CopyTypeChildren(id, info->mTypeInfo);
@@ -450,17 +460,43 @@ bool ZozPropertyPage::UpdateChainIndex() const
     indexes->mNames.Clear();
     indexes->mChildren.Clear();
     try {
+        // The names in id order, beside the (parent, id) pairs they belong to.
+        ZozArray<const char*> texts;
+        int named = 0;
         for (ChainCursor cursor(*this, 0); cursor.GetId() != -1; cursor.Next()) {
             const int parentId = cursor.GetDeepestEntry()->mParentId;
-            if (indexes->mChildren.Add(ZozPair<int, int>(parentId, cursor.GetId())) < 0)
-                throw std::bad_alloc();
             const ZozPropertyInfo* info = cursor.GetInfo();
             const char* text = info ? info->mName.GetText() : nullptr;
+            if (indexes->mChildren.Add(ZozPair<int, int>(parentId, cursor.GetId())) < 0 || texts.Add(text) < 0)
+                throw std::bad_alloc();
+            if (text)
+                ++named;
+        }
+        int size = 0;
+        if (named > 0) {
+            size = 2;
+            while (size < 2 * named)
+                size *= 2;
+        }
+        if (!indexes->mNames.Resize(size))
+            throw std::bad_alloc();
+        Indexes::NameSlot* slots = indexes->mNames.GetArray();
+        for (int i = 0; i < size; ++i)
+            slots[i].mName = nullptr;
+        const uint32_t mask = uint32_t(size) - 1;
+        for (int i = 0; i < indexes->mChildren.GetCount(); ++i) {
+            const char* text = texts[i];
             if (!text)
                 continue;
-            // The first id of a parent and name is the one a walk in id order meets: an insertion keeps a
-            // key already there.
-            indexes->mNames.Insert(ZozPair<int, const char*>(parentId, text), cursor.GetId());
+            const int parentId = indexes->mChildren[i].mFirst;
+            const uint32_t hash = NameHash(parentId, text);
+            uint32_t at = hash & mask;
+            // The first id of a parent and name is the one a walk in id order meets: a later one is not kept.
+            while (slots[at].mName && !(slots[at].mHash == hash && slots[at].mParentId == parentId &&
+                                        std::strcmp(slots[at].mName, text) == 0))
+                at = (at + 1) & mask;
+            if (!slots[at].mName)
+                slots[at] = Indexes::NameSlot{text, parentId, indexes->mChildren[i].mSecond, hash};
         }
     } catch (const std::bad_alloc&) {
         // Without the whole index the page walks until it changes again.
@@ -479,8 +515,17 @@ bool ZozPropertyPage::UpdateChainIndex() const
 
 int ZozPropertyPage::ChainIndexFind(int parentId, const char* name) const
 {
-    const NameMap::RecordType* record = mIndexes->mNames.Find(ZozPair<int, const char*>(parentId, name));
-    return record ? record->GetValue() : -1;
+    const int size = mIndexes->mNames.GetCount();
+    if (size == 0)
+        return -1;
+    const Indexes::NameSlot* slots = mIndexes->mNames.GetArray();
+    const uint32_t mask = uint32_t(size) - 1;
+    const uint32_t hash = NameHash(parentId, name);
+    for (uint32_t at = hash & mask; slots[at].mName; at = (at + 1) & mask) {
+        if (slots[at].mHash == hash && slots[at].mParentId == parentId && std::strcmp(slots[at].mName, name) == 0)
+            return slots[at].mId;
+    }
+    return -1;
 }
 
 int ZozPropertyPage::ChainIndexNextChild(int parentId, int after) const
@@ -837,7 +882,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
     if (!deeper)
         return nullptr;
     Touch();
-    return InsertEntry(mEntryMap, id, EmptyEntry(deeper->mParentId));
+    return InsertOwnEntry(id, EmptyEntry(deeper->mParentId));
 }
 
 template <typename ITEM> ITEM* ZozPropertyPage::OverrideItem(int id)
@@ -856,7 +901,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
     ZozPropertyEntry* entry = GetOwnEntry(id);
     Touch();
     if (!entry)
-        entry = InsertEntry(mEntryMap, id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
+        entry = InsertOwnEntry(id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
     ITEM* clone = item->Clone(this);
     entry->Set(clone);
     return clone;
@@ -1076,7 +1121,7 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
         ZozPropertyEntry* targetEntry = target->ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
         target->Touch();
         if (!targetEntry)
-            targetEntry = InsertEntry(target->mEntryMap, id, EmptyEntry(parentId));
+            targetEntry = target->InsertOwnEntry(id, EmptyEntry(parentId));
         // Taken again: the target's entry may be the first one found when this page has none.
         source = GetPropertyEntry(id);
         if (source == targetEntry)

@@ -144,11 +144,24 @@ public:
     ZozPropertyValue* GetPropertyItem(const ZozPropertyValue*, int id, ZozPropertyPage** foundIn = nullptr) const;
     ZozPropertyConnect* GetPropertyItem(const ZozPropertyConnect*, int id, ZozPropertyPage** foundIn = nullptr) const;
     ZozPropertyFlags* GetPropertyItem(const ZozPropertyFlags*, int id, ZozPropertyPage** foundIn = nullptr) const;
+    // GetPropertyItem for the value, without the holder: the read of every property value goes this way.
+    ZozPropertyValue* FindValue(int id) const
+    {
+        for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
+            const ZozPropertyEntry* entry = page->GetOwnEntry(id);
+            if (entry && entry->mValue)
+                return entry->mValue;
+        }
+        return nullptr;
+    }
     // The first entry for the id from this page down.
     ZozPropertyEntry* GetPropertyEntry(int id, ZozPropertyPage** foundIn = nullptr) const;
     // This page's own entry, or null.
     ZozPropertyEntry* GetOwnEntry(int id) const
     {
+        // Most lookups on an object's own page are for ids it holds nothing for: one bit answers them.
+        if ((mOwnIdBits & OwnIdBit(id)) == 0)
+            return nullptr;
         if (mIndexes && mIndexes->mDenseStamp == mShapeStamp)
             return id >= 0 && id < mIndexes->mDense.GetCount() ? mIndexes->mDense[id] : nullptr;
         return GetOwnEntryFromMap(id);
@@ -253,6 +266,10 @@ private:
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
     // Marks this page's entries, parents or descriptions as changed.
     void Touch();
+    // The bit of an id in mOwnIdBits.
+    static uint64_t OwnIdBit(int id) { return uint64_t(1) << (unsigned(id) & 63u); }
+    // The map holds the entry from here on; should the insertion throw, the entry is freed.
+    ZozPropertyEntry* InsertOwnEntry(int id, ZozOwned<ZozPropertyEntry> entry);
     // GetOwnEntry without the array; makes the array when its time has come.
     ZozPropertyEntry* GetOwnEntryFromMap(int id) const;
     // The newest stamp of this page and the pages below it.
@@ -282,6 +299,9 @@ private:
     void DestroyEntries();
 
     EntryMap mEntryMap;
+    // The bit of every id the map has held since it was last emptied (ids 64 apart share one): a clear bit
+    // means no entry, so a page need not search its map for the many ids it inherits.
+    uint64_t mOwnIdBits = 0;
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
     // Where this page stands in mInstanceOf->mInstances.
@@ -297,9 +317,17 @@ private:
     // pay for it).
     struct Indexes
     {
-        // The first id of the chain by parent and name: finding a property by name in an instance then costs
-        // two searches instead of a walk over everything it inherits.
-        NameMap mNames;
+        // The first id of the chain by parent and name, in a table of open addressing (a power of two in size,
+        // at most half full; a null name marks a free slot): finding a property by name in an instance then
+        // costs a hash and a compare or two instead of a walk over everything it inherits.
+        struct NameSlot
+        {
+            const char* mName;
+            int32_t mParentId;
+            int32_t mId;
+            uint32_t mHash;
+        };
+        ZozArray<NameSlot> mNames;
         // (parent, child) ids of the chain, ordered by parent, then child.
         ZozArray<ZozPair<int, int>> mChildren;
         uint64_t mChainStamp = 0;

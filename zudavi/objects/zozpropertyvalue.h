@@ -5,7 +5,9 @@
 // block of their own.
 
 #include <cstddef>
+#include <cstring>
 
+#include "zudavi/objects/zoztypecopy.h"
 #include "zudavi/objects/zoztypes.h"
 
 namespace zudavi {
@@ -30,7 +32,33 @@ public:
     ZozPropertyValue* Clone(ZozPropertyPage* page) const;
 
     // Converted into or out of the stored type; false when the pair does not convert.
-    bool Get(void* dst, EZozType dstType) const;
+    bool Get(void* dst, EZozType dstType) const
+    {
+        // Read in its own type, the common values that are nothing but their bytes are copied here.
+        if (dstType == mType) {
+            switch (ZozTypePlainCopySize(mType)) {
+            case 4:
+                std::memcpy(dst, &mValue, 4);
+                return true;
+            case 8:
+                std::memcpy(dst, &mValue, 8);
+                return true;
+            case 24:
+                // The three doubles of a vector property live in their own block.
+                if (!mValue)
+                    break;
+                std::memcpy(dst, mValue, 24);
+                return true;
+            default:
+                // A bool reads any byte but 0 as true.
+                if (mType != eZozBool)
+                    break;
+                *static_cast<bool*>(dst) = *reinterpret_cast<const unsigned char*>(&mValue) != 0;
+                return true;
+            }
+        }
+        return GetConverted(dst, dstType);
+    }
     bool Set(const void* src, EZozType srcType);
     // For a value no property holds (an evaluation result): the write is no change to any property, so the
     // change stamp stays.
@@ -50,6 +78,8 @@ public:
 
 private:
     static constexpr size_t sInlineRoom = 8;
+
+    bool GetConverted(void* dst, EZozType dstType) const;
 
     bool IsInline() const { return ZozTypeSizeOf(mType) <= sInlineRoom; }
     // Null for an out-of-line type without a block.

@@ -1,9 +1,36 @@
 #include "zudavi/objects/zozsymbol.h"
 
+#include <cstring>
+
 namespace zudavi {
 
 ZozStringSymbolMap* gStringSymbolMap = nullptr;
 ZozSymbolTable gSymbolTable;
+
+namespace {
+
+// The entries of texts interned lately, by a hash of the text. The same few texts are interned again and again
+// (the names of every object's properties, empty labels), and the map's own search copies the text and
+// compares it at every level. A slot answers only when its entry holds the very text; entries stay for the
+// map's whole life, and the slots are emptied with it.
+constexpr uint32_t kInternSlots = 512;
+const ZozStringSymbolMap::RecordType* gInternSlots[kInternSlots];
+
+const ZozStringSymbolMap::RecordType*& InternSlot(const char* text)
+{
+    uint32_t hash = 2166136261u;
+    for (; *text; ++text)
+        hash = (hash ^ static_cast<unsigned char>(*text)) * 16777619u;
+    return gInternSlots[hash % kInternSlots];
+}
+
+void EmptyInternSlots()
+{
+    for (const ZozStringSymbolMap::RecordType*& slot : gInternSlots)
+        slot = nullptr;
+}
+
+} // namespace
 
 ZozStringSymbol::ZozStringSymbol(const char* text)
 {
@@ -23,18 +50,32 @@ ZozStringSymbol& ZozStringSymbol::operator=(const char* text)
 
 void ZozStringSymbol::Intern(const char* text)
 {
+    if (!text) {
+        // Interned as the empty text.
+        mEntry = gStringSymbolMap->Insert(ZozString(text), 1).mFirst;
+        return;
+    }
+    const ZozStringSymbolMap::RecordType*& slot = InternSlot(text);
+    if (slot && std::strcmp(slot->GetKey().Buffer(), text) == 0) {
+        mEntry = slot;
+        return;
+    }
     // An existing equal key keeps its entry.
     mEntry = gStringSymbolMap->Insert(ZozString(text), 1).mFirst;
+    slot = mEntry;
 }
 
 void ZozStringSymbol::AllocateGlobalStringSymbolMap()
 {
-    if (!gStringSymbolMap)
+    if (!gStringSymbolMap) {
+        EmptyInternSlots();
         gStringSymbolMap = ZozNew<ZozStringSymbolMap>();
+    }
 }
 
 void ZozStringSymbol::FreeGlobalStringSymbolMap()
 {
+    EmptyInternSlots();
     ZozDelete(gStringSymbolMap);
     gStringSymbolMap = nullptr;
 }

@@ -19,6 +19,8 @@ namespace zudavi {
 
 namespace {
 
+static_assert(sizeof(ZozHalfFloat) == 2, "ZozTypePlainCopySize copies a half as two bytes");
+
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "double to float rounds and overflows to infinity as IEEE 754 says");
 
@@ -514,6 +516,14 @@ template <> bool ZozTypeCopy(void* dst, EZozType dstType, const ZozDistance& src
 
 bool ZozTypeCopy(void* dst, EZozType dstType, const void* src, EZozType srcType)
 {
+    // Into its own type most values are their bytes: no conversion to choose.
+    if (dstType == srcType) {
+        if (const size_t size = ZozTypePlainCopySize(srcType)) {
+            // A value may be copied onto itself.
+            std::memmove(dst, src, size);
+            return true;
+        }
+    }
     switch (srcType) {
     case eZozChar:
         return ZozTypeCopy(dst, dstType, Load<signed char>(src));

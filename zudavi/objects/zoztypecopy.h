@@ -6,6 +6,8 @@
 // parses as 0. Floating-point values that do not fit an integer destination
 // saturate (NaN gives 0).
 
+#include <cstddef>
+
 #include "zudavi/base/zozvectortemplate.h"
 #include "zudavi/objects/zoztypes.h"
 
@@ -16,6 +18,43 @@ class ZozHalfFloat;
 class ZozDistance;
 
 bool ZozTypeCopy(void* dst, EZozType dstType, const void* src, EZozType srcType);
+
+// The bytes a copy of a value into its own type moves when that copy is nothing but a copy of them: the integers,
+// enumerations, half, float, double and the double tuples and matrix. 0 for the types whose copy into
+// themselves does more (a bool reads any byte but 0 as true; text, times, blobs, distances and dates are
+// assigned) or nothing (references, undefined and invalid types).
+inline size_t ZozTypePlainCopySize(EZozType type)
+{
+    switch (type) {
+    case eZozChar:
+    case eZozUChar:
+        return 1;
+    case eZozShort:
+    case eZozUShort:
+    case eZozHalfFloat:
+        return 2;
+    case eZozUInt:
+    case eZozInt:
+    case eZozEnum:
+    case eZozEnumStringList:
+    case eZozFloat:
+        return 4;
+    case eZozLongLong:
+    case eZozULongLong:
+    case eZozDouble:
+        return 8;
+    case eZozDouble2:
+        return 16;
+    case eZozDouble3:
+        return 24;
+    case eZozDouble4:
+        return 32;
+    case eZozDouble4x4:
+        return 128;
+    default:
+        return 0;
+    }
+}
 
 // One source value of type T into a destination of any storage type; defined for the types below only.
 template <typename T> bool ZozTypeCopy(void* dst, EZozType dstType, const T& src);

@@ -501,6 +501,11 @@ private:
     ECullingType mCullingMode = eCullingOff;
 };
 
+// ZozNode::PropertyNotify acts on sets only and passes reads to ZozObject's.
+template <> struct ZozPropertyNotifyPassesGets<ZozNode> : std::true_type
+{
+};
+
 // The state rule of SetPivotState on the node and every descendant, parents first. Null does nothing.
 void SetPivotStateRecursive(ZozNode* node, ZozNode::EPivotSet set, ZozNode::EPivotState state);
 
