@@ -341,6 +341,21 @@ void KFCurve::KeyGetValues(float* values, int count) const
                   [](const KPriFCurveKey& key) { return key.mValue; });
 }
 
+void KFCurve::KeySetValuesInPlace(const float* values, int count)
+{
+    if (!values)
+        return;
+    if (count > mKeyCount)
+        count = mKeyCount;
+    for (int b = 0; b * sKeysPerBlock < count; ++b) {
+        KPriFCurveKey* block = mBlocks[b];
+        const int records = count - b * sKeysPerBlock < sKeysPerBlock ? count - b * sKeysPerBlock : sKeysPerBlock;
+        const float* from = values + b * sKeysPerBlock;
+        for (int r = 0; r < records; ++r)
+            block[r].mValue = from[r];
+    }
+}
+
 bool KFCurve::KeyTimesAre(const int64_t* times, int count) const
 {
     if (!times || count != mKeyCount)

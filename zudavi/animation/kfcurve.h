@@ -357,6 +357,8 @@ public:
     void KeyGetTimes(int64_t* times, int count) const;
     // The values of keys 0 .. count - 1; count at most the key count.
     void KeyGetValues(float* values, int count) const;
+    // Sets the values of keys 0 .. count - 1 in place (as KeySetValueInPlace); count at most the key count.
+    void KeySetValuesInPlace(const float* values, int count);
     // True when the curve has exactly count keys, at these times (ticks) in this order.
     bool KeyTimesAre(const int64_t* times, int count) const;
     typedef KPriFCurveKeyAttr (*AttributeFor)(int flags, const void* context);

@@ -14,6 +14,8 @@
 #include "zudavi/base/zozvector4.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace zudavi {
 
@@ -275,34 +277,42 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
     if (engines[0]->KeyGetTime(0) <= ZozTime(sMinusInfinity) ||
         engines[0]->KeyGetTime(count - 1) >= ZozTime(sPlusInfinity))
         return false;
-    for (int i = 0; i < count; ++i) {
-        const ZozTime time = engines[0]->KeyGetTime(i);
-        if (engines[1]->KeyGetTime(i) != time || engines[2]->KeyGetTime(i) != time)
+    // Every entry of the working arrays is written before it is read.
+    std::unique_ptr<int64_t[]> times(new int64_t[size_t(count)]);
+    engines[0]->KeyGetTimes(times.get(), count);
+    for (int i = 1; i < count; ++i)
+        if (!(times[size_t(i) - 1] < times[size_t(i)]))
             return false;
-        if (i > 0 && !(engines[0]->KeyGetTime(i - 1) < time))
-            return false;
-    }
+    if (!engines[1]->KeyTimesAre(times.get(), count) || !engines[2]->KeyTimesAre(times.get(), count))
+        return false;
     for (KFCurve* engine : engines)
         if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
             return false;
 
-    // Key i of every curve is read before it is overwritten, as on the copies, so the curves themselves serve.
-    float formerFirst[3];
-    for (int c = 0; c < 3; ++c)
-        formerFirst[c] = engines[c]->KeyGetValue(0);
+    // Key i of every curve is read before it is overwritten, as on the copies: the values are taken out, made
+    // continuous in place and put back.
+    std::unique_ptr<float[]> values(new float[3 * size_t(count)]);
+    float* rows[3];
+    for (int c = 0; c < 3; ++c) {
+        rows[c] = values.get() + size_t(c) * size_t(count);
+        engines[c]->KeyGetValues(rows[c], count);
+    }
+    const float formerFirst[3] = {rows[0][0], rows[1][0], rows[2][0]};
     const ZozRotationOrder order(mRotationOrder);
     ZozVector4 reference;
-    for (int i = 0; i < count; ++i) {
-        ZozVector4 current(engines[0]->KeyGetValue(i), engines[1]->KeyGetValue(i), engines[2]->KeyGetValue(i), 1.0);
+    for (size_t i = 0; i < size_t(count); ++i) {
+        const ZozVector4 current(rows[0][i], rows[1][i], rows[2][i], 1.0);
         ZozVector4 out;
         order.V2VRef(out, current, reference);
         for (int c = 0; c < 3; ++c)
-            engines[c]->KeySetValueInPlace(i, float(out[c]));
+            rows[c][i] = float(out[c]);
         if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
             reference = out;
     }
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
+        engines[c]->KeySetValuesInPlace(rows[c], count);
         engines[c]->ReplaceKeyValuesInPlace(formerFirst[c]);
+    }
     return true;
 }
 

@@ -6,11 +6,15 @@
 #include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozeuler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 typedef double ZozConversionLanes2 __attribute__((vector_size(16)));
 typedef double ZozConversionLanes4 __attribute__((vector_size(32)));
+typedef float ZozConversionFloats2 __attribute__((vector_size(8)));
+typedef float ZozConversionFloats4 __attribute__((vector_size(16)));
 
 // The vector math entries, named as the vector function ABI names them ('b' two lanes with SSE registers, 'd' four
 // lanes with AVX2 registers; 'v' one vector argument each).
@@ -32,6 +36,7 @@ namespace {
 struct ConversionLanesTwo
 {
     typedef ZozConversionLanes2 V;
+    typedef ZozConversionFloats2 F;
     static constexpr int kWidth = 2;
     static void SinCos(const V& x, V& s, V& c)
     {
@@ -45,6 +50,7 @@ struct ConversionLanesTwo
 struct ConversionLanesFour
 {
     typedef ZozConversionLanes4 V;
+    typedef ZozConversionFloats4 F;
     static constexpr int kWidth = 4;
     __attribute__((target("avx2"))) static void SinCos(const V& x, V& s, V& c)
     {
@@ -71,7 +77,7 @@ constexpr double kConversionRoundingWindow = 1.0 / 4294967296.0;
 template <typename Lanes>
 __attribute__((always_inline)) inline void
 ConversionConvertLanes(const int source[3], const double sign[3], double threshold, const typename Lanes::V r[3],
-                       typename Lanes::V out[3], bool delicate[Lanes::kWidth])
+                       typename Lanes::V out[3], bool delicate[Lanes::kWidth], bool& anyDelicate)
 {
     typedef typename Lanes::V V;
     const V rx = r[0] * kZozDegToRad, ry = r[1] * kZozDegToRad, rz = r[2] * kZozDegToRad;
@@ -113,50 +119,70 @@ ConversionConvertLanes(const int source[3], const double sign[3], double thresho
     out[1] = ay * kZozRadToDeg;
     out[2] = regular ? az * kZozRadToDeg : V{};
     const double e = kConversionSmallEntry;
-    const auto marked = (y[0] < e && y[0] > -e) | (y[1] < e && y[1] > -e) | (y[2] < e && y[2] > -e) | (cosY < e) |
-                        (cosY - threshold < e && cosY - threshold > -e);
-    for (int k = 0; k < Lanes::kWidth; ++k)
+    auto marked = (y[0] < e && y[0] > -e) | (y[1] < e && y[1] > -e) | (y[2] < e && y[2] > -e) | (cosY < e) |
+                  (cosY - threshold < e && cosY - threshold > -e);
+    typedef typename Lanes::F F;
+    for (int c = 0; c < 3; ++c) {
+        const V margin = out[c] * kConversionRoundingWindow;
+        const V low = __builtin_convertvector(__builtin_convertvector(out[c] - margin, F), V);
+        const V high = __builtin_convertvector(__builtin_convertvector(out[c] + margin, F), V);
+        marked |= low != high;
+    }
+    anyDelicate = false;
+    for (int k = 0; k < Lanes::kWidth; ++k) {
         delicate[k] = marked[k] != 0;
+        anyDelicate = anyDelicate || delicate[k];
+    }
 }
 
 // Lane groups over the rows; the last, partial group is padded with zero angles whose results are dropped. A group
-// holding an angle that is not finite is converted triple by triple by the scalar conversion, which takes another
-// way for such triples.
+// holding an angle that is not finite is converted triple by triple by the scalar conversion (which takes another
+// way for such triples), and so is every marked lane.
 template <typename Lanes>
 __attribute__((always_inline)) inline void ConversionConvertRows(const ZozConversionMatrix& matrix, const int source[3],
                                                                  const double sign[3], float* const rows[3],
                                                                  size_t count)
 {
     typedef typename Lanes::V V;
+    typedef typename Lanes::F F;
     constexpr int kWidth = Lanes::kWidth;
     const double threshold = ZozEuler::mDegenerateThreshold;
     for (size_t begin = 0; begin < count; begin += kWidth) {
         const size_t lanes = count - begin < size_t(kWidth) ? count - begin : size_t(kWidth);
         V r[3], out[3];
         bool finite = true;
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < kWidth; ++k) {
-                const double v = size_t(k) < lanes ? double(rows[c][begin + size_t(k)]) : 0.0;
-                finite = finite && std::isfinite(v);
-                r[c][k] = v;
+        if (lanes == size_t(kWidth)) {
+            for (int c = 0; c < 3; ++c) {
+                F f;
+                std::memcpy(&f, rows[c] + begin, sizeof f);
+                r[c] = __builtin_convertvector(f, V);
+                // x - x is 0 exactly for every finite x, and not a number otherwise.
+                const auto zero = r[c] - r[c] == 0.0;
+                for (int k = 0; k < kWidth; ++k)
+                    finite = finite && zero[k] != 0;
             }
-        if (!finite) {
-            for (size_t k = 0; k < lanes; ++k) {
-                const ZozConversionMatrix::Vector converted =
-                    matrix.ConvertEulerRotationXYZ(ZozConversionMatrix::Vector(r[0][k], r[1][k], r[2][k]));
-                for (int c = 0; c < 3; ++c)
-                    rows[c][begin + k] = float(converted[c]);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < kWidth; ++k) {
+                    const double v = size_t(k) < lanes ? double(rows[c][begin + size_t(k)]) : 0.0;
+                    finite = finite && std::isfinite(v);
+                    r[c][k] = v;
+                }
+        }
+        bool delicate[kWidth];
+        bool anyDelicate = true;
+        if (finite)
+            ConversionConvertLanes<Lanes>(source, sign, threshold, r, out, delicate, anyDelicate);
+        else
+            std::fill(delicate, delicate + kWidth, true);
+        if (!anyDelicate && lanes == size_t(kWidth)) {
+            for (int c = 0; c < 3; ++c) {
+                const F f = __builtin_convertvector(out[c], F);
+                std::memcpy(rows[c] + begin, &f, sizeof f);
             }
             continue;
         }
-        bool delicate[kWidth];
-        ConversionConvertLanes<Lanes>(source, sign, threshold, r, out, delicate);
         for (size_t k = 0; k < lanes; ++k) {
-            for (int c = 0; c < 3; ++c) {
-                const double v = out[c][k], margin = v * kConversionRoundingWindow;
-                if (float(v - margin) != float(v + margin))
-                    delicate[k] = true;
-            }
             if (delicate[k]) {
                 const ZozConversionMatrix::Vector converted =
                     matrix.ConvertEulerRotationXYZ(ZozConversionMatrix::Vector(r[0][k], r[1][k], r[2][k]));
