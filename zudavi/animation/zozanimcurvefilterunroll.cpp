@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 namespace zudavi {
 
@@ -277,42 +276,52 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
     if (engines[0]->KeyGetTime(0) <= ZozTime(sMinusInfinity) ||
         engines[0]->KeyGetTime(count - 1) >= ZozTime(sPlusInfinity))
         return false;
-    // Every entry of the working arrays is written before it is read.
-    std::unique_ptr<int64_t[]> times(new int64_t[size_t(count)]);
-    engines[0]->KeyGetTimes(times.get(), count);
-    for (int i = 1; i < count; ++i)
-        if (!(times[size_t(i) - 1] < times[size_t(i)]))
-            return false;
-    if (!engines[1]->KeyTimesAre(times.get(), count) || !engines[2]->KeyTimesAre(times.get(), count))
-        return false;
+    // The keys go through in runs of a fixed size (no working copy of the curves): times checked, then values.
+    constexpr int kRun = 256;
+    int64_t previous = 0;
+    for (int start = 0; start < count; start += kRun) {
+        const int n = count - start < kRun ? count - start : kRun;
+        int64_t times[3][kRun];
+        for (int c = 0; c < 3; ++c)
+            engines[c]->KeyGetTimes(times[c], start, n);
+        for (int r = 0; r < n; ++r) {
+            if (times[1][r] != times[0][r] || times[2][r] != times[0][r])
+                return false;
+            if (start + r > 0 && !(previous < times[0][r]))
+                return false;
+            previous = times[0][r];
+        }
+    }
     for (KFCurve* engine : engines)
         if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
             return false;
 
-    // Key i of every curve is read before it is overwritten, as on the copies: the values are taken out, made
-    // continuous in place and put back.
-    std::unique_ptr<float[]> values(new float[3 * size_t(count)]);
-    float* rows[3];
-    for (int c = 0; c < 3; ++c) {
-        rows[c] = values.get() + size_t(c) * size_t(count);
-        engines[c]->KeyGetValues(rows[c], count);
-    }
-    const float formerFirst[3] = {rows[0][0], rows[1][0], rows[2][0]};
+    // Key i of every curve is read before it is overwritten, as on the copies: each run of values is taken out,
+    // made continuous and put back.
+    float formerFirst[3];
+    for (int c = 0; c < 3; ++c)
+        formerFirst[c] = engines[c]->KeyGetValue(0);
     const ZozRotationOrder order(mRotationOrder);
     ZozVector4 reference;
-    for (size_t i = 0; i < size_t(count); ++i) {
-        const ZozVector4 current(rows[0][i], rows[1][i], rows[2][i], 1.0);
-        ZozVector4 out;
-        order.V2VRef(out, current, reference);
+    for (int start = 0; start < count; start += kRun) {
+        const int n = count - start < kRun ? count - start : kRun;
+        float rows[3][kRun];
         for (int c = 0; c < 3; ++c)
-            rows[c][i] = float(out[c]);
-        if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
-            reference = out;
+            engines[c]->KeyGetValues(rows[c], start, n);
+        for (int r = 0; r < n; ++r) {
+            const ZozVector4 current(rows[0][r], rows[1][r], rows[2][r], 1.0);
+            ZozVector4 out;
+            order.V2VRef(out, current, reference);
+            for (int c = 0; c < 3; ++c)
+                rows[c][r] = float(out[c]);
+            if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
+                reference = out;
+        }
+        for (int c = 0; c < 3; ++c)
+            engines[c]->KeySetValuesInPlace(rows[c], start, n);
     }
-    for (int c = 0; c < 3; ++c) {
-        engines[c]->KeySetValuesInPlace(rows[c], count);
+    for (int c = 0; c < 3; ++c)
         engines[c]->ReplaceKeyValuesInPlace(formerFirst[c]);
-    }
     return true;
 }
 
