@@ -88,9 +88,10 @@ public:
     ZozMatrix ConvertTransform(const ZozMatrix& m) const;
     Vector ConvertEulerRotationXYZ(Vector r) const;
     // Converts count XYZ triples held as three rows of floats (triple i is rows[0][i], rows[1][i], rows[2][i]) in
-    // place, each angle rounded to float: ConvertEulerRotationXYZ step for step on several triples at a time, its
-    // sines, cosines and arctangents from the C library's vector math. eLanesWidest takes the widest lanes the
-    // processor offers, eLanesTwo the two that every x86-64 processor has.
+    // place: the floats of ConvertEulerRotationXYZ's results, computed step for step on several triples at a time
+    // with the C library's vector sines, cosines and arctangents (a triple whose result could round otherwise is
+    // converted by ConvertEulerRotationXYZ itself). eLanesWidest takes the widest lanes the processor offers,
+    // eLanesTwo the two that every x86-64 processor has; elsewhere every triple is converted one by one.
     enum ELanes { eLanesWidest, eLanesTwo };
     void ConvertEulerRotationsXYZ(float* const rows[3], size_t count, ELanes lanes = eLanesWidest) const;
     Vector ConvertEulerRotation(Vector r, ZozEuler::EOrder from, ZozEuler::EOrder to) const;

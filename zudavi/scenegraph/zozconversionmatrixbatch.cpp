@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
 typedef double ZozConversionLanes2 __attribute__((vector_size(16)));
 typedef double ZozConversionLanes4 __attribute__((vector_size(32)));
 typedef float ZozConversionFloats2 __attribute__((vector_size(8)));
@@ -216,6 +217,12 @@ bool ConversionHasFourLanes()
 
 } // namespace
 
+} // namespace zudavi
+
+#endif
+
+namespace zudavi {
+
 void ZozConversionMatrix::ConvertEulerRotationsXYZ(float* const rows[3], size_t count, ELanes lanes) const
 {
     if (!mSignedPermutation) {
@@ -226,10 +233,19 @@ void ZozConversionMatrix::ConvertEulerRotationsXYZ(float* const rows[3], size_t 
         }
         return;
     }
+#if defined(__x86_64__)
     if (lanes == eLanesWidest && ConversionHasFourLanes())
         ConversionConvertRowsFour(*this, mPermutationSource, mPermutationSign, rows, count);
     else
         ConversionConvertRowsTwo(*this, mPermutationSource, mPermutationSign, rows, count);
+#else
+    (void)lanes;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector converted = ConvertEulerRotationXYZ(Vector(rows[0][i], rows[1][i], rows[2][i]));
+        for (int c = 0; c < 3; ++c)
+            rows[c][i] = float(converted[c]);
+    }
+#endif
 }
 
 } // namespace zudavi
