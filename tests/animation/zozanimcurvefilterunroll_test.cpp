@@ -142,7 +142,11 @@ TEST_F(ZozAnimCurveFilterUnrollTest, InPlaceUnrollLeavesWhatTheReplacementLeaves
         int mKeys;
         int mBuffer; // a key buffer reserved beyond the keys first, 0 for none
     };
-    const Case cases[] = {{"few keys", 5, 0}, {"keys sharing attributes", 60, 0}, {"oversized buffer", 60, 5000}};
+    // The in-place way reads and writes the keys in runs of a few hundred, across blocks of a few dozen.
+    const Case cases[] = {{"few keys", 5, 0},
+                          {"keys sharing attributes", 60, 0},
+                          {"oversized buffer", 60, 5000},
+                          {"several runs", 601, 0}};
     for (const Case& c : cases) {
         ZozAnimCurveNode* nodes[2];
         for (int n = 0; n < 2; ++n) {

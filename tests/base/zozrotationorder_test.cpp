@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "tests/base/zozmath_testutil.h"
@@ -24,6 +25,24 @@ ZozAMatrix AxisRotation(int axis, double degrees)
     ZozVector4 angles;
     angles[axis] = degrees;
     return Rotation(angles[0], angles[1], angles[2]);
+}
+// The turn count through the library remainder, as the helper was first written.
+double RotationRemainderRot1to2(double angle, double target)
+{
+    double turns;
+    const double fraction = std::modf((target - angle) / 360.0, &turns);
+    if (fraction > 0.5)
+        turns += 1.0;
+    else if (fraction < -0.5)
+        turns -= 1.0;
+    return angle + 360.0 * turns;
+}
+
+uint64_t RotationBits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
 }
 } // namespace
 
@@ -157,15 +176,7 @@ TEST(ZozRotationOrder, AngleHelpersMatchTheRemainderFormsBitForBit)
         std::memcpy(&b, &v, sizeof b);
         return b;
     };
-    auto rot = [](double angle, double target) {
-        double turns;
-        const double fraction = std::modf((target - angle) / 360.0, &turns);
-        if (fraction > 0.5)
-            turns += 1.0;
-        else if (fraction < -0.5)
-            turns -= 1.0;
-        return angle + 360.0 * turns;
-    };
+    const auto rot = RotationRemainderRot1to2;
     auto wrap = [](double angle) { return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0); };
     const double inf = std::numeric_limits<double>::infinity();
     const double below360 = std::nextafter(360.0, 0.0);
@@ -178,7 +189,9 @@ TEST(ZozRotationOrder, AngleHelpersMatchTheRemainderFormsBitForBit)
     for (double a : values) {
         const double w = wrap(a), got = ZozGet0to360(a);
         EXPECT_TRUE(bits(got) == bits(w) || (std::isnan(got) && std::isnan(w))) << a;
-        for (double t : {0.0, -0.0, 90.0, -170.0, 1e17, a, -a}) {
+        // Targets half a turn and one and a half turns away land on the ties, and just beside them.
+        for (double t : {0.0, -0.0, 90.0, -170.0, 1e17, a, -a, a + 180.0, a - 540.0, std::nextafter(a + 180.0, 0.0),
+                         std::nextafter(a - 540.0, -1e300)}) {
             const double expected = rot(a, t), actual = ZozRot1to2(a, t);
             EXPECT_TRUE(bits(actual) == bits(expected) || (std::isnan(actual) && std::isnan(expected)))
                 << a << " -> " << t << ": " << actual << " vs " << expected;
@@ -214,6 +227,85 @@ TEST(ZozRotationOrder, ContinuousRotation)
     ZozVector4 inPlace(180, 10, 180);
     EXPECT_TRUE(ZozGetContinuousRotation(inPlace, inPlace, ZozVector4()));
     EXPECT_TRUE(XYZNear(inPlace, ZozVector4(0, 170, 0), 1e-9));
+}
+
+// The continuity takes its six turn counts and two distances in pairs of lanes where the counts fit: bit for bit
+// the scalar form in every order, over references a half turn (a tie) or a turn and a half away and beside them,
+// gimbal middle angles, equally near triples, zeros of both signs, huge values that take the scalar form, and
+// not-a-number.
+TEST(ZozRotationOrder, ContinuousRotationMatchesTheScalarFormBitForBit)
+{
+    auto scalar = [](ZozVector4& result, const ZozVector4& angles, const ZozVector4& reference, const int* axes) {
+        const int i = axes[0], j = axes[1], k = axes[2];
+        const double a = angles[i], b = angles[j], c = angles[k];
+        const double ra = reference[i], rb = reference[j], rc = reference[k];
+        const double first[3] = {RotationRemainderRot1to2(a, ra), RotationRemainderRot1to2(b, rb),
+                                 RotationRemainderRot1to2(c, rc)};
+        const double second[3] = {RotationRemainderRot1to2(a + 180.0, ra), RotationRemainderRot1to2(180.0 - b, rb),
+                                  RotationRemainderRot1to2(c + 180.0, rc)};
+        auto distance = [&](const double* t) {
+            return (t[0] - ra) * (t[0] - ra) + (t[1] - rb) * (t[1] - rb) + (t[2] - rc) * (t[2] - rc);
+        };
+        const bool alternate = distance(second) <= distance(first);
+        const double* chosen = alternate ? second : first;
+        result[i] = chosen[0];
+        result[j] = chosen[1];
+        result[k] = chosen[2];
+        const double middle = std::fmod(std::fmod(result[j], 360.0) + 360.0, 360.0);
+        const bool at90 = std::fabs(middle - 90.0) <= 1e-6, at270 = std::fabs(middle - 270.0) <= 1e-6;
+        if (at90 || at270) {
+            const bool odd = (i == 1 && j == 0) || (i == 2 && j == 1) || (i == 0 && j == 2);
+            const double di = ra - result[i], dk = rc - result[k];
+            const double d = odd == at90 ? (di - dk) / 2.0 : (di + dk) / 2.0;
+            result[i] += d;
+            result[k] += odd == at90 ? -d : d;
+        }
+        return alternate;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::pair<ZozVector4, ZozVector4>> pairs;
+    zudavi_test::Random random;
+    for (int n = 0; n < 3000; ++n) {
+        ZozVector4 angles = random.Vector(-1000, 1000);
+        ZozVector4 reference = random.Vector(-1000, 1000);
+        switch (n % 6) {
+        case 0:
+            reference = ZozVector4(angles[0] + 180.0, 180.0 - angles[1] - 540.0, angles[2] - 180.0);
+            break;
+        case 1:
+            for (int c = 0; c < 3; ++c)
+                reference[c] = std::nextafter(angles[c] + (c == 1 ? 540.0 : -180.0), c == 0 ? 1e300 : -1e300);
+            break;
+        case 2:
+            reference[1] = angles[1] = 90.0 + 360.0 * (n % 5) - 180.0 * (n % 2);
+            break;
+        case 3: // Both triples equally near: the alternate wins the tie.
+            angles = ZozVector4(std::round(angles[0]), 90.0, std::round(angles[2]));
+            reference = ZozVector4(angles[0] + 90.0, 90.0, angles[2] + 90.0);
+            break;
+        default:
+            break;
+        }
+        pairs.emplace_back(angles, reference);
+    }
+    pairs.emplace_back(ZozVector4(0.0, -0.0, 0.0), ZozVector4(-0.0, 0.0, -0.0));
+    pairs.emplace_back(ZozVector4(-0.0, -0.0, -0.0), ZozVector4(-0.0, -0.0, -0.0));
+    pairs.emplace_back(ZozVector4(1e12, -3e15, 5.0), ZozVector4(0.0, 7.0, -1e300));
+    pairs.emplace_back(ZozVector4(nan, 1.0, 2.0), ZozVector4(3.0, nan, 4.0));
+    for (ZozEuler::EOrder order : kEulerOrders) {
+        const int* axes = ZozEuler::AxisTable[order];
+        for (const auto& [angles, reference] : pairs) {
+            ZozVector4 expected, actual;
+            const bool alternate = scalar(expected, angles, reference, axes);
+            EXPECT_EQ(ZozGetContinuousRotation(actual, angles, reference, axes), alternate);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_TRUE(RotationBits(actual[c]) == RotationBits(expected[c]) ||
+                            (std::isnan(actual[c]) && std::isnan(expected[c])))
+                    << "order " << order << " (" << angles[0] << ", " << angles[1] << ", " << angles[2] << ") to ("
+                    << reference[0] << ", " << reference[1] << ", " << reference[2] << ") [" << c << "]: " << actual[c]
+                    << " vs " << expected[c];
+        }
+    }
 }
 
 TEST(ZozRotationOrder, V2VRefKeepsTheRotation)

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace zudavi;
@@ -148,6 +150,87 @@ TEST(ZozConversionMatrix, EulerRotationMatchesTheFullProductBitForBit)
                 }
             }
         }
+}
+
+// The batch conversion against the scalar one rounded to float, bit for bit: every combination of edge angles
+// (zeros of both signs, quarter and half turns, the gimbal middle angles and their neighbours, huge, tiny and
+// non-finite values) and 200,000 triples from a fixed sequence over wide ranges, with both lane widths.
+TEST(ZozConversionMatrix, BatchEulerRotationsEqualTheScalarConversionRoundedToFloat)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float edges[] = {0.0f,   -0.0f,   90.0f,    -90.0f,    180.0f, -180.0f,    270.0f,
+                           360.0f, 45.0f,   89.9999f, -90.0001f, 1e-30f, 1e7f,       -3.5e12f,
+                           1e30f,  3.4e38f, nan,      inf,       -inf,   30.000002f, -720.0f};
+    std::vector<float> rows[3];
+    for (float x : edges)
+        for (float y : edges)
+            for (float z : edges) {
+                rows[0].push_back(x);
+                rows[1].push_back(y);
+                rows[2].push_back(z);
+            }
+    // Full turns each way, a hundred turns, whole degrees, and middle angles within a hair of a quarter turn.
+    std::mt19937 generator(20261217u);
+    auto uniform = [&generator](double low, double high) {
+        return float(low + (high - low) * (double(generator()) / 4294967296.0));
+    };
+    for (int n = 0; n < 200000; ++n) {
+        float r[3];
+        for (float& a : r) {
+            switch (generator() % 5) {
+            case 0:
+                a = uniform(-180.0, 180.0);
+                break;
+            case 1:
+                a = uniform(-720.0, 720.0);
+                break;
+            case 2:
+                a = uniform(-36000.0, 36000.0);
+                break;
+            case 3:
+                a = std::round(uniform(-400.0, 400.0));
+                break;
+            default:
+                a = (generator() % 2 ? 90.0f : -90.0f) + uniform(-1e-4, 1e-4);
+                break;
+            }
+        }
+        for (int c = 0; c < 3; ++c)
+            rows[c].push_back(r[c]);
+    }
+    const size_t count = rows[0].size();
+    const std::pair<AS, AS> conversions[] = {
+        {AS::VomadiYUp, AS::VomadiZUp}, {AS::VomadiZUp, AS::VomadiYUp}, {AS::OpenGL, AS::DirectX},
+        {AS::VomadiZUp, AS::DirectX},   {AS::DirectX, AS::VomadiZUp},
+    };
+    for (const auto& [from, to] : conversions) {
+        const ZozConversionMatrix m{from, to};
+        std::vector<float> expected[3];
+        for (size_t i = 0; i < count; ++i) {
+            const V converted = m.ConvertEulerRotationXYZ(V(rows[0][i], rows[1][i], rows[2][i]));
+            for (int c = 0; c < 3; ++c)
+                expected[c].push_back(float(converted[c]));
+        }
+        for (ZozConversionMatrix::ELanes lanes : {ZozConversionMatrix::eLanesWidest, ZozConversionMatrix::eLanesTwo}) {
+            std::vector<float> actual[3] = {rows[0], rows[1], rows[2]};
+            float* const pointers[3] = {actual[0].data(), actual[1].data(), actual[2].data()};
+            m.ConvertEulerRotationsXYZ(pointers, count, lanes);
+            int different = 0;
+            for (size_t i = 0; i < count; ++i)
+                for (int c = 0; c < 3; ++c) {
+                    uint32_t a, e;
+                    std::memcpy(&a, &actual[c][i], sizeof a);
+                    std::memcpy(&e, &expected[c][i], sizeof e);
+                    if (a == e)
+                        continue;
+                    if (++different <= 10)
+                        ADD_FAILURE() << "lanes " << lanes << " (" << rows[0][i] << ", " << rows[1][i] << ", "
+                                      << rows[2][i] << ") [" << c << "]: " << actual[c][i] << " vs " << expected[c][i];
+                }
+            EXPECT_EQ(different, 0) << "lanes " << lanes;
+        }
+    }
 }
 
 TEST(ZozConversionMatrix, PostRotationTakesKOnlyWhenHandednessChanges)

@@ -341,6 +341,48 @@ void KFCurve::KeyGetValues(float* values, int count) const
                   [](const KPriFCurveKey& key) { return key.mValue; });
 }
 
+namespace {
+
+// Visits keys start .. start + count - 1 as runs of records within one block: visit(records, first, n) for the
+// run of n records beginning with key start + first.
+template <typename KEY, typename VISIT>
+void KFCurveRuns(KEY* const* blocks, int keysPerBlock, int start, int count, VISIT visit)
+{
+    for (int done = 0; done < count;) {
+        const int key = start + done;
+        const int record = key % keysPerBlock;
+        const int n = keysPerBlock - record < count - done ? keysPerBlock - record : count - done;
+        visit(blocks[key / keysPerBlock] + record, done, n);
+        done += n;
+    }
+}
+
+} // namespace
+
+void KFCurve::KeyGetTimes(int64_t* times, int start, int count) const
+{
+    KFCurveRuns(mBlocks, sKeysPerBlock, start, count, [times](const KPriFCurveKey* keys, int first, int n) {
+        for (int r = 0; r < n; ++r)
+            times[first + r] = keys[r].mTime.Get();
+    });
+}
+
+void KFCurve::KeyGetValues(float* values, int start, int count) const
+{
+    KFCurveRuns(mBlocks, sKeysPerBlock, start, count, [values](const KPriFCurveKey* keys, int first, int n) {
+        for (int r = 0; r < n; ++r)
+            values[first + r] = keys[r].mValue;
+    });
+}
+
+void KFCurve::KeySetValuesInPlace(const float* values, int start, int count)
+{
+    KFCurveRuns(mBlocks, sKeysPerBlock, start, count, [values](KPriFCurveKey* keys, int first, int n) {
+        for (int r = 0; r < n; ++r)
+            keys[r].mValue = values[first + r];
+    });
+}
+
 bool KFCurve::KeyTimesAre(const int64_t* times, int count) const
 {
     if (!times || count != mKeyCount)

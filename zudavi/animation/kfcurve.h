@@ -357,6 +357,11 @@ public:
     void KeyGetTimes(int64_t* times, int count) const;
     // The values of keys 0 .. count - 1; count at most the key count.
     void KeyGetValues(float* values, int count) const;
+    // The times (ticks) and values of keys start .. start + count - 1, and the values of those keys set in place
+    // (as KeySetValueInPlace); the keys must exist.
+    void KeyGetTimes(int64_t* times, int start, int count) const;
+    void KeyGetValues(float* values, int start, int count) const;
+    void KeySetValuesInPlace(const float* values, int start, int count);
     // True when the curve has exactly count keys, at these times (ticks) in this order.
     bool KeyTimesAre(const int64_t* times, int count) const;
     typedef KPriFCurveKeyAttr (*AttributeFor)(int flags, const void* context);

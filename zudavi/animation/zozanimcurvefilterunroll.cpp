@@ -14,6 +14,7 @@
 #include "zudavi/base/zozvector4.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace zudavi {
 
@@ -275,31 +276,49 @@ bool ZozAnimCurveFilterUnroll::ApplyInPlace(ZozAnimCurve* const curves[3])
     if (engines[0]->KeyGetTime(0) <= ZozTime(sMinusInfinity) ||
         engines[0]->KeyGetTime(count - 1) >= ZozTime(sPlusInfinity))
         return false;
-    for (int i = 0; i < count; ++i) {
-        const ZozTime time = engines[0]->KeyGetTime(i);
-        if (engines[1]->KeyGetTime(i) != time || engines[2]->KeyGetTime(i) != time)
-            return false;
-        if (i > 0 && !(engines[0]->KeyGetTime(i - 1) < time))
-            return false;
+    // The keys go through in runs of a fixed size (no working copy of the curves): times checked, then values.
+    constexpr int kRun = 256;
+    int64_t previous = 0;
+    for (int start = 0; start < count; start += kRun) {
+        const int n = count - start < kRun ? count - start : kRun;
+        int64_t times[3][kRun];
+        for (int c = 0; c < 3; ++c)
+            engines[c]->KeyGetTimes(times[c], start, n);
+        for (int r = 0; r < n; ++r) {
+            if (times[1][r] != times[0][r] || times[2][r] != times[0][r])
+                return false;
+            if (start + r > 0 && !(previous < times[0][r]))
+                return false;
+            previous = times[0][r];
+        }
     }
     for (KFCurve* engine : engines)
         if ((engine->KeyGetFlags(count - 1) & 0x700) == KFCURVE_TANGEANT_USER)
             return false;
 
-    // Key i of every curve is read before it is overwritten, as on the copies, so the curves themselves serve.
+    // Key i of every curve is read before it is overwritten, as on the copies: each run of values is taken out,
+    // made continuous and put back.
     float formerFirst[3];
     for (int c = 0; c < 3; ++c)
         formerFirst[c] = engines[c]->KeyGetValue(0);
     const ZozRotationOrder order(mRotationOrder);
     ZozVector4 reference;
-    for (int i = 0; i < count; ++i) {
-        ZozVector4 current(engines[0]->KeyGetValue(i), engines[1]->KeyGetValue(i), engines[2]->KeyGetValue(i), 1.0);
-        ZozVector4 out;
-        order.V2VRef(out, current, reference);
+    for (int start = 0; start < count; start += kRun) {
+        const int n = count - start < kRun ? count - start : kRun;
+        float rows[3][kRun];
         for (int c = 0; c < 3; ++c)
-            engines[c]->KeySetValueInPlace(i, float(out[c]));
-        if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
-            reference = out;
+            engines[c]->KeyGetValues(rows[c], start, n);
+        for (int r = 0; r < n; ++r) {
+            const ZozVector4 current(rows[0][r], rows[1][r], rows[2][r], 1.0);
+            ZozVector4 out;
+            order.V2VRef(out, current, reference);
+            for (int c = 0; c < 3; ++c)
+                rows[c][r] = float(out[c]);
+            if (!mTestForPath || InterpolationQualityFactor(reference, out) >= mQualityTolerance)
+                reference = out;
+        }
+        for (int c = 0; c < 3; ++c)
+            engines[c]->KeySetValuesInPlace(rows[c], start, n);
     }
     for (int c = 0; c < 3; ++c)
         engines[c]->ReplaceKeyValuesInPlace(formerFirst[c]);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozquaternion.h"
@@ -34,6 +37,55 @@ void SphericalM2V(ZozVector4& angles, const ZozAMatrix& m)
     angles[0] = std::atan2(2.0 * (twist[1] * twist[2] + twist[3] * twist[0]),
                            2.0 * (0.5 - twist[0] * twist[0] - twist[2] * twist[2])) *
                 kZozRadToDeg;
+}
+
+// The two candidate triples of the continuity (each angle brought within half a turn of its reference, and the
+// alternate triple so brought) and whether the alternate is nearer, in pairs of lanes: ZozRot1to2 and the squared
+// distances operation for operation, each lane rounding as the scalar form does. False, with nothing decided,
+// when a count of turns would not fit the 32-bit truncation (or is not a number): the scalar form then serves.
+bool ContinuousCandidatesPaired(double first[3], double second[3], bool& alternate, double a, double b, double c,
+                                double ra, double rb, double rc)
+{
+#if defined(__SSE2__)
+    const __m128d x0 = _mm_set_pd(b, a), x1 = _mm_set_pd(a + 180.0, c), x2 = _mm_set_pd(c + 180.0, 180.0 - b);
+    const __m128d r0 = _mm_set_pd(rb, ra), r1 = _mm_set_pd(ra, rc), r2 = _mm_set_pd(rc, rb);
+    const __m128d turn = _mm_set1_pd(360.0);
+    const __m128d w0 = _mm_div_pd(_mm_sub_pd(r0, x0), turn);
+    const __m128d w1 = _mm_div_pd(_mm_sub_pd(r1, x1), turn);
+    const __m128d w2 = _mm_div_pd(_mm_sub_pd(r2, x2), turn);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d limit = _mm_set1_pd(2147483648.0);
+    const __m128d fits = _mm_and_pd(
+        _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, w0), limit), _mm_cmplt_pd(_mm_andnot_pd(sign, w1), limit)),
+        _mm_cmplt_pd(_mm_andnot_pd(sign, w2), limit));
+    if (_mm_movemask_pd(fits) != 3)
+        return false;
+    const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+    auto bring = [&](__m128d x, __m128d w) {
+        // The truncation with the sign of the quotient, then the step 1, -1 or -0 as in ZozRot1to2.
+        const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(w));
+        const __m128d turns = _mm_or_pd(_mm_andnot_pd(sign, truncated), _mm_and_pd(sign, w));
+        const __m128d fraction = _mm_sub_pd(w, turns);
+        const __m128d up = _mm_cmpgt_pd(fraction, half), down = _mm_cmplt_pd(fraction, minusHalf);
+        const __m128d step = _mm_or_pd(_mm_andnot_pd(up, sign), _mm_and_pd(_mm_or_pd(up, down), one));
+        return _mm_add_pd(x, _mm_mul_pd(turn, _mm_add_pd(turns, step)));
+    };
+    const __m128d v0 = bring(x0, w0), v1 = bring(x1, w1), v2 = bring(x2, w2);
+    _mm_storeu_pd(first, v0);
+    first[2] = _mm_cvtsd_f64(v1);
+    _mm_storeh_pd(&second[0], v1);
+    _mm_storeu_pd(second + 1, v2);
+    const __m128d d0 = _mm_sub_pd(v0, r0), d1 = _mm_sub_pd(v1, r1), d2 = _mm_sub_pd(v2, r2);
+    double q0[2], q1[2], q2[2];
+    _mm_storeu_pd(q0, _mm_mul_pd(d0, d0));
+    _mm_storeu_pd(q1, _mm_mul_pd(d1, d1));
+    _mm_storeu_pd(q2, _mm_mul_pd(d2, d2));
+    alternate = q1[1] + q2[0] + q2[1] <= q0[0] + q0[1] + q1[0];
+    return true;
+#else
+    (void)first, (void)second, (void)alternate, (void)a, (void)b, (void)c, (void)ra, (void)rb, (void)rc;
+    return false;
+#endif
 }
 
 // Orders outside the enumeration (only reachable through the constructor) act
@@ -98,20 +150,6 @@ bool ZozRotationOrder::V2VRef(ZozVector4& result, const ZozVector4& angles, cons
     return ZozGetContinuousRotation(result, angles, reference, ZozEuler::AxisTable[order]);
 }
 
-double ZozGet0to360(double angle)
-{
-    // Within a turn each way the inner remainder is the angle itself, and the outer one of a sum below two turns
-    // is an exact subtraction: the same value as the two remainders, without them.
-    if (angle > -360.0 && angle < 360.0) {
-        const double shifted = angle + 360.0;
-        if (shifted < 360.0)
-            return shifted;
-        if (shifted < 720.0)
-            return shifted - 360.0;
-    }
-    return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
-}
-
 bool ZozGetContinuousRotation(ZozVector4& result, const ZozVector4& angles, const ZozVector4& reference,
                               const int* axes)
 {
@@ -121,12 +159,20 @@ bool ZozGetContinuousRotation(ZozVector4& result, const ZozVector4& angles, cons
     const double a = angles[i], b = angles[j], c = angles[k];
     const double ra = reference[i], rb = reference[j], rc = reference[k];
 
-    const double first[3] = {ZozRot1to2(a, ra), ZozRot1to2(b, rb), ZozRot1to2(c, rc)};
-    const double second[3] = {ZozRot1to2(a + 180.0, ra), ZozRot1to2(180.0 - b, rb), ZozRot1to2(c + 180.0, rc)};
-    auto distance = [&](const double* t) {
-        return (t[0] - ra) * (t[0] - ra) + (t[1] - rb) * (t[1] - rb) + (t[2] - rc) * (t[2] - rc);
-    };
-    const bool alternate = distance(second) <= distance(first);
+    double first[3], second[3];
+    bool alternate;
+    if (!ContinuousCandidatesPaired(first, second, alternate, a, b, c, ra, rb, rc)) {
+        first[0] = ZozRot1to2(a, ra);
+        first[1] = ZozRot1to2(b, rb);
+        first[2] = ZozRot1to2(c, rc);
+        second[0] = ZozRot1to2(a + 180.0, ra);
+        second[1] = ZozRot1to2(180.0 - b, rb);
+        second[2] = ZozRot1to2(c + 180.0, rc);
+        auto distance = [&](const double* t) {
+            return (t[0] - ra) * (t[0] - ra) + (t[1] - rb) * (t[1] - rb) + (t[2] - rc) * (t[2] - rc);
+        };
+        alternate = distance(second) <= distance(first);
+    }
     const double* chosen = alternate ? second : first;
     result[i] = chosen[0];
     result[j] = chosen[1];

@@ -504,14 +504,8 @@ void ZozConversionMatrix::ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node
         for (size_t i = 0; i < count; ++i)
             curveSources[i] = services.mEvaluate(*curves[j], ZozTime(times[i]));
     }
-    for (size_t i = 0; i < count; ++i) {
-        Vector angles(0.0, 0.0, 0.0);
-        for (int j = 0; j < 3; ++j)
-            angles[j] = sources[size_t(j) * count + i];
-        const Vector converted = ConvertEulerRotationXYZ(angles);
-        for (int j = 0; j < 3; ++j)
-            values[size_t(j) * count + i] = float(converted[j]);
-    }
+    float* const rows[3] = {sources, sources + count, sources + 2 * count};
+    ConvertEulerRotationsXYZ(rows, count);
     for (int j = 0; j < 3; ++j) {
         if (!curves[j])
             continue;

@@ -9,6 +9,7 @@
 #include "zudavi/base/zozvectortemplate.h"
 #include "zudavi/objects/zozproperty.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zudavi {
@@ -86,6 +87,13 @@ public:
     Vector ConvertTranslation(Vector v) const;
     ZozMatrix ConvertTransform(const ZozMatrix& m) const;
     Vector ConvertEulerRotationXYZ(Vector r) const;
+    // Converts count XYZ triples held as three rows of floats (triple i is rows[0][i], rows[1][i], rows[2][i]) in
+    // place: the floats of ConvertEulerRotationXYZ's results, computed step for step on several triples at a time
+    // with the C library's vector sines, cosines and arctangents (a triple whose result could round otherwise is
+    // converted by ConvertEulerRotationXYZ itself). eLanesWidest takes the widest lanes the processor offers,
+    // eLanesTwo the two that every x86-64 processor has; elsewhere every triple is converted one by one.
+    enum ELanes { eLanesWidest, eLanesTwo };
+    void ConvertEulerRotationsXYZ(float* const rows[3], size_t count, ELanes lanes = eLanesWidest) const;
     Vector ConvertEulerRotation(Vector r, ZozEuler::EOrder from, ZozEuler::EOrder to) const;
     // Converts the input side of a post-rotation only; k goes on its output side when the handedness changes.
     Vector CustomConvertPostRotation(Vector r, const ZozMatrix& k) const;
