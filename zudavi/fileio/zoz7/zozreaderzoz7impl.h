@@ -3,8 +3,6 @@
 // manager and importer, the status, the id maps that tie file ids to objects, the node set, the class
 // templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
 
-#include <cstdint>
-
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
@@ -13,7 +11,6 @@
 #include "zudavi/fileio/zoz7/classtemplatemap.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/objects/zozclassid.h"
-#include "zudavi/objects/zozdatatype.h"
 
 namespace zudavi {
 
@@ -41,33 +38,6 @@ class ZozGeometryBase;
 class ZozLayerElement;
 template <typename T> class ZozLayerElementTemplate;
 template <typename T> class ZozLayerElementArrayTemplate;
-
-// Data types found by name while the object section is read. The registry of data types only grows, and a
-// name that names a type goes on naming it until another type is registered: the names held are dropped when
-// the registry's count changes. Names that name none are not held.
-class ZozReaderZoz7TypeNames
-{
-public:
-    // Drops every name when the registry's count is not the one the names were found at.
-    void Sync(int registered);
-    // False when the name is not held.
-    bool Find(const char* name, ZozDataType& type) const;
-    // Holds the name when its slot is free.
-    void Add(const char* name, const ZozDataType& type);
-
-private:
-    int mRegistered = -1;
-    static uint64_t Hash(const char* name);
-    struct Slot
-    {
-        uint64_t mHash = 0;
-        ZozString mName;
-        ZozDataType mType;
-        bool mUsed = false;
-    };
-    static constexpr int kSlots = 64;
-    Slot mSlots[kSlots];
-};
 
 class ZozReaderZoz7_Impl
 {
@@ -103,8 +73,6 @@ public:
     bool ReadProperties(ZozObject& object);
     // One progress step with the object's name, then its properties; true.
     bool ReadPropertiesAndFlags(ZozObject& object);
-    // The data type of a "P" record's label or type word, through the object section's names while it runs.
-    ZozDataType FindDataType(const char* name);
     // The int value of the entered record sizes the target, then its "BinaryData" chunks fill it.
     bool ReadBinaryData(ZozBinaryTarget& target);
 
@@ -208,8 +176,6 @@ public:
     bool mStrict = true;
     // A path-opened file's folder, for take files; empty for streams and file objects.
     ZozString mOpenedPath;
-    // Set while the object section is read.
-    ZozReaderZoz7TypeNames* mTypeNames = nullptr;
 };
 
 // Clone or create: a reference object of the class that can be loaded or cloned gives the object, else a new

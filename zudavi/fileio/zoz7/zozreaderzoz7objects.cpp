@@ -201,14 +201,6 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
         return true;
     }
     OrderTypeInfoSection(types);
-    // The property blocks find their data types through the section's names.
-    ZozReaderZoz7TypeNames typeNames;
-    mTypeNames = &typeNames;
-    struct EndTypeNames
-    {
-        ZozReaderZoz7_Impl& mImpl;
-        ~EndTypeNames() { mImpl.mTypeNames = nullptr; }
-    } endTypeNames{*this};
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
         int count = io.FieldGetInstanceCount(type.Buffer());

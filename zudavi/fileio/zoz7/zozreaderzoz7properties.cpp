@@ -1,7 +1,6 @@
 // "Properties70" blocks: one "P" record per property, found or created on the object, its flags set from the
 // letters and its value read by the storage type the property has.
 
-#include <cstdint>
 #include <cstring>
 
 #include "zudavi/base/zozstatus.h"
@@ -113,59 +112,6 @@ bool PropertiesNoValue(const ZozDataType& type)
 
 } // namespace
 
-uint64_t ZozReaderZoz7TypeNames::Hash(const char* name)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-        hash = (hash ^ *p) * 1099511628211ull;
-    return hash;
-}
-
-void ZozReaderZoz7TypeNames::Sync(int registered)
-{
-    if (registered == mRegistered)
-        return;
-    for (Slot& slot : mSlots)
-        slot.mUsed = false;
-    mRegistered = registered;
-}
-
-bool ZozReaderZoz7TypeNames::Find(const char* name, ZozDataType& type) const
-{
-    const uint64_t hash = Hash(name);
-    const Slot& slot = mSlots[hash % kSlots];
-    if (!slot.mUsed || slot.mHash != hash || std::strcmp(slot.mName.Buffer(), name) != 0)
-        return false;
-    type = slot.mType;
-    return true;
-}
-
-void ZozReaderZoz7TypeNames::Add(const char* name, const ZozDataType& type)
-{
-    const uint64_t hash = Hash(name);
-    Slot& slot = mSlots[hash % kSlots];
-    if (slot.mUsed)
-        return;
-    slot.mName = name;
-    slot.mHash = hash;
-    slot.mType = type;
-    slot.mUsed = true;
-}
-
-ZozDataType ZozReaderZoz7_Impl::FindDataType(const char* name)
-{
-    ZozDataType type;
-    if (mTypeNames) {
-        mTypeNames->Sync(mManager.GetDataTypeCount());
-        if (mTypeNames->Find(name, type))
-            return type;
-    }
-    type = mManager.GetDataTypeFromName(name);
-    if (mTypeNames && type.Valid())
-        mTypeNames->Add(name, type);
-    return type;
-}
-
 bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
 {
     ZozIO& io = *mIO;
@@ -194,9 +140,9 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
 
         ZozDataType type;
         if (*label)
-            type = FindDataType(label);
+            type = mManager.GetDataTypeFromName(label);
         if (!type.Valid())
-            type = FindDataType(typeWord);
+            type = mManager.GetDataTypeFromName(typeWord);
         if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;
