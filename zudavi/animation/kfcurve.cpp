@@ -310,41 +310,9 @@ void KFCurve::KeyAttrShrink(int start, int stop)
 
 namespace {
 
-// The first count keys' field, block by block: one pass over each block's records instead of an index per key.
-template <typename T, typename KEY, typename FIELD>
-void KFCurveGather(T* out, int count, int keyCount, KEY* const* blocks, int keysPerBlock, FIELD field)
-{
-    if (!out)
-        return;
-    if (count > keyCount)
-        count = keyCount;
-    for (int b = 0; b * keysPerBlock < count; ++b) {
-        const KEY* block = blocks[b];
-        const int records = count - b * keysPerBlock < keysPerBlock ? count - b * keysPerBlock : keysPerBlock;
-        T* into = out + b * keysPerBlock;
-        for (int r = 0; r < records; ++r)
-            into[r] = field(block[r]);
-    }
-}
-
-} // namespace
-
-void KFCurve::KeyGetTimes(int64_t* times, int count) const
-{
-    KFCurveGather(times, count, mKeyCount, mBlocks, sKeysPerBlock,
-                  [](const KPriFCurveKey& key) { return key.mTime.Get(); });
-}
-
-void KFCurve::KeyGetValues(float* values, int count) const
-{
-    KFCurveGather(values, count, mKeyCount, mBlocks, sKeysPerBlock,
-                  [](const KPriFCurveKey& key) { return key.mValue; });
-}
-
-namespace {
-
 // Visits keys start .. start + count - 1 as runs of records within one block: visit(records, first, n) for the
-// run of n records beginning with key start + first.
+// run of n records beginning with key start + first. One pass over each block's records instead of an index per
+// key.
 template <typename KEY, typename VISIT>
 void KFCurveRuns(KEY* const* blocks, int keysPerBlock, int start, int count, VISIT visit)
 {
@@ -357,22 +325,42 @@ void KFCurveRuns(KEY* const* blocks, int keysPerBlock, int start, int count, VIS
     }
 }
 
+// The field of keys start .. start + count - 1, into out.
+template <typename T, typename KEY, typename FIELD>
+void KFCurveGather(T* out, KEY* const* blocks, int keysPerBlock, int start, int count, FIELD field)
+{
+    KFCurveRuns(blocks, keysPerBlock, start, count, [out, field](const KEY* keys, int first, int n) {
+        for (int r = 0; r < n; ++r)
+            out[first + r] = field(keys[r]);
+    });
+}
+
+// A key's time (ticks) and value, for the gathers.
+constexpr auto kKFCurveKeyTime = [](const auto& key) { return key.mTime.Get(); };
+constexpr auto kKFCurveKeyValue = [](const auto& key) { return key.mValue; };
+
 } // namespace
+
+void KFCurve::KeyGetTimes(int64_t* times, int count) const
+{
+    if (times)
+        KeyGetTimes(times, 0, count < mKeyCount ? count : mKeyCount);
+}
+
+void KFCurve::KeyGetValues(float* values, int count) const
+{
+    if (values)
+        KeyGetValues(values, 0, count < mKeyCount ? count : mKeyCount);
+}
 
 void KFCurve::KeyGetTimes(int64_t* times, int start, int count) const
 {
-    KFCurveRuns(mBlocks, sKeysPerBlock, start, count, [times](const KPriFCurveKey* keys, int first, int n) {
-        for (int r = 0; r < n; ++r)
-            times[first + r] = keys[r].mTime.Get();
-    });
+    KFCurveGather(times, mBlocks, sKeysPerBlock, start, count, kKFCurveKeyTime);
 }
 
 void KFCurve::KeyGetValues(float* values, int start, int count) const
 {
-    KFCurveRuns(mBlocks, sKeysPerBlock, start, count, [values](const KPriFCurveKey* keys, int first, int n) {
-        for (int r = 0; r < n; ++r)
-            values[first + r] = keys[r].mValue;
-    });
+    KFCurveGather(values, mBlocks, sKeysPerBlock, start, count, kKFCurveKeyValue);
 }
 
 void KFCurve::KeySetValuesInPlace(const float* values, int start, int count)
