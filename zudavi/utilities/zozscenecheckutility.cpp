@@ -3,11 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozflatmap.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
@@ -175,36 +175,46 @@ bool ZozSceneCheckUtility::HaveCycles()
     struct Frame
     {
         ZozNode* mNode;
+        int mState;
         int mBegin;
         int mNext;
         int mEnd;
     };
-    std::unordered_map<const ZozNode*, unsigned char> states;
+    // Each node met gets the next state slot.
+    ZozFlatMap<const ZozNode*, int> slotOf;
+    ZozArray<unsigned char> states;
+    auto slot = [&](const ZozNode* node) {
+        bool added = false;
+        int index = slotOf.Insert(node, states.GetCount(), &added);
+        if (added)
+            states.Add(eNotVisited);
+        return index;
+    };
     ZozArray<Frame> path;
     ZozArray<ZozNode*> children;
-    auto enter = [&](ZozNode* node) {
-        states[node] = eOnPath;
+    auto enter = [&](ZozNode* node, int index) {
+        states[index] = eOnPath;
         const int begin = children.GetCount();
         ZozAppendChildNodes(*node, children);
-        path.Add(Frame{node, begin, begin, children.GetCount()});
+        path.Add(Frame{node, index, begin, begin, children.GetCount()});
     };
     bool found = false;
     if (ZozNode* root = mScene->GetRootNode())
-        enter(root);
+        enter(root, slot(root));
     while (path.GetCount() > 0) {
         Frame& frame = path[path.GetCount() - 1];
         if (found || frame.mNext >= frame.mEnd) {
-            states[frame.mNode] = eFinished;
+            states[frame.mState] = eFinished;
             children.RemoveRange(frame.mBegin, children.GetCount() - frame.mBegin);
             path.RemoveLast();
             continue;
         }
         ZozNode* child = children[frame.mNext++];
-        unsigned char& state = states[child];
-        if (state == eOnPath)
+        const int index = slot(child);
+        if (states[index] == eOnPath)
             found = true;
-        else if (state == eNotVisited)
-            enter(child);
+        else if (states[index] == eNotVisited)
+            enter(child, index);
     }
     if (found && mStatus)
         mStatus->SetCode(ZozStatus::eSceneCheckFail, "%s", "Cycle(s) detected in the scene graph");

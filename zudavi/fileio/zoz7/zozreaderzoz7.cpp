@@ -61,6 +61,25 @@ ZozProperty Zoz7FindProperty(ZozObject& object, const char* name)
     return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
+// Stably by name in byte order. The names are taken once: each comparison would otherwise reach into two nodes.
+void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
+{
+    struct Named
+    {
+        const char* mName;
+        ZozNode* mNode;
+    };
+    ZozArray<Named> named;
+    if (!named.Reserve(nodes.GetCount()))
+        return;
+    for (int i = 0; i < nodes.GetCount(); ++i)
+        named.Add(Named{nodes[i]->GetName(), nodes[i]});
+    std::stable_sort(named.GetArray(), named.GetArray() + named.GetCount(),
+                     [](const Named& a, const Named& b) { return std::strcmp(a.mName, b.mName) < 0; });
+    for (int i = 0; i < nodes.GetCount(); ++i)
+        nodes[i] = named[i].mNode;
+}
+
 // The numeric locale is process-wide: switched to "C" for the read, put back on every way out.
 class Zoz7NumericLocale
 {
@@ -453,7 +472,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     impl.mCancelled = false;
     mManager.EmitPluginsEvent(ZozEventPreImport(document));
     impl.mTemplateMap.Clear();
-    impl.mIdMap.Clear();
+    impl.ClearObjectIds();
     impl.mDeclaredIds.Clear();
 
     bool opened = true;
@@ -578,12 +597,15 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     bool keep = impl.GetImportBool(kZoz7KeepProducer, false);
     ZozArray<int> producers;
     ZozArray<ZozNode*>& nodes = impl.mNodeSet;
-    std::stable_sort(nodes.GetArray(), nodes.GetArray() + nodes.GetCount(),
-                     [](const ZozNode* a, const ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });
+    Zoz7SortByName(nodes);
     for (int i = 0; i < nodes.GetCount(); ++i) {
         ZozNode* node = nodes[i];
-        ZozCamera* camera = node ? node->GetCamera() : nullptr;
-        ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
+        // Either answers only for a default attribute of its own type: one read of the attribute tells which to
+        // ask.
+        const ZozNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
+        const ZozNodeAttribute::EType type = attribute ? attribute->GetAttributeType() : ZozNodeAttribute::eUnknown;
+        ZozCamera* camera = type == ZozNodeAttribute::eCamera ? node->GetCamera() : nullptr;
+        ZozCameraSwitcher* switcher = type == ZozNodeAttribute::eCameraSwitcher ? node->GetCameraSwitcher() : nullptr;
         // Only nodes without a parent count; the attributes are the cheaper test.
         if ((!camera && !switcher) || node->GetParent())
             continue;

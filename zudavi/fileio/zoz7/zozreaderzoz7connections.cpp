@@ -2,7 +2,6 @@
 // property is an end, by its full name.
 
 #include <cstring>
-#include <unordered_map>
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -108,10 +107,11 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
     // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
     // Linear in the nodes and their links. The parents of the nodes on the path wait in one array, each step
     // owning a run of it, read again after a cut.
-    enum { eUnseen = 0, eOnPath = 1, eDone = 2 };
+    enum : unsigned char { eUnseen = 0, eOnPath = 1, eDone = 2 };
     struct Step
     {
         ZozNode* mNode;
+        int mMark;
         int mBegin;
         int mNext;
         int mEnd;
@@ -123,34 +123,48 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
         ZozAppendParentNodes(*step.mNode, parents);
         step.mEnd = parents.GetCount();
     };
-    auto enter = [&](ZozNode* node) {
+    // Each node met gets the next mark, unseen at first; nodes outside the id registry (reached as parents)
+    // too.
+    ZozFlatMap<ZozNode*, int> markOf;
+    ZozArray<unsigned char> marks;
+    auto mark = [&](ZozNode* node) {
+        bool added = false;
+        int index = markOf.Insert(node, marks.GetCount(), &added);
+        if (added)
+            marks.Add(eUnseen);
+        return index;
+    };
+    auto enter = [&](ZozNode* node, int index) {
+        marks[index] = eOnPath;
         const int begin = parents.GetCount();
-        path.Add(Step{node, begin, begin, begin});
+        path.Add(Step{node, index, begin, begin, begin});
         readParents(path[path.GetCount() - 1]);
     };
-    std::unordered_map<ZozNode*, int> state;
-    state.reserve(size_t(mIdMap.GetSize()));
+    ZozArray<IdEntry> starts;
+    GetObjectIdsInOrder(starts);
+    markOf.Reserve(starts.GetCount());
+    marks.Reserve(starts.GetCount());
     int cut = 0;
-    for (auto it = mIdMap.Begin(); it != mIdMap.End(); ++it) {
-        if (!ConnectionsIsA(it->mSecond, ZozNode::ClassId))
+    for (int s = 0; s < starts.GetCount(); ++s) {
+        if (!ConnectionsIsA(starts[s].mObject, ZozNode::ClassId))
             continue;
-        ZozNode* start = static_cast<ZozNode*>(it->mSecond);
-        if (state[start] != eUnseen)
+        ZozNode* start = static_cast<ZozNode*>(starts[s].mObject);
+        const int startMark = mark(start);
+        if (marks[startMark] != eUnseen)
             continue;
-        state[start] = eOnPath;
-        enter(start);
+        enter(start, startMark);
         while (path.GetCount() > 0) {
             Step& top = path[path.GetCount() - 1];
             ZozNode* node = top.mNode;
             if (top.mNext >= top.mEnd) {
-                state[node] = eDone;
+                marks[top.mMark] = eDone;
                 parents.RemoveRange(top.mBegin, parents.GetCount() - top.mBegin);
                 path.RemoveLast();
                 continue;
             }
             ZozNode* parent = parents[top.mNext];
-            int& mark = state[parent];
-            if (mark == eOnPath) {
+            const int parentMark = mark(parent);
+            if (marks[parentMark] == eOnPath) {
                 // The link stays when the connection rules keep it; the walk passes over it then.
                 if (parent->mRootProperty.DisconnectSrcObject(node)) {
                     ++cut;
@@ -161,10 +175,8 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
                 continue;
             }
             ++top.mNext;
-            if (mark == eUnseen) {
-                mark = eOnPath;
-                enter(parent);
-            }
+            if (marks[parentMark] == eUnseen)
+                enter(parent, parentMark);
         }
     }
     return cut;

@@ -1,5 +1,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 
+#include <algorithm>
+
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -98,20 +100,51 @@ void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
 {
     if (!object)
         return;
-    mIdMap.Insert(id, object);
+    bool added = false;
+    mIdMap.Insert(id, IdSlot{object, mIdOrder.GetCount()}, &added);
+    if (added)
+        mIdOrder.Add(IdEntry{id, object});
     mObjectMap.Insert(object, id);
 }
 
 void ZozReaderZoz7_Impl::RemoveObjectId(ZozObject* object)
 {
-    auto* entry = mObjectMap.Find(object);
+    const long long* entry = mObjectMap.Find(object);
     if (!entry)
         return;
-    long long id = entry->mData.mSecond;
-    auto* byId = mIdMap.Find(id);
-    if (byId && byId->mData.mSecond == object)
+    long long id = *entry;
+    const IdSlot* byId = mIdMap.Find(id);
+    if (byId && byId->mObject == object) {
+        mIdOrder[byId->mEntry].mObject = nullptr;
         mIdMap.Remove(id);
+    }
     mObjectMap.Remove(object);
+}
+
+void ZozReaderZoz7_Impl::ClearObjectIds()
+{
+    mIdMap.Clear();
+    mIdOrder.Clear();
+}
+
+void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries) const
+{
+    // The live entries are the map's ids, one each.
+    if (!entries.Resize(mIdMap.GetCount()) || entries.GetCount() == 0)
+        return;
+    IdEntry* out = entries.GetArray();
+    int count = 0;
+    bool sorted = true;
+    for (int i = 0; i < mIdOrder.GetCount(); ++i) {
+        const IdEntry& entry = mIdOrder[i];
+        if (!entry.mObject)
+            continue;
+        sorted = sorted && (count == 0 || out[count - 1].mId < entry.mId);
+        out[count++] = entry;
+    }
+    // Files mostly number their objects in the order of the records.
+    if (!sorted)
+        std::sort(out, out + count, [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
 }
 
 void ZozReaderZoz7_Impl::RegisterRootNodeId(ZozDocument* document, long long id)
@@ -129,8 +162,8 @@ ZozObject* ZozReaderZoz7_Impl::ResolveId(long long id) const
 {
     if (id == 0 && mTargetScene)
         return mTargetScene->GetRootNode();
-    const auto* entry = mIdMap.Find(id);
-    return entry ? entry->mData.mSecond : nullptr;
+    const IdSlot* entry = mIdMap.Find(id);
+    return entry ? entry->mObject : nullptr;
 }
 
 bool ZozReaderZoz7_Impl::IsDeclaredId(long long id) const

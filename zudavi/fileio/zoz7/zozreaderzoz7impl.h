@@ -4,6 +4,7 @@
 // templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozflatmap.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
@@ -77,11 +78,19 @@ public:
     bool ReadBinaryData(ZozBinaryTarget& target);
 
     // The id registry: the first object keeps an id, the first id stays with an object.
+    struct IdEntry
+    {
+        long long mId;
+        ZozObject* mObject;
+    };
     void AddObjectId(long long id, ZozObject* object);
     void RemoveObjectId(ZozObject* object);
     void RegisterRootNodeId(ZozDocument* document, long long id);
+    void ClearObjectIds();
     // 0 is the target scene's root node when there is one; null for an unknown id.
     ZozObject* ResolveId(long long id) const;
+    // Every registered id with its object, by increasing id.
+    void GetObjectIdsInOrder(ZozArray<IdEntry>& entries) const;
     // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
     // the ids of object records count once DeclareObjectIds has run.
     bool IsDeclaredId(long long id) const;
@@ -157,8 +166,16 @@ public:
     ZozStatus& mStatus;
     // Every node of a "Model" record, in file order; sorted by name (byte order) when the fix-ups walk it.
     ZozArray<ZozNode*> mNodeSet;
-    ZozMap<long long, ZozObject*> mIdMap;
-    ZozMap<ZozObject*, long long> mObjectMap;
+    // An id's object and its entry in mIdOrder.
+    struct IdSlot
+    {
+        ZozObject* mObject;
+        int mEntry;
+    };
+    ZozFlatMap<long long, IdSlot> mIdMap;
+    // The ids in the order they were added; an entry whose id was removed again has a null object.
+    ZozArray<IdEntry> mIdOrder;
+    ZozFlatMap<ZozObject*, long long> mObjectMap;
     ZozMap<long long, bool> mDeclaredIds;
     ZozDocumentInfo* mHeaderDocumentInfo = nullptr;
     bool mParseGlobalSettings = false;
