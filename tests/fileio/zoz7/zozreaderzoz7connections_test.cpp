@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -20,10 +21,11 @@ using zudavi_test::Zoz7ReadTest;
 
 namespace {
 
-std::vector<long long> OrderedIds(const ZozReaderZoz7_Impl& impl, std::vector<ZozObject*>* objects = nullptr)
+std::vector<long long> OrderedIds(const ZozReaderZoz7_Impl& impl, std::vector<ZozObject*>* objects = nullptr,
+                                  const ZozClassId& classId = ZozObject::ClassId)
 {
     ZozArray<ZozReaderZoz7_Impl::IdEntry> entries;
-    impl.GetObjectIdsInOrder(entries);
+    impl.GetObjectIdsInOrder(entries, classId);
     std::vector<long long> ids;
     for (int i = 0; i < entries.GetCount(); ++i) {
         ids.push_back(entries[i].mId);
@@ -96,6 +98,12 @@ TEST_F(Zoz7ReadTest, TheIdRegistryKeepsFirstsAndWalksInIdOrder)
     EXPECT_EQ(ids.size(), size_t(3006));
     for (size_t i = 1; i < ids.size(); ++i)
         ASSERT_LT(ids[i - 1], ids[i]) << i;
+    // Only the objects of the class asked for.
+    impl.AddObjectId(-100, mScene);
+    std::vector<long long> all = OrderedIds(impl);
+    EXPECT_EQ(all.size(), ids.size() + 1);
+    EXPECT_TRUE(std::binary_search(all.begin(), all.end(), -100LL));
+    EXPECT_EQ(OrderedIds(impl, nullptr, ZozNode::ClassId), ids);
     impl.ClearObjectIds();
     EXPECT_EQ(impl.ResolveId(7), nullptr);
     EXPECT_TRUE(OrderedIds(impl).empty());

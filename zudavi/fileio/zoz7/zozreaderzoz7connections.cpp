@@ -141,13 +141,11 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
         readParents(path[path.GetCount() - 1]);
     };
     ZozArray<IdEntry> starts;
-    GetObjectIdsInOrder(starts);
+    GetObjectIdsInOrder(starts, ZozNode::ClassId);
     markOf.Reserve(starts.GetCount());
     marks.Reserve(starts.GetCount());
     int cut = 0;
     for (int s = 0; s < starts.GetCount(); ++s) {
-        if (!ConnectionsIsA(starts[s].mObject, ZozNode::ClassId))
-            continue;
         ZozNode* start = static_cast<ZozNode*>(starts[s].mObject);
         const int startMark = mark(start);
         if (marks[startMark] != eUnseen)

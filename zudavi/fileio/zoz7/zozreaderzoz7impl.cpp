@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -127,24 +128,25 @@ void ZozReaderZoz7_Impl::ClearObjectIds()
     mIdOrder.Clear();
 }
 
-void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries) const
+void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const
 {
+    entries.Clear();
     // The live entries are the map's ids, one each.
-    if (!entries.Resize(mIdMap.GetCount()) || entries.GetCount() == 0)
+    if (!entries.Reserve(mIdMap.GetCount()))
         return;
-    IdEntry* out = entries.GetArray();
-    int count = 0;
     bool sorted = true;
     for (int i = 0; i < mIdOrder.GetCount(); ++i) {
         const IdEntry& entry = mIdOrder[i];
-        if (!entry.mObject)
+        if (!entry.mObject || !entry.mObject->GetClassId().Is(classId))
             continue;
-        sorted = sorted && (count == 0 || out[count - 1].mId < entry.mId);
-        out[count++] = entry;
+        const int count = entries.GetCount();
+        sorted = sorted && (count == 0 || entries[count - 1].mId < entry.mId);
+        entries.Add(entry);
     }
-    // Files mostly number their objects in the order of the records.
+    // Files mostly number the objects of a kind in the order of their records.
     if (!sorted)
-        std::sort(out, out + count, [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
+        std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
+                  [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
 }
 
 void ZozReaderZoz7_Impl::RegisterRootNodeId(ZozDocument* document, long long id)

@@ -89,8 +89,8 @@ public:
     void ClearObjectIds();
     // 0 is the target scene's root node when there is one; null for an unknown id.
     ZozObject* ResolveId(long long id) const;
-    // Every registered id with its object, by increasing id.
-    void GetObjectIdsInOrder(ZozArray<IdEntry>& entries) const;
+    // Every registered id whose object is of the class, with its object, by increasing id.
+    void GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const;
     // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
     // the ids of object records count once DeclareObjectIds has run.
     bool IsDeclaredId(long long id) const;
