@@ -684,6 +684,25 @@ TEST_F(ZozNodesRoundTrip, ASwitcherNodeAtTheTopBecomesTheScenesSwitcherOnEveryRe
     }
 }
 
+TEST_F(ZozNodesRoundTrip, OfTwoSwitcherNodesAtTheTopTheLastByNameIsTheScenesSwitcher)
+{
+    // The switcher taken first goes with its node when the second replaces it; the read must not reach that node
+    // again afterwards.
+    const std::string file =
+        NodesAttributeFile("\tNodeAttribute: 5, \"NodeAttribute::SwitchA\", \"CameraSwitcher\" {\n\t}\n"
+                           "\tNodeAttribute: 7, \"NodeAttribute::SwitchB\", \"CameraSwitcher\" {\n\t}\n"
+                           "\tModel: 6, \"Model::B Switcher\", \"CameraSwitcher\" {\n\t\tProperties70:  {\n\t\t\tP: "
+                           "\"DefaultAttributeIndex\", \"int\", \"Integer\", \"\",0\n\t\t}\n\t}\n"
+                           "\tModel: 8, \"Model::A Switcher\", \"CameraSwitcher\" {\n\t\tProperties70:  {\n\t\t\tP: "
+                           "\"DefaultAttributeIndex\", \"int\", \"Integer\", \"\",0\n\t\t}\n\t}\n") +
+        "Connections:  {\n\tC: \"OO\",5,6\n\tC: \"OO\",7,8\n}\n";
+    ASSERT_TRUE(Import(file)) << Message();
+    ZozCameraSwitcher* switcher = mScene->GetCameraSettings().GetCameraSwitcher();
+    ASSERT_TRUE(switcher);
+    EXPECT_EQ(switcher, NodesNamed(*mScene, "SwitchA"));
+    EXPECT_FALSE(NodesNamed(*mScene, "SwitchB"));
+}
+
 // ---- Malformed records
 
 TEST_F(ZozNodesRoundTrip, MalformedNodeRecordsReadWithoutHarm)

@@ -595,14 +595,27 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
 
     ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
     bool keep = impl.GetImportBool(kZoz7KeepProducer, false);
-    ZozArray<int> producers;
     ZozArray<ZozNode*>& nodes = impl.mNodeSet;
-    Zoz7SortByName(nodes);
+    // Only a node whose attribute is a camera or a switcher can take part, and those are met by name: the others
+    // need no sorting (a stable sort of the few keeps the order the sort of all would give them).
+    ZozArray<ZozNode*> candidates;
     for (int i = 0; i < nodes.GetCount(); ++i) {
-        ZozNode* node = nodes[i];
+        const ZozNodeAttribute* attribute = nodes[i]->GetNodeAttribute();
+        const ZozNodeAttribute::EType type = attribute ? attribute->GetAttributeType() : ZozNodeAttribute::eUnknown;
+        if (type == ZozNodeAttribute::eCamera || type == ZozNodeAttribute::eCameraSwitcher)
+            candidates.Add(nodes[i]);
+    }
+    Zoz7SortByName(candidates);
+    // Nodes destroyed here: the walks below must not meet them.
+    ZozFlatMap<ZozNode*, bool> gone;
+    ZozArray<ZozNode*> producers;
+    for (int i = 0; i < candidates.GetCount(); ++i) {
+        ZozNode* node = candidates[i];
+        if (gone.Find(node))
+            continue;
         // Either answers only for a default attribute of its own type: one read of the attribute tells which to
         // ask.
-        const ZozNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
+        const ZozNodeAttribute* attribute = node->GetNodeAttribute();
         const ZozNodeAttribute::EType type = attribute ? attribute->GetAttributeType() : ZozNodeAttribute::eUnknown;
         ZozCamera* camera = type == ZozNodeAttribute::eCamera ? node->GetCamera() : nullptr;
         ZozCameraSwitcher* switcher = type == ZozNodeAttribute::eCameraSwitcher ? node->GetCameraSwitcher() : nullptr;
@@ -611,22 +624,31 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
             continue;
         if (camera) {
             if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
-                producers.Add(i);
+                producers.Add(node);
         }
         if (switcher) {
             ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
-            if (current && current->GetNode())
-                impl.RemoveObjectId(current->GetNode());
+            ZozNode* held = current ? current->GetNode() : nullptr;
+            if (held)
+                impl.RemoveObjectId(held);
             cameras.SetCameraSwitcher(switcher);
+            // Taking another switcher destroys the node of the one held, which may be a node of this file.
+            if (held && current != switcher)
+                gone.Insert(held, true);
         }
     }
     for (int k = producers.GetCount() - 1; k >= 0; --k) {
-        int index = producers[k];
-        ZozNode* node = nodes.RemoveAt(index);
-        if (node) {
-            impl.RemoveObjectId(node);
-            node->Destroy();
-        }
+        ZozNode* node = producers[k];
+        gone.Insert(node, true);
+        impl.RemoveObjectId(node);
+        node->Destroy();
+    }
+    if (gone.GetCount() > 0) {
+        int kept = 0;
+        for (int i = 0; i < nodes.GetCount(); ++i)
+            if (!gone.Find(nodes[i]))
+                nodes[kept++] = nodes[i];
+        nodes.RemoveRange(kept, nodes.GetCount() - kept);
     }
 
     // Bones of older files under a node without a skeleton carried an inherit type meant for their parents. Only
