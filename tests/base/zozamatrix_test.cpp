@@ -1,10 +1,12 @@
 #include "zudavi/base/zozamatrix.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
 #include "tests/base/zozmath_testutil.h"
+#include "zudavi/base/zozconstants.h"
 
 using namespace zudavi;
 using zudavi_test::MatNear;
@@ -274,4 +276,36 @@ TEST(ZozAMatrix, DeterminantAndHandedness)
     double* raw = nan;
     raw[5] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(nan.IsRightHand());
+}
+
+// Zero angles of either sign skip the library's sine and cosine; the matrix must keep every bit, the signs of
+// its zeros included, that the library's values give.
+TEST(ZozAMatrix, ZeroAnglesRotateAsTheLibrarySays)
+{
+    const double kAngles[][3] = {{0.0, 0.0, 0.0},   {-0.0, -0.0, -0.0}, {-0.0, 0.0, 30.0},
+                                 {45.0, -0.0, 0.0}, {0.0, 90.0, -0.0},  {-10.0, 20.0, -30.0}};
+    for (const auto& a : kAngles) {
+        ZozAMatrix m;
+        m.SetROnly(ZozVector4(a[0], a[1], a[2]));
+        double s[3], c[3];
+        for (int i = 0; i < 3; ++i) {
+            const double radians = a[i] * kZozDegToRad;
+            s[i] = std::sin(radians);
+            c[i] = std::cos(radians);
+        }
+        const double expected[9] = {c[1] * c[2],
+                                    c[1] * s[2],
+                                    -s[1],
+                                    s[0] * s[1] * c[2] - c[0] * s[2],
+                                    s[0] * s[1] * s[2] + c[0] * c[2],
+                                    s[0] * c[1],
+                                    c[0] * s[1] * c[2] + s[0] * s[2],
+                                    c[0] * s[1] * s[2] - s[0] * c[2],
+                                    c[0] * c[1]};
+        for (int i = 0; i < 9; ++i) {
+            const double got = m.Get(i / 3, i % 3);
+            EXPECT_EQ(std::memcmp(&got, &expected[i], sizeof got), 0)
+                << a[0] << " " << a[1] << " " << a[2] << " at " << i << ": " << got << " " << expected[i];
+        }
+    }
 }

@@ -40,6 +40,8 @@ struct FakeOwner
     bool constructed = true;
     bool acceptSetRequest = true;
     bool acceptGet = true;
+    // The owner's answer to mPassesGets.
+    bool passesGets = false;
     // Answers the request events; every other event is accepted.
     std::function<bool(const ZozConnectEvent&)> acceptConnect;
     std::vector<Notification>* log = nullptr;
@@ -69,6 +71,8 @@ public:
         return true;
     }
 
+    static bool PassesGets(const ZozObject& owner) { return Of(owner).passesGets; }
+
     static bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event)
     {
         FakeOwner& fake = Of(owner);
@@ -93,6 +97,7 @@ public:
         ZozPropertyServices table;
         table.mIsConstructed = &IsConstructed;
         table.mPropertyNotify = &PropertyNotify;
+        table.mPassesGets = &PassesGets;
         table.mConnectNotify = &ConnectNotify;
         table.mGetName = &GetName;
         table.mGetRootProperty = &GetRootProperty;

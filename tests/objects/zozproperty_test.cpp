@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "property_fixture.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvectortemplate.h"
+#include "zudavi/objects/zozpropertyreadrun.h"
 
 namespace zudavi_test {
 
@@ -490,6 +494,102 @@ TEST_F(PropertyTest, ObjectReferenceHoldsOneSourceObject)
     owner.acceptSetRequest = true;
     owner.acceptGet = false;
     EXPECT_EQ(link.Get(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Runs of reads
+
+enum EReadRunMode : int { eReadRunOff = 0, eReadRunOn = 2 };
+
+// A run of reads over an owner's page answers every read as ZozProperty::Get does: the same value, the same
+// answer and the same notifications, whatever the owner says of reads, for its own properties as for those of
+// another page, an ownerless page or none, in the stored type as in others.
+TEST_F(PropertyTest, ReadRunAnswersAsGet)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mPassesGets;
+        bool mConstructed;
+        bool mAcceptGet;
+    };
+    const Case cases[] = {
+        {"passes reads", true, true, true},
+        {"told of reads", false, true, true},
+        {"refuses reads", false, true, false},
+        {"not constructed", false, false, false},
+    };
+    const EZozType readTypes[] = {eZozDouble, eZozInt, eZozBool, eZozEnum, eZozDouble3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ZozProperty classRoot = MakeFreePage();
+        ZozProperty number = Add(classRoot, "Number", eZozDouble);
+        ZozProperty count = Add(classRoot, "Count", eZozInt);
+        ZozProperty mode = Add(classRoot, "Mode", eZozEnum);
+        ZozProperty flag = Add(classRoot, "Flag", eZozBool);
+        ZozProperty point = Add(classRoot, "Point", eZozDouble3);
+        number.Set(1.5);
+        count.Set(7);
+        mode.Set(int(eReadRunOn));
+        flag.Set(true);
+        point.Set(ZozVectorTemplate3<double>(1, 2, 3));
+        FakeOwner& owner = MakeOwner("Owner", classRoot.GetPropertyHandle());
+        FakeOwner& other = MakeOwner("Other");
+        ZozProperty elsewhere = Add(other.root, "Number", eZozDouble);
+        elsewhere.Set(9.0);
+        Through(owner.root, count).Set(8);
+        owner.passesGets = c.mPassesGets;
+        owner.constructed = c.mConstructed;
+        owner.acceptGet = c.mAcceptGet;
+        other.acceptGet = false;
+
+        const ZozProperty properties[] = {Through(owner.root, number),
+                                          Through(owner.root, count),
+                                          Through(owner.root, mode),
+                                          Through(owner.root, flag),
+                                          Through(owner.root, point),
+                                          elsewhere,
+                                          number,
+                                          ZozProperty()};
+        const ZozPropertyReadRun run(owner.root);
+        EXPECT_EQ(run.IsDirect(properties[0]), c.mPassesGets);
+        for (const ZozProperty& property : properties) {
+            for (EZozType type : readTypes) {
+                SCOPED_TRACE(std::string(property.IsValid() ? property.GetNameAsCStr() : "invalid") + " as " +
+                             std::to_string(int(type)));
+                double general[4] = {-1, -1, -1, -1};
+                double direct[4] = {-1, -1, -1, -1};
+                mLog.clear();
+                const bool generalAnswer = property.Get(general, type);
+                const std::vector<Notification> generalLog = mLog;
+                mLog.clear();
+                EXPECT_EQ(run.Get(property, direct, type), generalAnswer);
+                EXPECT_EQ(std::memcmp(general, direct, sizeof general), 0);
+                ASSERT_EQ(mLog.size(), generalLog.size());
+                for (size_t i = 0; i < mLog.size(); ++i) {
+                    EXPECT_EQ(mLog[i].owner, generalLog[i].owner);
+                    EXPECT_EQ(mLog[i].kind, generalLog[i].kind);
+                    EXPECT_EQ(mLog[i].src, generalLog[i].src);
+                }
+            }
+            // The typed reads, with their zero values for a refused or failed read.
+            mLog.clear();
+            const double d = ZozPropertyT<double>(property).Get();
+            const int i = ZozPropertyT<int>(property).Get();
+            const bool b = ZozPropertyT<bool>(property).Get();
+            const EReadRunMode m = ZozPropertyT<EReadRunMode>(property).Get();
+            const ZozVectorTemplate3<double> v = ZozPropertyT<ZozVectorTemplate3<double>>(property).Get();
+            const size_t generalReads = mLog.size();
+            mLog.clear();
+            EXPECT_EQ(run.Get(ZozPropertyT<double>(property)), d);
+            EXPECT_EQ(run.Get(ZozPropertyT<int>(property)), i);
+            EXPECT_EQ(run.Get(ZozPropertyT<bool>(property)), b);
+            EXPECT_EQ(run.Get(ZozPropertyT<EReadRunMode>(property)), m);
+            const ZozVectorTemplate3<double> runV = run.Get(ZozPropertyT<ZozVectorTemplate3<double>>(property));
+            EXPECT_TRUE(runV[0] == v[0] && runV[1] == v[1] && runV[2] == v[2]);
+            EXPECT_EQ(mLog.size(), generalReads);
+        }
+    }
 }
 
 } // namespace zudavi_test

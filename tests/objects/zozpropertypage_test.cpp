@@ -676,3 +676,61 @@ TEST_F(ZozPropertyPageTest, InstancesReadEveryIdWhateverItsNeighbours)
     expectValues(-2, 64, -3);
     EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(-1), nullptr);
 }
+
+// A finder settles once which ids its page holds and whether the page below keeps an array; every change after
+// that must still show, to a finder made before it as to one made after, on a page and on an instance of it.
+TEST_F(ZozPropertyPageTest, ValueFinderAnswersAsFindValueThroughEveryChange)
+{
+    std::vector<ZozPropertyHandle> numbers;
+    for (int i = 0; i < 140; ++i)
+        numbers.push_back(Declare(mTemplate, ("N" + std::to_string(i)).c_str(), mNumber, double(i)));
+    ZozPropertyHandle third = ZozPropertyHandle::Create(mSecond);
+    const std::vector<const ZozPropertyPage*> pages{mSecond.GetPage(), third.GetPage()};
+    // Reads through the instances until the pages below index their entries, as they do for every class template.
+    auto settle = [&] {
+        for (int round = 0; round < 4; ++round)
+            for (const ZozPropertyPage* page : pages)
+                for (int id = 0; id < page->GetNextId(); ++id)
+                    page->FindValue(id);
+    };
+    auto expectFindValue = [&](const std::vector<ZozPropertyPage::ValueFinder>& finders, const char* step) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            for (int id = -1; id <= pages[i]->GetNextId() + 1; ++id)
+                ASSERT_EQ(finders[i].Find(id), pages[i]->FindValue(id)) << step << ", page " << i << ", id " << id;
+    };
+    auto findersNow = [&] {
+        return std::vector<ZozPropertyPage::ValueFinder>{ZozPropertyPage::ValueFinder(*pages[0]),
+                                                         ZozPropertyPage::ValueFinder(*pages[1])};
+    };
+    struct Step
+    {
+        const char* mName;
+        std::function<void()> mChange;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        // Ids 64 apart share the page's bit; the exact ids stop at 128.
+        {"an own value sharing a bit", [&] { SetNumber(On(mSecond, numbers[64]), -1.0); }},
+        {"an own value past the exact ids", [&] { SetNumber(On(third, numbers[130]), -2.0); }},
+        {"an own entry without a value", [&] { On(mSecond, numbers[3]).ModifyFlags(kHidden, true); }},
+        {"an own value reverted", [&] { On(mSecond, numbers[64]).SetValueInheritType(ZozPropertyFlags::eInherited); }},
+        {"a property the template gains", [&] { numbers.push_back(Declare(mTemplate, "Late", mNumber, 7.0)); }},
+        {"a property the template loses", [&] { mTemplate.GetPage()->RemovePropertyEntry(numbers[5].GetId()); }},
+        {"more own values than are scanned",
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 SetNumber(On(mSecond, numbers[i + 10]), -double(i));
+         }},
+        {"an own value of the middle page", [&] { SetNumber(On(mSecond, numbers[100]), -3.0); }},
+    };
+    for (const Step& step : steps) {
+        settle();
+        std::vector<ZozPropertyPage::ValueFinder> before = findersNow();
+        step.mChange();
+        expectFindValue(before, step.mName);
+        expectFindValue(findersNow(), step.mName);
+        settle();
+        expectFindValue(findersNow(), step.mName);
+    }
+    third.Destroy();
+}

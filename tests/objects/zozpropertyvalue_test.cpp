@@ -176,3 +176,54 @@ TEST(ZozPropertyValue, ReadsInTheOwnTypeMatchTheConversion)
         value->Destroy();
     }
 }
+
+namespace {
+
+// One read of value into kType, by the type fixed when compiled and by the type given when run.
+template <EZozType kType> void ExpectTypedReadMatches(const ZozPropertyValue& value)
+{
+    void* typed = ZozTypeAllocate(kType);
+    void* given = ZozTypeAllocate(kType);
+    EXPECT_EQ(value.Get<kType>(typed), value.Get(given, kType)) << value.GetType() << " as " << kType;
+    if (ZozTypePlainCopySize(kType) != 0)
+        EXPECT_EQ(std::memcmp(typed, given, ZozTypeSizeOf(kType)), 0) << value.GetType() << " as " << kType;
+    else
+        EXPECT_TRUE(ZozTypeCompare(typed, given, kType)) << value.GetType() << " as " << kType;
+    ZozTypeDeallocate(kType, given);
+    ZozTypeDeallocate(kType, typed);
+}
+
+} // namespace
+
+TEST(ZozPropertyValue, TypedReadsMatchTheReadOfAGivenType)
+{
+    const EZozType kStored[] = {eZozBool,   eZozChar,     eZozInt,     eZozEnum,    eZozUInt,    eZozFloat,
+                                eZozDouble, eZozLongLong, eZozDouble2, eZozDouble3, eZozDouble4, eZozString};
+    unsigned char pattern[32];
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = static_cast<unsigned char>(0x42 + 5 * i);
+    for (EZozType type : kStored) {
+        void* source = ZozTypeAllocate(type);
+        if (ZozTypePlainCopySize(type) != 0) {
+            std::memcpy(source, pattern, ZozTypeSizeOf(type));
+        } else {
+            // A bool of a byte other than 1, text that reads as a number.
+            const unsigned char odd = 2;
+            const ZozString text("3");
+            ZozTypeCopy(source, type, type == eZozBool ? static_cast<const void*>(&odd) : &text,
+                        type == eZozBool ? eZozUChar : eZozString);
+        }
+        ZozPropertyValue* value = ZozPropertyValue::Create(source, type);
+        ExpectTypedReadMatches<eZozBool>(*value);
+        ExpectTypedReadMatches<eZozInt>(*value);
+        ExpectTypedReadMatches<eZozEnum>(*value);
+        ExpectTypedReadMatches<eZozFloat>(*value);
+        ExpectTypedReadMatches<eZozDouble>(*value);
+        ExpectTypedReadMatches<eZozLongLong>(*value);
+        ExpectTypedReadMatches<eZozDouble3>(*value);
+        ExpectTypedReadMatches<eZozDouble4>(*value);
+        ExpectTypedReadMatches<eZozString>(*value);
+        value->Destroy();
+        ZozTypeDeallocate(type, source);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ using zudavi_test::NodeTest;
 // Outside the file-local namespace: the creation macro's functions this file does not call then stay quiet.
 namespace zoznode_test_hooks {
 
-// A node class that hooks reads: it records the name of every property read and refuses "RotationPivot".
+// A node class that hooks reads: it records the name of every property read and refuses sRefused.
 class ZozReadHookNode : public ZozNode
 {
     ZOZOBJECT_DECLARE(ZozReadHookNode, ZozNode)
@@ -29,9 +30,11 @@ public:
         if (type != eGet)
             return ZozNode::PropertyNotify(type, property);
         mReads.push_back(property.GetName().Buffer());
-        return mReads.back() != "RotationPivot";
+        return mReads.back() != sRefused;
     }
     std::vector<std::string> mReads;
+    // For every hooking node: a clone is made with it.
+    static inline std::string sRefused = "RotationPivot";
 
 protected:
     ZozReadHookNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
@@ -204,6 +207,16 @@ struct SetRecorder : ZozEventHandler
 bool SameVector(const ZozVector4& a, const ZozVector4& b)
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+void RegisterReadHooks(ZozManager& manager)
+{
+    if (!manager.FindClass("ZozReadHookNode").IsValid())
+        ZozReadHookNode::ClassId =
+            manager.Internal_RegisterZozClass("ZozReadHookNode", ZozNode::ClassId, ZozReadHookNode::Allocate);
+    if (!manager.FindClass("ZozReadHookNodeChild").IsValid())
+        ZozReadHookNodeChild::ClassId = manager.Internal_RegisterZozClass(
+            "ZozReadHookNodeChild", ZozReadHookNode::ClassId, ZozReadHookNodeChild::Allocate);
 }
 
 } // namespace
@@ -771,12 +784,7 @@ TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
 // (those of the pivot update too) and can refuse it, and so do its subclasses.
 TEST_F(ZozNodeTest, ReadsReachTheClassesThatHookThem)
 {
-    if (!mManager->FindClass("ZozReadHookNode").IsValid())
-        ZozReadHookNode::ClassId =
-            mManager->Internal_RegisterZozClass("ZozReadHookNode", ZozNode::ClassId, ZozReadHookNode::Allocate);
-    if (!mManager->FindClass("ZozReadHookNodeChild").IsValid())
-        ZozReadHookNodeChild::ClassId = mManager->Internal_RegisterZozClass(
-            "ZozReadHookNodeChild", ZozReadHookNode::ClassId, ZozReadHookNodeChild::Allocate);
+    RegisterReadHooks(*mManager);
     EXPECT_TRUE(NewNode()->PassesPropertyGets());
     for (ZozReadHookNode* node : {static_cast<ZozReadHookNode*>(New<ZozReadHookNode>("hooked")),
                                   static_cast<ZozReadHookNode*>(New<ZozReadHookNodeChild>("child"))}) {
@@ -797,4 +805,265 @@ TEST_F(ZozNodeTest, ReadsReachTheClassesThatHookThem)
         EXPECT_EQ(node->GetRotationPivot(ZozNode::eSourcePivotSet)[0], 0.0);
         EXPECT_EQ(node->GetRotationOffset(ZozNode::eSourcePivotSet)[2], 3.0);
     }
+}
+
+namespace {
+
+// The properties the pivot update reads, and the one it writes back.
+const char* const kPivotUpdateProperties[] = {"RotationOrder",
+                                              "RotationOffset",
+                                              "RotationPivot",
+                                              "PreRotation",
+                                              "PostRotation",
+                                              "ScalingOffset",
+                                              "ScalingPivot",
+                                              "GeometricTranslation",
+                                              "GeometricRotation",
+                                              "GeometricScaling",
+                                              "RotationSpaceForLimitOnly",
+                                              "QuaternionInterpolate",
+                                              "TranslationActive",
+                                              "TranslationMinX",
+                                              "TranslationMinY",
+                                              "TranslationMinZ",
+                                              "TranslationMaxX",
+                                              "TranslationMaxY",
+                                              "TranslationMaxZ",
+                                              "TranslationMin",
+                                              "TranslationMax",
+                                              "RotationActive",
+                                              "RotationMinX",
+                                              "RotationMinY",
+                                              "RotationMinZ",
+                                              "RotationMaxX",
+                                              "RotationMaxY",
+                                              "RotationMaxZ",
+                                              "RotationMin",
+                                              "RotationMax",
+                                              "ScalingActive",
+                                              "ScalingMinX",
+                                              "ScalingMinY",
+                                              "ScalingMinZ",
+                                              "ScalingMaxX",
+                                              "ScalingMaxY",
+                                              "ScalingMaxZ",
+                                              "ScalingMin",
+                                              "ScalingMax"};
+
+std::string Bits(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%a ", value);
+    return text;
+}
+
+std::string Bits(const ZozVector4& v)
+{
+    return Bits(v[0]) + Bits(v[1]) + Bits(v[2]) + Bits(v[3]);
+}
+
+// Everything the pivot update decides, bit for bit: both pivot sets and their records, the transform, the limits,
+// and the values and inherit types of the properties.
+std::string PivotState(ZozNode& node)
+{
+    std::string state;
+    const ZozNode::Pivots& pivots = node.GetPivots();
+    for (ZozNode::EPivotSet set : {ZozNode::eSourcePivotSet, ZozNode::eDestinationPivotSet}) {
+        const ZozNode::Pivot* record = pivots.mPivotSet[set].get();
+        state += "set " + std::to_string(set) + (pivots.mIsDefault[set] ? " default" : "") + (record ? " record" : "") +
+                 " state " + std::to_string(pivots.mPivotStates[set]) + "\n";
+        if (record) {
+            for (const ZozOwned<ZozVector4>* vector :
+                 {&record->mRotationOffset, &record->mRotationPivot, &record->mPreRotation, &record->mPostRotation,
+                  &record->mScalingOffset, &record->mScalingPivot, &record->mGeometricTranslation,
+                  &record->mGeometricRotation, &record->mGeometricScaling})
+                state += *vector ? "v" : "-";
+            state += " " + std::to_string(record->mPivotState) + "\n";
+        }
+        for (const ZozVector4& vector :
+             {node.GetRotationOffset(set), node.GetRotationPivot(set), node.GetPreRotation(set),
+              node.GetPostRotation(set), node.GetScalingOffset(set), node.GetScalingPivot(set),
+              node.GetGeometricTranslation(set), node.GetGeometricRotation(set), node.GetGeometricScaling(set)})
+            state += Bits(vector) + "\n";
+        ZozEuler::EOrder order;
+        node.GetRotationOrder(set, order);
+        state += std::to_string(order) + " " + std::to_string(node.GetUseRotationSpaceForLimitOnly(set)) + " " +
+                 std::to_string(node.GetQuaternionInterpolation(set)) + "\n";
+    }
+    const ZozTransform& transform = node.GetTransform();
+    state += "transform " + std::to_string(transform.HasROffset()) + std::to_string(transform.HasRPivot()) +
+             std::to_string(transform.HasSOffset()) + std::to_string(transform.HasSPivot()) +
+             std::to_string(transform.HasPreRM()) + std::to_string(transform.HasPostRM()) + " " +
+             std::to_string(transform.GetRotationOrder().GetOrder()) + " " +
+             std::to_string(transform.GetRotationSpaceForLimitOnly()) + "\n";
+    // The offsets, pivots and rotations as the transform applies them.
+    ZozTransform withSpace = transform;
+    withSpace.GetRotationLimits().SetActive(true);
+    ZozAMatrix lrm;
+    withSpace.DoF2LRM(lrm, ZozVector4(10, 20, 30), true);
+    ZozAMatrix lsm;
+    lsm.SetTRS(ZozVector4(), ZozVector4(), ZozVector4(2, 3, 4));
+    ZozVector4 pivotSum;
+    transform.SumPivots(pivotSum, lrm, lsm);
+    for (int i = 0; i < 16; ++i)
+        state += Bits(lrm.Get(i / 4, i % 4));
+    state += "\n" + Bits(pivotSum) + "\n";
+    for (const ZozLimits* limits :
+         {&transform.GetTranslationLimits(), &transform.GetRotationLimits(), &transform.GetScalingLimits()}) {
+        bool minX, minY, minZ, maxX, maxY, maxZ;
+        limits->GetMinActive(minX, minY, minZ);
+        limits->GetMaxActive(maxX, maxY, maxZ);
+        state += "limits " + std::to_string(limits->GetActive()) + std::to_string(minX) + std::to_string(minY) +
+                 std::to_string(minZ) + std::to_string(maxX) + std::to_string(maxY) + std::to_string(maxZ) + " " +
+                 Bits(ZozVector4(limits->GetMin()[0], limits->GetMin()[1], limits->GetMin()[2], 0)) +
+                 Bits(ZozVector4(limits->GetMax()[0], limits->GetMax()[1], limits->GetMax()[2], 0)) + "\n";
+    }
+    for (const char* name : kPivotUpdateProperties) {
+        ZozProperty property(node.mRootProperty.GetPropertyHandle().Find(name, true));
+        ZozDouble3 value = property.Get<ZozDouble3>();
+        state += std::string(name) + " " + Bits(ZozVector4(value[0], value[1], value[2], 0)) +
+                 std::to_string(property.GetValueInheritType()) + "\n";
+    }
+    return state;
+}
+
+struct PivotUpdateCase
+{
+    const char* mName;
+    // Gives the node's properties and pivots their values before the update.
+    void (*mPrepare)(ZozNode& node);
+    // Changes the class template defaults first.
+    bool mChangeTemplate;
+};
+
+void SetEveryPivotProperty(ZozNode& node)
+{
+    node.RotationOffset.Set(ZozDouble3(1, 2, 3));
+    node.RotationPivot.Set(ZozDouble3(-4, 5, 0.25));
+    node.PreRotation.Set(ZozDouble3(10, 0, -30));
+    node.PostRotation.Set(ZozDouble3(0, 45, 0));
+    node.ScalingOffset.Set(ZozDouble3(7, 8, 9));
+    node.ScalingPivot.Set(ZozDouble3(0, 0, -1));
+    node.GeometricTranslation.Set(ZozDouble3(1, 1, 1));
+    node.GeometricRotation.Set(ZozDouble3(90, 0, 0));
+    node.GeometricScaling.Set(ZozDouble3(2, 2, 0.5));
+    node.RotationOrder.Set(ZozEuler::eOrderZXY);
+    node.RotationSpaceForLimitOnly.Set(true);
+    node.QuaternionInterpolate.Set(eQuatInterpSlerp);
+}
+
+void SetEveryLimit(ZozNode& node)
+{
+    node.TranslationActive.Set(true);
+    node.TranslationMinX.Set(true);
+    node.TranslationMaxZ.Set(true);
+    node.TranslationMin.Set(ZozDouble3(-1, -2, -3));
+    node.TranslationMax.Set(ZozDouble3(1, 2, 3));
+    node.RotationActive.Set(true);
+    node.RotationMinY.Set(true);
+    node.RotationMaxX.Set(true);
+    node.RotationMaxY.Set(true);
+    node.RotationMin.Set(ZozDouble3(-90, -45, 0));
+    node.RotationMax.Set(ZozDouble3(90, 45, 180));
+    node.ScalingMinZ.Set(true);
+    node.ScalingMaxX.Set(true);
+    node.ScalingMin.Set(ZozDouble3(0.5, 0.5, 0.5));
+    node.ScalingMax.Set(ZozDouble3(4, 4, 4));
+}
+
+const PivotUpdateCase kPivotUpdateCases[] = {
+    {"defaults", [](ZozNode&) {}, false},
+    {"every pivot property", &SetEveryPivotProperty, false},
+    {"every limit", &SetEveryLimit, false},
+    {"quaternion mode only", [](ZozNode& node) { node.QuaternionInterpolate.Set(eQuatInterpClassic); }, false},
+    {"zeros of both signs and a NaN",
+     [](ZozNode& node) {
+         node.RotationOffset.Set(ZozDouble3(-0.0, 0.0, -0.0));
+         node.PreRotation.Set(ZozDouble3(-0.0, -0.0, -0.0));
+         node.PostRotation.Set(ZozDouble3(0.0, std::nan(""), 0.0));
+         node.GeometricScaling.Set(ZozDouble3(1, -0.0, 1));
+         node.RotationMin.Set(ZozDouble3(-0.0, 0, std::nan("")));
+     },
+     false},
+    {"an order outside the known ones", [](ZozNode& node) { node.RotationOrder.Set(ZozEuler::EOrder(42)); }, false},
+    {"pivots and a destination set written before",
+     [](ZozNode& node) {
+         node.SetRotationPivot(ZozNode::eSourcePivotSet, ZozVector4(3, 3, 3, 1));
+         node.SetRotationOrder(ZozNode::eSourcePivotSet, ZozEuler::eOrderYXZ);
+         node.SetPreRotation(ZozNode::eDestinationPivotSet, ZozVector4(1, 2, 3, 1));
+         node.SetPivotState(ZozNode::eDestinationPivotSet, ZozNode::ePivotStateActive);
+         node.GetRotationLimits().SetMax(ZozDouble3(9, 9, 9));
+     },
+     false},
+    {"class template defaults", [](ZozNode&) {}, true},
+    {"class template defaults under own values",
+     [](ZozNode& node) {
+         SetEveryPivotProperty(node);
+         node.RotationPivot.Set(ZozDouble3(0, 0, 0));
+         SetEveryLimit(node);
+     },
+     true},
+};
+
+// Class template defaults of the properties the update reads, for the node's class.
+void ChangeTemplateDefaults(ZozNode& node)
+{
+    ZozProperty root = node.GetClassRootProperty();
+    ASSERT_TRUE(root.IsValid());
+    auto member = [&](const char* name) { return ZozProperty(root.GetPropertyHandle().Find(name, true)); };
+    ZozPropertyT<ZozDouble3>(member("RotationPivot")).Set(ZozDouble3(5, 6, 7));
+    ZozPropertyT<ZozDouble3>(member("PostRotation")).Set(ZozDouble3(0, 0, 15));
+    ZozPropertyT<ZozDouble3>(member("GeometricScaling")).Set(ZozDouble3(3, 3, 3));
+    ZozPropertyT<ZozEuler::EOrder>(member("RotationOrder")).Set(ZozEuler::eOrderXZY);
+    ZozPropertyT<EZozQuatInterpMode>(member("QuaternionInterpolate")).Set(eQuatInterpSquad);
+    ZozPropertyT<bool>(member("ScalingActive")).Set(true);
+    ZozPropertyT<bool>(member("ScalingMaxY")).Set(true);
+    ZozPropertyT<ZozDouble3>(member("ScalingMax")).Set(ZozDouble3(8, 8, 8));
+}
+
+} // namespace
+
+// The update of a node whose reads are not announced takes the run of reads; one whose class hooks reads, and
+// accepts them all, takes the general read of every property. Both must end in the same state and tell listeners
+// the same sets, on a node's own page as on a reference clone's chain.
+TEST_F(ZozNodeTest, PivotUpdateMatchesTheGeneralReads)
+{
+    ZozReadHookNode::sRefused.clear();
+    for (const PivotUpdateCase& c : kPivotUpdateCases) {
+        for (bool clone : {false, true}) {
+            SCOPED_TRACE(std::string(c.mName) + (clone ? ", reference clone" : ""));
+            ZozManager* manager = ZozManager::Create();
+            RegisterReadHooks(*manager);
+            std::string states[2];
+            std::vector<std::string> sets[2];
+            for (int general = 0; general < 2; ++general) {
+                ZozNode* node = general ? static_cast<ZozNode*>(ZozReadHookNode::Create(manager, "hooked"))
+                                        : ZozNode::Create(manager, "plain");
+                ASSERT_NE(node, nullptr);
+                EXPECT_NE(node->PassesPropertyGets(), bool(general));
+                if (c.mChangeTemplate)
+                    ChangeTemplateDefaults(*node);
+                c.mPrepare(*node);
+                if (clone) {
+                    node = static_cast<ZozNode*>(node->Clone(ZozObject::eReferenceClone));
+                    ASSERT_NE(node, nullptr);
+                }
+                SetRecorder* recorder = new SetRecorder;
+                node->AddListener(recorder);
+                if (general)
+                    static_cast<ZozReadHookNode*>(node)->mReads.clear();
+                node->UpdatePivotsAndLimitsFromProperties();
+                if (general) {
+                    EXPECT_EQ(static_cast<ZozReadHookNode*>(node)->mReads.size(), 39u);
+                }
+                sets[general] = recorder->mNames;
+                states[general] = PivotState(*node);
+            }
+            EXPECT_EQ(states[0], states[1]);
+            EXPECT_EQ(sets[0], sets[1]);
+            EXPECT_EQ(sets[0], std::vector<std::string>{"QuaternionInterpolate"});
+            manager->Destroy();
+        }
+    }
+    ZozReadHookNode::sRefused = "RotationPivot";
 }

@@ -17,6 +17,19 @@ ZozEuler::EOrder AxisOrder(ZozEuler::EOrder order)
     return order < 0 || order >= ZozEuler::AxisTableSize ? ZozEuler::eOrderXYZ : order;
 }
 
+// Those of a zero angle (either sign) are the zero itself and one, as the library gives them: the common unrotated
+// case then makes no call.
+void SinCos(double angle, double& sine, double& cosine)
+{
+    if (angle == 0.0) {
+        sine = angle;
+        cosine = 1.0;
+        return;
+    }
+    sine = std::sin(angle);
+    cosine = std::cos(angle);
+}
+
 } // namespace
 
 ZozAMatrix::ZozAMatrix(const ZozVector4& t, const ZozVector4& r, const ZozVector4& s) : ZozAMatrix()
@@ -62,9 +75,10 @@ void ZozAMatrix::SetRotation3x3(double rx, double ry, double rz)
     rx *= kZozDegToRad;
     ry *= kZozDegToRad;
     rz *= kZozDegToRad;
-    const double sx = std::sin(rx), cx = std::cos(rx);
-    const double sy = std::sin(ry), cy = std::cos(ry);
-    const double sz = std::sin(rz), cz = std::cos(rz);
+    double sx, cx, sy, cy, sz, cz;
+    SinCos(rx, sx, cx);
+    SinCos(ry, sy, cy);
+    SinCos(rz, sz, cz);
     At(0, 0) = cy * cz;
     At(0, 1) = cy * sz;
     At(0, 2) = -sy;

@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozpropertyreadrun.h"
 
 namespace zudavi {
 
@@ -491,6 +492,20 @@ bool ZozProperty::Get(void* value, const EZozType& type) const
     // The handle's read, without its call.
     const ZozPropertyValue* held = page->FindValue(mPropertyHandle.GetId());
     return held && held->Get(value, type);
+}
+
+ZozPropertyReadRun::ZozPropertyReadRun(const ZozProperty& property)
+{
+    const ZozPropertyPage* page = property.GetPropertyHandle().GetPage();
+    if (!page)
+        return;
+    // The owner's part of ZozProperty::Get: a page without an owner, or one that passes reads, is read directly.
+    const ZozPropertyServices& services = PropertyServices();
+    const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
+    if (!owner || (services.mPassesGets && services.mPassesGets(*owner))) {
+        mPage = page;
+        mValues = ZozPropertyPage::ValueFinder(*page);
+    }
 }
 
 bool ZozProperty::CopyValue(const ZozProperty& source)

@@ -828,6 +828,34 @@ ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
     return record ? record->GetValue() : nullptr;
 }
 
+ZozPropertyPage::ValueFinder::ValueFinder(const ZozPropertyPage& page)
+    : mTop(&page), mTopStamp(page.mShapeStamp), mTopBits(page.mOwnIdBits), mBelow(page.mInstanceOf)
+{
+    // An object's own page holds few entries: scanned, it tells the ids it holds from those whose bit it shares.
+    if (page.mEntryMap.GetSize() <= kExactScan) {
+        for (const EntryMap::RecordType* record = page.mEntryMap.Minimum(); record && record->GetKey() < kExactIds;
+             record = record->Successor()) {
+            const int id = record->GetKey();
+            if (id >= 0)
+                mTopIds[id >> 6] |= uint64_t(1) << (id & 63);
+        }
+    } else {
+        for (uint64_t& word : mTopIds)
+            word = mTopBits;
+    }
+    const Indexes* indexes = mBelow ? mBelow->mIndexes.get() : nullptr;
+    if (!indexes || indexes->mDenseStamp != mBelow->mShapeStamp)
+        return;
+    mBelowStamp = mBelow->mShapeStamp;
+    mBelowEntries = indexes->mDense.GetArray();
+    mBelowCount = mBelowEntries ? unsigned(indexes->mDense.GetCount()) : 0;
+}
+
+ZozPropertyValue* ZozPropertyPage::ValueFinder::Walk(int id) const
+{
+    return mTop->FindValue(id);
+}
+
 ZozPropertyEntry* ZozPropertyPage::GetDeepestEntry(int id) const
 {
     ZozPropertyEntry* deepest = nullptr;

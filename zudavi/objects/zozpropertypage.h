@@ -154,6 +154,53 @@ public:
         }
         return nullptr;
     }
+    // FindValue for many ids of one page in a row, as a run of reads makes them: which ids the page holds, and
+    // whether the page below keeps its entries in an array, are looked at once and trusted for as long as neither
+    // page changes shape. Every answer is FindValue's.
+    class ValueFinder
+    {
+    public:
+        // Not to be asked until one over a page is assigned.
+        ValueFinder() = default;
+        explicit ValueFinder(const ZozPropertyPage& page);
+        // Inlined: it is the step of every read of a run.
+        __attribute__((always_inline)) ZozPropertyValue* Find(int id) const
+        {
+            // An id the page holds nothing for is looked up in the array below, unless the chain has changed since.
+            if (unsigned(id) < mBelowCount && mTop->mShapeStamp == mTopStamp && !MaybeOnTop(id) &&
+                mBelow->mShapeStamp == mBelowStamp) {
+                const ZozPropertyEntry* entry = mBelowEntries[id];
+                if (entry && entry->mValue)
+                    return entry->mValue;
+                if (!mBelow->mInstanceOf)
+                    return nullptr;
+            }
+            return Walk(id);
+        }
+
+    private:
+        static constexpr int kExactIds = 128;
+        // Ids from 0 up that the top page holds are known exactly when it holds no more entries than this.
+        static constexpr int kExactScan = 32;
+
+        bool MaybeOnTop(int id) const
+        {
+            return id < kExactIds ? ((mTopIds[id >> 6] >> (id & 63)) & 1) != 0 : (mTopBits & OwnIdBit(id)) != 0;
+        }
+        // FindValue, kept out of the callers of Find.
+        ZozPropertyValue* Walk(int id) const;
+
+        const ZozPropertyPage* mTop = nullptr;
+        uint64_t mTopStamp = 0;
+        uint64_t mTopBits = 0;
+        // Bit id & 63 of word id >> 6: the page may hold the id (it does, when it was scanned).
+        uint64_t mTopIds[kExactIds / 64] = {};
+        const ZozPropertyPage* mBelow = nullptr;
+        uint64_t mBelowStamp = 0;
+        // Empty when the page below has no current array.
+        ZozPropertyEntry* const* mBelowEntries = nullptr;
+        unsigned mBelowCount = 0;
+    };
     // The first entry for the id from this page down.
     ZozPropertyEntry* GetPropertyEntry(int id, ZozPropertyPage** foundIn = nullptr) const;
     // This page's own entry, or null.

@@ -59,6 +59,26 @@ public:
         }
         return GetConverted(dst, dstType);
     }
+    // Get with the type fixed where it is called: the same answer, with the type's own case picked when compiled.
+    template <EZozType kType> bool Get(void* dst) const
+    {
+        constexpr size_t kSize = ZozTypePlainCopySize(kType);
+        if (mType == kType) {
+            if constexpr (kSize == 4 || kSize == 8) {
+                std::memcpy(dst, &mValue, kSize);
+                return true;
+            } else if constexpr (kSize == 24) {
+                if (mValue) {
+                    std::memcpy(dst, mValue, 24);
+                    return true;
+                }
+            } else if constexpr (kType == eZozBool) {
+                *static_cast<bool*>(dst) = *reinterpret_cast<const unsigned char*>(&mValue) != 0;
+                return true;
+            }
+        }
+        return GetConverted(dst, kType);
+    }
     bool Set(const void* src, EZozType srcType);
     // For a value no property holds (an evaluation result): the write is no change to any property, so the
     // change stamp stays.

@@ -23,7 +23,7 @@ bool ZozTypeCopy(void* dst, EZozType dstType, const void* src, EZozType srcType)
 // enumerations, half, float, double and the double tuples and matrix. 0 for the types whose copy into
 // themselves does more (a bool reads any byte but 0 as true; text, times, blobs, distances and dates are
 // assigned) or nothing (references, undefined and invalid types).
-inline size_t ZozTypePlainCopySize(EZozType type)
+constexpr size_t ZozTypePlainCopySize(EZozType type)
 {
     switch (type) {
     case eZozChar:

@@ -11,6 +11,7 @@
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozpropertyreadrun.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -91,13 +92,13 @@ struct LimitProperties
     ZozPropertyT<bool>* mMaxFlags[3];
     ZozPropertyT<ZozDouble3>& mMax;
 
-    void Load(ZozLimits& limits) const
+    void Load(const ZozPropertyReadRun& reads, ZozLimits& limits) const
     {
-        limits.SetActive(mActive.Get());
-        limits.SetMinActive(mMinFlags[0]->Get(), mMinFlags[1]->Get(), mMinFlags[2]->Get());
-        limits.SetMaxActive(mMaxFlags[0]->Get(), mMaxFlags[1]->Get(), mMaxFlags[2]->Get());
-        limits.SetMin(mMin.Get());
-        limits.SetMax(mMax.Get());
+        limits.SetActive(reads.Get(mActive));
+        limits.SetMinActive(reads.Get(*mMinFlags[0]), reads.Get(*mMinFlags[1]), reads.Get(*mMinFlags[2]));
+        limits.SetMaxActive(reads.Get(*mMaxFlags[0]), reads.Get(*mMaxFlags[1]), reads.Get(*mMaxFlags[2]));
+        limits.SetMin(reads.Get(mMin));
+        limits.SetMax(reads.Get(mMax));
     }
 
     // Active flag, minimum flags, minimum, maximum flags, maximum: the order files and listeners see.
@@ -1346,22 +1347,27 @@ void ZozNode::UpdatePropertiesFromPivotsAndLimits()
 
 void ZozNode::UpdatePivotsAndLimitsFromProperties()
 {
-    SetRotationOrder(eSourcePivotSet, RotationOrder.Get());
+    // The reads up to the write below make one run, the limits' another: the write calls the owner.
+    EZozQuatInterpMode mode;
+    {
+        const ZozPropertyReadRun reads(mRootProperty);
+        SetRotationOrder(eSourcePivotSet, reads.Get(RotationOrder));
 
-    SetRotationOffset(eSourcePivotSet, PointOf(RotationOffset.Get()));
-    SetRotationPivot(eSourcePivotSet, PointOf(RotationPivot.Get()));
-    SetPreRotation(eSourcePivotSet, PointOf(PreRotation.Get()));
-    SetPostRotation(eSourcePivotSet, PointOf(PostRotation.Get()));
-    SetScalingOffset(eSourcePivotSet, PointOf(ScalingOffset.Get()));
-    SetScalingPivot(eSourcePivotSet, PointOf(ScalingPivot.Get()));
-    SetGeometricTranslation(eSourcePivotSet, PointOf(GeometricTranslation.Get()));
-    SetGeometricRotation(eSourcePivotSet, PointOf(GeometricRotation.Get()));
-    SetGeometricScaling(eSourcePivotSet, PointOf(GeometricScaling.Get()));
+        SetRotationOffset(eSourcePivotSet, PointOf(reads.Get(RotationOffset)));
+        SetRotationPivot(eSourcePivotSet, PointOf(reads.Get(RotationPivot)));
+        SetPreRotation(eSourcePivotSet, PointOf(reads.Get(PreRotation)));
+        SetPostRotation(eSourcePivotSet, PointOf(reads.Get(PostRotation)));
+        SetScalingOffset(eSourcePivotSet, PointOf(reads.Get(ScalingOffset)));
+        SetScalingPivot(eSourcePivotSet, PointOf(reads.Get(ScalingPivot)));
+        SetGeometricTranslation(eSourcePivotSet, PointOf(reads.Get(GeometricTranslation)));
+        SetGeometricRotation(eSourcePivotSet, PointOf(reads.Get(GeometricRotation)));
+        SetGeometricScaling(eSourcePivotSet, PointOf(reads.Get(GeometricScaling)));
 
-    SetUseRotationSpaceForLimitOnly(eSourcePivotSet, RotationSpaceForLimitOnly.Get());
+        SetUseRotationSpaceForLimitOnly(eSourcePivotSet, reads.Get(RotationSpaceForLimitOnly));
 
+        mode = reads.Get(QuaternionInterpolate);
+    }
     // Written back unchanged so the owner sees a set.
-    EZozQuatInterpMode mode = QuaternionInterpolate.Get();
     int item = mode;
     QuaternionInterpolate.Set(&item, eZozEnum, false);
     if (mode != eQuatInterpOff || !mPivots.mIsDefault[eSourcePivotSet]) {
@@ -1373,24 +1379,25 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
     if (ZozNode::Pivot* destination = mPivots.mPivotSet[eDestinationPivotSet].get())
         destination->Reset();
 
+    const ZozPropertyReadRun reads(mRootProperty);
     LimitProperties{TranslationActive,
                     {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
                     TranslationMin,
                     {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
                     TranslationMax}
-        .Load(mTransform.GetTranslationLimits());
+        .Load(reads, mTransform.GetTranslationLimits());
     LimitProperties{RotationActive,
                     {&RotationMinX, &RotationMinY, &RotationMinZ},
                     RotationMin,
                     {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
                     RotationMax}
-        .Load(mTransform.GetRotationLimits());
+        .Load(reads, mTransform.GetRotationLimits());
     LimitProperties{ScalingActive,
                     {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
                     ScalingMin,
                     {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
                     ScalingMax}
-        .Load(mTransform.GetScalingLimits());
+        .Load(reads, mTransform.GetScalingLimits());
 
     if (mode != eQuatInterpOff)
         PushQuaternionInterpolationToAnimation(mode);
