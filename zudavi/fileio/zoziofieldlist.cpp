@@ -94,6 +94,56 @@ void ZozIOFieldInstance::AddValue(const char* token)
         ++info.mAsciiCount;
 }
 
+namespace {
+
+// The payload bytes of each type code whose values have one size; 0 for the others.
+constexpr struct FixedPayloads
+{
+    unsigned char mBytes[256] = {};
+    constexpr FixedPayloads()
+    {
+        mBytes['C'] = mBytes['Z'] = 1;
+        mBytes['Y'] = 2;
+        mBytes['I'] = mBytes['F'] = 4;
+        mBytes['D'] = mBytes['L'] = 8;
+    }
+} kFixedPayloads;
+
+// Where each value of the bytes begins, value k's first payload byte stored through store(k, offset) for k from
+// 1; false when a code is unknown or a value does not lie wholly inside the bytes.
+template <typename Store> bool WalkValueBytes(const unsigned char* p, int count, long long size, bool swap, Store store)
+{
+    if (count <= 0)
+        return size >= 0;
+    long long position = 0;
+    for (int k = 0;;) {
+        if (position >= size)
+            return false;
+        // Texts first: most records are mostly texts.
+        const unsigned char code = p[position];
+        const unsigned char fixed = kFixedPayloads.mBytes[code];
+        if (code == 'S' || code == 'R') {
+            if (position + 5 > size)
+                return false;
+            position += 5 + (long long)Load32(p + position + 1, swap);
+        } else if (fixed) {
+            position += 1 + fixed;
+        } else if (code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'h' || code == 'i' ||
+                   code == 'l') {
+            if (position + 13 > size)
+                return false;
+            position += 13 + (long long)Load32(p + position + 9, swap);
+        } else {
+            return false;
+        }
+        if (++k == count)
+            return position <= size;
+        store(k, position + 1);
+    }
+}
+
+} // namespace
+
 bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool swap, bool owns)
 {
     FieldInfo& info = mInfo;
@@ -125,74 +175,20 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
         info.mHeapOffsets[0] = 1;
     }
     info.mValueCount = count;
-    if (!WalkValues(count, size, swap)) {
+    const bool walked =
+        info.mHeapOffsetsUsed
+            ? WalkValueBytes(info.mBytes, count, size, swap,
+                             [offsets = info.mHeapOffsets](int k, long long offset) { offsets[k] = uint32_t(offset); })
+            // Inline offsets serve records under 256 bytes only, so each offset fits its byte.
+            : WalkValueBytes(info.mBytes, count, size, swap, [offsets = info.mInlineOffsets](int k, long long offset) {
+                  offsets[k] = (unsigned char)offset;
+              });
+    if (!walked) {
         // A record whose values do not all lie in its bytes offers none of them.
         info.mValueCount = 0;
         return false;
     }
     return true;
-}
-
-namespace {
-
-// The payload bytes of each type code whose values have one size; 0 for the others.
-constexpr struct FixedPayloads
-{
-    unsigned char mBytes[256] = {};
-    constexpr FixedPayloads()
-    {
-        mBytes['C'] = mBytes['Z'] = 1;
-        mBytes['Y'] = 2;
-        mBytes['I'] = mBytes['F'] = 4;
-        mBytes['D'] = mBytes['L'] = 8;
-    }
-} kFixedPayloads;
-
-// Where each value of the bytes begins, value k's first payload byte stored through store(k, offset) for k from
-// 1; false when a code is unknown or a value does not lie wholly inside the bytes.
-template <typename Store> bool WalkValueBytes(const unsigned char* p, int count, long long size, bool swap, Store store)
-{
-    if (count <= 0)
-        return size >= 0;
-    long long position = 0;
-    for (int k = 0;;) {
-        if (position >= size)
-            return false;
-        const unsigned char code = p[position];
-        if (const unsigned char fixed = kFixedPayloads.mBytes[code]) {
-            position += 1 + fixed;
-        } else if (code == 'S' || code == 'R') {
-            if (position + 5 > size)
-                return false;
-            position += 5 + (long long)Load32(p + position + 1, swap);
-        } else if (code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'h' || code == 'i' ||
-                   code == 'l') {
-            if (position + 13 > size)
-                return false;
-            position += 13 + (long long)Load32(p + position + 9, swap);
-        } else {
-            return false;
-        }
-        if (++k == count)
-            return position <= size;
-        store(k, position + 1);
-    }
-}
-
-} // namespace
-
-bool ZozIOFieldInstance::WalkValues(int count, int size, bool swap)
-{
-    FieldInfo& info = mInfo;
-    if (info.mHeapOffsetsUsed) {
-        uint32_t* offsets = info.mHeapOffsets;
-        return WalkValueBytes(info.mBytes, count, size, swap,
-                              [offsets](int k, long long offset) { offsets[k] = uint32_t(offset); });
-    }
-    // Inline offsets serve records under 256 bytes only, so each offset fits its byte.
-    unsigned char* offsets = info.mInlineOffsets;
-    return WalkValueBytes(info.mBytes, count, size, swap,
-                          [offsets](int k, long long offset) { offsets[k] = (unsigned char)offset; });
 }
 
 // ---- value getters
@@ -214,14 +210,16 @@ template <typename T> T LoadSwapped(const unsigned char* p, bool swap)
     return value;
 }
 
+// Numbers whose binary exponent lies below the type's second lowest (logb below -125 or -1021) read as 0; NaN
+// and the infinities stay.
 float FlushF(float value)
 {
-    return value != 0.0f && std::logb(value) < -125.0f ? 0.0f : value;
+    return value != 0.0f && std::fabs(value) < 0x1p-125f ? 0.0f : value;
 }
 
 double FlushD(double value)
 {
-    return value != 0.0 && std::logb(value) < -1021.0 ? 0.0 : value;
+    return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
 }
 
 // The whole range of the C conversions without their undefined corners; the width cut is made by the caller.
@@ -368,6 +366,8 @@ const char* ZozIOFieldInstance::GetValueC(int k, bool swap, ZozIOFieldList* list
         const unsigned char* p = Payload(k, 4);
         if (p && p[-1] == 'S') {
             const uint32_t stored = LoadSwapped<uint32_t>(p, swap);
+            if (stored == 0)
+                return "";
             const unsigned char* text = p + 4;
             ShortText shortText;
             if (stored <= size_t(mInfo.mBytes + mInfo.mByteSize - text) && shortText.Load(text, stored)) {
@@ -1028,17 +1028,12 @@ ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
     return field ? AddRecord(field, made) : nullptr;
 }
 
-ZozIOField* ZozIOFieldList::AddRecord(ZozIOField* field, bool made)
+ZozIOField* ZozIOFieldList::RefuseRecord(ZozIOField* field, bool made)
 {
-    ZozIOFieldInstance* instance = NewInstance();
-    if (!instance || field->AddInstance(instance) < 0) {
-        // A field is never left without a record.
-        if (made)
-            DropLastField(field);
-        return nullptr;
-    }
-    mLastAdded = field;
-    return field;
+    // A field is never left without a record.
+    if (made)
+        DropLastField(field);
+    return nullptr;
 }
 
 void ZozIOFieldList::ResetPosition()
@@ -1102,11 +1097,9 @@ ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
     return child;
 }
 
-void ZozIOFieldList::DeleteChildFieldList()
+void ZozIOFieldList::DeleteChild()
 {
     ZozIOFieldList* child = mChild;
-    if (!child)
-        return;
     mChild = nullptr;
     child->DeleteChildFieldList();
     child->Clear();
@@ -1115,7 +1108,8 @@ void ZozIOFieldList::DeleteChildFieldList()
     child->mWindowSize = 0;
     if (child->mBinary) {
         // A level read from the file holds its bytes; they go with the block.
-        ZozFree(child->mBuffer);
+        if (child->mBuffer)
+            ZozFree(child->mBuffer);
         child->mBuffer = nullptr;
         child->mCapacity = 0;
     }
@@ -1259,57 +1253,47 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
 
 bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
 {
-    const long long windowEnd = mWindowStart + mWindowSize;
-    if (!endKnown) {
-        // Pass 1: the end offsets, as read from the file; every record lies inside the record holding the level,
-        // so inside the outer level's bytes.
-        long long levelEnd = mPosition;
-        long long recordPosition = mPosition;
-        for (;;) {
-            const long long at = recordPosition - mWindowStart;
-            if (at < 0 || at > mWindowSize - wordSize)
-                return false;
-            const long long end =
-                wordSize == 4 ? (long long)Load32(mWindow + at, mSwap) : (long long)Load64(mWindow + at, mSwap);
-            if (end == 0)
-                break;
-            if (end >= windowEnd)
-                return false;
-            if (mLimit > 0 && end >= mLimit)
-                return false;
-            if (end <= recordPosition)
-                return false;
-            levelEnd = end;
-            recordPosition = end;
-        }
-        mLevelEnd = levelEnd;
-    }
+    return wordSize == 4 ? WindowParseWords<4>(endKnown) : WindowParseWords<8>(endKnown);
+}
 
-    // Pass 2: every record of the level, its properties left in place.
-    const long long headerSize = 3LL * wordSize + 1;
+template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
+{
+    static_assert(kWordSize == 4 || kWordSize == 8, "record words are 32 or 64 bits wide");
+    const auto word = [swap = mSwap](const unsigned char* at) {
+        return kWordSize == 4 ? (long long)Load32(at, swap) : (long long)Load64(at, swap);
+    };
+    const long long windowEnd = mWindowStart + mWindowSize;
+    const long long headerSize = 3LL * kWordSize + 1;
+    // Unless its end is known, the level's end offsets are followed as they are read, each record's end checked
+    // before anything of the record is taken: every record lies inside the record holding the level, so inside
+    // the outer level's bytes, and after the record before it, so the walk ends. A damaged level fails as a
+    // whole, whatever records were taken before the damage.
+    long long levelEnd = mPosition;
     long long previousEnd = 0;
     long long recordPosition = mPosition;
     for (;;) {
-        // The three words and the name's length byte, all of which a record header holds.
         const long long at = recordPosition - mWindowStart;
-        if (at < 0 || at > mWindowSize - headerSize)
+        if (at < 0 || at > mWindowSize - kWordSize)
             return false;
         const unsigned char* header = mWindow + at;
-        long long end, count, length;
-        if (wordSize == 4) {
-            end = (long long)Load32(header, mSwap);
-            count = (long long)Load32(header + 4, mSwap);
-            length = (long long)Load32(header + 8, mSwap);
-        } else {
-            end = (long long)Load64(header, mSwap);
-            count = (long long)Load64(header + 8, mSwap);
-            length = (long long)Load64(header + 16, mSwap);
+        const long long end = word(header);
+        if (!endKnown) {
+            if (end == 0)
+                mLevelEnd = levelEnd;
+            else if (end >= windowEnd || (mLimit > 0 && end >= mLimit) || end <= recordPosition)
+                return false;
+            levelEnd = end;
         }
-        const long long nameAt = recordPosition + 3LL * wordSize;
-        const unsigned char nameLength = header[3 * wordSize];
+        // The three words and the name's length byte, all of which a record header holds.
+        if (at > mWindowSize - headerSize)
+            return false;
         if (end == 0)
             return true;
-        if (end <= previousEnd || (wordSize == 8 && length < 0))
+        const long long count = word(header + kWordSize);
+        const long long length = word(header + 2 * kWordSize);
+        const long long nameAt = recordPosition + 3LL * kWordSize;
+        const unsigned char nameLength = header[3 * kWordSize];
+        if (end <= previousEnd || (kWordSize == 8 && length < 0))
             return false;
         if (nameAt + 1 + nameLength > windowEnd)
             return false;
@@ -1318,7 +1302,7 @@ bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
         // The name ends at its first zero, if it holds one.
-        const char* stored = reinterpret_cast<const char*>(header + 3 * wordSize + 1);
+        const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
         size_t nameSize = 0;
         while (nameSize < nameLength && stored[nameSize])
             ++nameSize;

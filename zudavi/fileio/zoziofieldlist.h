@@ -165,8 +165,6 @@ public:
     int mValueCursor = 0;
 
 private:
-    // Records where each value begins; false when one does not lie wholly inside the bytes.
-    bool WalkValues(int count, int size, bool swap);
     // The payload of binary value k when width bytes of it lie inside the property bytes.
     const unsigned char* Payload(int k, int width) const
     {
@@ -293,7 +291,11 @@ public:
     // A binary child of a level read into memory parses from the level's bytes, not from the file.
     ZozIOFieldList* CreateChildFieldList(long long position);
     // The child level is cleared and kept for the next child; the destructor frees it.
-    void DeleteChildFieldList();
+    void DeleteChildFieldList()
+    {
+        if (mChild)
+            DeleteChild();
+    }
     ZozIOFieldList* GetChildFieldList() const { return mChild; }
     void SetParentFieldList(ZozIOFieldList* parent) { mParent = parent; }
     ZozIOFieldList* GetParentFieldList() const { return mParent; }
@@ -359,17 +361,29 @@ public:
     template <typename T> bool AsciiReadArray(T* out, int n);
 
 private:
+    // DeleteChildFieldList when there is a child.
+    void DeleteChild();
     bool BinaryParse(int wordSize);
     // The level's records from its bytes in memory; with endKnown, mLevelEnd already holds where the null
     // record stands.
     bool WindowParse(int wordSize, bool endKnown);
+    template <int kWordSize> bool WindowParseWords(bool endKnown);
     // The level's state as a new list over position has it, the memory of its pools kept.
     void Restart(long long position);
     // The record name's length bytes at name, which hold no zero and end with one.
     ZozIOField* AddField(const char* name, size_t length);
     // A new record of the field; made tells that the field was made for it, and is taken back should the record
     // find no room.
-    ZozIOField* AddRecord(ZozIOField* field, bool made);
+    ZozIOField* AddRecord(ZozIOField* field, bool made)
+    {
+        ZozIOFieldInstance* instance = NewInstance();
+        if (!instance || field->AddInstance(instance) < 0)
+            return RefuseRecord(field, made);
+        mLastAdded = field;
+        return field;
+    }
+    // AddRecord's failure: null.
+    ZozIOField* RefuseRecord(ZozIOField* field, bool made);
     ZozIOFieldInstance* NewInstance()
     {
         if (mInstancesUsed < mInstancePool.GetCount())

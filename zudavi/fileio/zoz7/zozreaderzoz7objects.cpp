@@ -211,8 +211,10 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
                 break;
             // The record's texts stay valid together while the section's block is open.
             long long id = io.FieldReadLL();
-            const char* name = io.FieldReadS();
-            subtype = io.FieldReadS();
+            const char* texts[2];
+            io.FieldReadSn(texts, 2);
+            const char* name = texts[0];
+            subtype = texts[1];
             // The text after the first "::", as ZozObject::StripPrefix cuts it.
             const char* separator = std::strstr(name, "::");
             objectName = separator ? separator + 2 : name;

@@ -131,13 +131,14 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
     const bool batch = count >= kPropertiesBatchRecords;
     if (batch)
         root.BeginCreateOrFindProperty();
+    // Hold a name or type word only when it is cut.
+    ZozString nameCut, typeCut;
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
         // The record's texts stay valid together while its block is open: read in place, copied only when cut.
         const char* texts[4];
         io.FieldReadSn(texts, 4);
-        ZozString nameCut, typeCut;
         const char* name = PropertiesCut(texts[0], nameCut);
         const char* typeWord = PropertiesCut(texts[1], typeCut);
         const char* label = texts[2];
