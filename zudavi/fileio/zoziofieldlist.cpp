@@ -102,10 +102,10 @@ constexpr struct FixedPayloads
     unsigned char mBytes[256] = {};
     constexpr FixedPayloads()
     {
-        mBytes['C'] = mBytes['Z'] = 1;
-        mBytes['Y'] = 2;
-        mBytes['I'] = mBytes['F'] = 4;
-        mBytes['D'] = mBytes['L'] = 8;
+        mBytes[(unsigned char)'C'] = mBytes[(unsigned char)'Z'] = 1;
+        mBytes[(unsigned char)'Y'] = 2;
+        mBytes[(unsigned char)'I'] = mBytes[(unsigned char)'F'] = 4;
+        mBytes[(unsigned char)'D'] = mBytes[(unsigned char)'L'] = 8;
     }
 } kFixedPayloads;
 
