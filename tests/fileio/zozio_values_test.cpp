@@ -349,3 +349,96 @@ TEST(ZozIOFieldInstanceGetters, ConversionsAndBounds)
 }
 
 } // namespace
+
+namespace {
+
+// Several values of a record read at once against the same values read one by one, and records reached by the
+// index of their field, on a stream over the file.
+void CheckSeveralValuesAtOnce(ZozIO& io)
+{
+    const char* one[5] = {};
+    const char* several[5] = {};
+    ASSERT_TRUE(io.FieldReadBegin("T", 0));
+    std::string read[5];
+    for (int i = 0; i < 5; ++i)
+        read[i] = io.FieldReadS(); // past the last value too
+    ASSERT_TRUE(io.FieldReadBegin("T", 0));
+    io.FieldReadSn(several, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(read[i], several[i]) << i;
+    EXPECT_EQ(read[0], "ab");
+    EXPECT_EQ(read[1], "Model::Cube");
+    EXPECT_EQ(read[2], "");
+    // From the cursor on, the texts read before staying valid.
+    ASSERT_TRUE(io.FieldReadBegin("T", 0));
+    one[0] = io.FieldReadS();
+    io.FieldReadSn(several, 2);
+    EXPECT_STREQ(one[0], "ab");
+    EXPECT_STREQ(several[0], "Model::Cube");
+    EXPECT_STREQ(several[1], "");
+    io.FieldReadSn(nullptr, 2);
+
+    double d1[4], d2[4];
+    float f1[4], f2[4];
+    ASSERT_TRUE(io.FieldReadBegin("N", 0));
+    for (int i = 0; i < 4; ++i)
+        d1[i] = io.FieldReadD();
+    ASSERT_TRUE(io.FieldReadBegin("N", 0));
+    io.FieldReadDn(d2, 4);
+    ASSERT_TRUE(io.FieldReadBegin("N", 0));
+    for (int i = 0; i < 4; ++i)
+        f1[i] = io.FieldReadF();
+    ASSERT_TRUE(io.FieldReadBegin("N", 0));
+    io.FieldReadFn(f2, 4);
+    EXPECT_EQ(std::memcmp(d1, d2, sizeof(d1)), 0);
+    EXPECT_EQ(std::memcmp(f1, f2, sizeof(f1)), 0);
+    EXPECT_EQ(d2[1], -2.0);
+    EXPECT_EQ(d2[3], 0.0);
+
+    const int p = io.FieldGetIndex("p");
+    ASSERT_GE(p, 0);
+    EXPECT_STREQ(io.FieldGetName(p), "P");
+    EXPECT_EQ(io.FieldGetInstanceCount(p), 3);
+    EXPECT_EQ(io.FieldGetInstanceCount("P"), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(io.FieldReadBegin(p, i));
+        EXPECT_EQ(io.FieldReadI(), i + 1);
+    }
+    EXPECT_FALSE(io.FieldReadBegin(p, 3));
+    EXPECT_EQ(io.FieldGetIndex("Missing"), -1);
+    EXPECT_EQ(io.FieldGetIndex("PP"), -1);
+    EXPECT_EQ(io.FieldGetInstanceCount(-1), 0);
+    EXPECT_EQ(io.FieldGetInstanceCount(io.FieldGetCount()), 0);
+}
+
+} // namespace
+
+TEST(ZozIOSeveralValues, ReadAsOneByOneInEveryForm)
+{
+    for (ZozIO::BinaryType type : {ZozIO::eBinary32, ZozIO::eBinary64}) {
+        std::string bytes = WriteFile(type, zudavi_test::VersionFor(type), [](ZozIO& io) {
+            io.FieldWriteBegin("T");
+            io.FieldWriteS("ab");
+            io.FieldWriteS("Model::Cube");
+            io.FieldWriteS("");
+            io.FieldWriteEnd();
+            io.FieldWriteBegin("N");
+            io.FieldWriteD(1.5);
+            io.FieldWriteD(-2.0);
+            io.FieldWriteD(1e-310);
+            io.FieldWriteEnd();
+            for (int i = 1; i <= 3; ++i)
+                io.FieldWriteI("P", i);
+        });
+        ReadBack file(bytes, type);
+        ASSERT_TRUE(file.mOpened) << file.mStatus.GetErrorString();
+        CheckSeveralValuesAtOnce(file.IO());
+        EXPECT_FALSE(file.mStatus.Error());
+    }
+    ZozStatus status;
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    std::string text = "; ZOZ 7.7.0 project file\nT: \"ab\",\"Model::Cube\",\"\"\nN: 1.5,-2,1e-310\nP: 1\nP: 2\nP: 3\n";
+    ASSERT_TRUE(io.ProjectOpen(text.data(), unsigned(text.size()), nullptr));
+    CheckSeveralValuesAtOnce(io);
+}

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/record_bytes.h"
 #include "tests/support/alloc_hooks.h"
@@ -248,3 +255,224 @@ TEST(ZozIOFieldList, PositionsOnTheFirstBlock)
 }
 
 } // namespace
+
+namespace {
+
+// The field a scan of every name with strcasecmp finds, as FindField answers it.
+int ScannedIndex(ZozIOFieldList* list, const char* name)
+{
+    for (int i = 0; i < list->GetFieldCount(); ++i) {
+        if (strcasecmp(list->GetFieldName(i), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The quick answers (lengths, the last field found and the one made after it, the short scan, the search of the
+// index) against a plain scan: names apart only in case, of one length, of lengths 64 apart, absent names.
+TEST(ZozIOFieldList, FindsTheFieldsAScanWithoutCaseFinds)
+{
+    const std::string q1 = "q", q65(65, 'q');
+    const std::vector<std::vector<std::string>> levels = {
+        {"P", "Name", "NAME", "name", "Type"},
+        {"ab", "Ab", "aB", "ba", "Zeta", "zetb", "Properties70", q65, "Z"},
+        {"x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "X9", "q", "Version", "VERSION", "ModelB", "modela", q65},
+    };
+    for (const auto& names : levels) {
+        RecordBytes b(4, "");
+        for (size_t i = 0; i < names.size(); ++i)
+            b.End(b.Begin(names[i], 1, ValueI(int(i))));
+        b.Null();
+        LevelFixture level(b.Bytes());
+        ASSERT_TRUE(level.mList->Parse());
+        std::vector<std::string> queries = {"",
+                                            "c",
+                                            "Nam",
+                                            "Names",
+                                            "NAMF",
+                                            "Properties71",
+                                            "qq",
+                                            q1,
+                                            std::string(66, 'q'),
+                                            std::string(64, 'q'),
+                                            std::string(65, 'Q')};
+        for (const std::string& name : names) {
+            std::string upper = name, lower = name;
+            for (char& c : upper)
+                c = char(std::toupper((unsigned char)c));
+            for (char& c : lower)
+                c = char(std::tolower((unsigned char)c));
+            queries.insert(queries.end(), {name, upper, lower});
+        }
+        // In record order, which the quick answers follow, then backwards.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t n = 0; n < queries.size(); ++n) {
+                const std::string& query = queries[pass == 0 ? n : queries.size() - 1 - n];
+                const int expected = ScannedIndex(level.mList, query.c_str());
+                int index = -2;
+                ZozIOField* field = level.mList->FindField(query.c_str(), &index);
+                EXPECT_EQ(index, expected) << query;
+                EXPECT_EQ(field, level.mList->GetField(expected)) << query;
+            }
+        }
+        EXPECT_EQ(level.mList->FindField(nullptr), nullptr);
+    }
+}
+
+TEST(ZozIOFieldList, RecordNamesEndAtTheirFirstZero)
+{
+    // Runs of one name, spelt in other cases or with bytes after a zero, make one field.
+    RecordBytes b(4, "");
+    const std::string names[] = {std::string("ab\0cd", 5), std::string("AB\0x", 4), "ab", "abc", "Ab", "a",
+                                 std::string("\0z", 2)};
+    for (int i = 0; i < 7; ++i)
+        b.End(b.Begin(names[i], 1, ValueI(i)));
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ASSERT_EQ(level.mList->GetFieldCount(), 4);
+    ZozIOField* ab = level.mList->FindField("AB");
+    ASSERT_NE(ab, nullptr);
+    EXPECT_STREQ(ab->GetName(), "ab");
+    ASSERT_EQ(ab->GetInstanceCount(), 4);
+    const int values[] = {0, 1, 2, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ab->GetInstance(i)->GetValueI(0, false), values[i]);
+    EXPECT_EQ(level.mList->FindField("abc")->GetInstance(0)->GetValueI(0, false), 3);
+    EXPECT_EQ(level.mList->FindField("a")->GetInstanceCount(), 1);
+    EXPECT_EQ(level.mList->FindField("")->GetInstance(0)->GetValueI(0, false), 6);
+    EXPECT_EQ(level.mList->FindField("ab\0cd"), ab);
+}
+
+namespace {
+
+// A binary text as GetValueC hands it out: up to its first zero, or class::name for name, 0, 1, class.
+std::string HandedOut(const std::string& text)
+{
+    const size_t zero = text.find('\0');
+    if (zero == std::string::npos)
+        return text;
+    if (zero + 1 < text.size() && text[zero + 1] == '\x01')
+        return text.substr(zero + 2) + "::" + text.substr(0, zero);
+    return text.substr(0, zero);
+}
+
+} // namespace
+
+// Texts of every short length with and without zeros, read into the list's blocks (many times over, so reads
+// cross blocks) and into the instance's scratch, with plain and swapped lengths.
+TEST(ZozIOFieldInstance, TextsReadAsTheirBytesSay)
+{
+    std::vector<std::string> texts;
+    for (size_t length = 0; length <= 18; ++length) {
+        std::string plain;
+        for (size_t i = 0; i < length; ++i)
+            plain += char('a' + i);
+        texts.push_back(plain);
+        for (size_t z = 0; z < length; ++z) {
+            std::string cut = plain;
+            cut[z] = '\0';
+            texts.push_back(cut);
+            if (z + 1 < length) {
+                cut[z + 1] = '\x01';
+                texts.push_back(cut);
+            }
+        }
+    }
+    texts.push_back(std::string(300, 'w'));
+    texts.push_back(std::string("\x80\xFF\x7F", 3));
+    for (bool swap : {false, true}) {
+        std::string values;
+        for (const std::string& text : texts) {
+            std::string length = zudavi_test::LittleEndian(text.size(), 4);
+            if (swap)
+                length = std::string(length.rbegin(), length.rend());
+            values += "S" + length + text;
+        }
+        ZozIOFieldInstance instance;
+        const int count = int(texts.size());
+        ASSERT_TRUE(instance.SetBufferValues(count, int(values.size()), values.data(), swap, false));
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(instance.GetValueC(k, swap), HandedOut(texts[size_t(k)])) << k;
+        RecordBytes empty(4, "");
+        empty.Null();
+        LevelFixture level(empty.Bytes());
+        std::vector<const char*> read;
+        for (int round = 0; round < 40; ++round) {
+            for (int k = 0; k < count; ++k)
+                read.push_back(instance.GetValueC(k, swap, level.mList));
+        }
+        for (size_t n = 0; n < read.size(); ++n)
+            ASSERT_EQ(read[n], HandedOut(texts[n % texts.size()])) << n;
+        EXPECT_STREQ(instance.GetValueC(count, swap, level.mList), "");
+        EXPECT_STREQ(instance.GetValueC(-1, swap, level.mList), "");
+    }
+}
+
+// Numbers too small for the normal range a little above the smallest are read as zero, as their binary exponent
+// tells, in both widths and across them.
+TEST(ZozIOFieldInstance, TinyNumbersFlushByTheirExponent)
+{
+    const double d = 0x1p-1021;
+    const float f = 0x1p-125f;
+    const double doubles[] = {d,
+                              std::nextafter(d, 0.0),
+                              -d,
+                              -std::nextafter(d, 0.0),
+                              std::nextafter(d, 1.0),
+                              std::numeric_limits<double>::denorm_min(),
+                              0.0,
+                              -0.0,
+                              1.0,
+                              double(f),
+                              double(std::nextafter(f, 0.0f)),
+                              -double(f),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              1e-300};
+    const auto flushD = [](double v) { return v != 0.0 && std::logb(v) < -1021.0 ? 0.0 : v; };
+    const auto flushF = [](float v) { return v != 0.0f && std::logb(v) < -125.0f ? 0.0f : v; };
+    const auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (double value : doubles) {
+        const float narrow = float(value);
+        std::string values = "D" + std::string(reinterpret_cast<const char*>(&value), 8) + "F" +
+                             std::string(reinterpret_cast<const char*>(&narrow), 4);
+        ZozIOFieldInstance instance;
+        ASSERT_TRUE(instance.SetBufferValues(2, int(values.size()), values.data(), false, false));
+        EXPECT_TRUE(same(instance.GetValueD(0, false), flushD(value))) << value;
+        EXPECT_TRUE(same(instance.GetValueF(0, false), flushF(narrow))) << value;
+        EXPECT_TRUE(same(instance.GetValueF(1, false), flushF(narrow))) << value;
+        EXPECT_TRUE(same(instance.GetValueD(1, false), flushD(double(narrow)))) << value;
+    }
+}
+
+// A level whose records all lie inside it but whose later record reaches past the bytes it may read fails, where
+// the records before it parsed.
+TEST(ZozIOFieldList, ALaterRecordPastTheLevelFailsIt)
+{
+    for (int word : {4, 8}) {
+        for (int bad = 0; bad < 3; ++bad) {
+            RecordBytes b(word, "");
+            size_t outer = b.Begin("Outer");
+            size_t at[3];
+            for (int i = 0; i < 3; ++i) {
+                at[i] = b.Begin("R", 1, ValueI(i));
+                b.End(at[i]);
+            }
+            b.Null();
+            b.End(outer);
+            b.Null();
+            // The bad record ends past its level, though not past the file.
+            b.SetWord(at[bad], b.Size() - 1);
+            LevelFixture level(b.Bytes(), word == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+            ASSERT_TRUE(level.mList->Parse());
+            ZozIOFieldInstance* record = level.mList->FindField("Outer")->GetInstance(0);
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+            child->SetLimit(record->GetEndPosition());
+            EXPECT_FALSE(child->Parse()) << word << " " << bad;
+        }
+    }
+}

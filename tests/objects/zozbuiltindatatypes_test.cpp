@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -178,6 +182,32 @@ TEST_F(BuiltInDataTypes, NamesResolveWithoutRegardToCase)
     EXPECT_TRUE(mManager->GetDataTypeFromName("bool") == ZozBoolDT);
     EXPECT_TRUE(mManager->GetDataTypeFromName("Matrix") == ZozDouble4x4DT);
     EXPECT_TRUE(mManager->GetDataTypeFromName("No Such Type") == ZozUndefinedDT);
+}
+
+// The manager keeps its answers by exact name: a name that shares its length and its first and last bytes with
+// another is still told apart, whatever order the names come in.
+TEST_F(BuiltInDataTypes, KeptAnswersAreThoseOfTheirOwnName)
+{
+    std::vector<std::pair<std::string, const ZozDataType*>> asked;
+    for (const DataTypeCase& c : kDataTypes) {
+        std::string name = c.name, other = c.name;
+        if (name.empty())
+            continue;
+        // The middle byte changed: no type has such a name.
+        char& middle = other[other.size() / 2];
+        middle = middle == 'q' ? 'j' : 'q';
+        asked.push_back({name, c.global});
+        asked.push_back({other, &ZozUndefinedDT});
+    }
+    const std::string tooLong(32, 'b');
+    asked.push_back({tooLong, &ZozUndefinedDT});
+    asked.push_back({std::string(31, 'b'), &ZozUndefinedDT});
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < asked.size(); ++i) {
+            const auto& ask = asked[round == 0 ? i : asked.size() - 1 - i];
+            EXPECT_TRUE(mManager->GetDataTypeFromName(ask.first.c_str()) == *ask.second) << ask.first;
+        }
+    }
 }
 
 TEST_F(BuiltInDataTypes, FileTypeNames)

@@ -1384,6 +1384,20 @@ int ZozIO::FieldGetInstanceCount(const char* name)
     return field ? field->GetInstanceCount() : 0;
 }
 
+int ZozIO::FieldGetIndex(const char* name)
+{
+    int index = -1;
+    if (mImpl->mCurrentList)
+        mImpl->mCurrentList->FindField(name, &index);
+    return index;
+}
+
+int ZozIO::FieldGetInstanceCount(int field)
+{
+    ZozIOField* found = mImpl->mCurrentList ? mImpl->mCurrentList->GetField(field) : nullptr;
+    return found ? found->GetInstanceCount() : 0;
+}
+
 int ZozIO::FieldReadGetCount()
 {
     ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
@@ -2018,6 +2032,15 @@ const char* ZozIO::FieldReadS()
     return FieldReadC();
 }
 
+void ZozIO::FieldReadSn(const char** values, unsigned int count)
+{
+    if (!values)
+        return;
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    for (unsigned int i = 0; i < count; ++i)
+        values[i] = instance ? instance->GetValueC(instance->mValueCursor++, mImpl->mSwap, mImpl->mCurrentList) : "";
+}
+
 const char* ZozIO::FieldReadS(const char* name, const char* defaultValue)
 {
     return FieldReadC(name, defaultValue);
@@ -2071,8 +2094,12 @@ ZozTimeSpan ZozIO::FieldReadTS(const char* name)
 
 void ZozIO::FieldReadFn(float* values, unsigned int count)
 {
-    for (unsigned int i = 0; values && i < count; ++i)
-        values[i] = FieldReadF();
+    if (!values)
+        return;
+    // One look for the record serves every value.
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    for (unsigned int i = 0; i < count; ++i)
+        values[i] = instance ? instance->GetValueF(instance->mValueCursor++, mImpl->mSwap) : 0.0f;
 }
 
 namespace {
@@ -2117,8 +2144,11 @@ void ZozIO::FieldRead4F(const char* name, float* values, const float* defaults)
 
 void ZozIO::FieldReadDn(double* values, unsigned int count)
 {
-    for (unsigned int i = 0; values && i < count; ++i)
-        values[i] = FieldReadD();
+    if (!values)
+        return;
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    for (unsigned int i = 0; i < count; ++i)
+        values[i] = instance ? instance->GetValueD(instance->mValueCursor++, mImpl->mSwap) : 0.0;
 }
 
 void ZozIO::FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count)

@@ -321,6 +321,9 @@ public:
     int FieldGetCount();
     const char* FieldGetName(int field);
     int FieldGetInstanceCount(const char* name);
+    // The index of the named field of the open level, for the forms that take one; -1 when there is none.
+    int FieldGetIndex(const char* name);
+    int FieldGetInstanceCount(int field);
     int FieldReadGetCount();
     int FieldReadGetRemain();
     // The type code of the value at the cursor; "S" without one.
@@ -338,6 +341,8 @@ public:
     const char* FieldReadC(const char* name, const char* defaultValue = "");
     const char* FieldReadS();
     const char* FieldReadS(const char* name, const char* defaultValue = "");
+    // count texts from the cursor on, as count FieldReadS() calls read them.
+    void FieldReadSn(const char** values, unsigned int count);
     bool FieldReadB();
     bool FieldReadB(const char* name, bool defaultValue = false);
     int FieldReadI();

@@ -59,7 +59,8 @@ void ZozIOFieldInstance::Reset()
         ZozFree(info.mHeapOffsets);
     if (info.mOwnsBytes)
         ZozFree(info.mBytes);
-    ZozFree(info.mScratch);
+    if (info.mScratch)
+        ZozFree(info.mScratch);
     info.mAsciiMore.Clear();
     info.mAsciiCount = 0;
     info.mBytes = nullptr;
@@ -93,6 +94,56 @@ void ZozIOFieldInstance::AddValue(const char* token)
         ++info.mAsciiCount;
 }
 
+namespace {
+
+// The payload bytes of each type code whose values have one size; 0 for the others.
+constexpr struct FixedPayloads
+{
+    unsigned char mBytes[256] = {};
+    constexpr FixedPayloads()
+    {
+        mBytes[(unsigned char)'C'] = mBytes[(unsigned char)'Z'] = 1;
+        mBytes[(unsigned char)'Y'] = 2;
+        mBytes[(unsigned char)'I'] = mBytes[(unsigned char)'F'] = 4;
+        mBytes[(unsigned char)'D'] = mBytes[(unsigned char)'L'] = 8;
+    }
+} kFixedPayloads;
+
+// Where each value of the bytes begins, value k's first payload byte stored through store(k, offset) for k from
+// 1; false when a code is unknown or a value does not lie wholly inside the bytes.
+template <typename Store> bool WalkValueBytes(const unsigned char* p, int count, long long size, bool swap, Store store)
+{
+    if (count <= 0)
+        return size >= 0;
+    long long position = 0;
+    for (int k = 0;;) {
+        if (position >= size)
+            return false;
+        // Texts first: most records are mostly texts.
+        const unsigned char code = p[position];
+        const unsigned char fixed = kFixedPayloads.mBytes[code];
+        if (code == 'S' || code == 'R') {
+            if (position + 5 > size)
+                return false;
+            position += 5 + (long long)Load32(p + position + 1, swap);
+        } else if (fixed) {
+            position += 1 + fixed;
+        } else if (code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'h' || code == 'i' ||
+                   code == 'l') {
+            if (position + 13 > size)
+                return false;
+            position += 13 + (long long)Load32(p + position + 9, swap);
+        } else {
+            return false;
+        }
+        if (++k == count)
+            return position <= size;
+        store(k, position + 1);
+    }
+}
+
+} // namespace
+
 bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool swap, bool owns)
 {
     FieldInfo& info = mInfo;
@@ -124,68 +175,20 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
         info.mHeapOffsets[0] = 1;
     }
     info.mValueCount = count;
-    if (!WalkValues(count, size, swap)) {
+    const bool walked =
+        info.mHeapOffsetsUsed
+            ? WalkValueBytes(info.mBytes, count, size, swap,
+                             [offsets = info.mHeapOffsets](int k, long long offset) { offsets[k] = uint32_t(offset); })
+            // Inline offsets serve records under 256 bytes only, so each offset fits its byte.
+            : WalkValueBytes(info.mBytes, count, size, swap, [offsets = info.mInlineOffsets](int k, long long offset) {
+                  offsets[k] = (unsigned char)offset;
+              });
+    if (!walked) {
         // A record whose values do not all lie in its bytes offers none of them.
         info.mValueCount = 0;
         return false;
     }
     return true;
-}
-
-bool ZozIOFieldInstance::WalkValues(int count, int size, bool swap)
-{
-    FieldInfo& info = mInfo;
-    const unsigned char* p = info.mBytes;
-    long long position = 0;
-    for (int k = 0; k < count; ++k) {
-        if (position < 0 || position >= size)
-            return false;
-        if (k >= 1) {
-            if (info.mHeapOffsetsUsed)
-                info.mHeapOffsets[k] = uint32_t(position + 1);
-            else
-                info.mInlineOffsets[k] = (unsigned char)(position + 1);
-        }
-        long long step;
-        switch (p[position]) {
-        case 'C':
-        case 'Z':
-            step = 2;
-            break;
-        case 'Y':
-            step = 3;
-            break;
-        case 'I':
-        case 'F':
-            step = 5;
-            break;
-        case 'D':
-        case 'L':
-            step = 9;
-            break;
-        case 'S':
-        case 'R':
-            if (position + 5 > size)
-                return false;
-            step = 5 + (long long)Load32(p + position + 1, swap);
-            break;
-        case 'b':
-        case 'c':
-        case 'd':
-        case 'f':
-        case 'h':
-        case 'i':
-        case 'l':
-            if (position + 13 > size)
-                return false;
-            step = 13 + (long long)Load32(p + position + 9, swap);
-            break;
-        default:
-            return false;
-        }
-        position += step;
-    }
-    return position <= size;
 }
 
 // ---- value getters
@@ -207,14 +210,16 @@ template <typename T> T LoadSwapped(const unsigned char* p, bool swap)
     return value;
 }
 
+// Numbers whose binary exponent lies below the type's second lowest (logb below -125 or -1021) read as 0; NaN
+// and the infinities stay.
 float FlushF(float value)
 {
-    return value != 0.0f && std::logb(value) < -125.0f ? 0.0f : value;
+    return value != 0.0f && std::fabs(value) < 0x1p-125f ? 0.0f : value;
 }
 
 double FlushD(double value)
 {
-    return value != 0.0 && std::logb(value) < -1021.0 ? 0.0 : value;
+    return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
 }
 
 // The whole range of the C conversions without their undefined corners; the width cut is made by the caller.
@@ -287,46 +292,139 @@ char ZozIOFieldInstance::GetValueCH(int k, bool) const
     return token ? token[0] : 0;
 }
 
+namespace {
+
+bool HasZeroByte(uint64_t word)
+{
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+bool HasZeroByte(uint32_t word)
+{
+    return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+
+// A text of 1 to 16 bytes without a zero, read in two overlapping words (or three bytes) that cover it and lie
+// inside it, and written back the same way: most texts of a record are that short.
+class ShortText
+{
+public:
+    // False when the text is longer or holds a zero.
+    bool Load(const unsigned char* text, size_t length)
+    {
+        mLength = length;
+        if (length >= 8 && length <= 16) {
+            std::memcpy(&mHead, text, 8);
+            std::memcpy(&mTail, text + length - 8, 8);
+            return !HasZeroByte(mHead) && !HasZeroByte(mTail);
+        }
+        if (length >= 4 && length < 8) {
+            uint32_t head, tail;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + length - 4, 4);
+            mHead = head;
+            mTail = tail;
+            return !HasZeroByte(head) && !HasZeroByte(tail);
+        }
+        if (length >= 1 && length < 4) {
+            mHead = text[0];
+            mMiddle = text[length / 2];
+            mTail = text[length - 1];
+            return mHead != 0 && mMiddle != 0 && mTail != 0;
+        }
+        return false;
+    }
+    void Store(char* out) const
+    {
+        if (mLength >= 8) {
+            std::memcpy(out, &mHead, 8);
+            std::memcpy(out + mLength - 8, &mTail, 8);
+        } else if (mLength >= 4) {
+            const uint32_t head = uint32_t(mHead), tail = uint32_t(mTail);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + mLength - 4, &tail, 4);
+        } else {
+            out[0] = char(mHead);
+            out[mLength / 2] = char(mMiddle);
+            out[mLength - 1] = char(mTail);
+        }
+    }
+
+private:
+    uint64_t mHead = 0;
+    uint64_t mTail = 0;
+    uint64_t mMiddle = 0;
+    size_t mLength = 0;
+};
+
+} // namespace
+
 const char* ZozIOFieldInstance::GetValueC(int k, bool swap, ZozIOFieldList* list)
 {
-    if (mInfo.mBytes) {
+    // A short text into the room left in the list's current block, with no call on the way.
+    if (list) {
         const unsigned char* p = Payload(k, 4);
-        if (!p || p[-1] != 'S')
-            return "";
-        long long length = (long long)LoadSwapped<uint32_t>(p, swap);
-        if (length <= 0 || length > 0x7FFFFFFF)
-            return "";
-        const unsigned char* text = p + 4;
-        long long room = mInfo.mBytes + mInfo.mByteSize - text;
-        if (length > room)
-            length = room;
-        const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, size_t(length)));
-        const bool objectName = zero && zero + 1 < text + length && zero[1] == 0x01;
-        // name, 0, 1, class: handed out as class::name; else the text up to its first zero.
-        const size_t name = objectName ? size_t(zero - text) : zero ? size_t(zero - text) : size_t(length);
-        const size_t type = objectName ? size_t(text + length - (zero + 2)) : 0;
-        const size_t size = objectName ? type + 2 + name : name;
-        unsigned char* out;
-        if (list) {
-            out = reinterpret_cast<unsigned char*>(list->ReserveText(size));
-        } else {
-            out = NewScratch(size + 1);
-            if (out)
-                out[size] = 0;
+        if (p && p[-1] == 'S') {
+            const uint32_t stored = LoadSwapped<uint32_t>(p, swap);
+            if (stored == 0)
+                return "";
+            const unsigned char* text = p + 4;
+            ShortText shortText;
+            if (stored <= size_t(mInfo.mBytes + mInfo.mByteSize - text) && shortText.Load(text, stored)) {
+                if (char* out = list->ReserveTextInBlock(stored)) {
+                    shortText.Store(out);
+                    return out;
+                }
+            }
         }
-        if (!out)
-            return "";
-        if (objectName) {
-            std::memcpy(out, zero + 2, type);
-            std::memcpy(out + type, "::", 2);
-            std::memcpy(out + type + 2, text, name);
-        } else {
-            std::memcpy(out, text, name);
-        }
-        return reinterpret_cast<const char*>(out);
     }
-    const char* token = Token(k);
-    return token ? token : "";
+    return CopyText(k, swap, list);
+}
+
+const char* ZozIOFieldInstance::CopyText(int k, bool swap, ZozIOFieldList* list)
+{
+    if (!mInfo.mBytes) {
+        const char* token = Token(k);
+        return token ? token : "";
+    }
+    const unsigned char* p = Payload(k, 4);
+    if (!p || p[-1] != 'S')
+        return "";
+    const uint32_t stored = LoadSwapped<uint32_t>(p, swap);
+    if (stored == 0 || stored > 0x7FFFFFFF)
+        return "";
+    const unsigned char* text = p + 4;
+    const size_t room = size_t(mInfo.mBytes + mInfo.mByteSize - text);
+    const size_t length = stored > room ? room : size_t(stored);
+    const unsigned char* zero = static_cast<const unsigned char*>(std::memchr(text, 0, length));
+    if (zero)
+        return CopyCutText(text, length, zero, list);
+    char* out = list ? list->ReserveText(length) : CopyRoom(length, nullptr);
+    if (!out)
+        return "";
+    std::memcpy(out, text, length);
+    return out;
+}
+
+const char* ZozIOFieldInstance::CopyCutText(const unsigned char* text, size_t length, const unsigned char* zero,
+                                            ZozIOFieldList* list)
+{
+    // name, 0, 1, class: handed out as class::name; else the text up to its first zero.
+    const bool objectName = zero + 1 < text + length && zero[1] == 0x01;
+    const size_t name = size_t(zero - text);
+    const size_t type = objectName ? size_t(text + length - (zero + 2)) : 0;
+    const size_t size = objectName ? type + 2 + name : name;
+    char* out = CopyRoom(size, list);
+    if (!out)
+        return "";
+    if (objectName) {
+        std::memcpy(out, zero + 2, type);
+        std::memcpy(out + type, "::", 2);
+        std::memcpy(out + type + 2, text, name);
+    } else {
+        std::memcpy(out, text, name);
+    }
+    return out;
 }
 
 int ZozIOFieldInstance::GetValueI(int k, bool swap) const
@@ -615,6 +713,17 @@ template ZozIOFieldArray<unsigned long long> ZozIOFieldInstance::GetValueArray(i
 template ZozIOFieldArray<float> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
 template ZozIOFieldArray<double> ZozIOFieldInstance::GetValueArray(int, bool, ZozIOFieldList*);
 
+char* ZozIOFieldInstance::CopyRoom(size_t size, ZozIOFieldList* list)
+{
+    if (list)
+        return list->ReserveText(size);
+    unsigned char* out = NewScratch(size + 1);
+    if (!out)
+        return nullptr;
+    out[size] = 0;
+    return reinterpret_cast<char*>(out);
+}
+
 // ---- ZozIOField
 
 ZozIOField::ZozIOField() = default;
@@ -642,29 +751,14 @@ bool ZozIOField::Begin(const char* name, size_t length)
     }
     std::memcpy(mName, name, length);
     mName[length] = 0;
+    mNameLength = length;
     return true;
-}
-
-int ZozIOField::AddInstance(ZozIOFieldInstance* instance)
-{
-    if (!instance)
-        return -1;
-    int index = mInstances.Add(instance);
-    if (index < 0)
-        return -1;
-    mCurrent = index;
-    return index;
 }
 
 ZozIOFieldInstance* ZozIOField::GetInstance(int index) const
 {
     assert(index >= 0 && index < mInstances.GetCount());
     return mInstances[index];
-}
-
-ZozIOFieldInstance* ZozIOField::GetCurrent() const
-{
-    return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
 }
 
 void ZozIOField::ResetPosition()
@@ -732,6 +826,17 @@ void ZozIOFieldList::Clear()
     mFields.RemoveRange(0, mFields.GetCount());
     mLastAdded = nullptr;
     mLastFound = nullptr;
+    mNameLengths = 0;
+    mTokenBlockUsed = 0;
+    // Most levels hold their texts in the kept block alone, or hold none.
+    if (mTokenBlocks.GetCount() == 1 && mKeptTokenBlock && mTokenBlocks[0] == mKeptTokenBlock) {
+        mTokenBlockSize = mKeptTokenBlockSize;
+        return;
+    }
+    if (mTokenBlocks.GetCount() == 0 && !mKeptTokenBlock) {
+        mTokenBlockSize = 0;
+        return;
+    }
     for (int i = 0; i < mTokenBlocks.GetCount(); ++i)
         if (mTokenBlocks[i] != mKeptTokenBlock)
             ZozFree(mTokenBlocks[i]);
@@ -793,47 +898,65 @@ const char* ZozIOFieldList::GetFieldName(int index)
     return mFields[index]->GetName();
 }
 
-ZozIOField* ZozIOFieldList::FindField(const char* name, int* index)
+namespace {
+
+// Levels of at most this many fields are searched field by field: a length compare tells most names apart, where
+// a search of the index would compare texts.
+constexpr int kScannedFieldCount = 8;
+
+} // namespace
+
+ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* index)
 {
+    if (!(mNameLengths & NameLengthBit(length))) {
+        if (index)
+            *index = -1;
+        return nullptr;
+    }
     ZozIOField* field = nullptr;
-    if (name) {
-        // The last field asked for, then the one the level made after it, then a search of the index.
-        if (mLastFound && strcasecmp(mLastFound->mName, name) == 0) {
-            field = mLastFound;
-        } else if (mLastFound && mLastFound->mMade + 1 < mFieldsUsed &&
-                   strcasecmp(mFieldPool[mLastFound->mMade + 1]->mName, name) == 0) {
-            field = mFieldPool[mLastFound->mMade + 1];
-        } else {
-            int low = 0;
-            int high = mFields.GetCount() - 1;
-            while (low <= high) {
-                const int middle = low + (high - low) / 2;
-                const int order = strcasecmp(mFields[middle]->mName, name);
-                if (order == 0) {
-                    field = mFields[middle];
-                    break;
-                }
-                if (order < 0)
-                    low = middle + 1;
-                else
-                    high = middle - 1;
+    // The last field asked for, then the one the level made after it, then a search of the index. Names are
+    // unique in a level without regard to case, so the first field whose name matches is the only one.
+    if (mLastFound && mLastFound->NameIs(name, length)) {
+        field = mLastFound;
+    } else if (mLastFound && mLastFound->mMade + 1 < mFieldsUsed &&
+               mFieldPool[mLastFound->mMade + 1]->NameIs(name, length)) {
+        field = mFieldPool[mLastFound->mMade + 1];
+    } else if (mFields.GetCount() <= kScannedFieldCount) {
+        for (int i = 0; i < mFields.GetCount(); ++i) {
+            if (mFields[i]->NameIs(name, length)) {
+                field = mFields[i];
+                break;
             }
         }
-        if (field)
-            mLastFound = field;
+    } else {
+        field = SearchIndex(name);
     }
+    if (field)
+        mLastFound = field;
     if (index)
         *index = field ? field->mIndex : -1;
     return field;
 }
 
-ZozIOFieldInstance* ZozIOFieldList::NewInstance()
+ZozIOField* ZozIOFieldList::SearchIndex(const char* name) const
 {
-    if (mInstancesUsed < mInstancePool.GetCount()) {
-        ZozIOFieldInstance* instance = mInstancePool[mInstancesUsed];
-        ++mInstancesUsed;
-        return instance;
+    int low = 0;
+    int high = mFields.GetCount() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const int order = strcasecmp(mFields[middle]->mName, name);
+        if (order == 0)
+            return mFields[middle];
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
     }
+    return nullptr;
+}
+
+ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
+{
     ZozOwned<ZozIOFieldInstance> made;
     try {
         made = ZozMakeOwned<ZozIOFieldInstance>();
@@ -846,7 +969,7 @@ ZozIOFieldInstance* ZozIOFieldList::NewInstance()
     return made.release();
 }
 
-ZozIOField* ZozIOFieldList::NewField(const char* name)
+ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length)
 {
     // Before the first name that orders after it: names are unique in a level, compared without case.
     int low = 0;
@@ -867,9 +990,10 @@ ZozIOField* ZozIOFieldList::NewField(const char* name)
             return nullptr;
         field = made.release();
     }
-    if (!field->Begin(name, std::strlen(name)) || mFields.InsertAt(low, field) < 0)
+    if (!field->Begin(name, length) || mFields.InsertAt(low, field) < 0)
         return nullptr;
     field->mMade = mFieldsUsed++;
+    mNameLengths |= NameLengthBit(length);
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;
@@ -892,21 +1016,24 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
 {
     if (!name)
         return nullptr;
-    ZozIOField* field = mLastAdded && strcasecmp(mLastAdded->mName, name) == 0 ? mLastAdded : FindField(name);
+    return AddField(name, std::strlen(name));
+}
+
+ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
+{
+    ZozIOField* field = mLastAdded && mLastAdded->NameIs(name, length) ? mLastAdded : FindField(name, length, nullptr);
     const bool made = !field;
     if (made)
-        field = NewField(name);
-    if (!field)
-        return nullptr;
-    ZozIOFieldInstance* instance = NewInstance();
-    if (!instance || field->AddInstance(instance) < 0) {
-        // A field is never left without a record.
-        if (made)
-            DropLastField(field);
-        return nullptr;
-    }
-    mLastAdded = field;
-    return field;
+        field = NewField(name, length);
+    return field ? AddRecord(field, made) : nullptr;
+}
+
+ZozIOField* ZozIOFieldList::RefuseRecord(ZozIOField* field, bool made)
+{
+    // A field is never left without a record.
+    if (made)
+        DropLastField(field);
+    return nullptr;
 }
 
 void ZozIOFieldList::ResetPosition()
@@ -970,11 +1097,9 @@ ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
     return child;
 }
 
-void ZozIOFieldList::DeleteChildFieldList()
+void ZozIOFieldList::DeleteChild()
 {
     ZozIOFieldList* child = mChild;
-    if (!child)
-        return;
     mChild = nullptr;
     child->DeleteChildFieldList();
     child->Clear();
@@ -983,7 +1108,8 @@ void ZozIOFieldList::DeleteChildFieldList()
     child->mWindowSize = 0;
     if (child->mBinary) {
         // A level read from the file holds its bytes; they go with the block.
-        ZozFree(child->mBuffer);
+        if (child->mBuffer)
+            ZozFree(child->mBuffer);
         child->mBuffer = nullptr;
         child->mCapacity = 0;
     }
@@ -1022,19 +1148,6 @@ bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
     if (mFile->Read(&v, 8) != 8)
         return false;
     word = (long long)(mSwap ? __builtin_bswap64(v) : v);
-    return true;
-}
-
-bool ZozIOFieldList::WindowWord(long long offset, int wordSize, long long& word) const
-{
-    const long long at = offset - mWindowStart;
-    if (at < 0 || at > mWindowSize - wordSize)
-        return false;
-    if (wordSize == 4) {
-        word = (long long)Load32(mWindow + at, mSwap);
-        return true;
-    }
-    word = (long long)Load64(mWindow + at, mSwap);
     return true;
 }
 
@@ -1140,79 +1253,82 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
 
 bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
 {
-    const long long windowEnd = mWindowStart + mWindowSize;
-    if (!endKnown) {
-        // Pass 1: the end offsets, as read from the file; every record lies inside the record holding the level,
-        // so inside the outer level's bytes.
-        long long levelEnd = mPosition;
-        long long recordPosition = mPosition;
-        for (;;) {
-            long long end;
-            if (!WindowWord(recordPosition, wordSize, end))
-                return false;
-            if (end == 0)
-                break;
-            if (end >= windowEnd)
-                return false;
-            if (mLimit > 0 && end >= mLimit)
-                return false;
-            if (end <= recordPosition)
-                return false;
-            levelEnd = end;
-            recordPosition = end;
-        }
-        mLevelEnd = levelEnd;
-    }
+    return wordSize == 4 ? WindowParseWords<4>(endKnown) : WindowParseWords<8>(endKnown);
+}
 
-    // Pass 2: every record of the level, its properties left in place.
-    const long long headerSize = 3LL * wordSize + 1;
+template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
+{
+    static_assert(kWordSize == 4 || kWordSize == 8, "record words are 32 or 64 bits wide");
+    const auto word = [swap = mSwap](const unsigned char* at) {
+        return kWordSize == 4 ? (long long)Load32(at, swap) : (long long)Load64(at, swap);
+    };
+    const long long windowEnd = mWindowStart + mWindowSize;
+    const long long headerSize = 3LL * kWordSize + 1;
+    // Unless its end is known, the level's end offsets are followed as they are read, each record's end checked
+    // before anything of the record is taken: every record lies inside the record holding the level, so inside
+    // the outer level's bytes, and after the record before it, so the walk ends. A damaged level fails as a
+    // whole, whatever records were taken before the damage.
+    long long levelEnd = mPosition;
     long long previousEnd = 0;
     long long recordPosition = mPosition;
     for (;;) {
-        // The three words and the name's length byte, all of which a record header holds.
         const long long at = recordPosition - mWindowStart;
-        if (at < 0 || at > mWindowSize - headerSize)
+        if (at < 0 || at > mWindowSize - kWordSize)
             return false;
         const unsigned char* header = mWindow + at;
-        long long end, count, length;
-        if (wordSize == 4) {
-            end = (long long)Load32(header, mSwap);
-            count = (long long)Load32(header + 4, mSwap);
-            length = (long long)Load32(header + 8, mSwap);
-        } else {
-            end = (long long)Load64(header, mSwap);
-            count = (long long)Load64(header + 8, mSwap);
-            length = (long long)Load64(header + 16, mSwap);
+        const long long end = word(header);
+        if (!endKnown) {
+            if (end == 0)
+                mLevelEnd = levelEnd;
+            else if (end >= windowEnd || (mLimit > 0 && end >= mLimit) || end <= recordPosition)
+                return false;
+            levelEnd = end;
         }
-        const long long nameAt = recordPosition + 3LL * wordSize;
-        const unsigned char nameLength = header[3 * wordSize];
+        // The three words and the name's length byte, all of which a record header holds.
+        if (at > mWindowSize - headerSize)
+            return false;
         if (end == 0)
             return true;
-        if (end <= previousEnd || (wordSize == 8 && length < 0))
+        const long long count = word(header + kWordSize);
+        const long long length = word(header + 2 * kWordSize);
+        const long long nameAt = recordPosition + 3LL * kWordSize;
+        const unsigned char nameLength = header[3 * kWordSize];
+        if (end <= previousEnd || (kWordSize == 8 && length < 0))
             return false;
         if (nameAt + 1 + nameLength > windowEnd)
             return false;
-        char name[256];
-        std::memcpy(name, mWindow + (nameAt + 1 - mWindowStart), nameLength);
-        name[nameLength] = 0;
         const long long properties = recordPosition + headerSize + nameLength;
         // The header, the name and the property list all lie inside the record.
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
-        ZozIOField* field = AddField(name);
+        // The name ends at its first zero, if it holds one.
+        const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
+        size_t nameSize = 0;
+        while (nameSize < nameLength && stored[nameSize])
+            ++nameSize;
+        ZozIOField* field;
+        if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
+            field = AddRecord(mLastAdded, false);
+        } else {
+            char name[256];
+            std::memcpy(name, stored, nameSize);
+            name[nameSize] = 0;
+            field = AddField(name, nameSize);
+        }
         if (!field)
             return false;
+        ZozIOFieldInstance* instance = field->GetCurrent();
         if (count != 0) {
             if (properties + length > windowEnd)
                 return false;
             // The instance reads these bytes and never writes or frees them.
             char* bytes = const_cast<char*>(reinterpret_cast<const char*>(mWindow + (properties - mWindowStart)));
-            if (!field->GetCurrent()->SetBufferValues(int(count), int(length), bytes, mSwap, false))
+            if (!instance->SetBufferValues(int(count), int(length), bytes, mSwap, false))
                 return false;
         }
         if (properties + length < end) {
-            field->GetCurrent()->SetExtensionPosition(properties + length);
-            field->GetCurrent()->SetEndPosition(end);
+            instance->SetExtensionPosition(properties + length);
+            instance->SetEndPosition(end);
         }
         previousEnd = end;
         recordPosition = end;

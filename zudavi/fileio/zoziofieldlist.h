@@ -7,6 +7,8 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <strings.h>
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/fileio/zozio.h"
@@ -24,6 +26,30 @@ template <typename T> struct ZozIOFieldArray
 };
 
 class ZozIOFieldList;
+
+// Whether the length bytes at a and at b are the same; names of a level are short, and compare in a few loads.
+inline bool ZozIOSameBytes(const char* a, const char* b, size_t length)
+{
+    if (length > 16)
+        return std::memcmp(a, b, length) == 0;
+    if (length >= 8) {
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + length - 8, 8);
+        std::memcpy(&b1, b + length - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (length >= 4) {
+        uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + length - 4, 4);
+        std::memcpy(&b1, b + length - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
+}
 
 class ZozIOFieldInstance
 {
@@ -139,8 +165,6 @@ public:
     int mValueCursor = 0;
 
 private:
-    // Records where each value begins; false when one does not lie wholly inside the bytes.
-    bool WalkValues(int count, int size, bool swap);
     // The payload of binary value k when width bytes of it lie inside the property bytes.
     const unsigned char* Payload(int k, int width) const
     {
@@ -152,6 +176,13 @@ private:
         return mInfo.mBytes + offset;
     }
     const char* Token(int k) const;
+    // Room for size characters and a zero after them: in the list's text blocks, or else in the scratch; null
+    // when memory runs out.
+    char* CopyRoom(size_t size, ZozIOFieldList* list);
+    // GetValueC past its short-text path.
+    const char* CopyText(int k, bool swap, ZozIOFieldList* list);
+    // GetValueC for a binary text of length bytes whose first zero stands at zero.
+    const char* CopyCutText(const unsigned char* text, size_t length, const unsigned char* zero, ZozIOFieldList* list);
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
 
@@ -169,13 +200,31 @@ public:
 
     // The field's name, as first spelt in the level.
     const char* GetName() const { return mName ? mName : ""; }
+    // Whether the name is this field's, compared without case as strcasecmp compares. The text holds no zero
+    // in its length bytes and need not end with one. Names that differ in length never compare equal, so most
+    // names that are not the field's are told by their length alone.
+    bool NameIs(const char* name, size_t length) const
+    {
+        return length == mNameLength && (ZozIOSameBytes(mName, name, length) || strncasecmp(mName, name, length) == 0);
+    }
     // The index of the new instance, which becomes the current one; negative when it cannot be added. The
     // instance stays its owner's (the level's pool).
-    int AddInstance(ZozIOFieldInstance* instance);
+    int AddInstance(ZozIOFieldInstance* instance)
+    {
+        if (!instance)
+            return -1;
+        const int index = mInstances.Add(instance);
+        if (index >= 0)
+            mCurrent = index;
+        return index;
+    }
     int GetInstanceCount() const { return mInstances.GetCount(); }
     ZozIOFieldInstance* GetInstance(int index) const;
     void SetCurrent(int index) { mCurrent = index; }
-    ZozIOFieldInstance* GetCurrent() const;
+    ZozIOFieldInstance* GetCurrent() const
+    {
+        return mCurrent >= 0 && mCurrent < mInstances.GetCount() ? mInstances[mCurrent] : nullptr;
+    }
     void SetReadCurrent(int index) { mReadCurrent = index; }
     void IncReadCurrent() { ++mReadCurrent; }
     ZozIOFieldInstance* GetReadCurrent() const
@@ -194,6 +243,7 @@ private:
     int mCurrent = -1;
     int mReadCurrent = 0;
     char* mName = nullptr;
+    size_t mNameLength = 0;
     size_t mNameRoom = 0;
     // Position in the level's index order, and in the order the level made its fields.
     int mIndex = -1;
@@ -219,7 +269,19 @@ public:
     int GetFieldCount() const { return mFields.GetCount(); }
     ZozIOField* GetField(int index) { return index >= 0 && index < mFields.GetCount() ? mFields[index] : nullptr; }
     const char* GetFieldName(int index);
-    ZozIOField* FindField(const char* name, int* index = nullptr);
+    ZozIOField* FindField(const char* name, int* index = nullptr)
+    {
+        if (name) {
+            const size_t length = std::strlen(name);
+            if (mNameLengths & NameLengthBit(length))
+                return FindField(name, length, index);
+        }
+        if (index)
+            *index = -1;
+        return nullptr;
+    }
+    // The same with the name's length, which must be strlen(name).
+    ZozIOField* FindField(const char* name, size_t length, int* index);
     ZozIOField* AddField(const char* name);
     void SetCurrentField(int index) { mCurrentField = index; }
     ZozIOField* GetCurrentField() { return GetField(mCurrentField); }
@@ -229,7 +291,11 @@ public:
     // A binary child of a level read into memory parses from the level's bytes, not from the file.
     ZozIOFieldList* CreateChildFieldList(long long position);
     // The child level is cleared and kept for the next child; the destructor frees it.
-    void DeleteChildFieldList();
+    void DeleteChildFieldList()
+    {
+        if (mChild)
+            DeleteChild();
+    }
     ZozIOFieldList* GetChildFieldList() const { return mChild; }
     void SetParentFieldList(ZozIOFieldList* parent) { mParent = parent; }
     ZozIOFieldList* GetParentFieldList() const { return mParent; }
@@ -271,8 +337,14 @@ public:
     // cleared; null when memory runs out.
     char* ReserveText(size_t length)
     {
+        char* target = ReserveTextInBlock(length);
+        return target ? target : ReserveToken(length);
+    }
+    // ReserveText in the room left in the current block; null, with nothing allocated, when it has too little.
+    char* ReserveTextInBlock(size_t length)
+    {
         if (mTokenBlocks.GetCount() == 0 || mTokenBlockSize - mTokenBlockUsed < length + 1)
-            return ReserveToken(length);
+            return nullptr;
         char* target = mTokenBlocks[mTokenBlocks.GetCount() - 1] + mTokenBlockUsed;
         target[length] = 0;
         mTokenBlockUsed += length + 1;
@@ -289,16 +361,40 @@ public:
     template <typename T> bool AsciiReadArray(T* out, int n);
 
 private:
+    // DeleteChildFieldList when there is a child.
+    void DeleteChild();
     bool BinaryParse(int wordSize);
     // The level's records from its bytes in memory; with endKnown, mLevelEnd already holds where the null
     // record stands.
     bool WindowParse(int wordSize, bool endKnown);
-    // One record word at a file offset inside the window.
-    bool WindowWord(long long offset, int wordSize, long long& word) const;
+    template <int kWordSize> bool WindowParseWords(bool endKnown);
     // The level's state as a new list over position has it, the memory of its pools kept.
     void Restart(long long position);
-    ZozIOFieldInstance* NewInstance();
-    ZozIOField* NewField(const char* name);
+    // The record name's length bytes at name, which hold no zero and end with one.
+    ZozIOField* AddField(const char* name, size_t length);
+    // A new record of the field; made tells that the field was made for it, and is taken back should the record
+    // find no room.
+    ZozIOField* AddRecord(ZozIOField* field, bool made)
+    {
+        ZozIOFieldInstance* instance = NewInstance();
+        if (!instance || field->AddInstance(instance) < 0)
+            return RefuseRecord(field, made);
+        mLastAdded = field;
+        return field;
+    }
+    // AddRecord's failure: null.
+    ZozIOField* RefuseRecord(ZozIOField* field, bool made);
+    ZozIOFieldInstance* NewInstance()
+    {
+        if (mInstancesUsed < mInstancePool.GetCount())
+            return mInstancePool[mInstancesUsed++];
+        return MakeInstance();
+    }
+    // NewInstance once the pool is used up.
+    ZozIOFieldInstance* MakeInstance();
+    ZozIOField* NewField(const char* name, size_t length);
+    // The binary search of the index order.
+    ZozIOField* SearchIndex(const char* name) const;
     // Takes back the field NewField made last.
     void DropLastField(ZozIOField* field);
     bool AsciiParse();
@@ -326,6 +422,10 @@ private:
     // Records of one name come in runs, and readers ask for fields in record order.
     ZozIOField* mLastAdded = nullptr;
     ZozIOField* mLastFound = nullptr;
+    // A bit for the length of each field's name, lengths 64 apart sharing one: names equal without regard to case
+    // have one length, so a name whose bit is clear names no field, and readers ask for many absent records.
+    uint64_t mNameLengths = 0;
+    static uint64_t NameLengthBit(size_t length) { return uint64_t(1) << (length & 63u); }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;

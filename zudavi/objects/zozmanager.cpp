@@ -209,6 +209,7 @@ public:
     struct Slot
     {
         char mName[kMaxName + 1];
+        size_t mLength;
         int mAnswer;
         bool mFilled;
     };
@@ -216,15 +217,27 @@ public:
     // The slot of the name (filled only when it holds that name), or null for a name too long to keep.
     Slot* SlotFor(const char* name)
     {
-        uint32_t hash = 2166136261u;
-        size_t length = 0;
-        for (; name[length]; ++length) {
-            if (length == kMaxName)
-                return nullptr;
-            hash = (hash ^ static_cast<unsigned char>(name[length])) * 16777619u;
+        const size_t length = strnlen(name, kMaxName + 1);
+        if (length > kMaxName)
+            return nullptr;
+        // The slot by the length and two words that cover the name (or three of its bytes).
+        uint64_t head = 0, tail = 0;
+        if (length >= 8) {
+            std::memcpy(&head, name, 8);
+            std::memcpy(&tail, name + length - 8, 8);
+        } else if (length >= 4) {
+            uint32_t first, last;
+            std::memcpy(&first, name, 4);
+            std::memcpy(&last, name + length - 4, 4);
+            head = first;
+            tail = last;
+        } else if (length > 0) {
+            head = uint64_t(static_cast<unsigned char>(name[0])) << 8 | static_cast<unsigned char>(name[length / 2]);
+            tail = static_cast<unsigned char>(name[length - 1]);
         }
-        Slot& slot = mSlots[hash % kSlotCount];
-        if (slot.mFilled && std::memcmp(slot.mName, name, length + 1) != 0)
+        const uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ (tail + length) * 0xC2B2AE3D27D4EB4Full;
+        Slot& slot = mSlots[(hash >> 32) % kSlotCount];
+        if (slot.mFilled && (slot.mLength != length || std::memcmp(slot.mName, name, length) != 0))
             slot.mFilled = false;
         return &slot;
     }
@@ -232,6 +245,7 @@ public:
     void Fill(Slot& slot, const char* name, int answer)
     {
         std::strcpy(slot.mName, name);
+        slot.mLength = std::strlen(name);
         slot.mAnswer = answer;
         slot.mFilled = true;
     }

@@ -623,7 +623,12 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
 int ZozPropertyPage::Find(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive,
                           const char* separators) const
 {
-    const char* cut = name && separators ? std::strpbrk(name, separators) : nullptr;
+    // One separator, the usual case, is looked for on its own.
+    const char* cut = nullptr;
+    if (name && separators && separators[0] && !separators[1])
+        cut = std::strchr(name, separators[0]);
+    else if (name && separators)
+        cut = std::strpbrk(name, separators);
     if (!cut)
         return FastFind(parentId, name, typeInfo, caseSensitive);
     ZozString part(name, size_t(cut - name));

@@ -201,6 +201,8 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
         return true;
     }
     OrderTypeInfoSection(types);
+    // Kept from record to record: a string takes a new block only when the length of its text changes.
+    ZozString subtype, objectName;
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
         int count = io.FieldGetInstanceCount(type.Buffer());
@@ -209,9 +211,13 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
                 break;
             // The record's texts stay valid together while the section's block is open.
             long long id = io.FieldReadLL();
-            const char* name = io.FieldReadS();
-            ZozString subtype(io.FieldReadS());
-            ZozString objectName = ZozObject::StripPrefix(name);
+            const char* texts[2];
+            io.FieldReadSn(texts, 2);
+            const char* name = texts[0];
+            subtype = texts[1];
+            // The text after the first "::", as ZozObject::StripPrefix cuts it.
+            const char* separator = std::strstr(name, "::");
+            objectName = separator ? separator + 2 : name;
             const char* word = io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "";
             ZozObject* reference = nullptr;
             if (std::strcmp(word, "ReferenceTo") == 0) {

@@ -124,19 +124,25 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
     ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
     // The batch indexes every property of the object by name: worth it for long blocks only, while short ones
     // (most objects write a few records against dozens of properties) find theirs directly.
-    const int count = io.FieldGetInstanceCount("P");
+    // The block's level stays open throughout (a blob's chunks open and close their own), so the field found
+    // once serves every record.
+    const int records = io.FieldGetIndex("P");
+    const int count = io.FieldGetInstanceCount(records);
     const bool batch = count >= kPropertiesBatchRecords;
     if (batch)
         root.BeginCreateOrFindProperty();
+    // Hold a name or type word only when it is cut.
+    ZozString nameCut, typeCut;
     for (int i = 0; i < count; ++i) {
-        if (!io.FieldReadBegin("P", i))
+        if (!io.FieldReadBegin(records, i))
             break;
         // The record's texts stay valid together while its block is open: read in place, copied only when cut.
-        ZozString nameCut, typeCut;
-        const char* name = PropertiesCut(io.FieldReadS(), nameCut);
-        const char* typeWord = PropertiesCut(io.FieldReadS(), typeCut);
-        const char* label = io.FieldReadS();
-        const char* flagText = io.FieldReadS();
+        const char* texts[4];
+        io.FieldReadSn(texts, 4);
+        const char* name = PropertiesCut(texts[0], nameCut);
+        const char* typeWord = PropertiesCut(texts[1], typeCut);
+        const char* label = texts[2];
+        const char* flagText = texts[3];
 
         ZozDataType type;
         if (*label)
