@@ -140,6 +140,44 @@ TEST_F(Zoz7PropertiesTest, NamesAreFoundCreatedOrSkipped)
     EXPECT_DOUBLE_EQ(Find(node, "ByLabel").Get<double>(), 6.0);
 }
 
+// A name met again, in the same block or in a later one, finds the property made for it; one that differs by
+// case only is another property, under the root and under a parent alike.
+TEST_F(Zoz7PropertiesTest, CreatedPropertiesAreFoundByLaterRecords)
+{
+    ZozNode& node = Read("\t\t\tP: \"Custom\", \"double\", \"Number\", \"\",1\n"
+                         "\t\t\tP: \"custom\", \"double\", \"Number\", \"\",2\n"
+                         "\t\t\tP: \"Custom\", \"double\", \"Number\", \"\",3\n"
+                         "\t\t\tP: \"Lcl Translation|Extra\", \"double\", \"Number\", \"\",4\n"
+                         "\t\t\tP: \"Lcl Translation|extra\", \"double\", \"Number\", \"\",5\n"
+                         "\t\t\tP: \"Lcl Translation|Extra\", \"double\", \"Number\", \"\",6\n");
+    const auto named = [](ZozPropertyHandle parent, const char* name) {
+        int count = 0;
+        for (ZozPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling())
+            count += std::string(child.GetName()) == name;
+        return count;
+    };
+    const ZozPropertyHandle root = node.mRootProperty.GetPropertyHandle();
+    const ZozPropertyHandle translation = root.Find("Lcl Translation", true);
+    ASSERT_TRUE(translation.Valid());
+    const struct
+    {
+        ZozPropertyHandle parent;
+        const char* name;
+        const char* path;
+        double value;
+    } cases[] = {
+        {root, "Custom", "Custom", 3.0},
+        {root, "custom", "custom", 2.0},
+        {translation, "Extra", "Lcl Translation|Extra", 6.0},
+        {translation, "extra", "Lcl Translation|extra", 5.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(named(c.parent, c.name), 1) << c.path;
+        EXPECT_DOUBLE_EQ(Find(node, c.path).Get<double>(), c.value) << c.path;
+        EXPECT_TRUE(Find(node, c.path).GetFlag(ZozPropertyFlags::EFlags(0x8))) << c.path;
+    }
+}
+
 TEST_F(Zoz7PropertiesTest, IntegerLimitsAreReadInTheirOwnType)
 {
     std::string bytes = zudavi_test::Zoz7Binary(7500, [](ZozIO& io) {

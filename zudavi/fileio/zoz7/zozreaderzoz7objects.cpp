@@ -3,6 +3,7 @@
 // subtype name, merged with its class template and registered under its file id.
 
 #include <cstring>
+#include <optional>
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
@@ -262,7 +263,10 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
                                     KTypeReadReferences& references)
 {
     const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
-    const ZozStatus kept = mStatus;
+    // Copied only when it holds an error, the one case the end puts back.
+    std::optional<ZozStatus> kept;
+    if (mStatus.Error())
+        kept.emplace(mStatus);
     const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
     const char* objectName = name.Buffer();
 
@@ -529,8 +533,8 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
     }
 
     // A body reader cannot clear an error found before it.
-    if (!mStatus.Error() && kept.Error())
-        mStatus = kept;
+    if (kept && !mStatus.Error())
+        mStatus = *kept;
     return true;
 }
 

@@ -157,14 +157,16 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
 
         ZozProperty property(root.Find(name, "|", true));
         if (!property.IsValid()) {
+            // The search above already asked the parent for a child of this exact name: none, so creation
+            // need not ask again.
             const char* bar = std::strrchr(name, '|');
             if (bar) {
                 ZozString parentName(name, size_t(bar - name));
                 ZozProperty parent(root.Find(parentName.Buffer(), "|", true));
                 if (parent.IsValid())
-                    property = ZozProperty::Create(parent, type, bar + 1, "");
+                    property = ZozProperty::Create(parent, type, bar + 1, "", false);
             } else {
-                property = ZozProperty::Create(&object, type, name, "");
+                property = ZozProperty::Create(&object, type, name, "", false);
             }
             if (property.IsValid())
                 property.ModifyFlag(kPropertiesCreatedFlag, true);
