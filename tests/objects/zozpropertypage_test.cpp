@@ -235,6 +235,63 @@ TEST_F(ZozPropertyPageTest, FlagsMergeAlongTheChain)
     }
 }
 
+// Three pages, each with or without an entry: the flags equal each entry's word merged over what the pages
+// below it give, the deepest entry's word whole.
+TEST_F(ZozPropertyPageTest, FlagsMergeAlongAChainOfThree)
+{
+    ZozPropertyHandle reference = ZozPropertyHandle::Create(mFirst);
+    ZozPropertyPage* pages[] = {reference.GetPage(), mFirst.GetPage(), mTemplate.GetPage()};
+    struct Level
+    {
+        bool present;
+        uint32_t word;
+        uint32_t mask;
+    };
+    const struct
+    {
+        const char* what;
+        Level levels[3]; // reference, first, template
+    } cases[] = {
+        {"template alone", {{false, 0, 0}, {false, 0, 0}, {true, 0x61, 0x1}}},
+        {"reference over the template", {{true, 0x4, 0x24}, {false, 0, 0}, {true, 0x61, 0x1}}},
+        {"middle decides under an empty top", {{true, 0, 0}, {true, 0x2, 0x41}, {true, 0x61, 0x1}}},
+        {"each level decides some bits", {{true, 0x100, 0x101}, {true, 0x8, 0x28}, {true, 0x6F, 0x0}}},
+        {"word bits outside masks", {{true, 0x10, 0x0}, {true, 0x200, 0x1}, {true, 0x3, 0x3}}},
+        {"full override on top", {{true, 0x4, 0xFFFFFFFF}, {true, 0x8, 0x8}, {true, 0x61, 0x61}}},
+    };
+    for (const auto& c : cases) {
+        for (int level = 0; level < 3; ++level) {
+            const Level& l = c.levels[level];
+            ZozPropertyPage* page = pages[level];
+            ZozPropertyEntry* entry = page->GetOwnEntry(2);
+            if (level < 2) {
+                page->ChangePropertyEntryState(2, ZozPropertyFlags::eInherited);
+                entry = l.present ? page->ChangePropertyEntryState(2, ZozPropertyFlags::eOverridden) : nullptr;
+            }
+            if (!entry)
+                continue;
+            ZozPropertyFlags& flags = entry->mPropertyFlags;
+            flags.SetFlags(ZozPropertyFlags::eAllFlags, ZozPropertyFlags::EFlags(l.word));
+            flags.UnsetMask(ZozPropertyFlags::eAllFlags);
+            flags.SetMask(ZozPropertyFlags::EFlags(l.mask));
+        }
+        // The merge as each entry states it, from the deepest page up.
+        uint32_t expected = 0;
+        bool below = false;
+        for (int level = 2; level >= 0; --level) {
+            const ZozPropertyEntry* entry = pages[level]->GetOwnEntry(2);
+            if (!entry)
+                continue;
+            expected = below ? uint32_t(entry->mPropertyFlags.GetMergedFlags(ZozPropertyFlags::EFlags(expected)))
+                             : uint32_t(entry->mPropertyFlags.GetFlags());
+            below = true;
+            EXPECT_EQ(uint32_t(pages[level]->GetFlags(2)), expected) << c.what << " at level " << level;
+        }
+        EXPECT_EQ(uint32_t(pages[0]->GetFlags(2)), expected) << c.what;
+    }
+    reference.Destroy();
+}
+
 TEST_F(ZozPropertyPageTest, ModifyFlagsOverridesAndRevertsByMask)
 {
     ZozPropertyHandle first = On(mFirst, mVisibility);
