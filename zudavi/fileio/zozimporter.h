@@ -55,6 +55,8 @@ public:
     ZozIOSettings* GetIOSettings() const { return mIOSettings; }
     void ParseForGlobalSettings(bool state) { mParseForGlobalSettings = state; }
     void ParseForStatistics(bool state) { mParseForStatistics = state; }
+    bool GetParseForGlobalSettings() const { return mParseForGlobalSettings; }
+    bool GetParseForStatistics() const { return mParseForStatistics; }
 
     // Non-blocking: answers at once; poll IsImporting for the end and the result.
     bool Import(ZozDocument* document, bool nonBlocking = false);

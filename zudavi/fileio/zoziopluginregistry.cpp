@@ -160,7 +160,14 @@ bool ProbeMajorVersion(ZozReader& probe, ZozImporter& importer, int& major)
 {
     bool opened = false;
     ZozString fileName = importer.GetFileName();
-    if (!fileName.IsEmpty())
+    // The importer then opens the same stream or file object with the reader's defaults, or the path (when it
+    // holds neither) with its own flags. The probe skips the statistics only when that open reads them and
+    // nothing between (the global settings), so that open sets every status the probe would, in order (and its
+    // new record stream clears the status first in any case).
+    const bool byPath = !fileName.IsEmpty();
+    probe.SetVersionProbe(!byPath || (!importer.GetFile() && !importer.GetStream() &&
+                                      importer.GetParseForStatistics() && !importer.GetParseForGlobalSettings()));
+    if (byPath)
         opened = probe.FileOpen(const_cast<char*>(fileName.Buffer()));
     else if (importer.GetFile())
         opened = probe.FileOpen(importer.GetFile());

@@ -84,6 +84,10 @@ public:
     ZozStatus& GetStatus() { return mStatus; }
     ZozManager& GetZozManager() { return mManager; }
     int GetPluginId() const { return mPluginId; }
+    // A reader opened only to learn the file's version may leave out what its open reads past the header,
+    // when the reader that then reads the file opens it the same way and reads that part again.
+    void SetVersionProbe(bool probe) { mVersionProbe = probe; }
+    bool IsVersionProbe() const { return mVersionProbe; }
 
 protected:
     // Removes the temporary copy that FileOpen(ZozFile*) made, if any; derived readers call it from FileClose.
@@ -98,6 +102,7 @@ protected:
 
 private:
     ZozString mTemporaryCopy;
+    bool mVersionProbe = false;
 };
 
 } // namespace zudavi

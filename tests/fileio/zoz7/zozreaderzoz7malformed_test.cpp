@@ -390,3 +390,78 @@ TEST_F(Zoz7MalformedTest, AManagerClearedAfterAReadReadsAgain)
     ASSERT_TRUE(Import(Nodes(cycle), relaxed)) << Message();
     EXPECT_TRUE(Acyclic(*mScene));
 }
+
+// The probe that picks the reader may leave out the statistics: the status after opening (code, message and
+// the history kept from the second open on) must be that of a probe that read them and then the reader's open,
+// by stream and by path with each pair of parse flags, on files whose main section fails to parse.
+TEST_F(Zoz7MalformedTest, AnOpenSetsTheStatusOfAFullProbeAndTheReadersOpen)
+{
+    const std::string good = Zoz7Binary(7500, [](ZozIO& io) { Zoz7WritePreamble(io, {"Model"}); });
+    std::vector<std::string> files{Zoz7Ascii("Objects:  {\n\tModel: 1, \"Model::A\" {\n")};
+    for (size_t cut = good.size() - 40; cut < good.size(); cut += 7)
+        files.push_back(good.substr(0, cut));
+    // Records that claim to end past the file: the header reads, the main section does not.
+    for (size_t at = 27; at + 180 < good.size(); at += 23) {
+        files.push_back(good);
+        files.back()[at] = char(0xFF);
+    }
+    int corruptAfterProbe = 0;
+    auto history = [](const ZozStatus& status) {
+        ZozArray<ZozString*> texts;
+        status.GetErrorStringHistory(texts);
+        std::string joined;
+        for (int i = 0; i < texts.GetCount(); ++i)
+            joined += std::string(texts[i]->Buffer()) + "|";
+        ZozArrayDelete(texts);
+        return joined;
+    };
+    const std::string path = mRoot + "/probe.zoz";
+    for (size_t f = 0; f < files.size(); ++f) {
+        std::ofstream(path, std::ios::binary) << files[f];
+        for (int flags = -1; flags < 4; ++flags) {
+            // -1: by stream; else by path with these parse flags.
+            ZozImporter* importer = ZozImporter::Create(mManager, "");
+            importer->ParseForGlobalSettings(flags >= 0 && (flags & 1));
+            importer->ParseForStatistics(flags < 0 || (flags & 2));
+            ZozStatus expected;
+            for (int round = 0; round < 2; ++round) {
+                zudavi_test::MemoryStream stream(files[f]);
+                const bool opened =
+                    flags < 0 ? importer->Initialize(&stream, nullptr, 0) : importer->Initialize(path.c_str(), 0);
+                // The same by hand: the reader opened with defaults, then (past the probe, which turns the
+                // history on) as the importer opens it.
+                expected.Clear();
+                bool probed = false;
+                for (int pass = 0; pass < 2 && (pass == 0 || probed); ++pass) {
+                    zudavi_test::MemoryStream again(files[f]);
+                    ZozReaderZoz7 reader(*mManager, *importer, 0, expected);
+                    bool done = false;
+                    if (flags < 0)
+                        done = reader.FileOpen(&again, nullptr);
+                    else if (pass == 0)
+                        done = reader.FileOpen(const_cast<char*>(path.c_str()));
+                    else
+                        done = reader.FileOpen(const_cast<char*>(path.c_str()),
+                                               ZozReader::EFileOpenSpecialFlags((flags & 1) | (flags & 2)));
+                    if (pass == 0 && done) {
+                        probed = true;
+                        expected.KeepErrorStringHistory(true);
+                    }
+                }
+                if (!probed) {
+                    EXPECT_FALSE(opened);
+                    continue;
+                }
+                corruptAfterProbe += expected.GetCode() == ZozStatus::eInvalidFile;
+                EXPECT_EQ(importer->GetStatus().GetCode(), expected.GetCode()) << f << " " << flags << " " << round;
+                EXPECT_EQ(std::string(importer->GetStatus().GetErrorString()), expected.GetErrorString())
+                    << f << " " << flags << " " << round;
+                EXPECT_EQ(history(importer->GetStatus()), history(expected)) << f << " " << flags << " " << round;
+                importer->FileClose();
+            }
+            importer->Destroy();
+        }
+    }
+    std::filesystem::remove(path);
+    EXPECT_GT(corruptAfterProbe, 0);
+}

@@ -180,7 +180,9 @@ bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
                                    resolution.mResolutionW, resolution.mResolutionH);
     if (mImpl->mParseGlobalSettings)
         mImpl->ReadGlobalSettings(*mImpl->mTempGlobalSettings, true);
-    if (mImpl->mParseStatistics)
+    // A probe's statistics would parse the main section only to be dropped; the reader opened next reads them,
+    // setting the same status again.
+    if (mImpl->mParseStatistics && !IsVersionProbe())
         ReadStatistics();
     if (mImpl->mImporter) {
         if (ZozIOFileHeaderInfo* header = mImpl->mImporter->GetFileHeaderInfo()) {
