@@ -11,6 +11,7 @@
 
 #include "tests/objects/page_family.h"
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 
 using namespace zudavi;
 using zudavi_test::PageFamilyTest;
@@ -114,6 +115,88 @@ TEST_F(ZozPropertyPageTest, ValueOverrideAndEqualityRevert)
     EXPECT_TRUE(HasOwnEntry(first));
     EXPECT_TRUE(first.SetValueInheritType(ZozPropertyFlags::eInherited));
     EXPECT_FALSE(HasOwnEntry(first));
+}
+
+// The first write of an inherited value makes the page's own value; one in the held type is stored at once, one in
+// another type through a copy of the value below. Both must leave the same page, value, flags and stamps.
+TEST_F(ZozPropertyPageTest, FirstWriteOverridesAlikeInItsOwnTypeAndConverted)
+{
+    struct Case
+    {
+        const char* mName;
+        const ZozPropertyHandle* mProperty;
+        bool mCheck;
+        double mValue;
+        // The same value in the held type and in another one.
+        std::function<bool(ZozPropertyHandle&, double, bool)> mOwnType, mConverted;
+    };
+    auto asDouble = [](ZozPropertyHandle& p, double v, bool check) { return p.Set(&v, eZozDouble, check); };
+    auto asFloat = [](ZozPropertyHandle& p, double v, bool check) {
+        float f = float(v);
+        return p.Set(&f, eZozFloat, check);
+    };
+    auto asInt = [](ZozPropertyHandle& p, double v, bool check) {
+        int i = int(v);
+        return p.Set(&i, eZozInt, check);
+    };
+    auto asShort = [](ZozPropertyHandle& p, double v, bool check) {
+        short i = short(v);
+        return p.Set(&i, eZozShort, check);
+    };
+    auto asEnum = [](ZozPropertyHandle& p, double v, bool check) {
+        int i = int(v);
+        return p.Set(&i, eZozEnum, check);
+    };
+    const Case cases[] = {
+        {"number, checked", &mVisibility, true, 2.5, asDouble, asFloat},
+        {"number, equal, unchecked", &mVisibility, false, 1.0, asDouble, asFloat},
+        {"hidden child number", &mInner, true, 0.25, asDouble, asFloat},
+        {"integer", &mSize, true, 7.0, asInt, asShort},
+        {"integer, equal, unchecked", &mSize, false, 3.0, asInt, asShort},
+        {"enumeration, unchecked", &mMode, false, 1.0, asEnum, asInt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        // Both instances inherit every value from the template.
+        ZozPropertyHandle own = On(mFirst, *c.mProperty);
+        ZozPropertyHandle converted = On(mSecond, *c.mProperty);
+        ASSERT_FALSE(HasOwnEntry(own));
+        ASSERT_FALSE(HasOwnEntry(converted));
+
+        uint64_t before = ZozChangeStamp();
+        const bool ownResult = c.mOwnType(own, c.mValue, c.mCheck);
+        const uint64_t ownBumps = ZozChangeStamp() - before;
+        before = ZozChangeStamp();
+        const bool convertedResult = c.mConverted(converted, c.mValue, c.mCheck);
+        EXPECT_EQ(ZozChangeStamp() - before, ownBumps);
+        EXPECT_TRUE(ownResult);
+        EXPECT_EQ(ownResult, convertedResult);
+
+        EXPECT_EQ(Number(own), c.mValue);
+        EXPECT_EQ(Number(converted), c.mValue);
+        EXPECT_EQ(own.GetValueInheritType(false), ZozPropertyFlags::eOverridden);
+        EXPECT_EQ(converted.GetValueInheritType(false), ZozPropertyFlags::eOverridden);
+        EXPECT_EQ(own.GetFlags(), converted.GetFlags());
+        EXPECT_EQ(own.GetFlagsInheritType(kHidden, false), converted.GetFlagsInheritType(kHidden, false));
+        EXPECT_EQ(own.GetFlagsInheritType(kAnimatable, false), converted.GetFlagsInheritType(kAnimatable, false));
+        const ZozPropertyEntry* ownEntry = own.GetPage()->GetOwnEntry(own.GetId());
+        const ZozPropertyEntry* convertedEntry = converted.GetPage()->GetOwnEntry(converted.GetId());
+        ASSERT_TRUE(ownEntry && convertedEntry);
+        EXPECT_EQ(ownEntry->mParentId, convertedEntry->mParentId);
+        EXPECT_EQ(ownEntry->mValue->GetType(), convertedEntry->mValue->GetType());
+        EXPECT_EQ(ownEntry->mValue->GetRef(), convertedEntry->mValue->GetRef());
+        EXPECT_EQ(own.GetPage()->GetPropertyEntryCount(), converted.GetPage()->GetPropertyEntryCount());
+        // The template's value stays, and a second write goes to the page's own value.
+        EXPECT_EQ(HasOwnEntry(On(mTemplate, *c.mProperty)), true);
+        EXPECT_TRUE(c.mOwnType(own, c.mValue + 1.0, true));
+        EXPECT_EQ(ownEntry, own.GetPage()->GetOwnEntry(own.GetId()));
+        EXPECT_EQ(Number(own), c.mValue + 1.0);
+        EXPECT_NE(Number(On(mTemplate, *c.mProperty)), c.mValue + 1.0);
+
+        // Reverted, for the next case over the same property.
+        EXPECT_TRUE(own.SetValueInheritType(ZozPropertyFlags::eInherited));
+        EXPECT_TRUE(converted.SetValueInheritType(ZozPropertyFlags::eInherited));
+    }
 }
 
 TEST_F(ZozPropertyPageTest, ComparisonHappensInTheGivenType)

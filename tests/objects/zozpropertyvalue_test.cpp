@@ -177,6 +177,63 @@ TEST(ZozPropertyValue, ReadsInTheOwnTypeMatchTheConversion)
     }
 }
 
+// Values of the types that are their bytes are made without the general allocation and copy: with data and
+// without, they must hold what those make, in as many blocks, and lose nothing when their block cannot be had.
+TEST(ZozPropertyValue, ValuesAreMadeAsTheGeneralAllocationMakesThem)
+{
+    const EZozType kTypes[] = {
+        eZozUndefined, eZozEnumStringList, eZozChar,      eZozUChar,     eZozShort, eZozUShort, eZozUInt,
+        eZozLongLong,  eZozULongLong,      eZozHalfFloat, eZozBool,      eZozInt,   eZozFloat,  eZozDouble,
+        eZozDouble2,   eZozDouble3,        eZozDouble4,   eZozDouble4x4, eZozEnum,  eZozString, eZozTime,
+        eZozReference, eZozBlob,           eZozDistance,  eZozDateTime};
+    unsigned char pattern[128];
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = static_cast<unsigned char>(0x5B + 11 * i);
+    for (EZozType type : kTypes) {
+        SCOPED_TRACE(type);
+        const size_t size = ZozTypeSizeOf(type);
+        if (ZozTypePlainCopySize(type) != 0) {
+            ASSERT_EQ(ZozTypePlainCopySize(type), size);
+        }
+        void* zero = ZozTypeAllocate(type);
+        for (const void* data : {static_cast<const void*>(nullptr), static_cast<const void*>(pattern)}) {
+            const bool given = data != nullptr && ZozTypePlainCopySize(type) != 0;
+            ScopedCountingAllocator counter;
+            ZozPropertyValue* value = ZozPropertyValue::Create(given ? data : nullptr, type);
+            EXPECT_EQ(counter.Mallocs(), size > 8 ? 2 : 1);
+            EXPECT_EQ(value->GetType(), type);
+            EXPECT_TRUE(value->HoldsStorage() || size == 0);
+            // A reference is never read as a value.
+            if (size != 0 && type != eZozReference) {
+                void* out = ZozTypeAllocate(type);
+                EXPECT_TRUE(value->Get(out, type));
+                if (given)
+                    EXPECT_EQ(std::memcmp(out, pattern, size), 0);
+                else
+                    EXPECT_TRUE(ZozTypeCompare(out, zero, type));
+                ZozTypeDeallocate(type, out);
+            }
+            value->Destroy();
+            EXPECT_EQ(counter.Live(), 0);
+        }
+        if (zero)
+            ZozTypeDeallocate(type, zero);
+        // A block that cannot be had throws, and the value object goes with it.
+        if (size > 8) {
+            bool threw = false;
+            {
+                zudavi_test::ScopedFailingAllocator failing(2);
+                try {
+                    ZozPropertyValue::Create(pattern, type);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+            }
+            EXPECT_TRUE(threw);
+        }
+    }
+}
+
 namespace {
 
 // One read of value into kType, by the type fixed when compiled and by the type given when run.

@@ -954,15 +954,22 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
 {
     if (holder == this || !item)
         return item;
+    // The entry first: a clone made before it would be lost if making the entry threw.
+    ZozPropertyEntry* entry = OverridingEntry(id, holder);
+    ITEM* clone = item->Clone(this);
+    entry->Set(clone);
+    return clone;
+}
+
+ZozPropertyEntry* ZozPropertyPage::OverridingEntry(int id, ZozPropertyPage* holder)
+{
     // The holder's entry gives the parent without a second walk: all entries of an id in a family have the one
     // parent it was added under.
     ZozPropertyEntry* entry = GetOwnEntry(id);
     Touch();
     if (!entry)
         entry = InsertOwnEntry(id, EmptyEntry(holder->GetOwnEntry(id)->mParentId));
-    ITEM* clone = item->Clone(this);
-    entry->Set(clone);
-    return clone;
+    return entry;
 }
 
 template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFlags::EInheritType type)
@@ -1155,8 +1162,18 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
     if (!value)
         return false;
     // The holder found above is passed on: the chain is walked once per write.
-    if (holder != this)
+    if (holder != this) {
+        // Data of the held type that is nothing but its bytes makes the override's value at once, as a copy of the
+        // value below overwritten by the same write would: one copy, and the stamp bumped as Set bumps it.
+        if (type == value->GetType() && ZozTypePlainCopySize(type) != 0) {
+            ZozPropertyEntry* entry = OverridingEntry(id, holder);
+            ZozPropertyValue* own = ZozPropertyValue::Create(data, type);
+            entry->Set(own);
+            ZozBumpChangeStamp();
+            return own->HoldsStorage();
+        }
         value = OverrideFound(id, value, holder);
+    }
     return value->Set(data, type);
 }
 

@@ -340,6 +340,8 @@ private:
     template <typename ITEM> ITEM* OverrideItem(int id);
     // OverrideItem for an item already found, with the page that holds it.
     template <typename ITEM> ITEM* OverrideFound(int id, ITEM* item, ZozPropertyPage* holder);
+    // This page's entry for an id that holder, a page below, holds: made (empty, under the same parent) if missing.
+    ZozPropertyEntry* OverridingEntry(int id, ZozPropertyPage* holder);
     bool RevertFlagsIfUnmasked(int id);
     ZozPropertyConnect* OwnRecord(int id);
     void DetachInstance(ZozPropertyPage* instance);

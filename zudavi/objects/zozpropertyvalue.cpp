@@ -12,6 +12,18 @@ ZozPropertyValue::ZozPropertyValue() : mRefCount(0), mType(eZozUndefined), mValu
 
 ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(0), mType(type), mValue(nullptr)
 {
+    // A value that is nothing but its bytes is their zero or data's bytes, in the word or in a block of that size,
+    // as the general allocation and copy below make it (its size is the type's size).
+    if (const size_t size = ZozTypePlainCopySize(type)) {
+        void* value = &mValue;
+        if (size > sInlineRoom)
+            value = mValue = ZozMalloc(size);
+        if (value && data)
+            std::memcpy(value, data, size);
+        else if (value)
+            std::memset(value, 0, size);
+        return;
+    }
     ZozTypeAllocate(mType, mValue, sInlineRoom);
     if (data && mType != eZozReference) {
         void* value = ValuePointer();

@@ -88,6 +88,8 @@ public:
     bool Equals(const void* data, EZozType type) const;
 
     EZozType GetType() const { return mType; }
+    // False for an out-of-line type whose block could not be had: reads and writes of it fail.
+    bool HoldsStorage() const { return ValuePointer() != nullptr; }
     size_t GetSizeOf() const { return ZozTypeSizeOf(mType); }
     int GetComponentCount() const { return ZozTypeComponentCount(mType); }
 
