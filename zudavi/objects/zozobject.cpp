@@ -311,10 +311,15 @@ ZozString ZozObject::StripPrefix(const ZozString& name)
 
 ZozString ZozObject::StripPrefix(const char* name)
 {
+    return ZozString(NameAfterPrefix(name));
+}
+
+const char* ZozObject::NameAfterPrefix(const char* name)
+{
     if (!name)
-        return ZozString();
+        return "";
     const char* separator = std::strstr(name, "::");
-    return ZozString(separator ? separator + 2 : name);
+    return separator ? separator + 2 : name;
 }
 
 ZozString ZozObject::RemovePrefix(const char* name)

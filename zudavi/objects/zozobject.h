@@ -200,6 +200,8 @@ public:
     // The text after the first "::", or all of it.
     static ZozString StripPrefix(const ZozString& name);
     static ZozString StripPrefix(const char* name);
+    // The text StripPrefix keeps, in place: after the first "::", or all of it ("" for null).
+    static const char* NameAfterPrefix(const char* name);
     // The text after the last ':', or all of it.
     static ZozString RemovePrefix(const char* name);
 

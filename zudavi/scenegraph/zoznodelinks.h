@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozflatmap.h"
 
 namespace zudavi {
 
@@ -15,5 +16,30 @@ class ZozNode;
 void ZozAppendChildNodes(const ZozNode& node, ZozArray<ZozNode*>& out);
 // Appends the nodes the node is a child of, in the order of GetDstObject<ZozNode>.
 void ZozAppendParentNodes(const ZozNode& node, ZozArray<ZozNode*>& out);
+
+// The marks a walk over nodes keeps: each node met gets a slot the first time, its mark 0 until set. A slot
+// stays valid while the walk meets further nodes.
+class ZozNodeMarks
+{
+public:
+    void Reserve(int count)
+    {
+        mSlots.Reserve(count);
+        mMarks.Reserve(count);
+    }
+    int SlotOf(const ZozNode* node)
+    {
+        bool added = false;
+        const int slot = mSlots.Insert(node, mMarks.GetCount(), &added);
+        if (added)
+            mMarks.Add(0);
+        return slot;
+    }
+    unsigned char& operator[](int slot) { return mMarks[slot]; }
+
+private:
+    ZozFlatMap<const ZozNode*, int> mSlots;
+    ZozArray<unsigned char> mMarks;
+};
 
 } // namespace zudavi

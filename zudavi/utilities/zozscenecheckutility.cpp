@@ -7,7 +7,6 @@
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
-#include "zudavi/base/zozflatmap.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
@@ -180,16 +179,7 @@ bool ZozSceneCheckUtility::HaveCycles()
         int mNext;
         int mEnd;
     };
-    // Each node met gets the next state slot.
-    ZozFlatMap<const ZozNode*, int> slotOf;
-    ZozArray<unsigned char> states;
-    auto slot = [&](const ZozNode* node) {
-        bool added = false;
-        int index = slotOf.Insert(node, states.GetCount(), &added);
-        if (added)
-            states.Add(eNotVisited);
-        return index;
-    };
+    ZozNodeMarks states;
     ZozArray<Frame> path;
     ZozArray<ZozNode*> children;
     auto enter = [&](ZozNode* node, int index) {
@@ -200,7 +190,7 @@ bool ZozSceneCheckUtility::HaveCycles()
     };
     bool found = false;
     if (ZozNode* root = mScene->GetRootNode())
-        enter(root, slot(root));
+        enter(root, states.SlotOf(root));
     while (path.GetCount() > 0) {
         Frame& frame = path[path.GetCount() - 1];
         if (found || frame.mNext >= frame.mEnd) {
@@ -210,7 +200,7 @@ bool ZozSceneCheckUtility::HaveCycles()
             continue;
         }
         ZozNode* child = children[frame.mNext++];
-        const int index = slot(child);
+        const int index = states.SlotOf(child);
         if (states[index] == eOnPath)
             found = true;
         else if (states[index] == eNotVisited)

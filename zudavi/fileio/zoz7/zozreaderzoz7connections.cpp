@@ -123,17 +123,8 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
         ZozAppendParentNodes(*step.mNode, parents);
         step.mEnd = parents.GetCount();
     };
-    // Each node met gets the next mark, unseen at first; nodes outside the id registry (reached as parents)
-    // too.
-    ZozFlatMap<ZozNode*, int> markOf;
-    ZozArray<unsigned char> marks;
-    auto mark = [&](ZozNode* node) {
-        bool added = false;
-        int index = markOf.Insert(node, marks.GetCount(), &added);
-        if (added)
-            marks.Add(eUnseen);
-        return index;
-    };
+    // Nodes outside the id registry (reached as parents) get marks too.
+    ZozNodeMarks marks;
     auto enter = [&](ZozNode* node, int index) {
         marks[index] = eOnPath;
         const int begin = parents.GetCount();
@@ -142,12 +133,11 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
     };
     ZozArray<IdEntry> starts;
     GetObjectIdsInOrder(starts, ZozNode::ClassId);
-    markOf.Reserve(starts.GetCount());
     marks.Reserve(starts.GetCount());
     int cut = 0;
     for (int s = 0; s < starts.GetCount(); ++s) {
         ZozNode* start = static_cast<ZozNode*>(starts[s].mObject);
-        const int startMark = mark(start);
+        const int startMark = marks.SlotOf(start);
         if (marks[startMark] != eUnseen)
             continue;
         enter(start, startMark);
@@ -161,7 +151,7 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
                 continue;
             }
             ZozNode* parent = parents[top.mNext];
-            const int parentMark = mark(parent);
+            const int parentMark = marks.SlotOf(parent);
             if (marks[parentMark] == eOnPath) {
                 // The link stays when the connection rules keep it; the walk passes over it then.
                 if (parent->mRootProperty.DisconnectSrcObject(node)) {

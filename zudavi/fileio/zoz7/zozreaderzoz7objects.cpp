@@ -216,9 +216,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
             io.FieldReadSn(texts, 2);
             const char* name = texts[0];
             subtype = texts[1];
-            // The text after the first "::", as ZozObject::StripPrefix cuts it.
-            const char* separator = std::strstr(name, "::");
-            objectName = separator ? separator + 2 : name;
+            objectName = ZozObject::NameAfterPrefix(name);
             const char* word = io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "";
             ZozObject* reference = nullptr;
             if (std::strcmp(word, "ReferenceTo") == 0) {
