@@ -45,11 +45,7 @@ ZozIOFieldInstance::ZozIOFieldInstance() = default;
 
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
-    if (mInfo.mHeapOffsetsUsed)
-        ZozFree(mInfo.mHeapOffsets);
-    if (mInfo.mOwnsBytes)
-        ZozFree(mInfo.mBytes);
-    ZozFree(mInfo.mScratch);
+    Reset();
 }
 
 void ZozIOFieldInstance::Reset()
@@ -795,7 +791,6 @@ size_t ReadFully(ZozChainedFile& file, void* buffer, size_t size)
 ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type)
     : mFile(file), mPosition(position), mBinary(binary), mSwap(swap), mBinaryType(type)
 {
-    mOwnsBuffer = true;
     if (!binary) {
         mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
         mBuffer[0] = 0;
@@ -813,8 +808,7 @@ ZozIOFieldList::~ZozIOFieldList()
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
     ZozFree(mKeptTokenBlock);
-    if (mOwnsBuffer)
-        ZozFree(mBuffer);
+    ZozFree(mBuffer);
 }
 
 void ZozIOFieldList::Clear()
@@ -841,7 +835,6 @@ void ZozIOFieldList::Clear()
         if (mTokenBlocks[i] != mKeptTokenBlock)
             ZozFree(mTokenBlocks[i]);
     mTokenBlocks.RemoveRange(0, mTokenBlocks.GetCount());
-    mTokenBlockUsed = 0;
     mTokenBlockSize = 0;
     if (mKeptTokenBlock && mTokenBlocks.Add(mKeptTokenBlock) >= 0) {
         mTokenBlockSize = mKeptTokenBlockSize;
@@ -1138,16 +1131,16 @@ bool ZozIOFieldList::Parse()
 bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
 {
     if (wordSize == 4) {
-        uint32_t v;
-        if (mFile->Read(&v, 4) != 4)
+        unsigned char bytes[4];
+        if (mFile->Read(bytes, 4) != 4)
             return false;
-        word = (long long)(mSwap ? Swap32(v) : v);
+        word = (long long)Load32(bytes, mSwap);
         return true;
     }
-    uint64_t v;
-    if (mFile->Read(&v, 8) != 8)
+    unsigned char bytes[8];
+    if (mFile->Read(bytes, 8) != 8)
         return false;
-    word = (long long)(mSwap ? __builtin_bswap64(v) : v);
+    word = (long long)Load64(bytes, mSwap);
     return true;
 }
 
@@ -1303,9 +1296,7 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
             return false;
         // The name ends at its first zero, if it holds one.
         const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
-        size_t nameSize = 0;
-        while (nameSize < nameLength && stored[nameSize])
-            ++nameSize;
+        const size_t nameSize = strnlen(stored, nameLength);
         ZozIOField* field;
         if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
             field = AddRecord(mLastAdded, false);

@@ -309,12 +309,9 @@ public:
     bool IsSwap() const { return mSwap; }
     ZozIO::BinaryType GetBinaryType() const { return mBinaryType; }
     long long GetCapacity() const { return mCapacity; }
-    // Binary levels read in memory: the file's bytes from GetWindowStart() the level may read, its own or an
-    // outer level's; null when the level reads its records from the file.
-    const unsigned char* GetWindow() const { return mWindow; }
-    long long GetWindowStart() const { return mWindowStart; }
+    // The file's bytes a binary level read in memory may read, and a way to shorten them (no effect past their
+    // end).
     long long GetWindowSize() const { return mWindowSize; }
-    // Shortens the bytes a level in memory may read (no effect past their end).
     void LimitWindow(long long size)
     {
         if (size >= 0 && size < mWindowSize)
@@ -432,8 +429,9 @@ private:
     bool mSwap;
     ZozIO::BinaryType mBinaryType;
     char* mBuffer = nullptr;
-    bool mOwnsBuffer = false;
     long long mCapacity = 0;
+    // Binary levels read in memory: the file's bytes from mWindowStart the level may read, its own or an outer
+    // level's; null when the level reads its records from the file.
     const unsigned char* mWindow = nullptr;
     long long mWindowStart = 0;
     long long mWindowSize = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
@@ -220,23 +221,7 @@ public:
         const size_t length = strnlen(name, kMaxName + 1);
         if (length > kMaxName)
             return nullptr;
-        // The slot by the length and two words that cover the name (or three of its bytes).
-        uint64_t head = 0, tail = 0;
-        if (length >= 8) {
-            std::memcpy(&head, name, 8);
-            std::memcpy(&tail, name + length - 8, 8);
-        } else if (length >= 4) {
-            uint32_t first, last;
-            std::memcpy(&first, name, 4);
-            std::memcpy(&last, name + length - 4, 4);
-            head = first;
-            tail = last;
-        } else if (length > 0) {
-            head = uint64_t(static_cast<unsigned char>(name[0])) << 8 | static_cast<unsigned char>(name[length / 2]);
-            tail = static_cast<unsigned char>(name[length - 1]);
-        }
-        const uint64_t hash = head * 0x9E3779B97F4A7C15ull ^ (tail + length) * 0xC2B2AE3D27D4EB4Full;
-        Slot& slot = mSlots[(hash >> 32) % kSlotCount];
+        Slot& slot = mSlots[ZozHashText(name, length) % kSlotCount];
         if (slot.mFilled && (slot.mLength != length || std::memcmp(slot.mName, name, length) != 0))
             slot.mFilled = false;
         return &slot;
@@ -749,7 +734,6 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
     ZozRollback unregister([&index, &created] {
         if (index >= 0)
             gsDataTypes.RemoveLast();
-        gsDataTypeNameCache.Clear();
         created.Destroy();
     });
     gsDataTypeNameCache.Clear();

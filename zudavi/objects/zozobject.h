@@ -278,7 +278,7 @@ protected:
 
     // The allocators' common tail: Construct, then flag eInitialized. passesGets: the object's class is known
     // to pass reads (ZozPassesPropertyGets); otherwise every read is announced.
-    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets = false);
+    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets);
 
     static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
 

@@ -19,6 +19,12 @@ const ZozPropertyServices& PropertyServices()
     return ZozServices<ZozPropertyServices>::Get();
 }
 
+// Most owners pass reads: their answer is known without asking them.
+bool OwnerPassesGets(const ZozPropertyServices& services, const ZozObject* owner)
+{
+    return owner && services.mPassesGets && services.mPassesGets(*owner);
+}
+
 // The stored type of a connect request: an origin and a link kind are always present.
 ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
 {
@@ -446,9 +452,8 @@ bool ZozProperty::Notify(ZozPropertyServices::ENotifyType type) const
     const ZozPropertyServices& services = PropertyServices();
     if (!services.mIsConstructed || !services.mPropertyNotify)
         return true;
-    const ZozPropertyPage* page = mPropertyHandle.GetPage();
-    ZozObject* owner = page ? static_cast<ZozObject*>(page->GetDataPtr()) : nullptr;
-    if (!owner || (type == ZozPropertyServices::eGet && services.mPassesGets && services.mPassesGets(*owner)) ||
+    ZozObject* owner = GetZozObject();
+    if (!owner || (type == ZozPropertyServices::eGet && OwnerPassesGets(services, owner)) ||
         !services.mIsConstructed(*owner))
         return true;
     ZozProperty self(*this);
@@ -484,10 +489,8 @@ bool ZozProperty::Get(void* value, const EZozType& type) const
     if (!IsValid())
         return false;
     const ZozPropertyPage* page = mPropertyHandle.GetPage();
-    // Most owners pass reads: their answer is known without asking.
-    const ZozPropertyServices& services = PropertyServices();
     const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
-    if (!(owner && services.mPassesGets && services.mPassesGets(*owner)) && !Notify(ZozPropertyServices::eGet))
+    if (!OwnerPassesGets(PropertyServices(), owner) && !NotifyGet())
         return false;
     // The handle's read, without its call.
     const ZozPropertyValue* held = page->FindValue(mPropertyHandle.GetId());
@@ -500,9 +503,8 @@ ZozPropertyReadRun::ZozPropertyReadRun(const ZozProperty& property)
     if (!page)
         return;
     // The owner's part of ZozProperty::Get: a page without an owner, or one that passes reads, is read directly.
-    const ZozPropertyServices& services = PropertyServices();
     const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
-    if (!owner || (services.mPassesGets && services.mPassesGets(*owner))) {
+    if (!owner || OwnerPassesGets(PropertyServices(), owner)) {
         mPage = page;
         mValues = ZozPropertyPage::ValueFinder(*page);
     }

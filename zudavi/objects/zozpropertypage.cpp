@@ -5,6 +5,7 @@
 #include <new>
 #include <strings.h>
 
+#include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
@@ -50,38 +51,10 @@ template <typename ITEM> ITEM* FindItem(const ZozPropertyPage* page, int id, Zoz
     return nullptr;
 }
 
-// The hash of a parent id and a name for the chain index's name table, taken a word at a time: the last word
-// overlaps the one before it, and the length tells apart names that the overlap would mix up. Slots compare
-// the whole name, so the hash only spreads them.
+// The hash of a parent id and a name for the chain index's name table.
 uint32_t NameHash(int parentId, const char* name)
 {
-    const uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    const size_t length = std::strlen(name);
-    uint64_t hash = ((uint64_t(uint32_t(parentId)) << 32) | uint32_t(length)) * kMix;
-    const auto mix = [&](uint64_t word) {
-        hash = (hash ^ word) * kMix;
-        hash ^= hash >> 29;
-    };
-    if (length >= 8) {
-        size_t at = 0;
-        for (; at + 8 < length; at += 8) {
-            uint64_t word;
-            std::memcpy(&word, name + at, 8);
-            mix(word);
-        }
-        uint64_t last;
-        std::memcpy(&last, name + length - 8, 8);
-        mix(last);
-    } else if (length >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, name, 4);
-        std::memcpy(&tail, name + length - 4, 4);
-        mix((uint64_t(head) << 32) | tail);
-    } else if (length > 0) {
-        const auto byte = [&](size_t at) { return uint64_t(static_cast<unsigned char>(name[at])); };
-        mix((byte(0) << 16) | (byte(length / 2) << 8) | byte(length - 1));
-    }
-    return uint32_t((hash * kMix) >> 32);
+    return ZozHashText(name, std::strlen(name), uint32_t(parentId));
 }
 
 bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, bool value)

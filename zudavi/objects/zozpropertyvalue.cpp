@@ -54,19 +54,6 @@ ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const
 
 bool ZozPropertyValue::GetConverted(void* dst, EZozType dstType) const
 {
-    // Read in its own type, a plain value is its bytes, and a bool its first one.
-    if (dstType == mType) {
-        const size_t size = ZozTypePlainCopySize(mType);
-        const void* value = size <= sInlineRoom ? static_cast<const void*>(&mValue) : mValue;
-        if (size && value) {
-            std::memcpy(dst, value, size);
-            return true;
-        }
-        if (mType == eZozBool) {
-            *static_cast<bool*>(dst) = *reinterpret_cast<const unsigned char*>(&mValue) != 0;
-            return true;
-        }
-    }
     const void* value = ValuePointer();
     return value && ZozTypeCopy(dst, dstType, value, mType);
 }

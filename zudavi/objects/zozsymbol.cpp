@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "zudavi/base/zozhash.h"
+
 namespace zudavi {
 
 ZozStringSymbolMap* gStringSymbolMap = nullptr;
@@ -18,10 +20,7 @@ const ZozStringSymbolMap::RecordType* gInternSlots[kInternSlots];
 
 const ZozStringSymbolMap::RecordType*& InternSlot(const char* text)
 {
-    uint32_t hash = 2166136261u;
-    for (; *text; ++text)
-        hash = (hash ^ static_cast<unsigned char>(*text)) * 16777619u;
-    return gInternSlots[hash % kInternSlots];
+    return gInternSlots[ZozHashText(text, std::strlen(text)) % kInternSlots];
 }
 
 void EmptyInternSlots()
