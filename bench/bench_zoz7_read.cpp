@@ -76,6 +76,8 @@ std::string WriteNodes(int count)
         io.FieldWriteS(("Model::Node" + std::to_string(i)).c_str());
         io.FieldWriteS("Null");
         io.FieldWriteBlockBegin();
+        // The node body as the writer makes it: its version, the properties, the culling mode.
+        io.FieldWriteI("Version", 232);
         io.FieldWriteBegin("Properties70");
         io.FieldWriteBlockBegin();
         WriteProperty(io, "Lcl Translation", "Lcl Translation", "", "A");
@@ -91,6 +93,7 @@ std::string WriteNodes(int count)
         io.FieldWriteEnd();
         io.FieldWriteBlockEnd();
         io.FieldWriteEnd();
+        io.FieldWriteC("Culling", "CullingOff");
         io.FieldWriteBlockEnd();
         io.FieldWriteEnd();
     }

@@ -597,6 +597,53 @@ TEST_F(ZozPropertyPageTest, ConnectionsLiveInThePageAsked)
     EXPECT_FALSE(dst.DisconnectSrc(src));
 }
 
+// The page's own entry for the root, kept beside its map, and the walk over the ids with connection records agree
+// with the map through every way an entry comes and goes.
+TEST_F(ZozPropertyPageTest, RootEntryAndRecordWalkFollowTheEntries)
+{
+    ZozPropertyPage* page = mSecond.GetPage();
+    ZozPropertyHandle root(page, 0);
+    ZozPropertyHandle peer = ZozPropertyHandle::Create();
+    EXPECT_EQ(page->NextOwnConnectId(0), -1);
+
+    // The root's record is its own entry, found without the map; the walk skips it.
+    ASSERT_TRUE(root.ConnectSrc(peer, ZozConnection::eDefault));
+    ZozPropertyEntry* rootEntry = page->GetOwnEntry(0);
+    ASSERT_NE(rootEntry, nullptr);
+    EXPECT_NE(rootEntry->mConnect, nullptr);
+    EXPECT_EQ(page->NextOwnConnectId(0), -1);
+
+    // Records of other properties are walked in id order, whatever order they were made in.
+    ASSERT_TRUE(On(mSecond, mMode).ConnectSrc(peer, ZozConnection::eDefault));
+    ASSERT_TRUE(On(mSecond, mVisibility).ConnectSrc(peer, ZozConnection::eDefault));
+    EXPECT_EQ(page->NextOwnConnectId(0), mVisibility.GetId());
+    EXPECT_EQ(page->NextOwnConnectId(mVisibility.GetId()), mMode.GetId());
+    EXPECT_EQ(page->NextOwnConnectId(mMode.GetId()), -1);
+    // A record brought by a property added with a type is walked too.
+    ZozPropertyHandle type = ZozPropertyHandle::Create("Typed", eZozUndefined);
+    ZozPropertyHandle typeChild = Declare(type, "Child", mNumber, 1.5);
+    ASSERT_TRUE(typeChild.ConnectSrc(peer, ZozConnection::eDefault));
+    ZozPropertyHandle added = mSecond.Add("Added", type);
+    const int child = added.Find("Child", true).GetId();
+    EXPECT_EQ(page->NextOwnConnectId(mMode.GetId()), child);
+    EXPECT_EQ(page->NextOwnConnectId(child), -1);
+
+    // The root's entry going back to the template's: the page holds none, and asking for its point makes none.
+    EXPECT_TRUE(root.DisconnectSrc(peer));
+    page->ChangePropertyEntryState(0, ZozPropertyFlags::eInherited);
+    EXPECT_EQ(page->GetOwnEntry(0), nullptr);
+    EXPECT_EQ(page->GetOwnPoint(0, nullptr), nullptr);
+    // A later connection makes a new one, found at once.
+    ASSERT_TRUE(root.ConnectSrc(peer, ZozConnection::eDefault));
+    ASSERT_NE(page->GetOwnEntry(0), nullptr);
+    EXPECT_TRUE(root.IsConnectedSrc(peer));
+    EXPECT_TRUE(page->RemovePropertyEntry(0));
+    EXPECT_EQ(page->GetOwnEntry(0), nullptr);
+    EXPECT_EQ(page->NextOwnConnectId(0), mVisibility.GetId());
+    type.Destroy();
+    peer.Destroy();
+}
+
 TEST_F(ZozPropertyPageTest, ConnectionRequestsNeedExistingProperties)
 {
     ZozPropertyHandle dst = On(mFirst, mVisibility);

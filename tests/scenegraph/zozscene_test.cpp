@@ -380,10 +380,13 @@ TEST_F(ZozSceneTest, FailedConstructionReleasesWhatItMade)
             EXPECT_EQ(mManager->GetDocumentCount(), documents) << "failing allocation " << n;
             continue;
         }
+        // A failure the construction absorbs (a cache it does without) leaves later allocations to fail in turn.
+        const bool fired = failing.Fired();
         failing.Disarm();
         ASSERT_NE(scene, nullptr);
         scene->Destroy(true);
-        break;
+        if (!fired)
+            break;
     }
     EXPECT_GT(failures, 10);
     EXPECT_NE(ZozScene::Create(mManager, "after"), nullptr);

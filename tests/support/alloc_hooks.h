@@ -106,6 +106,9 @@ public:
     }
     // No later allocation fails.
     static void Disarm() { sLeft = 0; }
+    // Whether the allocation set to fail was reached (asked before Disarm): code that absorbs a failed allocation
+    // can still succeed.
+    static bool Fired() { return sLeft == 0; }
 
 private:
     static bool Fails() { return sLeft > 0 && --sLeft == 0; }

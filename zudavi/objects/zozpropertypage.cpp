@@ -106,7 +106,18 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
     ZozBumpChangeStamp();
     mEntryMap.Insert(id, entry.get());
     mOwnIdBits |= OwnIdBit(id);
+    if (id == 0)
+        mRootEntry = entry.get();
+    if (entry->mConnect)
+        mConnectIdCeiling = ZozMax(mConnectIdCeiling, id);
     return entry.release();
+}
+
+void ZozPropertyPage::EraseOwnEntry(int id)
+{
+    mEntryMap.Remove(id);
+    if (id == 0)
+        mRootEntry = nullptr;
 }
 
 ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect,
@@ -273,6 +284,8 @@ void ZozPropertyPage::DestroyEntries()
     }
     mEntryMap.Clear();
     mOwnIdBits = 0;
+    mRootEntry = nullptr;
+    mConnectIdCeiling = -1;
 }
 
 // ---- Adding
@@ -883,7 +896,7 @@ bool ZozPropertyPage::RemovePropertyEntry(int id)
         return false;
     ZozBumpChangeStamp();
     holder->Touch();
-    holder->mEntryMap.Remove(id);
+    holder->EraseOwnEntry(id);
     ZozDelete(entry);
     return true;
 }
@@ -902,7 +915,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
         if (own) {
             ZozBumpChangeStamp();
             Touch();
-            mEntryMap.Remove(id);
+            EraseOwnEntry(id);
             ZozDelete(own);
         }
         return nullptr;
@@ -958,7 +971,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFl
     Touch();
     if (entry->HoldsNoItem() && entry->mPropertyFlags.GetMask() == 0) {
         ZozBumpChangeStamp();
-        mEntryMap.Remove(id);
+        EraseOwnEntry(id);
         ZozDelete(entry);
     }
     return nullptr;
@@ -1000,7 +1013,7 @@ ZozPropertyFlags* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyFlag
     if (entry->HoldsNoItem()) {
         ZozBumpChangeStamp();
         Touch();
-        mEntryMap.Remove(id);
+        EraseOwnEntry(id);
         ZozDelete(entry);
     }
     return nullptr;
@@ -1195,8 +1208,10 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
     ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
     if (!entry)
         return nullptr;
-    if (!entry->mConnect)
+    if (!entry->mConnect) {
         entry->Set(ZozPropertyConnect::Create(this, id));
+        mConnectIdCeiling = ZozMax(mConnectIdCeiling, id);
+    }
     return entry->mConnect;
 }
 
@@ -1214,6 +1229,8 @@ ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilte
 
 int ZozPropertyPage::NextOwnConnectId(int after) const
 {
+    if (after >= mConnectIdCeiling)
+        return -1;
     for (const EntryMap::RecordType* record = mEntryMap.UpperBound(after); record; record = record->Successor()) {
         const ZozPropertyEntry* entry = record->GetValue();
         if (entry->mConnect && entry->mParentId != -1)

@@ -206,6 +206,10 @@ public:
     // This page's own entry, or null.
     ZozPropertyEntry* GetOwnEntry(int id) const
     {
+        // Every connection of an object starts at its root, and the page of an object met again later is seldom
+        // still in the cache: the root's entry is kept beside the map, where no search is needed.
+        if (id == 0)
+            return mRootEntry;
         // Most lookups on an object's own page are for ids it holds nothing for: one bit answers them.
         if ((mOwnIdBits & OwnIdBit(id)) == 0)
             return nullptr;
@@ -346,11 +350,18 @@ private:
     ZozPropertyConnect* OwnRecord(int id);
     void DetachInstance(ZozPropertyPage* instance);
     void DestroyEntries();
+    // Takes id's entry out of the map; the caller frees it.
+    void EraseOwnEntry(int id);
 
     EntryMap mEntryMap;
     // The bit of every id the map has held since it was last emptied (ids 64 apart share one): a clear bit
     // means no entry, so a page need not search its map for the many ids it inherits.
     uint64_t mOwnIdBits = 0;
+    // The map's entry for id 0, the root, or null.
+    ZozPropertyEntry* mRootEntry = nullptr;
+    // No entry of this page above this id has held a connection record since the map was last emptied: a walk
+    // for the ids with records stops there (most pages hold one only for their root).
+    int mConnectIdCeiling = -1;
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
     // Where this page stands in mInstanceOf->mInstances.

@@ -28,7 +28,7 @@ public:
 
     // ZozPropertyT<T>::Get: T's zero value when the read is refused or fails. Inlined, so that a value read in its
     // own type is a plain copy of its bytes.
-    template <typename T> __attribute__((always_inline)) T Get(const ZozPropertyT<T>& property) const
+    template <typename T> __attribute__((noinline)) T Get(const ZozPropertyT<T>& property) const
     {
         constexpr EZozType kType = ZozStorageTypeOf<T>::value;
         static_assert(kType != eZozUndefined && kType != eZozReference, "a value type that a storage type holds");
