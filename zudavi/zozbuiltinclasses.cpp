@@ -410,6 +410,10 @@ ZozNodeServices NodeAnimationServices()
 {
     ZozNodeServices services;
     services.mFlushFromSceneEvaluator = [](ZozNode& node) {
+        // A node without destinations is in no scene, so no evaluator holds it: a node being read has none until
+        // its record is done, and asking it for its scene would make it a filtered view on every property read.
+        if (node.mRootProperty.GetDstCount() == 0)
+            return;
         ZozScene* scene = node.GetScene();
         if (ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr)
             evaluator->Flush(&node);

@@ -4,6 +4,8 @@
 
 #include "anim_node_fixture.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozmarker.h"
 
 using namespace zudavi;
@@ -54,6 +56,31 @@ TEST_F(ZozNodeEvaluationTest, CachedUntilForcedOrFlushed)
     ASSERT_EQ(mEvaluator->mCalls.size(), 4u);
     EXPECT_EQ(mEvaluator->mCalls[3].set, ZozNode::eDestinationPivotSet);
     EXPECT_TRUE(mEvaluator->mCalls[3].applyTarget);
+}
+
+// A node in no scene has nothing to flush: its writes look for no scene and leave no filtered views behind; once
+// in the scene, its writes flush it again.
+TEST_F(ZozNodeEvaluationTest, ANodeInNoSceneLooksForNoSceneOnWrites)
+{
+    ZozNode* loose = ZozNode::Create(mManager, "loose");
+    // A child gives the node its connection record, where filtered views would be kept.
+    ASSERT_TRUE(loose->AddChild(ZozNode::Create(mManager, "child")));
+    const ZozConnectionPoint* root = loose->mRootProperty.GetPropertyHandle().GetPage()->GetOwnPoint(0, nullptr);
+    ASSERT_NE(root, nullptr);
+    const int views = root->GetSubConnectionCount();
+    loose->LclTranslation.Set(ZozDouble3(1.0, 2.0, 3.0));
+    loose->Visibility.Set(0.5);
+    EXPECT_EQ(root->GetSubConnectionCount(), views);
+
+    mScene->mRootProperty.ConnectSrcObject(loose);
+    const ZozTime time(1000);
+    loose->EvaluateLocalTranslation(time);
+    const size_t calls = mEvaluator->mCalls.size();
+    loose->EvaluateLocalTranslation(time);
+    EXPECT_EQ(mEvaluator->mCalls.size(), calls);
+    loose->LclTranslation.Set(ZozDouble3(4.0, 5.0, 6.0));
+    loose->EvaluateLocalTranslation(time);
+    EXPECT_EQ(mEvaluator->mCalls.size(), calls + 1);
 }
 
 TEST_F(ZozNodeEvaluationTest, IntervalOverAttributeAndChildrenOfOneLayer)

@@ -602,6 +602,10 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     // need no sorting (a stable sort of the few keeps the order the sort of all would give them).
     ZozArray<ZozNode*> candidates;
     for (int i = 0; i < nodes.GetCount(); ++i) {
+        // A node without any source holds no attribute; its links are counted without a filtered view and
+        // without reading which attribute is the default, so most nodes of a large file are passed over cheaply.
+        if (nodes[i]->mRootProperty.GetSrcCount() == 0)
+            continue;
         const ZozNodeAttribute* attribute = nodes[i]->GetNodeAttribute();
         const ZozNodeAttribute::EType type = attribute ? attribute->GetAttributeType() : ZozNodeAttribute::eUnknown;
         if (type == ZozNodeAttribute::eCamera || type == ZozNodeAttribute::eCameraSwitcher)
