@@ -1067,3 +1067,46 @@ TEST_F(ZozNodeTest, PivotUpdateMatchesTheGeneralReads)
     }
     ZozReadHookNode::sRefused = "RotationPivot";
 }
+
+// Nodes of one class that hold none of the properties the update reads all read their class's values: a class
+// whose values change in place between updates, and a node that holds some of them itself, must still load what
+// the general reads of a node of a class with the same values load.
+TEST_F(ZozNodeTest, PivotUpdatesFollowClassValuesAndTheNodesOwn)
+{
+    ZozReadHookNode::sRefused.clear();
+    ZozManager* manager = ZozManager::Create();
+    RegisterReadHooks(*manager);
+    auto both = [&](const char* step, void (*prepare)(ZozNode&)) {
+        SCOPED_TRACE(step);
+        ZozNode* plain = ZozNode::Create(manager, "plain");
+        ZozNode* hooked = ZozReadHookNode::Create(manager, "hooked");
+        if (!plain || !hooked) {
+            ADD_FAILURE() << "no node";
+            return std::string();
+        }
+        prepare(*plain);
+        prepare(*hooked);
+        plain->UpdatePivotsAndLimitsFromProperties();
+        hooked->UpdatePivotsAndLimitsFromProperties();
+        EXPECT_EQ(PivotState(*plain), PivotState(*hooked));
+        return PivotState(*plain);
+    };
+    const std::string defaults = both("class defaults", [](ZozNode&) {});
+    EXPECT_EQ(both("class defaults again", [](ZozNode&) {}), defaults);
+    const std::string changed = both("class values changed in place", &ChangeTemplateDefaults);
+    EXPECT_NE(changed, defaults);
+    EXPECT_EQ(both("class values as changed", [](ZozNode&) {}), changed);
+    both("a pivot and a limit of the node's own", [](ZozNode& node) {
+        node.RotationPivot.Set(ZozDouble3(1, 1, 1));
+        node.ScalingMax.Set(ZozDouble3(2, 2, 2));
+    });
+    both("one class value changed again", [](ZozNode& node) {
+        ZozProperty root = node.GetClassRootProperty();
+        ZozPropertyT<ZozDouble3>(ZozProperty(root.GetPropertyHandle().Find("GeometricScaling", true)))
+            .Set(ZozDouble3(4, 5, 6));
+        ZozPropertyT<bool>(ZozProperty(root.GetPropertyHandle().Find("RotationMinZ", true))).Set(true);
+    });
+    EXPECT_NE(both("after the second change", [](ZozNode&) {}), changed);
+    manager->Destroy();
+    ZozReadHookNode::sRefused = "RotationPivot";
+}

@@ -1159,6 +1159,9 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
             return own->HoldsStorage();
         }
         value = OverrideFound(id, value, holder);
+    } else {
+        // A value of the page's own written in place: its shape stays.
+        ++mValueWrites;
     }
     return value->Set(data, type);
 }

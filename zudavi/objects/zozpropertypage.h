@@ -154,6 +154,13 @@ public:
         }
         return nullptr;
     }
+    // The page's shape stamp: a new one from one clock at every change to its entries, their parents or
+    // descriptions, and at its making, so no two pages, nor one page before and after a change, share one.
+    uint64_t GetShapeStamp() const { return mShapeStamp; }
+    // Counts the writes into values the page holds that leave its shape as it is. With the shape stamp, it tells
+    // that every value the page holds is the one seen before.
+    uint64_t GetValueWriteCount() const { return mValueWrites; }
+
     // FindValue for many ids of one page in a row, as a run of reads makes them: which ids the page holds, and
     // whether the page below keeps its entries in an array, are looked at once and trusted for as long as neither
     // page changes shape. Every answer is FindValue's.
@@ -163,6 +170,37 @@ public:
         // Not to be asked until one over a page is assigned.
         ValueFinder() = default;
         explicit ValueFinder(const ZozPropertyPage& page);
+        // The bits a finder tests for a set of ids, made once for a set asked of many finders.
+        struct IdBits
+        {
+            // Ids below kExactIds (128) by their own bit; the others by OwnIdBit.
+            uint64_t mLow[2] = {};
+            uint64_t mHigh = 0;
+        };
+        static IdBits BitsOf(const int* ids, int count)
+        {
+            IdBits bits;
+            for (int i = 0; i < count; ++i) {
+                if (ids[i] < kExactIds)
+                    bits.mLow[ids[i] >> 6] |= uint64_t(1) << (ids[i] & 63);
+                else
+                    bits.mHigh |= OwnIdBit(ids[i]);
+            }
+            return bits;
+        }
+        // The page below, when the page holds none of the ids (no negative one among them) and the page below is
+        // an instance of none: every value of those ids is then the page below's (or none). Null otherwise, or
+        // when the page has changed shape since the finder was made.
+        const ZozPropertyPage* SoleSourceOf(const IdBits& bits) const
+        {
+            if (!mBelow || mBelow->mInstanceOf || mTop->mShapeStamp != mTopStamp)
+                return nullptr;
+            uint64_t held = mTopBits & bits.mHigh;
+            static_assert(sizeof(bits.mLow) == sizeof(mTopIds), "one word of bits for 64 ids each");
+            for (int i = 0; i < 2; ++i)
+                held |= mTopIds[i] & bits.mLow[i];
+            return held ? nullptr : mBelow;
+        }
         // Inlined: it is the step of every read of a run.
         __attribute__((always_inline)) ZozPropertyValue* Find(int id) const
         {
@@ -373,6 +411,7 @@ private:
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
+    uint64_t mValueWrites = 0;
     // What a page with instances keeps to answer them without walking, made on first need (other pages never
     // pay for it).
     struct Indexes

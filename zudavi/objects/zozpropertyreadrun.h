@@ -42,6 +42,37 @@ public:
         return static_cast<T>(value);
     }
 
+    // The ids of properties, when the run reads each of them without the general path; false otherwise.
+    template <int kCount> bool DirectIds(const ZozProperty* const (&properties)[kCount], int (&ids)[kCount]) const
+    {
+        for (int i = 0; i < kCount; ++i) {
+            if (!IsDirect(*properties[i]))
+                return false;
+            ids[i] = properties[i]->GetPropertyHandle().GetId();
+        }
+        return true;
+    }
+    // Whether the run reads each of properties without the general path, under the ids given.
+    template <int kCount>
+    bool DirectIdsAre(const ZozProperty* const (&properties)[kCount], const int (&ids)[kCount]) const
+    {
+        if (!mPage)
+            return false;
+        for (int i = 0; i < kCount; ++i) {
+            const ZozPropertyHandle& handle = properties[i]->GetPropertyHandle();
+            if (handle.GetPage() != mPage || handle.GetId() != ids[i])
+                return false;
+        }
+        return true;
+    }
+    // For properties that the run reads directly, under ids whose bits these are: the page all their values come
+    // from when the run's page holds none of them (ValueFinder::SoleSourceOf), else null. While that page keeps
+    // its shape stamp and its count of value writes, reads of them on any page over it give what they gave.
+    const ZozPropertyPage* SoleSource(const ZozPropertyPage::ValueFinder::IdBits& bits) const
+    {
+        return mPage ? mValues.SoleSourceOf(bits) : nullptr;
+    }
+
     // Whether the run reads property without the general path.
     bool IsDirect(const ZozProperty& property) const
     {

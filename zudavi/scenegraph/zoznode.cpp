@@ -92,13 +92,50 @@ struct LimitProperties
     ZozPropertyT<bool>* mMaxFlags[3];
     ZozPropertyT<ZozDouble3>& mMax;
 
-    void Load(const ZozPropertyReadRun& reads, ZozLimits& limits) const
+    // The limit's values as read, in the order of the properties.
+    struct Values
     {
-        limits.SetActive(reads.Get(mActive));
-        limits.SetMinActive(reads.Get(*mMinFlags[0]), reads.Get(*mMinFlags[1]), reads.Get(*mMinFlags[2]));
-        limits.SetMaxActive(reads.Get(*mMaxFlags[0]), reads.Get(*mMaxFlags[1]), reads.Get(*mMaxFlags[2]));
-        limits.SetMin(reads.Get(mMin));
-        limits.SetMax(reads.Get(mMax));
+        bool mActive;
+        bool mMinFlags[3];
+        bool mMaxFlags[3];
+        ZozDouble3 mMin;
+        ZozDouble3 mMax;
+    };
+
+    // Active flag, minimum flags, maximum flags, minimum, maximum: one statement each, so the order holds.
+    Values Read(const ZozPropertyReadRun& reads) const
+    {
+        Values values;
+        values.mActive = reads.Get(mActive);
+        for (int i = 0; i < 3; ++i)
+            values.mMinFlags[i] = reads.Get(*mMinFlags[i]);
+        for (int i = 0; i < 3; ++i)
+            values.mMaxFlags[i] = reads.Get(*mMaxFlags[i]);
+        values.mMin = reads.Get(mMin);
+        values.mMax = reads.Get(mMax);
+        return values;
+    }
+
+    // The nine properties in the order Read reads them, from read[at] on; the index after them.
+    int List(const ZozProperty** read, int at) const
+    {
+        read[at++] = &mActive;
+        for (int i = 0; i < 3; ++i)
+            read[at++] = mMinFlags[i];
+        for (int i = 0; i < 3; ++i)
+            read[at++] = mMaxFlags[i];
+        read[at++] = &mMin;
+        read[at++] = &mMax;
+        return at;
+    }
+
+    static void Apply(const Values& values, ZozLimits& limits)
+    {
+        limits.SetActive(values.mActive);
+        limits.SetMinActive(values.mMinFlags[0], values.mMinFlags[1], values.mMinFlags[2]);
+        limits.SetMaxActive(values.mMaxFlags[0], values.mMaxFlags[1], values.mMaxFlags[2]);
+        limits.SetMin(values.mMin);
+        limits.SetMax(values.mMax);
     }
 
     // Active flag, minimum flags, minimum, maximum flags, maximum: the order files and listeners see.
@@ -1345,29 +1382,114 @@ void ZozNode::UpdatePropertiesFromPivotsAndLimits()
         .Store(mTransform.GetScalingLimits());
 }
 
+namespace {
+
+// What the first run of the pivot update reads, in its order.
+struct PivotInputs
+{
+    ZozEuler::EOrder mOrder;
+    ZozDouble3 mVectors[9];
+    bool mLimitOnly;
+    EZozQuatInterpMode mMode;
+};
+
+struct LimitInputs
+{
+    LimitProperties::Values mTranslation, mRotation, mScaling;
+};
+
+// Nodes of a class that hold none of the properties a run reads all read the class page's values: the last such
+// read, with the page's stamps at the time, answers the next one while the stamps stand. Stamps come from one
+// clock at a page's making and change with its entries, and in-place value writes are counted: a page made
+// again at the same address cannot pass for the one remembered. The properties' ids are checked at every use.
+template <typename INPUTS, int kCount> struct RememberedInputs
+{
+    const ZozPropertyPage* mPage = nullptr;
+    uint64_t mShapeStamp = 0;
+    uint64_t mValueWrites = 0;
+    int mIds[kCount] = {};
+    ZozPropertyPage::ValueFinder::IdBits mBits;
+    INPUTS mInputs{};
+
+    // The inputs remembered, when they are what reads of properties in this run would give.
+    const INPUTS* Find(const ZozPropertyReadRun& reads, const ZozProperty* const (&properties)[kCount]) const
+    {
+        if (!mPage || !reads.DirectIdsAre(properties, mIds))
+            return nullptr;
+        const ZozPropertyPage* page = reads.SoleSource(mBits);
+        if (page != mPage || page->GetShapeStamp() != mShapeStamp || page->GetValueWriteCount() != mValueWrites)
+            return nullptr;
+        return &mInputs;
+    }
+    // Remembers inputs just read through reads, when all of them came from one page below.
+    void Keep(const ZozPropertyReadRun& reads, const ZozProperty* const (&properties)[kCount], const INPUTS& inputs)
+    {
+        int ids[kCount];
+        if (!reads.DirectIds(properties, ids))
+            return;
+        for (int id : ids)
+            if (id < 0)
+                return;
+        const ZozPropertyPage::ValueFinder::IdBits bits = ZozPropertyPage::ValueFinder::BitsOf(ids, kCount);
+        const ZozPropertyPage* page = reads.SoleSource(bits);
+        if (!page)
+            return;
+        mPage = page;
+        mShapeStamp = page->GetShapeStamp();
+        mValueWrites = page->GetValueWriteCount();
+        std::copy(ids, ids + kCount, mIds);
+        mBits = bits;
+        mInputs = inputs;
+    }
+};
+
+thread_local RememberedInputs<PivotInputs, 12> tPivotInputs;
+thread_local RememberedInputs<LimitInputs, 27> tLimitInputs;
+
+} // namespace
+
 void ZozNode::UpdatePivotsAndLimitsFromProperties()
 {
-    // The reads up to the write below make one run, the limits' another: the write calls the owner.
-    EZozQuatInterpMode mode;
+    // The reads up to the write below make one run, the limits' another: the write calls the owner. Each run
+    // reads all its properties before any setter, in the same order (a setter touches only the pivot sets and
+    // the transform), so that a run whose values all come from the class page can take those the last one read.
+    PivotInputs pivots;
     {
         const ZozPropertyReadRun reads(mRootProperty);
-        SetRotationOrder(eSourcePivotSet, reads.Get(RotationOrder));
-
-        SetRotationOffset(eSourcePivotSet, PointOf(reads.Get(RotationOffset)));
-        SetRotationPivot(eSourcePivotSet, PointOf(reads.Get(RotationPivot)));
-        SetPreRotation(eSourcePivotSet, PointOf(reads.Get(PreRotation)));
-        SetPostRotation(eSourcePivotSet, PointOf(reads.Get(PostRotation)));
-        SetScalingOffset(eSourcePivotSet, PointOf(reads.Get(ScalingOffset)));
-        SetScalingPivot(eSourcePivotSet, PointOf(reads.Get(ScalingPivot)));
-        SetGeometricTranslation(eSourcePivotSet, PointOf(reads.Get(GeometricTranslation)));
-        SetGeometricRotation(eSourcePivotSet, PointOf(reads.Get(GeometricRotation)));
-        SetGeometricScaling(eSourcePivotSet, PointOf(reads.Get(GeometricScaling)));
-
-        SetUseRotationSpaceForLimitOnly(eSourcePivotSet, reads.Get(RotationSpaceForLimitOnly));
-
-        mode = reads.Get(QuaternionInterpolate);
+        ZozPropertyT<ZozDouble3>* const vectors[9] = {&RotationOffset,       &RotationPivot,     &PreRotation,
+                                                      &PostRotation,         &ScalingOffset,     &ScalingPivot,
+                                                      &GeometricTranslation, &GeometricRotation, &GeometricScaling};
+        // In the order of the reads below.
+        const ZozProperty* read[12] = {&RotationOrder};
+        for (int i = 0; i < 9; ++i)
+            read[1 + i] = vectors[i];
+        read[10] = &RotationSpaceForLimitOnly;
+        read[11] = &QuaternionInterpolate;
+        if (const PivotInputs* remembered = tPivotInputs.Find(reads, read)) {
+            pivots = *remembered;
+        } else {
+            pivots.mOrder = reads.Get(RotationOrder);
+            for (int i = 0; i < 9; ++i)
+                pivots.mVectors[i] = reads.Get(*vectors[i]);
+            pivots.mLimitOnly = reads.Get(RotationSpaceForLimitOnly);
+            pivots.mMode = reads.Get(QuaternionInterpolate);
+            tPivotInputs.Keep(reads, read, pivots);
+        }
     }
+    SetRotationOrder(eSourcePivotSet, pivots.mOrder);
+    SetRotationOffset(eSourcePivotSet, PointOf(pivots.mVectors[0]));
+    SetRotationPivot(eSourcePivotSet, PointOf(pivots.mVectors[1]));
+    SetPreRotation(eSourcePivotSet, PointOf(pivots.mVectors[2]));
+    SetPostRotation(eSourcePivotSet, PointOf(pivots.mVectors[3]));
+    SetScalingOffset(eSourcePivotSet, PointOf(pivots.mVectors[4]));
+    SetScalingPivot(eSourcePivotSet, PointOf(pivots.mVectors[5]));
+    SetGeometricTranslation(eSourcePivotSet, PointOf(pivots.mVectors[6]));
+    SetGeometricRotation(eSourcePivotSet, PointOf(pivots.mVectors[7]));
+    SetGeometricScaling(eSourcePivotSet, PointOf(pivots.mVectors[8]));
+    SetUseRotationSpaceForLimitOnly(eSourcePivotSet, pivots.mLimitOnly);
+
     // Written back unchanged so the owner sees a set.
+    const EZozQuatInterpMode mode = pivots.mMode;
     int item = mode;
     QuaternionInterpolate.Set(&item, eZozEnum, false);
     if (mode != eQuatInterpOff || !mPivots.mIsDefault[eSourcePivotSet]) {
@@ -1379,25 +1501,40 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
     if (ZozNode::Pivot* destination = mPivots.mPivotSet[eDestinationPivotSet].get())
         destination->Reset();
 
-    const ZozPropertyReadRun reads(mRootProperty);
-    LimitProperties{TranslationActive,
-                    {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
-                    TranslationMin,
-                    {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
-                    TranslationMax}
-        .Load(reads, mTransform.GetTranslationLimits());
-    LimitProperties{RotationActive,
-                    {&RotationMinX, &RotationMinY, &RotationMinZ},
-                    RotationMin,
-                    {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
-                    RotationMax}
-        .Load(reads, mTransform.GetRotationLimits());
-    LimitProperties{ScalingActive,
-                    {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
-                    ScalingMin,
-                    {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
-                    ScalingMax}
-        .Load(reads, mTransform.GetScalingLimits());
+    const LimitProperties translation{TranslationActive,
+                                      {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                                      TranslationMin,
+                                      {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                                      TranslationMax};
+    const LimitProperties rotation{RotationActive,
+                                   {&RotationMinX, &RotationMinY, &RotationMinZ},
+                                   RotationMin,
+                                   {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                                   RotationMax};
+    const LimitProperties scaling{ScalingActive,
+                                  {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                                  ScalingMin,
+                                  {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                                  ScalingMax};
+    LimitInputs limits;
+    {
+        const ZozPropertyReadRun reads(mRootProperty);
+        const ZozProperty* read[27];
+        int count = 0;
+        for (const LimitProperties* kind : {&translation, &rotation, &scaling})
+            count = kind->List(read, count);
+        if (const LimitInputs* remembered = tLimitInputs.Find(reads, read)) {
+            limits = *remembered;
+        } else {
+            limits.mTranslation = translation.Read(reads);
+            limits.mRotation = rotation.Read(reads);
+            limits.mScaling = scaling.Read(reads);
+            tLimitInputs.Keep(reads, read, limits);
+        }
+    }
+    LimitProperties::Apply(limits.mTranslation, mTransform.GetTranslationLimits());
+    LimitProperties::Apply(limits.mRotation, mTransform.GetRotationLimits());
+    LimitProperties::Apply(limits.mScaling, mTransform.GetScalingLimits());
 
     if (mode != eQuatInterpOff)
         PushQuaternionInterpolationToAnimation(mode);
