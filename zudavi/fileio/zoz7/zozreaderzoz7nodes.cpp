@@ -2,6 +2,8 @@
 // record. The legacy records a node or an attribute carries beside its property block are read first, so that
 // the property block, read last, has the final word.
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
@@ -88,11 +90,14 @@ void NodesReadShading(ZozIO& io, ZozNode& node)
 
 void NodesReadCullingType(ZozIO& io, ZozNode& node)
 {
-    const ZozString word(io.FieldReadC("Culling", ""));
+    // The word stays valid while the node's block is open: compared in place.
+    const char* word = io.FieldReadC("Culling", "");
+    if (!word)
+        word = "";
     ZozNode::ECullingType type = ZozNode::eCullingOff;
-    if (word.CompareNoCase("CullingOnCCW") == 0)
+    if (strcasecmp(word, "CullingOnCCW") == 0)
         type = ZozNode::eCullingOnCCW;
-    else if (word.CompareNoCase("CullingOnCW") == 0)
+    else if (strcasecmp(word, "CullingOnCW") == 0)
         type = ZozNode::eCullingOnCW;
     node.SetCullingMode(type);
 }
