@@ -260,3 +260,24 @@ TEST_F(ZozIOSettingsTest, UnreadablePresetsFail)
                             "<Import lbENU=\"&e;\"/>") &&
                  mSettings->GetLanguageLabel(mSettings->GetProperty("Import")).Find("root") >= 0);
 }
+
+// Deleting the infos of a subtree reaches every property below it, at any depth, and nothing outside it.
+TEST_F(ZozIOSettingsTest, DeletingInfosOfASubtreeLeavesTheRest)
+{
+    ZozProperty group = mSettings->GetProperty("Import|IncludeGrp");
+    ZozProperty deep = mSettings->GetProperty("Import|IncludeGrp|Animation|ExtraGrp");
+    ZozProperty outside = mSettings->GetProperty("Import|AdvOptGrp");
+    ASSERT_TRUE(group.IsValid() && deep.IsValid() && outside.IsValid());
+    ASSERT_NE(mSettings->GetPropInfo(deep), nullptr);
+    mSettings->DeleteAllPropInfo(group);
+    EXPECT_EQ(mSettings->GetPropInfo(group), nullptr);
+    const ZozPropertyHandle& top = group.GetPropertyHandle();
+    int below = 0;
+    for (ZozPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle)) {
+        EXPECT_EQ(mSettings->GetPropInfo(ZozProperty(handle)), nullptr);
+        ++below;
+    }
+    EXPECT_GT(below, 2);
+    EXPECT_NE(mSettings->GetPropInfo(outside), nullptr);
+    EXPECT_NE(mSettings->GetPropInfo(mSettings->GetProperty("Export")), nullptr);
+}

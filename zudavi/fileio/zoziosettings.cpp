@@ -301,19 +301,11 @@ void ZozIOSettings::DeleteAllPropInfo(ZozProperty& property)
     if (!property.IsValid())
         return;
     DeletePropInfo(property);
-    // Depth first without recursion: the tree holds no cycles, and a preset never makes it deeper.
-    ZozArray<ZozPropertyHandle> pending;
-    ZozPropertyHandle child = property.GetPropertyHandle().GetChild();
-    if (child.Valid())
-        pending.Add(child);
-    while (pending.GetCount() > 0) {
-        ZozPropertyHandle handle = pending.RemoveLast();
-        ZozPropertyHandle sibling = handle.GetSibling();
-        if (sibling.Valid())
-            pending.Add(sibling);
-        ZozPropertyHandle first = handle.GetChild();
-        if (first.Valid())
-            pending.Add(first);
+    // The descendants by id, each found from the one before: one pass over the page, where a walk by first child
+    // and next sibling searches the page again for every property (a leaf's search for a child runs to the end).
+    const ZozPropertyHandle& root = property.GetPropertyHandle();
+    for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+         handle = root.GetNextDescendent(handle)) {
         ZozProperty item(handle);
         DeletePropInfo(item);
     }
