@@ -457,12 +457,25 @@ TEST(ZozHungryAllocator, BlocksHoldAnEighthOfTheSlotsSoFar)
         for (int key = 33; key < 36; ++key)
             reserved.Insert(key, key);
         EXPECT_EQ(hooks.Mallocs(), 4);
-        // Removed records are not reused and nothing is freed until the map goes.
+        // A removed record's slot takes the next record; nothing is freed until the map goes.
         reserved.Remove(0);
         reserved.Insert(-1, -1);
+        EXPECT_EQ(hooks.Mallocs(), 4);
+        for (int key = 0; key < 36; ++key)
+            reserved.Remove(key);
+        for (int key = 100; key < 135; ++key) // into the 35 slots freed
+            reserved.Insert(key, key);
+        EXPECT_EQ(hooks.Mallocs(), 4);
+        reserved.Insert(135, 135); // every slot taken again: a new block
         EXPECT_EQ(hooks.Mallocs(), 6);
         EXPECT_EQ(hooks.Frees(), 0);
+        EXPECT_EQ(reserved.GetSize(), 37);
         EXPECT_TRUE(IsValidTree(reserved));
+        for (int key = 100; key <= 135; ++key) {
+            ASSERT_NE(reserved.Find(key), nullptr) << key;
+            EXPECT_EQ(reserved.Find(key)->GetValue(), key);
+        }
+        EXPECT_EQ(reserved.Find(-1)->GetValue(), -1);
     }
     EXPECT_EQ(hooks.Live(), 0);
 

@@ -257,6 +257,19 @@ TEST_F(ZozSceneTest, ClearWithoutEvaluatorMakesOne)
     EXPECT_TRUE(mScene->IsMember(evaluator));
 }
 
+TEST_F(ZozSceneTest, ClearingAgainAndAgainHoldsNoMoreMemory)
+{
+    // Every clear reverts the producer cameras' values and sets their defaults again: the pages' records of
+    // one clear serve the next (the first clears may still grow a list once).
+    zudavi_test::ScopedCountingAllocator hooks;
+    for (int i = 0; i < 10; ++i)
+        mScene->Clear();
+    const int live = hooks.Live();
+    for (int i = 0; i < 50; ++i)
+        mScene->Clear();
+    EXPECT_EQ(hooks.Live(), live);
+}
+
 TEST_F(ZozSceneTest, CopySharesTimeWarpRecords)
 {
     ZozMultiMap* warps = mScene->AddTakeTimeWarpSet("T");

@@ -1,5 +1,7 @@
 #include "zudavi/base/zozmap.h"
 
+#include <cstring>
+
 #include "zudavi/base/zozowned.h"
 
 namespace zudavi {
@@ -16,6 +18,11 @@ ZozHungryAllocator::~ZozHungryAllocator()
 
 void* ZozHungryAllocator::AllocateRecords(size_t count)
 {
+    if (count == 1 && mFreeRecords) {
+        void* record = mFreeRecords;
+        std::memcpy(&mFreeRecords, record, sizeof mFreeRecords);
+        return record;
+    }
     uint64_t bytes = ZozAllocSize(count, mRecordSize);
     for (Block* block = mBlocks; block; block = block->mNext) {
         if (uint64_t(block->mEnd - block->mFree) >= bytes) {
@@ -34,6 +41,14 @@ void* ZozHungryAllocator::AllocateRecords(size_t count)
     char* records = block->mFree;
     block->mFree += bytes;
     return records;
+}
+
+void ZozHungryAllocator::FreeMemory(void* record)
+{
+    if (!record)
+        return;
+    std::memcpy(record, &mFreeRecords, sizeof mFreeRecords);
+    mFreeRecords = record;
 }
 
 void ZozHungryAllocator::Reserve(int count)

@@ -80,19 +80,24 @@ private:
     uint64_t mRecordSize;
 };
 
-// Records carved from pooled blocks; a freed record's slot is never reused and the
-// blocks are released only with the allocator. Each new block holds an eighth of the
-// slots held so far (2 while that is 0).
+// Records carved from pooled blocks, released only with the allocator. Each new block holds
+// an eighth of the slots held so far (2 while that is 0). A freed record's slot serves the
+// next single record: a page whose values are reverted and overridden again and again (the
+// producer cameras, reset at every clear of their scene) would otherwise grow for as long
+// as it lives.
 class ZozHungryAllocator
 {
 public:
-    explicit ZozHungryAllocator(size_t recordSize) : mRecordSize(recordSize) {}
+    explicit ZozHungryAllocator(size_t recordSize)
+        : mRecordSize(recordSize < sizeof(void*) ? sizeof(void*) : recordSize)
+    {
+    }
     ~ZozHungryAllocator();
     ZozHungryAllocator(const ZozHungryAllocator&) = delete;
     ZozHungryAllocator& operator=(const ZozHungryAllocator&) = delete;
 
     void* AllocateRecords(size_t count = 1);
-    void FreeMemory(void*) {}
+    void FreeMemory(void* record);
     // Adds a block of the given number of slots; nothing for count <= 0.
     void Reserve(int count);
 
@@ -110,6 +115,8 @@ private:
     uint64_t mRecordSize;
     uint64_t mTotalSlots = 0;
     Block* mBlocks = nullptr;
+    // Freed slots, each holding the next one's address.
+    void* mFreeRecords = nullptr;
 };
 
 // How a tree reads the key and the value of its payload: a map stores ZozPair<const key,
