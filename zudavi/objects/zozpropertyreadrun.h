@@ -26,8 +26,9 @@ public:
         return held && held->Get(value, type);
     }
 
-    // ZozPropertyT<T>::Get: T's zero value when the read is refused or fails. Inlined, so that a value read in its
-    // own type is a plain copy of its bytes.
+    // ZozPropertyT<T>::Get: T's zero value when the read is refused or fails; a value read in its own type is a plain
+    // copy of its bytes. One call out of line per value type: inlined at every read of the pivot update, it missed
+    // the instruction cache more.
     template <typename T> __attribute__((noinline)) T Get(const ZozPropertyT<T>& property) const
     {
         constexpr EZozType kType = ZozStorageTypeOf<T>::value;

@@ -92,8 +92,6 @@ void NodesReadCullingType(ZozIO& io, ZozNode& node)
 {
     // The word stays valid while the node's block is open: compared in place.
     const char* word = io.FieldReadC("Culling", "");
-    if (!word)
-        word = "";
     ZozNode::ECullingType type = ZozNode::eCullingOff;
     if (strcasecmp(word, "CullingOnCCW") == 0)
         type = ZozNode::eCullingOnCCW;
