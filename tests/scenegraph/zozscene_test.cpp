@@ -74,6 +74,29 @@ TEST_F(ZozSceneTest, ClearKeepsRootNodeAndEvaluatorThatMembersHoldAsSources)
     mScene->Clear();
 }
 
+TEST_F(ZozSceneTest, ClearKeepsTheSceneThatAMemberHoldsAsASource)
+{
+    // A file can make the scene a source of one of its members (and of a member's member): the members' recursive
+    // destruction must not take the scene along.
+    ZozNode* member = ZozNode::Create(mScene, "member");
+    ZozNode* child = ZozNode::Create(mScene, "child");
+    ASSERT_TRUE(member->AddChild(child));
+    member->mRootProperty.ConnectSrcObject(mScene);
+    child->mRootProperty.ConnectSrcObject(mScene);
+    const int documents = mManager->GetDocumentCount();
+    mScene->Clear();
+    EXPECT_EQ(mManager->GetDocumentCount(), documents);
+    EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 0);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozNode>(), 1); // the root node alone
+    // Still whole: it clears and is destroyed as any scene.
+    mScene->Clear();
+    ZozNode* again = ZozNode::Create(mScene, "again");
+    again->mRootProperty.ConnectSrcObject(mScene);
+    mScene->Destroy(true);
+    mScene = nullptr;
+    EXPECT_EQ(mManager->GetDocumentCount(), documents - 1);
+}
+
 TEST_F(ZozSceneTest, CurrentStackFollowsTheActiveNameOnlyWithTwoStacks)
 {
     struct Case

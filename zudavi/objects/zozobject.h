@@ -282,6 +282,15 @@ protected:
 
     static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
 
+    // Sets whether the object counts as on its way out, as Destroy marks it, and returns what it was: a
+    // destruction that reaches a marked object through its connections leaves it alone.
+    bool MarkDestroying(bool destroying)
+    {
+        const bool was = mDestroying;
+        mDestroying = destroying;
+        return was;
+    }
+
 private:
     struct UserDataRecord
     {

@@ -182,7 +182,11 @@ void ZozScene::Clear()
     ZozCameraSwitcher* switcher = mCameraSettings->GetCameraSwitcher();
     if (switcher && switcher->GetDocument() == this)
         mCameraSettings->SetCameraSwitcher(nullptr);
+    // A member can hold the scene itself as a source too: it would destroy the scene it is cleared from. While
+    // the members go, the scene counts as on its way out, which their destructions leave alone.
+    const bool destroying = MarkDestroying(true);
     DestroyAllMembers(true);
+    MarkDestroying(destroying);
     mLightSettings->RestoreDefaultSettings();
     ActiveAnimStackName.Set(ZozString(""));
     DeleteTakeInfos();
