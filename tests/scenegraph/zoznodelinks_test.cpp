@@ -1,9 +1,11 @@
-// A node's children and parents read off its connection lists give what GetChild and GetDstObject<ZozNode> give.
+// A node's children and parents read off its connection lists give what GetChild and GetDstObject<ZozNode> give;
+// an object's sources and destinations of a class give what the accessors filtered by that class give.
 
 #include "zudavi/scenegraph/zoznodelinks.h"
 
 #include <gtest/gtest.h>
 
+#include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -51,6 +53,53 @@ TEST(ZozNodeLinksTest, ChildrenAndParentsComeInTheOrderOfTheFilteredAccessors)
     ZozArray<ZozNode*> children;
     ZozAppendChildNodes(*parent, children);
     EXPECT_EQ(children.GetCount(), 3);
+    manager->Destroy();
+}
+
+TEST(ZozNodeLinksTest, SourcesAndDestinationsOfAClassComeInTheOrderOfTheFilteredAccessors)
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Links");
+    ZozNode* node = ZozNode::Create(scene, "Node");
+    ZozNull* attribute = ZozNull::Create(scene, "Attribute");
+    node->SetNodeAttribute(attribute);
+    ZozNode* second = ZozNode::Create(scene, "Second");
+    // A property of a node among the scene's sources is no source object.
+    ZozProperty weight = ZozProperty::Create(second, ZozDoubleDT, "Weight");
+    scene->mRootProperty.ConnectSrcProperty(weight);
+    ZozNull* other = ZozNull::Create(scene, "Other");
+    scene->GetRootNode()->AddChild(node);
+
+    const ZozClassId classes[] = {ZozObject::ClassId, ZozNode::ClassId,  ZozNodeAttribute::ClassId,
+                                  ZozNull::ClassId,   ZozScene::ClassId, ZozDocument::ClassId,
+                                  ZozClassId()};
+    for (ZozObject* object : {static_cast<ZozObject*>(scene), static_cast<ZozObject*>(node),
+                              static_cast<ZozObject*>(attribute), static_cast<ZozObject*>(other)}) {
+        for (const ZozClassId& classId : classes) {
+            const char* what = classId.IsValid() ? classId.GetName() : "(none)";
+            ZozCriteria criteria = ZozCriteria::ObjectType(classId);
+            ZozArray<ZozObject*> sources;
+            ZozAppendSourceObjects(object->mRootProperty, classId, sources);
+            ASSERT_EQ(sources.GetCount(), classId.IsValid() ? object->mRootProperty.GetSrcObjectCount(criteria) : 0)
+                << object->GetName() << " " << what;
+            for (int i = 0; i < sources.GetCount(); ++i)
+                EXPECT_EQ(sources[i], object->mRootProperty.GetSrcObject(criteria, i))
+                    << object->GetName() << " " << what;
+            ZozArray<ZozObject*> destinations;
+            ZozAppendDestinationObjects(object->mRootProperty, classId, destinations);
+            ASSERT_EQ(destinations.GetCount(),
+                      classId.IsValid() ? object->mRootProperty.GetDstObjectCount(criteria) : 0)
+                << object->GetName() << " " << what;
+            for (int i = 0; i < destinations.GetCount(); ++i)
+                EXPECT_EQ(destinations[i], object->mRootProperty.GetDstObject(criteria, i))
+                    << object->GetName() << " " << what;
+        }
+    }
+    ZozArray<ZozNull*> nulls;
+    ZozAppendSourceObjects(scene->mRootProperty, nulls);
+    ASSERT_EQ(nulls.GetCount(), 2);
+    EXPECT_EQ(nulls[0], attribute);
+    EXPECT_EQ(nulls[1], other);
     manager->Destroy();
 }
 

@@ -10,46 +10,72 @@ namespace {
 
 typedef ZozArray<ZozConnectionPoint::ConnectionList::Connection> LinkList;
 
-// The node's root property point, as the property's own connection reads find it; null without one.
-const ZozConnectionPoint* RootPoint(const ZozNode& node)
+// The property's point, as the property's own connection reads find it; null without one.
+const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)
 {
-    const ZozPropertyHandle& root = node.mRootProperty.GetPropertyHandle();
-    return root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    const ZozPropertyHandle& handle = property.GetPropertyHandle();
+    return handle.GetPage() ? handle.GetPage()->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
 }
 
-// The node an end of a connection stands for: an object's root property, owned by a node (what the node filter
-// of GetChild admits).
-ZozNode* LinkedNode(const ZozConnectionPoint* end)
+// The object an end of a connection stands for when it is an object's root property and the object is of
+// classId (what the filter of ZozCriteria::ObjectType admits); null otherwise.
+ZozObject* LinkedObject(const ZozConnectionPoint* end, const ZozClassId& classId)
 {
     // What ZozPropertyConnect::FromConnectionPoint reads, without a call per link.
     const ZozPropertyConnect* record = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
     if (!record || record->mId != 0 || !record->mPage)
         return nullptr;
     ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
-    if (!owner || !owner->GetRuntimeClassId().Is(ZozNode::ClassId))
+    if (!owner || !owner->GetRuntimeClassId().Is(classId))
         return nullptr;
-    return static_cast<ZozNode*>(owner);
+    return owner;
 }
 
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
 {
     for (int i = 0, count = links.GetCount(); i < count; ++i)
-        if (ZozNode* linked = LinkedNode(links[i].mPoint))
-            out.Add(linked);
+        if (ZozObject* linked = LinkedObject(links[i].mPoint, ZozNode::ClassId))
+            out.Add(static_cast<ZozNode*>(linked));
 }
 
 } // namespace
 
 void ZozAppendChildNodes(const ZozNode& node, ZozArray<ZozNode*>& out)
 {
-    if (const ZozConnectionPoint* point = RootPoint(node))
+    if (const ZozConnectionPoint* point = PropertyPoint(node.mRootProperty))
         AppendLinkedNodes(point->GetConnectionList().mSources, out);
 }
 
 void ZozAppendParentNodes(const ZozNode& node, ZozArray<ZozNode*>& out)
 {
-    if (const ZozConnectionPoint* point = RootPoint(node))
+    if (const ZozConnectionPoint* point = PropertyPoint(node.mRootProperty))
         AppendLinkedNodes(point->GetConnectionList().mDestinations, out);
+}
+
+namespace {
+
+void AppendLinkedObjects(const ZozProperty& property, bool sources, const ZozClassId& classId,
+                         ZozArray<ZozObject*>& out)
+{
+    const ZozConnectionPoint* point = PropertyPoint(property);
+    if (!point || !classId.IsValid())
+        return;
+    const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
+    for (int i = 0, count = links.GetCount(); i < count; ++i)
+        if (ZozObject* linked = LinkedObject(links[i].mPoint, classId))
+            out.Add(linked);
+}
+
+} // namespace
+
+void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)
+{
+    AppendLinkedObjects(property, true, classId, out);
+}
+
+void ZozAppendDestinationObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)
+{
+    AppendLinkedObjects(property, false, classId, out);
 }
 
 } // namespace zudavi

@@ -10,12 +10,29 @@
 
 namespace zudavi {
 
+class ZozClassId;
 class ZozNode;
+class ZozObject;
+class ZozProperty;
 
 // Appends the node's children in the order of GetChild.
 void ZozAppendChildNodes(const ZozNode& node, ZozArray<ZozNode*>& out);
 // Appends the nodes the node is a child of, in the order of GetDstObject<ZozNode>.
 void ZozAppendParentNodes(const ZozNode& node, ZozArray<ZozNode*>& out);
+// Appends the source objects of property that are of classId or of a class derived from it, in the order of
+// GetSrcObject(ZozCriteria::ObjectType(classId), i): a pass over a scene's members that asks for no view.
+void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out);
+template <class T> void ZozAppendSourceObjects(const ZozProperty& property, ZozArray<T*>& out)
+{
+    ZozArray<ZozObject*> objects;
+    ZozAppendSourceObjects(property, T::ClassId, objects);
+    for (int i = 0; i < objects.GetCount(); ++i)
+        out.Add(static_cast<T*>(objects[i]));
+}
+// The same for the objects property is a source of, in the order of GetDstObject(ZozCriteria::ObjectType(classId),
+// i). A filtered view holds both directions: asking one object for its document that way fills a view with
+// all of a scene's members.
+void ZozAppendDestinationObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out);
 
 // The marks a walk over nodes keeps: each node met gets a slot the first time, its mark 0 until set. A slot
 // stays valid while the walk meets further nodes.

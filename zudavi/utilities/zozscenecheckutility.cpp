@@ -221,10 +221,12 @@ bool ZozSceneCheckUtility::HaveInvalidData(int mode)
     if (mode & eCheckAnimCurveKeys)
         result = AnimationHaveInvalidCurveData() || result;
     if (mode & kSceneCheckGeometryMask) {
-        for (int i = 0; i < mScene->GetGeometryCount(); ++i) {
-            ZozGeometry* geometry = mScene->GetGeometry(i);
-            if (!geometry)
-                continue;
+        // The scene's members read once off its connections: a filtered view of them would cost more to make
+        // than the checks of a scene without geometries.
+        ZozArray<ZozGeometry*> geometries;
+        ZozAppendSourceObjects(mScene->mRootProperty, geometries);
+        for (int i = 0; i < geometries.GetCount(); ++i) {
+            ZozGeometry* geometry = geometries[i];
             ZozNode* first = geometry->GetNode(0);
             ZozString name(first ? first->GetName() : "");
             int nodes = geometry->GetNodeCount();
@@ -509,11 +511,10 @@ bool ZozSceneCheckUtility::ShapeHaveInvalidData()
     if (!mScene)
         return false;
     bool result = false;
-    const ZozProperty& root = mScene->mRootProperty;
-    for (int i = 0; i < root.GetSrcObjectCount<ZozShape>(); ++i) {
-        ZozShape* shape = root.GetSrcObject<ZozShape>(i);
-        if (!shape)
-            continue;
+    ZozArray<ZozShape*> shapes;
+    ZozAppendSourceObjects(mScene->mRootProperty, shapes);
+    for (int i = 0; i < shapes.GetCount(); ++i) {
+        ZozShape* shape = shapes[i];
         ZozGeometry* base = shape->GetBaseGeometry();
         int controlPoints = base ? base->GetControlPointsCount() : 0;
         int count = shape->GetControlPointIndicesCount();
@@ -538,11 +539,12 @@ bool ZozSceneCheckUtility::SelectionNodeHaveInvalidData()
     if (!mScene)
         return false;
     bool result = false;
-    const ZozProperty& root = mScene->mRootProperty;
-    for (int i = 0; i < root.GetSrcObjectCount<ZozSelectionNode>(); ++i) {
-        ZozSelectionNode* node = root.GetSrcObject<ZozSelectionNode>(i);
-        if (!node || (node->mVertexIndexArray.GetCount() == 0 && node->mEdgeIndexArray.GetCount() == 0 &&
-                      node->mPolygonIndexArray.GetCount() == 0))
+    ZozArray<ZozSelectionNode*> nodes;
+    ZozAppendSourceObjects(mScene->mRootProperty, nodes);
+    for (int i = 0; i < nodes.GetCount(); ++i) {
+        ZozSelectionNode* node = nodes[i];
+        if (node->mVertexIndexArray.GetCount() == 0 && node->mEdgeIndexArray.GetCount() == 0 &&
+            node->mPolygonIndexArray.GetCount() == 0)
             continue;
         ZozString prefix = ZozString("SelectionNode(") + node->GetName() + ") ";
         mMessage = "";

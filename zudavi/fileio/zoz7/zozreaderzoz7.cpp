@@ -29,6 +29,7 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/utilities/zozscenecheckutility.h"
@@ -536,7 +537,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         bodies.mReadMedia(impl, document);
     impl.ReadConnectionSection(document);
     // A file can make a node its own ancestor; every walk of the tree assumes it cannot.
-    int cycles = impl.CutNodeCycles(document);
+    int kept = 0;
+    int cycles = impl.CutNodeCycles(document, &kept);
 
     if (impl.GetImportBool(kZoz7Animation, true) && impl.mTakeInfos.GetCount() > 0) {
         impl.ReadDocumentAnimation(document);
@@ -559,7 +561,9 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
             return false;
         }
         ZozSceneCheckUtility checker(scene, &mStatus);
-        if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+        // With every closing link cut no loop is left for the checker's walk to find; only links the connection
+        // rules kept can still close one.
+        if (kept > 0 && !checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
             return false;
         // The detail checks repair what they can; what they find does not fail the read.
         checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
@@ -587,9 +591,13 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     ZozReaderZoz7_Impl& impl = *mImpl;
     const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
 
-    for (int i = 0, count = Zoz7SourceCount<ZozAnimStack>(scene); i < count; ++i) {
-        ZozAnimStack* stack = Zoz7Source<ZozAnimStack>(scene, i);
-        if (!stack || Zoz7SourceCount<ZozAnimLayer>(*stack) > 0)
+    // The stacks read once off the scene's connections (most files hold one or none among many members); the
+    // layers made here join the scene, not the list.
+    ZozArray<ZozAnimStack*> stacks;
+    ZozAppendSourceObjects(scene.mRootProperty, stacks);
+    for (int i = 0; i < stacks.GetCount(); ++i) {
+        ZozAnimStack* stack = stacks[i];
+        if (Zoz7SourceCount<ZozAnimLayer>(*stack) > 0)
             continue;
         if (ZozAnimLayer* layer = ZozAnimLayer::Create(&scene, "Base Layer"))
             stack->AddMember(layer);

@@ -101,7 +101,7 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     return true;
 }
 
-int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
+int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/, int* kept)
 {
     // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
     // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
@@ -135,6 +135,7 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
     GetObjectIdsInOrder(starts, ZozNode::ClassId);
     marks.Reserve(starts.GetCount());
     int cut = 0;
+    int stayed = 0;
     for (int s = 0; s < starts.GetCount(); ++s) {
         ZozNode* start = static_cast<ZozNode*>(starts[s].mObject);
         const int startMark = marks.SlotOf(start);
@@ -158,6 +159,7 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
                     ++cut;
                     readParents(top);
                 } else {
+                    ++stayed;
                     ++top.mNext;
                 }
                 continue;
@@ -167,6 +169,8 @@ int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/)
                 enter(parent, parentMark);
         }
     }
+    if (kept)
+        *kept = stayed;
     return cut;
 }
 

@@ -9,6 +9,7 @@
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
@@ -238,13 +239,16 @@ void FixDocumentNames(ZozDocument* document)
         if (order.Find(current) >= 0)
             continue;
         order.Add(current);
-        for (int i = 0, count = current->mRootProperty.GetSrcObjectCount<ZozDocument>(); i < count; ++i)
-            pending.Add(current->mRootProperty.GetSrcObject<ZozDocument>(i));
+        // Read off the connections: a scene's many members would fill a view only to find no document.
+        ZozAppendSourceObjects(current->mRootProperty, pending);
     }
     // Children before their parents, as a depth-first walk would rename them.
     for (int k = order.GetCount() - 1; k >= 0; --k) {
         ZozDocument* current = order[k];
-        if (!current->GetDocument())
+        // Whether it lies in a document, as GetDocument tells, without the view that asks for.
+        ZozArray<ZozObject*> containers;
+        ZozAppendDestinationObjects(current->mRootProperty, ZozDocument::ClassId, containers);
+        if (containers.GetCount() == 0)
             continue;
         ZozString prefix = current->GetNameOnly() + "::";
         size_t length = std::strlen(prefix.Buffer());

@@ -105,8 +105,9 @@ public:
                     long long id, ZozObject* reference, KTypeReadReferences& references);
     bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);
     bool ReadConnectionSection(ZozDocument* document);
-    // Cuts every connection that makes a node its own ancestor; the number cut.
-    int CutNodeCycles(ZozDocument* document);
+    // Cuts every connection that makes a node its own ancestor; the number cut. kept receives the number of such
+    // links the connection rules would not let go: only with some kept can the nodes still hold a loop.
+    int CutNodeCycles(ZozDocument* document, int* kept = nullptr);
     bool ReadDescriptionSection(ZozDocument* document);
     ZozDocument* CreateChildDocument(const ZozString& typeName, const ZozString& name, bool hasRootNode);
     ZozDocumentInfo* ReadDocumentInfo();
