@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/fileio/io_fixture.h"
 #include "tests/fileio/record_bytes.h"
@@ -159,6 +163,82 @@ TEST_P(ZozIOWidths, AValuelessRecordAndTheNullRecord)
     EXPECT_EQ(bytes.substr(quoted + size_t(3 * w) + 1, 6), "Quoted");
     size_t null = quoted + size_t(3 * w) + 7;
     EXPECT_EQ(bytes.substr(null, size_t(3 * w + 1)), std::string(size_t(3 * w + 1), '\0'));
+}
+
+// Sibling blocks read one after another: each lists its own fields, whatever the blocks before it held. Blocks
+// mostly repeat the fields of the one before; here they also drop, add, reorder and respell them.
+TEST_P(ZozIOWidths, SiblingBlocksListTheirOwnFields)
+{
+    const std::vector<std::vector<std::string>> blocks = {
+        {"Version", "Properties70", "Culling"},
+        {"Version", "Properties70", "Culling"},
+        {"Version", "Shading", "Culling"},
+        {"Version", "Properties70", "Culling", "Extra"},
+        {"A1", "B2", "C3", "D4", "E5"},
+        {"Z", "B2", "C3"},
+        {"Z", "B2", "C3", "D4"},
+        {"version", "Culling"},
+        {"Version", "P", "P", "VERSION"},
+        {"Culling"},
+        {"Culling", "Version", "Properties70"},
+        {},
+        {"Version", "Properties70", "Culling"},
+    };
+    ZozIO::BinaryType type = GetParam();
+    std::string bytes = WriteFile(type, VersionFor(type), [&](ZozIO& io) {
+        io.FieldWriteBegin("Top");
+        io.FieldWriteBlockBegin();
+        for (const auto& names : blocks) {
+            io.FieldWriteBegin("Item");
+            io.FieldWriteBlockBegin();
+            for (size_t k = 0; k < names.size(); ++k) {
+                io.FieldWriteBegin(names[k].c_str());
+                io.FieldWriteI(int(k));
+                io.FieldWriteEnd();
+            }
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ZozStatus status;
+    ZozIO io(type, status);
+    ASSERT_TRUE(Open(io, bytes)) << status.GetErrorString();
+    ASSERT_TRUE(io.FieldReadBegin("Top"));
+    ASSERT_TRUE(io.FieldReadBlockBegin());
+    ASSERT_EQ(io.FieldGetInstanceCount("Item"), int(blocks.size()));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        // The fields a block has: one per name without regard to case, spelt as first met, in alphabetical order.
+        std::vector<std::string> expected;
+        for (const std::string& name : blocks[b])
+            if (std::none_of(expected.begin(), expected.end(),
+                             [&](const std::string& e) { return strcasecmp(e.c_str(), name.c_str()) == 0; }))
+                expected.push_back(name);
+        std::sort(expected.begin(), expected.end(),
+                  [](const std::string& x, const std::string& y) { return strcasecmp(x.c_str(), y.c_str()) < 0; });
+        ASSERT_TRUE(io.FieldReadBegin("Item", int(b)));
+        ASSERT_TRUE(io.FieldReadBlockBegin());
+        ASSERT_EQ(io.FieldGetCount(), int(expected.size())) << "block " << b;
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_STREQ(io.FieldGetName(int(k)), expected[k].c_str()) << "block " << b << " field " << k;
+        // Every record is found by its name, the instances of one name in record order.
+        std::vector<int> seen(blocks[b].size(), 0);
+        for (size_t k = 0; k < blocks[b].size(); ++k) {
+            int instance = 0;
+            for (size_t j = 0; j < k; ++j)
+                instance += strcasecmp(blocks[b][j].c_str(), blocks[b][k].c_str()) == 0;
+            ASSERT_TRUE(io.FieldReadBegin(blocks[b][k].c_str(), instance)) << "block " << b << " record " << k;
+            EXPECT_EQ(io.FieldReadI(), int(k)) << "block " << b << " record " << k;
+            io.FieldReadEnd();
+        }
+        EXPECT_FALSE(io.FieldReadBegin("Missing"));
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    EXPECT_FALSE(status.Error()) << status.GetErrorString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ZozIOWidths, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));

@@ -734,6 +734,9 @@ bool ZozIOField::Begin(const char* name, size_t length)
     mInstances.RemoveRange(0, mInstances.GetCount());
     mCurrent = -1;
     mReadCurrent = 0;
+    // No name: the field keeps the one it holds.
+    if (!name)
+        return true;
     if (length + 1 > mNameRoom) {
         char* grown;
         try {
@@ -817,6 +820,7 @@ void ZozIOFieldList::Clear()
         mInstancePool[i]->Reset();
     mInstancesUsed = 0;
     mFieldsUsed = 0;
+    mReplaying = mMadeAt.GetCount() > 0;
     mFields.RemoveRange(0, mFields.GetCount());
     mLastAdded = nullptr;
     mLastFound = nullptr;
@@ -964,27 +968,42 @@ ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
 
 ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length)
 {
-    // Before the first name that orders after it: names are unique in a level, compared without case.
+    ZozIOField* field = ReplayedField(name, length);
     int low = 0;
-    int high = mFields.GetCount();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (strcasecmp(mFields[middle]->mName, name) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    ZozIOField* field;
-    if (mFieldsUsed < mFieldPool.GetCount()) {
-        field = mFieldPool[mFieldsUsed];
-    } else {
-        ZozOwned<ZozIOField> made = ZozMakeOwned<ZozIOField>();
-        if (mFieldPool.Add(made.get()) < 0)
+    if (field) {
+        // The fields made so far are the last parse's, so the position is the one this field took then, and the
+        // name it holds is already this one.
+        low = mMadeAt[mFieldsUsed];
+        if (!field->Begin(nullptr, 0) || mFields.InsertAt(low, field) < 0)
             return nullptr;
-        field = made.release();
+    } else {
+        mReplaying = false;
+        // Before the first name that orders after it: names are unique in a level, compared without case.
+        int high = mFields.GetCount();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (strcasecmp(mFields[middle]->mName, name) < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (mFieldsUsed < mFieldPool.GetCount()) {
+            field = mFieldPool[mFieldsUsed];
+        } else {
+            ZozOwned<ZozIOField> made = ZozMakeOwned<ZozIOField>();
+            if (mFieldPool.Add(made.get()) < 0)
+                return nullptr;
+            field = made.release();
+        }
+        if (!field->Begin(name, length) || mFields.InsertAt(low, field) < 0)
+            return nullptr;
+        // What the next parse replays. The positions after this one were found among other fields than the
+        // ones now before them: they go.
+        if (mFieldsUsed < mMadeAt.GetCount())
+            mMadeAt.RemoveRange(mFieldsUsed, mMadeAt.GetCount() - mFieldsUsed);
+        if (mMadeAt.Add(low) < 0)
+            mMadeAt.Clear();
     }
-    if (!field->Begin(name, length) || mFields.InsertAt(low, field) < 0)
-        return nullptr;
     field->mMade = mFieldsUsed++;
     mNameLengths |= NameLengthBit(length);
     for (int i = low; i < mFields.GetCount(); ++i)
@@ -1014,7 +1033,12 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
 
 ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
 {
-    ZozIOField* field = mLastAdded && mLastAdded->NameIs(name, length) ? mLastAdded : FindField(name, length, nullptr);
+    ZozIOField* field = nullptr;
+    if (mLastAdded && mLastAdded->NameIs(name, length))
+        field = mLastAdded;
+    // A field the last parse made at this point was absent then, as it is now: no search.
+    else if (!ReplayedField(name, length))
+        field = FindField(name, length, nullptr);
     const bool made = !field;
     if (made)
         field = NewField(name, length);

@@ -28,6 +28,16 @@ template <typename T> struct ZozIOFieldArray
 class ZozIOFieldList;
 
 // Whether the length bytes at a and at b are the same; names of a level are short, and compare in a few loads.
+// False only when a and b are ASCII letters of two different letters, which no case-blind compare takes for
+// the same: names of one length mostly differ in their first or last letter, and this tells them apart without
+// the call.
+inline bool ZozIOMayFoldAlike(char a, char b)
+{
+    const unsigned foldedA = static_cast<unsigned char>(a) | 0x20u;
+    const unsigned foldedB = static_cast<unsigned char>(b) | 0x20u;
+    return a == b || foldedA - 'a' >= 26u || foldedB - 'a' >= 26u || foldedA == foldedB;
+}
+
 inline bool ZozIOSameBytes(const char* a, const char* b, size_t length)
 {
     if (length > 16)
@@ -205,7 +215,10 @@ public:
     // names that are not the field's are told by their length alone.
     bool NameIs(const char* name, size_t length) const
     {
-        return length == mNameLength && (ZozIOSameBytes(mName, name, length) || strncasecmp(mName, name, length) == 0);
+        return length == mNameLength &&
+               (ZozIOSameBytes(mName, name, length) ||
+                (ZozIOMayFoldAlike(mName[0], name[0]) && ZozIOMayFoldAlike(mName[length - 1], name[length - 1]) &&
+                 strncasecmp(mName, name, length) == 0));
     }
     // The index of the new instance, which becomes the current one; negative when it cannot be added. The
     // instance stays its owner's (the level's pool).
@@ -416,6 +429,19 @@ private:
     ZozArray<ZozIOFieldInstance*> mInstancePool;
     int mFieldsUsed = 0;
     int mInstancesUsed = 0;
+    // Where each field of the last parse went among the fields when it was made, by the order of making. Sibling
+    // blocks mostly make the same fields in the same order: while a parse makes the fields the last one made, by
+    // the same spelling and in the same order, each new one is known to be absent and goes where it went then.
+    ZozArray<int> mMadeAt;
+    bool mReplaying = false;
+    // The next field to make, when it is the one the last parse made at this point under this name.
+    ZozIOField* ReplayedField(const char* name, size_t length) const
+    {
+        if (!mReplaying || mFieldsUsed >= mMadeAt.GetCount() || mFieldsUsed >= mFieldPool.GetCount())
+            return nullptr;
+        ZozIOField* field = mFieldPool[mFieldsUsed];
+        return field->mNameLength == length && ZozIOSameBytes(field->mName, name, length) ? field : nullptr;
+    }
     // Records of one name come in runs, and readers ask for fields in record order.
     ZozIOField* mLastAdded = nullptr;
     ZozIOField* mLastFound = nullptr;
