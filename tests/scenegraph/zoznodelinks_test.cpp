@@ -95,6 +95,16 @@ TEST(ZozNodeLinksTest, SourcesAndDestinationsOfAClassComeInTheOrderOfTheFiltered
                     << object->GetName() << " " << what;
         }
     }
+    // All the classes in one pass give what a pass for each gives.
+    ZozArray<ZozObject*> byClass[7];
+    ZozAppendSourceObjects(scene->mRootProperty, classes, byClass, 7);
+    for (int k = 0; k < 7; ++k) {
+        ZozArray<ZozObject*> alone;
+        ZozAppendSourceObjects(scene->mRootProperty, classes[k], alone);
+        ASSERT_EQ(byClass[k].GetCount(), alone.GetCount()) << k;
+        for (int i = 0; i < alone.GetCount(); ++i)
+            EXPECT_EQ(byClass[k][i], alone[i]) << k << " " << i;
+    }
     ZozArray<ZozNull*> nulls;
     ZozAppendSourceObjects(scene->mRootProperty, nulls);
     ASSERT_EQ(nulls.GetCount(), 2);

@@ -73,6 +73,29 @@ void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId& class
     AppendLinkedObjects(property, true, classId, out);
 }
 
+void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId* classes, ZozArray<ZozObject*>* outs,
+                            int count)
+{
+    const ZozConnectionPoint* point = PropertyPoint(property);
+    if (!point || !classes || !outs)
+        return;
+    const LinkList& links = point->GetConnectionList().mSources;
+    for (int i = 0, linkCount = links.GetCount(); i < linkCount; ++i) {
+        // What LinkedObject reads, the owner's class read once for all the classes.
+        const ZozConnectionPoint* end = links[i].mPoint;
+        const ZozPropertyConnect* record = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
+        if (!record || record->mId != 0 || !record->mPage)
+            continue;
+        ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
+        if (!owner)
+            continue;
+        const ZozClassId ownerClass = owner->GetRuntimeClassId();
+        for (int k = 0; k < count; ++k)
+            if (classes[k].IsValid() && ownerClass.Is(classes[k]))
+                outs[k].Add(owner);
+    }
+}
+
 void ZozAppendDestinationObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)
 {
     AppendLinkedObjects(property, false, classId, out);

@@ -22,6 +22,9 @@ void ZozAppendParentNodes(const ZozNode& node, ZozArray<ZozNode*>& out);
 // Appends the source objects of property that are of classId or of a class derived from it, in the order of
 // GetSrcObject(ZozCriteria::ObjectType(classId), i): a pass over a scene's members that asks for no view.
 void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out);
+// The same for several classes in one pass: the objects of classes[k] go to outs[k].
+void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId* classes, ZozArray<ZozObject*>* outs,
+                            int count);
 template <class T> void ZozAppendSourceObjects(const ZozProperty& property, ZozArray<T*>& out)
 {
     ZozArray<ZozObject*> objects;

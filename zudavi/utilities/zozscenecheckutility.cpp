@@ -221,12 +221,14 @@ bool ZozSceneCheckUtility::HaveInvalidData(int mode)
     if (mode & eCheckAnimCurveKeys)
         result = AnimationHaveInvalidCurveData() || result;
     if (mode & kSceneCheckGeometryMask) {
-        // The scene's members read once off its connections: a filtered view of them would cost more to make
-        // than the checks of a scene without geometries.
-        ZozArray<ZozGeometry*> geometries;
-        ZozAppendSourceObjects(mScene->mRootProperty, geometries);
+        // The scene's members read once off its connections, for all three kinds: a filtered view of them would
+        // cost more to make than the checks of a scene without geometries. The checks add and remove no member.
+        const ZozClassId classes[3] = {ZozGeometry::ClassId, ZozShape::ClassId, ZozSelectionNode::ClassId};
+        ZozArray<ZozObject*> members[3];
+        ZozAppendSourceObjects(mScene->mRootProperty, classes, members, 3);
+        const ZozArray<ZozObject*>& geometries = members[0];
         for (int i = 0; i < geometries.GetCount(); ++i) {
-            ZozGeometry* geometry = geometries[i];
+            ZozGeometry* geometry = static_cast<ZozGeometry*>(geometries[i]);
             ZozNode* first = geometry->GetNode(0);
             ZozString name(first ? first->GetName() : "");
             int nodes = geometry->GetNodeCount();
@@ -240,9 +242,9 @@ bool ZozSceneCheckUtility::HaveInvalidData(int mode)
             result = mesh || nurbs || line || result;
         }
         if (mode & eCheckShapes)
-            result = ShapeHaveInvalidData() || result;
+            result = ShapesHaveInvalidData(members[1]) || result;
         if (mode & eCheckSelectionNodes)
-            result = SelectionNodeHaveInvalidData() || result;
+            result = SelectionNodesHaveInvalidData(members[2]) || result;
     }
     if (mode & (eCheckEmptyAnimLayers | eCheckAnimCurveKeys))
         result = GlobalSettingsHaveInvalidData() || result;
@@ -510,11 +512,16 @@ bool ZozSceneCheckUtility::ShapeHaveInvalidData()
 {
     if (!mScene)
         return false;
+    ZozArray<ZozObject*> shapes;
+    ZozAppendSourceObjects(mScene->mRootProperty, ZozShape::ClassId, shapes);
+    return ShapesHaveInvalidData(shapes);
+}
+
+bool ZozSceneCheckUtility::ShapesHaveInvalidData(const ZozArray<ZozObject*>& shapes)
+{
     bool result = false;
-    ZozArray<ZozShape*> shapes;
-    ZozAppendSourceObjects(mScene->mRootProperty, shapes);
     for (int i = 0; i < shapes.GetCount(); ++i) {
-        ZozShape* shape = shapes[i];
+        ZozShape* shape = static_cast<ZozShape*>(shapes[i]);
         ZozGeometry* base = shape->GetBaseGeometry();
         int controlPoints = base ? base->GetControlPointsCount() : 0;
         int count = shape->GetControlPointIndicesCount();
@@ -538,11 +545,16 @@ bool ZozSceneCheckUtility::SelectionNodeHaveInvalidData()
 {
     if (!mScene)
         return false;
+    ZozArray<ZozObject*> nodes;
+    ZozAppendSourceObjects(mScene->mRootProperty, ZozSelectionNode::ClassId, nodes);
+    return SelectionNodesHaveInvalidData(nodes);
+}
+
+bool ZozSceneCheckUtility::SelectionNodesHaveInvalidData(const ZozArray<ZozObject*>& nodes)
+{
     bool result = false;
-    ZozArray<ZozSelectionNode*> nodes;
-    ZozAppendSourceObjects(mScene->mRootProperty, nodes);
     for (int i = 0; i < nodes.GetCount(); ++i) {
-        ZozSelectionNode* node = nodes[i];
+        ZozSelectionNode* node = static_cast<ZozSelectionNode*>(nodes[i]);
         if (node->mVertexIndexArray.GetCount() == 0 && node->mEdgeIndexArray.GetCount() == 0 &&
             node->mPolygonIndexArray.GetCount() == 0)
             continue;

@@ -88,6 +88,9 @@ public:
     static bool ValidateSurfaceMode(int mode) { return unsigned(mode) < 5; }
 
 private:
+    // The checks of ShapeHaveInvalidData and SelectionNodeHaveInvalidData over members already listed.
+    bool ShapesHaveInvalidData(const ZozArray<ZozObject*>& shapes);
+    bool SelectionNodesHaveInvalidData(const ZozArray<ZozObject*>& nodes);
     // Message, then status code 8 with the text taken literally, then a new detail string.
     void Report(const ZozString& text);
     // The element check's tail: the reset when asked, then the report.
