@@ -17,18 +17,21 @@ const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)
     return handle.GetPage() ? handle.GetPage()->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
 }
 
-// The object an end of a connection stands for when it is an object's root property and the object is of
-// classId (what the filter of ZozCriteria::ObjectType admits); null otherwise.
-ZozObject* LinkedObject(const ZozConnectionPoint* end, const ZozClassId& classId)
+// The object an end of a connection stands for when it is an object's root property; null otherwise.
+ZozObject* LinkedOwner(const ZozConnectionPoint* end)
 {
     // What ZozPropertyConnect::FromConnectionPoint reads, without a call per link.
     const ZozPropertyConnect* record = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
     if (!record || record->mId != 0 || !record->mPage)
         return nullptr;
-    ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
-    if (!owner || !owner->GetRuntimeClassId().Is(classId))
-        return nullptr;
-    return owner;
+    return static_cast<ZozObject*>(record->mPage->GetDataPtr());
+}
+
+// The same when the object is of classId too (what the filter of ZozCriteria::ObjectType admits).
+ZozObject* LinkedObject(const ZozConnectionPoint* end, const ZozClassId& classId)
+{
+    ZozObject* owner = LinkedOwner(end);
+    return owner && owner->GetRuntimeClassId().Is(classId) ? owner : nullptr;
 }
 
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
@@ -81,14 +84,10 @@ void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId* class
         return;
     const LinkList& links = point->GetConnectionList().mSources;
     for (int i = 0, linkCount = links.GetCount(); i < linkCount; ++i) {
-        // What LinkedObject reads, the owner's class read once for all the classes.
-        const ZozConnectionPoint* end = links[i].mPoint;
-        const ZozPropertyConnect* record = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
-        if (!record || record->mId != 0 || !record->mPage)
-            continue;
-        ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
+        ZozObject* owner = LinkedOwner(links[i].mPoint);
         if (!owner)
             continue;
+        // The owner's class read once for all the classes.
         const ZozClassId ownerClass = owner->GetRuntimeClassId();
         for (int k = 0; k < count; ++k)
             if (classes[k].IsValid() && ownerClass.Is(classes[k]))
