@@ -966,9 +966,9 @@ ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
     return made.release();
 }
 
-ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length)
+ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField* replayed)
 {
-    ZozIOField* field = ReplayedField(name, length);
+    ZozIOField* field = replayed;
     int low = 0;
     if (field) {
         // The fields made so far are the last parse's, so the position is the one this field took then, and the
@@ -1034,14 +1034,15 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
 ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
 {
     ZozIOField* field = nullptr;
+    ZozIOField* replayed = nullptr;
     if (mLastAdded && mLastAdded->NameIs(name, length))
         field = mLastAdded;
     // A field the last parse made at this point was absent then, as it is now: no search.
-    else if (!ReplayedField(name, length))
+    else if (!(replayed = ReplayedField(name, length)))
         field = FindField(name, length, nullptr);
     const bool made = !field;
     if (made)
-        field = NewField(name, length);
+        field = NewField(name, length, replayed);
     return field ? AddRecord(field, made) : nullptr;
 }
 

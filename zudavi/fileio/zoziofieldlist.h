@@ -402,7 +402,8 @@ private:
     }
     // NewInstance once the pool is used up.
     ZozIOFieldInstance* MakeInstance();
-    ZozIOField* NewField(const char* name, size_t length);
+    // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it.
+    ZozIOField* NewField(const char* name, size_t length, ZozIOField* replayed);
     // The binary search of the index order.
     ZozIOField* SearchIndex(const char* name) const;
     // Takes back the field NewField made last.

@@ -27,18 +27,34 @@ ZozObject* LinkedOwner(const ZozConnectionPoint* end)
     return static_cast<ZozObject*>(record->mPage->GetDataPtr());
 }
 
-// The same when the object is of classId too (what the filter of ZozCriteria::ObjectType admits).
-ZozObject* LinkedObject(const ZozConnectionPoint* end, const ZozClassId& classId)
-{
-    ZozObject* owner = LinkedOwner(end);
-    return owner && owner->GetRuntimeClassId().Is(classId) ? owner : nullptr;
-}
-
+// The nodes at the far ends of links (what the node filter of GetChild admits).
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
 {
-    for (int i = 0, count = links.GetCount(); i < count; ++i)
-        if (ZozObject* linked = LinkedObject(links[i].mPoint, ZozNode::ClassId))
-            out.Add(static_cast<ZozNode*>(linked));
+    for (int i = 0, count = links.GetCount(); i < count; ++i) {
+        ZozObject* owner = LinkedOwner(links[i].mPoint);
+        if (owner && owner->GetRuntimeClassId().Is(ZozNode::ClassId))
+            out.Add(static_cast<ZozNode*>(owner));
+    }
+}
+
+// The objects at the far ends of links that are of classes[k] or of a class derived from it (what the filter of
+// ZozCriteria::ObjectType admits) go to outs[k].
+void AppendLinkedObjects(const ZozConnectionPoint* point, bool sources, const ZozClassId* classes,
+                         ZozArray<ZozObject*>* outs, int count)
+{
+    if (!point || !classes || !outs)
+        return;
+    const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
+    for (int i = 0, linkCount = links.GetCount(); i < linkCount; ++i) {
+        ZozObject* owner = LinkedOwner(links[i].mPoint);
+        if (!owner)
+            continue;
+        // The owner's class read once for all the classes.
+        const ZozClassId ownerClass = owner->GetRuntimeClassId();
+        for (int k = 0; k < count; ++k)
+            if (classes[k].IsValid() && ownerClass.Is(classes[k]))
+                outs[k].Add(owner);
+    }
 }
 
 } // namespace
@@ -55,49 +71,20 @@ void ZozAppendParentNodes(const ZozNode& node, ZozArray<ZozNode*>& out)
         AppendLinkedNodes(point->GetConnectionList().mDestinations, out);
 }
 
-namespace {
-
-void AppendLinkedObjects(const ZozProperty& property, bool sources, const ZozClassId& classId,
-                         ZozArray<ZozObject*>& out)
-{
-    const ZozConnectionPoint* point = PropertyPoint(property);
-    if (!point || !classId.IsValid())
-        return;
-    const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
-    for (int i = 0, count = links.GetCount(); i < count; ++i)
-        if (ZozObject* linked = LinkedObject(links[i].mPoint, classId))
-            out.Add(linked);
-}
-
-} // namespace
-
 void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)
 {
-    AppendLinkedObjects(property, true, classId, out);
+    AppendLinkedObjects(PropertyPoint(property), true, &classId, &out, 1);
 }
 
 void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId* classes, ZozArray<ZozObject*>* outs,
                             int count)
 {
-    const ZozConnectionPoint* point = PropertyPoint(property);
-    if (!point || !classes || !outs)
-        return;
-    const LinkList& links = point->GetConnectionList().mSources;
-    for (int i = 0, linkCount = links.GetCount(); i < linkCount; ++i) {
-        ZozObject* owner = LinkedOwner(links[i].mPoint);
-        if (!owner)
-            continue;
-        // The owner's class read once for all the classes.
-        const ZozClassId ownerClass = owner->GetRuntimeClassId();
-        for (int k = 0; k < count; ++k)
-            if (classes[k].IsValid() && ownerClass.Is(classes[k]))
-                outs[k].Add(owner);
-    }
+    AppendLinkedObjects(PropertyPoint(property), true, classes, outs, count);
 }
 
 void ZozAppendDestinationObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)
 {
-    AppendLinkedObjects(property, false, classId, out);
+    AppendLinkedObjects(PropertyPoint(property), false, &classId, &out, 1);
 }
 
 } // namespace zudavi
