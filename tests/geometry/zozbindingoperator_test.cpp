@@ -449,6 +449,12 @@ TEST_F(BindingOperator, SelfReferenceAndCyclesFail)
     Result chain(top);
     ASSERT_TRUE(Evaluate(top, chain));
     EXPECT_EQ(chain.As<double>(), 2.5);
+    // One more level is beyond it.
+    ZozBindingOperator* over = Op("AssignOp", {}, "over");
+    Bind(over, "X", top->TargetName.Get().Buffer(), "ZozOperatorEntry");
+    Result beyond(over);
+    EXPECT_FALSE(Evaluate(over, beyond));
+    EXPECT_EQ(beyond.mValue, nullptr);
 }
 
 TEST_F(BindingOperator, ConversionsOfInputs)

@@ -3,6 +3,7 @@
 // name to a destination name.
 
 #include <cstdint>
+#include <utility>
 
 #include "zudavi/base/zozdynamicarray.h"
 #include "zudavi/geometry/zozbindingtableentry.h"
@@ -28,6 +29,14 @@ public:
     // The first entry whose source (destination) equals name byte for byte, or null.
     const ZozBindingTableEntry* GetEntryForSource(const char* name) const;
     const ZozBindingTableEntry* GetEntryForDestination(const char* name) const;
+    ZozBindingTableEntry* GetEntryForSource(const char* name)
+    {
+        return const_cast<ZozBindingTableEntry*>(std::as_const(*this).GetEntryForSource(name));
+    }
+    ZozBindingTableEntry* GetEntryForDestination(const char* name)
+    {
+        return const_cast<ZozBindingTableEntry*>(std::as_const(*this).GetEntryForDestination(name));
+    }
     // The capacity of the entry list, for its growth.
     uint64_t GetEntryCapacity() const { return mEntries.Capacity(); }
 

@@ -167,6 +167,11 @@ const ZozBindingOperator* ZozImplementation::GetOperatorByTargetName(const char*
     return nullptr;
 }
 
+ZozBindingOperator* ZozImplementation::GetOperatorByTargetName(const char* name)
+{
+    return const_cast<ZozBindingOperator*>(std::as_const(*this).GetOperatorByTargetName(name));
+}
+
 ZozProperty ZozImplementation::GetConstants() const
 {
     return ZozProperty(mRootProperty.GetPropertyHandle().Find(sConstants, true));

@@ -57,6 +57,7 @@ public:
     int GetBindingOperatorCount() const;
     // The first connected operator whose "TargetName" equals the name, or null.
     const ZozBindingOperator* GetOperatorByTargetName(const char* name) const;
+    ZozBindingOperator* GetOperatorByTargetName(const char* name);
 
     // The "Constants" compound property; its children are the named constants.
     ZozProperty GetConstants() const;

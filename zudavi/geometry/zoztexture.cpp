@@ -13,7 +13,7 @@ namespace {
 
 // ETextureUse to the stored ETextureUse6, and back: the two orders differ by a swap of pairs, so one table
 // serves both ways.
-const int kUseSwap[6] = {0, 3, 4, 1, 2, 5};
+const int kZozTextureUseSwap[6] = {0, 3, 4, 1, 2, 5};
 
 } // namespace
 
@@ -133,13 +133,13 @@ bool ZozTexture::PropertyNotify(EPropertyNotifyType type, ZozProperty& property)
 void ZozTexture::SetTextureUse(ETextureUse use)
 {
     const int value = int(use);
-    TextureTypeUse.Set(ETextureUse6(value >= 1 && value <= 5 ? kUseSwap[value] : 0));
+    TextureTypeUse.Set(ETextureUse6(value >= 1 && value <= 5 ? kZozTextureUseSwap[value] : 0));
 }
 
 ZozTexture::ETextureUse ZozTexture::GetTextureUse() const
 {
     const int value = int(TextureTypeUse.Get());
-    return ETextureUse(value >= 1 && value <= 5 ? kUseSwap[value] : 0);
+    return ETextureUse(value >= 1 && value <= 5 ? kZozTextureUseSwap[value] : 0);
 }
 
 void ZozTexture::SetMappingType(EMappingType type)
