@@ -52,6 +52,7 @@
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
+#include "zudavi/geometry/zozimplementationfilter.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayercontainer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
@@ -317,6 +318,8 @@ void RunStepAfter(ZozManager& manager, const ClassRow& row)
     else if (row.mClassId == &ZozAnimEvalClassic::ClassId)
         RegisterLogPrefixes();
     // After ZozBindingOperator its built-in function creators are registered, once its function registry exists.
+    else if (row.mClassId == &ZozBindingOperator::ClassId)
+        ZozBindingOperator::RegisterFunctions();
 }
 
 // The documents' information objects, for the XRef manager's folder lookups.
@@ -926,7 +929,9 @@ void ZozInstallServices()
     io.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
     ZozServices<ZozIOServices>::Set(io);
     // Implementation filters come with their layer.
-    ZozServices<ZozObjectServices>::Set(ZozObjectServices());
+    ZozObjectServices objects;
+    ZozFillImplementationFilterServices(objects);
+    ZozServices<ZozObjectServices>::Set(objects);
     ZozXRefManagerServices xref;
     xref.mGetDocumentInfo = &DocumentInfoOf;
     ZozServices<ZozXRefManagerServices>::Set(xref);
@@ -979,6 +984,7 @@ void ZozManager::ClassInit()
 void ZozManager::ClassRelease()
 {
     // The binding operator's function creators go first, once they are registered above.
+    ZozBindingOperator::UnregisterFunctions();
     for (const LogPrefix& entry : kLogPrefixes)
         ZozLogMsg::UnregisterMessagePrefix(entry.mClassName);
     for (int i = 0; i < gsBuiltInClassCount; ++i)
