@@ -290,15 +290,13 @@ ZozString ZozPathUtils::ChangeExtension(const char* path, const char* extension)
 {
     path = PathOrEmpty(path);
     extension = PathOrEmpty(extension);
-    ZozString oldExtension = "." + GetExtensionName(path);
-    ZozString name = GetFileName(path, true);
-    ZozString newName = name;
-    if (!newName.FindAndReplace(oldExtension, extension))
-        newName += extension;
-    // The first occurrence from the start, which may lie in a folder part of the same text.
-    ZozString result(path);
-    result.FindAndReplace(name, newName);
-    return result;
+    // Only the last component changes, and in it only the text from its last '.': a folder of the same name as
+    // the file, or an extension spelled twice in the name, stays as it is.
+    const char* last = LastSeparator(path);
+    const char* name = last ? last + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    size_t kept = dot ? size_t(dot - path) : std::strlen(path);
+    return ZozString(path, kept) + extension;
 }
 
 bool ZozPathUtils::IsRelative(const char* path)
