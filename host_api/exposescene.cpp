@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <ftw.h>
+#include <unistd.h>
+
 #include "host_api/exposeanimationstack.h"
 #include "host_api/exposeblendshape.h"
 #include "host_api/exposeblendshapechannel.h"
@@ -12,6 +15,8 @@
 #include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozshape.h"
@@ -50,6 +55,13 @@ template <typename Unit> bool SceneTryUnitConvert(const Unit& unit, ZozScene* sc
     }
 }
 
+const char kSceneExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+
+int SceneRemoveEntry(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
 // The handle holds no scene after a failed load: each query then says so in its line.
 bool ScenePresent(const char* method, const ZozScene* scene)
 {
@@ -82,11 +94,18 @@ ExposeScene::ExposeScene(ZozString path, bool redirectStdHandles) : ExposeScene(
         Unload();
 }
 
+// Media of bytes have no file to lie beside: they go to a folder made for this load alone, which lives as long as
+// the handle (the host may read the media) and goes with it; a load that extracted nothing removes it at once.
 ExposeScene::ExposeScene(char* bytes, int length, bool redirectStdHandles) : ExposeScene(redirectStdHandles)
 {
     InitializeSdkObjects(_sdkManager, _scene);
+    _mediaFolder = ZozMakePrivateTempFolder("zozmedia");
+    if (!_mediaFolder.IsEmpty() && _sdkManager->GetIOSettings())
+        _sdkManager->GetIOSettings()->SetStringProp(kSceneExtractFolder, _mediaFolder);
     if (!LoadSceneFromMemory(_sdkManager, _scene, bytes, length))
         Unload();
+    if (!_mediaFolder.IsEmpty() && ::rmdir(_mediaFolder.Buffer()) == 0)
+        _mediaFolder.Clear();
 }
 
 ExposeScene::ExposeScene(ZozScene* scene, bool redirectStdHandles, ZozManager* manager)
@@ -107,6 +126,9 @@ ExposeScene::~ExposeScene()
     // A capture that runs ends here whatever the flag says now: the descriptors must not stay on the files.
     CloseStdOutRedirection();
     CloseStdErrRedirection();
+    // The folder is this handle's own (mode 0700): nothing in it was planted, and no link in it is followed.
+    if (!_mediaFolder.IsEmpty())
+        nftw(_mediaFolder.Buffer(), SceneRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
 void ExposeScene::Unload()

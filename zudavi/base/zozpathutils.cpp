@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,21 @@ ZozString ZozGetSystemTempPath()
     if (result.GetLen() > kZozTempPathCapacity)
         return ZozString();
     return result;
+}
+
+ZozString ZozMakePrivateTempFolder(const char* stem)
+{
+    ZozString temporary = ZozGetSystemTempPath();
+    if (temporary.IsEmpty())
+        return ZozString();
+    std::string pattern = temporary.Buffer();
+    if (pattern.back() != '/')
+        pattern += '/';
+    pattern += stem && *stem ? stem : "tmp";
+    pattern += "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return ZozString();
+    return ZozString(pattern.c_str()) + "/";
 }
 
 bool ZozSetSystemTempPath(const char* path)

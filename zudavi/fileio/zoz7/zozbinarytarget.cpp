@@ -142,7 +142,8 @@ bool ZozBinaryFileTarget::OpenConfined()
     if (!ZozPathUtils::Create(mFolder.Buffer()))
         return false;
     std::vector<std::string> parts = BinaryTargetParts(mRelativeName.Buffer());
-    int at = ::open(mFolder.Buffer(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The media folder itself is no link either: one planted there could point anywhere.
+    int at = ::open(mFolder.Buffer(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (at < 0)
         return false;
     // Each folder below the media folder is entered without following a link.
@@ -157,7 +158,17 @@ bool ZozBinaryFileTarget::OpenConfined()
             return false;
         at = next;
     }
-    mDescriptor = ::openat(at, parts.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Emptied only once it shows itself a regular file of ours with no other name: a fifo would hang the read, a
+    // device or another user's file would be written.
+    mDescriptor = ::openat(at, parts.back().c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat status;
+    if (mDescriptor >= 0 && (fstat(mDescriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+                             status.st_uid != geteuid() || ftruncate(mDescriptor, 0) != 0)) {
+        ::close(mDescriptor);
+        mDescriptor = -1;
+    }
+    if (mDescriptor >= 0)
+        fcntl(mDescriptor, F_SETFL, fcntl(mDescriptor, F_GETFL) & ~O_NONBLOCK);
     mCreated = mDescriptor >= 0;
     if (mCreated) {
         mFolderDescriptor = at;
