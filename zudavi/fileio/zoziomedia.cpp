@@ -2,6 +2,7 @@
 // or supplied by the application's callback.
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfile.h"
@@ -84,6 +87,48 @@ bool MediaFolderIsLink(const ZozString& folder)
         path.pop_back();
     struct stat status;
     return !path.empty() && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Private folders the engine made for media that had no better place (a stream without extraction folder, a
+// folder beside the file that cannot be used). Nobody else knows their names, so they go, with what is in them,
+// when the process ends; a scene naming the media cannot outlive it.
+struct MediaPrivateFolders
+{
+    std::mutex mLock;
+    std::vector<std::string> mPaths;
+};
+
+MediaPrivateFolders& MediaPrivate()
+{
+    static MediaPrivateFolders folders;
+    return folders;
+}
+
+int MediaRemoveEntry(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+void MediaRemovePrivateFolders()
+{
+    MediaPrivateFolders& folders = MediaPrivate();
+    std::lock_guard<std::mutex> lock(folders.mLock);
+    for (const std::string& path : folders.mPaths)
+        nftw(path.c_str(), MediaRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    folders.mPaths.clear();
+}
+
+ZozString MediaPrivateFolder(const char* stem)
+{
+    ZozString folder = ZozMakePrivateTempFolder(stem);
+    if (folder.IsEmpty())
+        return folder;
+    MediaPrivateFolders& folders = MediaPrivate();
+    std::lock_guard<std::mutex> lock(folders.mLock);
+    if (folders.mPaths.empty())
+        std::atexit(MediaRemovePrivateFolders);
+    folders.mPaths.push_back(folder.Buffer());
+    return folder;
 }
 
 } // namespace
@@ -208,7 +253,7 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     }
     if (fd < 0) {
         // A private folder of the system's temporary folder, which nobody else can have prepared.
-        ZozString temporary = ZozMakePrivateTempFolder("zozmedia");
+        ZozString temporary = MediaPrivateFolder("zozmedia");
         if (!temporary.IsEmpty()) {
             target = temporary + name;
             fd = ::open(target.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -337,7 +382,7 @@ bool ZozIO::ProjectCreateEmbeddedFolder(const ZozXRefManager& manager, ZozString
     if (impl.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(ZozXRefManager::sTemporaryFileProject), folder))
         return true;
     // Never a fixed name in the shared temporary folder, which another user may have prepared.
-    ZozString temporary = ZozMakePrivateTempFolder(impl.mGivenPath.IsEmpty() ? "zozmedia" : name.Buffer());
+    ZozString temporary = MediaPrivateFolder(impl.mGivenPath.IsEmpty() ? "zozmedia" : name.Buffer());
     return impl.CreateEmbeddedFolder(temporary, folder);
 }
 
