@@ -249,7 +249,10 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     if (!folder.IsEmpty() && !MediaFolderIsLink(folder)) {
         if (impl.mUsedEmbeddedNames.Get(target.Buffer()) != 0)
             GetUnusedEmbeddedName(folder, name, target, true);
-        fd = MediaCreate(target.Buffer());
+        // A numbered folder on the way is no link either.
+        ZozString numbered = ZozPathUtils::GetFolderName(target.Buffer());
+        if (numbered == ZozPathUtils::GetFolderName((folder + name).Buffer()) || !MediaFolderIsLink(numbered))
+            fd = MediaCreate(target.Buffer());
     }
     if (fd < 0) {
         // A private folder of the system's temporary folder, which nobody else can have prepared.
