@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/base/zozbase64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

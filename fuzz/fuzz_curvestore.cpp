@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/base/zozstatus.h"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozcrcfile.h"

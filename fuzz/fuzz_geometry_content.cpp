@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_quiet.h"
 #include "tests/support/memory_stream.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozmanager.h"

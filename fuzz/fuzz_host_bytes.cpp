@@ -4,13 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "host_api/tolvane.h"
 #include "zudavi/objects/zozmanager.h"
 
 namespace {
-
-// Every load prints its lines; the fuzzer has no use for them.
-const bool gsHostFuzzQuiet = std::freopen("/dev/null", "w", stdout) != nullptr;
 
 // A manager that outlives every load, as a host with another scene open has: each load's own manager is then
 // not the first of the process, and the class registrations are made once instead of once per input. Made on
@@ -25,7 +23,6 @@ zudavi::ZozManager* HostFuzzKeeper()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    (void)gsHostFuzzQuiet;
     HostFuzzKeeper();
     if (size > (1u << 20))
         return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozmanager.h"
 

@@ -3,6 +3,7 @@
 // and must stay inside their arrays.
 #include <cstdint>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozmanager.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"

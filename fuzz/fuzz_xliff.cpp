@@ -6,13 +6,24 @@
 #include <string>
 #include <unistd.h>
 
+#include <libxml/xmlerror.h>
+
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/objects/zozlocalization.h"
+
+namespace {
+
+// The XML parser reports each malformed input on standard error, where the fuzzer's own reports go.
+void FuzzXmlSilent(void*, const char*, ...) {}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
+    xmlSetGenericErrorFunc(nullptr, FuzzXmlSilent);
     static std::string path;
     if (path.empty()) {
         const char* folder = std::getenv("TMPDIR");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_quiet.h"
 #include "tests/support/memory_stream.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zozimporter.h"

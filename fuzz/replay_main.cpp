@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     }
     // An empty input is always worth one run.
     LLVMFuzzerTestOneInput(nullptr, 0);
-    std::printf("replayed %d inputs\n", count + 1);
+    // On standard error: the targets send standard output to /dev/null.
+    std::fprintf(stderr, "replayed %d inputs\n", count + 1);
     return 0;
 }

@@ -1,10 +1,17 @@
 // The console program: loads "TestFiles/zoz.zoz" from the current folder through the C interface once and
-// tells whether the scene is valid. A smoke test of the whole load road, not a tool with options.
+// tells whether the scene is valid, in its last line and its exit status. A smoke test of the whole load road,
+// not a tool with options.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host_api/tolvane.h"
 
@@ -22,15 +29,36 @@ namespace {
     std::cin >> key;
 }
 
+// The system's reason when the file cannot be read as one, else null: the importer would only call a missing file
+// an unexpected file type.
+const char* ConsoleUnreadable(const char* path)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? "File not found" : std::strerror(errno);
+    struct stat status;
+    int error = fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    ::close(fd);
+    return error ? std::strerror(error) : nullptr;
+}
+
 } // namespace
 
+// Exit status 0 for a valid scene, 1 otherwise; the scene goes before the last line.
 int main()
 {
     std::printf("hello world\n");
-    ExposeScene* scene = ExposeScene_LoadZozFromFile("TestFiles/zoz.zoz", false);
+    const char path[] = "TestFiles/zoz.zoz";
+    bool valid = false;
+    if (const char* reason = ConsoleUnreadable(path)) {
+        std::printf("%s: %s\n", path, reason);
+    } else {
+        ExposeScene* scene = ExposeScene_LoadZozFromFile(path, false);
+        valid = ExposeScene_IsSceneValid(scene);
+        ExposeScene_Destroy(scene);
+    }
     std::printf("is valid=");
-    std::printf("%s", scene && ExposeScene_IsSceneValid(scene) ? "true" : "false");
+    std::printf("%s", valid ? "true" : "false");
     std::printf("\n");
-    // The process ends with the scene; it is not destroyed.
-    return 0;
+    return valid ? 0 : 1;
 }

@@ -351,151 +351,154 @@ extern "C" {
 
 int ExposeNode_GetChildCount(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetChildCount", 0, [&] { return node->GetChildCount(); });
+    return TolvaneHandled("ExposeNode_GetChildCount", node, 0, [&] { return node->GetChildCount(); });
 }
 
 ExposeNode* ExposeNode_GetChildAtIndex(ExposeNode* node, int index)
 {
-    return TolvaneGuarded("ExposeNode_GetChildAtIndex", static_cast<ExposeNode*>(nullptr),
+    return TolvaneHandled("ExposeNode_GetChildAtIndex", node, static_cast<ExposeNode*>(nullptr),
                           [&] { return node->GetChildAtIndex(index); });
 }
 
 int ExposeNode_GetLengthOfName(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetLengthOfName", 0, [&] { return node->GetLengthOfName(); });
+    return TolvaneHandled("ExposeNode_GetLengthOfName", node, 0, [&] { return node->GetLengthOfName(); });
 }
 
 bool ExposeNode_CopyNameToBuffer(ExposeNode* node, char* buffer, int size)
 {
-    return TolvaneGuarded("ExposeNode_CopyNameToBuffer", false, [&] { return node->CopyNameToBuffer(buffer, size); });
+    return TolvaneHandled("ExposeNode_CopyNameToBuffer", node, false,
+                          [&] { return node->CopyNameToBuffer(buffer, size); });
 }
 
 void ExposeNode_CopyLocalTransformToBuffer(ExposeNode* node, double* out)
 {
-    TolvaneGuardedVoid("ExposeNode_CopyLocalTransformToBuffer", [&] { node->CopyLocalTransformToBuffer(out); });
+    TolvaneHandledVoid("ExposeNode_CopyLocalTransformToBuffer", node, [&] { node->CopyLocalTransformToBuffer(out); });
 }
 
 bool ExposeNode_GetIsRotationPropertyActive(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetIsRotationPropertyActive", false,
+    return TolvaneHandled("ExposeNode_GetIsRotationPropertyActive", node, false,
                           [&] { return node->GetIsRotationPropertyActive(); });
 }
 
 void ExposeNode_CopyPrePostRotationToBuffer(ExposeNode* node, double* out, int pivotSet)
 {
-    TolvaneGuardedVoid("ExposeNode_CopyPrePostRotationToBuffer",
+    TolvaneHandledVoid("ExposeNode_CopyPrePostRotationToBuffer", node,
                        [&] { node->CopyPrePostRotationToBuffer(out, pivotSet); });
 }
 
 void ExposeNode_CopyGeometricTransformationToBuffer(ExposeNode* node, double* out, int pivotSet)
 {
-    TolvaneGuardedVoid("ExposeNode_CopyGeometricTransformationToBuffer",
+    TolvaneHandledVoid("ExposeNode_CopyGeometricTransformationToBuffer", node,
                        [&] { node->CopyGeometricTransformationToBuffer(out, pivotSet); });
 }
 
 void ExposeNode_CopyPivotTransformationToBuffer(ExposeNode* node, double* out, int pivotSet)
 {
-    TolvaneGuardedVoid("ExposeNode_CopyPivotTransformationToBuffer",
+    TolvaneHandledVoid("ExposeNode_CopyPivotTransformationToBuffer", node,
                        [&] { node->CopyPivotTransformationToBuffer(out, pivotSet); });
 }
 
 int ExposeNode_GetRotationOrder(ExposeNode* node, int pivotSet)
 {
-    return TolvaneGuarded("ExposeNode_GetRotationOrder", -1, [&] { return node->GetRotationOrder(pivotSet); });
+    return TolvaneHandled("ExposeNode_GetRotationOrder", node, -1, [&] { return node->GetRotationOrder(pivotSet); });
 }
 
 ExposeAnimationCurve* ExposeNode_GetLclTranslationCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
-    return TolvaneGuarded("ExposeNode_GetLclTranslationCurve", static_cast<ExposeAnimationCurve*>(nullptr),
+    return TolvaneHandled("ExposeNode_GetLclTranslationCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclTranslationCurve(layer, channel); });
 }
 
 ExposeAnimationCurve* ExposeNode_GetLclRotationCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
-    return TolvaneGuarded("ExposeNode_GetLclRotationCurve", static_cast<ExposeAnimationCurve*>(nullptr),
+    return TolvaneHandled("ExposeNode_GetLclRotationCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclRotationCurve(layer, channel); });
 }
 
 ExposeAnimationCurve* ExposeNode_GetLclScaleCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
-    return TolvaneGuarded("ExposeNode_GetLclScaleCurve", static_cast<ExposeAnimationCurve*>(nullptr),
+    return TolvaneHandled("ExposeNode_GetLclScaleCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclScaleCurve(layer, channel); });
 }
 
 unsigned long long ExposeNode_GetUniqueID(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetUniqueID", 0ULL, [&] { return node->GetUniqueID(); });
+    return TolvaneHandled("ExposeNode_GetUniqueID", node, 0ULL, [&] { return node->GetUniqueID(); });
 }
 
 ExposeMesh* ExposeNode_GetMesh(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetMesh", static_cast<ExposeMesh*>(nullptr), [&] { return node->GetMesh(); });
+    return TolvaneHandled("ExposeNode_GetMesh", node, static_cast<ExposeMesh*>(nullptr),
+                          [&] { return node->GetMesh(); });
 }
 
 bool ExposeNode_IsSkeletonBone(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_IsSkeletonBone", false, [&] { return node->IsSkeletonBone(); });
+    return TolvaneHandled("ExposeNode_IsSkeletonBone", node, false, [&] { return node->IsSkeletonBone(); });
 }
 
 int ExposeNode_GetSkeletonType(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetSkeletonType", -1, [&] { return node->GetSkeletonType(); });
+    return TolvaneHandled("ExposeNode_GetSkeletonType", node, -1, [&] { return node->GetSkeletonType(); });
 }
 
 double ExposeNode_GetSkeletonSize(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetSkeletonSize", -1.0, [&] { return node->GetSkeletonSize(); });
+    return TolvaneHandled("ExposeNode_GetSkeletonSize", node, -1.0, [&] { return node->GetSkeletonSize(); });
 }
 
 double ExposeNode_GetSkeletonLength(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetSkeletonLength", -1.0, [&] { return node->GetSkeletonLength(); });
+    return TolvaneHandled("ExposeNode_GetSkeletonLength", node, -1.0, [&] { return node->GetSkeletonLength(); });
 }
 
 void ExposeNode_EvaluateGlobalTransform(ExposeNode* node, double* out)
 {
-    TolvaneGuardedVoid("ExposeNode_EvaluateGlobalTransform", [&] { node->EvaluateGlobalTransform(out); });
+    TolvaneHandledVoid("ExposeNode_EvaluateGlobalTransform", node, [&] { node->EvaluateGlobalTransform(out); });
 }
 
 void ExposeNode_EvaluateLocalTransform(ExposeNode* node, double* out)
 {
-    TolvaneGuardedVoid("ExposeNode_EvaluateLocalTransform", [&] { node->EvaluateLocalTransform(out); });
+    TolvaneHandledVoid("ExposeNode_EvaluateLocalTransform", node, [&] { node->EvaluateLocalTransform(out); });
 }
 
 void ExposeNode_EvaluateLocalTransformAtTime(ExposeNode* node, double* out, double seconds)
 {
-    TolvaneGuardedVoid("ExposeNode_EvaluateLocalTransformAtTime", [&] { node->EvaluateLocalTransform(out, seconds); });
+    TolvaneHandledVoid("ExposeNode_EvaluateLocalTransformAtTime", node,
+                       [&] { node->EvaluateLocalTransform(out, seconds); });
 }
 
 void ExposeNode_GetLocalTranslation(ExposeNode* node, double* out)
 {
-    TolvaneGuardedVoid("ExposeNode_GetLocalTranslation", [&] { node->GetLocalTranslation(out); });
+    TolvaneHandledVoid("ExposeNode_GetLocalTranslation", node, [&] { node->GetLocalTranslation(out); });
 }
 
 void ExposeNode_GetLocalScaling(ExposeNode* node, double* out)
 {
-    TolvaneGuardedVoid("ExposeNode_GetLocalScaling", [&] { node->GetLocalScaling(out); });
+    TolvaneHandledVoid("ExposeNode_GetLocalScaling", node, [&] { node->GetLocalScaling(out); });
 }
 
 int ExposeNode_GetMaterialCount(ExposeNode* node)
 {
-    return TolvaneGuarded("ExposeNode_GetMaterialCount", 0, [&] { return node->GetMaterialCount(); });
+    return TolvaneHandled("ExposeNode_GetMaterialCount", node, 0, [&] { return node->GetMaterialCount(); });
 }
 
 ExposeSurfaceMaterial* ExposeNode_GetMaterialAt(ExposeNode* node, int index)
 {
-    return TolvaneGuarded("ExposeNode_GetMaterialAt", static_cast<ExposeSurfaceMaterial*>(nullptr),
+    return TolvaneHandled("ExposeNode_GetMaterialAt", node, static_cast<ExposeSurfaceMaterial*>(nullptr),
                           [&] { return node->GetMaterialAt(index); });
 }
 
 void ExposeNode_AddMaterial(ExposeNode* node, ExposeSurfaceMaterial* material)
 {
-    TolvaneGuardedVoid("ExposeNode_AddMaterial", [&] { node->AddMaterial(material); });
+    TolvaneHandledVoid("ExposeNode_AddMaterial", node, [&] { node->AddMaterial(material); });
 }
 
 void SetShadingMode(ExposeNode* node, int mode)
 {
-    TolvaneGuardedVoid("SetShadingMode", [&] { node->SetShadingMode(mode); });
+    TolvaneHandledVoid("SetShadingMode", node, [&] { node->SetShadingMode(mode); });
 }
 
 } // extern "C"

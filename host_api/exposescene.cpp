@@ -1,6 +1,10 @@
 #include "host_api/exposescene.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include <ftw.h>
+#include <unistd.h>
 
 #include "host_api/exposeanimationstack.h"
 #include "host_api/exposeblendshape.h"
@@ -11,6 +15,8 @@
 #include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozshape.h"
@@ -49,6 +55,22 @@ template <typename Unit> bool SceneTryUnitConvert(const Unit& unit, ZozScene* sc
     }
 }
 
+const char kSceneExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+
+int SceneRemoveEntry(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+// The handle holds no scene after a failed load: each query then says so in its line.
+bool ScenePresent(const char* method, const ZozScene* scene)
+{
+    if (scene)
+        return true;
+    std::printf("ERROR: ExposeScene::%s _scene is null\n", method);
+    return false;
+}
+
 // Rotation orders of a character link before a deep conversion: the even codes 2 to 12 become 1 to 6.
 int SceneFixedLinkRotationOrder(int order)
 {
@@ -72,11 +94,18 @@ ExposeScene::ExposeScene(ZozString path, bool redirectStdHandles) : ExposeScene(
         Unload();
 }
 
+// Media of bytes have no file to lie beside: they go to a folder made for this load alone, which lives as long as
+// the handle (the host may read the media) and goes with it; a load that extracted nothing removes it at once.
 ExposeScene::ExposeScene(char* bytes, int length, bool redirectStdHandles) : ExposeScene(redirectStdHandles)
 {
     InitializeSdkObjects(_sdkManager, _scene);
+    _mediaFolder = ZozMakePrivateTempFolder("zozmedia");
+    if (!_mediaFolder.IsEmpty() && _sdkManager->GetIOSettings())
+        _sdkManager->GetIOSettings()->SetStringProp(kSceneExtractFolder, _mediaFolder);
     if (!LoadSceneFromMemory(_sdkManager, _scene, bytes, length))
         Unload();
+    if (!_mediaFolder.IsEmpty() && ::rmdir(_mediaFolder.Buffer()) == 0)
+        _mediaFolder.Clear();
 }
 
 ExposeScene::ExposeScene(ZozScene* scene, bool redirectStdHandles, ZozManager* manager)
@@ -97,6 +126,9 @@ ExposeScene::~ExposeScene()
     // A capture that runs ends here whatever the flag says now: the descriptors must not stay on the files.
     CloseStdOutRedirection();
     CloseStdErrRedirection();
+    // The folder is this handle's own (mode 0700): nothing in it was planted, and no link in it is followed.
+    if (!_mediaFolder.IsEmpty())
+        nftw(_mediaFolder.Buffer(), SceneRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
 void ExposeScene::Unload()
@@ -181,77 +213,61 @@ void ExposeScene::FixForDeepConvertScene()
 
 ExposeNode* ExposeScene::GetRootNode()
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetRootNode _scene is null\n");
+    if (!ScenePresent("GetRootNode", _scene))
         return nullptr;
-    }
     return new ExposeNode(this, _scene->GetRootNode());
 }
 
 int ExposeScene::GetNumberOfAnimationStacks() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetNumberOfAnimationStacks _scene is null\n");
+    if (!ScenePresent("GetNumberOfAnimationStacks", _scene))
         return 0;
-    }
     return _scene->mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(ZozAnimStack::ClassId));
 }
 
 ExposeAnimationStack* ExposeScene::GetAnimationStackAtIndex(int index)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetAnimationStackAtIndex _scene is null\n");
+    if (!ScenePresent("GetAnimationStackAtIndex", _scene))
         return nullptr;
-    }
     ZozObject* stack = _scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozAnimStack::ClassId), index);
     return new ExposeAnimationStack(this, static_cast<ZozAnimStack*>(stack));
 }
 
 int ExposeScene::GetUpVector() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetUpVector _scene is null\n");
+    if (!ScenePresent("GetUpVector", _scene))
         return -1;
-    }
     int sign = 0;
     return int(_scene->GetGlobalSettings()->GetAxisSystem().GetUpVector(sign));
 }
 
 int ExposeScene::GetFrontVector() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetFrontVector _scene is null\n");
+    if (!ScenePresent("GetFrontVector", _scene))
         return -1;
-    }
     int sign = 0;
     return int(_scene->GetGlobalSettings()->GetAxisSystem().GetFrontVector(sign));
 }
 
 int ExposeScene::GetCoordSystem() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetCoordSystem _scene is null\n");
+    if (!ScenePresent("GetCoordSystem", _scene))
         return -1;
-    }
     return int(_scene->GetGlobalSettings()->GetAxisSystem().GetCoorSystem());
 }
 
 void ExposeScene::SetUnitScaleToCm()
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::SetUnitScaleToCm _scene is null\n");
+    if (!ScenePresent("SetUnitScaleToCm", _scene))
         return;
-    }
     if (!SceneTryUnitConvert(ZozSystemUnit::cm, _scene))
         std::printf("ERROR: ExposeScene::SetUnitScaleToCm unit conversion is not available\n");
 }
 
 float ExposeScene::GetUnitScalingFactor() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetUnitScalingFactor _scene is null\n");
+    if (!ScenePresent("GetUnitScalingFactor", _scene))
         return 0.0f;
-    }
     return float(_scene->GetGlobalSettings()->GetSystemUnit().GetScaleFactor());
 }
 
@@ -262,10 +278,8 @@ void ExposeScene::SetLeftHandAxisSystem()
 
 void ExposeScene::SetAxisSystem(int upVector, int frontVector, int coordSystem, bool deep)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::SetAxisSystem _scene is null\n");
+    if (!ScenePresent("SetAxisSystem", _scene))
         return;
-    }
     ZozAxisSystem axes{static_cast<ZozAxisSystem::EUpVector>(upVector),
                        static_cast<ZozAxisSystem::EFrontVector>(frontVector),
                        static_cast<ZozAxisSystem::ECoordSystem>(coordSystem)};
@@ -280,40 +294,32 @@ void ExposeScene::SetAxisSystem(int upVector, int frontVector, int coordSystem, 
 
 int ExposeScene::GetOriginalUpAxis() const
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::GetOriginalUpAxis _scene is null\n");
+    if (!ScenePresent("GetOriginalUpAxis", _scene))
         return -1;
-    }
     int axis = _scene->GetGlobalSettings()->GetOriginalUpAxis();
     return axis >= 0 && axis <= 2 ? axis : -1;
 }
 
 ExposeNode* ExposeScene::FindNodeWithName(const char* name)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::FindNodeWithName _scene is null\n");
+    if (!ScenePresent("FindNodeWithName", _scene))
         return nullptr;
-    }
     ZozNode* node = LocateNode(_scene->GetRootNode(), name);
     return node ? new ExposeNode(this, node) : nullptr;
 }
 
 ExposeNode* ExposeScene::FindNodeWithId(unsigned long long id)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::FindNodeWithId _scene is null\n");
+    if (!ScenePresent("FindNodeWithId", _scene))
         return nullptr;
-    }
     ZozNode* node = LocateNode(_scene->GetRootNode(), id);
     return node ? new ExposeNode(this, node) : nullptr;
 }
 
 ExposeShape* ExposeScene::CreateShape(const char* name)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::Create _scene is null\n");
+    if (!ScenePresent("Create", _scene))
         return nullptr;
-    }
     ZozShape* shape = ZozShape::Create(_scene, name ? name : "");
     if (!shape) {
         std::printf("ERROR: ExposeScene::Create shape is null\n");
@@ -324,10 +330,8 @@ ExposeShape* ExposeScene::CreateShape(const char* name)
 
 ExposeBlendshape* ExposeScene::CreateBlendShape(const char* name)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::CreateBlendShape _scene is null\n");
+    if (!ScenePresent("CreateBlendShape", _scene))
         return nullptr;
-    }
     ZozBlendShape* blendShape = ZozBlendShape::Create(_scene, name ? name : "");
     if (!blendShape) {
         std::printf("ERROR: ExposeScene::CreateBlendShape blendShape is null\n");
@@ -338,10 +342,8 @@ ExposeBlendshape* ExposeScene::CreateBlendShape(const char* name)
 
 ExposeBlendshapeChannel* ExposeScene::CreateBlendshapeChannel(const char* name)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::CreateBlendshapeChannel _scene is null\n");
+    if (!ScenePresent("CreateBlendshapeChannel", _scene))
         return nullptr;
-    }
     ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(_scene, name ? name : "");
     if (!channel) {
         std::printf("ERROR: ExposeScene::CreateBlendshapeChannel blendShapeChannel is null\n");
@@ -352,10 +354,8 @@ ExposeBlendshapeChannel* ExposeScene::CreateBlendshapeChannel(const char* name)
 
 bool ExposeScene::RemoveNode(unsigned long long id)
 {
-    if (!_scene) {
-        std::printf("ERROR: ExposeScene::RemoveNode _scene is null\n");
+    if (!ScenePresent("RemoveNode", _scene))
         return false;
-    }
     ZozNode* node = LocateNode(id);
     return node ? _scene->RemoveNode(node) : false;
 }
@@ -379,7 +379,7 @@ ExposeScene* ExposeScene_LoadZozFromBytes(char* bytes, int length, bool redirect
 
 bool ExposeScene_IsSceneValid(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_IsSceneValid", false, [&] { return scene->GetIsValid(); });
+    return TolvaneHandled("ExposeScene_IsSceneValid", scene, false, [&] { return scene->GetIsValid(); });
 }
 
 void ExposeScene_Destroy(ExposeScene* scene)
@@ -389,117 +389,120 @@ void ExposeScene_Destroy(ExposeScene* scene)
 
 ExposeNode* ExposeScene_GetRootNode(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetRootNode", static_cast<ExposeNode*>(nullptr),
+    return TolvaneHandled("ExposeScene_GetRootNode", scene, static_cast<ExposeNode*>(nullptr),
                           [&] { return scene->GetRootNode(); });
 }
 
 int ExposeScene_GetNumberOfAnimationStacks(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetNumberOfAnimationStacks", 0,
+    return TolvaneHandled("ExposeScene_GetNumberOfAnimationStacks", scene, 0,
                           [&] { return scene->GetNumberOfAnimationStacks(); });
 }
 
 ExposeAnimationStack* ExposeScene_GetAnimationStackAtIndex(ExposeScene* scene, int index)
 {
-    return TolvaneGuarded("ExposeScene_GetAnimationStackAtIndex", static_cast<ExposeAnimationStack*>(nullptr),
+    return TolvaneHandled("ExposeScene_GetAnimationStackAtIndex", scene, static_cast<ExposeAnimationStack*>(nullptr),
                           [&] { return scene->GetAnimationStackAtIndex(index); });
 }
 
 int ExposeScene_GetUpVector(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetUpVector", -1, [&] { return scene->GetUpVector(); });
+    return TolvaneHandled("ExposeScene_GetUpVector", scene, -1, [&] { return scene->GetUpVector(); });
 }
 
 int ExposeScene_GetFrontVector(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetFrontVector", -1, [&] { return scene->GetFrontVector(); });
+    return TolvaneHandled("ExposeScene_GetFrontVector", scene, -1, [&] { return scene->GetFrontVector(); });
 }
 
 int ExposeScene_GetCoordSystem(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetCoordSystem", -1, [&] { return scene->GetCoordSystem(); });
+    return TolvaneHandled("ExposeScene_GetCoordSystem", scene, -1, [&] { return scene->GetCoordSystem(); });
 }
 
 void ExposeScene_SetUnitScaleToCm(ExposeScene* scene)
 {
-    TolvaneGuardedVoid("ExposeScene_SetUnitScaleToCm", [&] { scene->SetUnitScaleToCm(); });
+    TolvaneHandledVoid("ExposeScene_SetUnitScaleToCm", scene, [&] { scene->SetUnitScaleToCm(); });
 }
 
 float ExposeScene_GetUnitScalingFactor(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetUnitScalingFactor", 0.0f, [&] { return scene->GetUnitScalingFactor(); });
+    return TolvaneHandled("ExposeScene_GetUnitScalingFactor", scene, 0.0f,
+                          [&] { return scene->GetUnitScalingFactor(); });
 }
 
 void ExposeScene_SetLeftHandAxisSystem(ExposeScene* scene)
 {
-    TolvaneGuardedVoid("ExposeScene_SetLeftHandAxisSystem", [&] { scene->SetLeftHandAxisSystem(); });
+    TolvaneHandledVoid("ExposeScene_SetLeftHandAxisSystem", scene, [&] { scene->SetLeftHandAxisSystem(); });
 }
 
 void ExposeScene_SetAxisSystem(ExposeScene* scene, int upVector, int frontVector, int coordSystem, bool deep)
 {
-    TolvaneGuardedVoid("ExposeScene_SetAxisSystem",
+    TolvaneHandledVoid("ExposeScene_SetAxisSystem", scene,
                        [&] { scene->SetAxisSystem(upVector, frontVector, coordSystem, TolvaneBoolArg(deep)); });
 }
 
 int ExposeScene_GetOriginalUpAxis(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetOriginalUpAxis", -1, [&] { return scene->GetOriginalUpAxis(); });
+    return TolvaneHandled("ExposeScene_GetOriginalUpAxis", scene, -1, [&] { return scene->GetOriginalUpAxis(); });
 }
 
 ExposeNode* ExposeScene_FindNodeWithName(ExposeScene* scene, char* name)
 {
-    return TolvaneGuarded("ExposeScene_FindNodeWithName", static_cast<ExposeNode*>(nullptr),
+    return TolvaneHandled("ExposeScene_FindNodeWithName", scene, static_cast<ExposeNode*>(nullptr),
                           [&] { return scene->FindNodeWithName(name); });
 }
 
 ExposeNode* ExposeScene_FindNodeWithId(ExposeScene* scene, unsigned long long id)
 {
-    return TolvaneGuarded("ExposeScene_FindNodeWithId", static_cast<ExposeNode*>(nullptr),
+    return TolvaneHandled("ExposeScene_FindNodeWithId", scene, static_cast<ExposeNode*>(nullptr),
                           [&] { return scene->FindNodeWithId(id); });
 }
 
 ExposeShape* ExposeScene_CreateShape(ExposeScene* scene, char* name)
 {
-    return TolvaneGuarded("ExposeScene_CreateShape", static_cast<ExposeShape*>(nullptr),
+    return TolvaneHandled("ExposeScene_CreateShape", scene, static_cast<ExposeShape*>(nullptr),
                           [&] { return scene->CreateShape(name); });
 }
 
 ExposeBlendshape* ExposeScene_CreateBlendShape(ExposeScene* scene, char* name)
 {
-    return TolvaneGuarded("ExposeScene_CreateBlendShape", static_cast<ExposeBlendshape*>(nullptr),
+    return TolvaneHandled("ExposeScene_CreateBlendShape", scene, static_cast<ExposeBlendshape*>(nullptr),
                           [&] { return scene->CreateBlendShape(name); });
 }
 
 ExposeBlendshapeChannel* ExposeScene_CreateBlendshapeChannel(ExposeScene* scene, char* name)
 {
-    return TolvaneGuarded("ExposeScene_CreateBlendshapeChannel", static_cast<ExposeBlendshapeChannel*>(nullptr),
+    return TolvaneHandled("ExposeScene_CreateBlendshapeChannel", scene, static_cast<ExposeBlendshapeChannel*>(nullptr),
                           [&] { return scene->CreateBlendshapeChannel(name); });
 }
 
 bool ExposeScene_RemoveNode(ExposeScene* scene, unsigned long long id)
 {
-    return TolvaneGuarded("ExposeScene_RemoveNode", false, [&] { return scene->RemoveNode(id); });
+    return TolvaneHandled("ExposeScene_RemoveNode", scene, false, [&] { return scene->RemoveNode(id); });
 }
 
 int ExposeScene_GetOutputFileBufferSize(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetOutputFileBufferSize", 0, [&] { return scene->GetOutputFileBufferSize(); });
+    return TolvaneHandled("ExposeScene_GetOutputFileBufferSize", scene, 0,
+                          [&] { return scene->GetOutputFileBufferSize(); });
 }
 
 void ExposeScene_CopyOutputFileToBuffer(ExposeScene* scene, char* buffer, int size)
 {
-    TolvaneGuardedVoid("ExposeScene_CopyOutputFileToBuffer", [&] { scene->CopyOutputFileToBuffer(buffer, size); });
+    TolvaneHandledVoid("ExposeScene_CopyOutputFileToBuffer", scene,
+                       [&] { scene->CopyOutputFileToBuffer(buffer, size); });
 }
 
 int ExposeScene_GetErrorOutputFileBufferSize(ExposeScene* scene)
 {
-    return TolvaneGuarded("ExposeScene_GetErrorOutputFileBufferSize", 0,
+    return TolvaneHandled("ExposeScene_GetErrorOutputFileBufferSize", scene, 0,
                           [&] { return scene->GetErrorOutputFileBufferSize(); });
 }
 
 void ExposeScene_CopyErrorOutputFileToBuffer(ExposeScene* scene, char* buffer, int size)
 {
-    TolvaneGuardedVoid("ExposeScene_CopyErrorOutputFileToBuffer",
+    TolvaneHandledVoid("ExposeScene_CopyErrorOutputFileToBuffer", scene,
                        [&] { scene->CopyErrorOutputFileToBuffer(buffer, size); });
 }
 

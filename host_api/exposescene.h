@@ -103,4 +103,6 @@ private:
     zudavi::ZozManager* _sdkManager = nullptr;
     std::map<unsigned long long, zudavi::ZozNode*> _nodeLookUp;
     std::list<ExposeBase*> _allocatedNodes;
+    // The private folder that holds the media of a load from bytes, removed with the handle; empty for none.
+    zudavi::ZozString _mediaFolder;
 };

@@ -3,8 +3,12 @@
 // descriptor at the file, later starts empty that same file, and the descriptor comes back when the last
 // handle ends its capture, whatever the order in which handles go.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host_api/exposescene.h"
@@ -30,6 +34,29 @@ CaptureShared& CaptureOf(int descriptor)
     return gsCaptureStreams[descriptor == STDOUT_FILENO ? 0 : 1];
 }
 
+// The capture file lies in the current folder, which others may share: it is never reached through a link, and
+// only a regular file is emptied (a fifo or a device planted there would hang or swallow the output). A refused
+// file leaves the stream uncaptured, with its line on the stream itself.
+FILE* CaptureOpen(const char* path)
+{
+    int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::printf("ERROR: ExposeScene capture file %s not opened: %s\n", path, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ftruncate(fd, 0) != 0) {
+        std::printf("ERROR: ExposeScene capture file %s is not a regular file\n", path);
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* opened = fdopen(fd, "w+");
+    if (!opened)
+        ::close(fd);
+    return opened;
+}
+
 bool CaptureStart(const char* path, int descriptor, FILE*& file, int& saved)
 {
     if (file)
@@ -42,7 +69,7 @@ bool CaptureStart(const char* path, int descriptor, FILE*& file, int& saved)
             return false;
         std::rewind(shared.mFile);
     } else {
-        FILE* opened = std::fopen(path, "w+");
+        FILE* opened = CaptureOpen(path);
         if (!opened)
             return false;
         int duplicate = dup(descriptor);

@@ -39,3 +39,29 @@ template <typename Body> void TolvaneGuardedVoid(const char* function, Body&& bo
         std::printf("ERROR: %s stopped: unknown exception\n", function);
     }
 }
+
+// A null handle is the host's mistake: one line naming the function and its neutral result, before the body
+// could touch it. Handles without engine object (a failed load, a child index out of range) are the wrappers'
+// own case, each with its own line.
+template <typename Handle> bool TolvaneHandlePresent(const char* function, const Handle* handle)
+{
+    if (handle)
+        return true;
+    std::printf("ERROR: %s handle is null\n", function);
+    return false;
+}
+
+template <typename Handle, typename Result, typename Body>
+Result TolvaneHandled(const char* function, const Handle* handle, Result neutral, Body&& body)
+{
+    if (!TolvaneHandlePresent(function, handle))
+        return neutral;
+    return TolvaneGuarded(function, neutral, static_cast<Body&&>(body));
+}
+
+template <typename Handle, typename Body>
+void TolvaneHandledVoid(const char* function, const Handle* handle, Body&& body)
+{
+    if (TolvaneHandlePresent(function, handle))
+        TolvaneGuardedVoid(function, static_cast<Body&&>(body));
+}

@@ -128,6 +128,11 @@ bool LoadImportInitialized(ZozManager* manager, ZozDocument* scene, ZozImporter&
             settings->SetBoolProp(option, true);
     }
     bool imported = importer.Import(scene, false);
+    // Without a terminal nobody can type: a pipe left open would hold the load for as long as it stays open.
+    if (!imported && importer.GetStatus().GetCode() == ZozStatus::ePasswordError && !isatty(STDIN_FILENO)) {
+        std::printf("\nPassword is wrong, import aborted.\n");
+        return false;
+    }
     if (!imported && importer.GetStatus().GetCode() == ZozStatus::ePasswordError) {
         char password[1024];
         LoadReadPassword(password);
@@ -145,6 +150,9 @@ bool LoadImportInitialized(ZozManager* manager, ZozDocument* scene, ZozImporter&
         if (!imported && importer.GetStatus().GetCode() == ZozStatus::ePasswordError)
             std::printf("\nPassword is wrong, import aborted.\n");
     }
+    // A kept scene may still have lost part of itself (a mesh whose array was refused): the host hears of it.
+    if (imported && importer.GetStatus().Error())
+        std::printf("Importer status holds an error: %s\n", importer.GetStatus().GetErrorString());
     return imported;
 }
 

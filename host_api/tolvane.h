@@ -3,7 +3,10 @@
 /* The flat C interface of the Tolvane scene library. Every handle is opaque and owned by the library: wrappers
  * are freed with the scene handle that gave them out (ExposeScene_Destroy). Data leaves through buffers that the
  * caller owns and sizes after a size query; lengths of names never count a terminator. Problems are reported by
- * one line on standard output and a neutral result (0, false, -1, null). The interface serves one thread. */
+ * one line on standard output and a neutral result (0, false, -1, null). A null scene or wrapper handle is such a
+ * problem: the function prints "ERROR: <function> handle is null" and gives its neutral result, never a crash.
+ * The builder's functions ignore a null builder silently, and the two Destroy functions do nothing for null. The
+ * interface serves one thread. */
 
 #ifdef __cplusplus
 extern "C" {

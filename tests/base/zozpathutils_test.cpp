@@ -96,7 +96,7 @@ TEST(ZozPathUtilsNames, FolderFileAndExtension)
     EXPECT_FALSE(ZozPathUtils::IsRelative(nullptr));
 }
 
-TEST(ZozPathUtilsChangeExtension, ReplacesFirstOccurrences)
+TEST(ZozPathUtilsChangeExtension, ChangesTheLastComponentOnly)
 {
     struct Case
     {
@@ -107,9 +107,14 @@ TEST(ZozPathUtilsChangeExtension, ReplacesFirstOccurrences)
     const Case kCases[] = {
         {"dir/scene.zoz", ".zom", "dir/scene.zom"},
         {"dir/scene", ".zom", "dir/scene.zom"},
-        {"d.x/scene", ".zom", "d.x/scene.zom"},         // the folder's dot is no extension
-        {"a.zoz.zoz", ".x", "a.x.zoz"},                 // the first of two equal extensions
-        {"scene/scene", ".zom", "scene.zom/scene"},     // a folder part equal to the name changes instead
+        {"d.x/scene", ".zom", "d.x/scene.zom"},     // the folder's dot is no extension
+        {"a.zoz.zoz", ".x", "a.zoz.x"},             // the last of two equal extensions
+        {"scene/scene", ".zom", "scene/scene.zom"}, // a folder part equal to the name stays
+        {"d/scene.zoz.d/scene.zoz", ".zom", "d/scene.zoz.d/scene.zom"},
+        {"a.b.", ".zom", "a.b.zom"},  // an empty extension
+        {".hidden", ".zom", ".zom"},  // a name that is all extension
+        {"dir/", ".zom", "dir/.zom"}, // no file name
+        {"", ".zom", ".zom"},
         {"C:\\m\\file.ZOZ", ".zom", "C:\\m\\file.zom"}, // separators are kept as given
     };
     for (const Case& c : kCases)

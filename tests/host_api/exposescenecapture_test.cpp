@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +165,59 @@ TEST_F(ExposeSceneCapture, AFolderWithoutWritePermissionCapturesNothing)
         return size == -1 ? 0 : 2;
     });
     EXPECT_EQ(status, 0);
+}
+
+// What others may plant where the standard-output capture file goes: the capture of that stream fails with its
+// line and the handle goes on (the load of a missing file prints its lines on the console), and what was there
+// is left as it was.
+TEST_F(ExposeSceneCapture, APlantedLinkOrFifoIsNeitherFollowedNorEmptied)
+{
+    struct Case
+    {
+        const char* mWhat;
+        const char* mLine;
+    };
+    const Case kCases[] = {
+        {"link", "ERROR: ExposeScene capture file tolvane_stdout_redirection.txt not opened: Too many levels of "
+                 "symbolic links\n"},
+        {"dangling link", "ERROR: ExposeScene capture file tolvane_stdout_redirection.txt not opened: Too many "
+                          "levels of symbolic links\n"},
+        {"fifo", "ERROR: ExposeScene capture file tolvane_stdout_redirection.txt is not a regular file\n"},
+    };
+    for (const Case& c : kCases) {
+        std::string what = c.mWhat;
+        WriteFile(At("victim.txt"), "keep me");
+        unlink(At("tolvane_stdout_redirection.txt").c_str());
+        unlink(At("printed.txt").c_str());
+        if (what == "link")
+            ASSERT_EQ(symlink(At("victim.txt").c_str(), At("tolvane_stdout_redirection.txt").c_str()), 0);
+        else if (what == "dangling link")
+            ASSERT_EQ(symlink(At("created.txt").c_str(), At("tolvane_stdout_redirection.txt").c_str()), 0);
+        else
+            ASSERT_EQ(mkfifo(At("tolvane_stdout_redirection.txt").c_str(), 0600), 0);
+        int status = InChild([] {
+            alarm(30);
+            int out = open("printed.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0)
+                return 1;
+            ExposeScene* scene = ExposeScene_LoadZozFromFile("missing.zoz", true);
+            int size = ExposeScene_GetOutputFileBufferSize(scene);
+            bool valid = ExposeScene_IsSceneValid(scene);
+            ExposeScene_Destroy(scene);
+            return scene && !valid && size == -1 ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << c.mWhat;
+        std::string printed = ReadFile(At("printed.txt"));
+        EXPECT_EQ(printed.rfind(c.mLine, 0), 0u) << c.mWhat << printed;
+        EXPECT_NE(printed.find("ExposeScene: An error occurred while loading the scene...\n"), std::string::npos)
+            << c.mWhat << printed;
+        EXPECT_EQ(ReadFile(At("victim.txt")), "keep me") << c.mWhat;
+        EXPECT_NE(access(At("created.txt").c_str(), F_OK), 0) << c.mWhat;
+        struct stat planted;
+        ASSERT_EQ(lstat(At("tolvane_stdout_redirection.txt").c_str(), &planted), 0) << c.mWhat;
+        EXPECT_EQ(S_ISFIFO(planted.st_mode), what == "fifo") << c.mWhat;
+        EXPECT_EQ(S_ISLNK(planted.st_mode), what != "fifo") << c.mWhat;
+    }
 }
 
 } // namespace

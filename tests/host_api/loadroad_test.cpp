@@ -293,8 +293,8 @@ TEST_F(LoadRoadWithDoubles, ConvertingWritesAsciiZozThroughTheAsciiWriter)
     EXPECT_EQ(access(At("ascii.zoz").c_str(), F_OK), 0);
 }
 
-// The prompt reads standard input: each case runs in a child whose input is a pipe holding the typed text and
-// whose output goes to a file.
+// The prompt reads standard input: each case runs in a child whose input is a terminal holding the typed text
+// and whose output goes to a file.
 TEST_F(LoadRoadWithDoubles, ProtectedFileAsksOnceRetriesOnceAndForgetsThePassword)
 {
     std::string path = Write("locked.zoz", "opensesame");
@@ -310,11 +310,12 @@ TEST_F(LoadRoadWithDoubles, ProtectedFileAsksOnceRetriesOnceAndForgetsThePasswor
         std::fflush(stdout);
         pid_t child = fork();
         if (child == 0) {
-            int typed[2];
-            if (pipe(typed) != 0 || write(typed[1], c.mTyped, std::char_traits<char>::length(c.mTyped)) < 0)
+            // Typed at a terminal, the one input the prompt reads; nothing typed is the end-of-input key.
+            int master = -1, slave = -1;
+            std::string keys = *c.mTyped ? c.mTyped : "\x04";
+            if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || write(master, keys.data(), keys.size()) < 0)
                 _exit(90);
-            close(typed[1]);
-            dup2(typed[0], STDIN_FILENO);
+            dup2(slave, STDIN_FILENO);
             int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, STDOUT_FILENO);
             ZozManager* manager = nullptr;
@@ -337,6 +338,57 @@ TEST_F(LoadRoadWithDoubles, ProtectedFileAsksOnceRetriesOnceAndForgetsThePasswor
         EXPECT_EQ(Occurrences(printed, "\nPassword is wrong, import aborted.\n"), c.mLoads ? 0u : 1u) << c.mTyped;
         EXPECT_EQ(printed.find("opensesame"), std::string::npos) << c.mTyped; // never printed
         EXPECT_EQ(printed.find("wrongword"), std::string::npos) << c.mTyped;
+    }
+}
+
+// Without a terminal nobody can type: the load fails at once with the wrong-password line, even while the pipe
+// on standard input stays open (the child's alarm ends a load that waits on it); a password given in the import
+// settings still opens the file.
+TEST_F(LoadRoadWithDoubles, WithoutATerminalThePromptReadsNothing)
+{
+    std::string path = Write("locked.zoz", "opensesame");
+    struct Case
+    {
+        const char* mWhat;
+        const char* mPreset; // the "Password" import setting, or null
+        bool mLoads;
+    };
+    const Case kCases[] = {
+        {"open pipe", nullptr, false},
+        {"open pipe, password in the settings", "opensesame", true},
+        {"open pipe, wrong password in the settings", "wrongword", false},
+    };
+    for (const Case& c : kCases) {
+        std::string outputPath = At("prompt.txt");
+        std::fflush(stdout);
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(30);
+            int typed[2];
+            if (pipe(typed) != 0 || write(typed[1], "opensesame\n", 11) < 0)
+                _exit(90);
+            dup2(typed[0], STDIN_FILENO); // the write end stays open: a read would wait for ever
+            int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, STDOUT_FILENO);
+            ZozManager* manager = nullptr;
+            ZozScene* scene = nullptr;
+            InitializeSdkObjects(manager, scene);
+            if (c.mPreset) {
+                manager->GetIOSettings()->SetStringProp("Import|AdvOptGrp|FileFormat|Zoz|Password",
+                                                        ZozString(c.mPreset));
+                manager->GetIOSettings()->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Password_Enable", true);
+            }
+            bool loaded = LoadScene(manager, scene, path.c_str());
+            std::fflush(stdout);
+            _exit(loaded ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::string printed = ReadFile(outputPath);
+        ASSERT_TRUE(WIFEXITED(status)) << c.mWhat << printed; // not ended by the alarm
+        EXPECT_EQ(WEXITSTATUS(status), c.mLoads ? 0 : 1) << c.mWhat << printed;
+        EXPECT_EQ(Occurrences(printed, "Please enter password: "), 0u) << c.mWhat;
+        EXPECT_EQ(Occurrences(printed, "\nPassword is wrong, import aborted.\n"), c.mLoads ? 0u : 1u) << c.mWhat;
     }
 }
 

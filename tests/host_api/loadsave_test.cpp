@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,8 +230,8 @@ TEST_F(LoadSaveHelpers, ConvertingWritesAsciiZozInTheCurrentFolder)
     EXPECT_NE(ReadFile(At("ascii.zoz")).find("ZOZ"), std::string::npos);
 }
 
-// The password prompt reads standard input: each case runs in a child whose input is a pipe holding the typed
-// text and whose output goes to a file.
+// The password prompt reads standard input: each case runs in a child whose input is a terminal holding the
+// typed text and whose output goes to a file.
 TEST_F(LoadSaveHelpers, ProtectedFileAsksOnceAndRetriesOnce)
 {
     if (!HaveZoz7())
@@ -247,13 +248,12 @@ TEST_F(LoadSaveHelpers, ProtectedFileAsksOnceAndRetriesOnce)
         std::fflush(stdout);
         pid_t child = fork();
         if (child == 0) {
-            int typed[2];
-            if (pipe(typed) != 0)
+            // Typed at a terminal, the one input the prompt reads; nothing typed is the end-of-input key.
+            int master = -1, slave = -1;
+            std::string keys = *c.mTyped ? c.mTyped : "\x04";
+            if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || write(master, keys.data(), keys.size()) < 0)
                 _exit(90);
-            if (write(typed[1], c.mTyped, std::char_traits<char>::length(c.mTyped)) < 0)
-                _exit(91);
-            close(typed[1]);
-            dup2(typed[0], STDIN_FILENO);
+            dup2(slave, STDIN_FILENO);
             int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, STDOUT_FILENO);
             ZozManager* manager = nullptr;

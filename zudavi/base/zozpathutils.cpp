@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,21 @@ ZozString ZozGetSystemTempPath()
     if (result.GetLen() > kZozTempPathCapacity)
         return ZozString();
     return result;
+}
+
+ZozString ZozMakePrivateTempFolder(const char* stem)
+{
+    ZozString temporary = ZozGetSystemTempPath();
+    if (temporary.IsEmpty())
+        return ZozString();
+    std::string pattern = temporary.Buffer();
+    if (pattern.back() != '/')
+        pattern += '/';
+    pattern += stem && *stem ? stem : "tmp";
+    pattern += "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return ZozString();
+    return ZozString(pattern.c_str()) + "/";
 }
 
 bool ZozSetSystemTempPath(const char* path)
@@ -290,15 +306,13 @@ ZozString ZozPathUtils::ChangeExtension(const char* path, const char* extension)
 {
     path = PathOrEmpty(path);
     extension = PathOrEmpty(extension);
-    ZozString oldExtension = "." + GetExtensionName(path);
-    ZozString name = GetFileName(path, true);
-    ZozString newName = name;
-    if (!newName.FindAndReplace(oldExtension, extension))
-        newName += extension;
-    // The first occurrence from the start, which may lie in a folder part of the same text.
-    ZozString result(path);
-    result.FindAndReplace(name, newName);
-    return result;
+    // Only the last component changes, and in it only the text from its last '.': a folder of the same name as
+    // the file, or an extension spelled twice in the name, stays as it is.
+    const char* last = LastSeparator(path);
+    const char* name = last ? last + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    size_t kept = dot ? size_t(dot - path) : std::strlen(path);
+    return ZozString(path, kept) + extension;
 }
 
 bool ZozPathUtils::IsRelative(const char* path)

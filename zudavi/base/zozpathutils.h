@@ -21,6 +21,10 @@ ZozString ZozGetEnv(const char* name);
 ZozString ZozGetSystemTempPath();
 // A null or empty path clears the override; a path over the capacity is refused.
 bool ZozSetSystemTempPath(const char* path);
+// A folder of the temporary folder made for the caller alone: stem, "-" and six random characters, mode 0700
+// (mkdtemp), never a fixed name that another user could have prepared. With a trailing '/'; empty when none could
+// be made. The caller removes it.
+ZozString ZozMakePrivateTempFolder(const char* stem);
 // The temporary folder without the override, into a caller buffer of size bytes. Answers the length written,
 // 0 when it does not fit.
 int GetTempPath(int size, char* buffer);

@@ -2,7 +2,9 @@
 // or supplied by the application's callback.
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -10,7 +12,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozfile.h"
@@ -57,10 +61,74 @@ ZozString MediaWithSlash(const ZozString& folder)
     return folder + "/";
 }
 
-// Creates the target afresh, never through a link; -1 when it cannot be created.
+// Opens the target for writing, never through a link, and empties it only once it shows itself a regular file of
+// ours with no other name (a fifo would hang the load, a device or another user's file would be written); -1
+// when refused.
 int MediaCreate(const char* path)
 {
-    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != geteuid() ||
+        ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// True when the folder named (trailing separators aside) is itself a symbolic link.
+bool MediaFolderIsLink(const ZozString& folder)
+{
+    std::string path = folder.Buffer();
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    struct stat status;
+    return !path.empty() && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Private folders the engine made for media that had no better place (a stream without extraction folder, a
+// folder beside the file that cannot be used). Nobody else knows their names, so they go, with what is in them,
+// when the process ends; a scene naming the media cannot outlive it.
+struct MediaPrivateFolders
+{
+    std::mutex mLock;
+    std::vector<std::string> mPaths;
+};
+
+MediaPrivateFolders& MediaPrivate()
+{
+    static MediaPrivateFolders folders;
+    return folders;
+}
+
+int MediaRemoveEntry(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    return kind == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+void MediaRemovePrivateFolders()
+{
+    MediaPrivateFolders& folders = MediaPrivate();
+    std::lock_guard<std::mutex> lock(folders.mLock);
+    for (const std::string& path : folders.mPaths)
+        nftw(path.c_str(), MediaRemoveEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    folders.mPaths.clear();
+}
+
+ZozString MediaPrivateFolder(const char* stem)
+{
+    ZozString folder = ZozMakePrivateTempFolder(stem);
+    if (folder.IsEmpty())
+        return folder;
+    MediaPrivateFolders& folders = MediaPrivate();
+    std::lock_guard<std::mutex> lock(folders.mLock);
+    if (folders.mPaths.empty())
+        std::atexit(MediaRemovePrivateFolders);
+    folders.mPaths.push_back(folder.Buffer());
+    return folder;
 }
 
 } // namespace
@@ -166,7 +234,8 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     if (mediaFolder && *mediaFolder) {
         folder = MediaWithSlash(ZozString(mediaFolder));
         ZozPathUtils::Create(folder.Buffer());
-    } else if (!impl.mGivenPath.IsEmpty()) {
+    } else if (!impl.mGivenPath.IsEmpty() || !impl.mExtractionFolder.IsEmpty()) {
+        // A stream has no path to put a media folder beside, but may have been given an extraction folder.
         folder = GetMediaDirectory(true, nullptr);
     }
     ZozString target = folder + name;
@@ -177,17 +246,19 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
         return true;
     }
     int fd = -1;
-    if (!folder.IsEmpty()) {
+    if (!folder.IsEmpty() && !MediaFolderIsLink(folder)) {
         if (impl.mUsedEmbeddedNames.Get(target.Buffer()) != 0)
             GetUnusedEmbeddedName(folder, name, target, true);
-        fd = MediaCreate(target.Buffer());
+        // A numbered folder on the way is no link either.
+        ZozString numbered = ZozPathUtils::GetFolderName(target.Buffer());
+        if (numbered == ZozPathUtils::GetFolderName((folder + name).Buffer()) || !MediaFolderIsLink(numbered))
+            fd = MediaCreate(target.Buffer());
     }
     if (fd < 0) {
         // A private folder of the system's temporary folder, which nobody else can have prepared.
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zozmediaXXXXXX";
-        if (::mkdtemp(pattern.data())) {
-            target = ZozString(pattern.c_str()) + "/" + name;
+        ZozString temporary = MediaPrivateFolder("zozmedia");
+        if (!temporary.IsEmpty()) {
+            target = temporary + name;
             fd = ::open(target.Buffer(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         }
     }
@@ -244,7 +315,15 @@ ZozString ZozIO::InternalImpl::ComputeCRC32AsHex(const ZozString& text)
 
 bool ZozIO::InternalImpl::CreateEmbeddedFolder(const ZozString& path, ZozString& folder)
 {
-    if (path.IsEmpty() || !(ZozPathUtils::Exist(path.Buffer()) || ZozPathUtils::Create(path.Buffer())))
+    if (path.IsEmpty())
+        return false;
+    // A link there may point anywhere, another user's folder included: the next candidate is tried instead, and
+    // the read tells why.
+    if (MediaFolderIsLink(path)) {
+        mStatus->SetCode(ZozStatus::eFailure, "Media folder %s is a link; it is not used", path.Buffer());
+        return false;
+    }
+    if (!(ZozPathUtils::Exist(path.Buffer()) || ZozPathUtils::Create(path.Buffer())))
         return false;
     folder = MediaWithSlash(path);
     mExtractionFolder = folder;
@@ -293,8 +372,11 @@ bool ZozIO::ProjectCreateEmbeddedFolder(const ZozXRefManager& manager, ZozString
     ZozString name = ZozPathUtils::GetFileName(ZozPathUtils::ChangeExtension(impl.mGivenPath.Buffer(), ".zom"), true);
     // The candidates in the order of preference: the user's folder, the project registered for embedded
     // media, beside the file, the temporary-file project, the system's temporary folder.
+    // A stream has no file name to name a folder after: the user's folder itself takes its media.
     if (userFolder && *userFolder &&
-        impl.CreateEmbeddedFolder(ZozPathUtils::Bind(ZozPathUtils::Clean(userFolder), name), folder))
+        impl.CreateEmbeddedFolder(impl.mGivenPath.IsEmpty() ? ZozPathUtils::Clean(userFolder)
+                                                            : ZozPathUtils::Bind(ZozPathUtils::Clean(userFolder), name),
+                                  folder))
         return true;
     if (impl.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(ZozXRefManager::sEmbeddedFileProject), folder))
         return true;
@@ -302,8 +384,9 @@ bool ZozIO::ProjectCreateEmbeddedFolder(const ZozXRefManager& manager, ZozString
         return true;
     if (impl.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(ZozXRefManager::sTemporaryFileProject), folder))
         return true;
-    ZozString temporary = ZozGetSystemTempPath();
-    return !temporary.IsEmpty() && impl.CreateEmbeddedFolder(ZozPathUtils::Bind(temporary, name), folder);
+    // Never a fixed name in the shared temporary folder, which another user may have prepared.
+    ZozString temporary = MediaPrivateFolder(impl.mGivenPath.IsEmpty() ? "zozmedia" : name.Buffer());
+    return impl.CreateEmbeddedFolder(temporary, folder);
 }
 
 ZozString ZozIO::GetMediaDirectory(bool create, const char* userFolder)

@@ -21,7 +21,7 @@ add_test(NAME tolvane_install_consumers
                  ${TOLVANE_ABI_DIR}/consumer ${CMAKE_C_COMPILER} ${CMAKE_GENERATOR})
 set_tests_properties(tolvane_install_consumers PROPERTIES TIMEOUT 300)
 
-foreach(mode without with)
+foreach(mode without folder with)
     add_test(NAME tolvane_console_${mode}_sample
              COMMAND bash ${TOLVANE_ABI_DIR}/console_check.sh $<TARGET_FILE:tolvane-console> ${PROJECT_BINARY_DIR}
                      ${mode})

@@ -34,6 +34,24 @@ std::vector<std::string> BinaryTargetParts(const char* name)
     return parts;
 }
 
+// Opens the file for writing, never through a link, and empties it only once it shows itself a regular file of
+// ours with no other name: a fifo would hang the read, a device or another user's file would be written. -1 when
+// refused.
+int BinaryTargetOpenRegular(int folder, const char* name)
+{
+    int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != geteuid() ||
+        ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 bool ZozBinaryBlobTarget::Initialize(int size)
@@ -130,7 +148,7 @@ bool ZozBinaryFileTarget::OpenPlain()
     ZozString folder = ZozPathUtils::GetFolderName(mPath.Buffer());
     if (!folder.IsEmpty() && !ZozPathUtils::Create(folder.Buffer()))
         return false;
-    mDescriptor = ::open(mPath.Buffer(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    mDescriptor = BinaryTargetOpenRegular(AT_FDCWD, mPath.Buffer());
     mCreated = mDescriptor >= 0;
     return mCreated;
 }
@@ -142,7 +160,8 @@ bool ZozBinaryFileTarget::OpenConfined()
     if (!ZozPathUtils::Create(mFolder.Buffer()))
         return false;
     std::vector<std::string> parts = BinaryTargetParts(mRelativeName.Buffer());
-    int at = ::open(mFolder.Buffer(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The media folder itself is no link either: one planted there could point anywhere.
+    int at = ::open(mFolder.Buffer(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (at < 0)
         return false;
     // Each folder below the media folder is entered without following a link.
@@ -157,7 +176,7 @@ bool ZozBinaryFileTarget::OpenConfined()
             return false;
         at = next;
     }
-    mDescriptor = ::openat(at, parts.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    mDescriptor = BinaryTargetOpenRegular(at, parts.back().c_str());
     mCreated = mDescriptor >= 0;
     if (mCreated) {
         mFolderDescriptor = at;

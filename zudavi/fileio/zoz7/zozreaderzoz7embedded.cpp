@@ -45,6 +45,9 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
         return true;
     }
     ZozString folder;
+    // A media folder refused on the way (a link) leaves its status: the files go to the folder chosen instead, and
+    // the status is told once they are out.
+    ZozStatus refused;
     for (int i = 0, count = io.FieldGetInstanceCount("File"); i < count && !mStatus.Error(); ++i) {
         if (folder.IsEmpty()) {
             ZozString extract = GetImportString(kEmbeddedFolder);
@@ -53,6 +56,8 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
                 mStatus.SetCode(ZozStatus::eFailure, "Unable to create .zom folder to extract embedded files");
                 break;
             }
+            refused = mStatus;
+            mStatus.Clear();
         }
         if (!io.FieldReadBegin("File", i))
             break;
@@ -84,7 +89,11 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
     }
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    return !mStatus.Error();
+    if (mStatus.Error())
+        return false;
+    if (refused.Error())
+        mStatus = refused;
+    return true;
 }
 
 void ZozReaderZoz7_Impl::ReadAndAdjustEmbeddedConsumers(const ZozString& fileName)
