@@ -476,7 +476,6 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     mManager.EmitPluginsEvent(ZozEventPreImport(document));
     impl.mTemplateMap.Clear();
     impl.ClearObjectIds();
-    impl.mDeclaredIds.Clear();
 
     bool opened = true;
     if (!impl.mIO) {

@@ -168,38 +168,6 @@ ZozObject* ZozReaderZoz7_Impl::ResolveId(long long id) const
     return entry ? entry->mObject : nullptr;
 }
 
-bool ZozReaderZoz7_Impl::IsDeclaredId(long long id) const
-{
-    return (id == 0 && mTargetScene) || mIdMap.Find(id) || mDeclaredIds.Find(id) != nullptr;
-}
-
-void ZozReaderZoz7_Impl::DeclareId(long long id)
-{
-    mDeclaredIds.Insert(id, true);
-}
-
-void ZozReaderZoz7_Impl::DeclareObjectIds()
-{
-    ZozIO& io = *mIO;
-    // By instance: the section has been read once, so the next unread "Objects" is none.
-    if (!io.FieldReadBegin("Objects", 0))
-        return;
-    if (io.FieldReadBlockBegin()) {
-        for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-            const char* word = io.FieldGetName(field);
-            int instances = word ? io.FieldGetInstanceCount(word) : 0;
-            for (int i = 0; i < instances; ++i) {
-                if (!io.FieldReadBegin(field, i))
-                    break;
-                DeclareId(io.FieldReadLL());
-                io.FieldReadEnd();
-            }
-        }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-}
-
 bool ZozReaderZoz7_Impl::ReadPassword(const ZozString& password)
 {
     return !mIO || !mIO->IsPasswordProtected() || mIO->CheckPassword(password.Buffer());

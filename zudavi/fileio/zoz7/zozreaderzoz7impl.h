@@ -91,12 +91,6 @@ public:
     ZozObject* ResolveId(long long id) const;
     // Every registered id whose object is of the class, with its object, by increasing id.
     void GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const;
-    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
-    // the ids of object records count once DeclareObjectIds has run.
-    bool IsDeclaredId(long long id) const;
-    void DeclareId(long long id);
-    // Every id of an "Objects" record, whatever its type word; run only when an id does not resolve.
-    void DeclareObjectIds();
 
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
@@ -177,7 +171,6 @@ public:
     // The ids in the order they were added; an entry whose id was removed again has a null object.
     ZozArray<IdEntry> mIdOrder;
     ZozFlatMap<ZozObject*, long long> mObjectMap;
-    ZozMap<long long, bool> mDeclaredIds;
     ZozDocumentInfo* mHeaderDocumentInfo = nullptr;
     bool mParseGlobalSettings = false;
     ZozGlobalSettings* mTempGlobalSettings = nullptr;
