@@ -238,7 +238,6 @@
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozbinarytarget.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"

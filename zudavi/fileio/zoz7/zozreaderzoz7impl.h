@@ -1,7 +1,7 @@
 #pragma once
 // The state every record reader of the ZOZ 7 format shares for one reader: the open record stream, the
 // manager and importer, the status, the id maps that tie file ids to objects, the node set, the class
-// templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
+// templates, the take infos and the read's flags. Record readers get it by reference.
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozflatmap.h"
@@ -97,6 +97,50 @@ public:
     static void OrderTypeInfoSection(ZozStringList& types);
     bool ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
                     long long id, ZozObject* reference, KTypeReadReferences& references);
+
+    // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins.
+    enum class ObjectMake : unsigned char {
+        eNothing, // the record makes no object
+        eTyped,   // an object of the row's class, cloned from the record's reference when that is one
+        eRuntime, // an object of the class the record's words name, derived from the row's class
+    };
+    // The import option a row needs on; off, the row does not match.
+    enum class ObjectGate : unsigned char { eAlways, eShape, eAnimation, eAudio, eAnimationOrAudio };
+    // Reads the entered record's block, property block included; false with the row's flag destroys the object.
+    using ObjectBodyReader = bool (*)(ZozReaderZoz7_Impl& reader, ZozObject& object);
+    struct ObjectRow
+    {
+        const char* mType;
+        // Null: any subtype.
+        const char* mSubtype;
+        ObjectMake mMake;
+        const ZozClassId* mClass;
+        // Null: the property block only.
+        ObjectBodyReader mBody;
+        ObjectGate mGate;
+        bool mDestroyOnFailure;
+        // Outside a scene the row does not match.
+        bool mSceneOnly;
+    };
+    // One record's header as the object section read it.
+    struct ObjectRecord
+    {
+        ZozDocument* mDocument;
+        const ZozString& mType;
+        const ZozString& mSubtype;
+        const ZozString& mName;
+        long long mId;
+        ZozObject* mReference;
+    };
+    bool GateIsOn(ObjectGate gate) const;
+    // Registered under the record's id and connected below its document; nothing for null.
+    void KeepObject(const ObjectRecord& record, ZozObject* object);
+    void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);
+    void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
+    // The records whose objects are made otherwise than by a row; false for any other record.
+    bool ReadSpecialObject(const ObjectRecord& record);
+    void ReadTextureObject(const ObjectRecord& record);
+    void ReadConstraintObject(const ObjectRecord& record);
     bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);
     bool ReadConnectionSection(ZozDocument* document);
     // Cuts every connection that makes a node its own ancestor; the number cut. kept receives the number of such

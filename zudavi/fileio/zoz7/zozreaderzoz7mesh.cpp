@@ -2,8 +2,6 @@
 // polygons and the edges, then the layer elements. The arrays go straight from the record stream's buffer into
 // the mesh's own storage.
 
-#include "zudavi/fileio/zoz7/zozreaderzoz7mesh.h"
-
 #include <cstring>
 
 #include "zudavi/base/zozstatus.h"
@@ -15,11 +13,6 @@
 #include "zudavi/geometry/zozmesh.h"
 
 namespace zudavi {
-
-bool ZozReadZoz7Mesh(ZozReaderZoz7_Impl& reader, ZozMesh& mesh)
-{
-    return reader.ReadMesh(mesh);
-}
 
 bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
 {
