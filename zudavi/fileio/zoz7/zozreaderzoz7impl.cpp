@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
@@ -91,10 +92,15 @@ void ZozReaderZoz7_Impl::ProgressStep(const char* name)
         mProgress->Update(1.0f, name);
 }
 
+ZozIOReadContext ZozReaderZoz7_Impl::RecordContext() const
+{
+    return ZozIOReadContext{*mIO, mManager, mStatus, mStrict, mIOSettings};
+}
+
 bool ZozReaderZoz7_Impl::ReadPropertiesAndFlags(ZozObject& object)
 {
     ProgressStep(object.GetName());
-    return ReadProperties(object);
+    return ZozIOReadProperties(RecordContext(), object);
 }
 
 void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)

@@ -11,6 +11,7 @@
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/fileio/zoz7/classtemplatemap.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -31,14 +32,9 @@ class ZozTakeInfo;
 class ZozIOSettings;
 class ZozProgress;
 class ZozStatisticsZoz;
-class ZozBinaryTarget;
 class KTypeReadReferences;
 class ZozAnimCurve;
 class ZozMesh;
-class ZozGeometryBase;
-class ZozLayerElement;
-template <typename T> class ZozLayerElementTemplate;
-template <typename T> class ZozLayerElementArrayTemplate;
 
 class ZozReaderZoz7_Impl
 {
@@ -70,12 +66,10 @@ public:
     bool IsRelaxed() const;
     // One progress step with the name, unless quiet or without a progress record.
     void ProgressStep(const char* name);
-    // The "Properties70" block of the entered record into the object; true.
-    bool ReadProperties(ZozObject& object);
+    // The state the record readers every generation shares take (zudavi/fileio/zoziorecordcontext.h).
+    ZozIOReadContext RecordContext() const;
     // One progress step with the object's name, then its properties; true.
     bool ReadPropertiesAndFlags(ZozObject& object);
-    // The int value of the entered record sizes the target, then its "BinaryData" chunks fill it.
-    bool ReadBinaryData(ZozBinaryTarget& target);
 
     // The id registry: the first object keeps an id, the first id stays with an object.
     struct IdEntry
@@ -173,29 +167,6 @@ public:
     bool ReadMeshVertices(ZozMesh& mesh);
     bool ReadMeshPolygonIndex(ZozMesh& mesh);
     bool ReadMeshEdges(ZozMesh& mesh);
-
-    // Layer elements and "Layer" records of the entered geometry block (zozzoz7layerelementsread.cpp).
-    typedef ZozArray<ZozLayerElement*> ElementList;
-    bool ReadLayerElements(ZozGeometryBase& geometry);
-    bool ReadLayerElementsMaterial(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsVertexColor(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsPolygonGroup(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsSmoothing(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsUserData(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsVisibility(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementEdgeCrease(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementVertexCrease(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementHole(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsChannelUV(ZozGeometryBase* container, ElementList& list, int channel);
-    // The count a direct array must have; -1 without a container that is a geometry.
-    template <typename T> int ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
-    // The named index array into the element's index array; the number of values kept (0 when refused).
-    template <typename T>
-    int ReadValueArray(const char* field, ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
-                       ZozLayerElementTemplate<T>* element, int kind);
 
     // Every field is the readers' shared state.
     ZozIO* mIO = nullptr;

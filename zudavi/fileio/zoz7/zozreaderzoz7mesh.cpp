@@ -9,6 +9,8 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
@@ -18,13 +20,13 @@ bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
 {
     mIO->FieldReadI("GeometryVersion", 0);
     ProgressStep(mesh.GetName());
-    ReadProperties(mesh);
+    ZozIOReadProperties(RecordContext(), mesh);
     ReadMeshSmoothness(mesh);
     ReadMeshVertices(mesh);
     if (!ReadMeshPolygonIndex(mesh))
         return false;
     ReadMeshEdges(mesh);
-    ReadLayerElements(mesh);
+    ZozIOReadLayerElements(RecordContext(), mesh);
     ReadGeometryLinks(*this, mesh);
     // The shapes kept inside the geometry wait for their reader.
     return true;
