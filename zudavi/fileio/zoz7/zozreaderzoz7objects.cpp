@@ -116,17 +116,17 @@ bool ObjectsReadBoundary(ZozReaderZoz7_Impl& reader, ZozBoundary& boundary)
 using Row = ZozReaderZoz7_Impl::ObjectRow;
 using Make = ZozReaderZoz7_Impl::ObjectMake;
 using Gate = ZozReaderZoz7_Impl::ObjectGate;
-constexpr Make eTyped = Make::eTyped;
-constexpr Make eRuntime = Make::eRuntime;
-constexpr Make eNothing = Make::eNothing;
-constexpr Gate eAlways = Gate::eAlways;
-constexpr Gate eShape = Gate::eShape;
-constexpr Gate eAnim = Gate::eAnimation;
-constexpr Gate eAudio = Gate::eAudio;
-constexpr bool eDestroy = true;
-constexpr bool eKeep = false;
-constexpr bool eScene = true;
-constexpr bool eAny = false;
+constexpr Make kTyped = Make::eTyped;
+constexpr Make kRuntime = Make::eRuntime;
+constexpr Make kNothing = Make::eNothing;
+constexpr Gate kAlways = Gate::eAlways;
+constexpr Gate kShape = Gate::eShape;
+constexpr Gate kAnim = Gate::eAnimation;
+constexpr Gate kAudio = Gate::eAudio;
+constexpr bool kDestroy = true;
+constexpr bool kKeep = false;
+constexpr bool kScene = true;
+constexpr bool kAny = false;
 
 // The records the object section makes, by type word and subtype (null: any), first match wins. A row whose
 // option is off, or that wants a scene when the document is none, does not match: the rows after it decide,
@@ -134,63 +134,63 @@ constexpr bool eAny = false;
 // only. The records this table cannot express (their objects are made differently) are ReadSpecialObject's.
 const Row kObjectRows[] = {
     // type, subtype, make, class, body, option, on failure, document
-    {"SceneInfo", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Model", nullptr, eTyped, &ZozNode::ClassId, &ObjectsBody<ZozNode, &ReadModel>, eAlways, eKeep, eAny},
-    {"Geometry", "Mesh", eTyped, &ZozMesh::ClassId, &ObjectsMemberBody<ZozMesh, &ZozReaderZoz7_Impl::ReadMesh>, eAlways,
-     eDestroy, eAny},
-    {"Geometry", "Nurb", eTyped, &ZozNurbs::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "NurbsSurface", eTyped, &ZozNurbsSurface::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "Patch", eTyped, &ZozPatch::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "NurbsCurve", eTyped, &ZozNurbsCurve::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "TrimNurbsSurface", eTyped, &ZozTrimNurbsSurface::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "Boundary", eTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, eAlways,
-     eKeep, eAny},
-    {"Geometry", "Line", eTyped, &ZozLine::ClassId, nullptr, eAlways, eDestroy, eAny},
-    {"Geometry", "Shape", eTyped, &ZozShape::ClassId, nullptr, eShape, eDestroy, eAny},
-    {"Geometry", nullptr, eRuntime, &ZozGeometry::ClassId, nullptr, eAlways, eKeep, eAny},
+    {"SceneInfo", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Model", nullptr, kTyped, &ZozNode::ClassId, &ObjectsBody<ZozNode, &ReadModel>, kAlways, kKeep, kAny},
+    {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, &ObjectsMemberBody<ZozMesh, &ZozReaderZoz7_Impl::ReadMesh>, kAlways,
+     kDestroy, kAny},
+    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, kAlways,
+     kKeep, kAny},
+    {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, nullptr, kShape, kDestroy, kAny},
+    {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
     // Surface materials wait for their reader: until then a "Material" record makes nothing.
-    {"Material", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Thumbnail", nullptr, eTyped, &ZozThumbnail::ClassId,
-     &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, eAlways, eKeep, eAny},
-    {"Video", nullptr, eTyped, &ZozVideo::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"Container", nullptr, eTyped, &ZozContainer::ClassId, nullptr, eAlways, eKeep, eScene},
-    {"Deformer", "Skin", eTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, eAlways, eKeep, eScene},
-    {"Deformer", "Cluster", eTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, eAlways, eKeep,
-     eScene},
-    {"Deformer", "VertexCacheDeformer", eTyped, &ZozVertexCacheDeformer::ClassId, nullptr, eAlways, eKeep, eScene},
-    {"Deformer", "BlendShape", eTyped, &ZozBlendShape::ClassId, nullptr, eShape, eKeep, eScene},
-    {"Deformer", "BlendShape", eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Deformer", "BlendShapeChannel", eTyped, &ZozBlendShapeChannel::ClassId,
-     &ObjectsBody<ZozBlendShapeChannel, &ReadBlendShapeChannel>, eShape, eKeep, eScene},
-    {"Deformer", "BlendShapeChannel", eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Deformer", nullptr, eRuntime, &ZozDeformer::ClassId, nullptr, eAlways, eKeep, eScene},
+    {"Material", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
+     &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Container", nullptr, kTyped, &ZozContainer::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
+    {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, kAlways, kKeep,
+     kScene},
+    {"Deformer", "VertexCacheDeformer", kTyped, &ZozVertexCacheDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Deformer", "BlendShape", kTyped, &ZozBlendShape::ClassId, nullptr, kShape, kKeep, kScene},
+    {"Deformer", "BlendShape", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Deformer", "BlendShapeChannel", kTyped, &ZozBlendShapeChannel::ClassId,
+     &ObjectsBody<ZozBlendShapeChannel, &ReadBlendShapeChannel>, kShape, kKeep, kScene},
+    {"Deformer", "BlendShapeChannel", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
     // Deformers belong to scenes: elsewhere they make nothing.
-    {"Deformer", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Cache", nullptr, eTyped, &ZozCache::ClassId, nullptr, eAlways, eKeep, eScene},
-    {"Implementation", nullptr, eTyped, &ZozImplementation::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"BindingTable", nullptr, eTyped, &ZozBindingTable::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"BindingOperator", nullptr, eTyped, &ZozBindingOperator::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"SelectionNode", nullptr, eTyped, &ZozSelectionNode::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"Collection", "SelectionSet", eTyped, &ZozSelectionSet::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"Collection", nullptr, eTyped, &ZozCollection::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"Document", nullptr, eTyped, &ZozDocument::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"LayeredTexture", nullptr, eTyped, &ZozLayeredTexture::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"ProceduralTexture", nullptr, eTyped, &ZozProceduralTexture::ClassId, nullptr, eAlways, eKeep, eAny},
-    {"ObjectMetaData", nullptr, eTyped, &ZozObjectMetaData::ClassId, nullptr, eAlways, eKeep, eAny},
+    {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Collection", nullptr, kTyped, &ZozCollection::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Document", nullptr, kTyped, &ZozDocument::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"ProceduralTexture", nullptr, kTyped, &ZozProceduralTexture::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"ObjectMetaData", nullptr, kTyped, &ZozObjectMetaData::ClassId, nullptr, kAlways, kKeep, kAny},
     // A stack holds audio layers as well as animation layers.
-    {"AnimationStack", nullptr, eTyped, &ZozAnimStack::ClassId, nullptr, Gate::eAnimationOrAudio, eKeep, eAny},
-    {"AnimationStack", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"AnimationLayer", nullptr, eTyped, &ZozAnimLayer::ClassId, nullptr, eAnim, eKeep, eAny},
-    {"AnimationLayer", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"AnimationCurveNode", nullptr, eTyped, &ZozAnimCurveNode::ClassId, nullptr, eAnim, eKeep, eAny},
-    {"AnimationCurveNode", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"AnimationCurve", nullptr, eTyped, &ZozAnimCurve::ClassId,
-     &ObjectsMemberBody<ZozAnimCurve, &ZozReaderZoz7_Impl::ReadCurve>, eAnim, eKeep, eAny},
-    {"AnimationCurve", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"AudioLayer", nullptr, eTyped, &ZozAudioLayer::ClassId, nullptr, eAudio, eKeep, eAny},
-    {"AudioLayer", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
-    {"Audio", nullptr, eTyped, &ZozAudio::ClassId, nullptr, eAudio, eKeep, eAny},
-    {"Audio", nullptr, eNothing, nullptr, nullptr, eAlways, eKeep, eAny},
+    {"AnimationStack", nullptr, kTyped, &ZozAnimStack::ClassId, nullptr, Gate::eAnimationOrAudio, kKeep, kAny},
+    {"AnimationStack", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationLayer", nullptr, kTyped, &ZozAnimLayer::ClassId, nullptr, kAnim, kKeep, kAny},
+    {"AnimationLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationCurveNode", nullptr, kTyped, &ZozAnimCurveNode::ClassId, nullptr, kAnim, kKeep, kAny},
+    {"AnimationCurveNode", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationCurve", nullptr, kTyped, &ZozAnimCurve::ClassId,
+     &ObjectsMemberBody<ZozAnimCurve, &ZozReaderZoz7_Impl::ReadCurve>, kAnim, kKeep, kAny},
+    {"AnimationCurve", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AudioLayer", nullptr, kTyped, &ZozAudioLayer::ClassId, nullptr, kAudio, kKeep, kAny},
+    {"AudioLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, nullptr, kAudio, kKeep, kAny},
+    {"Audio", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
 };
 
 } // namespace
