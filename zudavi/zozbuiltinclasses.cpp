@@ -25,7 +25,6 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -961,9 +960,6 @@ void ZozInstallServices()
     if (!formats.mCreateWriterZoz7)
         formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
-    ZozReaderZoz7BodyReaders bodies;
-    ZozInstallZoz7BodyReaders(bodies);
-    ZozSetReaderZoz7Bodies(bodies);
 }
 
 void ZozManager::ClassInit()

@@ -179,3 +179,42 @@ TEST_F(Zoz7ReadTest, TheCycleCutStartsAtTheSmallestId)
 }
 
 } // namespace
+
+TEST_F(Zoz7ReadTest, LinksToIdsNoRecordDeclaresAreSkippedInEitherMode)
+{
+    // Each record names id 99, which no record declares, at one end; the last record is good and still made.
+    struct Case
+    {
+        const char* mWhat;
+        const char* mRecord;
+    };
+    const Case kCases[] = {
+        {"OO source", "\tC: \"OO\",99,1\n"},
+        {"OO destination", "\tC: \"OO\",2,99\n"},
+        {"OD destination", "\tC: \"OD\",2,99\n"},
+        {"OP destination", "\tC: \"OP\",2,99,\"Visibility\"\n"},
+        {"EP destination", "\tC: \"EP\",99,\"Visibility\"\n"},
+        {"PO source", "\tC: \"PO\",99,\"Visibility\",1\n"},
+        {"PP destination", "\tC: \"PP\",1,\"Visibility\",99,\"Visibility\"\n"},
+    };
+    for (bool relaxed : {false, true}) {
+        for (const Case& c : kCases) {
+            std::string text = Zoz7AsciiPreamble("Model") +
+                               "Objects:  {\n"
+                               "\tModel: 1, \"Model::A\", \"Null\" {\n\t}\n"
+                               "\tModel: 2, \"Model::B\", \"Null\" {\n\t}\n"
+                               "}\nConnections:  {\n" +
+                               c.mRecord + "\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n}\n";
+            bool read = Import(Zoz7Ascii(text), [relaxed](ZozIOSettings& settings) {
+                settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", relaxed);
+            });
+            EXPECT_TRUE(read) << c.mWhat << (relaxed ? ", relaxed: " : ", strict: ") << Message();
+            EXPECT_EQ(Status().GetCode(), ZozStatus::eSuccess) << c.mWhat << ": " << Message();
+            ZozNode* root = mScene->GetRootNode();
+            ASSERT_EQ(root->GetChildCount(), 1) << c.mWhat;
+            EXPECT_STREQ(root->GetChild(0)->GetName(), "A") << c.mWhat;
+            ASSERT_EQ(root->GetChild(0)->GetChildCount(), 1) << c.mWhat;
+            EXPECT_STREQ(root->GetChild(0)->GetChild(0)->GetName(), "B") << c.mWhat;
+        }
+    }
+}

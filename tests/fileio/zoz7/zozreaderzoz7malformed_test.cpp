@@ -207,8 +207,8 @@ TEST_F(Zoz7MalformedTest, ReadsEndInTheirStatusAndMessage)
     const Case kCases[] = {
         {"Count 0", WithCount(0), false, false, ZozStatus::eInvalidFile, "File is corrupted "},
         {"Count -3", WithCount(-3), false, false, ZozStatus::eInvalidFile, "File is corrupted "},
-        {"dangling id, strict", Nodes("\tC: \"OO\",1,99\n"), false, false, ZozStatus::eInvalidFile,
-         "File is corrupted "},
+        // A link to an id no record declares is skipped, and the rest of the file stays good.
+        {"dangling id, strict", Nodes("\tC: \"OO\",1,99\n"), false, true, ZozStatus::eSuccess, ""},
         {"dangling id, relaxed", Nodes("\tC: \"OO\",1,99\n"), true, true, ZozStatus::eSuccess, ""},
         {"three-node cycle, strict", Nodes(cycle), false, false, ZozStatus::eSceneCheckFail,
          "Cycle(s) detected in the scene graph"},

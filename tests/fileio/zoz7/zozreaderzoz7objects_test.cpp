@@ -12,7 +12,10 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozboundary.h"
+#include "zudavi/geometry/zozcache.h"
+#include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozimplementation.h"
@@ -263,4 +266,64 @@ TEST_F(Zoz7ReadTest, TemplatesOfClassesNoFileHoldsAreSkipped)
     ASSERT_TRUE(gizmo);
     EXPECT_STREQ(gizmo->GetRuntimeClassId().GetName(), "Gizmo_ZozProcessor");
     EXPECT_FALSE(ZozProperty(gizmo->mRootProperty.GetPropertyHandle().Find("Leak", "|", true)).IsValid());
+}
+
+// Rows that do not match pass the record on: an option that is off, or a document that is not a scene.
+TEST_F(Zoz7ReadTest, RowsThatDoNotMatchPassTheRecordOn)
+{
+    struct Case
+    {
+        const char* mType;
+        const char* mSubtype;
+        bool mScene;
+        bool mShapes;
+        // Null: no object results.
+        const ZozClassId* mClass;
+    };
+    const Case kCases[] = {
+        // The runtime row finds the file class of the words: the shape is made, with its properties only.
+        {"Geometry", "Shape", true, false, &ZozShape::ClassId},
+        {"Deformer", "BlendShape", true, false, nullptr},
+        {"Deformer", "BlendShape", true, true, &ZozBlendShape::ClassId},
+        {"Deformer", "Skin", false, true, nullptr},
+        {"Deformer", "Wobbly", false, true, nullptr},
+        {"Deformer", "Wobbly", true, true, &ZozDeformer::ClassId},
+        {"Container", "", false, true, &ZozObject::ClassId},
+        {"Cache", "", false, true, &ZozCache::ClassId},
+        {"Cache", "", true, true, &ZozCache::ClassId},
+    };
+    for (const Case& c : kCases) {
+        std::string bytes = Zoz7Binary(7500, [&](ZozIO& io) {
+            Zoz7WritePreamble(io, {c.mType});
+            io.FieldWriteBegin("Objects");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin(c.mType);
+            io.FieldWriteLL(42);
+            io.FieldWriteS((std::string(c.mType) + "::Thing").c_str());
+            io.FieldWriteS(c.mSubtype);
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        });
+        const std::string what = std::string(c.mType) + "/" + c.mSubtype + (c.mScene ? " in a scene" : " elsewhere");
+        ZozDocument* document = c.mScene ? mScene : ZozDocument::Create(mManager, "Library");
+        if (mImporter)
+            mImporter->Destroy();
+        mStream = std::make_unique<zudavi_test::MemoryStream>(bytes);
+        mImporter = ZozImporter::Create(mManager, "");
+        ASSERT_TRUE(mImporter->Initialize(mStream.get(), nullptr, 0)) << what;
+        mImporter->GetIOSettings()->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Shape", c.mShapes);
+        ASSERT_TRUE(mImporter->Import(document)) << what << ": " << Message();
+        ZozObject* object = Named(*document, "Thing");
+        if (!c.mClass) {
+            EXPECT_FALSE(object) << what;
+        } else {
+            ASSERT_TRUE(object) << what;
+            EXPECT_TRUE(object->GetClassId() == *c.mClass) << what << ": " << object->GetClassId().GetName();
+        }
+        if (document != mScene)
+            document->Destroy();
+    }
 }

@@ -23,7 +23,6 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
@@ -257,7 +256,6 @@ TEST_F(ZozWriterZoz7RoundTripTest, NodesOfEveryAttributeKindInEveryVersionAndFor
 
     const char* const kNames[] = {"Top",       "NullNode", "MarkerNode",   "CameraNode", "SwitcherNode",
                                   "LightNode", "SkelRoot", "SkelLimbNode", "SkelLimb",   "SkelEffector"};
-    const bool attributesRead = ZozReaderZoz7Bodies().mReadNodeAttribute != nullptr;
     for (const char* version : kZoz7RoundTripVersions) {
         for (ZozWriterZoz7::EExportMode mode :
              {ZozWriterZoz7::eBINARY, ZozWriterZoz7::eASCII, ZozWriterZoz7::eENCRYPTED}) {
@@ -278,10 +276,6 @@ TEST_F(ZozWriterZoz7RoundTripTest, NodesOfEveryAttributeKindInEveryVersionAndFor
                     << context << " " << name;
                 ExpectSameProperties(*source, *node, context + " " + name);
                 ZozNodeAttribute* attribute = source->GetNodeAttribute();
-                // Attributes come back once their body reader is installed; until then the records are
-                // there and the reader passes over them.
-                if (!attributesRead)
-                    continue;
                 if (!attribute) {
                     EXPECT_EQ(node->GetNodeAttribute(), nullptr) << context << " " << name;
                     continue;

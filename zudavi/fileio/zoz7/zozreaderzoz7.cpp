@@ -10,8 +10,8 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
@@ -40,9 +40,7 @@ namespace {
 
 const char kZoz7Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
 const char kZoz7Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
-const char kZoz7Texture[] = "Import|AdvOptGrp|FileFormat|Zoz|Texture";
 const char kZoz7Animation[] = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
-const char kZoz7Shape[] = "Import|AdvOptGrp|FileFormat|Zoz|Shape";
 const char kZoz7KeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCamSrcObj";
 const char kZoz7ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char kZoz7CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
@@ -476,7 +474,6 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     mManager.EmitPluginsEvent(ZozEventPreImport(document));
     impl.mTemplateMap.Clear();
     impl.ClearObjectIds();
-    impl.mDeclaredIds.Clear();
 
     bool opened = true;
     if (!impl.mIO) {
@@ -515,26 +512,22 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         return false;
     }
 
+    // The "References" section waits for its reader: nothing is read, so nothing stays unresolved.
     KTypeReadReferences references;
-    const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
-    if (bodies.mReadReferenceSection)
-        bodies.mReadReferenceSection(impl, document, references);
     if (!references.AreAllExternalReferencesResolved())
         mStatus.SetCode(ZozStatus::eFailure, "Unresolved external references");
 
     ZozStringList types;
     impl.ReadDefinitionSection(document, types);
     impl.mProgressQuiet = false;
-    if (scene && bodies.mReadCameraSwitcher)
-        bodies.mReadCameraSwitcher(impl, *scene);
+    if (scene)
+        ReadSceneCameraSwitcher(impl, *scene);
     impl.mIO->FieldReadResetPosition();
     bool objects = impl.ReadObjectSection(document, types, references);
     impl.mProgressQuiet = true;
     if (!objects)
         return false;
 
-    if (impl.GetImportBool(kZoz7Texture, true) && bodies.mReadMedia)
-        bodies.mReadMedia(impl, document);
     impl.ReadConnectionSection(document);
     // A file can make a node its own ancestor; every walk of the tree assumes it cannot.
     int kept = 0;
@@ -588,9 +581,19 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
 
 void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
 {
-    ZozReaderZoz7_Impl& impl = *mImpl;
-    const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
+    AddMissingBaseLayers(scene);
+    TakeProducerCamerasAndSwitcher(scene);
+    FixLegacyInheritTypes(scene);
+    const int version = mImpl->mIO->GetFileVersionNumber();
+    if (version <= 7200)
+        UpgradeLegacyLightsAndCharacters(scene);
+    if (version <= 7400)
+        UpgradeLegacyConstraintLinks(scene);
+    CopyProducerCameraPositions(scene);
+}
 
+void ZozReaderZoz7::AddMissingBaseLayers(ZozScene& scene)
+{
     // The stacks read once off the scene's connections (most files hold one or none among many members); the
     // layers made here join the scene, not the list.
     ZozArray<ZozAnimStack*> stacks;
@@ -602,7 +605,13 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         if (ZozAnimLayer* layer = ZozAnimLayer::Create(&scene, "Base Layer"))
             stack->AddMember(layer);
     }
+}
 
+// Top-level producer cameras of the file become the scene's own and their nodes go; a top-level switcher
+// becomes the scene's switcher.
+void ZozReaderZoz7::TakeProducerCamerasAndSwitcher(ZozScene& scene)
+{
+    ZozReaderZoz7_Impl& impl = *mImpl;
     ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
     bool keep = impl.GetImportBool(kZoz7KeepProducer, false);
     ZozArray<ZozNode*>& nodes = impl.mNodeSet;
@@ -664,7 +673,11 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
                 nodes[kept++] = nodes[i];
         nodes.RemoveRange(kept, nodes.GetCount() - kept);
     }
+}
 
+void ZozReaderZoz7::FixLegacyInheritTypes(ZozScene& scene)
+{
+    const ZozArray<ZozNode*>& nodes = mImpl->mNodeSet;
     // Bones of older files under a node without a skeleton carried an inherit type meant for their parents. Only
     // nodes of such records carry the mark, and every node of the cleared scene came from a record: without a
     // marked one the walk over the tree would find nothing to fix.
@@ -673,72 +686,71 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         marked = nodes[i] && nodes[i]->mInheritTypeNeedsFix;
     if (marked)
         scene.FixInheritType(scene.GetRootNode());
-    if (bodies.mReorderCameraSwitcherIndices)
-        bodies.mReorderCameraSwitcherIndices(impl, scene);
-    if (bodies.mRebuildTrimRegions)
-        bodies.mRebuildTrimRegions(impl, scene);
-    if (impl.GetImportBool(kZoz7Shape, true) && bodies.mRebuildTargetShapes)
-        bodies.mRebuildTargetShapes(impl, scene);
-    if (bodies.mRebuildLayeredTextureAlphas)
-        bodies.mRebuildLayeredTextureAlphas(impl, scene);
+}
 
-    int version = impl.mIO->GetFileVersionNumber();
-    if (version <= 7200) {
-        static const char* const kLegacyAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
-        for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i) {
-            ZozLight* light = Zoz7Source<ZozLight>(scene, i);
-            for (const auto& pair : kLegacyAngles) {
-                ZozProperty legacy = Zoz7FindProperty(*light, pair[0]);
-                ZozProperty angle = Zoz7FindProperty(*light, pair[1]);
-                if (legacy.IsValid() && angle.IsValid() && !angle.Modified())
-                    angle.CopyValue(legacy);
-            }
+// Files up to 7.2 kept the spot angles under their old names and the characters' settings in an older form.
+void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
+{
+    static const char* const kLegacyAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
+    for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i) {
+        ZozLight* light = Zoz7Source<ZozLight>(scene, i);
+        for (const auto& pair : kLegacyAngles) {
+            ZozProperty legacy = Zoz7FindProperty(*light, pair[0]);
+            ZozProperty angle = Zoz7FindProperty(*light, pair[1]);
+            if (legacy.IsValid() && angle.IsValid() && !angle.Modified())
+                angle.CopyValue(legacy);
         }
-        for (int i = 0, count = Zoz7SourceCount<ZozCharacter>(scene); i < count; ++i)
-            Zoz7Source<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
     }
-    if (version <= 7400) {
-        for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i) {
-            ZozConstraint* constraint = Zoz7Source<ZozConstraint>(scene, i);
-            const char* names[2] = {nullptr, nullptr};
-            switch (constraint->GetConstraintType()) {
-            case 1:
-            case 2:
-            case 3:
-            case 6:
-                names[0] = "Constrained Object";
-                break;
-            case 4:
-                names[0] = "Constrained object (Child)";
-                break;
-            case 5:
-                names[0] = "First Joint";
-                names[1] = "End Joint";
-                break;
-            default:
-                break;
-            }
-            for (const char* name : names) {
-                if (!name)
-                    continue;
-                ZozProperty property = Zoz7FindProperty(*constraint, name);
-                ZozObject* destination = property.IsValid() ? property.GetDstObject(0) : nullptr;
-                if (!destination)
-                    continue;
-                property.DisconnectDstObject(destination);
-                if (!property.NotifySetRequest())
-                    continue;
-                property.DisconnectAllSrcObject();
-                if (property.ConnectSrcObject(destination)) {
-                    property.SetValueInheritType(ZozPropertyFlags::eOverridden);
-                    property.NotifySet();
-                }
+    for (int i = 0, count = Zoz7SourceCount<ZozCharacter>(scene); i < count; ++i)
+        Zoz7Source<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
+}
+
+// Files up to 7.4 linked a constraint's constrained objects the other way round.
+void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
+{
+    for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i) {
+        ZozConstraint* constraint = Zoz7Source<ZozConstraint>(scene, i);
+        const char* names[2] = {nullptr, nullptr};
+        switch (constraint->GetConstraintType()) {
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+            names[0] = "Constrained Object";
+            break;
+        case 4:
+            names[0] = "Constrained object (Child)";
+            break;
+        case 5:
+            names[0] = "First Joint";
+            names[1] = "End Joint";
+            break;
+        default:
+            break;
+        }
+        for (const char* name : names) {
+            if (!name)
+                continue;
+            ZozProperty property = Zoz7FindProperty(*constraint, name);
+            ZozObject* destination = property.IsValid() ? property.GetDstObject(0) : nullptr;
+            if (!destination)
+                continue;
+            property.DisconnectDstObject(destination);
+            if (!property.NotifySetRequest())
+                continue;
+            property.DisconnectAllSrcObject();
+            if (property.ConnectSrcObject(destination)) {
+                property.SetValueInheritType(ZozPropertyFlags::eOverridden);
+                property.NotifySet();
             }
         }
     }
-    if (bodies.mFixVertexCacheChannels)
-        bodies.mFixVertexCacheChannels(impl, scene);
+}
 
+// A producer camera's node stands where the camera is, unless the node's translation is animated.
+void ZozReaderZoz7::CopyProducerCameraPositions(ZozScene& scene)
+{
+    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
     ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
                                           cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
                                           cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),

@@ -11,6 +11,7 @@ namespace zudavi {
 class ZozImporter;
 class ZozIO;
 class ZozReaderZoz7_Impl;
+class ZozScene;
 
 class ZozReaderZoz7 : public ZozReader
 {
@@ -51,7 +52,14 @@ private:
     void ReadStatistics();
     bool ReadOptionsInMainSection();
     bool ReadSequence(ZozDocument* document, ZozIO* io);
+    // The repairs after a read into a scene, in this order; the two upgrades run for older files only.
     void RunSceneFixUps(ZozScene& scene);
+    void AddMissingBaseLayers(ZozScene& scene);
+    void TakeProducerCamerasAndSwitcher(ZozScene& scene);
+    void FixLegacyInheritTypes(ZozScene& scene);
+    void UpgradeLegacyLightsAndCharacters(ZozScene& scene);
+    void UpgradeLegacyConstraintLinks(ZozScene& scene);
+    void CopyProducerCameraPositions(ZozScene& scene);
 
     ZozOwned<ZozReaderZoz7_Impl> mImpl;
 };

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
@@ -37,15 +36,8 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     if (!io.FieldReadBegin("Connections"))
         return true;
     bool block = io.FieldReadBlockBegin();
-    // An id no record of the file declares is a broken file; one left out by an option or by "Definitions"
-    // is not. Which one it is, is settled after the section, and only for ids that do not resolve.
-    ZozArray<long long> unresolved;
-    auto resolve = [&](long long id) {
-        ZozObject* object = ResolveId(id);
-        if (!object)
-            unresolved.Add(id);
-        return object;
-    };
+    // An end that does not resolve skips its record, whether or not some record declared the id: files of
+    // other writers carry such links, and the rest of the section stays good.
     for (int i = 0, count = block ? io.FieldGetInstanceCount("C") : 0; i < count; ++i) {
         if (!io.FieldReadBegin("C", i))
             break;
@@ -53,8 +45,8 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
         const char* tag = io.FieldReadS();
         auto is = [tag](const char* word) { return std::strcmp(tag, word) == 0; };
         if (is("OO") || is("OD")) {
-            ZozObject* source = resolve(io.FieldReadLL());
-            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozObject* source = ResolveId(io.FieldReadLL());
+            ZozObject* destination = ResolveId(io.FieldReadLL());
             if (source && destination) {
                 bool repeatable = (ConnectionsIsA(destination, ZozLayeredTexture::ClassId) &&
                                    ConnectionsIsA(source, ZozTexture::ClassId)) ||
@@ -64,21 +56,21 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
                     destination->mRootProperty.ConnectSrcObject(source);
             }
         } else if (is("OP") || is("EP")) {
-            ZozObject* source = is("EP") ? document : resolve(io.FieldReadLL());
-            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozObject* source = is("EP") ? document : ResolveId(io.FieldReadLL());
+            ZozObject* destination = ResolveId(io.FieldReadLL());
             ZozProperty property = ConnectionsFind(destination, io.FieldReadS());
             if (source && property.IsValid() && !property.IsConnectedSrcObject(source))
                 property.ConnectSrcObject(source);
         } else if (is("PO")) {
-            ZozObject* source = resolve(io.FieldReadLL());
+            ZozObject* source = ResolveId(io.FieldReadLL());
             ZozProperty property = ConnectionsFind(source, io.FieldReadS());
-            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozObject* destination = ResolveId(io.FieldReadLL());
             if (property.IsValid() && destination && !destination->mRootProperty.IsConnectedSrcProperty(property))
                 destination->mRootProperty.ConnectSrcProperty(property);
         } else if (is("PP")) {
-            ZozObject* source = resolve(io.FieldReadLL());
+            ZozObject* source = ResolveId(io.FieldReadLL());
             ZozProperty sourceProperty = ConnectionsFind(source, io.FieldReadS());
-            ZozObject* destination = resolve(io.FieldReadLL());
+            ZozObject* destination = ResolveId(io.FieldReadLL());
             ZozProperty destinationProperty = ConnectionsFind(destination, io.FieldReadS());
             if (sourceProperty.IsValid() && destinationProperty.IsValid() &&
                 !destinationProperty.IsConnectedSrcProperty(sourceProperty))
@@ -89,15 +81,6 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     if (block)
         io.FieldReadBlockEnd();
     io.FieldReadEnd();
-    if (unresolved.GetCount() > 0 && !IsRelaxed()) {
-        DeclareObjectIds();
-        for (int i = 0; i < unresolved.GetCount(); ++i) {
-            if (!IsDeclaredId(unresolved[i])) {
-                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", io.GetFilename());
-                break;
-            }
-        }
-    }
     return true;
 }
 

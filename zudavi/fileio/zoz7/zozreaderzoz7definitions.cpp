@@ -2,6 +2,7 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 
@@ -43,7 +44,7 @@ bool ZozReaderZoz7_Impl::ReadDefinitionSection(ZozDocument* /*document*/, ZozStr
                     ZozObject* model = mManager.CreateNewObjectFromClassId(classId, name.Buffer());
                     if (model) {
                         mManager.UnregisterObject(model);
-                        ReadProperties(*model);
+                        ZozIOReadProperties(RecordContext(), *model);
                         mTemplateMap.AddClassId(classId, model);
                     }
                     io.FieldReadBlockEnd();

@@ -8,7 +8,6 @@
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozowned.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozblendshape.h"
@@ -329,16 +328,6 @@ bool ReadLink(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
     Zoz7ReadClusterMatrices(io, cluster, true);
     io.FieldReadBlockEnd();
     return true;
-}
-
-void ZozFillReaderZoz7DeformerBodies(ZozReaderZoz7BodyReaders& table)
-{
-    if (!table.mReadSkin)
-        table.mReadSkin = &ReadSkin;
-    if (!table.mReadCluster)
-        table.mReadCluster = &ReadCluster;
-    if (!table.mReadBlendShapeChannel)
-        table.mReadBlendShapeChannel = &ReadBlendShapeChannel;
 }
 
 } // namespace zudavi

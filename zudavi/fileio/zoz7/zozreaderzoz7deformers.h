@@ -7,7 +7,6 @@
 namespace zudavi {
 
 class ZozReaderZoz7_Impl;
-struct ZozReaderZoz7BodyReaders;
 class ZozSkin;
 class ZozCluster;
 class ZozBlendShape;
@@ -27,8 +26,5 @@ bool ReadVertexCacheDeformer(ZozReaderZoz7_Impl& reader, ZozVertexCacheDeformer&
 bool ReadGeometryLinks(ZozReaderZoz7_Impl& reader, ZozGeometry& geometry);
 // One "Link" record, entered.
 bool ReadLink(ZozReaderZoz7_Impl& reader, ZozCluster& cluster);
-
-// Fills the deformer entries of the table that are still empty.
-void ZozFillReaderZoz7DeformerBodies(ZozReaderZoz7BodyReaders& table);
 
 } // namespace zudavi

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/zozbinarytarget.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziobinarydata.h"
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -71,7 +72,7 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
                                     name.Buffer());
                 } else {
                     ZozBinaryFileTarget target(folder.Buffer(), name.Buffer());
-                    if (!ReadBinaryData(target))
+                    if (!ZozIOReadBinaryData(RecordContext(), target))
                         target.RemoveCreatedFile();
                 }
                 io.FieldReadEnd();

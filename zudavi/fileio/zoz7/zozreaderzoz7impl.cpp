@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
@@ -91,10 +92,15 @@ void ZozReaderZoz7_Impl::ProgressStep(const char* name)
         mProgress->Update(1.0f, name);
 }
 
+ZozIOReadContext ZozReaderZoz7_Impl::RecordContext() const
+{
+    return ZozIOReadContext{*mIO, mManager, mStatus, mStrict, mIOSettings};
+}
+
 bool ZozReaderZoz7_Impl::ReadPropertiesAndFlags(ZozObject& object)
 {
     ProgressStep(object.GetName());
-    return ReadProperties(object);
+    return ZozIOReadProperties(RecordContext(), object);
 }
 
 void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
@@ -166,38 +172,6 @@ ZozObject* ZozReaderZoz7_Impl::ResolveId(long long id) const
         return mTargetScene->GetRootNode();
     const IdSlot* entry = mIdMap.Find(id);
     return entry ? entry->mObject : nullptr;
-}
-
-bool ZozReaderZoz7_Impl::IsDeclaredId(long long id) const
-{
-    return (id == 0 && mTargetScene) || mIdMap.Find(id) || mDeclaredIds.Find(id) != nullptr;
-}
-
-void ZozReaderZoz7_Impl::DeclareId(long long id)
-{
-    mDeclaredIds.Insert(id, true);
-}
-
-void ZozReaderZoz7_Impl::DeclareObjectIds()
-{
-    ZozIO& io = *mIO;
-    // By instance: the section has been read once, so the next unread "Objects" is none.
-    if (!io.FieldReadBegin("Objects", 0))
-        return;
-    if (io.FieldReadBlockBegin()) {
-        for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-            const char* word = io.FieldGetName(field);
-            int instances = word ? io.FieldGetInstanceCount(word) : 0;
-            for (int i = 0; i < instances; ++i) {
-                if (!io.FieldReadBegin(field, i))
-                    break;
-                DeclareId(io.FieldReadLL());
-                io.FieldReadEnd();
-            }
-        }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
 }
 
 bool ZozReaderZoz7_Impl::ReadPassword(const ZozString& password)

@@ -1,7 +1,7 @@
 #pragma once
 // The state every record reader of the ZOZ 7 format shares for one reader: the open record stream, the
 // manager and importer, the status, the id maps that tie file ids to objects, the node set, the class
-// templates, the take infos and the read's flags. Body readers (zozreaderzoz7bodies.h) get it by reference.
+// templates, the take infos and the read's flags. Record readers get it by reference.
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozflatmap.h"
@@ -11,6 +11,7 @@
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/fileio/zoz7/classtemplatemap.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -31,14 +32,9 @@ class ZozTakeInfo;
 class ZozIOSettings;
 class ZozProgress;
 class ZozStatisticsZoz;
-class ZozBinaryTarget;
 class KTypeReadReferences;
 class ZozAnimCurve;
 class ZozMesh;
-class ZozGeometryBase;
-class ZozLayerElement;
-template <typename T> class ZozLayerElementTemplate;
-template <typename T> class ZozLayerElementArrayTemplate;
 
 class ZozReaderZoz7_Impl
 {
@@ -70,12 +66,10 @@ public:
     bool IsRelaxed() const;
     // One progress step with the name, unless quiet or without a progress record.
     void ProgressStep(const char* name);
-    // The "Properties70" block of the entered record into the object; true.
-    bool ReadProperties(ZozObject& object);
+    // The state the record readers every generation shares take (zudavi/fileio/zoziorecordcontext.h).
+    ZozIOReadContext RecordContext() const;
     // One progress step with the object's name, then its properties; true.
     bool ReadPropertiesAndFlags(ZozObject& object);
-    // The int value of the entered record sizes the target, then its "BinaryData" chunks fill it.
-    bool ReadBinaryData(ZozBinaryTarget& target);
 
     // The id registry: the first object keeps an id, the first id stays with an object.
     struct IdEntry
@@ -91,18 +85,56 @@ public:
     ZozObject* ResolveId(long long id) const;
     // Every registered id whose object is of the class, with its object, by increasing id.
     void GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const;
-    // Whether some record of the file declared the id (objects, documents and root nodes), resolved or not;
-    // the ids of object records count once DeclareObjectIds has run.
-    bool IsDeclaredId(long long id) const;
-    void DeclareId(long long id);
-    // Every id of an "Objects" record, whatever its type word; run only when an id does not resolve.
-    void DeclareObjectIds();
 
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
     static void OrderTypeInfoSection(ZozStringList& types);
     bool ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
                     long long id, ZozObject* reference, KTypeReadReferences& references);
+
+    // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins.
+    enum class ObjectMake : unsigned char {
+        eNothing, // the record makes no object
+        eTyped,   // an object of the row's class, cloned from the record's reference when that is one
+        eRuntime, // an object of the class the record's words name, derived from the row's class
+    };
+    // The import option a row needs on; off, the row does not match.
+    enum class ObjectGate : unsigned char { eAlways, eShape, eAnimation, eAudio, eAnimationOrAudio };
+    // Reads the entered record's block, property block included; false with the row's flag destroys the object.
+    using ObjectBodyReader = bool (*)(ZozReaderZoz7_Impl& reader, ZozObject& object);
+    struct ObjectRow
+    {
+        const char* mType;
+        // Null: any subtype.
+        const char* mSubtype;
+        ObjectMake mMake;
+        const ZozClassId* mClass;
+        // Null: the property block only.
+        ObjectBodyReader mBody;
+        ObjectGate mGate;
+        bool mDestroyOnFailure;
+        // Outside a scene the row does not match.
+        bool mSceneOnly;
+    };
+    // One record's header as the object section read it.
+    struct ObjectRecord
+    {
+        ZozDocument* mDocument;
+        const ZozString& mType;
+        const ZozString& mSubtype;
+        const ZozString& mName;
+        long long mId;
+        ZozObject* mReference;
+    };
+    bool GateIsOn(ObjectGate gate) const;
+    // Registered under the record's id and connected below its document; nothing for null.
+    void KeepObject(const ObjectRecord& record, ZozObject* object);
+    void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);
+    void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
+    // The records whose objects are made otherwise than by a row; false for any other record.
+    bool ReadSpecialObject(const ObjectRecord& record);
+    void ReadTextureObject(const ObjectRecord& record);
+    void ReadConstraintObject(const ObjectRecord& record);
     bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);
     bool ReadConnectionSection(ZozDocument* document);
     // Cuts every connection that makes a node its own ancestor; the number cut. kept receives the number of such
@@ -136,29 +168,6 @@ public:
     bool ReadMeshPolygonIndex(ZozMesh& mesh);
     bool ReadMeshEdges(ZozMesh& mesh);
 
-    // Layer elements and "Layer" records of the entered geometry block (zozzoz7layerelementsread.cpp).
-    typedef ZozArray<ZozLayerElement*> ElementList;
-    bool ReadLayerElements(ZozGeometryBase& geometry);
-    bool ReadLayerElementsMaterial(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsVertexColor(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsPolygonGroup(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsSmoothing(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsUserData(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsVisibility(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementEdgeCrease(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementVertexCrease(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementHole(ZozGeometryBase* container, ElementList& list);
-    bool ReadLayerElementsChannelUV(ZozGeometryBase* container, ElementList& list, int channel);
-    // The count a direct array must have; -1 without a container that is a geometry.
-    template <typename T> int ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
-    // The named index array into the element's index array; the number of values kept (0 when refused).
-    template <typename T>
-    int ReadValueArray(const char* field, ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
-                       ZozLayerElementTemplate<T>* element, int kind);
-
     // Every field is the readers' shared state.
     ZozIO* mIO = nullptr;
     ZozManager& mManager;
@@ -177,7 +186,6 @@ public:
     // The ids in the order they were added; an entry whose id was removed again has a null object.
     ZozArray<IdEntry> mIdOrder;
     ZozFlatMap<ZozObject*, long long> mObjectMap;
-    ZozMap<long long, bool> mDeclaredIds;
     ZozDocumentInfo* mHeaderDocumentInfo = nullptr;
     bool mParseGlobalSettings = false;
     ZozGlobalSettings* mTempGlobalSettings = nullptr;

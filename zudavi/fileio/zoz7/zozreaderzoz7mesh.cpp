@@ -2,8 +2,6 @@
 // polygons and the edges, then the layer elements. The arrays go straight from the record stream's buffer into
 // the mesh's own storage.
 
-#include "zudavi/fileio/zoz7/zozreaderzoz7mesh.h"
-
 #include <cstring>
 
 #include "zudavi/base/zozstatus.h"
@@ -11,27 +9,24 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
 namespace zudavi {
 
-bool ZozReadZoz7Mesh(ZozReaderZoz7_Impl& reader, ZozMesh& mesh)
-{
-    return reader.ReadMesh(mesh);
-}
-
 bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
 {
     mIO->FieldReadI("GeometryVersion", 0);
     ProgressStep(mesh.GetName());
-    ReadProperties(mesh);
+    ZozIOReadProperties(RecordContext(), mesh);
     ReadMeshSmoothness(mesh);
     ReadMeshVertices(mesh);
     if (!ReadMeshPolygonIndex(mesh))
         return false;
     ReadMeshEdges(mesh);
-    ReadLayerElements(mesh);
+    ZozIOReadLayerElements(RecordContext(), mesh);
     ReadGeometryLinks(*this, mesh);
     // The shapes kept inside the geometry wait for their reader.
     return true;

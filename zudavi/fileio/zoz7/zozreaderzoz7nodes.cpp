@@ -2,12 +2,12 @@
 // record. The legacy records a node or an attribute carries beside its property block are read first, so that
 // the property block, read last, has the final word.
 
+#include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
+
 #include <strings.h>
 
 #include <cstring>
 
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozcachedeffect.h"
@@ -110,7 +110,9 @@ void NodesReadTarget(ZozIO& io, ZozNode& node)
     node.SetTargetUpVector(ZozVector4(up[0], up[1], up[2]));
 }
 
-bool NodesReadNode(ZozReaderZoz7_Impl& reader, ZozNode& node, KTypeReadReferences&)
+} // namespace
+
+bool ReadModel(ZozReaderZoz7_Impl& reader, ZozNode& node)
 {
     ZozIO& io = *reader.mIO;
     // Files before this version kept an inherit type that the fix-ups correct once the tree is known.
@@ -121,14 +123,18 @@ bool NodesReadNode(ZozReaderZoz7_Impl& reader, ZozNode& node, KTypeReadReference
     NodesReadTarget(io, node);
     reader.ReadPropertiesAndFlags(node);
     node.UpdatePivotsAndLimitsFromProperties();
+    // The fix-ups walk the nodes of the file, in file order.
+    reader.mNodeSet.Add(&node);
     return true;
 }
 
-bool NodesReadGenericNode(ZozReaderZoz7_Impl& reader, ZozGenericNode& node)
+bool ReadGenericNode(ZozReaderZoz7_Impl& reader, ZozGenericNode& node)
 {
     reader.mIO->FieldReadI("Version", 100);
     return reader.ReadPropertiesAndFlags(node);
 }
+
+namespace {
 
 // ---- Attribute kinds
 
@@ -334,8 +340,10 @@ NodesPick NodesPickClass(ZozManager& manager, const ZozString& subtype)
     return {CheckRuntimeClass(ZozNodeAttribute::ClassId, "NodeAttribute", word, manager)};
 }
 
-ZozObject* NodesReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name,
-                                  long long id, ZozObject* reference)
+} // namespace
+
+ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name, long long id,
+                             ZozObject* reference)
 {
     if (id == 0)
         return nullptr;
@@ -397,21 +405,11 @@ ZozObject* NodesReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& s
 }
 
 // Older files kept the scene's camera switcher in a record of the main section.
-void NodesReadSceneSwitcher(ZozReaderZoz7_Impl& reader, ZozScene& scene)
+void ReadSceneCameraSwitcher(ZozReaderZoz7_Impl& reader, ZozScene& scene)
 {
     ZozCameraSwitcher* switcher = scene.GetCameraSettings().GetCameraSwitcher();
     if (switcher)
         NodesInBlock(*reader.mIO, "Switcher", [&] { NodesReadSwitcher(*reader.mIO, *switcher); });
-}
-
-} // namespace
-
-void ZozFillZoz7NodeBodyReaders(ZozReaderZoz7BodyReaders& table)
-{
-    table.mReadNode = &NodesReadNode;
-    table.mReadGenericNode = &NodesReadGenericNode;
-    table.mReadNodeAttribute = &NodesReadNodeAttribute;
-    table.mReadCameraSwitcher = &NodesReadSceneSwitcher;
 }
 
 } // namespace zudavi

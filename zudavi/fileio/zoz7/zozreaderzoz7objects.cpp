@@ -11,8 +11,9 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreader.h"
@@ -90,6 +91,107 @@ void ObjectsMoveTo(ZozStringList& types, const char* word, bool front)
         return;
     }
 }
+
+// A body reader for a row: reads the entered record's block into an object of the row's class; false with the
+// row's destroy flag destroys the object.
+template <typename T, bool (*Read)(ZozReaderZoz7_Impl&, T&)>
+bool ObjectsBody(ZozReaderZoz7_Impl& reader, ZozObject& object)
+{
+    return Read(reader, static_cast<T&>(object));
+}
+
+template <typename T, bool (ZozReaderZoz7_Impl::*Read)(T&)>
+bool ObjectsMemberBody(ZozReaderZoz7_Impl& reader, ZozObject& object)
+{
+    return (reader.*Read)(static_cast<T&>(object));
+}
+
+// "BoundaryVersion" is read and not interpreted.
+bool ObjectsReadBoundary(ZozReaderZoz7_Impl& reader, ZozBoundary& boundary)
+{
+    reader.mIO->FieldReadI("BoundaryVersion", 0);
+    return reader.ReadPropertiesAndFlags(boundary);
+}
+
+using Row = ZozReaderZoz7_Impl::ObjectRow;
+using Make = ZozReaderZoz7_Impl::ObjectMake;
+using Gate = ZozReaderZoz7_Impl::ObjectGate;
+constexpr Make kTyped = Make::eTyped;
+constexpr Make kRuntime = Make::eRuntime;
+constexpr Make kNothing = Make::eNothing;
+constexpr Gate kAlways = Gate::eAlways;
+constexpr Gate kShape = Gate::eShape;
+constexpr Gate kAnim = Gate::eAnimation;
+constexpr Gate kAudio = Gate::eAudio;
+constexpr bool kDestroy = true;
+constexpr bool kKeep = false;
+constexpr bool kScene = true;
+constexpr bool kAny = false;
+
+// The records the object section makes, by type word and subtype (null: any), first match wins. A row whose
+// option is off, or that wants a scene when the document is none, does not match: the rows after it decide,
+// and a record no row takes becomes a runtime object of the base class. A null body reads the property block
+// only. The records this table cannot express (their objects are made differently) are ReadSpecialObject's.
+const Row kObjectRows[] = {
+    // type, subtype, make, class, body, option, on failure, document
+    {"SceneInfo", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Model", nullptr, kTyped, &ZozNode::ClassId, &ObjectsBody<ZozNode, &ReadModel>, kAlways, kKeep, kAny},
+    {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, &ObjectsMemberBody<ZozMesh, &ZozReaderZoz7_Impl::ReadMesh>, kAlways,
+     kDestroy, kAny},
+    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, kAlways,
+     kKeep, kAny},
+    {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, nullptr, kShape, kDestroy, kAny},
+    {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
+    // Surface materials wait for their reader: until then a "Material" record makes nothing.
+    {"Material", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
+     &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Container", nullptr, kTyped, &ZozContainer::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
+    {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, kAlways, kKeep,
+     kScene},
+    {"Deformer", "VertexCacheDeformer", kTyped, &ZozVertexCacheDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Deformer", "BlendShape", kTyped, &ZozBlendShape::ClassId, nullptr, kShape, kKeep, kScene},
+    {"Deformer", "BlendShape", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Deformer", "BlendShapeChannel", kTyped, &ZozBlendShapeChannel::ClassId,
+     &ObjectsBody<ZozBlendShapeChannel, &ReadBlendShapeChannel>, kShape, kKeep, kScene},
+    {"Deformer", "BlendShapeChannel", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
+    // Deformers belong to scenes: elsewhere they make nothing.
+    {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Collection", nullptr, kTyped, &ZozCollection::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Document", nullptr, kTyped, &ZozDocument::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"ProceduralTexture", nullptr, kTyped, &ZozProceduralTexture::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"ObjectMetaData", nullptr, kTyped, &ZozObjectMetaData::ClassId, nullptr, kAlways, kKeep, kAny},
+    // A stack holds audio layers as well as animation layers.
+    {"AnimationStack", nullptr, kTyped, &ZozAnimStack::ClassId, nullptr, Gate::eAnimationOrAudio, kKeep, kAny},
+    {"AnimationStack", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationLayer", nullptr, kTyped, &ZozAnimLayer::ClassId, nullptr, kAnim, kKeep, kAny},
+    {"AnimationLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationCurveNode", nullptr, kTyped, &ZozAnimCurveNode::ClassId, nullptr, kAnim, kKeep, kAny},
+    {"AnimationCurveNode", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AnimationCurve", nullptr, kTyped, &ZozAnimCurve::ClassId,
+     &ObjectsMemberBody<ZozAnimCurve, &ZozReaderZoz7_Impl::ReadCurve>, kAnim, kKeep, kAny},
+    {"AnimationCurve", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"AudioLayer", nullptr, kTyped, &ZozAudioLayer::ClassId, nullptr, kAudio, kKeep, kAny},
+    {"AudioLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, nullptr, kAudio, kKeep, kAny},
+    {"Audio", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+};
 
 } // namespace
 
@@ -258,282 +360,208 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
 
 bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
                                     const ZozString& name, long long id, ZozObject* reference,
-                                    KTypeReadReferences& references)
+                                    KTypeReadReferences& /*references*/)
 {
-    const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
     // Copied only when it holds an error, the one case the end puts back.
     std::optional<ZozStatus> kept;
     if (mStatus.Error())
         kept.emplace(mStatus);
-    const ZozReaderZoz7BodyReaders& bodies = ZozReaderZoz7Bodies();
-    const char* objectName = name.Buffer();
-
-    // Registered under the id and connected below the document.
-    auto keep = [&](ZozObject* object) {
-        if (!object)
-            return;
-        AddObjectId(id, object);
-        document->mRootProperty.ConnectSrcObject(object);
-    };
-    // The generic body: properties only.
-    auto properties = [&](ZozObject* object) {
-        if (object)
-            ReadPropertiesAndFlags(*object);
-        return object;
-    };
-    // Made through the class its words name, merged with the class's template.
-    auto runtime = [&](const ZozClassId& base) {
-        ZozClassId classId = CheckRuntimeClass(base, type.Buffer(), subtype.Buffer(), mManager);
-        ZozObject* object = nullptr;
-        if (reference) {
-            object = CreateOrCloneReference(mManager, objectName, reference, classId, mTemplateMap);
-        } else if (classId.IsValid()) {
-            object = mManager.CreateNewObjectFromClassId(classId, objectName);
-            if (object)
-                mTemplateMap.MergeWithTemplate(object);
-        }
-        keep(properties(object));
-    };
-    // Clone or create T; a body reader (or the property block without one) reads it; false destroys it.
-    auto typed = [&]<typename T>(T*, bool (*body)(ZozReaderZoz7_Impl&, T&), bool destroyOnFailure) {
-        T* object = CreateOrCloneReference<T>(mManager, objectName, reference, mTemplateMap);
-        if (!object)
-            return;
-        bool read = body ? body(*this, *object) : ReadPropertiesAndFlags(*object);
-        if (!read && destroyOnFailure) {
-            object->Destroy();
-            return;
-        }
-        keep(object);
-    };
-    auto plain = [&]<typename T>(T* tag) {
-        typed(tag, static_cast<bool (*)(ZozReaderZoz7_Impl&, T&)>(nullptr), false);
-    };
+    const ObjectRecord record{document, type, subtype, name, id, reference};
 
     if (type == "PluginParameters" && mReader)
-        mReader->PluginsRead(objectName, subtype.Buffer());
-
-    if (type == "SceneInfo") {
-    } else if (type == "Model") {
-        ZozNode* node = CreateOrCloneReference<ZozNode>(mManager, objectName, reference, mTemplateMap);
-        if (node) {
-            if (bodies.mReadNode)
-                bodies.mReadNode(*this, *node, references);
-            else
-                ReadPropertiesAndFlags(*node);
-            mNodeSet.Add(node);
-            keep(node);
-        }
-    } else if (type == "NodeAttribute") {
-        if (bodies.mReadNodeAttribute)
-            keep(bodies.mReadNodeAttribute(*this, subtype, name, id, reference));
-    } else if (type == "Geometry") {
-        if (subtype == "Mesh")
-            typed((ZozMesh*)nullptr, bodies.mReadMesh, true);
-        else if (subtype == "Nurb")
-            typed((ZozNurbs*)nullptr, bodies.mReadNurbs, true);
-        else if (subtype == "NurbsSurface")
-            typed((ZozNurbsSurface*)nullptr, bodies.mReadNurbsSurface, true);
-        else if (subtype == "Patch")
-            typed((ZozPatch*)nullptr, bodies.mReadPatch, true);
-        else if (subtype == "NurbsCurve")
-            typed((ZozNurbsCurve*)nullptr, bodies.mReadNurbsCurve, true);
-        else if (subtype == "TrimNurbsSurface")
-            typed((ZozTrimNurbsSurface*)nullptr, bodies.mReadTrimNurbsSurface, true);
-        else if (subtype == "Boundary") {
-            ZozBoundary* boundary = CreateOrCloneReference<ZozBoundary>(mManager, objectName, reference, mTemplateMap);
-            if (boundary) {
-                mIO->FieldReadI("BoundaryVersion", 0);
-                keep(properties(boundary));
-            }
-        } else if (subtype == "Line")
-            typed((ZozLine*)nullptr, bodies.mReadLine, true);
-        else if (subtype == "Shape" && GetImportBool(kObjectsShape, true))
-            typed((ZozShape*)nullptr, bodies.mReadShape, true);
-        else
-            runtime(ZozGeometry::ClassId);
-    } else if (type == "Material") {
-        if (!mIdMap.Find(id) && bodies.mReadSurfaceMaterial) {
-            ZozObject* source = ObjectsIsA(reference, ZozSurfaceMaterial::ClassId) ? reference : nullptr;
-            keep(bodies.mReadSurfaceMaterial(*this, name, subtype, source));
-        }
-    } else if (type == "Texture") {
-        ZozFileTexture* texture = nullptr;
-        ZozClassId definition = mManager.FindClass("DOROTextureDefinition");
-        if (definition.IsValid()) {
-            ZozObject* made = CreateOrCloneReference(mManager, objectName, reference, definition, mTemplateMap);
-            if (ObjectsIsA(made, ZozFileTexture::ClassId))
-                texture = static_cast<ZozFileTexture*>(made);
-            else if (made && made != reference)
-                made->Destroy();
-        } else {
-            texture = CreateOrCloneReference<ZozFileTexture>(mManager, objectName, reference, mTemplateMap);
-        }
-        if (texture) {
-            if (bodies.mReadFileTexture)
-                bodies.mReadFileTexture(*this, *texture);
-            else
-                ReadPropertiesAndFlags(*texture);
-            keep(texture);
-        }
-    } else if (type == "Thumbnail") {
-        ZozThumbnail* thumbnail = CreateOrCloneReference<ZozThumbnail>(mManager, objectName, reference, mTemplateMap);
-        if (thumbnail) {
-            ReadThumbnail(*thumbnail);
-            keep(thumbnail);
-        }
-    } else if (type == "Video") {
-        typed((ZozVideo*)nullptr, bodies.mReadVideo, false);
-    } else if (type == "Container" && isScene) {
-        typed((ZozContainer*)nullptr, bodies.mReadContainer, false);
-    } else if (type == "Deformer") {
-        if (!isScene) {
-        } else if (subtype == "Skin")
-            typed((ZozSkin*)nullptr, bodies.mReadSkin, false);
-        else if (subtype == "Cluster")
-            typed((ZozCluster*)nullptr, bodies.mReadCluster, false);
-        else if (subtype == "VertexCacheDeformer")
-            plain((ZozVertexCacheDeformer*)nullptr);
-        else if (subtype == "BlendShape") {
-            if (GetImportBool(kObjectsShape, true))
-                plain((ZozBlendShape*)nullptr);
-        } else if (subtype == "BlendShapeChannel") {
-            if (GetImportBool(kObjectsShape, true))
-                typed((ZozBlendShapeChannel*)nullptr, bodies.mReadBlendShapeChannel, false);
-        } else
-            runtime(ZozDeformer::ClassId);
-    } else if (type == "Pose") {
-        ZozScene* scene = isScene ? static_cast<ZozScene*>(document) : nullptr;
-        if (scene && subtype == "CharacterPose") {
-            int index = scene->CreateCharacterPose(objectName);
-            ZozCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
-            if (pose) {
-                bool read =
-                    bodies.mReadCharacterPose ? bodies.mReadCharacterPose(*this, *pose) : ReadPropertiesAndFlags(*pose);
-                if (read)
-                    AddObjectId(id, pose);
-                else
-                    scene->DestroyCharacterPose(index);
-            }
-        } else if (scene && (subtype == "BindPose" || subtype == "RestPose")) {
-            ZozPose* pose = ZozPose::Create(&mManager, objectName);
-            if (pose) {
-                pose->SetIsBindPose(subtype == "BindPose");
-                if (bodies.mReadPose)
-                    bodies.mReadPose(*this, *pose);
-                else
-                    ReadPropertiesAndFlags(*pose);
-                keep(pose);
+        mReader->PluginsRead(name.Buffer(), subtype.Buffer());
+    if (!ReadSpecialObject(record)) {
+        const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
+        const ObjectRow* row = nullptr;
+        for (const ObjectRow& candidate : kObjectRows) {
+            if (type == candidate.mType && (!candidate.mSubtype || subtype == candidate.mSubtype) &&
+                (isScene || !candidate.mSceneOnly) && GateIsOn(candidate.mGate)) {
+                row = &candidate;
+                break;
             }
         }
-    } else if (type == "GenericNode") {
-        ZozGenericNode* node = ZozGenericNode::Create(&mManager, objectName);
-        if (node) {
-            if (bodies.mReadGenericNode)
-                bodies.mReadGenericNode(*this, *node);
-            else
-                ReadPropertiesAndFlags(*node);
-            keep(node);
-        }
-    } else if (type == "Constraint") {
-        if (subtype == "Character") {
-            ZozCharacter* character = ZozCharacter::Create(document, objectName);
-            if (character) {
-                if (bodies.mReadCharacter)
-                    bodies.mReadCharacter(*this, *character);
-                else
-                    ReadPropertiesAndFlags(*character);
-                AddObjectId(id, character);
-            }
-        } else {
-            ZozClassId found = mManager.FindZozFileClass(type.Buffer(), subtype.Buffer());
-            ZozObject* made = found.IsValid() ? mManager.CreateNewObjectFromClassId(found, objectName) : nullptr;
-            if (ObjectsIsA(made, ZozConstraint::ClassId)) {
-                ZozConstraint* constraint = static_cast<ZozConstraint*>(made);
-                bool read = bodies.mReadConstraint ? bodies.mReadConstraint(*this, *constraint)
-                                                   : ReadPropertiesAndFlags(*constraint);
-                if (read)
-                    keep(constraint);
-                else
-                    constraint->Destroy();
-            } else {
-                if (made)
-                    made->Destroy();
-                runtime(ZozConstraint::ClassId);
-            }
-        }
-    } else if (type == "ControlSetPlug" && isScene) {
-        if (subtype == "ControlSetPlug") {
-            ZozControlSetPlug* plug = ZozControlSetPlug::Create(document, objectName);
-            if (plug) {
-                ReadPropertiesAndFlags(*plug);
-                AddObjectId(id, plug);
-            }
-        }
-    } else if (type == "Cache" && isScene) {
-        typed((ZozCache*)nullptr, bodies.mReadCache, false);
-    } else if (type == "GlobalSettings" && isScene) {
-        if (ZozGlobalSettings* settings = static_cast<ZozScene*>(document)->GetGlobalSettings())
-            ReadPropertiesAndFlags(*settings);
-    } else if (type == "Implementation") {
-        plain((ZozImplementation*)nullptr);
-    } else if (type == "BindingTable") {
-        typed((ZozBindingTable*)nullptr, bodies.mReadBindingTable, false);
-    } else if (type == "BindingOperator") {
-        typed((ZozBindingOperator*)nullptr, bodies.mReadBindingOperator, false);
-    } else if (type == "SelectionNode") {
-        typed((ZozSelectionNode*)nullptr, bodies.mReadSelectionNode, false);
-    } else if (type == "Collection") {
-        if (subtype == "SelectionSet")
-            plain((ZozSelectionSet*)nullptr);
-        else
-            plain((ZozCollection*)nullptr);
-    } else if (type == "Document") {
-        plain((ZozDocument*)nullptr);
-    } else if (type == "LayeredTexture") {
-        typed((ZozLayeredTexture*)nullptr, bodies.mReadLayeredTexture, false);
-    } else if (type == "ProceduralTexture") {
-        plain((ZozProceduralTexture*)nullptr);
-    } else if (type == "ObjectMetaData") {
-        plain((ZozObjectMetaData*)nullptr);
-    } else if (type == "AnimationStack") {
-        if (GetImportBool(kObjectsAnimation, true) || GetImportBool(kObjectsAudio, true))
-            plain((ZozAnimStack*)nullptr);
-    } else if (type == "AnimationLayer") {
-        if (GetImportBool(kObjectsAnimation, true))
-            plain((ZozAnimLayer*)nullptr);
-    } else if (type == "AnimationCurveNode") {
-        if (GetImportBool(kObjectsAnimation, true))
-            plain((ZozAnimCurveNode*)nullptr);
-    } else if (type == "AnimationCurve") {
-        if (GetImportBool(kObjectsAnimation, true)) {
-            ZozAnimCurve* curve = CreateOrCloneReference<ZozAnimCurve>(mManager, objectName, reference, mTemplateMap);
-            if (curve) {
-                ReadCurve(*curve);
-                keep(curve);
-            }
-        }
-    } else if (type == "AudioLayer") {
-        if (GetImportBool(kObjectsAudio, true))
-            plain((ZozAudioLayer*)nullptr);
-    } else if (type == "Audio") {
-        if (GetImportBool(kObjectsAudio, true))
-            typed((ZozAudio*)nullptr, bodies.mReadAudio, false);
-    } else if (type == "SceneReference") {
-        ZozSceneReference* sceneReference =
-            CreateOrCloneReference<ZozSceneReference>(mManager, objectName, reference, mTemplateMap);
-        if (sceneReference) {
-            ReadPropertiesAndFlags(*sceneReference);
-            mManager.AddReference(sceneReference);
-        }
-    } else {
-        runtime(ZozObject::ClassId);
+        if (!row)
+            ReadRuntimeObject(record, ZozObject::ClassId);
+        else if (row->mMake == ObjectMake::eRuntime)
+            ReadRuntimeObject(record, *row->mClass);
+        else if (row->mMake == ObjectMake::eTyped)
+            ReadTypedObject(record, *row);
     }
 
     // A body reader cannot clear an error found before it.
     if (kept && !mStatus.Error())
         mStatus = *kept;
     return true;
+}
+
+bool ZozReaderZoz7_Impl::GateIsOn(ObjectGate gate) const
+{
+    switch (gate) {
+    case ObjectGate::eShape:
+        return GetImportBool(kObjectsShape, true);
+    case ObjectGate::eAnimation:
+        return GetImportBool(kObjectsAnimation, true);
+    case ObjectGate::eAudio:
+        return GetImportBool(kObjectsAudio, true);
+    case ObjectGate::eAnimationOrAudio:
+        return GetImportBool(kObjectsAnimation, true) || GetImportBool(kObjectsAudio, true);
+    case ObjectGate::eAlways:
+        break;
+    }
+    return true;
+}
+
+void ZozReaderZoz7_Impl::KeepObject(const ObjectRecord& record, ZozObject* object)
+{
+    if (!object)
+        return;
+    AddObjectId(record.mId, object);
+    record.mDocument->mRootProperty.ConnectSrcObject(object);
+}
+
+void ZozReaderZoz7_Impl::ReadTypedObject(const ObjectRecord& record, const ObjectRow& row)
+{
+    ZozObject* object =
+        CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+    if (!object)
+        return;
+    const bool read = row.mBody ? row.mBody(*this, *object) : ReadPropertiesAndFlags(*object);
+    if (!read && row.mDestroyOnFailure) {
+        object->Destroy();
+        return;
+    }
+    KeepObject(record, object);
+}
+
+void ZozReaderZoz7_Impl::ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base)
+{
+    const char* objectName = record.mName.Buffer();
+    ZozClassId classId = CheckRuntimeClass(base, record.mType.Buffer(), record.mSubtype.Buffer(), mManager);
+    ZozObject* object = nullptr;
+    if (record.mReference) {
+        object = CreateOrCloneReference(mManager, objectName, record.mReference, classId, mTemplateMap);
+    } else if (classId.IsValid()) {
+        // A runtime class makes objects of its base's class: the exact-class check of the clone path would
+        // refuse them.
+        object = mManager.CreateNewObjectFromClassId(classId, objectName);
+        if (object)
+            mTemplateMap.MergeWithTemplate(object);
+    }
+    if (object)
+        ReadPropertiesAndFlags(*object);
+    KeepObject(record, object);
+}
+
+bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
+{
+    const ZozString& type = record.mType;
+    const ZozString& subtype = record.mSubtype;
+    const char* objectName = record.mName.Buffer();
+    ZozDocument* document = record.mDocument;
+    const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
+
+    if (type == "NodeAttribute") {
+        KeepObject(record, ReadNodeAttribute(*this, subtype, record.mName, record.mId, record.mReference));
+    } else if (type == "Texture") {
+        ReadTextureObject(record);
+    } else if (type == "Pose") {
+        ZozScene* scene = isScene ? static_cast<ZozScene*>(document) : nullptr;
+        if (scene && subtype == "CharacterPose") {
+            int index = scene->CreateCharacterPose(objectName);
+            ZozCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
+            if (pose) {
+                // The scene owns its character poses: one that fails its read goes through the scene.
+                if (ReadPropertiesAndFlags(*pose))
+                    AddObjectId(record.mId, pose);
+                else
+                    scene->DestroyCharacterPose(index);
+            }
+        } else if (scene && (subtype == "BindPose" || subtype == "RestPose")) {
+            if (ZozPose* pose = ZozPose::Create(&mManager, objectName)) {
+                pose->SetIsBindPose(subtype == "BindPose");
+                ReadPropertiesAndFlags(*pose);
+                KeepObject(record, pose);
+            }
+        }
+    } else if (type == "GenericNode") {
+        // Made afresh, neither cloned nor merged with a template.
+        if (ZozGenericNode* node = ZozGenericNode::Create(&mManager, objectName)) {
+            ReadGenericNode(*this, *node);
+            KeepObject(record, node);
+        }
+    } else if (type == "Constraint") {
+        ReadConstraintObject(record);
+    } else if (type == "ControlSetPlug" && isScene) {
+        if (subtype == "ControlSetPlug") {
+            if (ZozControlSetPlug* plug = ZozControlSetPlug::Create(document, objectName)) {
+                ReadPropertiesAndFlags(*plug);
+                AddObjectId(record.mId, plug);
+            }
+        }
+    } else if (type == "GlobalSettings" && isScene) {
+        // Into the scene's own settings object.
+        if (ZozGlobalSettings* settings = static_cast<ZozScene*>(document)->GetGlobalSettings())
+            ReadPropertiesAndFlags(*settings);
+    } else if (type == "SceneReference") {
+        // The manager keeps scene references, not the document.
+        ZozSceneReference* sceneReference =
+            CreateOrCloneReference<ZozSceneReference>(mManager, objectName, record.mReference, mTemplateMap);
+        if (sceneReference) {
+            ReadPropertiesAndFlags(*sceneReference);
+            mManager.AddReference(sceneReference);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ZozReaderZoz7_Impl::ReadTextureObject(const ObjectRecord& record)
+{
+    const char* objectName = record.mName.Buffer();
+    ZozObject* reference = record.mReference;
+    // A registered texture definition class makes the file's textures when it yields one.
+    ZozFileTexture* texture = nullptr;
+    ZozClassId definition = mManager.FindClass("DOROTextureDefinition");
+    if (definition.IsValid()) {
+        ZozObject* made = CreateOrCloneReference(mManager, objectName, reference, definition, mTemplateMap);
+        if (ObjectsIsA(made, ZozFileTexture::ClassId))
+            texture = static_cast<ZozFileTexture*>(made);
+        else if (made && made != reference)
+            made->Destroy();
+    } else {
+        texture = CreateOrCloneReference<ZozFileTexture>(mManager, objectName, reference, mTemplateMap);
+    }
+    if (texture) {
+        ReadPropertiesAndFlags(*texture);
+        KeepObject(record, texture);
+    }
+}
+
+void ZozReaderZoz7_Impl::ReadConstraintObject(const ObjectRecord& record)
+{
+    const char* objectName = record.mName.Buffer();
+    if (record.mSubtype == "Character") {
+        // A character belongs to its document by creation, not by a connection.
+        if (ZozCharacter* character = ZozCharacter::Create(record.mDocument, objectName)) {
+            ReadPropertiesAndFlags(*character);
+            AddObjectId(record.mId, character);
+        }
+        return;
+    }
+    ZozClassId found = mManager.FindZozFileClass(record.mType.Buffer(), record.mSubtype.Buffer());
+    ZozObject* made = found.IsValid() ? mManager.CreateNewObjectFromClassId(found, objectName) : nullptr;
+    if (!ObjectsIsA(made, ZozConstraint::ClassId)) {
+        if (made)
+            made->Destroy();
+        ReadRuntimeObject(record, ZozConstraint::ClassId);
+        return;
+    }
+    ZozConstraint* constraint = static_cast<ZozConstraint*>(made);
+    if (ReadPropertiesAndFlags(*constraint))
+        KeepObject(record, constraint);
+    else
+        constraint->Destroy();
 }
 
 } // namespace zudavi

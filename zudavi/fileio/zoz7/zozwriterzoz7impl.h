@@ -38,7 +38,6 @@ class ZozAnimLayer;
 class ZozAudioLayer;
 class ZozAnimCurveNode;
 class ZozAnimCurve;
-class ZozBinaryDataReader;
 class ZozSkin;
 class ZozCluster;
 class ZozVertexCacheDeformer;
@@ -46,12 +45,8 @@ class ZozBlendShape;
 class ZozBlendShapeChannel;
 class ZozMesh;
 class ZozGeometry;
-class ZozLayerContainer;
-class ZozLayerElementArray;
-class ZozMultiMap;
 class ZozVector4;
 class ZozAMatrix;
-template <typename T> class ZozLayerElementArrayTemplate;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -110,7 +105,6 @@ public:
 
     // ---- Property blocks, definitions, connections
     bool WriteObjectProperties(ZozObject& object);
-    void WriteProperty(ZozProperty& property);
     void BuildObjectDefinition(ZozDocument* document);
     void SetObjectWriteSupport();
     void WriteObjectDefinition(ZozDocument* document);
@@ -159,7 +153,7 @@ public:
     // Skins, clusters, vertex-cache deformers, blend shapes and channels, in that order; true.
     bool WriteDeformers(ZozDocument* document);
 
-    // ---- Takes, settings, password, documents, thumbnails, animation, binary values
+    // ---- Takes, settings, password, documents, thumbnails, animation
     void WriteTakes(ZozDocument* document);
     void WriteGlobalSettings(ZozGlobalSettings& settings);
     bool WriteGlobalSettings(ZozDocument* document);
@@ -175,9 +169,8 @@ public:
     bool WriteZozObject(ZozAudioLayer& layer);
     bool WriteZozObject(ZozAnimCurveNode& curveNode);
     bool WriteZozObject(ZozAnimCurve& curve);
-    void OutputBinaryBuffer(ZozBinaryDataReader& reader);
 
-    // ---- Geometry bodies, layer elements and "Layer" records
+    // ---- Geometry bodies (the layer elements and "Layer" records: zudavi/fileio/zoziolayerelements.h)
     bool WriteMesh(ZozMesh& mesh);
     bool WriteMeshSmoothness(ZozMesh& mesh);
     bool WriteMeshVertices(ZozMesh& mesh);
@@ -189,32 +182,6 @@ public:
     // fourth component follows each point untransformed.
     void WriteControlPoints(const char* name, int count, const ZozVector4* points, const ZozAMatrix& pivot,
                             bool withWeight);
-    // Each kind writer numbers the elements it writes from 0 and maps each to its number.
-    bool WriteZozLayerElementNormals(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementBinormals(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementTangents(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementPolygonGroups(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementVertexColors(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementUVs(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementUVsChannel(ZozLayerContainer& container, int channel, ZozMultiMap& map);
-    bool WriteZozLayerElementSmoothing(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementUserData(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementVisibility(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementEdgeCrease(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementVertexCrease(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementHole(ZozLayerContainer& container, ZozMultiMap& map);
-    bool WriteZozLayerElementMaterials(ZozLayerContainer& container, ZozMultiMap& map);
-    // One "Layer" record per layer holding an element; entries only for the elements the map holds.
-    bool WriteLayers(ZozLayerContainer& container, ZozMultiMap& map);
-    // Arrays in one call under one read lock; nothing at all for an empty array. The named forms write a whole
-    // record, the others append one array to the record being written.
-    template <typename T> void WriteValueArray(const char* name, ZozLayerElementArrayTemplate<T>& array);
-    template <typename T> void WriteValueArray(ZozLayerElementArrayTemplate<T>& array);
-    void WriteValueArray(int count, const double* values);
-    void WriteValueArray(int count, const float* values);
-    void WriteValueArray(int count, const int* values);
-    void WriteValueArray(int count, const bool* values);
-    void WriteValueArray(int count, const unsigned char* values);
 
     // ---- State
     ZozOwned<ZozIO> mOwnIO;
@@ -241,7 +208,6 @@ private:
     // Writes the header when type and subtype are given; closes it again when it answers false, so that a
     // writer that stops there leaves a complete record and nothing nests inside it.
     bool BeginObjectRecord(const ZozObject& object, const char* typeName, const char* subTypeName);
-    void WritePropertyValue(ZozProperty& property, EZozType type, bool userLimits);
     // A deformer's header, block, "Version", progress step and property block; false when the header fails.
     bool BeginDeformerRecord(ZozObject& deformer, int version);
     void EndDeformerRecord();

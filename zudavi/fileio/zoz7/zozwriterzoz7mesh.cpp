@@ -8,6 +8,8 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/geometry/zozmesh.h"
 
 namespace zudavi {
@@ -69,7 +71,7 @@ bool ZozWriterZoz7_Impl::WriteMeshPolyVertexIndex(ZozMesh& mesh)
     }
     out[corners - 1] = ~source[corners - 1];
     mIO->FieldWriteBegin("PolygonVertexIndex");
-    WriteValueArray(corners, static_cast<const int*>(out));
+    ZozIOWriteValueArray(*mIO, corners, static_cast<const int*>(out));
     mIO->FieldWriteEnd();
     return true;
 }
@@ -80,7 +82,7 @@ bool ZozWriterZoz7_Impl::WriteMeshEdges(ZozMesh& mesh)
     if (edges <= 0)
         return true;
     mIO->FieldWriteBegin("Edges");
-    WriteValueArray(edges, mesh.GetMeshEdgeArray());
+    ZozIOWriteValueArray(*mIO, edges, mesh.GetMeshEdgeArray());
     mIO->FieldWriteEnd();
     return true;
 }
@@ -117,22 +119,23 @@ bool ZozWriterZoz7_Impl::WriteGeometry(ZozGeometry& geometry)
 {
     mIO->FieldWriteI("GeometryVersion", 124);
     ZozMultiMap map(20);
+    const ZozIOWriteContext context{*mIO, ExportVersion()};
     if (geometry.GetAttributeType() == ZozNodeAttribute::eMesh) {
-        WriteZozLayerElementNormals(geometry, map);
-        WriteZozLayerElementBinormals(geometry, map);
-        WriteZozLayerElementTangents(geometry, map);
-        WriteZozLayerElementPolygonGroups(geometry, map);
-        WriteZozLayerElementVertexColors(geometry, map);
-        WriteZozLayerElementUVs(geometry, map);
-        WriteZozLayerElementSmoothing(geometry, map);
-        WriteZozLayerElementUserData(geometry, map);
-        WriteZozLayerElementVisibility(geometry, map);
-        WriteZozLayerElementEdgeCrease(geometry, map);
-        WriteZozLayerElementVertexCrease(geometry, map);
-        WriteZozLayerElementHole(geometry, map);
+        ZozIOWriteLayerElementNormals(context, geometry, map);
+        ZozIOWriteLayerElementBinormals(context, geometry, map);
+        ZozIOWriteLayerElementTangents(context, geometry, map);
+        ZozIOWriteLayerElementPolygonGroups(context, geometry, map);
+        ZozIOWriteLayerElementVertexColors(context, geometry, map);
+        ZozIOWriteLayerElementUVs(context, geometry, map);
+        ZozIOWriteLayerElementSmoothing(context, geometry, map);
+        ZozIOWriteLayerElementUserData(context, geometry, map);
+        ZozIOWriteLayerElementVisibility(context, geometry, map);
+        ZozIOWriteLayerElementEdgeCrease(context, geometry, map);
+        ZozIOWriteLayerElementVertexCrease(context, geometry, map);
+        ZozIOWriteLayerElementHole(context, geometry, map);
     }
-    WriteZozLayerElementMaterials(geometry, map);
-    WriteLayers(geometry, map);
+    ZozIOWriteLayerElementMaterials(context, geometry, map);
+    ZozIOWriteLayers(context, geometry, map);
     // The legacy shape records of "ZOZ201100" files follow here once the shape writer provides them.
     return true;
 }

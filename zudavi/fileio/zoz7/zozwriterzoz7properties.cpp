@@ -11,9 +11,9 @@
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -39,15 +39,6 @@
 
 namespace zudavi {
 
-char ZozGetCharFromFlags(int flags)
-{
-    if (flags >= 1 && flags <= 9)
-        return char('0' + flags);
-    if (flags >= 10 && flags <= 14)
-        return char('a' + flags - 10);
-    return 0;
-}
-
 namespace {
 
 // The classes whose objects have record writers of their own in this writer. Every other class keeps the
@@ -61,216 +52,7 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId,
 };
 
-bool Zoz7IsUserLimitType(EZozType type)
-{
-    return (type >= eZozChar && type <= eZozHalfFloat) || type == eZozInt || type == eZozDouble;
-}
-
-template <typename T> T Zoz7PropertyValue(const ZozProperty& property, EZozType type)
-{
-    T value{};
-    property.Get(&value, type);
-    return value;
-}
-
-// A limit converted to an integer type, saturated where the double does not fit.
-template <typename T> T Zoz7LimitAs(double value)
-{
-    if (std::isnan(value))
-        return T(0);
-    if (value <= double(std::numeric_limits<T>::lowest()))
-        return std::numeric_limits<T>::lowest();
-    if (value >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return T(value);
-}
-
 } // namespace
-
-// ---- One property
-
-void ZozWriterZoz7_Impl::WritePropertyValue(ZozProperty& property, EZozType type, bool userLimits)
-{
-    switch (type) {
-    case eZozChar:
-        mIO->FieldWriteByte(Zoz7PropertyValue<signed char>(property, type));
-        break;
-    case eZozUChar:
-        mIO->FieldWriteUByte(Zoz7PropertyValue<unsigned char>(property, type));
-        break;
-    case eZozShort:
-        mIO->FieldWriteShort(Zoz7PropertyValue<short>(property, type));
-        break;
-    case eZozUShort:
-        mIO->FieldWriteUShort(Zoz7PropertyValue<unsigned short>(property, type));
-        break;
-    case eZozUInt:
-        mIO->FieldWriteUI(Zoz7PropertyValue<unsigned int>(property, type));
-        break;
-    case eZozLongLong:
-        mIO->FieldWriteLL(Zoz7PropertyValue<long long>(property, type));
-        break;
-    case eZozULongLong:
-        mIO->FieldWriteULL(Zoz7PropertyValue<unsigned long long>(property, type));
-        break;
-    case eZozHalfFloat:
-        mIO->FieldWriteF(Zoz7PropertyValue<ZozHalfFloat>(property, type).value());
-        break;
-    case eZozBool:
-        mIO->FieldWriteB(Zoz7PropertyValue<bool>(property, type));
-        break;
-    case eZozInt:
-        mIO->FieldWriteI(Zoz7PropertyValue<int>(property, type));
-        break;
-    case eZozFloat:
-        mIO->FieldWriteF(Zoz7PropertyValue<float>(property, type));
-        break;
-    case eZozDouble:
-        mIO->FieldWriteD(Zoz7PropertyValue<double>(property, type));
-        break;
-    case eZozDouble2:
-    case eZozDouble3:
-    case eZozDouble4:
-    case eZozDouble4x4: {
-        double values[16] = {};
-        property.Get(values, type);
-        mIO->FieldWriteDn(values, unsigned(ZozTypeComponentCount(type)));
-        break;
-    }
-    case eZozEnum:
-    case eZozEnumStringList:
-        mIO->FieldWriteI(Zoz7PropertyValue<int>(property, eZozEnum));
-        break;
-    case eZozString:
-        mIO->FieldWriteS(Zoz7PropertyValue<ZozString>(property, type));
-        break;
-    case eZozTime:
-        mIO->FieldWriteT(Zoz7PropertyValue<ZozTime>(property, type));
-        break;
-    case eZozBlob: {
-        ZozBinaryBlobReader reader(Zoz7PropertyValue<ZozBlob>(property, type));
-        OutputBinaryBuffer(reader);
-        break;
-    }
-    case eZozDistance: {
-        const ZozDistance distance = Zoz7PropertyValue<ZozDistance>(property, type);
-        mIO->FieldWriteF(distance.value());
-        mIO->FieldWriteS(distance.unitName());
-        break;
-    }
-    case eZozDateTime:
-        mIO->FieldWriteS(Zoz7PropertyValue<ZozDateTime>(property, type).toString());
-        break;
-    default:
-        // References, compounds and events carry no value.
-        break;
-    }
-
-    if (userLimits && Zoz7IsUserLimitType(type)) {
-        const bool usableMin = property.HasMinLimit() && property.GetMinLimit() != -HUGE_VAL;
-        const bool usableMax = property.HasMaxLimit() && property.GetMaxLimit() != HUGE_VAL;
-        if (!usableMin && !usableMax) {
-            const double value = Zoz7PropertyValue<double>(property, eZozDouble);
-            property.SetLimits(value, value);
-        }
-        const double min = property.GetMinLimit();
-        const double max = property.GetMaxLimit();
-        switch (type) {
-        case eZozChar:
-            mIO->FieldWriteByte(Zoz7LimitAs<signed char>(min));
-            mIO->FieldWriteByte(Zoz7LimitAs<signed char>(max));
-            break;
-        case eZozUChar:
-            mIO->FieldWriteUByte(Zoz7LimitAs<unsigned char>(min));
-            mIO->FieldWriteUByte(Zoz7LimitAs<unsigned char>(max));
-            break;
-        case eZozShort:
-            mIO->FieldWriteShort(Zoz7LimitAs<short>(min));
-            mIO->FieldWriteShort(Zoz7LimitAs<short>(max));
-            break;
-        case eZozUShort:
-            mIO->FieldWriteUShort(Zoz7LimitAs<unsigned short>(min));
-            mIO->FieldWriteUShort(Zoz7LimitAs<unsigned short>(max));
-            break;
-        case eZozUInt:
-            mIO->FieldWriteUI(Zoz7LimitAs<unsigned int>(min));
-            mIO->FieldWriteUI(Zoz7LimitAs<unsigned int>(max));
-            break;
-        case eZozLongLong:
-            mIO->FieldWriteLL(Zoz7LimitAs<long long>(min));
-            mIO->FieldWriteLL(Zoz7LimitAs<long long>(max));
-            break;
-        case eZozULongLong:
-            mIO->FieldWriteULL(Zoz7LimitAs<unsigned long long>(min));
-            mIO->FieldWriteULL(Zoz7LimitAs<unsigned long long>(max));
-            break;
-        case eZozInt:
-            mIO->FieldWriteI(Zoz7LimitAs<int>(min));
-            mIO->FieldWriteI(Zoz7LimitAs<int>(max));
-            break;
-        default:
-            mIO->FieldWriteD(min);
-            mIO->FieldWriteD(max);
-            break;
-        }
-    }
-}
-
-void ZozWriterZoz7_Impl::WriteProperty(ZozProperty& property)
-{
-    if (!property.IsValid() || property.GetFlag(ZozPropertyFlags::eNotSavable))
-        return;
-    const ZozDataType dataType = property.GetPropertyDataType();
-    const uint32_t flags = uint32_t(property.GetFlags());
-    const bool animatable = (flags & ZozPropertyFlags::eAnimatable) != 0;
-    const bool user = (flags & ZozPropertyFlags::eUserDefined) != 0;
-
-    mIO->FieldWriteBegin("P");
-    mIO->FieldWriteS(property.GetHierarchicalName());
-    const char* typeName = animatable ? dataType.GetName() : ZozGetDataTypeNameForIO(dataType);
-    const char* ownName = dataType.GetName();
-    mIO->FieldWriteS(typeName);
-    mIO->FieldWriteS(strcasecmp(ownName, typeName) == 0 ? "" : ownName);
-
-    // "A+UHL5M5" at most, and its terminator.
-    char letters[10] = {};
-    int n = 0;
-    if (animatable) {
-        letters[n++] = 'A';
-        if (flags & ZozPropertyFlags::eAnimated)
-            letters[n++] = '+';
-    }
-    if (user)
-        letters[n++] = 'U';
-    if (flags & ZozPropertyFlags::eHidden)
-        letters[n++] = 'H';
-    if (const int locked = int((flags & ZozPropertyFlags::eLockedAll) >> 7)) {
-        letters[n++] = 'L';
-        if (char digit = ZozGetCharFromFlags(locked))
-            letters[n++] = digit;
-    }
-    if (const int muted = int((flags & ZozPropertyFlags::eMutedAll) >> 11)) {
-        letters[n++] = 'M';
-        if (char digit = ZozGetCharFromFlags(muted))
-            letters[n++] = digit;
-    }
-    mIO->FieldWriteS(letters);
-
-    const EZozType type = dataType.GetType();
-    WritePropertyValue(property, type, animatable && user);
-    if (user && (type == eZozEnum || type == eZozEnumStringList)) {
-        // Built whole before it is stored: the string type keeps no spare room.
-        std::string joined;
-        for (int i = 0, count = property.GetEnumCount(); i < count; ++i) {
-            if (i > 0)
-                joined += '~';
-            if (const char* entry = property.GetEnumValue(i))
-                joined += entry;
-        }
-        mIO->FieldWriteS(joined.c_str());
-    }
-    mIO->FieldWriteEnd();
-}
 
 bool ZozWriterZoz7_Impl::WriteObjectProperties(ZozObject& object)
 {
@@ -304,30 +86,13 @@ bool ZozWriterZoz7_Impl::WriteObjectProperties(ZozObject& object)
             mIO->FieldWriteBlockBegin();
             opened = true;
         }
-        WriteProperty(property);
+        ZozIOWriteProperty(*mIO, property);
     }
     if (opened) {
         mIO->FieldWriteBlockEnd();
         mIO->FieldWriteEnd();
     }
     return true;
-}
-
-void ZozWriterZoz7_Impl::OutputBinaryBuffer(ZozBinaryDataReader& reader)
-{
-    const int size = reader.GetSize();
-    mIO->FieldWriteI(size);
-    mIO->FieldWriteBlockBegin();
-    if (size > 0) {
-        mIO->FieldWriteBegin("BinaryData");
-        const int chunk = mIO->GetFieldRMaxChunkSize();
-        const char* data = nullptr;
-        int length = 0;
-        while (reader.GetNextChunk(data, length, chunk))
-            mIO->FieldWriteR(data, length);
-        mIO->FieldWriteEnd();
-    }
-    mIO->FieldWriteBlockEnd();
 }
 
 // ---- Definitions
@@ -398,7 +163,7 @@ void ZozWriterZoz7_Impl::WritePropertyTemplate(const ZozClassId& classId)
     mIO->FieldWriteBlockBegin();
     for (ZozPropertyHandle handle = first; handle.Valid(); handle = root->GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        WriteProperty(property);
+        ZozIOWriteProperty(*mIO, property);
     }
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();

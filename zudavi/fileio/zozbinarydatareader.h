@@ -1,5 +1,5 @@
 #pragma once
-// Sources of large byte values for a ZOZ 7 write: each hands its bytes out in runs no larger than the record
+// Sources of large byte values for a write: each hands its bytes out in runs no larger than the record
 // stream's chunk limit, so a blob property or an embedded file never has to be copied whole.
 
 #include "zudavi/base/zozstring.h"

@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/zozwriterzoz7binaryreader.h"
+#include "zudavi/fileio/zozbinarydatareader.h"
 
 #include <climits>
 

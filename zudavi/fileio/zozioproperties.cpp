@@ -1,12 +1,20 @@
-// "Properties70" blocks: one "P" record per property, found or created on the object, its flags set from the
-// letters and its value read by the storage type the property has.
+// "Properties70" blocks, read and written the same way by every file generation: one "P" record per property,
+// found or created on the object, its flags set from the letters and its value read by the storage type the
+// property has.
 
+#include "zudavi/fileio/zozioproperties.h"
+
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <strings.h>
 
-#include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/zozbinarytarget.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozbinarydatareader.h"
+#include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziobinarydata.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
@@ -110,11 +118,162 @@ bool PropertiesNoValue(const ZozDataType& type)
     return type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
 }
 
+bool PropertiesIsUserLimitType(EZozType type)
+{
+    return (type >= eZozChar && type <= eZozHalfFloat) || type == eZozInt || type == eZozDouble;
+}
+
+template <typename T> T PropertiesPropertyValue(const ZozProperty& property, EZozType type)
+{
+    T value{};
+    property.Get(&value, type);
+    return value;
+}
+
+// A limit converted to an integer type, saturated where the double does not fit.
+template <typename T> T PropertiesLimitAs(double value)
+{
+    if (std::isnan(value))
+        return T(0);
+    if (value <= double(std::numeric_limits<T>::lowest()))
+        return std::numeric_limits<T>::lowest();
+    if (value >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(value);
+}
+
+void PropertiesWriteValue(ZozIO& io, ZozProperty& property, EZozType type, bool userLimits)
+{
+    switch (type) {
+    case eZozChar:
+        io.FieldWriteByte(PropertiesPropertyValue<signed char>(property, type));
+        break;
+    case eZozUChar:
+        io.FieldWriteUByte(PropertiesPropertyValue<unsigned char>(property, type));
+        break;
+    case eZozShort:
+        io.FieldWriteShort(PropertiesPropertyValue<short>(property, type));
+        break;
+    case eZozUShort:
+        io.FieldWriteUShort(PropertiesPropertyValue<unsigned short>(property, type));
+        break;
+    case eZozUInt:
+        io.FieldWriteUI(PropertiesPropertyValue<unsigned int>(property, type));
+        break;
+    case eZozLongLong:
+        io.FieldWriteLL(PropertiesPropertyValue<long long>(property, type));
+        break;
+    case eZozULongLong:
+        io.FieldWriteULL(PropertiesPropertyValue<unsigned long long>(property, type));
+        break;
+    case eZozHalfFloat:
+        io.FieldWriteF(PropertiesPropertyValue<ZozHalfFloat>(property, type).value());
+        break;
+    case eZozBool:
+        io.FieldWriteB(PropertiesPropertyValue<bool>(property, type));
+        break;
+    case eZozInt:
+        io.FieldWriteI(PropertiesPropertyValue<int>(property, type));
+        break;
+    case eZozFloat:
+        io.FieldWriteF(PropertiesPropertyValue<float>(property, type));
+        break;
+    case eZozDouble:
+        io.FieldWriteD(PropertiesPropertyValue<double>(property, type));
+        break;
+    case eZozDouble2:
+    case eZozDouble3:
+    case eZozDouble4:
+    case eZozDouble4x4: {
+        double values[16] = {};
+        property.Get(values, type);
+        io.FieldWriteDn(values, unsigned(ZozTypeComponentCount(type)));
+        break;
+    }
+    case eZozEnum:
+    case eZozEnumStringList:
+        io.FieldWriteI(PropertiesPropertyValue<int>(property, eZozEnum));
+        break;
+    case eZozString:
+        io.FieldWriteS(PropertiesPropertyValue<ZozString>(property, type));
+        break;
+    case eZozTime:
+        io.FieldWriteT(PropertiesPropertyValue<ZozTime>(property, type));
+        break;
+    case eZozBlob: {
+        ZozBinaryBlobReader reader(PropertiesPropertyValue<ZozBlob>(property, type));
+        ZozIOWriteBinaryData(io, reader);
+        break;
+    }
+    case eZozDistance: {
+        const ZozDistance distance = PropertiesPropertyValue<ZozDistance>(property, type);
+        io.FieldWriteF(distance.value());
+        io.FieldWriteS(distance.unitName());
+        break;
+    }
+    case eZozDateTime:
+        io.FieldWriteS(PropertiesPropertyValue<ZozDateTime>(property, type).toString());
+        break;
+    default:
+        // References, compounds and events carry no value.
+        break;
+    }
+
+    if (userLimits && PropertiesIsUserLimitType(type)) {
+        const bool usableMin = property.HasMinLimit() && property.GetMinLimit() != -HUGE_VAL;
+        const bool usableMax = property.HasMaxLimit() && property.GetMaxLimit() != HUGE_VAL;
+        if (!usableMin && !usableMax) {
+            const double value = PropertiesPropertyValue<double>(property, eZozDouble);
+            property.SetLimits(value, value);
+        }
+        const double min = property.GetMinLimit();
+        const double max = property.GetMaxLimit();
+        switch (type) {
+        case eZozChar:
+            io.FieldWriteByte(PropertiesLimitAs<signed char>(min));
+            io.FieldWriteByte(PropertiesLimitAs<signed char>(max));
+            break;
+        case eZozUChar:
+            io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(min));
+            io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(max));
+            break;
+        case eZozShort:
+            io.FieldWriteShort(PropertiesLimitAs<short>(min));
+            io.FieldWriteShort(PropertiesLimitAs<short>(max));
+            break;
+        case eZozUShort:
+            io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(min));
+            io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(max));
+            break;
+        case eZozUInt:
+            io.FieldWriteUI(PropertiesLimitAs<unsigned int>(min));
+            io.FieldWriteUI(PropertiesLimitAs<unsigned int>(max));
+            break;
+        case eZozLongLong:
+            io.FieldWriteLL(PropertiesLimitAs<long long>(min));
+            io.FieldWriteLL(PropertiesLimitAs<long long>(max));
+            break;
+        case eZozULongLong:
+            io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(min));
+            io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(max));
+            break;
+        case eZozInt:
+            io.FieldWriteI(PropertiesLimitAs<int>(min));
+            io.FieldWriteI(PropertiesLimitAs<int>(max));
+            break;
+        default:
+            io.FieldWriteD(min);
+            io.FieldWriteD(max);
+            break;
+        }
+    }
+}
+
 } // namespace
 
-bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
+bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     if (!io.FieldReadBegin("Properties70"))
         return true;
     if (!io.FieldReadBlockBegin()) {
@@ -146,9 +305,9 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
 
         ZozDataType type;
         if (*label)
-            type = mManager.GetDataTypeFromName(label);
+            type = context.mManager.GetDataTypeFromName(label);
         if (!type.Valid())
-            type = mManager.GetDataTypeFromName(typeWord);
+            type = context.mManager.GetDataTypeFromName(typeWord);
         if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;
@@ -271,7 +430,7 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
             }
             case eZozBlob: {
                 ZozBinaryBlobTarget target;
-                if (ReadBinaryData(target))
+                if (ZozIOReadBinaryData(context, target))
                     property.Set(&target.GetBlob(), eZozBlob);
                 break;
             }
@@ -364,61 +523,71 @@ bool ZozReaderZoz7_Impl::ReadProperties(ZozObject& object)
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadBinaryData(ZozBinaryTarget& target)
+// ---- Writing
+
+char ZozGetCharFromFlags(int flags)
 {
-    ZozIO& io = *mIO;
-    const char kCannotWrite[] = "Error decoding binary data chunk. Cannot write data.";
-    const char kCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
-    int size = io.FieldReadI();
-    // No target holds a negative count of bytes.
-    if (size < 0) {
-        mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
-        return false;
+    if (flags >= 1 && flags <= 9)
+        return char('0' + flags);
+    if (flags >= 10 && flags <= 14)
+        return char('a' + flags - 10);
+    return 0;
+}
+
+void ZozIOWriteProperty(ZozIO& io, ZozProperty& property)
+{
+    if (!property.IsValid() || property.GetFlag(ZozPropertyFlags::eNotSavable))
+        return;
+    const ZozDataType dataType = property.GetPropertyDataType();
+    const uint32_t flags = uint32_t(property.GetFlags());
+    const bool animatable = (flags & ZozPropertyFlags::eAnimatable) != 0;
+    const bool user = (flags & ZozPropertyFlags::eUserDefined) != 0;
+
+    io.FieldWriteBegin("P");
+    io.FieldWriteS(property.GetHierarchicalName());
+    const char* typeName = animatable ? dataType.GetName() : ZozGetDataTypeNameForIO(dataType);
+    const char* ownName = dataType.GetName();
+    io.FieldWriteS(typeName);
+    io.FieldWriteS(strcasecmp(ownName, typeName) == 0 ? "" : ownName);
+
+    // "A+UHL5M5" at most, and its terminator.
+    char letters[10] = {};
+    int n = 0;
+    if (animatable) {
+        letters[n++] = 'A';
+        if (flags & ZozPropertyFlags::eAnimated)
+            letters[n++] = '+';
     }
-    if (!io.FieldReadBlockBegin()) {
-        if (!target.Initialize(size))
-            mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
-        return false;
+    if (user)
+        letters[n++] = 'U';
+    if (flags & ZozPropertyFlags::eHidden)
+        letters[n++] = 'H';
+    if (const int locked = int((flags & ZozPropertyFlags::eLockedAll) >> 7)) {
+        letters[n++] = 'L';
+        if (char digit = ZozGetCharFromFlags(locked))
+            letters[n++] = digit;
     }
-    // The size comes from the file: it may not ask for more than the chunks that follow it hold.
-    int records = io.FieldGetInstanceCount("BinaryData");
-    long long available = 0;
-    for (int record = 0; record < records && available < size; ++record) {
-        if (!io.FieldReadBegin("BinaryData", record))
-            break;
-        // An empty or missing chunk counts nothing; the copy below reports it as a damaged chunk.
-        while (io.FieldReadGetRemain() > 0 && available < size) {
-            int length = 0;
-            if (io.FieldReadR(&length) && length > 0)
-                available += length;
+    if (const int muted = int((flags & ZozPropertyFlags::eMutedAll) >> 11)) {
+        letters[n++] = 'M';
+        if (char digit = ZozGetCharFromFlags(muted))
+            letters[n++] = digit;
+    }
+    io.FieldWriteS(letters);
+
+    const EZozType type = dataType.GetType();
+    PropertiesWriteValue(io, property, type, animatable && user);
+    if (user && (type == eZozEnum || type == eZozEnumStringList)) {
+        // Built whole before it is stored: the string type keeps no spare room.
+        std::string joined;
+        for (int i = 0, count = property.GetEnumCount(); i < count; ++i) {
+            if (i > 0)
+                joined += '~';
+            if (const char* entry = property.GetEnumValue(i))
+                joined += entry;
         }
-        io.FieldReadEnd();
+        io.FieldWriteS(joined.c_str());
     }
-    if (available < size || !target.Initialize(size)) {
-        mStatus.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
-        io.FieldReadBlockEnd();
-        return false;
-    }
-    bool ok = true;
-    long long remaining = size;
-    for (int record = 0; ok && remaining > 0 && record < records; ++record) {
-        if (!io.FieldReadBegin("BinaryData", record))
-            break;
-        while (remaining > 0 && io.FieldReadGetRemain() > 0) {
-            int length = 0;
-            const void* bytes = io.FieldReadR(&length);
-            int take = length > 0 ? int(length < remaining ? length : remaining) : 0;
-            if (!bytes || length < 1 || !target.AppendData(static_cast<const char*>(bytes), take)) {
-                mStatus.SetCode(ZozStatus::eFailure, "%s", kCorrupted);
-                ok = false;
-                break;
-            }
-            remaining -= take;
-        }
-        io.FieldReadEnd();
-    }
-    io.FieldReadBlockEnd();
-    return ok;
+    io.FieldWriteEnd();
 }
 
 } // namespace zudavi

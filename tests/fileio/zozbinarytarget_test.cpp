@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/zozbinarytarget.h"
+#include "zudavi/fileio/zozbinarytarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The layer-element records and "Layer" records of a geometry block in a ZOZ 7 read, the words of those records,
-// and the count and index checks. Value arrays are copied once, from the record stream's decoded buffer into
-// the element's own storage, without a call per value.
+// The layer-element records and "Layer" records of a geometry block, as every file generation reads them, the
+// words of those records, and the count and index checks. Value arrays are copied once, from the record stream's
+// decoded buffer into the element's own storage, without a call per value.
 
 #include <cstring>
 #include <type_traits>
@@ -9,15 +9,15 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstringlist.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
-#include "zudavi/fileio/zoz7/zozzoz7layerelements.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayerelementuserdata.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
-#include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
 
@@ -85,18 +85,43 @@ ZozLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* token)
     return ZozLayerElementTexture::eNormal;
 }
 
+int ZozIOExpectedElementCount(const ZozGeometryBase* geometry, ZozLayerElement::EMappingMode mapping)
+{
+    if (!geometry || unsigned(mapping) > 5)
+        return 0;
+    switch (mapping) {
+    case ZozLayerElement::eByControlPoint:
+        return geometry->GetControlPointsCount();
+    case ZozLayerElement::eByPolygonVertex:
+    case ZozLayerElement::eByPolygon:
+    case ZozLayerElement::eByEdge: {
+        // Other geometries have one polygon, one vertex and one edge as far as their elements go.
+        if (!geometry->GetClassId().Is(ZozMesh::ClassId))
+            return 1;
+        const ZozMesh* mesh = static_cast<const ZozMesh*>(geometry);
+        if (mapping == ZozLayerElement::eByPolygonVertex)
+            return mesh->GetPolygonVertexCount();
+        if (mapping == ZozLayerElement::eByPolygon)
+            return mesh->GetPolygonCount();
+        return mesh->GetMeshEdgeCount();
+    }
+    default:
+        return 1;
+    }
+}
+
 namespace {
 
-using ElementList = ZozReaderZoz7_Impl::ElementList;
+using ElementList = ZozIOLayerElementList;
 
-struct Zoz7IndexMessages
+struct LayerIOIndexMessages
 {
     int mKind;
     const char* mCount;
     const char* mRange;
 };
 
-const Zoz7IndexMessages kZoz7IndexMessages[] = {
+const LayerIOIndexMessages kLayerIOIndexMessages[] = {
     {ZozLayerElement::eNormal, "[LayerElement] Bad number of elements in array (NormalsIndex)",
      "[LayerElement] Bad value in array (NormalsIndex) would cause an out of bounds access"},
     {ZozLayerElement::eBinormal, "[LayerElement] Bad number of elements in array (BinormalsIndex)",
@@ -113,36 +138,42 @@ const Zoz7IndexMessages kZoz7IndexMessages[] = {
      "[LayerElement] Bad value in array (UserData) would cause an out of bounds access"},
 };
 
-const Zoz7IndexMessages& Zoz7MessagesOf(int kind)
+const LayerIOIndexMessages& LayerIOMessagesOf(int kind)
 {
-    for (const Zoz7IndexMessages& entry : kZoz7IndexMessages)
+    for (const LayerIOIndexMessages& entry : kLayerIOIndexMessages)
         if (entry.mKind == kind)
             return entry;
-    return kZoz7IndexMessages[0];
+    return kLayerIOIndexMessages[0];
 }
 
-bool Zoz7IsGeometry(const ZozGeometryBase* container)
+bool LayerIOIsGeometry(const ZozGeometryBase* container)
 {
     return container && container->GetRuntimeClassId().Is(ZozGeometry::ClassId);
 }
 
-void Zoz7Report(ZozStatus& status, ZozStatus::EStatusCode code, const char* message)
+void LayerIOReport(ZozStatus& status, ZozStatus::EStatusCode code, const char* message)
 {
     status.SetCode(code, "%s", message);
 }
 
 // The frame every element record shares; version and the reference word's mode as read.
-struct Zoz7Frame
+struct LayerIOFrame
 {
     int mVersion = 0;
     ZozLayerElement::EReferenceMode mReference = ZozLayerElement::eDirect;
 };
 
+template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
+template <typename T>
+int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
+                          ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
+                          ZozLayerElementTemplate<T>* element, int kind);
+
 // "Version", then "Name" from nameFrom on (0: always), then the two words into the element (the reference
 // word only when setReference).
-Zoz7Frame Zoz7ReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool setReference = true)
+LayerIOFrame LayerIOReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool setReference = true)
 {
-    Zoz7Frame frame;
+    LayerIOFrame frame;
     frame.mVersion = io.FieldReadI("Version", 0);
     if (frame.mVersion >= nameFrom)
         element.SetName(ZozObject::StripPrefix(io.FieldReadC("Name", "")).Buffer());
@@ -156,18 +187,18 @@ Zoz7Frame Zoz7ReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom, bool 
 // An element array as the record stream's target: the values are decoded straight into it, width values of
 // valueBytes bytes to an element of T. The rest of each element is zero, or, when the caller fills it itself
 // (gapsFilled), left unwritten. Finish gives the hold back; the array is empty when nothing was read.
-template <typename T> class Zoz7ArrayTarget : public ZozIOArrayTarget
+template <typename T> class LayerIOArrayTarget : public ZozIOArrayTarget
 {
 public:
-    Zoz7ArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width, size_t valueBytes, bool gapsFilled)
+    LayerIOArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width, size_t valueBytes, bool gapsFilled)
         : mArray(array), mOverwrite(gapsFilled || size_t(width) * valueBytes == sizeof(T))
     {
         mWidth = width;
         mStride = int(sizeof(T));
     }
-    Zoz7ArrayTarget(const Zoz7ArrayTarget&) = delete;
-    Zoz7ArrayTarget& operator=(const Zoz7ArrayTarget&) = delete;
-    ~Zoz7ArrayTarget() override
+    LayerIOArrayTarget(const LayerIOArrayTarget&) = delete;
+    LayerIOArrayTarget& operator=(const LayerIOArrayTarget&) = delete;
+    ~LayerIOArrayTarget() override
     {
         if (mData)
             mArray.Release(&mData);
@@ -205,12 +236,12 @@ private:
 
 // The named array into the element array; the number of values read, -1 without the field.
 template <typename T, typename V>
-int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width,
-                 bool gapsFilled = false)
+int LayerIOReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width,
+                    bool gapsFilled = false)
 {
     if (!io.FieldReadBegin(field))
         return -1;
-    Zoz7ArrayTarget<T> target(array, width, sizeof(V), gapsFilled);
+    LayerIOArrayTarget<T> target(array, width, sizeof(V), gapsFilled);
     const int n = io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
     target.Finish(n);
     io.FieldReadEnd();
@@ -219,7 +250,7 @@ int Zoz7ReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& 
 
 // Plain values of the stream's type V into an array of T, converted value by value in one loop.
 template <typename T, typename V>
-void Zoz7FillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, int count)
+void LayerIOFillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, int count)
 {
     array.Clear();
     if (count <= 0)
@@ -235,17 +266,17 @@ void Zoz7FillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, int
 
 // Values of the stream's type V, straight in when the types agree, else converted.
 template <typename T, typename V>
-int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array)
+int LayerIOReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array)
 {
     if constexpr (std::is_same_v<T, V> && (std::is_same_v<V, int> || std::is_same_v<V, double>)) {
-        const int n = Zoz7ReadInto<T, V>(io, field, array, 1);
+        const int n = LayerIOReadInto<T, V>(io, field, array, 1);
         return n > 0 ? n : 0;
     } else {
         if (!io.FieldReadBegin(field))
             return 0;
         int n = 0;
         const V* values = io.FieldReadArray(n, static_cast<const V*>(nullptr));
-        Zoz7FillValues<T, V>(array, values, n);
+        LayerIOFillValues<T, V>(array, values, n);
         io.FieldReadEnd();
         return n;
     }
@@ -254,13 +285,15 @@ int Zoz7ReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>
 // The w list of a vector kind as the record stream's target: with one w for each vector, straight into the
 // fourth component of the vectors; a list of another length goes to a buffer of its own first, and the vectors
 // it reaches take their w from there.
-class Zoz7WTarget : public ZozIOArrayTarget
+class LayerIOWTarget : public ZozIOArrayTarget
 {
 public:
-    Zoz7WTarget(ZozLayerElementArrayTemplate<ZozVector4>& direct, int vectors) : mDirect(direct), mVectors(vectors) {}
-    Zoz7WTarget(const Zoz7WTarget&) = delete;
-    Zoz7WTarget& operator=(const Zoz7WTarget&) = delete;
-    ~Zoz7WTarget() override
+    LayerIOWTarget(ZozLayerElementArrayTemplate<ZozVector4>& direct, int vectors) : mDirect(direct), mVectors(vectors)
+    {
+    }
+    LayerIOWTarget(const LayerIOWTarget&) = delete;
+    LayerIOWTarget& operator=(const LayerIOWTarget&) = delete;
+    ~LayerIOWTarget() override
     {
         if (mData)
             mDirect.Release(&mData);
@@ -309,7 +342,7 @@ private:
 };
 
 // w from the vector first on is 0: the vectors' storage was left unwritten there.
-void Zoz7ZeroW(ZozLayerElementArrayTemplate<ZozVector4>& direct, int first, int vectors)
+void LayerIOZeroW(ZozLayerElementArrayTemplate<ZozVector4>& direct, int first, int vectors)
 {
     if (first >= vectors)
         return;
@@ -322,7 +355,7 @@ void Zoz7ZeroW(ZozLayerElementArrayTemplate<ZozVector4>& direct, int first, int 
 }
 
 // The vector kinds: normal, binormal, tangent.
-struct Zoz7VectorKind
+struct LayerIOVectorKind
 {
     const char* mRecord;
     const char* mValues;
@@ -334,40 +367,40 @@ struct Zoz7VectorKind
 };
 
 template <typename Kind>
-void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, ElementList& list,
-                        const Zoz7VectorKind& kind)
+void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list,
+                           const LayerIOVectorKind& kind)
 {
-    ZozIO& io = *reader.mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin(kind.mRecord)) {
         Kind* element = Kind::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101);
+            const LayerIOFrame frame = LayerIOReadFrame(io, *element, 101);
             auto& direct = element->GetDirectArray();
             int vectors = 0;
             // The w of the vectors is left unwritten until the w list has given what it has.
-            const int values = Zoz7ReadInto<ZozVector4, double>(io, kind.mValues, direct, 3, true);
+            const int values = LayerIOReadInto<ZozVector4, double>(io, kind.mValues, direct, 3, true);
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
-                if (reader.mStrict && vectors != reader.ExpectedCount(container, element)) {
-                    Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
+                if (context.mStrict && vectors != LayerIOExpectedCount(container, element)) {
+                    LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
                     element->Clear();
                     vectors = 0;
                 }
             }
             if (frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
-                Zoz7WTarget target(direct, vectors);
+                LayerIOWTarget target(direct, vectors);
                 const int m = target.Finish(io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)));
                 placed = target.Placed();
                 // Checked in every mode: a short list leaves the later vectors' w at 0.
                 if (m != vectors)
-                    Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
+                    LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
                 io.FieldReadEnd();
             }
-            Zoz7ZeroW(direct, placed, direct.GetCount());
+            LayerIOZeroW(direct, placed, direct.GetCount());
             if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
-                reader.ReadValueArray(kind.mIndex, element->GetIndexArray(), container,
+                LayerIOReadValueArray(context, kind.mIndex, element->GetIndexArray(), container,
                                       static_cast<ZozLayerElementTemplate<ZozVector4>*>(element), kind.mKind);
             io.FieldReadBlockEnd();
         }
@@ -379,28 +412,28 @@ void Zoz7ReadVectorKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, 
 // The plain-value kinds without an index array: smoothing, visibility, creases, hole. The count is checked
 // whether or not the field is present.
 template <typename Kind, typename T, typename V>
-void Zoz7ReadPlainValues(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, Kind* element, const char* field,
-                         const char* message)
+void LayerIOReadPlainValues(const ZozIOReadContext& context, ZozGeometryBase* container, Kind* element,
+                            const char* field, const char* message)
 {
-    ZozIO& io = *reader.mIO;
-    const int n = Zoz7ReadValues<T, V>(io, field, element->GetDirectArray());
-    if (reader.mStrict && n != reader.ExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
-        Zoz7Report(reader.mStatus, ZozStatus::eInvalidParameter, message);
+    ZozIO& io = context.mIO;
+    const int n = LayerIOReadValues<T, V>(io, field, element->GetDirectArray());
+    if (context.mStrict && n != LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
+        LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, message);
         element->Clear();
     }
 }
 
 template <typename Kind, typename T, typename V>
-void Zoz7ReadPlainKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, ElementList& list, const char* record,
-                       const char* field, const char* message, int nameFrom)
+void LayerIOReadPlainKind(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list,
+                          const char* record, const char* field, const char* message, int nameFrom)
 {
-    ZozIO& io = *reader.mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin(record)) {
         Kind* element = Kind::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            Zoz7ReadFrame(io, *element, nameFrom);
-            Zoz7ReadPlainValues<Kind, T, V>(reader, container, element, field, message);
+            LayerIOReadFrame(io, *element, nameFrom);
+            LayerIOReadPlainValues<Kind, T, V>(context, container, element, field, message);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -409,7 +442,7 @@ void Zoz7ReadPlainKind(ZozReaderZoz7_Impl& reader, ZozGeometryBase* container, E
 }
 
 // A user-data column of storage type V: its values, their count (0 without the field).
-template <typename V> int Zoz7ReadColumn(ZozIO& io, void* column)
+template <typename V> int LayerIOReadColumn(ZozIO& io, void* column)
 {
     if (!column) {
         int n = 0;
@@ -419,44 +452,44 @@ template <typename V> int Zoz7ReadColumn(ZozIO& io, void* column)
         }
         return n;
     }
-    return Zoz7ReadValues<V, V>(
+    return LayerIOReadValues<V, V>(
         io, "UserData", *static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)));
 }
 
-bool Zoz7IsColumnType(EZozType type)
+bool LayerIOIsColumnType(EZozType type)
 {
     return type == eZozBool || type == eZozInt || type == eZozFloat || type == eZozDouble;
 }
 
-} // namespace
-
 // ---- Checks
 
-template <typename T>
-int ZozReaderZoz7_Impl::ExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
+// The count a direct array must have; -1 without a container that is a geometry.
+template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
 {
-    if (!element || !Zoz7IsGeometry(container))
+    if (!element || !LayerIOIsGeometry(container))
         return -1;
     if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
         return element->GetDirectArray().GetCount();
-    return ZozSceneCheckUtility::ExpectedNbItems(container, element->GetMappingMode());
+    return ZozIOExpectedElementCount(container, element->GetMappingMode());
 }
 
+// The named index array into the element's index array; the number of values kept (0 when refused).
 template <typename T>
-int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTemplate<int>& indices,
-                                       ZozGeometryBase* container, ZozLayerElementTemplate<T>* element, int kind)
+int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
+                          ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
+                          ZozLayerElementTemplate<T>* element, int kind)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     // The strict read needs a geometry to check against; without one nothing is read.
-    if (mStrict && (!element || !Zoz7IsGeometry(container)))
+    if (context.mStrict && (!element || !LayerIOIsGeometry(container)))
         return 0;
-    const int n = Zoz7ReadInto<int, int>(io, field, indices, 1);
+    const int n = LayerIOReadInto<int, int>(io, field, indices, 1);
     if (n < 0)
         return 0;
 
     // The range is checked in every mode, as these values index arrays later; the count only when strict.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
-    const int expected = container ? ZozSceneCheckUtility::ExpectedNbItems(container, mapping) : 0;
+    const int expected = container ? ZozIOExpectedElementCount(container, mapping) : 0;
     const int lowest = (mapping == ZozLayerElement::eByPolygonVertex || mapping == ZozLayerElement::eByPolygon ||
                         mapping == ZozLayerElement::eByEdge)
                            ? -1
@@ -466,10 +499,10 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
     if (element && kind != ZozLayerElement::ePolygonGroup)
         bound =
             element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
-    const Zoz7IndexMessages& messages = Zoz7MessagesOf(kind);
-    const bool countMismatch = mStrict && n != expected;
+    const LayerIOIndexMessages& messages = LayerIOMessagesOf(kind);
+    const bool countMismatch = context.mStrict && n != expected;
     if (countMismatch)
-        Zoz7Report(mStatus, ZozStatus::eInvalidParameter, messages.mCount);
+        LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, messages.mCount);
 
     if (n > 0) {
         const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
@@ -479,7 +512,7 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
         if (data)
             indices.Release(const_cast<int**>(&data));
         if (!inRange) {
-            Zoz7Report(mStatus, ZozStatus::eIndexOutOfRange, messages.mRange);
+            LayerIOReport(context.mStatus, ZozStatus::eIndexOutOfRange, messages.mRange);
             if (element)
                 element->Clear();
             else
@@ -495,18 +528,20 @@ int ZozReaderZoz7_Impl::ReadValueArray(const char* field, ZozLayerElementArrayTe
     return n;
 }
 
+} // namespace
+
 // ---- Kinds
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsMaterial(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsMaterial(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin("LayerElementMaterial")) {
         ZozLayerElementMaterial* element = ZozLayerElementMaterial::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            Zoz7ReadFrame(io, *element, 101);
+            LayerIOReadFrame(io, *element, 101);
             // Material indices point into the node's materials, connected later: they are kept as read.
-            Zoz7ReadInto<int, int>(io, "Materials", element->GetIndexArray(), 1);
+            LayerIOReadInto<int, int>(io, "Materials", element->GetIndexArray(), 1);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -515,57 +550,59 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsMaterial(ZozGeometryBase* container, E
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsNormal(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsNormal(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementNormal>(*this, container, list,
-                                              {"LayerElementNormal", "Normals", "NormalsW", "NormalsIndex",
-                                               ZozLayerElement::eNormal,
-                                               "[LayerElement] Bad number of elements in array (Normals)",
-                                               "[LayerElement] Bad number of elements in array (NormalsW)"});
+    LayerIOReadVectorKind<ZozLayerElementNormal>(context, container, list,
+                                                 {"LayerElementNormal", "Normals", "NormalsW", "NormalsIndex",
+                                                  ZozLayerElement::eNormal,
+                                                  "[LayerElement] Bad number of elements in array (Normals)",
+                                                  "[LayerElement] Bad number of elements in array (NormalsW)"});
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsBinormal(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsBinormal(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementBinormal>(*this, container, list,
-                                                {"LayerElementBinormal", "Binormals", "BinormalsW", "BinormalsIndex",
-                                                 ZozLayerElement::eBinormal,
-                                                 "[LayerElement] Bad number of elements in array (Binormals)",
-                                                 "[LayerElement] Bad number of elements in array (BinormalsW)"});
+    LayerIOReadVectorKind<ZozLayerElementBinormal>(context, container, list,
+                                                   {"LayerElementBinormal", "Binormals", "BinormalsW", "BinormalsIndex",
+                                                    ZozLayerElement::eBinormal,
+                                                    "[LayerElement] Bad number of elements in array (Binormals)",
+                                                    "[LayerElement] Bad number of elements in array (BinormalsW)"});
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsTangent(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsTangent(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadVectorKind<ZozLayerElementTangent>(*this, container, list,
-                                               {"LayerElementTangent", "Tangents", "TangentsW", "TangentsIndex",
-                                                ZozLayerElement::eTangent,
-                                                "[LayerElement] Bad number of elements in array (Tangents)",
-                                                "[LayerElement] Bad number of elements in array (TangentsW)"});
+    LayerIOReadVectorKind<ZozLayerElementTangent>(context, container, list,
+                                                  {"LayerElementTangent", "Tangents", "TangentsW", "TangentsIndex",
+                                                   ZozLayerElement::eTangent,
+                                                   "[LayerElement] Bad number of elements in array (Tangents)",
+                                                   "[LayerElement] Bad number of elements in array (TangentsW)"});
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsVertexColor(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin("LayerElementColor")) {
         ZozLayerElementVertexColor* element = ZozLayerElementVertexColor::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            Zoz7ReadFrame(io, *element, 101);
-            const int values = Zoz7ReadInto<ZozColor, double>(io, "Colors", element->GetDirectArray(), 4);
+            LayerIOReadFrame(io, *element, 101);
+            const int values = LayerIOReadInto<ZozColor, double>(io, "Colors", element->GetDirectArray(), 4);
             if (values >= 0) {
                 const int colors = values / 4;
-                if (mStrict &&
-                    colors != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
-                    Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
-                               "[LayerElement] Bad number of elements in array (VertexColor)");
+                if (context.mStrict &&
+                    colors !=
+                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
+                    LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
+                                  "[LayerElement] Bad number of elements in array (VertexColor)");
                     element->Clear();
                 }
             }
             if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
-                ReadValueArray("ColorIndex", element->GetIndexArray(), container,
-                               static_cast<ZozLayerElementTemplate<ZozColor>*>(element), ZozLayerElement::eVertexColor);
+                LayerIOReadValueArray(context, "ColorIndex", element->GetIndexArray(), container,
+                                      static_cast<ZozLayerElementTemplate<ZozColor>*>(element),
+                                      ZozLayerElement::eVertexColor);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -574,28 +611,30 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsVertexColor(ZozGeometryBase* container
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsChannelUV(ZozGeometryBase* container, ElementList& list, int channel)
+bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list,
+                                     int channel)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     const char* record = ZozLayerElement::sTextureUVNames[channel - ZozLayerElement::sTypeTextureStartIndex];
     while (io.FieldReadBegin(record)) {
         ZozLayerElementUV* element = ZozLayerElementUV::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            Zoz7ReadFrame(io, *element, 101);
-            const int values = Zoz7ReadInto<ZozVector2, double>(io, "UV", element->GetDirectArray(), 2);
+            LayerIOReadFrame(io, *element, 101);
+            const int values = LayerIOReadInto<ZozVector2, double>(io, "UV", element->GetDirectArray(), 2);
             if (values >= 0) {
                 const int pairs = values / 2;
-                if (mStrict &&
-                    pairs != ExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
-                    Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
-                               "[LayerElement] Bad number of elements in array (UV)");
+                if (context.mStrict &&
+                    pairs !=
+                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
+                    LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
+                                  "[LayerElement] Bad number of elements in array (UV)");
                     element->Clear();
                 }
             }
             if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
-                ReadValueArray("UVIndex", element->GetIndexArray(), container,
-                               static_cast<ZozLayerElementTemplate<ZozVector2>*>(element), ZozLayerElement::eUV);
+                LayerIOReadValueArray(context, "UVIndex", element->GetIndexArray(), container,
+                                      static_cast<ZozLayerElementTemplate<ZozVector2>*>(element), ZozLayerElement::eUV);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -604,16 +643,16 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsChannelUV(ZozGeometryBase* container, 
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsPolygonGroup(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsPolygonGroup(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin("LayerElementPolygonGroup")) {
         ZozLayerElementPolygonGroup* element = ZozLayerElementPolygonGroup::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
-            Zoz7ReadFrame(io, *element, 101);
-            ReadValueArray("PolygonGroup", element->GetIndexArray(), container,
-                           static_cast<ZozLayerElementTemplate<int>*>(element), ZozLayerElement::ePolygonGroup);
+            LayerIOReadFrame(io, *element, 101);
+            LayerIOReadValueArray(context, "PolygonGroup", element->GetIndexArray(), container,
+                                  static_cast<ZozLayerElementTemplate<int>*>(element), ZozLayerElement::ePolygonGroup);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -622,22 +661,22 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsPolygonGroup(ZozGeometryBase* containe
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsSmoothing(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsSmoothing(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     const char* message = "[LayerElement] Bad number of elements in array (Smoothing)";
     while (io.FieldReadBegin("LayerElementSmoothing")) {
         ZozLayerElementSmoothing* element = ZozLayerElementSmoothing::Create(container, "");
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             // The smoothing element keeps the reference mode it was made with.
-            const Zoz7Frame frame = Zoz7ReadFrame(io, *element, 101, false);
+            const LayerIOFrame frame = LayerIOReadFrame(io, *element, 101, false);
             if (frame.mVersion <= 101)
-                Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, bool>(*this, container, element, "Smoothing",
-                                                                         message);
+                LayerIOReadPlainValues<ZozLayerElementSmoothing, int, bool>(context, container, element, "Smoothing",
+                                                                            message);
             else
-                Zoz7ReadPlainValues<ZozLayerElementSmoothing, int, int>(*this, container, element, "Smoothing",
-                                                                        message);
+                LayerIOReadPlainValues<ZozLayerElementSmoothing, int, int>(context, container, element, "Smoothing",
+                                                                           message);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -646,40 +685,40 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsSmoothing(ZozGeometryBase* container, 
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsVisibility(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsVisibility(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadPlainKind<ZozLayerElementVisibility, bool, bool>(
-        *this, container, list, "LayerElementVisibility", "Visibility",
+    LayerIOReadPlainKind<ZozLayerElementVisibility, bool, bool>(
+        context, container, list, "LayerElementVisibility", "Visibility",
         "[LayerElement] Bad number of elements in array (Visibility)", 101);
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementEdgeCrease(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementEdgeCrease(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadPlainKind<ZozLayerElementCrease, double, double>(
-        *this, container, list, "LayerElementEdgeCrease", "EdgeCrease",
+    LayerIOReadPlainKind<ZozLayerElementCrease, double, double>(
+        context, container, list, "LayerElementEdgeCrease", "EdgeCrease",
         "[LayerElement] Bad number of elements in array (Crease)", 0);
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementVertexCrease(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementVertexCrease(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadPlainKind<ZozLayerElementCrease, double, double>(
-        *this, container, list, "LayerElementVertexCrease", "VertexCrease",
+    LayerIOReadPlainKind<ZozLayerElementCrease, double, double>(
+        context, container, list, "LayerElementVertexCrease", "VertexCrease",
         "[LayerElement] Bad number of elements in array (Crease)", 0);
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementHole(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementHole(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    Zoz7ReadPlainKind<ZozLayerElementHole, bool, bool>(*this, container, list, "LayerElementHole", "Hole",
-                                                       "[LayerElement] Bad number of elements in array (Hole)", 0);
+    LayerIOReadPlainKind<ZozLayerElementHole, bool, bool>(context, container, list, "LayerElementHole", "Hole",
+                                                          "[LayerElement] Bad number of elements in array (Hole)", 0);
     return true;
 }
 
-bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, ElementList& list)
+bool ZozIOReadLayerElementsUserData(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     while (io.FieldReadBegin("LayerElementUserData")) {
         io.FieldReadI();
         if (!io.FieldReadBlockBegin()) {
@@ -696,8 +735,8 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, E
         while (io.FieldReadBegin("UserDataArray")) {
             if (io.FieldReadBlockBegin()) {
                 const ZozString name = io.FieldReadC("UserDataName", "");
-                ZozDataType type = mManager.GetDataTypeFromName(io.FieldReadC("UserDataType", ""));
-                usable = usable && Zoz7IsColumnType(type.GetType());
+                ZozDataType type = context.mManager.GetDataTypeFromName(io.FieldReadC("UserDataType", ""));
+                usable = usable && LayerIOIsColumnType(type.GetType());
                 types.Add(type);
                 names.Add(name.Buffer());
                 io.FieldReadBlockEnd();
@@ -713,7 +752,7 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, E
         for (int i = 0; i < names.GetCount(); ++i)
             namePointers.Add(names.GetStringAt(i));
         ZozLayerElementUserData* element = ZozLayerElementUserData::Create(container, "", id, types, namePointers);
-        Zoz7ReadFrame(io, *element, 101);
+        LayerIOReadFrame(io, *element, 101);
         io.FieldReadResetPosition();
 
         // Second pass: the values, column by column; every column ends with the last column's length.
@@ -725,33 +764,33 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, E
                 int n = 0;
                 switch (type) {
                 case eZozBool:
-                    n = Zoz7ReadColumn<bool>(io, column);
+                    n = LayerIOReadColumn<bool>(io, column);
                     break;
                 case eZozInt:
-                    n = Zoz7ReadColumn<int>(io, column);
+                    n = LayerIOReadColumn<int>(io, column);
                     break;
                 case eZozFloat:
-                    n = Zoz7ReadColumn<float>(io, column);
+                    n = LayerIOReadColumn<float>(io, column);
                     break;
                 case eZozDouble:
-                    n = Zoz7ReadColumn<double>(io, column);
+                    n = LayerIOReadColumn<double>(io, column);
                     break;
                 default:
                     break;
                 }
-                if (mStrict && j < columns) {
+                if (context.mStrict && j < columns) {
                     const ZozLayerElement::EMappingMode mapping = element->GetMappingMode();
                     int expected = -1;
-                    if (Zoz7IsGeometry(container)) {
+                    if (LayerIOIsGeometry(container)) {
                         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect ||
                             mapping == ZozLayerElement::eNone || mapping == ZozLayerElement::eAllSame)
                             expected = element->GetArrayCount(j);
                         else
-                            expected = ZozSceneCheckUtility::ExpectedNbItems(container, mapping);
+                            expected = ZozIOExpectedElementCount(container, mapping);
                     }
                     if (n != expected) {
-                        Zoz7Report(mStatus, ZozStatus::eInvalidParameter,
-                                   "[LayerElement] Bad number of elements in array (UserData)");
+                        LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
+                                      "[LayerElement] Bad number of elements in array (UserData)");
                         n = 0;
                     }
                 }
@@ -761,8 +800,8 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, E
             io.FieldReadEnd();
         }
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
-            ReadValueArray("UserDataIndex", element->GetIndexArray(), container,
-                           static_cast<ZozLayerElementTemplate<void*>*>(element), ZozLayerElement::eUserData);
+            LayerIOReadValueArray(context, "UserDataIndex", element->GetIndexArray(), container,
+                                  static_cast<ZozLayerElementTemplate<void*>*>(element), ZozLayerElement::eUserData);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
         list.Add(element);
@@ -772,9 +811,9 @@ bool ZozReaderZoz7_Impl::ReadLayerElementsUserData(ZozGeometryBase* container, E
 
 // ---- Layers
 
-bool ZozReaderZoz7_Impl::ReadLayerElements(ZozGeometryBase& geometry)
+bool ZozIOReadLayerElements(const ZozIOReadContext& context, ZozGeometryBase& geometry)
 {
-    ZozIO& io = *mIO;
+    ZozIO& io = context.mIO;
     ZozGeometryBase* container = &geometry;
     const int channels = ZozLayerElement::sTypeTextureCount;
     ElementList materials, normals, binormals, tangents, colors, groups, smoothing, userData, visibility, edgeCreases,
@@ -782,32 +821,32 @@ bool ZozReaderZoz7_Impl::ReadLayerElements(ZozGeometryBase& geometry)
     ElementList uvs[ZozLayerElement::sTypeTextureCount];
 
     const char* const kPrefix = "Import|AdvOptGrp|FileFormat|Zoz|";
-    auto on = [&](const char* kind) { return GetImportBool((ZozString(kPrefix) + kind).Buffer(), true); };
-    ReadLayerElementsMaterial(container, materials);
+    auto on = [&](const char* kind) { return context.GetImportBool((ZozString(kPrefix) + kind).Buffer(), true); };
+    ZozIOReadLayerElementsMaterial(context, container, materials);
     if (on("LayerElementNormal"))
-        ReadLayerElementsNormal(container, normals);
+        ZozIOReadLayerElementsNormal(context, container, normals);
     if (on("LayerElementBinormal"))
-        ReadLayerElementsBinormal(container, binormals);
+        ZozIOReadLayerElementsBinormal(context, container, binormals);
     if (on("LayerElementTangent"))
-        ReadLayerElementsTangent(container, tangents);
+        ZozIOReadLayerElementsTangent(context, container, tangents);
     if (on("LayerElementVertexColor"))
-        ReadLayerElementsVertexColor(container, colors);
+        ZozIOReadLayerElementsVertexColor(context, container, colors);
     if (on("LayerElementPolygroup"))
-        ReadLayerElementsPolygonGroup(container, groups);
+        ZozIOReadLayerElementsPolygonGroup(context, container, groups);
     if (on("LayerElementSmoothing"))
-        ReadLayerElementsSmoothing(container, smoothing);
+        ZozIOReadLayerElementsSmoothing(context, container, smoothing);
     if (on("LayerElementUserData"))
-        ReadLayerElementsUserData(container, userData);
+        ZozIOReadLayerElementsUserData(context, container, userData);
     if (on("LayerElementVisibility"))
-        ReadLayerElementsVisibility(container, visibility);
+        ZozIOReadLayerElementsVisibility(context, container, visibility);
     if (on("LayerElementEdgeCrease"))
-        ReadLayerElementEdgeCrease(container, edgeCreases);
+        ZozIOReadLayerElementEdgeCrease(context, container, edgeCreases);
     if (on("LayerElementVertexCrease"))
-        ReadLayerElementVertexCrease(container, vertexCreases);
+        ZozIOReadLayerElementVertexCrease(context, container, vertexCreases);
     if (on("LayerElementHole"))
-        ReadLayerElementHole(container, holes);
+        ZozIOReadLayerElementHole(context, container, holes);
     for (int i = 0; i < channels; ++i)
-        ReadLayerElementsChannelUV(container, uvs[i], ZozLayerElement::sTypeTextureStartIndex + i);
+        ZozIOReadLayerElementsChannelUV(context, container, uvs[i], ZozLayerElement::sTypeTextureStartIndex + i);
 
     auto pick = [](ElementList& list, int index) { return index < list.GetCount() ? list[index] : nullptr; };
     while (io.FieldReadBegin("Layer")) {

@@ -1,0 +1,208 @@
+// The record-level readers and writers every file generation shares, driven through a bare record stream and a
+// context of their own: no generation's reader or writer takes part.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io_fixture.h"
+#include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zozbinarydatareader.h"
+#include "zudavi/fileio/zozbinarytarget.h"
+#include "zudavi/fileio/zoziobinarydata.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/objects/zozmanager.h"
+
+using namespace zudavi;
+using zudavi_test::ReadBack;
+using zudavi_test::WriteFile;
+
+namespace {
+
+class ZozIORecordsTest : public ::testing::TestWithParam<ZozIO::BinaryType>
+{
+protected:
+    void SetUp() override { mManager = ZozManager::Create(); }
+    void TearDown() override { mManager->Destroy(); }
+
+    // The body's records inside one "Thing" record, read back with its block entered.
+    template <typename Body> std::unique_ptr<ReadBack> InThing(Body body)
+    {
+        const ZozIO::BinaryType type = GetParam();
+        std::string bytes = WriteFile(type, zudavi_test::VersionFor(type), [&](ZozIO& io) {
+            io.FieldWriteBegin("Thing");
+            io.FieldWriteBlockBegin();
+            body(io);
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        });
+        auto file = std::make_unique<ReadBack>(bytes, type);
+        EXPECT_TRUE(file->mOpened);
+        EXPECT_TRUE(file->IO().FieldReadBegin("Thing"));
+        EXPECT_TRUE(file->IO().FieldReadBlockBegin());
+        return file;
+    }
+
+    // Eight points, six quadrangles.
+    ZozMesh* Cube(const char* name)
+    {
+        ZozMesh* mesh = ZozMesh::Create(mManager, name);
+        mesh->InitControlPoints(8);
+        for (int i = 0; i < 8; ++i)
+            mesh->SetControlPointAt(ZozVector4(i & 1, (i >> 1) & 1, (i >> 2) & 1, 1.0), i);
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& face : faces) {
+            mesh->BeginPolygon();
+            for (int corner : face)
+                mesh->AddPolygon(corner);
+            mesh->EndPolygon();
+        }
+        return mesh;
+    }
+
+    ZozManager* mManager = nullptr;
+};
+
+} // namespace
+
+TEST_P(ZozIORecordsTest, PropertyBlocksRoundTripWithoutAGeneration)
+{
+    ZozObject* source = ZozObject::Create(mManager, "Source");
+    ZozProperty weight = ZozProperty::Create(source, ZozDoubleDT, "Weight");
+    weight.ModifyFlag(ZozPropertyFlags::EFlags(ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined), true);
+    weight.SetLimits(-1.0, 10.0);
+    weight.Set(3.5);
+    ZozProperty mode = ZozProperty::Create(source, ZozEnumDT, "Mode");
+    mode.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+    mode.AddEnumValue("Low");
+    mode.AddEnumValue("High");
+    mode.Set(1);
+    const std::string bytes(300, 'x');
+    ZozProperty data = ZozProperty::Create(source, ZozBlobDT, "Data");
+    data.Set(ZozBlob(bytes.data(), int(bytes.size())));
+
+    auto file = InThing([&](ZozIO& io) {
+        io.FieldWriteBegin("Properties70");
+        io.FieldWriteBlockBegin();
+        for (ZozProperty* property : {&weight, &mode, &data})
+            ZozIOWriteProperty(io, *property);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ZozObject* target = ZozObject::Create(mManager, "Target");
+    ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
+    EXPECT_TRUE(ZozIOReadProperties(context, *target));
+    EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
+
+    auto find = [&](const char* name) {
+        return ZozProperty(target->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+    };
+    ZozProperty readWeight = find("Weight");
+    ASSERT_TRUE(readWeight.IsValid());
+    EXPECT_DOUBLE_EQ(readWeight.Get<double>(), 3.5);
+    EXPECT_TRUE(readWeight.GetFlag(ZozPropertyFlags::eUserDefined));
+    EXPECT_DOUBLE_EQ(readWeight.GetMinLimit(), -1.0);
+    EXPECT_DOUBLE_EQ(readWeight.GetMaxLimit(), 10.0);
+    ZozProperty readMode = find("Mode");
+    ASSERT_TRUE(readMode.IsValid());
+    ASSERT_EQ(readMode.GetEnumCount(), 2);
+    EXPECT_STREQ(readMode.GetEnumValue(1), "High");
+    EXPECT_EQ(readMode.Get<int>(), 1);
+    ZozProperty readData = find("Data");
+    ASSERT_TRUE(readData.IsValid());
+    const ZozBlob blob = readData.Get<ZozBlob>();
+    ASSERT_EQ(blob.Size(), int(bytes.size()));
+    EXPECT_EQ(std::string(static_cast<const char*>(blob.Access()), size_t(blob.Size())), bytes);
+    target->Destroy();
+    source->Destroy();
+}
+
+TEST_P(ZozIORecordsTest, BinaryDataRefusesASizeItsChunksDoNotHold)
+{
+    const std::string bytes = "abcdef";
+    struct Case
+    {
+        const char* mWhat;
+        int mDeclared;
+        bool mResult;
+        const char* mMessage;
+    };
+    const Case kCases[] = {
+        {"exact", 6, true, ""},
+        {"fewer than the chunks", 4, true, ""},
+        {"more than the chunks", 7, false, "Error decoding binary data chunk. Cannot write data."},
+        {"negative", -1, false, "Error decoding binary data chunk. Cannot write data."},
+    };
+    for (const Case& c : kCases) {
+        auto file = InThing([&](ZozIO& io) {
+            io.FieldWriteBegin("Content");
+            io.FieldWriteI(c.mDeclared);
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("BinaryData");
+            io.FieldWriteR(bytes.data(), int(bytes.size()));
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        });
+        ZozIO& io = file->IO();
+        ASSERT_TRUE(io.FieldReadBegin("Content")) << c.mWhat;
+        ZozBinaryBlobTarget target;
+        ZozIOReadContext context{io, *mManager, file->mStatus};
+        EXPECT_EQ(ZozIOReadBinaryData(context, target), c.mResult) << c.mWhat;
+        io.FieldReadEnd();
+        EXPECT_EQ(file->mStatus.GetErrorString(), std::string(c.mMessage)) << c.mWhat;
+        if (c.mResult)
+            EXPECT_EQ(std::string(static_cast<const char*>(target.GetBlob().Access()), size_t(c.mDeclared)),
+                      bytes.substr(0, size_t(c.mDeclared)))
+                << c.mWhat;
+    }
+}
+
+TEST_P(ZozIORecordsTest, LayerElementsRoundTripAndStrictCountsAreChecked)
+{
+    ZozMesh* source = Cube("Source");
+    ZozLayer* layer = source->GetLayer(0);
+    if (!layer)
+        layer = source->GetLayer(source->CreateLayer());
+    auto* normals = static_cast<ZozLayerElementNormal*>(layer->CreateLayerElementOfType(ZozLayerElement::eNormal));
+    normals->SetMappingMode(ZozLayerElement::eByControlPoint);
+    normals->SetReferenceMode(ZozLayerElement::eDirect);
+    for (int i = 0; i < 8; ++i)
+        normals->GetDirectArray().Add(ZozVector4(0.0, 0.0, i, 0.0));
+
+    auto file = InThing([&](ZozIO& io) {
+        ZozMultiMap map(20);
+        const ZozIOWriteContext context{io, 201600};
+        EXPECT_TRUE(ZozIOWriteLayerElementNormals(context, *source, map));
+        EXPECT_TRUE(ZozIOWriteLayers(context, *source, map));
+    });
+    // A mesh of fewer points than the normals: strict reading refuses the array, relaxed keeps it.
+    for (bool strict : {true, false}) {
+        for (int points : {8, 6}) {
+            ZozIO& io = file->IO();
+            io.FieldReadResetPosition();
+            file->mStatus.Clear();
+            ZozMesh* target = ZozMesh::Create(mManager, "Target");
+            target->InitControlPoints(points);
+            ZozIOReadContext context{io, *mManager, file->mStatus, strict};
+            EXPECT_TRUE(ZozIOReadLayerElements(context, *target));
+            ZozLayer* read = target->GetLayer(0);
+            ASSERT_TRUE(read) << strict << " " << points;
+            ZozLayerElementNormal* readNormals = read->GetNormals();
+            ASSERT_TRUE(readNormals) << strict << " " << points;
+            const bool refused = strict && points != 8;
+            EXPECT_EQ(readNormals->GetDirectArray().GetCount(), refused ? 0 : 8) << strict << " " << points;
+            EXPECT_EQ(file->mStatus.GetCode(), refused ? ZozStatus::eInvalidParameter : ZozStatus::eSuccess);
+            if (!refused)
+                EXPECT_DOUBLE_EQ(readNormals->GetDirectArray().GetAt(5).mData[2], 5.0);
+            target->Destroy();
+        }
+    }
+    source->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWidths, ZozIORecordsTest, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));
