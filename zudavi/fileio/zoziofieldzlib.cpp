@@ -8,6 +8,7 @@
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozrollback.h"
+#include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
 
 namespace zudavi {
@@ -77,6 +78,20 @@ struct ZozDecompressor
 };
 
 } // namespace
+
+bool ZozIOInflateBudget::Take(long long bytes, long long fileSize, const char* record)
+{
+    const long long limit = Limit(fileSize);
+    if (bytes >= 0 && bytes <= limit - mInflated) {
+        mInflated += bytes;
+        return true;
+    }
+    if (mStatus)
+        mStatus->SetCode(ZozStatus::eIndexOutOfRange,
+                         "Compressed array in record %s refused: the load would inflate past %lld bytes",
+                         record ? record : "", limit);
+    return false;
+}
 
 struct ZozIOFieldZlib::ZozCookie
 {

@@ -18,6 +18,7 @@
 namespace zudavi {
 
 class ZozChainedFile;
+class ZozStatus;
 
 class ZozIOFieldZlibConsumer
 {
@@ -104,6 +105,36 @@ private:
     int DecompressWhole(ZozFieldZlibBufferConsumer& out, const void* data, int size);
 
     Implementation* mImpl = nullptr;
+};
+
+// What the compressed arrays of one load may inflate to in all: kRatio times the size of the file, and never less
+// than kFloor bytes. Real scenes compress 2 to 8 times; an array that would pass the bound is refused before any
+// room is made for it, so a small file cannot make a load take gigabytes.
+class ZozIOInflateBudget
+{
+public:
+    static constexpr long long kRatio = 256;
+    static constexpr long long kFloor = 64LL << 20;
+
+    // Refusals are reported in the status: code 4, naming the record.
+    explicit ZozIOInflateBudget(ZozStatus* status = nullptr) : mStatus(status) {}
+
+    // The bound for a file of fileSize bytes.
+    static long long Limit(long long fileSize)
+    {
+        if (fileSize <= kFloor / kRatio)
+            return kFloor;
+        return fileSize > (1LL << 62) / kRatio ? 1LL << 62 : fileSize * kRatio;
+    }
+    // Counts bytes more of the record's array against the bound of a file of fileSize bytes; false, with nothing
+    // counted and the refusal reported, when they would pass it.
+    bool Take(long long bytes, long long fileSize, const char* record);
+    long long GetInflated() const { return mInflated; }
+    void Reset() { mInflated = 0; }
+
+private:
+    ZozStatus* mStatus;
+    long long mInflated = 0;
 };
 
 } // namespace zudavi
