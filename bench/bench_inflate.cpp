@@ -226,4 +226,29 @@ void BM_RecordStream_ArrayIntoStorage(benchmark::State& state)
 }
 BENCHMARK(BM_RecordStream_ArrayIntoStorage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Three doubles per item into 32-byte items, as control points and normals read: still zlib, through its
+// staging buffer, since the gaps between items must be left alone and libdeflate would need the whole packed
+// output beside the storage.
+class StridedStorage : public ZozIOArrayTarget
+{
+public:
+    StridedStorage() : mStorage(size_t(kDoubles / 3) * 4)
+    {
+        mWidth = 3;
+        mStride = 32;
+    }
+    void* Reserve(int count) override { return count == kDoubles ? mStorage.data() : nullptr; }
+    std::vector<double> mStorage;
+};
+
+void BM_RecordStream_ArrayIntoStridedStorage(benchmark::State& state)
+{
+    StridedStorage storage;
+    ThroughRecordStream(state, [&storage](ZozIO& io) {
+        return io.FieldReadArrayInto(storage, static_cast<const double*>(nullptr)) == kDoubles &&
+               storage.mStorage[size_t(kDoubles / 3 - 1) * 4 + 2] == Values()[size_t(kDoubles / 3) * 3 - 1];
+    });
+}
+BENCHMARK(BM_RecordStream_ArrayIntoStridedStorage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
