@@ -176,24 +176,39 @@ TEST(ZozIOInflateBound, OrdinaryCompressedFilesLoad)
     std::string bytes = zudavi_test::WriteFile(ZozIO::eBinary64, 7700, [&](ZozIO& io) {
         io.CompressArrays(true);
         io.CompressLevel(1);
-        for (const char* name : {"A", "B"}) {
-            io.FieldWriteBegin(name);
-            io.FieldWriteArrayD(int(values.size()), values.data());
-            io.FieldWriteEnd();
-        }
+        io.FieldWriteBegin("A");
+        io.FieldWriteArrayD(int(values.size()), values.data());
+        io.FieldWriteEnd();
+        // The second in a nested block: its level finds the load's count through the outer one.
+        io.FieldWriteBegin("Outer");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("B");
+        io.FieldWriteArrayD(int(values.size()), values.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
     });
     ReadBack file(bytes, ZozIO::eBinary64);
     ASSERT_TRUE(file.mOpened);
-    for (const char* name : {"A", "B"}) {
-        ASSERT_TRUE(file.IO().FieldReadBegin(name));
+    ZozIO& io = file.IO();
+    for (const char* name : {"A", "Outer"}) {
+        ASSERT_TRUE(io.FieldReadBegin(name));
+        const bool nested = io.FieldReadBlockBegin();
+        ASSERT_EQ(nested, name[0] == 'O');
+        if (nested)
+            ASSERT_TRUE(io.FieldReadBegin("B"));
         int count = 0;
-        const double* read = file.IO().FieldReadArrayD(count);
+        const double* read = io.FieldReadArrayD(count);
         ASSERT_EQ(count, int(values.size())) << name;
         EXPECT_EQ(read[values.size() - 1], values.back()) << name;
-        file.IO().FieldReadEnd();
+        io.FieldReadEnd();
+        if (nested) {
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+        }
     }
     EXPECT_FALSE(file.mStatus.Error()) << file.mStatus.GetErrorString();
-    EXPECT_EQ(file.IO().GetInflateBudget().GetInflated(), 2 * (long long)values.size() * 8);
+    EXPECT_EQ(io.GetInflateBudget().GetInflated(), 2 * (long long)values.size() * 8);
 }
 
 TEST(ZozIOInflateBound, TheBoundGrowsWithTheFile)
