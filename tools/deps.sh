@@ -11,4 +11,4 @@ zudavi_need_packages() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
     fi
 }
-ZUDAVI_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev libxml2-dev nettle-dev libbenchmark-dev clang-format)
+ZUDAVI_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev libxml2-dev nettle-dev libdeflate-dev libbenchmark-dev clang-format)

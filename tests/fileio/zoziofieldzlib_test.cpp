@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "tests/support/alloc_hooks.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
@@ -209,6 +211,146 @@ TEST(ZozIOFieldZlib, OneDeflaterForManyArraysMatchesFreshOnes)
         StringConsumer after;
         EXPECT_GT(shared.CompressBuffer(after, values.data(), int(values.size()), 4, 0, 1), 0);
     }
+    EXPECT_EQ(counting.Live(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The buffer consumer's rules without being one: DecompressBuffer inflates for it through zlib's window.
+class BoundedConsumer : public ZozIOFieldZlibConsumer
+{
+public:
+    BoundedConsumer(unsigned char* buffer, int capacity) : mBuffer(buffer), mCapacity(capacity) {}
+    int Write(const void* data, int size) override
+    {
+        const int count = std::min(size, mCapacity - mWritten);
+        if (count > 0)
+            std::memcpy(mBuffer + mWritten, data, size_t(count));
+        mWritten += std::max(count, 0);
+        return count;
+    }
+    unsigned char* mBuffer;
+    int mCapacity;
+    int mWritten = 0;
+};
+
+std::string Deflated(const std::string& bytes, int level, int windowBits = 15)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Bytes that repeat every period bytes, so that matches reach period bytes back.
+std::string Periodic(size_t size, size_t period)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = char(((i % period) * 2654435761u) >> 13);
+    return bytes;
+}
+
+TEST(ZozIOFieldZlib, BothDecodersAnswerAlike)
+{
+    // 200,000 bytes: zlib's path fills three of its windows, and matches cross their edges.
+    const std::string data = Periodic(200000, 5000);
+    const std::string level1 = Deflated(data, 1);
+    std::string corrupt = level1;
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x5a);
+    std::string badChecksum = level1;
+    badChecksum.back() = char(badChecksum.back() ^ 1);
+    // A header declaring a 16 KB window over matches that reach 20,000 bytes back: zlib keeps the 32 KB window it
+    // was made with whatever the header says, and libdeflate looks at no window size below it either.
+    const std::string far = Periodic(200000, 20000);
+    std::string smallWindow = Deflated(far, 6);
+    smallWindow[0] = 0x68;
+    smallWindow[1] = char((smallWindow[1] & 0xE0) | (31 - (0x68 * 256 + (smallWindow[1] & 0xE0)) % 31));
+    const int n = int(data.size());
+    struct Case
+    {
+        const char* what;
+        std::string stream;
+        int room;
+        int answer; // the bytes consumed, or -1
+        int written;
+    };
+    const Case kCases[] = {
+        {"level 0", Deflated(data, 0), n, -2, n},
+        {"level 1", level1, n, int(level1.size()), n},
+        {"level 6", Deflated(data, 6), n, -2, n},
+        {"level 9", Deflated(data, 9), n, -2, n},
+        {"room to spare", level1, n + 100, int(level1.size()), n},
+        {"truncated", level1.substr(0, level1.size() / 2), n, -1, 0},
+        {"checksum cut", level1.substr(0, level1.size() - 2), n, -1, 0},
+        {"one byte", level1.substr(0, 1), n, -1, 0},
+        {"extra byte", level1 + '\0', n, int(level1.size()), n},
+        {"too long for the room", level1, n - 8, -1, 0},
+        {"corrupt", corrupt, n, -1, 0},
+        {"bad checksum", badChecksum, n, -1, 0},
+        {"declared window passed", smallWindow, int(far.size()), -2, int(far.size())},
+    };
+    zudavi_test::ScopedCountingAllocator counting;
+    for (const Case& c : kCases) {
+        const int size = int(c.stream.size());
+        const int answer = c.answer == -2 ? size : c.answer;
+        std::vector<unsigned char> viaZlib(size_t(c.room) + 1), whole(size_t(c.room) + 1, 0xee);
+        BoundedConsumer bounded(viaZlib.data(), c.room);
+        ZozFieldZlibBufferConsumer buffer(whole.data(), c.room);
+        ZozIOFieldZlib a, b;
+        EXPECT_EQ(a.DecompressBuffer(bounded, c.stream.data(), size), answer) << c.what;
+        EXPECT_EQ(b.DecompressBuffer(buffer, c.stream.data(), size), answer) << c.what;
+        // A failed stream stays running on both paths.
+        EXPECT_EQ(b.StartDecompressBuffer() == nullptr, answer < 0) << c.what;
+        EXPECT_EQ(whole[size_t(c.room)], 0xee) << c.what;
+        if (answer > 0) {
+            EXPECT_EQ(bounded.mWritten, c.written) << c.what;
+            EXPECT_EQ(buffer.GetWritten(), c.written) << c.what;
+            EXPECT_EQ(0, std::memcmp(whole.data(), viaZlib.data(), size_t(c.written))) << c.what;
+        }
+        // Packed storage: the whole stream, its input used up, exactly the room.
+        const bool exact = answer == size && c.written == c.room;
+        ZozIOFieldZlib into;
+        std::vector<unsigned char> packed(size_t(c.room));
+        EXPECT_EQ(into.DecompressBufferInto(packed.data(), packed.size(), 1, 1, c.stream.data(), size),
+                  exact ? size : -1)
+            << c.what;
+    }
+    EXPECT_GT(counting.Mallocs(), 0);
+    // libdeflate's memory, like zlib's, comes from the allocation hooks and goes back to them.
+    EXPECT_EQ(counting.Live(), 0);
+}
+
+TEST(ZozIOFieldZlib, LibdeflateMemoryGoesThroughTheHooks)
+{
+    const std::string data = Periodic(100000, 300);
+    const std::string stream = Deflated(data, 1);
+    std::vector<unsigned char> out(data.size());
+    zudavi_test::ScopedCountingAllocator counting;
+    {
+        ZozFieldZlibBufferConsumer buffer(out.data(), int(out.size()));
+        ZozIOFieldZlib zlib;
+        EXPECT_EQ(zlib.DecompressBuffer(buffer, stream.data(), int(stream.size())), int(stream.size()));
+    }
+    // The decompressor alone: neither the zlib stream record nor its state.
+    EXPECT_EQ(counting.Mallocs(), 1);
+    EXPECT_EQ(counting.Live(), 0);
+    // Out of memory, it answers as a stream that cannot be started.
+    counting.FailAll(true);
+    ZozFieldZlibBufferConsumer buffer(out.data(), int(out.size()));
+    ZozIOFieldZlib zlib;
+    EXPECT_EQ(zlib.DecompressBuffer(buffer, stream.data(), int(stream.size())), 0);
+    EXPECT_EQ(zlib.DecompressBufferInto(out.data(), out.size(), 1, 1, stream.data(), int(stream.size())), -1);
+    counting.FailAll(false);
     EXPECT_EQ(counting.Live(), 0);
 }
 

@@ -348,6 +348,7 @@ void ZozIO::SetFilePaths(const char* fullPath)
 
 bool ZozIO::OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info)
 {
+    mInflateBudget.Reset();
     if (!ReadHeader(refuseUnknown, checkCRC, openMainSection, info)) {
         if (mImpl->mCurrentSection != -1)
             ProjectClearSection();
@@ -887,6 +888,7 @@ bool ZozIO::ProjectOpenSection(int section)
             mImpl->mSectionRootList = ZozNew<ZozIOFieldList>(mImpl->mTopFile, mImpl->mSectionPositions[section],
                                                              mImpl->mBinary, mImpl->mSwap, mImpl->mBinaryType);
             mImpl->mCurrentList = mImpl->mSectionRootList;
+            mImpl->mSectionRootList->SetInflateBudget(&mInflateBudget);
             parsed = mImpl->mSectionRootList->Parse();
         } catch (const std::bad_alloc&) {
             parsed = false;
@@ -2260,7 +2262,7 @@ template <typename T> int ZozIO::FieldReadArrayIntoImpl(ZozIOArrayTarget& target
     if (!instance || instance->GetValueType(instance->mValueCursor) != code)
         return FieldReadArrayIntoCopy<T>(*this, target, code);
     const int k = instance->mValueCursor;
-    const int count = instance->GetValueArrayInto(k, mImpl->mSwap, int(sizeof(T)), target);
+    const int count = instance->GetValueArrayInto(k, mImpl->mSwap, int(sizeof(T)), target, mImpl->mCurrentList);
     if (count < 0)
         return FieldReadArrayIntoCopy<T>(*this, target, code);
     if (count > 0)

@@ -8,6 +8,7 @@
 
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -414,6 +415,8 @@ public:
     int FieldReadArrayInto(ZozIOArrayTarget& target, const int*);
 
     InternalImpl* GetImpl() const { return mImpl; }
+    // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
+    const ZozIOInflateBudget& GetInflateBudget() const { return mInflateBudget; }
 
 private:
     bool OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
@@ -436,6 +439,7 @@ private:
 
     ZozStatus& mStatus;
     InternalImpl* mImpl;
+    ZozIOInflateBudget mInflateBudget{&mStatus};
 };
 
 // The exporter's version names, compared with case; -1 for any other text.

@@ -547,13 +547,24 @@ const void* ZozIOFieldInstance::GetValueR(int k, bool swap, int* size)
     return out;
 }
 
-void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int expectedSize)
+bool ZozIOFieldInstance::TakeInflation(ZozIOFieldList* list, long long bytes)
+{
+    ZozIOInflateBudget* budget = list ? list->GetInflateBudget() : nullptr;
+    if (!budget)
+        return true;
+    const ZozIOField* field = list->GetCurrentField();
+    return budget->Take(bytes, list->GetReadFileLength(), field ? field->GetName() : "");
+}
+
+void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int expectedSize, ZozIOFieldList* list)
 {
     if (length < 0 || expectedSize < 0 || !bytes)
         return nullptr;
     // Deflate makes at most about 1032 bytes of output per input byte: a larger claim cannot be true and must
     // not size the allocation.
     if ((long long)expectedSize > (long long)length * 1032 + 64)
+        return nullptr;
+    if (!TakeInflation(list, expectedSize))
         return nullptr;
     unsigned char* out = NewScratch(size_t(expectedSize));
     if (!out)
@@ -572,7 +583,8 @@ void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int exp
     return out;
 }
 
-int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target)
+int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target,
+                                          ZozIOFieldList* list)
 {
     if (!mInfo.mBytes || (swap && elementSize > 1))
         return -1;
@@ -591,6 +603,8 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
     // Deflate makes at most about 1032 bytes of output per input byte: a larger count cannot be true and must
     // not size the caller's storage.
     if (byteSize > length * 1032 + 64)
+        return 0;
+    if (!TakeInflation(list, byteSize))
         return 0;
     unsigned char* out = static_cast<unsigned char*>(target.Reserve(count));
     if (!out)
@@ -622,7 +636,7 @@ template <typename T> ZozIOFieldArray<T> ZozIOFieldInstance::GetValueArray(int k
         return Failed<T>();
     unsigned char* out;
     if (p[4] == 1) {
-        out = static_cast<unsigned char*>(DecompressArray(elements, int(length), byteSize));
+        out = static_cast<unsigned char*>(DecompressArray(elements, int(length), byteSize, list));
         if (!out)
             return Failed<T>();
     } else {

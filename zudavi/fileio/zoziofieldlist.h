@@ -16,6 +16,7 @@
 namespace zudavi {
 
 class ZozChainedFile;
+class ZozIOInflateBudget;
 
 // The result of an array read: the elements stay valid until the next string, raw or array read on the same
 // record. A failed read gives count 0 and a placeholder element, never null.
@@ -166,11 +167,13 @@ public:
     // gives once the count is known and checked against the stored bytes. -1 when value k is not such an array
     // (text levels, stored arrays, swapped files: the caller takes the decoded path), 0 when it is damaged or
     // the target refuses it, else the count.
-    int GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target);
+    // With the list holding the record, the array counts against the load's inflation bound first.
+    int GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target, ZozIOFieldList* list = nullptr);
 
     // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
-    // overruns or falls short, or does not use exactly length bytes.
-    void* DecompressArray(const void* bytes, int length, int expectedSize);
+    // overruns or falls short, or does not use exactly length bytes, or when the list holding the record finds
+    // expectedSize past the load's inflation bound.
+    void* DecompressArray(const void* bytes, int length, int expectedSize, ZozIOFieldList* list = nullptr);
 
     int mValueCursor = 0;
 
@@ -195,6 +198,8 @@ private:
     const char* CopyCutText(const unsigned char* text, size_t length, const unsigned char* zero, ZozIOFieldList* list);
     // Frees the old scratch and makes a new one of size bytes; null when memory runs out.
     unsigned char* NewScratch(size_t size);
+    // Whether an array of bytes inflated bytes fits the inflation bound of the list's load (no list, no bound).
+    static bool TakeInflation(ZozIOFieldList* list, long long bytes);
 
     // The state sits inside the instance, so an instance is one allocation.
     FieldInfo mInfo;
@@ -341,6 +346,15 @@ public:
     // The length of the file being read, measured once for the whole tree of levels: the buffered layer of a
     // project opened by path reports no size, and finding its end drops the layer's buffer.
     long long GetReadFileLength();
+    // The bound on what the load's compressed arrays inflate to, kept by the outermost level; null: none.
+    void SetInflateBudget(ZozIOInflateBudget* budget) { mInflateBudget = budget; }
+    ZozIOInflateBudget* GetInflateBudget() const
+    {
+        const ZozIOFieldList* root = this;
+        while (root->mParent)
+            root = root->mParent;
+        return root->mInflateBudget;
+    }
 
     char* GetBuffer() const { return mBuffer; }
     // Room for length characters and a zero after them in the level's text blocks, valid until the fields are
@@ -473,6 +487,7 @@ private:
     bool mLevelEnded = false;
     // Kept by the outermost level; negative until measured.
     long long mReadFileLength = -1;
+    ZozIOInflateBudget* mInflateBudget = nullptr;
     ZozArray<char*> mTokenBlocks;
     size_t mTokenBlockUsed = 0;
     size_t mTokenBlockSize = 0;

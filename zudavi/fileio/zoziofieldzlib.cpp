@@ -1,12 +1,14 @@
 #include "zudavi/fileio/zoziofieldzlib.h"
 
 #include <cstring>
+#include <libdeflate.h>
 #include <new>
 #include <zlib.h>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozrollback.h"
+#include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozchainedfile.h"
 
 namespace zudavi {
@@ -30,7 +32,66 @@ void zoz_free_func(voidpf, voidpf block)
 
 constexpr int kStagingSize = 4096;
 
+// libdeflate, like zlib, expects null when memory runs out.
+void* ZozDeflateMalloc(size_t size)
+{
+    try {
+        return ZozMalloc(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void ZozDeflateFree(void* block)
+{
+    ZozFree(block);
+}
+
+#if LIBDEFLATE_VERSION_MAJOR > 1 || LIBDEFLATE_VERSION_MINOR >= 19
+libdeflate_decompressor* ZozNewDecompressor()
+{
+    libdeflate_options options{};
+    options.sizeof_options = sizeof(options);
+    options.malloc_func = ZozDeflateMalloc;
+    options.free_func = ZozDeflateFree;
+    return libdeflate_alloc_decompressor_ex(&options);
+}
+#else
+// Older libdeflate takes one allocator for the whole process, and only while none of its objects exists: it is
+// set once, at start-up, before any array is read.
+const bool gZozDeflateHooked = (libdeflate_set_memory_allocator(ZozDeflateMalloc, ZozDeflateFree), true);
+
+libdeflate_decompressor* ZozNewDecompressor()
+{
+    return gZozDeflateHooked ? libdeflate_alloc_decompressor() : nullptr;
+}
+#endif
+
+// A libdeflate decompressor, freed however its owner leaves.
+struct ZozDecompressor
+{
+    ZozDecompressor() : mDecompressor(ZozNewDecompressor()) {}
+    ZozDecompressor(const ZozDecompressor&) = delete;
+    ZozDecompressor& operator=(const ZozDecompressor&) = delete;
+    ~ZozDecompressor() { libdeflate_free_decompressor(mDecompressor); }
+    libdeflate_decompressor* mDecompressor;
+};
+
 } // namespace
+
+bool ZozIOInflateBudget::Take(long long bytes, long long fileSize, const char* record)
+{
+    const long long limit = Limit(fileSize);
+    if (bytes >= 0 && bytes <= limit - mInflated) {
+        mInflated += bytes;
+        return true;
+    }
+    if (mStatus)
+        mStatus->SetCode(ZozStatus::eIndexOutOfRange,
+                         "Compressed array in record %s refused: the load would inflate past %lld bytes",
+                         record ? record : "", limit);
+    return false;
+}
 
 struct ZozIOFieldZlib::ZozCookie
 {
@@ -323,10 +384,35 @@ int ZozIOFieldZlib::DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsu
     }
 }
 
+int ZozIOFieldZlib::DecompressWhole(ZozFieldZlibBufferConsumer& out, const void* data, int size)
+{
+    if (mImpl && mImpl->mDecompression)
+        return 0;
+    ZozDecompressor decompressor;
+    if (!decompressor.mDecompressor)
+        return 0;
+    size_t consumed = 0;
+    size_t produced = 0;
+    // More output than the room, a stream cut short, damaged or with a bad checksum all fail, as through zlib;
+    // bytes after the stream's end are left, and the bytes consumed tell it.
+    const libdeflate_result result = libdeflate_zlib_decompress_ex(
+        decompressor.mDecompressor, data, size_t(size), out.GetRoom(), size_t(out.GetRoomSize()), &consumed, &produced);
+    if (result != LIBDEFLATE_SUCCESS) {
+        // zlib's path leaves a failed stream running until the object goes, and so does this one.
+        StartDecompressBuffer();
+        return -1;
+    }
+    out.Filled(int(produced));
+    return int(consumed);
+}
+
 int ZozIOFieldZlib::DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size)
 {
     if (!data || size <= 0)
         return 0;
+    ZozFieldZlibBufferConsumer* buffer = dynamic_cast<ZozFieldZlibBufferConsumer*>(&out);
+    if (buffer && buffer->GetRoom())
+        return DecompressWhole(*buffer, data, size);
     ZozCookie* cookie = StartDecompressBuffer();
     if (!cookie)
         return 0;
@@ -397,24 +483,28 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
 {
     if (!out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
         return -1;
+    unsigned char* target = static_cast<unsigned char*>(out);
+    // Packed storage holds whole items only: a tail shorter than an item goes through the staging buffer, which
+    // passes over it, or the decoder would write it past the storage's end.
+    if (stride == itemBytes && total % itemBytes == 0) {
+        // The whole output has its room: one call.
+        ZozDecompressor decompressor;
+        if (!decompressor.mDecompressor)
+            return -1;
+        size_t consumed = 0;
+        // Without a produced count to fill, libdeflate refuses a stream that gives fewer bytes than total.
+        if (libdeflate_zlib_decompress_ex(decompressor.mDecompressor, data, size_t(size), target, total, &consumed,
+                                          nullptr) != LIBDEFLATE_SUCCESS ||
+            consumed != size_t(size))
+            return -1;
+        return size;
+    }
     ZozInflateStream inflater;
     if (!inflater.mReady)
         return -1;
     z_stream& stream = inflater.mStream;
     stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     stream.avail_in = uInt(size);
-    unsigned char* target = static_cast<unsigned char*>(out);
-    // Packed storage holds whole items only: a tail shorter than an item goes through the staging buffer, which
-    // passes over it, or zlib would write it past the storage's end.
-    if (stride == itemBytes && total % itemBytes == 0) {
-        stream.next_out = target;
-        stream.avail_out = uInt(total);
-        // One call: the whole output has its room, so zlib needs no window of its own.
-        const int result = inflate(&stream, Z_FINISH);
-        if (result != Z_STREAM_END || stream.avail_out != 0 || stream.total_in != uLong(size))
-            return -1;
-        return size;
-    }
 
     const size_t items = total / itemBytes;
     // Room for whole items only, and at least one.

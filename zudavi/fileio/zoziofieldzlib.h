@@ -5,12 +5,20 @@
 //
 // Results: compression gives the bytes handed to the consumer, 0 for bad arguments, and minus the bytes handed
 // out before a failure; decompression gives the input bytes consumed, 0 for bad arguments, -1 on failure.
+//
+// A whole stream whose output has its room waiting (a buffer consumer, packed storage) inflates in one call of
+// libdeflate, about twice as fast as zlib, with zlib's answers; every other consumer, the strided storage, the
+// pieces and all compression go through zlib. The one difference: libdeflate takes the few codes the format
+// reserves (distances 30 and 31, lengths 286 and 287, more code lengths than those, a lone one-bit code read
+// as 1), which zlib refuses; a stream using them also needs a checksum of libdeflate's reading, which no
+// encoder writes.
 
 #include <cstddef>
 
 namespace zudavi {
 
 class ZozChainedFile;
+class ZozStatus;
 
 class ZozIOFieldZlibConsumer
 {
@@ -30,13 +38,18 @@ private:
     ZozChainedFile* mFile;
 };
 
-class ZozFieldZlibBufferConsumer : public ZozIOFieldZlibConsumer
+// Final: a whole stream inflates straight into the room left, without calling Write.
+class ZozFieldZlibBufferConsumer final : public ZozIOFieldZlibConsumer
 {
 public:
     ZozFieldZlibBufferConsumer(void* buffer, int capacity) : mBuffer(buffer), mCapacity(capacity) {}
     // Takes what fits in the room left.
     int Write(const void* data, int size) override;
     int GetWritten() const { return mWritten; }
+    // The room left, and the bytes put there directly.
+    void* GetRoom() const { return mBuffer ? static_cast<unsigned char*>(mBuffer) + mWritten : nullptr; }
+    int GetRoomSize() const { return mCapacity > mWritten ? mCapacity - mWritten : 0; }
+    void Filled(int bytes) { mWritten += bytes; }
 
 private:
     void* mBuffer;
@@ -72,11 +85,13 @@ public:
     int EndCompressBuffer(ZozCookie* cookie, ZozIOFieldZlibConsumer& out);
     void EndCompressBuffer(ZozCookie* cookie);
 
+    // One whole stream; a buffer consumer takes it from libdeflate in one call, any other consumer through zlib's
+    // window. Both answer alike for every input, a failure leaving the decompression running.
     int DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size);
     // The stored stream inflated into items of itemBytes bytes, stride bytes apart (packed when equal), total
     // bytes of output in all (a tail shorter than an item is passed over). Packed storage takes the output
-    // straight from zlib, strided storage through a staging buffer. The input bytes consumed; -1 unless the
-    // stream is whole, ends with its input and gives exactly total bytes.
+    // straight from libdeflate, strided storage from zlib through a staging buffer. The input bytes consumed; -1
+    // unless the stream is whole, ends with its input and gives exactly total bytes.
     int DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
     ZozCookie* StartDecompressBuffer();
     int DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,
@@ -86,7 +101,40 @@ public:
     Implementation* GetImpl();
 
 private:
+    // DecompressBuffer into a buffer consumer through libdeflate.
+    int DecompressWhole(ZozFieldZlibBufferConsumer& out, const void* data, int size);
+
     Implementation* mImpl = nullptr;
+};
+
+// What the compressed arrays of one load may inflate to in all: kRatio times the size of the file, and never less
+// than kFloor bytes. Real scenes compress 2 to 8 times; an array that would pass the bound is refused before any
+// room is made for it, so a small file cannot make a load take gigabytes.
+class ZozIOInflateBudget
+{
+public:
+    static constexpr long long kRatio = 256;
+    static constexpr long long kFloor = 64LL << 20;
+
+    // Refusals are reported in the status: code 4, naming the record.
+    explicit ZozIOInflateBudget(ZozStatus* status = nullptr) : mStatus(status) {}
+
+    // The bound for a file of fileSize bytes.
+    static long long Limit(long long fileSize)
+    {
+        if (fileSize <= kFloor / kRatio)
+            return kFloor;
+        return fileSize > (1LL << 62) / kRatio ? 1LL << 62 : fileSize * kRatio;
+    }
+    // Counts bytes more of the record's array against the bound of a file of fileSize bytes; false, with nothing
+    // counted and the refusal reported, when they would pass it.
+    bool Take(long long bytes, long long fileSize, const char* record);
+    long long GetInflated() const { return mInflated; }
+    void Reset() { mInflated = 0; }
+
+private:
+    ZozStatus* mStatus;
+    long long mInflated = 0;
 };
 
 } // namespace zudavi
