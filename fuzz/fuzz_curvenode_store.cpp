@@ -16,9 +16,18 @@
 
 namespace {
 
+// One value per curve of the tree: what a plain evaluation writes.
+int CurveCount(const zudavi::KFCurveNode& node)
+{
+    int count = node.FCurveGet() ? 1 : 0;
+    for (int i = 0; i < node.GetCount(); ++i)
+        count += CurveCount(*node.Get(i));
+    return count;
+}
+
 void Exercise(zudavi::KFCurveNode& node)
 {
-    std::vector<double> values(size_t(std::max(node.GetValueCount(), 4)) + 4, 0.0);
+    std::vector<double> values(size_t(CurveCount(node)) + 1, 0.0);
     int hint = 0;
     for (int i = -1; i < 4; ++i)
         node.Evaluate(values.data(), zudavi::ZozTime(int64_t(i) * 70560000), &hint);
