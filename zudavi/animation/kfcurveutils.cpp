@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace zudavi {
@@ -238,6 +240,9 @@ void Resample(KFCurve& source, KFCurve& target, ZozTime& start, ZozTime& stop, Z
     const ZozTime span = stop - start;
     const int64_t n = span.Get() / period.Get();
     const int64_t r = span.Get() % period.Get();
+    // A grid finer than a key buffer can count leaves the target as it is.
+    if (n > int64_t(INT32_MAX) - 2)
+        return;
     const int flags = UtilsNewFlags(interpolation, tangentMode);
     target.KeyClear();
     target.ResizeKeyBuffer(int(n + 1 + (r > 0 && keyStop ? 1 : 0)), false);
@@ -263,6 +268,8 @@ void Resample(KFCurve& source, KFCurve& target, ZozTime& start, ZozTime& stop, Z
     const ZozTime span = stop - start;
     const int64_t n = span.Get() / period.Get();
     const int64_t r = span.Get() % period.Get();
+    if (n > int64_t(INT32_MAX) - 2)
+        return;
     const int count = source.KeyGetCount();
     target.KeyClear();
     target.ResizeKeyBuffer(int(n + 1 + (r > 0 && keyStop ? 1 : 0)), false);
