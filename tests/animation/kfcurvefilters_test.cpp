@@ -328,3 +328,24 @@ TEST_F(KFCurveFiltersTest, QualityFactor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KFCurveFiltersTest, UnrollTestForPathKeepsTheReferenceOnPoorSteps)
+{
+    // 0, then 200 (nearest -160; a 160 degree Euler step is the true rotation, factor 1), then 30.
+    // With the path test and a tolerance above 1 the second key is adjusted but the reference stays at 0.
+    for (bool test : {false, true}) {
+        KFCurveNode* r = Rotation({{0, 0}, {1, 200}, {2, 400}}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {1, 0}, {2, 0}});
+        KFCurveFilterUnroll unroll;
+        unroll.SetTestForPath(test);
+        unroll.SetQualityTolerance(2.0);
+        EXPECT_TRUE(unroll.Apply(*r, true));
+        KFCurve* x = r->Get(0)->FCurveGet();
+        EXPECT_NEAR(x->KeyGetValue(1), -160.0f, 1e-3) << test;
+        // 400 is 40: nearest -320 after -160, nearest 40 after 0.
+        EXPECT_NEAR(x->KeyGetValue(2), test ? 40.0f : -320.0f, 1e-3) << test;
+    }
+}
+
+} // namespace

@@ -416,3 +416,46 @@ TEST_F(KFCurveNodeStoreTest, LayerCreateReadsTheNextLayerChannel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KFCurveNodeStoreTest, RetrieveFormsForCallersThatReadTheRest)
+{
+    // The layer fields, chain and warp of an opened block, with the corrections: "T" becomes additive.
+    KFCurveNode* t = Keep(KFCurveNodeCreate("T", nullptr, nullptr));
+    MemoryRecords records;
+    records.WriteBegin("UserName");
+    records.WriteS("Alias");
+    records.WriteBegin("LayerID");
+    records.WriteI(0);
+    records.WriteBegin("LayerChannel");
+    records.WriteS("T");
+    records.WriteBlockBegin();
+    records.WriteBegin("LayerID");
+    records.WriteI(1);
+    records.WriteBlockEnd();
+    records.Rewind();
+    EXPECT_TRUE(t->ZozLayerAndTimeWarpRetrieve(records, false, true, false));
+    EXPECT_EQ(t->GetLayerType(), KFCL_ADD);
+    ASSERT_NE(t->LayerGet(1), nullptr);
+    EXPECT_TRUE(t->ZozTimeWarpNameRetrieve(records));
+    EXPECT_STREQ(t->GetTimeWarpName(), "Alias");
+
+    // The next "Channel" record renames the node it is read into.
+    MemoryRecords channel;
+    channel.WriteBegin("Channel");
+    channel.WriteS("Renamed");
+    channel.WriteBlockBegin();
+    channel.WriteBegin("Default");
+    channel.WriteD(4.0);
+    channel.WriteBlockEnd();
+    channel.Rewind();
+    KFCurveNode* node = Keep(KFCurveNodeCreate("Old", nullptr, nullptr));
+    EXPECT_TRUE(node->ZozRetrieve(channel, false, true, false));
+    EXPECT_STREQ(node->GetName(), "Renamed");
+    ASSERT_NE(node->FCurveGet(), nullptr);
+    EXPECT_FLOAT_EQ(node->FCurveGet()->GetValue(), 4.0f);
+    EXPECT_FALSE(node->ZozRetrieve(channel, false, true, false));
+}
+
+} // namespace

@@ -322,3 +322,50 @@ TEST_F(KFCurvePlotTest, TangentBreakingWithinToleranceLeavesTheKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KFCurvePlotTest, QuaternionLayersComposeByProduct)
+{
+    KFCurveNode* q = Keep(KFCurveNodeCreate("Q", nullptr, KFCL_QUAT));
+    for (const char* name : {"X", "Y", "Z", "W"}) {
+        KFCurveNode* child = KFCurveNodeCreate(name, KDataTypeNumber::DataType);
+        child->FCurveSet(KFCurveCreate());
+        q->Add(child);
+    }
+    const double s = std::sqrt(0.5);
+    double a[4] = {s, 0, 0, s}, out[4] = {0, 0, 0, 0};
+    AddValuesAlongLayerType(q, out, a, a);
+    EXPECT_NEAR(out[0], 1.0, 1e-12);
+    EXPECT_NEAR(out[3], 0.0, 1e-12);
+    double inverse[4];
+    InverseValuesAlongLayerType(q, inverse, a);
+    EXPECT_EQ(std::vector<double>(inverse, inverse + 4), (std::vector<double>{-s, 0, 0, s}));
+}
+
+TEST_F(KFCurvePlotTest, FidelityIncreaseAddsKeysWhereTheSparseCurveStrays)
+{
+    KFCurve* sparse = KFCurveCreate();
+    KFCurve* plotted = KFCurveCreate();
+    for (double t : {0.0, 2.0}) {
+        KFCurveKey key(Sec(t), 0.0f, kLin);
+        sparse->KeyAdd(key.mTime, key);
+    }
+    for (double t : {0.0, 1.0, 2.0}) {
+        KFCurveKey key(Sec(t), t == 1.0 ? 4.0f : 0.0f, kLin);
+        plotted->KeyAdd(key.mTime, key);
+    }
+    KFCURVE_IncreaseFidelityRecursive(Sec(0), Sec(2), sparse, plotted, 0.25, 2, false, Sec(1.0 / 120.0), 1.0, false,
+                                      nullptr, nullptr);
+    EXPECT_GT(sparse->KeyGetCount(), 2);
+    EXPECT_NEAR(sparse->Evaluate(Sec(1)), 4.0, 1e-5);
+    // Steps of 1/120 s or less are not refined.
+    KFCurve* fine = KFCurveCreate();
+    KFCURVE_IncreaseFidelityRecursive(Sec(0), Sec(1.0 / 60.0), fine, plotted, 0.0, 2, false, Sec(1.0 / 120.0), 1.0,
+                                      false, nullptr, nullptr);
+    EXPECT_EQ(fine->KeyGetCount(), 0);
+    for (KFCurve* c : {sparse, plotted, fine})
+        c->Destroy();
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "zudavi/animation/kfcurveutils.h"
 
 #include "tests/animation/kfcurve_fixture.h"
+#include "tests/animation/kfcurvenode_fixture.h"
 #include "zudavi/base/zozstatus.h"
 
 using namespace zudavi;
@@ -216,6 +217,31 @@ TEST_F(KFCurveUtilsTest, TimeOffsetsOutsideTheKeys)
     // The curve is read in place: its keys are still there.
     EXPECT_EQ(curve->KeyGetCount(), 2);
     EXPECT_EQ(KFCurveUtils::FindTimeOffsetAfter(*NewCurve(), after), ZozTime(0));
+}
+
+} // namespace
+
+namespace {
+
+class KFCurveUtilsConvertTree : public zudavi_test::KFCurveNodeTest
+{
+};
+
+TEST_F(KFCurveUtilsConvertTree, EveryCurveOfTheTreeTakesTheKind)
+{
+    KFCurveNode* root = Keep(KFCurveNodeCreate("Root", nullptr, nullptr));
+    KFCurveNode* t = FCurveNodeCreateFromDataType(KDataTypeLclTranslation::DataType, "T");
+    t->CreateFCurve();
+    root->Add(t);
+    Keys(t->Get(0), {{0, 0, zudavi_test::kLinear}, {1, 1, zudavi_test::kConstant}});
+    Keys(t->Get(2), {{0, 0, zudavi_test::kCubicUser, 1, 1}});
+    KFCurveUtils::ConvertCurveInterpolationRecursive(KFCURVE_INTERPOLATION_CUBIC, KFCURVE_TANGEANT_AUTO, *root);
+    for (int c : {0, 2}) {
+        KFCurve* curve = t->Get(c)->FCurveGet();
+        for (int i = 0; i < curve->KeyGetCount(); ++i)
+            EXPECT_EQ(curve->KeyGetFlags(i) & 0x7F0E, 0x2108) << c << " " << i;
+    }
+    EXPECT_EQ(t->Get(0)->FCurveGet()->KeyGet(0).GetWeight(0), 3333);
 }
 
 } // namespace
