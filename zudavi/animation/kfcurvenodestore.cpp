@@ -130,7 +130,10 @@ bool KFCurveNode::ZozRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bo
     if (!stream.ReadBegin("Channel"))
         return false;
     const ZozString name(stream.ReadS());
-    SetNameInfo(NameInfo::Create(name.Buffer(), name.Buffer(), GetDataType()));
+    // The new record starts with one reference, which the node's own takes over.
+    NameInfo* info = NameInfo::Create(name.Buffer(), name.Buffer(), GetDataType());
+    SetNameInfo(info);
+    info->Release();
     bool result = ZozInternalRetrieve(stream, onlyDefaults, create, readColor);
     stream.ReadEnd();
     return result;
