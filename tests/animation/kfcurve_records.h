@@ -17,6 +17,8 @@ struct Record
     std::vector<char> mTypes;
     std::vector<int64_t> mIntegers;
     std::vector<double> mNumbers;
+    // 'S' texts; empty for the other scalars.
+    std::vector<std::string> mTexts;
     // Arrays: 'l', 'f', 'd', 'i' (signed), 'u' (unsigned); the elements as 64-bit patterns or doubles.
     char mArrayType = 0;
     std::vector<int64_t> mArrayIntegers;
@@ -62,6 +64,11 @@ public:
     void WriteD(double value) override { Scalar('D', 0, value); }
     void WriteCH(char letter) override { Scalar('C', letter, 0); }
     void WriteI(int value) override { Scalar('I', value, 0); }
+    void WriteS(const char* value) override
+    {
+        Scalar('S', 0, 0);
+        mWriting->mTexts.back() = value;
+    }
     void WriteArrayLL(int count, const int64_t* values) override { Array('l', count, values); }
     void WriteArrayF(int count, const float* values) override
     {
@@ -119,6 +126,14 @@ public:
         ReadEnd();
         return value;
     }
+    const char* ReadS() override
+    {
+        if (GetRemain() <= 0)
+            return "";
+        size_t at = size_t(mCursor++);
+        return mReading->mTypes[at] == 'S' ? mReading->mTexts[at].c_str() : "";
+    }
+    int GetCurrentSectionVersion() const override { return mSectionVersion; }
     int GetRemain() const override { return mReading ? int(mReading->mTypes.size()) - mCursor : 0; }
     char GetType() const override { return GetRemain() > 0 ? mReading->mTypes[size_t(mCursor)] : 'S'; }
     void Skip() override { ++mCursor; }
@@ -170,6 +185,11 @@ public:
     const uint32_t* ReadArrayUI(int& count) override { return ArrayOf<uint32_t>('u', count); }
     void ClearStatus() override { mCorrupted = false; }
     void SetCorrupted() override { mCorrupted = true; }
+    void SetStatus(int code, const char* message) override
+    {
+        mStatusCode = code;
+        mStatusMessage = message;
+    }
 
     // Back to the start for reading what was written.
     void Rewind()
@@ -197,6 +217,9 @@ public:
     std::vector<Record> mTop;
     std::vector<std::string> mComments;
     bool mCorrupted = false;
+    int mSectionVersion = 0;
+    int mStatusCode = 0;
+    std::string mStatusMessage;
 
 private:
     void Scalar(char type, int64_t integer, double number)
@@ -204,6 +227,7 @@ private:
         mWriting->mTypes.push_back(type);
         mWriting->mIntegers.push_back(integer);
         mWriting->mNumbers.push_back(number);
+        mWriting->mTexts.emplace_back();
     }
     template <typename T> void Array(char type, int count, const T* values)
     {

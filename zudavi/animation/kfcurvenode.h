@@ -21,6 +21,8 @@ class KDataType;
 class KFCurve;
 class KFCurveNode;
 class KFCurveNodeCandidateState;
+class KFCurveRecordStream;
+class ZozIO;
 class ZozAMatrix;
 class ZozQuaternion;
 class ZozVector4;
@@ -323,8 +325,32 @@ public:
     void SetCandidateTotalValue(const double* values);
     int GetCandidateTotalValueSize() const { return sMaxLayerChannels; }
 
+    // ==== Storage in records ====
+    // Writes the node as a blockName record ("Channel" or "LayerChannel") holding its curve, children, layer
+    // fields and, unless onlyDefaults, its layer chain; version is the key format passed to every curve.
+    bool ZozStore(ZozIO* io, bool onlyDefaults, bool shortNames, bool skipUserName, const char* blockName,
+                  bool writeColor, int version);
+    // The next "Channel" record of the current block into this node: its name, then the block.
+    bool ZozRetrieve(ZozIO* io, bool onlyDefaults, bool create, bool readColor);
+    // The block of the current record; false without one.
+    bool ZozInternalRetrieve(ZozIO* io, bool onlyDefaults, bool create, bool readColor);
+    bool ZozTimeWarpNameRetrieve(ZozIO* io);
+    // Only the layer fields, the layer chain and the time warp of the current block, with the type corrections.
+    bool ZozLayerAndTimeWarpRetrieve(ZozIO* io, bool onlyDefaults, bool create, bool readColor);
+    bool ZozStore(KFCurveRecordStream& stream, bool onlyDefaults, bool shortNames, bool skipUserName,
+                  const char* blockName, bool writeColor, int version);
+    bool ZozRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool create, bool readColor);
+    bool ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool create, bool readColor);
+    bool ZozTimeWarpNameRetrieve(KFCurveRecordStream& stream);
+    bool ZozLayerAndTimeWarpRetrieve(KFCurveRecordStream& stream, bool onlyDefaults, bool create, bool readColor);
+
 private:
     struct CallbackRecord;
+
+    // The layer fields, chain and time warp of the current block, then the type corrections.
+    void RetrieveLayerAndTimeWarp(KFCurveRecordStream& stream, bool onlyDefaults);
+    // The layer types that stored nodes carry by their kind, fixed after reading.
+    void CorrectLayerType(int sectionVersion);
 
     static KFCurveNode* NewNode(const char* name, const char* timeWarpName, KDataType* type, int layerType,
                                 int layerId);
@@ -433,6 +459,16 @@ KFCurveNode* KFCurveNodeCreate(const char* name, const char* timeWarpName, const
 KFCurveNode* KFCurveNodeCreate(const char* name, KDataType* type, int layerType = KFCL_NOLAYER, int layerId = 0);
 KFCurveNode* KFCurveNodeCreate(KFCurveNode* templateNode);
 KFCurveNode* FCurveNodeCreateFromDataType(KDataType* type, const char* name);
+// The next "Channel" record of the current block into a child of parent (found by name, or new when create
+// is set), or into a new root node without a parent; null when no "Channel" record is left. Channels that
+// cannot land are skipped.
+KFCurveNode* KFCurveNodeCreate(ZozIO* io, KFCurveNode* parent, bool onlyDefaults, bool create, bool readColor);
+KFCurveNode* KFCurveNodeCreate(ZozIO* io, bool onlyDefaults, bool readColor);
+KFCurveNode* KFCurveNodeCreate(KFCurveRecordStream& stream, KFCurveNode* parent, bool onlyDefaults, bool create,
+                               bool readColor);
+// The next "LayerChannel" record as the node's layer node; null without one.
+KFCurveNode* KFCurveNodeLayerCreate(ZozIO* io, KFCurveNode* node, bool onlyDefaults);
+KFCurveNode* KFCurveNodeLayerCreate(KFCurveRecordStream& stream, KFCurveNode* node, bool onlyDefaults);
 
 // Slerp as the rotation modes use it: the short arc by sign, not normalised.
 void KFCurveNodeSlerp(ZozQuaternion& result, const ZozQuaternion& p, const ZozQuaternion& q, double t);

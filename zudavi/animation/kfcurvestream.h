@@ -24,6 +24,7 @@ public:
     virtual void WriteBlockBegin() = 0;
     virtual void WriteBlockEnd() = 0;
     virtual void WriteI(int value) = 0;
+    virtual void WriteS(const char* value) = 0;
     virtual void WriteArrayLL(int count, const int64_t* values) = 0;
     virtual void WriteArrayF(int count, const float* values) = 0;
     virtual void WriteArrayI(int count, const int32_t* values) = 0;
@@ -37,6 +38,10 @@ public:
     virtual void ReadBlockEnd() = 0;
     virtual int ReadI(const char* name, int defaultValue) = 0;
     virtual char ReadCH(const char* name, char defaultValue) = 0;
+    // The text at the cursor of the record just begun; "" without one. Valid until the level is left.
+    virtual const char* ReadS() = 0;
+    // The version of the section being read or written.
+    virtual int GetCurrentSectionVersion() const = 0;
     // Arrays of the record just begun; valid until the level is left.
     virtual const int64_t* ReadArrayLL(int& count) = 0;
     virtual const float* ReadArrayF(int& count) = 0;
@@ -47,6 +52,8 @@ public:
     virtual void ClearStatus() = 0;
     // Code 1, "Corrupted animation data.": reading goes on.
     virtual void SetCorrupted() = 0;
+    // The code with its message; reading goes on.
+    virtual void SetStatus(int code, const char* message) = 0;
 
     using KFCurveKeyListReader::ReadCH;
 };

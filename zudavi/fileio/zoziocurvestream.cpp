@@ -68,6 +68,11 @@ void ZozIOCurveStream::WriteI(int value)
     mIO.FieldWriteI(value);
 }
 
+void ZozIOCurveStream::WriteS(const char* value)
+{
+    mIO.FieldWriteS(value ? value : "");
+}
+
 void ZozIOCurveStream::WriteArrayLL(int count, const int64_t* values)
 {
     mIO.FieldWriteArrayLL(count, reinterpret_cast<const long long*>(values));
@@ -122,6 +127,17 @@ int ZozIOCurveStream::ReadI(const char* name, int defaultValue)
 char ZozIOCurveStream::ReadCH(const char* name, char defaultValue)
 {
     return mIO.FieldReadCH(name, defaultValue);
+}
+
+const char* ZozIOCurveStream::ReadS()
+{
+    const char* value = mIO.FieldReadGetRemain() > 0 ? mIO.FieldReadS() : nullptr;
+    return value ? value : "";
+}
+
+int ZozIOCurveStream::GetCurrentSectionVersion() const
+{
+    return mIO.ProjectGetCurrentSectionVersion();
 }
 
 int ZozIOCurveStream::GetRemain() const
@@ -187,6 +203,11 @@ void ZozIOCurveStream::ClearStatus()
 void ZozIOCurveStream::SetCorrupted()
 {
     mIO.GetStatus().SetCode(ZozStatus::eFailure, "Corrupted animation data.");
+}
+
+void ZozIOCurveStream::SetStatus(int code, const char* message)
+{
+    mIO.GetStatus().SetCode(ZozStatus::EStatusCode(code), "%s", message ? message : "");
 }
 
 } // namespace zudavi

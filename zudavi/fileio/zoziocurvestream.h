@@ -27,6 +27,7 @@ public:
     void WriteD(double value) override;
     void WriteCH(char letter) override;
     void WriteI(int value) override;
+    void WriteS(const char* value) override;
     void WriteArrayLL(int count, const int64_t* values) override;
     void WriteArrayF(int count, const float* values) override;
     void WriteArrayI(int count, const int32_t* values) override;
@@ -39,6 +40,8 @@ public:
     void ReadBlockEnd() override;
     int ReadI(const char* name, int defaultValue) override;
     char ReadCH(const char* name, char defaultValue) override;
+    const char* ReadS() override;
+    int GetCurrentSectionVersion() const override;
     int GetRemain() const override;
     char GetType() const override;
     void Skip() override;
@@ -53,6 +56,7 @@ public:
 
     void ClearStatus() override;
     void SetCorrupted() override;
+    void SetStatus(int code, const char* message) override;
 
 private:
     ZozIO& mIO;
