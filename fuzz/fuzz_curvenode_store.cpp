@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"

@@ -8,6 +8,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "fuzz/fuzz_quiet.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 
 namespace {
