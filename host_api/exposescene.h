@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 
+#include "host_api/exposepointerregistry.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -41,6 +42,8 @@ public:
     zudavi::ZozManager* GetSDKManager() const { return _sdkManager; }
     bool GetIsValid() const { return _sdkManager != nullptr; }
     int GetAllocatedNodeCount() const { return int(_allocatedNodes.size()); }
+    // The engine pointers handed out and held by this handle's wrappers, and their forgetting.
+    ExposePointerRegistry& GetPointerRegistry() { return _pointerRegistry; }
 
     void AddNodeLookUp(zudavi::ZozNode* node);
     zudavi::ZozNode* LocateNode(unsigned long long id) const;
@@ -103,4 +106,5 @@ private:
     zudavi::ZozManager* _sdkManager = nullptr;
     std::map<unsigned long long, zudavi::ZozNode*> _nodeLookUp;
     std::list<ExposeBase*> _allocatedNodes;
+    ExposePointerRegistry _pointerRegistry;
 };
