@@ -81,6 +81,20 @@ std::vector<const char*> MeshUvSetNames(const ZozMesh& mesh)
     return names;
 }
 
+// The first smoothing element layer by layer, as GetElementSmoothing(0) finds it, read off the layer slots: a
+// host asks for it once a polygon.
+const ZozLayerElementSmoothing* MeshFirstSmoothing(const ZozMesh* mesh)
+{
+    if (!mesh)
+        return nullptr;
+    const int layers = mesh->GetLayerCount();
+    for (int i = 0; i < layers; ++i) {
+        if (const ZozLayerElementSmoothing* smoothing = mesh->GetLayer(i)->GetSmoothing())
+            return smoothing;
+    }
+    return nullptr;
+}
+
 ExposePointerRegistry* MeshRegistry(ExposeScene* scene)
 {
     return scene ? &scene->GetPointerRegistry() : nullptr;
@@ -176,23 +190,31 @@ void ExposeMesh::CopyMeshInformationToBuffers(double* controlPoints, int* polygo
     if (!MeshPresent(method, _mesh))
         return;
     const int points = _mesh->GetControlPointsCount();
-    // The host sized its buffer by the sum of the sizes; a shorter stored array is copied as far as it goes.
-    const int claimed = MeshSumOfSizes(*_mesh);
     const int stored = _mesh->GetPolygonVertexCount();
-    const int vertices = claimed < stored ? claimed : stored;
-    if ((points > 0 && !controlPoints) || (vertices > 0 && !polygonVertices)) {
+    // Missing buffers are refused before anything is written; the corners need a buffer only when the sizes
+    // claim some.
+    if ((points > 0 && !controlPoints) || (!polygonVertices && stored > 0 && MeshSumOfSizes(*_mesh) > 0)) {
         MeshBufferMissing(method);
         return;
     }
     HostCopyVectors(controlPoints, _mesh->GetControlPoints(), points);
-    if (vertices > 0)
-        std::memcpy(polygonVertices, _mesh->GetPolygonVertices(), size_t(vertices) * sizeof(int));
-    if (!polygonSizes)
-        return;
+    // One pass writes the sizes and sums them: the host sized its corner buffer by that sum, and a shorter
+    // stored array is copied as far as it goes.
     const ZozMesh::PolygonDef* polygons = _mesh->GetPolygonDefs();
     const int count = _mesh->GetPolygonCount();
-    for (int i = 0; i < count; ++i)
-        polygonSizes[i] = polygons[i].mSize;
+    long long claimed = 0;
+    if (polygonSizes) {
+        for (int i = 0; i < count; ++i) {
+            polygonSizes[i] = polygons[i].mSize;
+            claimed += polygons[i].mSize;
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            claimed += polygons[i].mSize;
+    }
+    const long long vertices = claimed < stored ? claimed : stored;
+    if (vertices > 0)
+        std::memcpy(polygonVertices, _mesh->GetPolygonVertices(), size_t(vertices) * sizeof(int));
 }
 
 ZozLayerElementNormal* ExposeMesh::NormalsFor(const char* prefix, const char* method) const
@@ -420,10 +442,8 @@ int ExposeMesh::GetElementMaterialIndexAt(void* indexArray, int index) const
         std::printf("ERROR: ExposeMesh::GetElementMaterialIndexAt currentMaterial pointer is null\n");
         return 0;
     }
-    const auto* indices = static_cast<ZozLayerElementArrayTemplate<int>*>(indexArray);
-    if (index < 0 || index >= indices->GetCount())
-        return 0;
-    return indices->GetAt(index);
+    // Outside the array the read answers 0.
+    return static_cast<ZozLayerElementArrayTemplate<int>*>(indexArray)->GetAt(index);
 }
 
 int ExposeMesh::GetTextureUVIndex(int polygon, int position) const
@@ -488,24 +508,20 @@ int ExposeMesh::AddDeformer(ExposeBlendshape* blendShape)
 
 bool ExposeMesh::HasSmoothingGroups() const
 {
-    return _mesh && _mesh->GetElementSmoothing(0);
+    return MeshFirstSmoothing(_mesh) != nullptr;
 }
 
 int ExposeMesh::GetSmoothingGroupMapping() const
 {
-    const ZozLayerElementSmoothing* smoothing = _mesh ? _mesh->GetElementSmoothing(0) : nullptr;
+    const ZozLayerElementSmoothing* smoothing = MeshFirstSmoothing(_mesh);
     return smoothing ? int(smoothing->GetMappingMode()) : 0;
 }
 
 int ExposeMesh::GetSmoothingGroupByPolygon(int polygon) const
 {
-    const ZozLayerElementSmoothing* smoothing = _mesh ? _mesh->GetElementSmoothing(0) : nullptr;
-    if (!smoothing)
-        return 0;
-    const ZozLayerElementArrayTemplate<int>& groups = smoothing->GetDirectArray();
-    if (polygon < 0 || polygon >= groups.GetCount())
-        return 0;
-    return groups.GetAt(polygon);
+    const ZozLayerElementSmoothing* smoothing = MeshFirstSmoothing(_mesh);
+    // Outside the array the read answers 0.
+    return smoothing ? smoothing->GetDirectArray().GetAt(polygon) : 0;
 }
 
 // The C functions: each forwards to one method behind the exception barrier.

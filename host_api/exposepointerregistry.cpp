@@ -51,17 +51,25 @@ void ExposePointerRegistry::Hand(const void* pointer, EKind kind, const void* ow
         return;
     // A recorded address seen again as another kind was freed and reused without a Forget: the new record wins.
     mHanded[pointer] = Handed{kind, owner};
+    if (pointer == mLastKnown)
+        mLastKnown = nullptr;
 }
 
 bool ExposePointerRegistry::Knows(const void* pointer, EKind kind, const void** owner) const
 {
     if (!pointer)
         return false;
-    auto found = mHanded.find(pointer);
-    if (found == mHanded.end() || found->second.mKind != kind)
+    if (pointer != mLastKnown) {
+        auto found = mHanded.find(pointer);
+        if (found == mHanded.end())
+            return false;
+        mLastKnown = pointer;
+        mLastHanded = found->second;
+    }
+    if (mLastHanded.mKind != kind)
         return false;
     if (owner)
-        *owner = found->second.mOwner;
+        *owner = mLastHanded.mOwner;
     return true;
 }
 
@@ -69,6 +77,7 @@ void ExposePointerRegistry::Forget(const DestroyedSet& destroyed)
 {
     if (destroyed.empty())
         return;
+    mLastKnown = nullptr;
     ExposeHeldBase* held = mFirstHeld;
     while (held) {
         ExposeHeldBase* next = held->mNext;

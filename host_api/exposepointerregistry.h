@@ -85,6 +85,9 @@ private:
     void Link(ExposeHeldBase* held) noexcept;
 
     std::unordered_map<const void*, Handed> mHanded;
+    // The last pointer Knows found: a host reading an index array entry by entry asks for the same one each time.
+    mutable const void* mLastKnown = nullptr;
+    mutable Handed mLastHanded{eMaterialElement, nullptr};
     ExposeHeldBase* mFirstHeld = nullptr;
 
     friend class ExposeHeldBase;

@@ -229,7 +229,10 @@ TEST_F(ExposeLayerCube, EmptyAndNullHandlesOfTheLayerFamilies)
     char name[] = "Made";
     ExposeGeometryElementUV* geometry = ExposeMesh_CreateElement(mMesh, name);
     ExposeLayerElementMaterial* material = ExposeMesh_NewLayerElementMaterial(mMesh, name);
-    ASSERT_TRUE(uvs && normals && geometry && material);
+    char existing[] = "DiffuseUV";
+    ExposeGeometryElementUV* taken = ExposeMesh_CreateElement(mMesh, existing);
+    ASSERT_TRUE(uvs && normals && geometry && material && taken);
+    ASSERT_EQ(taken->GetZozElement(), nullptr);
     // What a triangulation does before it destroys the mesh: every handle on it forgets it.
     mHandle->GetPointerRegistry().Forget({mMesh->GetZozMesh()});
     ASSERT_EQ(mLayer->GetZozLayer(), nullptr);
@@ -336,9 +339,11 @@ TEST_F(ExposeLayerCube, EmptyAndNullHandlesOfTheLayerFamilies)
              [=] { return ExposeElementMaterial_AddToIndexArray(mat, 1), 0LL; }, 0},
         };
     };
-    for (bool null : {false, true}) {
-        const std::vector<Case> table =
-            null ? cases(nullptr, nullptr, nullptr, nullptr, nullptr) : cases(mLayer, uvs, geometry, normals, material);
+    // Forgotten handles, then the UV handle a taken name gave (with the same forgotten others), then null ones.
+    for (int round = 0; round < 3; ++round) {
+        const bool null = round == 2;
+        const std::vector<Case> table = null ? cases(nullptr, nullptr, nullptr, nullptr, nullptr)
+                                             : cases(mLayer, uvs, round == 0 ? geometry : taken, normals, material);
         for (const Case& c : table) {
             long long result = 99;
             std::string printed = Printed([&] { result = c.mCall(); });
