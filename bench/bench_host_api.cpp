@@ -7,6 +7,13 @@
 // The scene builder beside the same kind of yardstick: its binary export of a converted 100-bone, 1000-frame
 // skeleton against the ZOZ 7 writer alone on that same scene (within 1.5x), and its key pushing through the C
 // functions against the same keys set straight on the engine's curves.
+//
+// The mesh and layer wrappers on a mesh of a million points and a million quads (normals by polygon vertex, a
+// UV set, colours by point, a 64-cluster skin): each whole copy against memcpy of the same output bytes (within
+// 2x); and the host's whole-scene walk through the C functions over N = 100 and 4N loaded meshes of 10,000
+// quads (nodes, names, transforms; each mesh's counts, geometry, normals, UV sets, colours, smoothing,
+// materials, skins and clusters) against the same walk straight on the engine into the same buffers (within
+// 1.5x, and linear in the mesh count). Standard output is discarded while the wrappers print.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,14 +21,19 @@
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "host_api/cloneanimator.h"
+#include "host_api/exposegeometryelementuv.h"
+#include "host_api/exposelayer.h"
+#include "host_api/exposemesh.h"
 #include "host_api/exposenode.h"
 #include "host_api/exposescene.h"
 #include "host_api/hostbuffers.h"
+#include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -30,6 +42,11 @@
 #include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -459,5 +476,535 @@ BENCHMARK(BM_CopyXYZ)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyXYZ)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeHandleLocalMatrices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineLocalMatrices)->Unit(benchmark::kMicrosecond);
+
+// ---- Mesh and layer wrappers ---------------------------------------------------------------------------------
+
+namespace mesh_bench {
+
+using namespace zudavi;
+typedef ZozLayerElement E;
+
+// A grid of side x side quads over (side + 1)^2 points, built in bulk; layer 0 gets normals (by polygon vertex,
+// direct, when perCorner, else by point), a UV set by point (index to direct when perCorner), colours by point,
+// smoothing and materials by polygon; the skin has clusters clusters, point i in cluster i % clusters.
+ZozMesh* GridMesh(ZozScene* scene, ZozNode* node, int side, bool perCorner, int clusters)
+{
+    ZozMesh* mesh = ZozMesh::Create(scene, "Grid");
+    node->SetNodeAttribute(mesh);
+    const int row = side + 1;
+    const int points = row * row;
+    const int quads = side * side;
+    mesh->InitControlPoints(points);
+    ZozVector4* positions = mesh->GetControlPoints();
+    for (int i = 0; i < points; ++i)
+        positions[i] = ZozVector4(i % row, i / row, 0.001 * (i % 7), 1.0);
+    int* corners = mesh->AppendPolygonVertices(4 * quads);
+    ZozMesh::PolygonDef* polygons = mesh->AppendPolygons(quads);
+    for (int q = 0; q < quads; ++q) {
+        const int x = q % side, y = q / side, first = y * row + x;
+        corners[4 * q] = first;
+        corners[4 * q + 1] = first + 1;
+        corners[4 * q + 2] = first + row + 1;
+        corners[4 * q + 3] = first + row;
+        polygons[q] = ZozMesh::PolygonDef{4 * q, 4, -1};
+    }
+    if (mesh->GetLayerCount() == 0)
+        mesh->CreateLayer();
+    ZozLayer* layer = mesh->GetLayer(0);
+    auto* normals = static_cast<ZozLayerElementNormal*>(layer->CreateLayerElementOfType(E::eNormal));
+    normals->SetMappingMode(perCorner ? E::eByPolygonVertex : E::eByControlPoint);
+    const int normalCount = perCorner ? 4 * quads : points;
+    normals->GetDirectArray().Resize(normalCount);
+    for (int i = 0; i < normalCount; ++i)
+        normals->GetDirectArray().SetAt(i, ZozVector4(0.0, 0.001 * (i % 5), 1.0, 1.0));
+    auto* uvs = static_cast<ZozLayerElementUV*>(layer->CreateLayerElementOfType(E::eTextureDiffuse, true));
+    uvs->SetName("map1");
+    uvs->SetMappingMode(perCorner ? E::eByPolygonVertex : E::eByControlPoint);
+    uvs->SetReferenceMode(perCorner ? E::eIndexToDirect : E::eDirect);
+    uvs->GetDirectArray().Resize(points);
+    for (int i = 0; i < points; ++i)
+        uvs->GetDirectArray().SetAt(i, ZozVector2(double(i % row) / side, double(i / row) / side));
+    if (perCorner) {
+        uvs->GetIndexArray().Resize(4 * quads);
+        for (int i = 0; i < 4 * quads; ++i)
+            uvs->GetIndexArray().SetAt(i, corners[i]);
+    }
+    auto* colors = static_cast<ZozLayerElementVertexColor*>(layer->CreateLayerElementOfType(E::eVertexColor));
+    colors->SetMappingMode(E::eByControlPoint);
+    colors->GetDirectArray().Resize(points);
+    for (int i = 0; i < points; ++i)
+        colors->GetDirectArray().SetAt(i, ZozColor((i % 3) / 2.0, 0.5, 1.0, 1.0));
+    auto* smoothing = static_cast<ZozLayerElementSmoothing*>(layer->CreateLayerElementOfType(E::eSmoothing));
+    smoothing->SetMappingMode(E::eByPolygon);
+    smoothing->GetDirectArray().Resize(quads);
+    for (int q = 0; q < quads; ++q)
+        smoothing->GetDirectArray().SetAt(q, 1 + q % 3);
+    node->AddMaterial(ZozSurfaceLambert::Create(scene, "Red"));
+    node->AddMaterial(ZozSurfaceLambert::Create(scene, "Blue"));
+    auto* materials = static_cast<ZozLayerElementMaterial*>(layer->CreateLayerElementOfType(E::eMaterial));
+    materials->SetMappingMode(E::eByPolygon);
+    materials->SetReferenceMode(E::eIndexToDirect);
+    materials->GetIndexArray().Resize(quads);
+    for (int q = 0; q < quads; ++q)
+        materials->GetIndexArray().SetAt(q, q % 2);
+    ZozSkin* skin = ZozSkin::Create(scene, "Skin");
+    mesh->AddDeformer(skin);
+    for (int c = 0; c < clusters; ++c) {
+        ZozNode* bone = ZozNode::Create(scene, "Bone");
+        scene->GetRootNode()->AddChild(bone);
+        ZozCluster* cluster = ZozCluster::Create(scene, "Cluster");
+        cluster->SetLinkMode(ZozCluster::eNormalize);
+        for (int i = c; i < points; i += clusters)
+            cluster->AddControlPointIndex(i, 1.0);
+        cluster->SetLink(bone);
+        skin->AddCluster(cluster);
+    }
+    return mesh;
+}
+
+// The million-quad mesh with its handles, made once.
+struct BigMesh
+{
+    BigMesh()
+    {
+        ZozManager* manager = ZozManager::Create();
+        ZozScene* scene = ZozScene::Create(manager, "Bench");
+        handle = new ExposeScene(scene, false, manager);
+        ZozNode* node = ZozNode::Create(scene, "Big");
+        scene->GetRootNode()->AddChild(node);
+        engine = GridMesh(scene, node, 1000, true, 64);
+        mesh = new ExposeMesh(handle, engine);
+        QuietStdout quiet;
+        uvs = ExposeMesh_GetGeometryElementUV(mesh, 0);
+        layer = ExposeMesh_GetLayerAt(mesh, 0);
+    }
+    static BigMesh& Get()
+    {
+        static BigMesh sMesh;
+        return sMesh;
+    }
+    ExposeScene* handle = nullptr;
+    ZozMesh* engine = nullptr;
+    ExposeMesh* mesh = nullptr;
+    ExposeGeometryElementUV* uvs = nullptr;
+    ExposeLayer* layer = nullptr;
+};
+
+void SetBytes(benchmark::State& state, size_t bytes)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_MeshCopyInformation(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    const int points = ExposeMesh_GetNumberOfControlPoints(big.mesh);
+    const int polygons = ExposeMesh_GetNumberOfPolygons(big.mesh);
+    const int vertices = ExposeMesh_GetNumberOfPolygonsVertices(big.mesh);
+    std::vector<double> p(size_t(points) * 4);
+    std::vector<int> sizes(static_cast<size_t>(polygons)), v(static_cast<size_t>(vertices));
+    for (auto _ : state) {
+        ExposeMesh_CopyMeshInformationToBuffers(big.mesh, p.data(), sizes.data(), v.data());
+        benchmark::DoNotOptimize(p.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, size_t(points) * 32 + size_t(polygons + vertices) * 4);
+}
+
+void BM_MeshMemcpyInformation(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    const int points = big.engine->GetControlPointsCount();
+    const int polygons = big.engine->GetPolygonCount();
+    const int vertices = big.engine->GetPolygonVertexCount();
+    std::vector<double> p(size_t(points) * 4);
+    std::vector<int> sizes(static_cast<size_t>(polygons)), v(static_cast<size_t>(vertices));
+    std::vector<int> sizeSource(static_cast<size_t>(polygons), 4);
+    for (auto _ : state) {
+        std::memcpy(p.data(), big.engine->GetControlPoints(), size_t(points) * 32);
+        std::memcpy(sizes.data(), sizeSource.data(), size_t(polygons) * 4);
+        std::memcpy(v.data(), big.engine->GetPolygonVertices(), size_t(vertices) * 4);
+        benchmark::DoNotOptimize(p.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, size_t(points) * 32 + size_t(polygons + vertices) * 4);
+}
+
+void BM_MeshCopyNormals(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    std::vector<double> normals(size_t(ExposeMesh_GetNumberOfNormals(big.mesh)) * 4);
+    for (auto _ : state) {
+        ExposeMesh_CopyNormalsToBuffer(big.mesh, normals.data(), nullptr);
+        benchmark::DoNotOptimize(normals.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, normals.size() * 8);
+}
+
+void BM_MeshMemcpyNormals(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    ZozLayerElementArrayTemplate<ZozVector4>& direct = big.engine->GetElementNormal(0)->GetDirectArray();
+    std::vector<double> normals(size_t(direct.GetCount()) * 4);
+    const void* source = direct.GetDataPtr();
+    for (auto _ : state) {
+        std::memcpy(normals.data(), source, normals.size() * 8);
+        benchmark::DoNotOptimize(normals.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, normals.size() * 8);
+}
+
+void BM_UVSetCopyToBuffer(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    std::vector<double> direct(size_t(ExposeGeometryElementUV_GetDirectArrayLength(big.uvs)) * 2);
+    std::vector<int> indices(static_cast<size_t>(ExposeGeometryElementUV_GetIndexArrayLength(big.uvs)));
+    for (auto _ : state) {
+        ExposeGeometryElementUV_CopyToBuffer(big.uvs, direct.data(), indices.data());
+        benchmark::DoNotOptimize(direct.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, direct.size() * 8 + indices.size() * 4);
+}
+
+void BM_UVSetMemcpy(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    ZozLayerElementUV* element = big.uvs->GetZozElement();
+    std::vector<double> direct(size_t(element->GetDirectArray().GetCount()) * 2);
+    std::vector<int> indices(static_cast<size_t>(element->GetIndexArray().GetCount()));
+    const void* directSource = element->GetDirectArray().GetDataPtr();
+    const void* indexSource = element->GetIndexArray().GetDataPtr();
+    for (auto _ : state) {
+        std::memcpy(direct.data(), directSource, direct.size() * 8);
+        std::memcpy(indices.data(), indexSource, indices.size() * 4);
+        benchmark::DoNotOptimize(direct.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, direct.size() * 8 + indices.size() * 4);
+}
+
+void BM_LayerVertexColorChannels(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    std::vector<double> colors(static_cast<size_t>(ExposeLayer_GetNumberOfVertexColorChannels(big.layer)));
+    for (auto _ : state) {
+        ExposeLayer_GetVertexColorChannels(big.layer, colors.data());
+        benchmark::DoNotOptimize(colors.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, colors.size() * 8);
+}
+
+void BM_LayerColorsMemcpy(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    ZozLayerElementArrayTemplate<ZozColor>& direct = big.engine->GetLayer(0)->GetVertexColors()->GetDirectArray();
+    std::vector<double> colors(size_t(direct.GetCount()) * 4);
+    const void* source = direct.GetDataPtr();
+    for (auto _ : state) {
+        std::memcpy(colors.data(), source, colors.size() * 8);
+        benchmark::DoNotOptimize(colors.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, colors.size() * 8);
+}
+
+void BM_SkinCopyClusterWeights(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    const int clusters = ExposeMesh_GetNumberOfClusters(big.mesh, 0);
+    std::vector<std::vector<int>> indices(static_cast<size_t>(clusters));
+    std::vector<std::vector<double>> weights(static_cast<size_t>(clusters));
+    size_t bytes = 0;
+    for (int c = 0; c < clusters; ++c) {
+        const size_t count = size_t(ExposeMesh_GetNumberOfWeights(big.mesh, 0, c));
+        indices[size_t(c)].resize(count);
+        weights[size_t(c)].resize(count);
+        bytes += count * 12;
+    }
+    for (auto _ : state) {
+        for (int c = 0; c < clusters; ++c)
+            ExposeMesh_CopyClusterWeights(big.mesh, 0, c, indices[size_t(c)].data(), weights[size_t(c)].data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, bytes);
+}
+
+void BM_SkinWeightsMemcpy(benchmark::State& state)
+{
+    BigMesh& big = BigMesh::Get();
+    ZozSkin* skin = static_cast<ZozSkin*>(big.engine->GetDeformer(0, ZozDeformer::eSkin));
+    const int clusters = skin->GetClusterCount();
+    std::vector<std::vector<int>> indices(static_cast<size_t>(clusters));
+    std::vector<std::vector<double>> weights(static_cast<size_t>(clusters));
+    size_t bytes = 0;
+    for (int c = 0; c < clusters; ++c) {
+        const size_t count = size_t(skin->GetCluster(c)->GetControlPointIndicesCount());
+        indices[size_t(c)].resize(count);
+        weights[size_t(c)].resize(count);
+        bytes += count * 12;
+    }
+    for (auto _ : state) {
+        for (int c = 0; c < clusters; ++c) {
+            ZozCluster* cluster = skin->GetCluster(c);
+            std::memcpy(indices[size_t(c)].data(), cluster->GetControlPointIndices(), indices[size_t(c)].size() * 4);
+            std::memcpy(weights[size_t(c)].data(), cluster->GetControlPointWeights(), weights[size_t(c)].size() * 8);
+        }
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, bytes);
+}
+
+BENCHMARK(BM_MeshCopyInformation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMemcpyInformation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshCopyNormals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMemcpyNormals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UVSetCopyToBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UVSetMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerVertexColorChannels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerColorsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinCopyClusterWeights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinWeightsMemcpy)->Unit(benchmark::kMillisecond);
+
+// ---- The whole-scene walk --------------------------------------------------------------------------------------
+
+constexpr int kWalkSide = 100; // 10,000 quads a mesh
+constexpr int kWalkClusters = 4;
+
+// The host's buffers, grown to the largest size asked and reused from mesh to mesh, as a host does.
+struct WalkBuffers
+{
+    std::vector<char> name;
+    std::vector<double> transform = std::vector<double>(16);
+    std::vector<double> points, normals, uvs, colors, matrix = std::vector<double>(16), weights;
+    std::vector<int> sizes, vertices, normalIndices, uvIndices, smoothing, materials, clusterIndices;
+    template <typename T> static T* Sized(std::vector<T>& buffer, int count)
+    {
+        if (buffer.size() < size_t(count) + 1)
+            buffer.resize(size_t(count) + 1);
+        return buffer.data();
+    }
+};
+
+// N nodes under the root, each with its own grid mesh, written by the ZOZ 7 writer and loaded by path.
+ExposeScene* LoadedScene(int meshes)
+{
+    QuietStdout quiet;
+    const std::string path = BenchPath(("walk" + std::to_string(meshes) + ".zoz").c_str());
+    ZozManager* manager = nullptr;
+    ZozScene* scene = nullptr;
+    InitializeSdkObjects(manager, scene);
+    for (int i = 0; i < meshes; ++i) {
+        ZozNode* node = ZozNode::Create(scene, ("Mesh" + std::to_string(i)).c_str());
+        node->LclTranslation.Set(ZozDouble3(i, 0.0, 0.0));
+        scene->GetRootNode()->AddChild(node);
+        GridMesh(scene, node, kWalkSide, false, kWalkClusters);
+    }
+    SaveScene(manager, scene, path.c_str(), nullptr, 0, false);
+    DestroySdkObjects(manager, false);
+    ExposeScene* handle = ExposeScene_LoadZozFromFile(path.c_str(), false);
+    std::remove(path.c_str());
+    return handle;
+}
+
+ExposeScene* WalkScene(int meshes)
+{
+    static std::map<int, ExposeScene*> sScenes;
+    ExposeScene*& scene = sScenes[meshes];
+    if (!scene)
+        scene = LoadedScene(meshes);
+    return scene;
+}
+
+int64_t gsWalkChecksum = 0;
+
+void WalkMeshThroughC(ExposeMesh* mesh, WalkBuffers& b)
+{
+    const int points = ExposeMesh_GetNumberOfControlPoints(mesh);
+    const int polygons = ExposeMesh_GetNumberOfPolygons(mesh);
+    const int vertices = ExposeMesh_GetNumberOfPolygonsVertices(mesh);
+    ExposeMesh_CopyMeshInformationToBuffers(mesh, WalkBuffers::Sized(b.points, 4 * points),
+                                            WalkBuffers::Sized(b.sizes, polygons),
+                                            WalkBuffers::Sized(b.vertices, vertices));
+    const int normals = ExposeMesh_GetNumberOfNormals(mesh);
+    const int references = ExposeMesh_GetNumberOfNormalReferences(mesh);
+    ExposeMesh_CopyNormalsToBuffer(mesh, WalkBuffers::Sized(b.normals, 4 * normals),
+                                   WalkBuffers::Sized(b.normalIndices, references));
+    const int uvSets = ExposeMesh_GetUvSetCount(mesh);
+    for (int i = 0; i < uvSets; ++i) {
+        ExposeGeometryElementUV* uvs = ExposeMesh_GetGeometryElementUV(mesh, i);
+        const int direct = ExposeGeometryElementUV_GetDirectArrayLength(uvs);
+        const int indices = ExposeGeometryElementUV_GetIndexArrayLength(uvs);
+        ExposeGeometryElementUV_CopyToBuffer(uvs, WalkBuffers::Sized(b.uvs, 2 * direct),
+                                             WalkBuffers::Sized(b.uvIndices, indices));
+    }
+    const int layers = ExposeMesh_GetLayerCount(mesh);
+    for (int i = 0; i < layers; ++i) {
+        ExposeLayer* layer = ExposeMesh_GetLayerAt(mesh, i);
+        const int channels = ExposeLayer_GetNumberOfVertexColorChannels(layer);
+        if (channels > 0)
+            ExposeLayer_GetVertexColorChannels(layer, WalkBuffers::Sized(b.colors, channels));
+    }
+    if (ExposeMesh_HasSmoothingGroups(mesh)) {
+        int* smoothing = WalkBuffers::Sized(b.smoothing, polygons);
+        for (int p = 0; p < polygons; ++p)
+            smoothing[p] = ExposeMesh_GetSmoothingGroupByPolygon(mesh, p);
+    }
+    const int materialElements = ExposeMesh_GetElementMaterialCount(mesh);
+    for (int i = 0; i < materialElements; ++i) {
+        void* indexArray = ExposeMesh_GetElementMaterialIndexArray(mesh, ExposeMesh_GetElementMaterial(mesh, i));
+        const int count = ExposeMesh_GetElementMaterialIndicesCount(mesh, indexArray);
+        int* materials = WalkBuffers::Sized(b.materials, count);
+        for (int k = 0; k < count; ++k)
+            materials[k] = ExposeMesh_GetElementMaterialIndexAt(mesh, indexArray, k);
+    }
+    const int skins = ExposeMesh_GetNumberOfSkinDerformers(mesh);
+    for (int s = 0; s < skins; ++s) {
+        const int clusters = ExposeMesh_GetNumberOfClusters(mesh, s);
+        for (int c = 0; c < clusters; ++c) {
+            ExposeNode* link = ExposeMesh_GetClusterLink(mesh, s, c);
+            gsWalkChecksum += ExposeNode_GetLengthOfName(link) + ExposeMesh_GetClusterLinkMode(mesh, s, c);
+            ExposeMesh_GetClusterTransformMatrix(mesh, s, c, b.matrix.data());
+            ExposeMesh_GetClusterTransformLinkMatrix(mesh, s, c, b.matrix.data());
+            const int weights = ExposeMesh_GetNumberOfWeights(mesh, s, c);
+            ExposeMesh_CopyClusterWeights(mesh, s, c, WalkBuffers::Sized(b.clusterIndices, weights),
+                                          WalkBuffers::Sized(b.weights, weights));
+        }
+    }
+}
+
+void WalkThroughC(ExposeScene* scene, WalkBuffers& b)
+{
+    ExposeNode* root = ExposeScene_GetRootNode(scene);
+    const int children = ExposeNode_GetChildCount(root);
+    for (int i = 0; i < children; ++i) {
+        ExposeNode* node = ExposeNode_GetChildAtIndex(root, i);
+        const int length = ExposeNode_GetLengthOfName(node);
+        ExposeNode_CopyNameToBuffer(node, WalkBuffers::Sized(b.name, length), length + 1);
+        ExposeNode_CopyLocalTransformToBuffer(node, b.transform.data());
+        ExposeNode_EvaluateGlobalTransform(node, b.transform.data());
+        if (ExposeMesh* mesh = ExposeNode_GetMesh(node))
+            WalkMeshThroughC(mesh, b);
+    }
+}
+
+void CopyArrayOut(const ZozLayerElementArray& array, void* out, size_t itemBytes)
+{
+    ZozLayerElementArray& reading = const_cast<ZozLayerElementArray&>(array);
+    const int count = reading.GetCount();
+    if (count > 0)
+        std::memcpy(out, reading.GetDataPtr(), size_t(count) * itemBytes);
+}
+
+void WalkMeshOnEngine(ZozMesh* mesh, WalkBuffers& b)
+{
+    const int points = mesh->GetControlPointsCount();
+    const int polygons = mesh->GetPolygonCount();
+    const int vertices = mesh->GetPolygonVertexCount();
+    std::memcpy(WalkBuffers::Sized(b.points, 4 * points), mesh->GetControlPoints(), size_t(points) * 32);
+    int* sizes = WalkBuffers::Sized(b.sizes, polygons);
+    for (int p = 0; p < polygons; ++p)
+        sizes[p] = mesh->GetPolygonSize(p);
+    std::memcpy(WalkBuffers::Sized(b.vertices, vertices), mesh->GetPolygonVertices(), size_t(vertices) * 4);
+    if (ZozLayerElementNormal* normals = mesh->GetElementNormal(0)) {
+        CopyArrayOut(normals->GetDirectArray(), WalkBuffers::Sized(b.normals, 4 * normals->GetDirectArray().GetCount()),
+                     32);
+        if (normals->GetReferenceMode() != E::eDirect)
+            CopyArrayOut(normals->GetIndexArray(),
+                         WalkBuffers::Sized(b.normalIndices, normals->GetIndexArray().GetCount()), 4);
+    }
+    for (int i = 0; i < mesh->GetLayerCount(); ++i) {
+        ZozLayer* layer = mesh->GetLayer(i);
+        for (int channel = E::sTypeTextureStartIndex; channel <= E::sTypeTextureEndIndex; ++channel) {
+            ZozLayerElementUV* uvs = layer->GetUVs(E::EType(channel));
+            if (!uvs)
+                continue;
+            CopyArrayOut(uvs->GetDirectArray(), WalkBuffers::Sized(b.uvs, 2 * uvs->GetDirectArray().GetCount()), 16);
+            CopyArrayOut(uvs->GetIndexArray(), WalkBuffers::Sized(b.uvIndices, uvs->GetIndexArray().GetCount()), 4);
+        }
+        if (ZozLayerElementVertexColor* colors = layer->GetVertexColors())
+            CopyArrayOut(colors->GetDirectArray(),
+                         WalkBuffers::Sized(b.colors, 4 * colors->GetDirectArray().GetCount()), 32);
+    }
+    if (ZozLayerElementSmoothing* smoothing = mesh->GetElementSmoothing(0)) {
+        int* out = WalkBuffers::Sized(b.smoothing, polygons);
+        const ZozLayerElementArrayTemplate<int>& groups = smoothing->GetDirectArray();
+        for (int p = 0; p < polygons; ++p)
+            out[p] = p < groups.GetCount() ? groups.GetAt(p) : 0;
+    }
+    for (int i = 0; i < mesh->GetElementMaterialCount(); ++i) {
+        const ZozLayerElementArrayTemplate<int>& indices = mesh->GetElementMaterial(i)->GetIndexArray();
+        const int count = indices.GetCount();
+        int* out = WalkBuffers::Sized(b.materials, count);
+        for (int k = 0; k < count; ++k)
+            out[k] = indices.GetAt(k);
+    }
+    for (int s = 0; s < mesh->GetDeformerCount(ZozDeformer::eSkin); ++s) {
+        ZozSkin* skin = static_cast<ZozSkin*>(mesh->GetDeformer(s, ZozDeformer::eSkin));
+        for (int c = 0; c < skin->GetClusterCount(); ++c) {
+            ZozCluster* cluster = skin->GetCluster(c);
+            gsWalkChecksum += int64_t(std::strlen(cluster->GetLink()->GetName())) + int(cluster->GetLinkMode());
+            ZozAMatrix matrix;
+            HostCopyMatrix(b.matrix.data(), cluster->GetTransformMatrix(matrix));
+            HostCopyMatrix(b.matrix.data(), cluster->GetTransformLinkMatrix(matrix));
+            const int weights = cluster->GetControlPointIndicesCount();
+            std::memcpy(WalkBuffers::Sized(b.clusterIndices, weights), cluster->GetControlPointIndices(),
+                        size_t(weights) * 4);
+            std::memcpy(WalkBuffers::Sized(b.weights, weights), cluster->GetControlPointWeights(), size_t(weights) * 8);
+        }
+    }
+}
+
+void WalkOnEngine(ZozScene* scene, WalkBuffers& b)
+{
+    ZozNode* root = scene->GetRootNode();
+    const ZozTime untimed(ZozTime::sInfinite);
+    for (int i = 0; i < root->GetChildCount(false); ++i) {
+        ZozNode* node = root->GetChild(i);
+        const size_t length = std::strlen(node->GetName());
+        std::memcpy(WalkBuffers::Sized(b.name, int(length)), node->GetName(), length + 1);
+        const ZozVector4 parts[3] = {node->LclTranslation.Get(), node->LclRotation.Get(), node->LclScaling.Get()};
+        HostCopyXYZ(b.transform.data(), parts, 3);
+        HostCopyMatrix(b.transform.data(), node->EvaluateGlobalTransform(untimed));
+        if (ZozMesh* mesh = node->GetMesh())
+            WalkMeshOnEngine(mesh, b);
+    }
+}
+
+void BM_SceneWalkThroughC(benchmark::State& state)
+{
+    const int meshes = int(state.range(0));
+    ExposeScene* scene = WalkScene(meshes);
+    WalkBuffers buffers;
+    {
+        QuietStdout quiet;
+        for (auto _ : state) {
+            WalkThroughC(scene, buffers);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * meshes);
+    state.counters["handles"] = double(scene->GetAllocatedNodeCount());
+}
+
+void BM_SceneWalkOnEngine(benchmark::State& state)
+{
+    const int meshes = int(state.range(0));
+    ExposeScene* scene = WalkScene(meshes);
+    WalkBuffers buffers;
+    for (auto _ : state) {
+        WalkOnEngine(scene->GetScene(), buffers);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * meshes);
+}
+
+BENCHMARK(BM_SceneWalkThroughC)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneWalkOnEngine)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+} // namespace mesh_bench
 
 } // namespace

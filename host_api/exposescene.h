@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 
+#include "host_api/exposepointerregistry.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -41,6 +42,8 @@ public:
     zudavi::ZozManager* GetSDKManager() const { return _sdkManager; }
     bool GetIsValid() const { return _sdkManager != nullptr; }
     int GetAllocatedNodeCount() const { return int(_allocatedNodes.size()); }
+    // The engine pointers handed out and held by this handle's wrappers, and their forgetting.
+    ExposePointerRegistry& GetPointerRegistry() { return _pointerRegistry; }
 
     void AddNodeLookUp(zudavi::ZozNode* node);
     zudavi::ZozNode* LocateNode(unsigned long long id) const;
@@ -105,4 +108,5 @@ private:
     std::list<ExposeBase*> _allocatedNodes;
     // The private folder that holds the media of a load from bytes, removed with the handle; empty for none.
     zudavi::ZozString _mediaFolder;
+    ExposePointerRegistry _pointerRegistry;
 };

@@ -110,6 +110,135 @@ TOLVANE_API ExposeSurfaceMaterial* ExposeNode_GetMaterialAt(ExposeNode* node, in
 TOLVANE_API void ExposeNode_AddMaterial(ExposeNode* node, ExposeSurfaceMaterial* material);
 /* Hard 0, wire frame 1, flat 2, light 3, texture 4, full 5. */
 TOLVANE_API void SetShadingMode(ExposeNode* node, int mode);
+/* Mesh handle (ExposeNode_GetMesh). Buffers, filled from index 0: control points 4 doubles each (X, Y, Z, W as
+ * stored), polygon sizes and polygon vertices one int each (GetNumberOfPolygons, GetNumberOfPolygonsVertices),
+ * normals 4 doubles each, normal indices one int each (only for reference mode 1 index or 2 index to direct),
+ * cluster indices and weights one each (GetNumberOfWeights), matrices 16 doubles. Each copy writes exactly what
+ * its size query counts; a null buffer with something to write prints a line and writes nothing (polygonSizes
+ * may be null). Skins are counted among the skin deformers, clusters within their skin. Material elements and
+ * their index arrays are opaque pointers of the scene handle: pass them back unchanged, never free them. */
+typedef struct ExposeLayer ExposeLayer;
+typedef struct ExposeZozLayerElementUV ExposeZozLayerElementUV;
+typedef struct ExposeGeometryElementUV ExposeGeometryElementUV;
+typedef struct ExposeLayerElementNormal ExposeLayerElementNormal;
+typedef struct ExposeLayerElementMaterial ExposeLayerElementMaterial;
+TOLVANE_API int ExposeMesh_GetNumberOfControlPoints(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetControlPoints(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetNumberOfPolygons(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetNumberOfPolygonsVertices(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetPolygonVertexCount(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetLayerCount(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetPolygonVertex(ExposeMesh* mesh, int polygon, int position);
+TOLVANE_API int ExposeMesh_GetPolygonSize(ExposeMesh* mesh, int polygon);
+TOLVANE_API void ExposeMesh_CopyMeshInformationToBuffers(ExposeMesh* mesh, double* controlPoints, int* polygonSizes,
+                                                         int* polygonVertices);
+TOLVANE_API int ExposeMesh_GetNumberOfNormals(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetNumberOfNormalReferences(ExposeMesh* mesh);
+/* Mapping 0 none, 1 by control point, 2 by polygon vertex, 3 by polygon, 4 by edge, 5 all same; reference 0
+ * direct, 1 index, 2 index to direct. */
+TOLVANE_API int ExposeMesh_GetNormalMappingMode(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetNormalReferenceMode(ExposeMesh* mesh);
+TOLVANE_API void ExposeMesh_CopyNormalsToBuffer(ExposeMesh* mesh, double* normals, int* indices);
+TOLVANE_API int ExposeMesh_GetNumberOfSkinDerformers(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetNumberOfClusters(ExposeMesh* mesh, int skin);
+TOLVANE_API ExposeNode* ExposeMesh_GetClusterLink(ExposeMesh* mesh, int skin, int cluster);
+/* 0 normalize, 1 additive, 2 total one. */
+TOLVANE_API int ExposeMesh_GetClusterLinkMode(ExposeMesh* mesh, int skin, int cluster);
+TOLVANE_API void ExposeMesh_GetClusterTransformMatrix(ExposeMesh* mesh, int skin, int cluster, double* out);
+TOLVANE_API void ExposeMesh_GetClusterTransformLinkMatrix(ExposeMesh* mesh, int skin, int cluster, double* out);
+TOLVANE_API int ExposeMesh_GetNumberOfWeights(ExposeMesh* mesh, int skin, int cluster);
+TOLVANE_API void ExposeMesh_CopyClusterWeights(ExposeMesh* mesh, int skin, int cluster, int* indices, double* weights);
+TOLVANE_API void ExposeMesh_GenerateNormals(ExposeMesh* mesh);
+TOLVANE_API ExposeLayer* ExposeMesh_GetLayerAt(ExposeMesh* mesh, int index);
+TOLVANE_API int ExposeMesh_GetElementMaterialCount(ExposeMesh* mesh);
+TOLVANE_API void* ExposeMesh_GetElementMaterial(ExposeMesh* mesh, int index);
+TOLVANE_API void* ExposeMesh_GetElementMaterialIndexArray(ExposeMesh* mesh, void* materialElement);
+TOLVANE_API int ExposeMesh_GetElementMaterialMappingMode(ExposeMesh* mesh, void* materialElement);
+TOLVANE_API int ExposeMesh_GetElementMaterialIndicesCount(ExposeMesh* mesh, void* indexArray);
+TOLVANE_API int ExposeMesh_GetElementMaterialIndexAt(ExposeMesh* mesh, void* indexArray, int index);
+/* The diffuse UV index of layer 0 at the polygon vertex. */
+TOLVANE_API int ExposeMesh_GetTextureUVIndex(ExposeMesh* mesh, int polygon, int position);
+TOLVANE_API int ExposeMesh_GetElementPolygonGroupCount(ExposeMesh* mesh);
+/* Also prints every UV set name on a line of its own. */
+TOLVANE_API int ExposeMesh_GetUvSetCount(ExposeMesh* mesh);
+TOLVANE_API ExposeGeometryElementUV* ExposeMesh_GetGeometryElementUV(ExposeMesh* mesh, int index);
+/* A diffuse UV set of that name; a name in use gives a handle on no element. */
+TOLVANE_API ExposeGeometryElementUV* ExposeMesh_CreateElement(ExposeMesh* mesh, char* name);
+TOLVANE_API ExposeLayerElementMaterial* ExposeMesh_NewLayerElementMaterial(ExposeMesh* mesh, char* name);
+/* The new deformer's index, or -1 when refused. */
+TOLVANE_API int ExposeMesh_AddDeformer(ExposeMesh* mesh, ExposeBlendshape* blendShape);
+TOLVANE_API bool ExposeMesh_HasSmoothingGroups(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetSmoothingGroupMapping(ExposeMesh* mesh);
+TOLVANE_API int ExposeMesh_GetSmoothingGroupByPolygon(ExposeMesh* mesh, int polygon);
+
+/* Layer handle. Vertex colours 4 doubles each (red, green, blue, alpha), whatever the modes; one colour 4 floats.
+ * UV types are the texture channels 14 (diffuse) to 30. */
+TOLVANE_API int ExposeLayer_GetNumberOfVertexColors(ExposeLayer* layer);
+TOLVANE_API int ExposeLayer_GetNumberOfVertexColorChannels(ExposeLayer* layer);
+TOLVANE_API void ExposeLayer_GetVertexColorChannels(ExposeLayer* layer, double* out);
+TOLVANE_API void ExposeLayer_GetVertexColor(ExposeLayer* layer, int index, float* out);
+TOLVANE_API int ExposeLayer_GetLayerIndexAt(ExposeLayer* layer, int index);
+TOLVANE_API int ExposeLayer_GetColorMappingMode(ExposeLayer* layer);
+TOLVANE_API int ExposeLayer_GetColorRefferenceMode(ExposeLayer* layer);
+TOLVANE_API ExposeZozLayerElementUV* ExposeLayer_GetUvs(ExposeLayer* layer);
+TOLVANE_API ExposeZozLayerElementUV* ExposeLayer_GetUVs(ExposeLayer* layer, int type);
+TOLVANE_API ExposeLayerElementNormal* ExposeLayer_GetNormalsElement(ExposeLayer* layer);
+TOLVANE_API void ExposeLayer_SetMaterials(ExposeLayer* layer, ExposeLayerElementMaterial* material);
+/* Frees nothing: no function gives out a buffer of colours to free. */
+TOLVANE_API void ExposeLayer_DestroyColorsPointer(ExposeLayer* layer, double* buffer);
+
+/* UV element of a layer. One UV 2 floats. Outside the arrays reads give 0 and writes are ignored. */
+TOLVANE_API int ExposeZozLayerElementUV_GetMappingMode(ExposeZozLayerElementUV* uvs);
+TOLVANE_API int ExposeZozLayerElementUV_GetReferenceMode(ExposeZozLayerElementUV* uvs);
+TOLVANE_API void ExposeZozLayerElementUV_SetMappingMode(ExposeZozLayerElementUV* uvs, int mode);
+TOLVANE_API void ExposeZozLayerElementUV_SetReferenceMode(ExposeZozLayerElementUV* uvs, int mode);
+TOLVANE_API int ExposeZozLayerElementUV_GetDirectArrayLength(ExposeZozLayerElementUV* uvs);
+TOLVANE_API void ExposeZozLayerElementUV_GetDirectArrayAt(ExposeZozLayerElementUV* uvs, int index, float* out);
+TOLVANE_API void ExposeZozLayerElementUV_AddToDirectArray(ExposeZozLayerElementUV* uvs, float u, float v);
+TOLVANE_API int ExposeZozLayerElementUV_GetIndexArrayAt(ExposeZozLayerElementUV* uvs, int index);
+/* A negative count counts as 0. */
+TOLVANE_API void ExposeZozLayerElementUV_SetIndexArrayCount(ExposeZozLayerElementUV* uvs, int count);
+TOLVANE_API void ExposeZozLayerElementUV_SetIndexArrayAt(ExposeZozLayerElementUV* uvs, int index, int value);
+
+/* UV set of a mesh. Direct array 2 doubles a UV, index array one int an entry; CopyToBuffer copies both arrays
+ * whatever the modes, CopyFromBuffer replaces each array whose count is positive. */
+TOLVANE_API int ExposeGeometryElementUV_GetMappingMode(ExposeGeometryElementUV* uvs);
+TOLVANE_API int ExposeGeometryElementUV_GetReferenceMode(ExposeGeometryElementUV* uvs);
+TOLVANE_API void ExposeGeometryElementUV_SetMappingMode(ExposeGeometryElementUV* uvs, int mode);
+TOLVANE_API void ExposeGeometryElementUV_SetReferenceMode(ExposeGeometryElementUV* uvs, int mode);
+TOLVANE_API int ExposeGeometryElementUV_GetDirectArrayLength(ExposeGeometryElementUV* uvs);
+TOLVANE_API int ExposeGeometryElementUV_GetIndexArrayLength(ExposeGeometryElementUV* uvs);
+TOLVANE_API void ExposeGeometryElementUV_GetDirectArrayAt(ExposeGeometryElementUV* uvs, int index, float* out);
+TOLVANE_API int ExposeGeometryElementUV_GetIndexArrayAt(ExposeGeometryElementUV* uvs, int index);
+TOLVANE_API void ExposeGeometryElementUV_CopyToBuffer(ExposeGeometryElementUV* uvs, double* direct, int* indices);
+TOLVANE_API void ExposeGeometryElementUV_CopyFromBuffer(ExposeGeometryElementUV* uvs, int directCount, double* direct,
+                                                        int indexCount, int* indices);
+TOLVANE_API void ExposeGeometryElementUV_DirectArrayAdd(ExposeGeometryElementUV* uvs, float* in);
+TOLVANE_API void ExposeGeometryElementUV_IndexArraySetCount(ExposeGeometryElementUV* uvs, int count);
+TOLVANE_API void ExposeGeometryElementUV_IndexArraySetAt(ExposeGeometryElementUV* uvs, int index, int value);
+
+/* Normal element. Direct array 4 doubles a normal; one normal read as 3 doubles; an added normal is 3 floats and
+ * gets W 1. */
+TOLVANE_API int ExposeLayerElementNormal_GetMappingMode(ExposeLayerElementNormal* normals);
+TOLVANE_API int ExposeLayerElementNormal_GetReferenceMode(ExposeLayerElementNormal* normals);
+TOLVANE_API void ExposeLayerElementNormal_SetMappingMode(ExposeLayerElementNormal* normals, int mode);
+TOLVANE_API void ExposeLayerElementNormal_SetReferenceMode(ExposeLayerElementNormal* normals, int mode);
+TOLVANE_API int ExposeLayerElementNormal_GetDirectArrayLength(ExposeLayerElementNormal* normals);
+TOLVANE_API int ExposeLayerElementNormal_GetIndexArrayLength(ExposeLayerElementNormal* normals);
+TOLVANE_API void ExposeLayerElementNormal_GetDirectArrayAt(ExposeLayerElementNormal* normals, int index, double* out);
+TOLVANE_API int ExposeLayerElementNormal_GetIndexArrayAt(ExposeLayerElementNormal* normals, int index);
+TOLVANE_API void ExposeLayerElementNormal_CopyToBuffer(ExposeLayerElementNormal* normals, double* direct, int* indices);
+TOLVANE_API void ExposeLayerElementNormal_CopyFromBuffer(ExposeLayerElementNormal* normals, int directCount,
+                                                         double* direct, int indexCount, int* indices);
+TOLVANE_API void ExposeLayerElementNormal_DirectArrayAdd(ExposeLayerElementNormal* normals, float* in);
+TOLVANE_API void ExposeLayerElementNormal_IndexArraySetCount(ExposeLayerElementNormal* normals, int count);
+TOLVANE_API void ExposeLayerElementNormal_IndexArraySetAt(ExposeLayerElementNormal* normals, int index, int value);
+
+/* Material element made by ExposeMesh_NewLayerElementMaterial: in no layer (ExposeLayer_SetMaterials places it),
+ * mapping none and reference direct until set. */
+TOLVANE_API void ExposeElementMaterial_SetMappingMode(ExposeLayerElementMaterial* material, int mode);
+TOLVANE_API void ExposeElementMaterial_SetReferenceMode(ExposeLayerElementMaterial* material, int mode);
+TOLVANE_API void ExposeElementMaterial_AddToIndexArray(ExposeLayerElementMaterial* material, int materialIndex);
 /* Animated-scene builder. CloneAnimator_New makes a scene of its own (Y up, odd parity, left-handed, one stack
  * with the layer "Base_Layer") and sets the process-wide time mode from the frame rate; CloneAnimator_NewFromScene
  * edits the scene of a loaded handle, which the host destroys after the builder. Nodes are declared under the

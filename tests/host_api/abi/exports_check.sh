@@ -14,7 +14,9 @@ if [ "$expected" != "$exported" ]; then
 fi
 echo "$(echo "$expected" | wc -l) functions exported, as declared"
 # Families whose size the interface fixes, counted among the exports.
-for family in "ExposeNode_ 27" "SetShadingMode 1"; do
+# The mesh family lacks its triangulation and smoothing generation until the geometry converter exists.
+for family in "ExposeNode_ 27" "SetShadingMode 1" "ExposeMesh_ 40" "ExposeLayer_ 12" "ExposeZozLayerElementUV_ 10" \
+    "ExposeGeometryElementUV_ 13" "ExposeLayerElementNormal_ 13" "ExposeElementMaterial_ 3"; do
     read -r prefix want <<<"$family"
     count=$(echo "$exported" | grep -c "^$prefix" || true)
     [ "$count" = "$want" ] || { echo "$prefix: $count functions exported, $want expected"; exit 1; }

@@ -39,9 +39,48 @@ static int node_signatures(void)
            translation && scaling && materialCount && materialAt && addMaterial && shading;
 }
 
+/* The mesh, layer and layer-element handles' functions with their exact types. */
+static int mesh_signatures(void)
+{
+    int (*points)(ExposeMesh*) = ExposeMesh_GetNumberOfControlPoints;
+    void (*copyMesh)(ExposeMesh*, double*, int*, int*) = ExposeMesh_CopyMeshInformationToBuffers;
+    void (*copyNormals)(ExposeMesh*, double*, int*) = ExposeMesh_CopyNormalsToBuffer;
+    ExposeNode* (*link)(ExposeMesh*, int, int) = ExposeMesh_GetClusterLink;
+    void (*matrix)(ExposeMesh*, int, int, double*) = ExposeMesh_GetClusterTransformMatrix;
+    void (*weights)(ExposeMesh*, int, int, int*, double*) = ExposeMesh_CopyClusterWeights;
+    ExposeLayer* (*layerAt)(ExposeMesh*, int) = ExposeMesh_GetLayerAt;
+    void* (*material)(ExposeMesh*, int) = ExposeMesh_GetElementMaterial;
+    void* (*indexArray)(ExposeMesh*, void*) = ExposeMesh_GetElementMaterialIndexArray;
+    int (*indexAt)(ExposeMesh*, void*, int) = ExposeMesh_GetElementMaterialIndexAt;
+    ExposeGeometryElementUV* (*create)(ExposeMesh*, char*) = ExposeMesh_CreateElement;
+    ExposeLayerElementMaterial* (*newMaterial)(ExposeMesh*, char*) = ExposeMesh_NewLayerElementMaterial;
+    int (*addDeformer)(ExposeMesh*, ExposeBlendshape*) = ExposeMesh_AddDeformer;
+    bool (*smoothing)(ExposeMesh*) = ExposeMesh_HasSmoothingGroups;
+    void (*colors)(ExposeLayer*, double*) = ExposeLayer_GetVertexColorChannels;
+    void (*color)(ExposeLayer*, int, float*) = ExposeLayer_GetVertexColor;
+    int (*reference)(ExposeLayer*) = ExposeLayer_GetColorRefferenceMode;
+    ExposeZozLayerElementUV* (*uvs)(ExposeLayer*) = ExposeLayer_GetUvs;
+    ExposeZozLayerElementUV* (*uvsOf)(ExposeLayer*, int) = ExposeLayer_GetUVs;
+    void (*setMaterials)(ExposeLayer*, ExposeLayerElementMaterial*) = ExposeLayer_SetMaterials;
+    void (*destroyColors)(ExposeLayer*, double*) = ExposeLayer_DestroyColorsPointer;
+    void (*uvAt)(ExposeZozLayerElementUV*, int, float*) = ExposeZozLayerElementUV_GetDirectArrayAt;
+    void (*uvAdd)(ExposeZozLayerElementUV*, float, float) = ExposeZozLayerElementUV_AddToDirectArray;
+    void (*uvTo)(ExposeGeometryElementUV*, double*, int*) = ExposeGeometryElementUV_CopyToBuffer;
+    void (*uvFrom)(ExposeGeometryElementUV*, int, double*, int, int*) = ExposeGeometryElementUV_CopyFromBuffer;
+    void (*uvDirectAdd)(ExposeGeometryElementUV*, float*) = ExposeGeometryElementUV_DirectArrayAdd;
+    void (*normalAt)(ExposeLayerElementNormal*, int, double*) = ExposeLayerElementNormal_GetDirectArrayAt;
+    void (*normalFrom)(ExposeLayerElementNormal*, int, double*, int, int*) = ExposeLayerElementNormal_CopyFromBuffer;
+    void (*normalAdd)(ExposeLayerElementNormal*, float*) = ExposeLayerElementNormal_DirectArrayAdd;
+    void (*materialIndex)(ExposeLayerElementMaterial*, int) = ExposeElementMaterial_AddToIndexArray;
+    return points && copyMesh && copyNormals && link && matrix && weights && layerAt && material && indexArray &&
+           indexAt && create && newMaterial && addDeformer && smoothing && colors && color && reference && uvs &&
+           uvsOf && setMaterials && destroyColors && uvAt && uvAdd && uvTo && uvFrom && uvDirectAdd && normalAt &&
+           normalFrom && normalAdd && materialIndex;
+}
+
 int main(void)
 {
-    if (!node_signatures())
+    if (!node_signatures() || !mesh_signatures())
         return 2;
     ExposeScene* scene = 0;
     ExposeScene_Destroy(scene);
