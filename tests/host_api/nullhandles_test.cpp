@@ -1,7 +1,9 @@
-// Every function of the C interface given null for each handle (and null for its pointers) answers its neutral
-// result with one line, never a crash. The table holds one row per function of the header; a function added to
-// the header without a row fails the completeness test by name.
+// Every function of the C interface given null for each handle (and null for its pointers, or a marked buffer
+// where it writes) answers its neutral result with one line, never a crash, and writes nothing. The table holds one row
+// per function of the header; a function added to the header without a row fails the completeness test by name.
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -14,9 +16,10 @@
 namespace {
 
 enum class NullLine {
-    eHandle,  // "ERROR: <function> handle is null\n", alone
-    eNone,    // nothing printed (the Destroy functions, the functions without handle that refuse null silently)
-    eAnyLines // a function without handle whose lines are its own Part's (the loads)
+    eHandle,   // "ERROR: <function> handle is null\n", alone
+    eNone,     // nothing printed (the Destroy functions, the functions without handle that refuse null silently)
+    eAnyLines, // a function without handle whose lines are its own (the loads)
+    eOwnLine   // the wrapper class's own line for a handle without object, exactly mText (some without line end)
 };
 
 struct NullCase
@@ -24,6 +27,18 @@ struct NullCase
     const char* mFunction;
     bool (*mCallIsNeutral)();
     NullLine mLine;
+    const char* mText = nullptr; // eOwnLine only
+};
+
+// A host buffer filled with a mark: a refused call leaves every element as it was.
+template <typename T, std::size_t N> struct MarkedBuffer
+{
+    T mData[N];
+    MarkedBuffer() { std::fill(mData, mData + N, T(-7)); }
+    bool Untouched() const
+    {
+        return std::all_of(mData, mData + N, [](T value) { return value == T(-7); });
+    }
 };
 
 // A load refused from the start still gives a handle, only an invalid one.
@@ -273,6 +288,387 @@ const NullCase kNullCases[] = {
          return true;
      },
      NullLine::eNone},
+    // Mesh handle: a null handle answers as a handle without mesh, with the mesh wrapper's own lines.
+    {"ExposeMesh_GetNumberOfControlPoints", [] { return ExposeMesh_GetNumberOfControlPoints(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfControlPoints _mesh is null\n"},
+    {"ExposeMesh_GetControlPoints", [] { return ExposeMesh_GetControlPoints(nullptr) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetControlPoints _mesh is null\n"},
+    {"ExposeMesh_GetNumberOfPolygons", [] { return ExposeMesh_GetNumberOfPolygons(nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetNumberOfPolygons _mesh is null\n"},
+    {"ExposeMesh_GetNumberOfPolygonsVertices", [] { return ExposeMesh_GetNumberOfPolygonsVertices(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfPolygonsVertices _mesh is null\n"},
+    {"ExposeMesh_GetPolygonVertexCount", [] { return ExposeMesh_GetPolygonVertexCount(nullptr) == -1; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetPolygonVertexCount _mesh is null\n"},
+    {"ExposeMesh_GetLayerCount", [] { return ExposeMesh_GetLayerCount(nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetLayerCount _mesh is null\n"},
+    {"ExposeMesh_GetPolygonVertex", [] { return ExposeMesh_GetPolygonVertex(nullptr, 0, 0) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetPolygonVertex _mesh is null\n"},
+    {"ExposeMesh_GetPolygonSize", [] { return ExposeMesh_GetPolygonSize(nullptr, 0) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetPolygonSize _mesh is null\n"},
+    {"ExposeMesh_CopyMeshInformationToBuffers",
+     [] {
+         MarkedBuffer<double, 4> points;
+         MarkedBuffer<int, 4> sizes;
+         MarkedBuffer<int, 4> vertices;
+         ExposeMesh_CopyMeshInformationToBuffers(nullptr, points.mData, sizes.mData, vertices.mData);
+         return points.Untouched() && sizes.Untouched() && vertices.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::CopyMeshInformationToBuffers _mesh is null\n"},
+    // The normal queries answer a missing mesh as a missing normal layer.
+    {"ExposeMesh_GetNumberOfNormals", [] { return ExposeMesh_GetNumberOfNormals(nullptr) == 0; }, NullLine::eOwnLine,
+     "Warning: ExposeMesh::GetNumberOfNormals no normal layer found\n"},
+    {"ExposeMesh_GetNumberOfNormalReferences", [] { return ExposeMesh_GetNumberOfNormalReferences(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfNormalReferences no normal layer found\n"},
+    {"ExposeMesh_GetNormalMappingMode", [] { return ExposeMesh_GetNormalMappingMode(nullptr) == -1; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNormalMappingMode no normal layer found\n"},
+    {"ExposeMesh_GetNormalReferenceMode", [] { return ExposeMesh_GetNormalReferenceMode(nullptr) == -1; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNormalReferenceMode no normal layer found\n"},
+    {"ExposeMesh_CopyNormalsToBuffer",
+     [] {
+         MarkedBuffer<double, 4> normals;
+         MarkedBuffer<int, 4> indices;
+         ExposeMesh_CopyNormalsToBuffer(nullptr, normals.mData, indices.mData);
+         return normals.Untouched() && indices.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::CopyNormalsToBuffer no normal layer found\n"},
+    {"ExposeMesh_GetNumberOfSkinDerformers", [] { return ExposeMesh_GetNumberOfSkinDerformers(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfSkinDerformers _mesh is null\n"},
+    {"ExposeMesh_GetNumberOfClusters", [] { return ExposeMesh_GetNumberOfClusters(nullptr, 0) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfClusters _mesh is null\n"},
+    // The cluster queries answer a missing mesh as a missing cluster, naming the indices asked for.
+    {"ExposeMesh_GetClusterLink", [] { return ExposeMesh_GetClusterLink(nullptr, 1, 2) == nullptr; },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetClusterLink cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_GetClusterLinkMode", [] { return ExposeMesh_GetClusterLinkMode(nullptr, 1, 2) == -1; },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetClusterLinkMode cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_GetClusterTransformMatrix",
+     [] {
+         MarkedBuffer<double, 16> matrix;
+         ExposeMesh_GetClusterTransformMatrix(nullptr, 1, 2, matrix.mData);
+         return matrix.Untouched();
+     },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetClusterTransformMatrix cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_GetClusterTransformLinkMatrix",
+     [] {
+         MarkedBuffer<double, 16> matrix;
+         ExposeMesh_GetClusterTransformLinkMatrix(nullptr, 1, 2, matrix.mData);
+         return matrix.Untouched();
+     },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetClusterTransformLinkMatrix cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_GetNumberOfWeights", [] { return ExposeMesh_GetNumberOfWeights(nullptr, 1, 2) == 0; },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetNumberOfWeights cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_CopyClusterWeights",
+     [] {
+         MarkedBuffer<int, 4> indices;
+         MarkedBuffer<double, 4> weights;
+         ExposeMesh_CopyClusterWeights(nullptr, 1, 2, indices.mData, weights.mData);
+         return indices.Untouched() && weights.Untouched();
+     },
+     NullLine::eOwnLine,
+     "ERROR: ExposeMesh::CopyClusterWeights cluster for given indices is null (skinidx=1,clusteridx=2)\n"},
+    {"ExposeMesh_GenerateNormals",
+     [] {
+         ExposeMesh_GenerateNormals(nullptr);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GenerateNormals _mesh is null\n"},
+    {"ExposeMesh_GetLayerAt", [] { return ExposeMesh_GetLayerAt(nullptr, 0) == nullptr; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetLayerAt _mesh is null\n"},
+    {"ExposeMesh_GetElementMaterialCount", [] { return ExposeMesh_GetElementMaterialCount(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetElementMaterialCount _mesh is null\n"},
+    {"ExposeMesh_GetElementMaterial", [] { return ExposeMesh_GetElementMaterial(nullptr, 0) == nullptr; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetElementMaterial _mesh is null\n"},
+    {"ExposeMesh_GetElementMaterialIndexArray",
+     [] { return ExposeMesh_GetElementMaterialIndexArray(nullptr, nullptr) == nullptr; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetElementMaterialIndexArray _mesh is null\n"},
+    {"ExposeMesh_GetElementMaterialMappingMode",
+     [] { return ExposeMesh_GetElementMaterialMappingMode(nullptr, nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetElementMaterialMappingMode _mesh is null\n"},
+    // The index-array queries test only the array pointer: without a scene handle no pointer is known.
+    {"ExposeMesh_GetElementMaterialIndicesCount",
+     [] { return ExposeMesh_GetElementMaterialIndicesCount(nullptr, nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetElementMaterialIndicesCount currentMaterial pointer is null\n"},
+    {"ExposeMesh_GetElementMaterialIndexAt",
+     [] { return ExposeMesh_GetElementMaterialIndexAt(nullptr, nullptr, 0) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetElementMaterialIndexAt currentMaterial pointer is null\n"},
+    {"ExposeMesh_GetTextureUVIndex", [] { return ExposeMesh_GetTextureUVIndex(nullptr, 0, 0) == -1; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetTextureUVIndex _mesh is null\n"},
+    {"ExposeMesh_GetElementPolygonGroupCount", [] { return ExposeMesh_GetElementPolygonGroupCount(nullptr) == -1; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetElementPolygonGroupCount _mesh is null\n"},
+    {"ExposeMesh_GetUvSetCount", [] { return ExposeMesh_GetUvSetCount(nullptr) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::GetUvSetCount _mesh is null\n"},
+    {"ExposeMesh_GetGeometryElementUV", [] { return ExposeMesh_GetGeometryElementUV(nullptr, 0) == nullptr; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetGeometryElementUV _mesh is null\n"},
+    {"ExposeMesh_CreateElement", [] { return ExposeMesh_CreateElement(nullptr, nullptr) == nullptr; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::CreateElementUV _mesh is null\n"},
+    {"ExposeMesh_NewLayerElementMaterial",
+     [] { return ExposeMesh_NewLayerElementMaterial(nullptr, nullptr) == nullptr; }, NullLine::eOwnLine,
+     "ERROR:: ExposeLayerElementMaterial::ExposeLayerElementMaterial meshPtr is null"},
+    {"ExposeMesh_AddDeformer", [] { return ExposeMesh_AddDeformer(nullptr, nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::AddDeformer _mesh is null\n"},
+    {"ExposeMesh_HasSmoothingGroups", [] { return !ExposeMesh_HasSmoothingGroups(nullptr); }, NullLine::eOwnLine,
+     "ERROR: ExposeMesh::HasSmoothingGroups _mesh is null\n"},
+    {"ExposeMesh_GetSmoothingGroupMapping", [] { return ExposeMesh_GetSmoothingGroupMapping(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetSmoothingGroupMapping _mesh is null\n"},
+    {"ExposeMesh_GetSmoothingGroupByPolygon", [] { return ExposeMesh_GetSmoothingGroupByPolygon(nullptr, 0) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GetSmoothingGroupByPolygon _mesh is null\n"},
+    // Layer handle.
+    {"ExposeLayer_GetNumberOfVertexColors", [] { return ExposeLayer_GetNumberOfVertexColors(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::GetNumberOfVertexColors Layer has invalid number of colors\n"},
+    {"ExposeLayer_GetNumberOfVertexColorChannels",
+     [] { return ExposeLayer_GetNumberOfVertexColorChannels(nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeLayer::GetNumberOfVertexColorChannels Layer has invalid number of colors\n"},
+    {"ExposeLayer_GetVertexColorChannels",
+     [] {
+         MarkedBuffer<double, 4> colors;
+         ExposeLayer_GetVertexColorChannels(nullptr, colors.mData);
+         return colors.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::GetVertexColorChannels Layer has invalid number of colors\n"},
+    {"ExposeLayer_GetVertexColor",
+     [] {
+         MarkedBuffer<float, 4> color;
+         ExposeLayer_GetVertexColor(nullptr, 0, color.mData);
+         return color.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::GetVertexColor Layer is null\n"},
+    {"ExposeLayer_GetLayerIndexAt", [] { return ExposeLayer_GetLayerIndexAt(nullptr, 0) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeLayer::GetLayerIndexAt Layer is null\n"},
+    {"ExposeLayer_GetColorMappingMode", [] { return ExposeLayer_GetColorMappingMode(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::GetColorMappingMode unsupported color mapping mode for polygon vertex\n"},
+    {"ExposeLayer_GetColorRefferenceMode", [] { return ExposeLayer_GetColorRefferenceMode(nullptr) == 0; },
+     NullLine::eOwnLine,
+     "ERROR: ExposeLayer::GetColorRefferenceMode unsupported color mapping mode for polygon vertex\n"},
+    // Both UV getters print under the method name GetUVs, each with its own text.
+    {"ExposeLayer_GetUvs", [] { return ExposeLayer_GetUvs(nullptr) == nullptr; }, NullLine::eOwnLine,
+     "ERROR: ExposeLayer::GetUVs Layer has invalid number of colors\n"},
+    {"ExposeLayer_GetUVs", [] { return ExposeLayer_GetUVs(nullptr, 14) == nullptr; }, NullLine::eOwnLine,
+     "ERROR: ExposeLayer::GetUVs _layer is null\n"},
+    {"ExposeLayer_GetNormalsElement", [] { return ExposeLayer_GetNormalsElement(nullptr) == nullptr; },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::GetNormalsElement Layer has invalid number of colors\n"},
+    // The material is tested before the layer: with both null, only the material's line.
+    {"ExposeLayer_SetMaterials",
+     [] {
+         ExposeLayer_SetMaterials(nullptr, nullptr);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeLayer::SetMaterials materialLayer is null\n"},
+    // Frees nothing, and a host buffer handed to it stays the host's.
+    {"ExposeLayer_DestroyColorsPointer",
+     [] {
+         MarkedBuffer<double, 4> colors;
+         ExposeLayer_DestroyColorsPointer(nullptr, colors.mData);
+         ExposeLayer_DestroyColorsPointer(nullptr, nullptr);
+         return colors.Untouched();
+     },
+     NullLine::eNone},
+    // UV element of a layer.
+    {"ExposeZozLayerElementUV_GetMappingMode", [] { return ExposeZozLayerElementUV_GetMappingMode(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::GetMappingMode _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_GetReferenceMode", [] { return ExposeZozLayerElementUV_GetReferenceMode(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::GetReferenceMode _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_SetMappingMode",
+     [] {
+         ExposeZozLayerElementUV_SetMappingMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::SetMappingMode _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_SetReferenceMode",
+     [] {
+         ExposeZozLayerElementUV_SetReferenceMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::SetReferenceMode _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_GetDirectArrayLength",
+     [] { return ExposeZozLayerElementUV_GetDirectArrayLength(nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeZozLayerElementUV::GetDirectArrayLength _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_GetDirectArrayAt",
+     [] {
+         MarkedBuffer<float, 2> uv;
+         ExposeZozLayerElementUV_GetDirectArrayAt(nullptr, 0, uv.mData);
+         return uv.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::GetDirectArrayAt _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_AddToDirectArray",
+     [] {
+         ExposeZozLayerElementUV_AddToDirectArray(nullptr, 0.5f, 0.25f);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::AddToDirectArray _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_GetIndexArrayAt", [] { return ExposeZozLayerElementUV_GetIndexArrayAt(nullptr, 0) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::GetIndexArrayAt _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_SetIndexArrayCount",
+     [] {
+         ExposeZozLayerElementUV_SetIndexArrayCount(nullptr, 4);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::SetIndexArrayCount _uvSet is null\n"},
+    {"ExposeZozLayerElementUV_SetIndexArrayAt",
+     [] {
+         ExposeZozLayerElementUV_SetIndexArrayAt(nullptr, 0, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeZozLayerElementUV::SetIndexArrayAt _uvSet is null\n"},
+    // UV set of a mesh: this class's lines end without a line end.
+    {"ExposeGeometryElementUV_GetMappingMode", [] { return ExposeGeometryElementUV_GetMappingMode(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::GetMappingMode _element is null"},
+    {"ExposeGeometryElementUV_GetReferenceMode", [] { return ExposeGeometryElementUV_GetReferenceMode(nullptr) == 0; },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::GetReferenceMode _element is null"},
+    {"ExposeGeometryElementUV_SetMappingMode",
+     [] {
+         ExposeGeometryElementUV_SetMappingMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::SetMappingMode _element is null"},
+    {"ExposeGeometryElementUV_SetReferenceMode",
+     [] {
+         ExposeGeometryElementUV_SetReferenceMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::SetReferenceMode _element is null"},
+    {"ExposeGeometryElementUV_GetDirectArrayLength",
+     [] { return ExposeGeometryElementUV_GetDirectArrayLength(nullptr) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeGeometryElementUV::GetDirectArrayLength _element is null"},
+    {"ExposeGeometryElementUV_GetIndexArrayLength",
+     [] { return ExposeGeometryElementUV_GetIndexArrayLength(nullptr) == 0; }, NullLine::eOwnLine,
+     "ERROR: ExposeGeometryElementUV::GetIndexArrayLength _element is null"},
+    {"ExposeGeometryElementUV_GetDirectArrayAt",
+     [] {
+         MarkedBuffer<float, 2> uv;
+         ExposeGeometryElementUV_GetDirectArrayAt(nullptr, 0, uv.mData);
+         return uv.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::GetDirectArrayAt _element is null"},
+    {"ExposeGeometryElementUV_GetIndexArrayAt",
+     [] { return ExposeGeometryElementUV_GetIndexArrayAt(nullptr, 0) == -1; }, NullLine::eOwnLine,
+     "ERROR: ExposeGeometryElementUV::GetIndexArrayAt _element is null"},
+    {"ExposeGeometryElementUV_CopyToBuffer",
+     [] {
+         MarkedBuffer<double, 4> direct;
+         MarkedBuffer<int, 4> indices;
+         ExposeGeometryElementUV_CopyToBuffer(nullptr, direct.mData, indices.mData);
+         return direct.Untouched() && indices.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::CopyToBuffer _element is null"},
+    {"ExposeGeometryElementUV_CopyFromBuffer",
+     [] {
+         MarkedBuffer<double, 2> direct;
+         MarkedBuffer<int, 1> indices;
+         ExposeGeometryElementUV_CopyFromBuffer(nullptr, 1, direct.mData, 1, indices.mData);
+         return direct.Untouched() && indices.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::CopyFromBuffer _element is null"},
+    {"ExposeGeometryElementUV_DirectArrayAdd",
+     [] {
+         MarkedBuffer<float, 2> uv;
+         ExposeGeometryElementUV_DirectArrayAdd(nullptr, uv.mData);
+         return uv.Untouched();
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::DirectArrayAdd _element is null"},
+    {"ExposeGeometryElementUV_IndexArraySetCount",
+     [] {
+         ExposeGeometryElementUV_IndexArraySetCount(nullptr, 4);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::IndexArraySetCount _element is null"},
+    {"ExposeGeometryElementUV_IndexArraySetAt",
+     [] {
+         ExposeGeometryElementUV_IndexArraySetAt(nullptr, 0, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeGeometryElementUV::IndexArraySetAt _element is null"},
+    // Normal element.
+    {"ExposeLayerElementNormal_GetMappingMode", [] { return ExposeLayerElementNormal_GetMappingMode(nullptr) == -1; },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::GetMappingMode _layerElement is null\n"},
+    {"ExposeLayerElementNormal_GetReferenceMode",
+     [] { return ExposeLayerElementNormal_GetReferenceMode(nullptr) == -1; }, NullLine::eOwnLine,
+     "Error: ExposeLayerElementNormal::GetReferenceMode _layerElement is null\n"},
+    {"ExposeLayerElementNormal_SetMappingMode",
+     [] {
+         ExposeLayerElementNormal_SetMappingMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::SetMappingMode _layerElement is null\n"},
+    {"ExposeLayerElementNormal_SetReferenceMode",
+     [] {
+         ExposeLayerElementNormal_SetReferenceMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::SetReferenceMode _layerElement is null\n"},
+    {"ExposeLayerElementNormal_GetDirectArrayLength",
+     [] { return ExposeLayerElementNormal_GetDirectArrayLength(nullptr) == 0; }, NullLine::eOwnLine,
+     "Error: ExposeLayerElementNormal::GetDirectArrayLength _layerElement is null\n"},
+    {"ExposeLayerElementNormal_GetIndexArrayLength",
+     [] { return ExposeLayerElementNormal_GetIndexArrayLength(nullptr) == 0; }, NullLine::eOwnLine,
+     "Error: ExposeLayerElementNormal::GetIndexArrayLength _layerElement is null\n"},
+    {"ExposeLayerElementNormal_GetDirectArrayAt",
+     [] {
+         MarkedBuffer<double, 3> normal;
+         ExposeLayerElementNormal_GetDirectArrayAt(nullptr, 0, normal.mData);
+         return normal.Untouched();
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::GetDirectArrayAt _layerElement is null\n"},
+    {"ExposeLayerElementNormal_GetIndexArrayAt",
+     [] { return ExposeLayerElementNormal_GetIndexArrayAt(nullptr, 0) == -1; }, NullLine::eOwnLine,
+     "Error: ExposeLayerElementNormal::GetIndexArrayAt _layerElement is null\n"},
+    {"ExposeLayerElementNormal_CopyToBuffer",
+     [] {
+         MarkedBuffer<double, 4> direct;
+         MarkedBuffer<int, 4> indices;
+         ExposeLayerElementNormal_CopyToBuffer(nullptr, direct.mData, indices.mData);
+         return direct.Untouched() && indices.Untouched();
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::CopyToBuffer _layerElement is null\n"},
+    {"ExposeLayerElementNormal_CopyFromBuffer",
+     [] {
+         MarkedBuffer<double, 4> direct;
+         MarkedBuffer<int, 1> indices;
+         ExposeLayerElementNormal_CopyFromBuffer(nullptr, 1, direct.mData, 1, indices.mData);
+         return direct.Untouched() && indices.Untouched();
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::CopyFromBuffer _layerElement is null\n"},
+    {"ExposeLayerElementNormal_DirectArrayAdd",
+     [] {
+         MarkedBuffer<float, 3> normal;
+         ExposeLayerElementNormal_DirectArrayAdd(nullptr, normal.mData);
+         return normal.Untouched();
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::DirectArrayAdd _layerElement is null\n"},
+    {"ExposeLayerElementNormal_IndexArraySetCount",
+     [] {
+         ExposeLayerElementNormal_IndexArraySetCount(nullptr, 4);
+         return true;
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::IndexArraySetCount _layerElement is null\n"},
+    {"ExposeLayerElementNormal_IndexArraySetAt",
+     [] {
+         ExposeLayerElementNormal_IndexArraySetAt(nullptr, 0, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "Error: ExposeLayerElementNormal::IndexArraySetAt _layerElement is null\n"},
+    // Material element: this class's lines end without a line end.
+    {"ExposeElementMaterial_SetMappingMode",
+     [] {
+         ExposeElementMaterial_SetMappingMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR:: ExposeLayerElementMaterial::SetMappingMode _elementMaterial is null"},
+    {"ExposeElementMaterial_SetReferenceMode",
+     [] {
+         ExposeElementMaterial_SetReferenceMode(nullptr, 1);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR:: ExposeLayerElementMaterial::SetReferenceMode _elementMaterial is null"},
+    {"ExposeElementMaterial_AddToIndexArray",
+     [] {
+         ExposeElementMaterial_AddToIndexArray(nullptr, 0);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR:: ExposeLayerElementMaterial::AddToIndexArray _elementMaterial is null"},
 };
 
 TEST(TolvaneNullHandles, EveryFunctionAnswersNeutrallyWithItsLine)
@@ -286,6 +682,12 @@ TEST(TolvaneNullHandles, EveryFunctionAnswersNeutrallyWithItsLine)
             EXPECT_EQ(printed, std::string("ERROR: ") + c.mFunction + " handle is null\n") << c.mFunction;
         } else if (c.mLine == NullLine::eNone) {
             EXPECT_EQ(printed, "") << c.mFunction;
+        } else if (c.mLine == NullLine::eOwnLine) {
+            ASSERT_NE(c.mText, nullptr) << c.mFunction;
+            EXPECT_EQ(printed, c.mText) << c.mFunction;
+        }
+        if (c.mLine != NullLine::eOwnLine) {
+            EXPECT_EQ(c.mText, nullptr) << c.mFunction << ": a text only for eOwnLine";
         }
     }
 }
