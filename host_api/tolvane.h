@@ -4,9 +4,11 @@
  * are freed with the scene handle that gave them out (ExposeScene_Destroy). Data leaves through buffers that the
  * caller owns and sizes after a size query; lengths of names never count a terminator. Problems are reported by
  * one line on standard output and a neutral result (0, false, -1, null). A null scene or wrapper handle is such a
- * problem: the function prints "ERROR: <function> handle is null" and gives its neutral result, never a crash.
- * The builder's functions ignore a null builder silently, and the two Destroy functions do nothing for null. The
- * interface serves one thread. */
+ * problem: the function prints one line and gives its neutral result, never a crash. The scene and node functions
+ * print "ERROR: <function> handle is null"; the other wrapper families answer as a handle that holds nothing and
+ * print that line of their class ("ERROR: ExposeMesh::<Method> _mesh is null" and the like). The builder's
+ * functions ignore a null builder silently, and the two Destroy functions do nothing for null. The interface
+ * serves one thread. */
 
 #ifdef __cplusplus
 extern "C" {
