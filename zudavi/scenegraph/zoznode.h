@@ -334,6 +334,7 @@ public:
     bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
     void SetQuaternionInterpolation(EPivotSet set, EZozQuatInterpMode mode);
     EZozQuatInterpMode GetQuaternionInterpolation(EPivotSet set) const;
+    // Defined in zudavi/sceneops/zoznodepivotreset.cpp, with the two below: they reach geometry pivots and clusters.
     // The set of this node and of every descendant back to its defaults (rotation space for limit only keeps the
     // pre- and post-rotation); a geometry shown by a node gets an identity pivot. Flags and states stay.
     void ResetPivotSet(EPivotSet set);
@@ -343,6 +344,7 @@ public:
     void SetRotationPivotAsCenterRecursive(ZozVector4 offset);
     // Every limit property of the node and its descendants off and at rest, then loaded into the transforms.
     static void ResetLimitsRecursive(ZozNode* node);
+    // Defined in zudavi/sceneops/zoznodebounds.cpp, with the one below: they read meshes and their deformers.
     // World-space box and centre of the node's meshes at the time; false, with the empty box and a zero centre,
     // when no mesh counts. The time ZozTime::sInfinite leaves deformation out.
     bool EvaluateGlobalBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre,
@@ -509,6 +511,7 @@ template <> struct ZozPropertyNotifyPassesGets<ZozNode> : std::true_type
 // The state rule of SetPivotState on the node and every descendant, parents first. Null does nothing.
 void SetPivotStateRecursive(ZozNode* node, ZozNode::EPivotSet set, ZozNode::EPivotState state);
 
+// Defined in zudavi/sceneops/zoznodebounds.cpp, down to the end: they read meshes, shapes and skins.
 // The box of the mesh's control points after its blend-shape and skin deformation at the time. Bit 0 of the
 // result: the mesh has skins; bit 1: it has shapes; 0 when nothing was computed (no control point leaves the
 // outputs untouched, no deformer leaves the empty box).

@@ -66,6 +66,7 @@ public:
     bool operator==(const ZozSystemUnit& other) const;
     bool operator!=(const ZozSystemUnit& other) const { return !(*this == other); }
 
+    // Defined in zudavi/sceneops/zozsystemunitconversion.cpp, with every step below: they scale curves and clusters.
     // Converts the scene from the unit of its global settings to this one and records both units there.
     void ConvertScene(ZozScene* scene, const ConversionOptions& options = DefaultConversionOptions) const;
     // For a scene whose top node is a root the root-node utility inserted: that root's scaling carries the
