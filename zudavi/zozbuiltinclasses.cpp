@@ -9,6 +9,7 @@
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozobjectservicesfill.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -23,10 +24,12 @@
 #include "zudavi/animation/zozanimevalclassic.h"
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -35,7 +38,9 @@
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zozioservicesfill.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozreaderservices.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozbindingtablebase.h"
@@ -50,6 +55,7 @@
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozgeometryaxisconversion.h"
 #include "zudavi/geometry/zozgeometrybase.h"
+#include "zudavi/geometry/zozgeometryservicesfill.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -116,6 +122,7 @@
 #include "zudavi/scenegraph/zozreference.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozsceneservices.h"
+#include "zudavi/scenegraph/zozsceneservicesfill.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozskeleton.h"
@@ -319,12 +326,6 @@ void RunStepAfter(ZozManager& manager, const ClassRow& row)
     // After ZozBindingOperator its built-in function creators are registered, once its function registry exists.
 }
 
-// The documents' information objects, for the XRef manager's folder lookups.
-ZozObject* DocumentInfoOf(const ZozDocument* document)
-{
-    return document->GetDocumentInfo();
-}
-
 // The classes the manager treats by kind, in ZozManager::EKnownClass order.
 ZozClassId* const kKnownClasses[] = {
     &ZozDocument::ClassId,       &ZozScene::ClassId,           &Tolvane::ClassId,
@@ -341,238 +342,61 @@ ZozClassId KnownClassOfKind(int which)
     return which >= 0 && which < ZozManager::eKnownClassCount ? *kKnownClasses[which] : ZozClassId();
 }
 
-// The evaluator of the owner's scene, or the manager's default one outside a scene.
-ZozAnimEvaluator* OwnerAnimationEvaluator(const ZozObject& owner)
-{
-    if (ZozScene* scene = owner.GetScene())
-        return scene->GetAnimationEvaluator();
-    ZozManager* manager = owner.GetZozManager();
-    return manager ? manager->GetDefaultAnimationEvaluator() : nullptr;
-}
-
-// What properties, pages and queries ask of the objects that own them.
-ZozPropertyServices ObjectOwnerServices()
-{
-    ZozPropertyServices services;
-    services.mIsConstructed = [](const ZozObject& owner) { return owner.GetObjectFlags(ZozObject::eInitialized); };
-    services.mPropertyNotify = [](ZozObject& owner, ZozPropertyServices::ENotifyType type, ZozProperty& property) {
-        return owner.PropertyNotify(ZozObject::EPropertyNotifyType(type), property);
-    };
-    services.mPassesGets = [](const ZozObject& owner) { return owner.PassesPropertyGets(); };
-    services.mConnectNotify = [](ZozObject& owner, const ZozConnectEvent& event) { return owner.ConnectNotify(event); };
-    services.mGetName = [](const ZozObject& owner) { return owner.GetName(); };
-    services.mGetRootProperty = [](const ZozObject& owner) { return owner.mRootProperty; };
-    services.mGetObjectClassId = [] { return ZozObject::ClassId; };
-    services.mGetAnimationEvaluator = &OwnerAnimationEvaluator;
-    services.mGetPropertyValue = [](ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
-                                    bool reevaluate) -> ZozPropertyValue& {
-        return evaluator.GetPropertyValue(property, time, reevaluate);
-    };
-    services.mGetPropertyEvalStateValue = [](ZozAnimEvaluator& evaluator, ZozProperty& property, const ZozTime& time,
-                                             bool reevaluate) -> const ZozPropertyValue* {
-        ZozPropertyEvalState* state = evaluator.GetPropertyEvalState(property, time, reevaluate);
-        return state ? state->mValue : nullptr;
-    };
-    services.mGetPropertyCurveNode = [](ZozAnimEvaluator& evaluator, ZozProperty& property, ZozAnimLayer& layer) {
-        return evaluator.GetPropertyCurveNode(property, &layer);
-    };
-    services.mCreateCurveNode = [](ZozAnimLayer& layer, ZozProperty& property) {
-        return layer.CreateCurveNode(property);
-    };
-    services.mIsInScene = [](const ZozObject& owner) { return owner.GetScene() != nullptr; };
-    services.mAsAnimLayer = [](ZozObject& owner) -> ZozAnimLayer* {
-        return owner.GetRuntimeClassId().Is(ZozAnimLayer::ClassId) ? static_cast<ZozAnimLayer*>(&owner) : nullptr;
-    };
-    services.mGetCurrentAnimationStack = [](const ZozObject& owner) -> ZozAnimStack* {
-        ZozScene* scene = owner.GetScene();
-        return scene ? scene->GetCurrentAnimationStack() : nullptr;
-    };
-    services.mGetFirstAnimationStack = [](const ZozObject& owner) -> ZozAnimStack* {
-        ZozScene* scene = owner.GetScene();
-        return scene ? scene->mRootProperty.GetSrcObject<ZozAnimStack>(0) : nullptr;
-    };
-    services.mGetBaseLayer = [](ZozAnimStack& stack) { return stack.GetMember<ZozAnimLayer>(0); };
-    services.mGetChannelIndex = [](ZozAnimCurveNode& node, const char* channel) {
-        return node.GetChannelIndex(channel);
-    };
-    services.mGetCurve = [](ZozAnimCurveNode& node, unsigned int channel, unsigned int index, const char* nodeName) {
-        return node.GetCurve(channel, index, nodeName);
-    };
-    services.mCreateCurve = [](ZozAnimCurveNode& node, const char* nodeName, const char* channel) {
-        return node.CreateCurve(nodeName, channel);
-    };
-    services.mIsAnimated = [](ZozAnimCurveNode& node, bool recursive) { return node.IsAnimated(recursive); };
-    return services;
-}
-
-// What the scene graph asks of the animation layer.
-ZozNodeServices NodeAnimationServices()
-{
-    ZozNodeServices services;
-    services.mFlushFromSceneEvaluator = [](ZozNode& node) {
-        // A node without destinations is in no scene, so no evaluator holds it: a node being read has none until
-        // its record is done, and asking it for its scene would make it a filtered view on every property read.
-        if (node.mRootProperty.GetDstCount() == 0)
-            return;
-        ZozScene* scene = node.GetScene();
-        if (ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr)
-            evaluator->Flush(&node);
-    };
-    services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) {
-        curveNode.SetQuaternionInterpolation((unsigned short)mode);
-    };
-    services.mEvaluateNodeMatrix = [](ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int set,
-                                      bool applyTarget, bool forceEval, int which) {
-        const ZozNode::EPivotSet pivotSet = static_cast<ZozNode::EPivotSet>(set);
-        return which == 0 ? &evaluator.GetNodeGlobalTransform(&node, time, pivotSet, applyTarget, forceEval)
-                          : &evaluator.GetNodeLocalTransform(&node, time, pivotSet, applyTarget, forceEval);
-    };
-    services.mEvaluateNodeVector = [](ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int set,
-                                      bool applyTarget, bool forceEval, int which) {
-        const ZozNode::EPivotSet pivotSet = static_cast<ZozNode::EPivotSet>(set);
-        if (which == 0)
-            return &evaluator.GetNodeLocalTranslation(&node, time, pivotSet, applyTarget, forceEval);
-        if (which == 1)
-            return &evaluator.GetNodeLocalRotation(&node, time, pivotSet, applyTarget, forceEval);
-        return &evaluator.GetNodeLocalScaling(&node, time, pivotSet, applyTarget, forceEval);
-    };
-    services.mGetFirstAnimStack = [](ZozNode& node) -> ZozAnimStack* {
-        ZozScene* scene = node.GetScene();
-        return scene ? scene->mRootProperty.GetSrcObject<ZozAnimStack>(0) : nullptr;
-    };
-    services.mGetAnimLayer = [](ZozAnimStack& stack, int index) -> ZozAnimLayer* {
-        return index >= 0 && index < stack.GetMemberCount<ZozAnimLayer>() ? stack.GetMember<ZozAnimLayer>(index)
-                                                                          : nullptr;
-    };
-    services.mWidenByLayerCurveNode = [](ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) {
-        if (!source.GetClassId().Is(ZozAnimCurveNode::ClassId) || !layer.mRootProperty.IsConnectedSrcObject(&source))
-            return false;
-        return static_cast<ZozAnimCurveNode&>(source).GetAnimationInterval(span);
-    };
-    return services;
-}
-
-// The skins and clusters that bind-pose validation compares, read from the geometry layer.
-ZozPoseServices PoseSkinServices()
-{
-    ZozPoseServices services;
-    services.mGetSkinClusters = [](ZozNode& node, ZozArray<ZozPoseSkinCluster>& clusters) {
-        ZozGeometry* geometry = node.GetGeometry();
-        if (!geometry)
-            return;
-        const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
-        for (int s = 0; s < skins; ++s) {
-            const ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
-            for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
-                const ZozCluster* cluster = skin->GetCluster(c);
-                if (!cluster)
-                    continue;
-                ZozPoseSkinCluster record{const_cast<ZozNode*>(cluster->GetLink()), ZozAMatrix(), ZozAMatrix()};
-                cluster->GetTransformMatrix(record.mTransform);
-                cluster->GetTransformLinkMatrix(record.mTransformLink);
-                clusters.Add(record);
-            }
-        }
-    };
-    return services;
-}
-
-// The legacy roll encoding on the animation of a character property, in every stack and layer of its scene.
-void CharacterInvertAnimation(ZozProperty& property, bool isBool)
-{
-    ZozObject* owner = property.GetZozObject();
-    ZozScene* scene = owner ? owner->GetScene() : nullptr;
-    if (!scene)
-        return;
-    const int stackCount = scene->mRootProperty.GetSrcObjectCount<ZozAnimStack>();
-    for (int s = 0; s < stackCount; ++s) {
-        ZozAnimStack* stack = scene->mRootProperty.GetSrcObject<ZozAnimStack>(s);
-        const int layerCount = stack ? stack->GetMemberCount<ZozAnimLayer>() : 0;
-        for (int l = 0; l < layerCount; ++l) {
-            ZozAnimCurveNode* curveNode = property.GetCurveNode(stack->GetMember<ZozAnimLayer>(l), false);
-            if (!curveNode)
-                continue;
-            // An invalid channel counts as zero or false and is not written.
-            ZozProperty channel = curveNode->GetChannel(0u);
-            if (channel.IsValid()) {
-                if (isBool)
-                    channel.Set(!channel.Get<bool>());
-                else
-                    channel.Set(100.0 - channel.Get<double>());
-            }
-            const int curveCount = curveNode->GetCurveCount(0);
-            for (int c = 0; c < curveCount; ++c) {
-                ZozAnimCurve* curve = curveNode->GetCurve(0, static_cast<unsigned int>(c));
-                if (!curve)
-                    continue;
-                curve->KeyModifyBegin();
-                for (int k = 0; k < curve->KeyGetCount(); ++k) {
-                    const float value = curve->KeyGetValue(k);
-                    curve->KeySetValue(k, isBool ? (value == 0.0f ? 1.0f : 0.0f) : 100.0f - value);
-                }
-                curve->KeyModifyEnd();
-            }
-        }
+// The slots ZozInstallServices leaves empty on purpose, each with the issue whose code fills it; every other slot
+// of every table is filled once the first manager is made.
+#define EMPTY_SLOT(Table, slot, filledBy)                                                                              \
+    {                                                                                                                  \
+#Table, #slot, offsetof(Table, slot), filledBy                                                                 \
     }
+const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
+    EMPTY_SLOT(ZozSceneServices, mDeformMesh, "issue 56, the deformations evaluator"),
+    EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
+    EMPTY_SLOT(ZozGeometryServices, mAddCloneSetEntry, "issue 56, the clone manager"),
+    EMPTY_SLOT(ZozReaderServices, mFindDuplicateNodeNames, "issue 55, the node finders"),
+    EMPTY_SLOT(ZozObjectServices, mImplementationFilterAccepts, "issue 60, the shading implementation filters"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz6, "issue 64, the ZOZ 6 writer"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5GetReadOptions, "issue 70, the ZOZ 5 reader"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Read, "issue 70, the ZOZ 5 reader"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz5, "issue 71, the ZOZ 5 writer"),
+    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Write, "issue 71, the ZOZ 5 writer"),
+};
+#undef EMPTY_SLOT
+
+// Fills a table with the fillers given, in order, and installs it.
+template <typename Table, typename... Fillers> void InstallTable(Fillers... fillers)
+{
+    Table table;
+    (fillers(table), ...);
+    ZozServices<Table>::Set(table);
 }
 
 } // namespace
 
 void ZozInstallServices()
 {
-    ZozServices<ZozPropertyServices>::Set(ObjectOwnerServices());
-    ZozPropertyPageServices page;
-    page.mIsWipeMode = &ZozObject::GetWipeMode;
-    ZozServices<ZozPropertyPageServices>::Set(page);
-    ZozQueryServices query;
-    query.mGetOwnerClass = [](void* owner) { return static_cast<ZozObject*>(owner)->GetRuntimeClassId(); };
-    ZozServices<ZozQueryServices>::Set(query);
-    ZozManagerServices manager;
-    manager.mGetKnownClass = &KnownClassOfKind;
-    // The curve-engine pools ride on the first and last manager.
-    manager.mAllocateCurveGlobals = &KFCurve::AllocateGlobals;
-    manager.mFreeCurveGlobals = &KFCurve::FreeGlobals;
-    manager.mResetEvaluator = [](ZozAnimEvaluator* evaluator) { evaluator->Reset(); };
-    manager.mCreateIOPluginRegistry = [] { return ZozNew<ZozIOPluginRegistry>(); };
-    manager.mDestroyIOPluginRegistry = [](ZozIOPluginRegistry* registry) { ZozDelete(registry); };
-    manager.mFillIOSettingsForReaders = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
-        registry.FillIOSettingsForReadersRegistered(settings);
-    };
-    manager.mFillIOSettingsForWriters = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
-        registry.FillIOSettingsForWritersRegistered(settings);
-    };
-    ZozServices<ZozManagerServices>::Set(manager);
-    ZozIOServices io;
-    // The header extension marks files of writers that plug-ins registered.
-    io.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
-    ZozServices<ZozIOServices>::Set(io);
-    // Implementation filters come with their layer.
-    ZozServices<ZozObjectServices>::Set(ZozObjectServices());
-    ZozXRefManagerServices xref;
-    xref.mGetDocumentInfo = &DocumentInfoOf;
-    ZozServices<ZozXRefManagerServices>::Set(xref);
-    ZozSceneServices scene;
-    scene.mResetAnimStack = [](ZozAnimStack& stack, const ZozTakeInfo& take) { stack.Reset(&take); };
-    ZozServices<ZozSceneServices>::Set(scene);
-    ZozServices<ZozNodeServices>::Set(NodeAnimationServices());
-    ZozServices<ZozPoseServices>::Set(PoseSkinServices());
-    ZozCharacterServices character;
-    character.mInvertAnimation = &CharacterInvertAnimation;
-    ZozServices<ZozCharacterServices>::Set(character);
-    ZozCurveServices curve;
-    curve.mWithRecordStream = &ZozIOCurveStream::With;
-    ZozServices<ZozCurveServices>::Set(curve);
-    ZozAnimCurveFilterServices filters;
-    filters.mGetDoubleProp = [](ZozIOSettings& settings, const char* path, double fallback) {
-        return settings.GetDoubleProp(path, fallback);
-    };
-    ZozServices<ZozAnimCurveFilterServices>::Set(filters);
-    // A table a test installed before the first manager keeps its own entries.
+    // Each table from the fillers of the layers that provide its entries, lowest layer first.
+    InstallTable<ZozPropertyServices>(&ZozFillPropertyOwnerServices, &ZozFillPropertySceneServices,
+                                      &ZozFillPropertyAnimationServices);
+    InstallTable<ZozPropertyPageServices>(&ZozFillPropertyPageServices);
+    InstallTable<ZozQueryServices>(&ZozFillQueryServices);
+    InstallTable<ZozManagerServices>([](ZozManagerServices& table) { table.mGetKnownClass = &KnownClassOfKind; },
+                                     &ZozFillManagerAnimationServices, &ZozFillManagerIOServices);
+    InstallTable<ZozIOServices>(&ZozFillIOServices);
+    InstallTable<ZozObjectServices>();
+    InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
+    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices);
+    InstallTable<ZozGeometryServices>();
+    InstallTable<ZozReaderServices>();
+    InstallTable<ZozNodeServices>(&ZozFillNodeServices);
+    InstallTable<ZozPoseServices>(&ZozFillPoseServices);
+    InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);
+    InstallTable<ZozCurveServices>(&ZozFillCurveServices);
+    InstallTable<ZozAnimCurveFilterServices>(&ZozFillAnimCurveFilterServices);
+    // A table a test installed before the first manager keeps its own factories.
     ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
-    if (!formats.mCreateReaderZoz7)
-        formats.mCreateReaderZoz7 = &CreateReaderZoz7;
-    if (!formats.mCreateWriterZoz7)
-        formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
+    ZozFillZoz7Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
     ZozReaderZoz7BodyReaders bodies;
     ZozInstallZoz7BodyReaders(bodies);
@@ -604,6 +428,12 @@ void ZozManager::ClassRelease()
     gsBuiltInClassCount = 0;
     // Smallest name first; the static ClassId members keep their stale ids until the next registration.
     ZozClassRegistry::ReleaseAllClasses();
+}
+
+const ZozEmptyServiceSlot* ZozGetEmptyServiceSlots(int& count)
+{
+    count = int(sizeof(kEmptyServiceSlots) / sizeof(kEmptyServiceSlots[0]));
+    return kEmptyServiceSlots;
 }
 
 int ZozGetBuiltInClassCount()

@@ -1,3 +1,4 @@
+#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <gtest/gtest.h>
@@ -520,15 +521,16 @@ TEST_F(ZozNodeTest, SettingAPropertyFlushesTheNodeFromItsEvaluator)
 {
     static std::vector<ZozNode*> sFlushed;
     sFlushed.clear();
-    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
-    ZozNodeServices services = previous;
-    services.mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
-    ZozServices<ZozNodeServices>::Set(services);
-    ZozNode* node = NewNode();
-    sFlushed.clear();
-    node->AxisLen.Set(4.0);
-    node->AxisLen.Get();
-    ZozServices<ZozNodeServices>::Set(previous);
+    ZozNode* node = nullptr;
+    {
+        zudavi_test::ZozScopedServices<ZozNodeServices> services;
+        services->mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
+        services.Install();
+        node = NewNode();
+        sFlushed.clear();
+        node->AxisLen.Set(4.0);
+        node->AxisLen.Get();
+    }
     ASSERT_EQ(sFlushed.size(), 1u);
     EXPECT_EQ(sFlushed[0], node);
 }
@@ -768,14 +770,15 @@ TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
 {
     static int sCalls = 0;
     sCalls = 0;
-    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
-    ZozNodeServices services = previous;
-    services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode&, EZozQuatInterpMode) { ++sCalls; };
-    ZozServices<ZozNodeServices>::Set(services);
-    ZozNode* node = NewNode();
-    node->QuaternionInterpolate.Set(eQuatInterpSlerp);
-    node->UpdatePivotsAndLimitsFromProperties();
-    ZozServices<ZozNodeServices>::Set(previous);
+    ZozNode* node = nullptr;
+    {
+        zudavi_test::ZozScopedServices<ZozNodeServices> services;
+        services->mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode&, EZozQuatInterpMode) { ++sCalls; };
+        services.Install();
+        node = NewNode();
+        node->QuaternionInterpolate.Set(eQuatInterpSlerp);
+        node->UpdatePivotsAndLimitsFromProperties();
+    }
     EXPECT_EQ(sCalls, 0);
     EXPECT_EQ(node->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
 }

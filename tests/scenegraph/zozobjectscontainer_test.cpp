@@ -1,3 +1,4 @@
+#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 
 #include "scene_fixture.h"
@@ -43,12 +44,11 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        mSaved = ZozServices<ZozPropertyServices>::Get();
-        ZozServices<ZozPropertyServices>::Set(ContainerPropertyServices(mSaved));
+        *mServices = ContainerPropertyServices(mServices.Saved());
+        mServices.Install();
     }
     void TearDown() override
     {
-        ZozServices<ZozPropertyServices>::Set(mSaved);
         gContainerCurveNodes.clear();
         SceneTest::TearDown();
     }
@@ -74,7 +74,7 @@ protected:
         return names;
     }
 
-    ZozPropertyServices mSaved;
+    zudavi_test::ZozScopedServices<ZozPropertyServices> mServices;
     ZozArray<ZozNodeAttribute::EType> mNone;
 };
 
