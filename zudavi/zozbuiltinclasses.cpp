@@ -15,10 +15,10 @@
 #include "zudavi/objects/zozxrefmanager.h"
 
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
 #include "zudavi/animation/zozanimcurvefilter.h"
-#include "zudavi/animation/zozanimcurvefilterunroll.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimevalclassic.h"
@@ -26,9 +26,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7bodies.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -36,7 +34,6 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobase.h"
-#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zozioservicesfill.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -53,7 +50,6 @@
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
-#include "zudavi/geometry/zozgeometryaxisconversion.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozgeometryservicesfill.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
@@ -328,11 +324,35 @@ void RunStepAfter(ZozManager& manager, const ClassRow& row)
 
 // The classes the manager treats by kind, in ZozManager::EKnownClass order.
 ZozClassId* const kKnownClasses[] = {
-    &ZozDocument::ClassId,       &ZozScene::ClassId,           &Tolvane::ClassId,
-    &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,   &ZozConstraint::ClassId,
-    &ZozDeformer::ClassId,       &ZozGeometry::ClassId,        &ZozGeometryWeightedMap::ClassId,
-    &ZozSkin::ClassId,           &ZozCluster::ClassId,         &ZozCharacterPose::ClassId,
-    &ZozImplementation::ClassId, &ZozAnimEvalClassic::ClassId,
+    &ZozDocument::ClassId,
+    &ZozScene::ClassId,
+    &Tolvane::ClassId,
+    &ZozNode::ClassId,
+    &ZozNodeAttribute::ClassId,
+    &ZozConstraint::ClassId,
+    &ZozDeformer::ClassId,
+    &ZozGeometry::ClassId,
+    &ZozGeometryWeightedMap::ClassId,
+    &ZozSkin::ClassId,
+    &ZozCluster::ClassId,
+    &ZozCharacterPose::ClassId,
+    &ZozImplementation::ClassId,
+    &ZozAnimEvalClassic::ClassId,
+    &ZozMesh::ClassId,
+    &ZozNurbs::ClassId,
+    &ZozPatch::ClassId,
+    &ZozNurbsCurve::ClassId,
+    &ZozTrimNurbsSurface::ClassId,
+    &ZozBoundary::ClassId,
+    &ZozNurbsSurface::ClassId,
+    &ZozShape::ClassId,
+    &ZozSubDiv::ClassId,
+    &ZozCachedEffect::ClassId,
+    &ZozLine::ClassId,
+    &ZozSurfaceMaterial::ClassId,
+    &ZozTexture::ClassId,
+    &ZozAnimStack::ClassId,
+    &ZozAnimLayer::ClassId,
 };
 static_assert(sizeof(kKnownClasses) / sizeof(kKnownClasses[0]) == ZozManager::eKnownClassCount,
               "one class per known kind");

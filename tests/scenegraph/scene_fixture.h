@@ -3,11 +3,11 @@
 // name (the classes of higher layers are known here only by name) and recording tables for the resets the
 // scene graph asks of higher layers.
 
-#include "tests/support/scoped_services.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozscene.h"

@@ -1,4 +1,3 @@
-#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "node_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -773,7 +773,7 @@ TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
     ZozNode* node = nullptr;
     {
         zudavi_test::ZozScopedServices<ZozNodeServices> services;
-        services->mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode&, EZozQuatInterpMode) { ++sCalls; };
+        services->mPushQuaternionInterpolation = [](ZozNode&, EZozQuatInterpMode) { ++sCalls; };
         services.Install();
         node = NewNode();
         node->QuaternionInterpolate.Set(eQuatInterpSlerp);

@@ -1,13 +1,14 @@
-#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 
 #include "scene_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,11 +45,12 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        *mServices = ContainerPropertyServices(mServices.Saved());
-        mServices.Install();
+        // After the first manager installed the built-in tables, which the stand-in starts from.
+        mServices.emplace(ContainerPropertyServices(ZozServices<ZozPropertyServices>::Get()));
     }
     void TearDown() override
     {
+        mServices.reset();
         gContainerCurveNodes.clear();
         SceneTest::TearDown();
     }
@@ -74,7 +76,7 @@ protected:
         return names;
     }
 
-    zudavi_test::ZozScopedServices<ZozPropertyServices> mServices;
+    std::optional<zudavi_test::ZozScopedServices<ZozPropertyServices>> mServices;
     ZozArray<ZozNodeAttribute::EType> mNone;
 };
 

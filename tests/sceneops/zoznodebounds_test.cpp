@@ -1,6 +1,5 @@
 // Node bounding boxes and ray picking on meshes built in memory, with the scene's own evaluator.
 
-#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozservices.h"

@@ -1,12 +1,12 @@
 // The scene's fix-ups over its nodes and attributes, and the scene box.
 
-#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozlayer.h"

@@ -1,5 +1,7 @@
 #pragma once
 // A services table installed for one scope: the table in place when the scope began is put back when it ends.
+// Make it once the first manager has installed the built-in tables, or it saves, starts from and puts back the
+// empty ones.
 
 #include "zudavi/base/zozservices.h"
 

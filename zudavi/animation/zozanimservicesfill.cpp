@@ -116,8 +116,14 @@ void ZozFillNodeServices(ZozNodeServices& table)
         if (ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr)
             evaluator->Flush(&node);
     };
-    table.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) {
-        curveNode.SetQuaternionInterpolation((unsigned short)mode);
+    table.mPushQuaternionInterpolation = [](ZozNode& node, EZozQuatInterpMode mode) {
+        ZozScene* scene = node.GetScene();
+        const int stackCount = scene ? scene->mRootProperty.GetSrcObjectCount<ZozAnimStack>() : 0;
+        for (int s = 0; s < stackCount; ++s) {
+            ZozAnimStack* stack = scene->mRootProperty.GetSrcObject<ZozAnimStack>(s);
+            if (ZozAnimCurveNode* curveNode = stack ? node.LclRotation.GetCurveNode(stack, false) : nullptr)
+                curveNode->SetQuaternionInterpolation((unsigned short)mode);
+        }
     };
     table.mEvaluateNodeMatrix = [](ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int set,
                                    bool applyTarget, bool forceEval, int which) {
@@ -133,19 +139,6 @@ void ZozFillNodeServices(ZozNodeServices& table)
         if (which == 1)
             return &evaluator.GetNodeLocalRotation(&node, time, pivotSet, applyTarget, forceEval);
         return &evaluator.GetNodeLocalScaling(&node, time, pivotSet, applyTarget, forceEval);
-    };
-    table.mGetFirstAnimStack = [](ZozNode& node) -> ZozAnimStack* {
-        ZozScene* scene = node.GetScene();
-        return scene ? scene->mRootProperty.GetSrcObject<ZozAnimStack>(0) : nullptr;
-    };
-    table.mGetAnimLayer = [](ZozAnimStack& stack, int index) -> ZozAnimLayer* {
-        return index >= 0 && index < stack.GetMemberCount<ZozAnimLayer>() ? stack.GetMember<ZozAnimLayer>(index)
-                                                                          : nullptr;
-    };
-    table.mWidenByLayerCurveNode = [](ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) {
-        if (!source.GetClassId().Is(ZozAnimCurveNode::ClassId) || !layer.mRootProperty.IsConnectedSrcObject(&source))
-            return false;
-        return static_cast<ZozAnimCurveNode&>(source).GetAnimationInterval(span);
     };
 }
 

@@ -32,34 +32,11 @@ ZOZOBJECT_IMPLEMENT(ZozNode)
 
 namespace {
 
-// Classes of higher layers that the node tests attributes, materials and stacks against. They are found by their
-// registered names; a class record lives for the whole process, so an id once found stays good.
-enum EUpperClass {
-    eGeometryClass,
-    eMeshClass,
-    eNurbsClass,
-    ePatchClass,
-    eNurbsCurveClass,
-    eTrimNurbsSurfaceClass,
-    eNurbsSurfaceClass,
-    eSubDivClass,
-    eLineClass,
-    eCachedEffectClass,
-    eSurfaceMaterialClass,
-    eAnimStackClass,
-    eUpperClassCount
-};
-
-const char* const kUpperClassNames[eUpperClassCount] = {
-    "ZozGeometry",     "ZozMesh",   "ZozNurbs", "ZozPatch",        "ZozNurbsCurve",      "ZozTrimNurbsSurface",
-    "ZozNurbsSurface", "ZozSubDiv", "ZozLine",  "ZozCachedEffect", "ZozSurfaceMaterial", "ZozAnimStack"};
-
-ZozClassId UpperClass(EUpperClass which)
+// Classes of higher layers that the node tests attributes, materials and stacks against, as the manager knows
+// them; null ids while no manager lives.
+ZozClassId UpperClass(ZozManager::EKnownClass which)
 {
-    static ZozClassId sIds[eUpperClassCount];
-    if (!sIds[which].IsValid())
-        sIds[which] = ZozClassRegistry::FindClass(kUpperClassNames[which]);
-    return sIds[which];
+    return ZozManager::GetKnownClassId(which);
 }
 
 } // namespace
@@ -757,7 +734,7 @@ ZozObject* ZozNode::GeometryOfType(int type, const ZozClassId& classId) const
     const ZozNodeAttribute* attribute = GetNodeAttribute();
     if (attribute && attribute->GetAttributeType() == type &&
         ZozNodeAttribute::IsGeometryType(attribute->GetAttributeType()) &&
-        attribute->GetClassId().Is(UpperClass(eGeometryClass)))
+        attribute->GetClassId().Is(UpperClass(ZozManager::eGeometryClass)))
         return attribute->GetClassId().Is(classId) ? const_cast<ZozNodeAttribute*>(attribute) : nullptr;
     for (int i = 0, count = GetNodeAttributeCount(); i < count; ++i) {
         const ZozNodeAttribute* candidate = GetNodeAttributeByIndex(i);
@@ -829,58 +806,59 @@ ZozLODGroup* ZozNode::GetLodGroup()
 ZozCachedEffect* ZozNode::GetCachedEffect()
 {
     return ZozObjectAs<ZozCachedEffect>(
-        DefaultAttributeOfType(ZozNodeAttribute::eCachedEffect, UpperClass(eCachedEffectClass)));
+        DefaultAttributeOfType(ZozNodeAttribute::eCachedEffect, UpperClass(ZozManager::eCachedEffectClass)));
 }
 
 ZozGeometry* ZozNode::GetGeometry()
 {
     ZozNodeAttribute* attribute = GetNodeAttribute();
     if (!attribute || !ZozNodeAttribute::IsGeometryType(attribute->GetAttributeType()) ||
-        !attribute->GetClassId().Is(UpperClass(eGeometryClass)))
+        !attribute->GetClassId().Is(UpperClass(ZozManager::eGeometryClass)))
         return nullptr;
     return ZozObjectAs<ZozGeometry>(attribute);
 }
 
 ZozMesh* ZozNode::GetMesh()
 {
-    return ZozObjectAs<ZozMesh>(GeometryOfType(ZozNodeAttribute::eMesh, UpperClass(eMeshClass)));
+    return ZozObjectAs<ZozMesh>(GeometryOfType(ZozNodeAttribute::eMesh, UpperClass(ZozManager::eMeshClass)));
 }
 
 ZozNurbs* ZozNode::GetNurbs()
 {
-    return ZozObjectAs<ZozNurbs>(GeometryOfType(ZozNodeAttribute::eNurbs, UpperClass(eNurbsClass)));
+    return ZozObjectAs<ZozNurbs>(GeometryOfType(ZozNodeAttribute::eNurbs, UpperClass(ZozManager::eNurbsClass)));
 }
 
 ZozPatch* ZozNode::GetPatch()
 {
-    return ZozObjectAs<ZozPatch>(GeometryOfType(ZozNodeAttribute::ePatch, UpperClass(ePatchClass)));
+    return ZozObjectAs<ZozPatch>(GeometryOfType(ZozNodeAttribute::ePatch, UpperClass(ZozManager::ePatchClass)));
 }
 
 ZozNurbsCurve* ZozNode::GetNurbsCurve()
 {
-    return ZozObjectAs<ZozNurbsCurve>(GeometryOfType(ZozNodeAttribute::eNurbsCurve, UpperClass(eNurbsCurveClass)));
+    return ZozObjectAs<ZozNurbsCurve>(
+        GeometryOfType(ZozNodeAttribute::eNurbsCurve, UpperClass(ZozManager::eNurbsCurveClass)));
 }
 
 ZozTrimNurbsSurface* ZozNode::GetTrimNurbsSurface()
 {
     return ZozObjectAs<ZozTrimNurbsSurface>(
-        GeometryOfType(ZozNodeAttribute::eTrimNurbsSurface, UpperClass(eTrimNurbsSurfaceClass)));
+        GeometryOfType(ZozNodeAttribute::eTrimNurbsSurface, UpperClass(ZozManager::eTrimNurbsSurfaceClass)));
 }
 
 ZozNurbsSurface* ZozNode::GetNurbsSurface()
 {
     return ZozObjectAs<ZozNurbsSurface>(
-        GeometryOfType(ZozNodeAttribute::eNurbsSurface, UpperClass(eNurbsSurfaceClass)));
+        GeometryOfType(ZozNodeAttribute::eNurbsSurface, UpperClass(ZozManager::eNurbsSurfaceClass)));
 }
 
 ZozSubDiv* ZozNode::GetSubdiv()
 {
-    return ZozObjectAs<ZozSubDiv>(GeometryOfType(ZozNodeAttribute::eSubDiv, UpperClass(eSubDivClass)));
+    return ZozObjectAs<ZozSubDiv>(GeometryOfType(ZozNodeAttribute::eSubDiv, UpperClass(ZozManager::eSubDivClass)));
 }
 
 ZozLine* ZozNode::GetLine()
 {
-    return ZozObjectAs<ZozLine>(GeometryOfType(ZozNodeAttribute::eLine, UpperClass(eLineClass)));
+    return ZozObjectAs<ZozLine>(GeometryOfType(ZozNodeAttribute::eLine, UpperClass(ZozManager::eLineClass)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -900,7 +878,7 @@ bool ZozNode::RemoveMaterial(ZozSurfaceMaterial* material)
 
 int ZozNode::GetMaterialCount() const
 {
-    return mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)));
+    return mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(UpperClass(ZozManager::eSurfaceMaterialClass)));
 }
 
 ZozSurfaceMaterial* ZozNode::GetMaterial(int index) const
@@ -908,7 +886,7 @@ ZozSurfaceMaterial* ZozNode::GetMaterial(int index) const
     if (index < 0 || index >= GetMaterialCount())
         return nullptr;
     return ZozObjectAs<ZozSurfaceMaterial>(
-        mRootProperty.GetSrcObject(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)), index));
+        mRootProperty.GetSrcObject(ZozCriteria::ObjectType(UpperClass(ZozManager::eSurfaceMaterialClass)), index));
 }
 
 int ZozNode::GetMaterialIndex(const char* name) const
@@ -923,7 +901,7 @@ int ZozNode::GetMaterialIndex(const char* name) const
 
 void ZozNode::RemoveAllMaterials()
 {
-    mRootProperty.DisconnectAllSrcObject(ZozCriteria::ObjectType(UpperClass(eSurfaceMaterialClass)));
+    mRootProperty.DisconnectAllSrcObject(ZozCriteria::ObjectType(UpperClass(ZozManager::eSurfaceMaterialClass)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -983,15 +961,9 @@ const char* ZozNode::GetChildName(unsigned int index) const
 
 void ZozNode::PushQuaternionInterpolationToAnimation(EZozQuatInterpMode mode)
 {
-    auto setMode = ZozServices<ZozNodeServices>::Get().mSetCurveNodeQuaternionInterpolation;
-    ZozScene* scene = GetScene();
-    if (!setMode || !scene)
-        return;
-    ZozIteratorSrcBase stacks(scene, UpperClass(eAnimStackClass));
-    for (ZozObject* stack = stacks.GetFirst(); stack; stack = stacks.GetNext()) {
-        if (ZozAnimCurveNode* curveNode = LclRotation.GetCurveNode(ZozObjectAs<ZozAnimStack>(stack), false))
-            setMode(*curveNode, mode);
-    }
+    auto push = ZozServices<ZozNodeServices>::Get().mPushQuaternionInterpolation;
+    if (push && GetScene())
+        push(*this, mode);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1094,7 +1066,7 @@ bool ZozNode::GetRotationActive() const
 namespace zudavi {
 
 // ---------------------------------------------------------------------------------------------------------------
-// Evaluation entry points and animation interval
+// Evaluation entry points
 
 namespace {
 
@@ -1133,25 +1105,6 @@ ZozVector4& NodeEvaluateVector(ZozNode& node, const ZozTime& time, ZozNode::EPiv
     return result ? *result : NodeEvaluationFallbackVector();
 }
 
-// Every property under root, depth first in declaration order: the layer's curve nodes among its sources widen
-// the span.
-bool NodeIntervalOfProperties(const ZozProperty& root, ZozAnimLayer& layer, ZozTimeSpan& span)
-{
-    auto widen = ZozServices<ZozNodeServices>::Get().mWidenByLayerCurveNode;
-    if (!widen)
-        return false;
-    bool found = false;
-    const ZozPropertyHandle top = root.GetPropertyHandle();
-    for (ZozPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle)) {
-        ZozProperty property(handle);
-        const int count = property.GetSrcObjectCount();
-        for (int i = 0; i < count; ++i)
-            if (ZozObject* source = property.GetSrcObject(i))
-                found = widen(*source, layer, span) || found;
-    }
-    return found;
-}
-
 } // namespace
 
 ZozAnimEvaluator* ZozNode::GetAnimationEvaluator() const
@@ -1186,41 +1139,6 @@ ZozVector4& ZozNode::EvaluateLocalRotation(const ZozTime& time, EPivotSet set, b
 ZozVector4& ZozNode::EvaluateLocalScaling(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
 {
     return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 2);
-}
-
-bool ZozNode::GetAnimationInterval(ZozTimeSpan& span, ZozAnimStack* stack, int layerIndex)
-{
-    // The empty span: any union replaces it.
-    span.Set(ZozTime(static_cast<int64_t>(0x7FFFFFFFFFFFFFFFll)), ZozTime(static_cast<int64_t>(0x8000000000000001ull)));
-    const ZozNodeServices& services = ZozServices<ZozNodeServices>::Get();
-    if (!stack && services.mGetFirstAnimStack)
-        stack = services.mGetFirstAnimStack(*this);
-    if (!stack || !services.mGetAnimLayer)
-        return false;
-    ZozAnimLayer* layer = services.mGetAnimLayer(*stack, layerIndex);
-    return layer && GetAnimationIntervalRecursive(span, layer);
-}
-
-bool ZozNode::GetAnimationIntervalRecursive(ZozTimeSpan& span, ZozAnimLayer* layer)
-{
-    if (!layer)
-        return false;
-    // An explicit stack, so a deep chain of children cannot exhaust the call stack.
-    ZozArray<ZozNode*> pending;
-    pending.Add(this);
-    bool found = false;
-    while (pending.GetCount() > 0) {
-        ZozNode* node = pending[pending.GetCount() - 1];
-        pending.RemoveAt(pending.GetCount() - 1);
-        found = NodeIntervalOfProperties(node->mRootProperty, *layer, span) || found;
-        if (ZozNodeAttribute* attribute = node->GetNodeAttribute())
-            found = NodeIntervalOfProperties(attribute->mRootProperty, *layer, span) || found;
-        // Children go on in reverse so they come off in connection order.
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            if (ZozNode* child = node->GetChild(i))
-                pending.Add(child);
-    }
-    return found;
 }
 
 } // namespace zudavi

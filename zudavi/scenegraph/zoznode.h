@@ -65,20 +65,14 @@ struct ZozNodeServices
 {
     // ZozAnimEvaluator::Flush(node) on the evaluator of the node's scene, when the node is in a scene that has one.
     void (*mFlushFromSceneEvaluator)(ZozNode& node) = nullptr;
-    // ZozAnimCurveNode::SetQuaternionInterpolation.
-    void (*mSetCurveNodeQuaternionInterpolation)(ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) = nullptr;
+    // The rotation curve node of the node in every stack of its scene takes the quaternion interpolation mode.
+    void (*mPushQuaternionInterpolation)(ZozNode& node, EZozQuatInterpMode mode) = nullptr;
     // The evaluator's node queries, flags passed unchanged: which 0 the global transform, 1 the local transform.
     ZozAMatrix* (*mEvaluateNodeMatrix)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
                                        bool applyTarget, bool forceEval, int which) = nullptr;
     // which 0 the local translation, 1 the local rotation, 2 the local scaling.
     ZozVector4* (*mEvaluateNodeVector)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
                                        bool applyTarget, bool forceEval, int which) = nullptr;
-    // The first animation stack of the node's scene; null without one.
-    ZozAnimStack* (*mGetFirstAnimStack)(ZozNode& node) = nullptr;
-    // The stack's layer at index; null without one.
-    ZozAnimLayer* (*mGetAnimLayer)(ZozAnimStack& stack, int index) = nullptr;
-    // When source is a curve node that the layer owns: its GetAnimationInterval(span). False otherwise.
-    bool (*mWidenByLayerCurveNode)(ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) = nullptr;
 };
 
 // Walks the source objects of one class of a property, in connection order. The count is taken by GetFirst.
@@ -279,6 +273,7 @@ public:
                                       bool forceEval = false);
     ZozVector4& EvaluateLocalScaling(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
                                      bool forceEval = false);
+    // Defined in zudavi/sceneops/zoznodeanimation.cpp, with the one below: they read stacks, layers and curve nodes.
     // The key span of the node's animation in one layer of the stack (the scene's first stack when null), over its
     // properties, its default attribute's and its descendants'. False, with the empty span, when nothing counts.
     bool GetAnimationInterval(ZozTimeSpan& span, ZozAnimStack* stack = nullptr, int layerIndex = 0);

@@ -14,6 +14,7 @@
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozsystemunit.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -21,7 +22,6 @@
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
-#include "zudavi/scenegraph/zozsystemunit.h"
 
 #include <cmath>
 #include <cstring>
