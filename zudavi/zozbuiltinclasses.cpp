@@ -51,7 +51,6 @@
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozgeometrybase.h"
-#include "zudavi/geometry/zozgeometryservicesfill.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -410,7 +409,6 @@ void ZozInstallServices()
     InstallTable<ZozGeometryServices>();
     InstallTable<ZozReaderServices>();
     InstallTable<ZozNodeServices>(&ZozFillNodeServices);
-    InstallTable<ZozPoseServices>(&ZozFillPoseServices);
     InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);
     InstallTable<ZozCurveServices>(&ZozFillCurveServices);
     InstallTable<ZozAnimCurveFilterServices>(&ZozFillAnimCurveFilterServices);

@@ -561,7 +561,6 @@ TEST_F(BuiltInClasses, EveryServiceSlotIsFilledButThoseListedAsWaiting)
     TABLE(ZozXRefManagerServices);
     TABLE(ZozSceneServices);
     TABLE(ZozNodeServices);
-    TABLE(ZozPoseServices);
     TABLE(ZozCharacterServices);
     TABLE(ZozGeometryServices);
     TABLE(ZozCurveServices);
