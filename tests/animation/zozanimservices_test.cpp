@@ -7,7 +7,6 @@
 
 #include "tests/animation/anim_scene_fixture.h"
 #include "zudavi/base/zozamatrix.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozconversionmatrix.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
@@ -93,16 +92,19 @@ TEST_F(AnimServicesTest, ResampledRotationsAreUnrolled)
         return largest;
     };
 
-    // Without the unroll entry the resampled keys keep the whole-turn jump of the source.
-    const ZozConversionMatrixServices installed = ZozServices<ZozConversionMatrixServices>::Get();
-    ZozConversionMatrixServices noUnroll = installed;
-    noUnroll.mUnroll = nullptr;
-    ZozNode* other = ZozNode::Create(mScene, "other");
-    ZozAnimCurveNode* raw = animate(other);
-    ZozServices<ZozConversionMatrixServices>::Set(noUnroll);
-    m.ConvertRotationProperty(other->LclRotation);
-    ZozServices<ZozConversionMatrixServices>::Set(installed);
-    EXPECT_GT(largestStep(raw), 180.0);
+    // Without the unroll the resampled keys would be each key time's source angles converted on their own, and keep
+    // the whole-turn jump of the source.
+    ZozVector4 plainKeys[4];
+    double plainStep = 0;
+    for (int k = 0; k < 4; ++k) {
+        const ZozConversionMatrix::Vector converted =
+            m.ConvertEulerRotationXYZ(ZozConversionMatrix::Vector(xs[k], 10, 0));
+        for (int c = 0; c < 3; ++c)
+            plainKeys[k][c] = float(converted[c]);
+        for (int c = 0; k > 0 && c < 3; ++c)
+            plainStep = std::max(plainStep, std::fabs(plainKeys[k][c] - plainKeys[k - 1][c]));
+    }
+    EXPECT_GT(plainStep, 180.0);
 
     ZozAnimCurveNode* rotation = animate(mNode);
     m.ConvertRotationProperty(mNode->LclRotation);
@@ -112,7 +114,7 @@ TEST_F(AnimServicesTest, ResampledRotationsAreUnrolled)
         ZozVector4 unrolled, plain;
         for (unsigned c = 0; c < 3; ++c) {
             unrolled[int(c)] = rotation->GetCurve(c)->KeyGetValue(k);
-            plain[int(c)] = raw->GetCurve(c)->KeyGetValue(k);
+            plain[int(c)] = plainKeys[k][int(c)];
         }
         ZozAMatrix a, b;
         a.SetR(unrolled);

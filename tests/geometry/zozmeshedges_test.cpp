@@ -114,6 +114,25 @@ TEST_F(ZozMeshEdgesTest, EdgeEditsRefuseMissingPairsAndDuplicates)
     EXPECT_FALSE(mMesh->SetMeshEdgeIndex(3, 0, 2));
 }
 
+// An array shrunk in place keeps its room: growing it again must not bring back the removed entries.
+TEST_F(ZozMeshEdgesTest, GrowingTheEdgeCountZeroesTheNewEntries)
+{
+    mMesh->BuildMeshEdgeArray();
+    ZozArray<int> duplicates;
+    duplicates.Add(4);
+    if (mMesh->GetLayerCount() == 0)
+        mMesh->CreateLayer();
+    ASSERT_EQ(mMesh->RemoveDuplicatedEdges(duplicates), 1);
+    ASSERT_EQ(mMesh->GetMeshEdgeCount(), 4);
+    mMesh->SetMeshEdgeCount(5);
+    ASSERT_EQ(mMesh->GetMeshEdgeCount(), 5);
+    EXPECT_EQ(mMesh->GetMeshEdgeArray()[4], 0);
+    int start = -1;
+    int end = -1;
+    mMesh->GetMeshEdgeVertices(4, start, end);
+    EXPECT_EQ(start * 10 + end, 1);
+}
+
 TEST_F(ZozMeshEdgesTest, ComponentMapsListNeighbours)
 {
     mMesh->BuildMeshEdgeArray();

@@ -2,11 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "zudavi/animation/kfcurvestream.h"
+#include "zudavi/animation/zozanimcurvefilter.h"
+#include "zudavi/base/zozservices.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zozreaderservices.h"
+#include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozxrefmanager.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvebase.h"
@@ -445,11 +460,35 @@ TEST_F(BuiltInClasses, LogPrefixesLiveWithTheRegistration)
 TEST_F(BuiltInClasses, KnownClassesAreTheBuiltInClassesOfTheirKind)
 {
     const char* const names[ZozManager::eKnownClassCount] = {
-        "ZozDocument",       "ZozScene",           "Tolvane",
-        "ZozNode",           "ZozNodeAttribute",   "ZozConstraint",
-        "ZozDeformer",       "ZozGeometry",        "ZozGeometryWeightedMap",
-        "ZozSkin",           "ZozCluster",         "ZozCharacterPose",
-        "ZozImplementation", "ZozAnimEvalClassic",
+        "ZozDocument",
+        "ZozScene",
+        "Tolvane",
+        "ZozNode",
+        "ZozNodeAttribute",
+        "ZozConstraint",
+        "ZozDeformer",
+        "ZozGeometry",
+        "ZozGeometryWeightedMap",
+        "ZozSkin",
+        "ZozCluster",
+        "ZozCharacterPose",
+        "ZozImplementation",
+        "ZozAnimEvalClassic",
+        "ZozMesh",
+        "ZozNurbs",
+        "ZozPatch",
+        "ZozNurbsCurve",
+        "ZozTrimNurbsSurface",
+        "ZozBoundary",
+        "ZozNurbsSurface",
+        "ZozShape",
+        "ZozSubDiv",
+        "ZozCachedEffect",
+        "ZozLine",
+        "ZozSurfaceMaterial",
+        "ZozTexture",
+        "ZozAnimStack",
+        "ZozAnimLayer",
     };
     for (int i = 0; i < ZozManager::eKnownClassCount; ++i) {
         ZozClassId known = ZozManager::GetKnownClassId(ZozManager::EKnownClass(i));
@@ -486,3 +525,61 @@ TEST_F(BuiltInClasses, LastManagerReleasesAndNextRegistersAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The slots of one table that are empty, as "Table::offset"; every slot of a table is one function pointer.
+template <typename Table> std::vector<std::string> EmptySlotsOf(const char* name)
+{
+    typedef void (*Slot)();
+    static_assert(sizeof(Table) % sizeof(Slot) == 0, "a services table holds function pointers only");
+    const Table& table = ZozServices<Table>::Get();
+    std::vector<std::string> empty;
+    for (size_t offset = 0; offset < sizeof(Table); offset += sizeof(Slot)) {
+        Slot slot;
+        std::memcpy(&slot, reinterpret_cast<const unsigned char*>(&table) + offset, sizeof(Slot));
+        if (!slot)
+            empty.push_back(std::string(name) + "::" + std::to_string(offset));
+    }
+    return empty;
+}
+
+} // namespace
+
+// Once the first manager is made, the slots of every table are filled, but for those the registration lists as
+// waiting for the work that fills them.
+TEST_F(BuiltInClasses, EveryServiceSlotIsFilledButThoseListedAsWaiting)
+{
+    std::vector<std::string> empty;
+    auto add = [&empty](std::vector<std::string> slots) { empty.insert(empty.end(), slots.begin(), slots.end()); };
+#define TABLE(Table) add(EmptySlotsOf<Table>(#Table))
+    TABLE(ZozPropertyServices);
+    TABLE(ZozPropertyPageServices);
+    TABLE(ZozQueryServices);
+    TABLE(ZozManagerServices);
+    TABLE(ZozObjectServices);
+    TABLE(ZozXRefManagerServices);
+    TABLE(ZozSceneServices);
+    TABLE(ZozNodeServices);
+    TABLE(ZozCharacterServices);
+    TABLE(ZozGeometryServices);
+    TABLE(ZozCurveServices);
+    TABLE(ZozAnimCurveFilterServices);
+    TABLE(ZozIOServices);
+    TABLE(ZozIOPluginRegistryServices);
+    TABLE(ZozReaderServices);
+#undef TABLE
+
+    int count = 0;
+    const ZozEmptyServiceSlot* listed = ZozGetEmptyServiceSlots(count);
+    ASSERT_GT(count, 0);
+    std::vector<std::string> waiting;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_NE(std::strstr(listed[i].mFilledBy, "issue "), nullptr) << listed[i].mSlot;
+        waiting.push_back(std::string(listed[i].mTable) + "::" + std::to_string(listed[i].mOffset));
+    }
+    std::sort(empty.begin(), empty.end());
+    std::sort(waiting.begin(), waiting.end());
+    // A slot listed as waiting that is filled means the list is stale; an empty one not listed drops behaviour.
+    EXPECT_EQ(empty, waiting);
+}

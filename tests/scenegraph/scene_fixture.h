@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -27,21 +28,13 @@ class RecordingResets
 {
 public:
     RecordingResets()
-        : mManagerServices(zudavi::ZozServices<zudavi::ZozManagerServices>::Get()), mSceneServices(SceneServices::Get())
     {
         sEvaluators.clear();
         sStacks.clear();
-        zudavi::ZozManagerServices manager = mManagerServices;
-        manager.mResetEvaluator = &ResetEvaluator;
-        zudavi::ZozServices<zudavi::ZozManagerServices>::Set(manager);
-        zudavi::ZozSceneServices scene = mSceneServices;
-        scene.mResetAnimStack = &ResetAnimStack;
-        SceneServices::Set(scene);
-    }
-    ~RecordingResets()
-    {
-        zudavi::ZozServices<zudavi::ZozManagerServices>::Set(mManagerServices);
-        SceneServices::Set(mSceneServices);
+        mManagerServices->mResetEvaluator = &ResetEvaluator;
+        mManagerServices.Install();
+        mSceneServices->mResetAnimStack = &ResetAnimStack;
+        mSceneServices.Install();
     }
 
     struct StackReset
@@ -54,8 +47,6 @@ public:
     static inline std::vector<StackReset> sStacks;
 
 private:
-    typedef zudavi::ZozServices<zudavi::ZozSceneServices> SceneServices;
-
     static void ResetEvaluator(zudavi::ZozAnimEvaluator* evaluator)
     {
         sEvaluators.push_back(zudavi::ZozObjectOf(evaluator));
@@ -65,8 +56,8 @@ private:
         sStacks.push_back({zudavi::ZozObjectOf(&stack), info.mName.Buffer(), info.mDescription.Buffer()});
     }
 
-    zudavi::ZozManagerServices mManagerServices;
-    zudavi::ZozSceneServices mSceneServices;
+    ZozScopedServices<zudavi::ZozManagerServices> mManagerServices;
+    ZozScopedServices<zudavi::ZozSceneServices> mSceneServices;
 };
 
 class SceneTest : public ::testing::Test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "node_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -520,15 +521,16 @@ TEST_F(ZozNodeTest, SettingAPropertyFlushesTheNodeFromItsEvaluator)
 {
     static std::vector<ZozNode*> sFlushed;
     sFlushed.clear();
-    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
-    ZozNodeServices services = previous;
-    services.mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
-    ZozServices<ZozNodeServices>::Set(services);
-    ZozNode* node = NewNode();
-    sFlushed.clear();
-    node->AxisLen.Set(4.0);
-    node->AxisLen.Get();
-    ZozServices<ZozNodeServices>::Set(previous);
+    ZozNode* node = nullptr;
+    {
+        zudavi_test::ZozScopedServices<ZozNodeServices> services;
+        services->mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
+        services.Install();
+        node = NewNode();
+        sFlushed.clear();
+        node->AxisLen.Set(4.0);
+        node->AxisLen.Get();
+    }
     ASSERT_EQ(sFlushed.size(), 1u);
     EXPECT_EQ(sFlushed[0], node);
 }
@@ -768,14 +770,15 @@ TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
 {
     static int sCalls = 0;
     sCalls = 0;
-    ZozNodeServices previous = ZozServices<ZozNodeServices>::Get();
-    ZozNodeServices services = previous;
-    services.mSetCurveNodeQuaternionInterpolation = [](ZozAnimCurveNode&, EZozQuatInterpMode) { ++sCalls; };
-    ZozServices<ZozNodeServices>::Set(services);
-    ZozNode* node = NewNode();
-    node->QuaternionInterpolate.Set(eQuatInterpSlerp);
-    node->UpdatePivotsAndLimitsFromProperties();
-    ZozServices<ZozNodeServices>::Set(previous);
+    ZozNode* node = nullptr;
+    {
+        zudavi_test::ZozScopedServices<ZozNodeServices> services;
+        services->mPushQuaternionInterpolation = [](ZozNode&, EZozQuatInterpMode) { ++sCalls; };
+        services.Install();
+        node = NewNode();
+        node->QuaternionInterpolate.Set(eQuatInterpSlerp);
+        node->UpdatePivotsAndLimitsFromProperties();
+    }
     EXPECT_EQ(sCalls, 0);
     EXPECT_EQ(node->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
 }

@@ -1,12 +1,14 @@
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 
 #include "scene_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,12 +45,12 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        mSaved = ZozServices<ZozPropertyServices>::Get();
-        ZozServices<ZozPropertyServices>::Set(ContainerPropertyServices(mSaved));
+        // After the first manager installed the built-in tables, which the stand-in starts from.
+        mServices.emplace(ContainerPropertyServices(ZozServices<ZozPropertyServices>::Get()));
     }
     void TearDown() override
     {
-        ZozServices<ZozPropertyServices>::Set(mSaved);
+        mServices.reset();
         gContainerCurveNodes.clear();
         SceneTest::TearDown();
     }
@@ -74,7 +76,7 @@ protected:
         return names;
     }
 
-    ZozPropertyServices mSaved;
+    std::optional<zudavi_test::ZozScopedServices<ZozPropertyServices>> mServices;
     ZozArray<ZozNodeAttribute::EType> mNone;
 };
 

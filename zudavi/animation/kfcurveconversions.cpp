@@ -4,6 +4,7 @@
 // other one, 0 their mean; beyond +-500 an overshoot of 1000 x ((|auto| - 500) / 500)^2 is added.
 
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/base/zozconstants.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ namespace zudavi {
 namespace {
 
 constexpr double kAutoTolerance = 1e-5;
-constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr double kEpsilon = kZozEpsilon;
 
 double Square(double x)
 {

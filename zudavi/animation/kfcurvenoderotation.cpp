@@ -5,6 +5,7 @@
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozquaternion.h"
 #include "zudavi/base/zozrotationorder.h"
 #include "zudavi/base/zozvector4.h"
@@ -15,7 +16,7 @@ namespace zudavi {
 
 namespace {
 
-constexpr double kRotationSlerpEpsilon = 2.220446049250313e-16;
+constexpr double kRotationSlerpEpsilon = kZozEpsilon;
 
 double RotationSeconds(ZozTime from, ZozTime to)
 {

@@ -7,6 +7,7 @@
 #include "zudavi/animation/zozanimcurvefilterkeysync.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozquaternion.h"
 #include "zudavi/base/zozrotationorder.h"
@@ -21,8 +22,8 @@ namespace zudavi {
 namespace {
 
 constexpr const char* kUnrollNotThree = "Number of animation curves is not 3";
-constexpr double kUnrollEpsilon = 2.220446049250313e-16;
-constexpr double kUnrollDegreesPerRadian = 57.29577951308232;
+constexpr double kUnrollEpsilon = kZozEpsilon;
+constexpr double kUnrollDegreesPerRadian = kZozRadToDeg;
 
 ZozVector4 UnrollValuesAt(ZozAnimCurve* const curves[3], int key)
 {

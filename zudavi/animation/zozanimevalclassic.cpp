@@ -8,6 +8,7 @@
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozquaternion.h"
 #include "zudavi/base/zozrollback.h"
@@ -22,7 +23,7 @@ namespace zudavi {
 
 namespace {
 
-const double kEvalClassicEpsilon = 2.220446049250313e-16;
+const double kEvalClassicEpsilon = kZozEpsilon;
 
 ZozQuaternion EvalClassicQuaternionOf(const ZozVector4& angles, int rotationOrder)
 {
@@ -189,7 +190,7 @@ void QSlerp(double* result, double* a, double* b, double t)
         return;
     }
     // Nearly opposite rotations go through the perpendicular one; w takes its s0 share of a too, so t = 0 gives a.
-    const double pi = 3.14159265358979323846;
+    const double pi = kZozPi;
     double s0 = std::sin((0.5 - t) * pi);
     double s1 = std::sin(t * pi);
     double x = s0 * a[0] - s1 * a[1];

@@ -4,9 +4,11 @@
 // A lower layer that must reach a higher one declares a plain struct of function pointers, named after the
 // caller with the suffix "Services" (ZozManagerServices, ZozSceneServices, ...). Every entry is null until it
 // is installed, and a null entry skips its step or gives the neutral answer stated beside it, so a layer works
-// on its own in tests. The built-in registration unit beside zudavi/zudavi.h fills every table, once, before
-// the first manager is made; no other code installs services. Tests may install their own tables and must put
-// the previous ones back.
+// on its own in tests. Each entry is filled by the code that provides it, in a filler function of its own file
+// (ZozFillNodeServices, ZozFillManagerIOServices, ...); the built-in registration unit beside zudavi/zudavi.h calls
+// the fillers in order, once, before the first manager is made, and lists the slots it leaves empty on purpose.
+// No other code installs services. Tests that install their own tables use ZozScopedServices (tests/support),
+// which puts the previous table back.
 
 namespace zudavi {
 

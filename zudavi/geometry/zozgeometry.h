@@ -67,11 +67,14 @@ public:
     void CreateShapeChannelProperties(ZozString& name);
     // The ZOZ 5 writer renames the target shapes and their curve nodes of each take while it writes, and reverts
     // afterwards; the tables hold the names in between.
+    // Defined in zudavi/sceneops/zozgeometryshapechannels.cpp: they reach curve nodes, a layer above geometry.
     void ConvertShapeNamesToV5Format(ZozString takeName);
     void ConvertShapeNamesToV5Format(ZozString takeName, int shapeIndex);
     void RevertShapeNamesToV6Format(ZozString takeName);
     void RevertShapeNamesToV6Format(ZozString takeName, int shapeIndex);
+    // Empties the tables of the renaming.
     void ClearTemporaryShapeNames();
+    // Defined in zudavi/sceneops/zozgeometryshapechannels.cpp: curve nodes are a layer above geometry.
     // After a ZOZ 5 read: the curves of a shape's "(Shape)" channel property move to the shape's own property's
     // curve node, and the duplicate node goes. Meshes keep both.
     void CleanShapeChannels(ZozAnimLayer* layer);
@@ -109,6 +112,7 @@ protected:
     // "DeformPercent" when the shape exists.
     ZozProperty ShapeNameProperty(int shapeIndex, ZozShape** shape, ZozString& name) const;
     // The first layer of the take of that name in the node's scene, null when there is none.
+    // Defined in zudavi/sceneops/zozgeometryshapechannels.cpp: stacks are a layer above geometry.
     ZozAnimLayer* TakeLayer(const ZozString& takeName) const;
     // Code 4 and null when b or c is out of range.
     ZozBlendShapeChannel* ChannelOrStatus(int blendShape, int channel, ZozStatus* status) const;

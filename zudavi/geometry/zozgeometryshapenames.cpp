@@ -1,12 +1,9 @@
-// Shape names and shape-channel properties of the old property style: the ZOZ 5 writer's temporary renaming of
-// target shapes and their curve nodes, and the ZOZ 5 reader's merging of duplicate shape channels.
+// Shape names and shape-channel properties of the old property style. The parts that reach the shapes' curve
+// nodes (the ZOZ 5 writer's renaming, the ZOZ 5 reader's merge) are in zudavi/sceneops/zozgeometryshapechannels.cpp.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "zudavi/animation/zozanimcurvenode.h"
-#include "zudavi/animation/zozanimlayer.h"
-#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -35,17 +32,6 @@ ZozProperty ShapeNamesFind(const ZozObject* object, const char* name)
     if (!name || !*name)
         return ZozProperty();
     return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, true));
-}
-
-ZozAnimCurveNode* ShapeNamesCurveNode(ZozProperty& property, ZozAnimLayer* layer)
-{
-    return property.IsValid() && layer ? property.GetCurveNode(layer, false) : nullptr;
-}
-
-// Row i of a table, null when the table is shorter.
-const ZozString* ShapeNamesRow(const ZozArray<ZozString*>& table, int row)
-{
-    return row >= 0 && row < table.GetCount() ? table[row] : nullptr;
 }
 
 } // namespace
@@ -115,126 +101,11 @@ ZozProperty ZozGeometry::ShapeNameProperty(int shapeIndex, ZozShape** shape, Zoz
     return property;
 }
 
-ZozAnimLayer* ZozGeometry::TakeLayer(const ZozString& takeName) const
-{
-    ZozNode* node = GetNode(0);
-    ZozScene* scene = node ? node->GetScene() : nullptr;
-    if (!scene)
-        return nullptr;
-    ZozCriteria stacks = ZozCriteria::ObjectType(ZozAnimStack::ClassId);
-    for (int i = 0; i < scene->mRootProperty.GetSrcObjectCount(stacks); ++i) {
-        ZozAnimStack* stack = static_cast<ZozAnimStack*>(scene->mRootProperty.GetSrcObject(stacks, i));
-        if (stack && std::strcmp(stack->GetName(), takeName.Buffer()) == 0)
-            return stack->GetMember<ZozAnimLayer>(0);
-    }
-    return nullptr;
-}
-
-void ZozGeometry::ConvertShapeNamesToV5Format(ZozString takeName)
-{
-    if (!GetNode(0))
-        return;
-    for (int i = 0; i < GetShapeCount(); ++i)
-        ConvertShapeNamesToV5Format(takeName, i);
-}
-
-void ZozGeometry::ConvertShapeNamesToV5Format(ZozString takeName, int shapeIndex)
-{
-    if (takeName.Buffer()[0] == '\0')
-        return;
-    ZozShape* shape = nullptr;
-    ZozString name;
-    ZozProperty property = ShapeNameProperty(shapeIndex, &shape, name);
-    if (!property.IsValid())
-        return;
-    const bool mesh = GetAttributeType() == eMesh;
-    ZozString zoz5Name = mesh ? name : ShapeNamesNumbered(shapeIndex, false);
-    ZozString zoz5Channel = mesh ? CreateShapeChannelName(name) : ShapeNamesNumbered(shapeIndex, true);
-    // One row per shape, made by the first take: a later take finds the shape already renamed, and overwriting
-    // the row would make the revert keep the ZOZ 5 name.
-    if (mShapeNamesBeforeConversion.GetCount() <= shapeIndex) {
-        mShapeNamesBeforeConversion.Reserve(mShapeNamesBeforeConversion.GetCount() + 1);
-        mShapeNamesZoz5.Reserve(mShapeNamesZoz5.GetCount() + 1);
-        mShapeChannelNamesZoz5.Reserve(mShapeChannelNamesZoz5.GetCount() + 1);
-        ZozOwned<ZozString> before = ZozMakeOwned<ZozString>(name);
-        ZozOwned<ZozString> zoz5 = ZozMakeOwned<ZozString>(zoz5Name);
-        ZozOwned<ZozString> channel = ZozMakeOwned<ZozString>(zoz5Channel);
-        mShapeNamesBeforeConversion.Add(before.release());
-        mShapeNamesZoz5.Add(zoz5.release());
-        mShapeChannelNamesZoz5.Add(channel.release());
-    }
-    if (shape)
-        shape->SetName(zoz5Name.Buffer());
-    if (ZozAnimCurveNode* curveNode = ShapeNamesCurveNode(property, TakeLayer(takeName)))
-        curveNode->SetName(name.Buffer());
-}
-
-void ZozGeometry::RevertShapeNamesToV6Format(ZozString takeName)
-{
-    if (!GetNode(0))
-        return;
-    for (int i = 0; i < GetShapeCount(); ++i)
-        RevertShapeNamesToV6Format(takeName, i);
-}
-
-void ZozGeometry::RevertShapeNamesToV6Format(ZozString takeName, int shapeIndex)
-{
-    const ZozString* before = ShapeNamesRow(mShapeNamesBeforeConversion, shapeIndex);
-    const ZozString* channelName = ShapeNamesRow(mShapeChannelNamesZoz5, shapeIndex);
-    if (shapeIndex >= GetShapeCount() || !before || !ShapeNamesRow(mShapeNamesZoz5, shapeIndex) || !channelName ||
-        takeName.Buffer()[0] == '\0')
-        return;
-    ZozShape* shape = nullptr;
-    ZozString name;
-    ZozProperty property = ShapeNameProperty(shapeIndex, &shape, name);
-    ZozAnimCurveNode* curveNode = ShapeNamesCurveNode(property, TakeLayer(takeName));
-    if (!curveNode)
-        return;
-    if (shape)
-        shape->SetName(before->Buffer());
-    curveNode->SetName(channelName->Buffer());
-}
-
 void ZozGeometry::ClearTemporaryShapeNames()
 {
     ZozArrayDelete(mShapeNamesBeforeConversion);
     ZozArrayDelete(mShapeNamesZoz5);
     ZozArrayDelete(mShapeChannelNamesZoz5);
-}
-
-void ZozGeometry::CleanShapeChannels(ZozAnimLayer* layer)
-{
-    if (!GetNode(0))
-        return;
-    for (int i = 0; i < GetShapeCount(); ++i)
-        CleanShapeChannel(layer, i);
-}
-
-void ZozGeometry::CleanShapeChannel(ZozAnimLayer* layer, int shapeIndex)
-{
-    if (!layer)
-        return;
-    ZozBlendShapeChannel* channel = nullptr;
-    ZozShape* shape = FindShapeByIndex(shapeIndex, &channel);
-    ZozString name = shape ? ZozString(shape->GetName()) : ZozString();
-    ZozProperty property = ShapeNamesFind(this, name.Buffer());
-    ZozAnimCurveNode* kept = ShapeNamesCurveNode(property, layer);
-    if (!kept || GetAttributeType() == eMesh)
-        return;
-    ZozProperty duplicate = ShapeNamesFind(this, CreateShapeChannelName(name).Buffer());
-    if (!duplicate.IsValid())
-        duplicate = ShapeNamesFind(this, CreateShapeChannelName(shapeIndex).Buffer());
-    if (!duplicate.IsValid() || duplicate == property)
-        return;
-    ZozAnimCurveNode* merged = ShapeNamesCurveNode(duplicate, layer);
-    if (!merged)
-        return;
-    if (merged->GetChannelsCount() == kept->GetChannelsCount()) {
-        for (unsigned int c = 0; c < merged->GetChannelsCount(); ++c)
-            for (int j = 0; j < merged->GetCurveCount(c); ++j)
-                kept->ConnectToChannel(merged->GetCurve(c, unsigned(j)), c);
-    }
-    merged->Destroy();
 }
 
 } // namespace zudavi

@@ -95,7 +95,11 @@ void ZozMesh::SetMeshEdgeCount(int count)
 {
     if (count < 0)
         return;
+    const int oldCount = mEdgeArray.GetCount();
     mEdgeArray.Resize(count);
+    // Room kept from an earlier, longer array still holds that array's entries: the new entries start at 0.
+    for (int k = oldCount; k < count; ++k)
+        mEdgeArray[k] = 0;
 }
 
 int ZozMesh::PolygonIndexCompare(const void* a, const void* b)

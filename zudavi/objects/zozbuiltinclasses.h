@@ -2,13 +2,29 @@
 // The built-in classes as the first manager of the process registered them, kept in registration order from then
 // until the last manager releases them. ZozManager::ClassInit and these functions live in the registration unit,
 // zudavi/zozbuiltinclasses.cpp, which stands above every layer since it ties all their classes to their records.
-// It also fills every table of calls that go up a layer (zudavi/base/zozservices.h).
+// It also installs every table of calls that go up a layer (zudavi/base/zozservices.h), each from the fillers of
+// the layers that provide its entries.
 
 #include "zudavi/objects/zozclassid.h"
+
+#include <cstddef>
 
 namespace zudavi {
 
 class ZozClassRegistry;
+
+// A slot of a services table that ZozInstallServices leaves empty on purpose, with the work that fills it.
+struct ZozEmptyServiceSlot
+{
+    const char* mTable;
+    const char* mSlot;
+    // The slot's place in its table, in bytes.
+    size_t mOffset;
+    const char* mFilledBy;
+};
+
+// The slots left empty on purpose; count receives their number. Every other slot is filled.
+const ZozEmptyServiceSlot* ZozGetEmptyServiceSlots(int& count);
 
 // Installs every services table; a first manager calls it before it makes anything, so each later generation
 // starts from the built-in tables again.

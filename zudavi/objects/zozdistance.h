@@ -2,7 +2,7 @@
 // A length in its own unit.
 
 #include "zudavi/base/zozstring.h"
-#include "zudavi/scenegraph/zozsystemunit.h"
+#include "zudavi/objects/zozsystemunit.h"
 
 namespace zudavi {
 

@@ -172,6 +172,22 @@ public:
         eCharacterPoseClass,
         eImplementationClass,
         eAnimEvalClassicClass,
+        // The geometry, shading and animation classes the scene graph tests attributes and members against.
+        eMeshClass,
+        eNurbsClass,
+        ePatchClass,
+        eNurbsCurveClass,
+        eTrimNurbsSurfaceClass,
+        eBoundaryClass,
+        eNurbsSurfaceClass,
+        eShapeClass,
+        eSubDivClass,
+        eCachedEffectClass,
+        eLineClass,
+        eSurfaceMaterialClass,
+        eTextureClass,
+        eAnimStackClass,
+        eAnimLayerClass,
         eKnownClassCount
     };
     static ZozClassId GetKnownClassId(EKnownClass which);

@@ -16,38 +16,6 @@ class ZozObject;
 class ZozObjectsContainer;
 class ZozScene;
 
-// Calls the axis conversions make into the geometry layer, in the one shape of zudavi/base/zozservices.h:
-// reached by ZozServices<ZozAxisSystemServices>::Get(), installed by the built-in registration unit. A null
-// entry skips its step.
-struct ZozAxisSystemServices
-{
-    // For each skin of the node's geometry and each of its clusters, in order: the transform, transform-link
-    // and transform-associate-model matrices M become conversion x M. The transform-parent matrix stays.
-    void (*mConvertSkinClusters)(ZozNode& node, const ZozMatrix& conversion) = nullptr;
-
-    // The deep conversion's geometry steps. Each checks the class of what it is given and leaves any other
-    // object alone; a layer element that lacks the direct array a step needs raises std::runtime_error
-    // "ZozLayerElementArrayTemplate - mDirectArray is NULL".
-    // A geometry base (shape or geometry): control points unless skipped, bounding box, normals, tangents and
-    // binormals.
-    void (*mDeepConvertGeometryBase)(ZozNodeAttribute& geometry, const ZozConversionMatrix& conversion,
-                                     bool skipControlPoints) = nullptr;
-    // A geometry: the geometry-base step, then its pivot.
-    void (*mDeepConvertGeometry)(ZozNodeAttribute& geometry, const ZozConversionMatrix& conversion,
-                                 bool skipControlPoints) = nullptr;
-    // A mesh: every polygon's corners and by-polygon-vertex elements reversed behind the first corner.
-    void (*mChangeMeshWindingOrder)(ZozNodeAttribute& mesh) = nullptr;
-    // A shape: its by-polygon-vertex normals reversed along the polygons of its base mesh.
-    void (*mChangeShapeNormalWindingOrder)(ZozNodeAttribute& shape) = nullptr;
-    // Raises the error above when the geometry steps would meet an element without its direct array;
-    // windingChanges adds the arrays the mesh winding change reorders. Changes nothing.
-    void (*mCheckDirectArrays)(ZozNodeAttribute& geometry, bool windingChanges) = nullptr;
-    // A cluster: its transform, transform-link, transform-associate-model and transform-parent matrices.
-    void (*mDeepConvertCluster)(ZozObject& cluster, const ZozConversionMatrix& conversion) = nullptr;
-    // The dimension of a NURBS curve, 2 or 3. While null the deep conversion leaves NURBS curves alone.
-    int (*mGetNurbsCurveDimension)(ZozNodeAttribute& curve) = nullptr;
-};
-
 class ZozAxisSystem
 {
 public:
@@ -101,6 +69,7 @@ public:
     // Re-expresses vectors of the source system in this one.
     void GetConversionMatrix(const ZozAxisSystem& source, ZozMatrix& out) const;
 
+    // Defined in zudavi/sceneops/zozaxissystemconversion.cpp, with the private steps: they move curves, skin clusters.
     // The shallow conversion toward this system, from the system the scene's global settings report: the
     // root's children get new translations, translation animation, pre-rotations, rotation offsets and
     // translation limits; cameras and skin clusters below them and every pose's global entries follow; the
@@ -112,6 +81,7 @@ public:
     // Only the hierarchy step: neither poses nor global settings change.
     void ConvertChildren(ZozNode* node, const ZozAxisSystem& source) const;
 
+    // Defined in zudavi/sceneops/zozaxissystemdeepconversion.cpp: it rewrites geometry, clusters and curves.
     // The deep conversion toward this system: every object connected to the scene, directly or through
     // others, is rewritten in this system's axes (nodes with pivots, limits and animation, attributes,
     // geometry with winding, poses, constraints, characters, clusters). The settings record this system before

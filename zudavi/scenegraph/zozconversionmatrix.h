@@ -19,42 +19,6 @@ class ZozAnimCurveNode;
 class ZozAxisSystem;
 class ZozLimits;
 
-// Calls the property converters make into the animation layer, in the one shape of zudavi/base/zozservices.h:
-// reached by ZozServices<ZozConversionMatrixServices>::Get(), installed by the built-in registration unit. A null
-// entry skips its step; without the channel entries a property's value is converted and its curves are not.
-struct ZozConversionMatrixServices
-{
-    // ZozAnimCurveNode::GetChannelsCount.
-    unsigned int (*mGetChannelsCount)(ZozAnimCurveNode& node) = nullptr;
-    // The channel's default value; false when the channel does not exist.
-    bool (*mGetChannelValue)(ZozAnimCurveNode& node, unsigned int channel, double& value) = nullptr;
-    void (*mSetChannelValue)(ZozAnimCurveNode& node, unsigned int channel, double value) = nullptr;
-    // The first curve of the channel; null when the channel or its curve is missing.
-    ZozAnimCurve* (*mGetCurve)(ZozAnimCurveNode& node, unsigned int channel) = nullptr;
-    void (*mDisconnectCurve)(ZozAnimCurveNode& node, unsigned int channel, ZozAnimCurve& curve) = nullptr;
-    void (*mConnectCurve)(ZozAnimCurveNode& node, unsigned int channel, ZozAnimCurve& curve) = nullptr;
-    // ZozAnimCurveNode::CreateCurve with the node's own name.
-    ZozAnimCurve* (*mCreateCurve)(ZozAnimCurveNode& node, unsigned int channel) = nullptr;
-    int (*mKeyGetCount)(ZozAnimCurve& curve) = nullptr;
-    ZozTime (*mKeyGetTime)(ZozAnimCurve& curve, int index) = nullptr;
-    // The times (ticks) of keys 0 .. count - 1 at once, count at most the key count; without it they are read
-    // one by one.
-    void (*mKeyGetTimes)(ZozAnimCurve& curve, int64_t* times, int count) = nullptr;
-    // Every key's value and both tangents times -1, inside one modify bracket.
-    void (*mNegateKeys)(ZozAnimCurve& curve) = nullptr;
-    float (*mEvaluate)(ZozAnimCurve& curve, ZozTime time) = nullptr;
-    // mEvaluate at count times (ticks) at once; without it the curve is evaluated time by time.
-    void (*mEvaluateTimes)(ZozAnimCurve& curve, const int64_t* times, float* values, int count) = nullptr;
-    // KeyInsert at the time, then KeySet: linear, auto tangents with data 0, not weighted, default weights and
-    // velocities.
-    void (*mSetLinearKey)(ZozAnimCurve& curve, ZozTime time, float value) = nullptr;
-    // mSetLinearKey for count ascending times (ticks), one value each, leaving the keys as the calls one by one
-    // would; without it the keys are set one by one.
-    void (*mSetLinearKeys)(ZozAnimCurve& curve, const int64_t* times, const float* values, int count) = nullptr;
-    // An unroll filter with its default settings applied to the node.
-    void (*mUnroll)(ZozAnimCurveNode& node) = nullptr;
-};
-
 class ZozConversionMatrix
 {
 public:
@@ -87,6 +51,7 @@ public:
     Vector ConvertTranslation(Vector v) const;
     ZozMatrix ConvertTransform(const ZozMatrix& m) const;
     Vector ConvertEulerRotationXYZ(Vector r) const;
+    // Defined in zudavi/sceneops/zozconversionmatrixbatch.cpp, beside the curve resampling that is its one user.
     // Converts count XYZ triples held as three rows of floats (triple i is rows[0][i], rows[1][i], rows[2][i]) in
     // place: the floats of ConvertEulerRotationXYZ's results, computed step for step on several triples at a time
     // with the C library's vector sines, cosines and arctangents (a triple whose result could round otherwise is
@@ -130,6 +95,8 @@ public:
     static void ConvertLimits(ZozLimits& limits, const Vector& q);
 
     // Converts a property of three doubles and, when it is animatable, the curve nodes connected to it.
+    // Defined, with every member below that reaches curves, in zudavi/sceneops/zozconversionmatrixcurves.cpp:
+    // curve nodes and curves are a layer above the scene graph.
     void ConvertTranslationProperty(ZozProperty& p) const;
     void ConvertRotationProperty(ZozProperty& p, ZozEuler::EOrder from, ZozEuler::EOrder to) const;
     void ConvertRotationProperty(ZozProperty& p) const;
@@ -146,6 +113,11 @@ public:
     // The resampling of an XYZ rotation whose axes change place: every curve keyed linearly at the union of the
     // key times, then unrolled.
     void ConvertXYZRotationAnimCurveNode(ZozAnimCurveNode& node) const;
+    // The keys of the resampling: KeyInsert at the time, then KeySet linear, auto tangents with data 0, not
+    // weighted, default weights and velocities. The second does so for count ascending times (ticks), one value
+    // each, leaving the keys as the calls one by one would.
+    static void SetLinearKey(ZozAnimCurve& curve, ZozTime time, float value);
+    static void SetLinearKeys(ZozAnimCurve& curve, const int64_t* times, const float* values, int count);
 
 private:
     enum ECurveHandling { eMoveChannels, eResample };

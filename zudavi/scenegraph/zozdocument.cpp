@@ -12,8 +12,6 @@ namespace zudavi {
 
 namespace {
 
-const char kAnimStackClassName[] = "ZozAnimStack";
-const char kAnimLayerClassName[] = "ZozAnimLayer";
 const char kBaseLayerName[] = "Layer0";
 const char kOffLoadFailure[] = "Failed to off-load one or more objects";
 
@@ -142,12 +140,12 @@ void ZozDocument::SetDocumentInfo(ZozDocumentInfo* info)
 
 ZozClassId ZozDocument::AnimStackClass() const
 {
-    return GetZozManager()->FindClass(kAnimStackClassName);
+    return ZozManager::GetKnownClassId(ZozManager::eAnimStackClass);
 }
 
 ZozClassId ZozDocument::AnimLayerClass() const
 {
-    return GetZozManager()->FindClass(kAnimLayerClassName);
+    return ZozManager::GetKnownClassId(ZozManager::eAnimLayerClass);
 }
 
 ZozObject* ZozDocument::FindAnimStack(const char* name) const

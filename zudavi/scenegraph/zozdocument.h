@@ -86,7 +86,7 @@ protected:
     ZozDocument(ZozManager& manager, const char* name);
     ~ZozDocument() override;
 
-    // The registered animation classes, found by name: they live in a higher layer.
+    // The animation classes as the manager knows them: they live in a higher layer.
     ZozClassId AnimStackClass() const;
     ZozClassId AnimLayerClass() const;
     ZozObject* FindAnimStack(const char* name) const;

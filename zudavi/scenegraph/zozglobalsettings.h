@@ -7,8 +7,8 @@
 #include "zudavi/base/zozvectortemplate.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozsystemunit.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
-#include "zudavi/scenegraph/zozsystemunit.h"
 
 namespace zudavi {
 

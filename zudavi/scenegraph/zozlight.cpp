@@ -3,6 +3,7 @@
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
 
 namespace zudavi {
 
@@ -72,8 +73,8 @@ bool ZozLight::SetShadowTexture(ZozTexture* texture)
 
 ZozTexture* ZozLight::GetShadowTexture() const
 {
-    // Textures live a layer up; their class is looked up by name.
-    const ZozClassId texture = ZozClassRegistry::FindClass("ZozTexture");
+    // Textures live a layer up; the manager knows their class.
+    const ZozClassId texture = ZozManager::GetKnownClassId(ZozManager::eTextureClass);
     if (!texture.IsValid())
         return nullptr;
     const ZozCriteria criteria = ZozCriteria::ObjectType(texture);

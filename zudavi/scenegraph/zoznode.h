@@ -65,20 +65,14 @@ struct ZozNodeServices
 {
     // ZozAnimEvaluator::Flush(node) on the evaluator of the node's scene, when the node is in a scene that has one.
     void (*mFlushFromSceneEvaluator)(ZozNode& node) = nullptr;
-    // ZozAnimCurveNode::SetQuaternionInterpolation.
-    void (*mSetCurveNodeQuaternionInterpolation)(ZozAnimCurveNode& curveNode, EZozQuatInterpMode mode) = nullptr;
+    // The rotation curve node of the node in every stack of its scene takes the quaternion interpolation mode.
+    void (*mPushQuaternionInterpolation)(ZozNode& node, EZozQuatInterpMode mode) = nullptr;
     // The evaluator's node queries, flags passed unchanged: which 0 the global transform, 1 the local transform.
     ZozAMatrix* (*mEvaluateNodeMatrix)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
                                        bool applyTarget, bool forceEval, int which) = nullptr;
     // which 0 the local translation, 1 the local rotation, 2 the local scaling.
     ZozVector4* (*mEvaluateNodeVector)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
                                        bool applyTarget, bool forceEval, int which) = nullptr;
-    // The first animation stack of the node's scene; null without one.
-    ZozAnimStack* (*mGetFirstAnimStack)(ZozNode& node) = nullptr;
-    // The stack's layer at index; null without one.
-    ZozAnimLayer* (*mGetAnimLayer)(ZozAnimStack& stack, int index) = nullptr;
-    // When source is a curve node that the layer owns: its GetAnimationInterval(span). False otherwise.
-    bool (*mWidenByLayerCurveNode)(ZozObject& source, ZozAnimLayer& layer, ZozTimeSpan& span) = nullptr;
 };
 
 // Walks the source objects of one class of a property, in connection order. The count is taken by GetFirst.
@@ -279,6 +273,7 @@ public:
                                       bool forceEval = false);
     ZozVector4& EvaluateLocalScaling(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
                                      bool forceEval = false);
+    // Defined in zudavi/sceneops/zoznodeanimation.cpp, with the one below: they read stacks, layers and curve nodes.
     // The key span of the node's animation in one layer of the stack (the scene's first stack when null), over its
     // properties, its default attribute's and its descendants'. False, with the empty span, when nothing counts.
     bool GetAnimationInterval(ZozTimeSpan& span, ZozAnimStack* stack = nullptr, int layerIndex = 0);
@@ -334,6 +329,7 @@ public:
     bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
     void SetQuaternionInterpolation(EPivotSet set, EZozQuatInterpMode mode);
     EZozQuatInterpMode GetQuaternionInterpolation(EPivotSet set) const;
+    // Defined in zudavi/sceneops/zoznodepivotreset.cpp, with the two below: they reach geometry pivots and clusters.
     // The set of this node and of every descendant back to its defaults (rotation space for limit only keeps the
     // pre- and post-rotation); a geometry shown by a node gets an identity pivot. Flags and states stay.
     void ResetPivotSet(EPivotSet set);
@@ -343,6 +339,7 @@ public:
     void SetRotationPivotAsCenterRecursive(ZozVector4 offset);
     // Every limit property of the node and its descendants off and at rest, then loaded into the transforms.
     static void ResetLimitsRecursive(ZozNode* node);
+    // Defined in zudavi/sceneops/zoznodebounds.cpp, with the one below: they read meshes and their deformers.
     // World-space box and centre of the node's meshes at the time; false, with the empty box and a zero centre,
     // when no mesh counts. The time ZozTime::sInfinite leaves deformation out.
     bool EvaluateGlobalBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre,
@@ -509,6 +506,7 @@ template <> struct ZozPropertyNotifyPassesGets<ZozNode> : std::true_type
 // The state rule of SetPivotState on the node and every descendant, parents first. Null does nothing.
 void SetPivotStateRecursive(ZozNode* node, ZozNode::EPivotSet set, ZozNode::EPivotState state);
 
+// Defined in zudavi/sceneops/zoznodebounds.cpp, down to the end: they read meshes, shapes and skins.
 // The box of the mesh's control points after its blend-shape and skin deformation at the time. Bit 0 of the
 // result: the mesh has skins; bit 1: it has shapes; 0 when nothing was computed (no control point leaves the
 // outputs untouched, no deformer leaves the empty box).

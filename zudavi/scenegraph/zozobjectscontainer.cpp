@@ -1,6 +1,7 @@
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 
 #include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
@@ -83,10 +84,8 @@ void ZozObjectsContainer::ExtractAnimCurveNodes(ZozNode* node)
     ZozScene* scene = node ? node->GetScene() : nullptr;
     if (!scene)
         return;
-    // The stack class lives in a higher layer; its record is found by name and lasts for the whole process.
-    static ZozClassId sStackClass;
-    if (!sStackClass.IsValid())
-        sStackClass = ZozClassRegistry::FindClass("ZozAnimStack");
+    // The stack class lives in a higher layer; the manager knows it.
+    const ZozClassId sStackClass = ZozManager::GetKnownClassId(ZozManager::eAnimStackClass);
     if (!sStackClass.IsValid())
         return;
 

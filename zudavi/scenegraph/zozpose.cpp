@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozowned.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -20,22 +18,6 @@ ZOZOBJECT_IMPLEMENT(ZozPose)
 ZozMatrix ZozPose::sgFallbackDummyM;
 
 namespace {
-
-// The lookup tables of the validation grow by blocks of this many pairs.
-const int kPoseLookupBlock = 20;
-
-uint64_t PoseNodeKey(const ZozNode* node)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node));
-}
-
-void PoseAddOnce(ZozArray<ZozNode*>& nodes, ZozNode* node)
-{
-    for (int i = 0; i < nodes.GetCount(); ++i)
-        if (nodes[i] == node)
-            return;
-    nodes.Add(node);
-}
 
 // The scene documents of a manager, in document order.
 template <typename Visit> void PoseForEachScene(ZozManager* manager, Visit visit)
@@ -323,152 +305,6 @@ ZozObject& ZozPose::Copy(const ZozObject& other)
     }
     mNeedsNodeRefresh = true;
     return *this;
-}
-
-bool ZozPose::IsValidBindPoseCommon(ZozNode* root, ZozArray<ZozNode*>* missingAncestors,
-                                    ZozArray<ZozNode*>* missingDeformers, ZozArray<ZozNode*>* missingDeformersAncestors,
-                                    ZozArray<ZozNode*>* wrongMatrices, ZozStatus* status, double tolerance)
-{
-    if (status)
-        status->Clear();
-    if (!IsBindPose()) {
-        if (status)
-            status->SetCode(ZozStatus::eFailure, "Invalid bind pose object");
-        return false;
-    }
-    if (!root) {
-        if (status)
-            status->SetCode(ZozStatus::eInvalidParameter);
-        return false;
-    }
-    UpdatePosInfoList();
-
-    // The root of the first scene that owns this pose bounds every ancestor walk.
-    ZozNode* sceneRoot = nullptr;
-    PoseForEachScene(GetZozManager(), [&](ZozScene& scene) {
-        if (!sceneRoot && scene.mRootProperty.IsConnectedSrcObject(this))
-            sceneRoot = scene.GetRootNode();
-    });
-
-    ZozMultiMap visited(kPoseLookupBlock);
-    ZozMultiMap entryOf(kPoseLookupBlock);
-    bool result = true;
-    auto isVisited = [&](const ZozNode* node) {
-        int found = -1;
-        visited.Get(PoseNodeKey(node), &found);
-        return found >= 0;
-    };
-    // Records a problem; false when the check is to end here (no array collects this kind).
-    auto report = [&](ZozArray<ZozNode*>* collect, ZozNode* node, const char* message, bool once) {
-        if (status)
-            status->SetCode(ZozStatus::eFailure, "%s", message);
-        result = false;
-        if (!collect)
-            return false;
-        if (once)
-            PoseAddOnce(*collect, node);
-        else
-            collect->Add(node);
-        return true;
-    };
-    // Walks the unvisited ancestors of node below the scene root and root; excuse tolerates the one right
-    // under a root that is neither geometry nor skeleton.
-    auto walk = [&](ZozNode* node, ZozArray<ZozNode*>* collect, const char* message, bool excuse) {
-        const bool plainRoot = excuse && !root->GetGeometry() && !root->GetSkeleton();
-        for (ZozNode* a = node->GetParent(); a && a != sceneRoot && a != root; a = a->GetParent()) {
-            if (isVisited(a))
-                continue;
-            if (Find(a) < 0 && !(plainRoot && a->GetParent() == root))
-                if (!report(collect, a, message, true))
-                    return false;
-            visited.Add(PoseNodeKey(a), 1);
-        }
-        return true;
-    };
-
-    for (int i = 0; i < mPoseInfo.GetCount(); ++i) {
-        ZozNode* node = mPoseInfo[i]->mNode;
-        entryOf.Add(PoseNodeKey(node), static_cast<uint64_t>(i));
-        if (!node || isVisited(node))
-            continue;
-        visited.Add(PoseNodeKey(node), 1);
-        if (!walk(node, missingAncestors, "Not all the parents are stored in this BindPose", true))
-            return false;
-    }
-
-    const auto getClusters = ZozServices<ZozPoseServices>::Get().mGetSkinClusters;
-    for (int i = 0; getClusters && i < mPoseInfo.GetCount(); ++i) {
-        ZozNode* node = mPoseInfo[i]->mNode;
-        if (!node || !node->GetGeometry())
-            continue;
-        ZozArray<ZozPoseSkinCluster> clusters;
-        getClusters(*node, clusters);
-        const ZozAMatrix nodeMatrix(mPoseInfo[i]->mMatrix);
-        for (int c = 0; c < clusters.GetCount(); ++c) {
-            const ZozPoseSkinCluster& cluster = clusters[c];
-            ZozNode* link = cluster.mLink;
-            if (!link)
-                continue;
-            const int linkEntry = Find(link);
-            if (linkEntry < 0 &&
-                !report(missingDeformers, link, "Not all the deformers are stored in this BindPose", true))
-                return false;
-            visited.Add(PoseNodeKey(link), 1);
-            if (!walk(link, missingDeformersAncestors, "Not all the deformers parents are stored in this BindPose",
-                      false))
-                return false;
-            if (linkEntry < 0)
-                continue;
-            const ZozAMatrix fromPose = ZozAMatrix(mPoseInfo[linkEntry]->mMatrix).Inverse() * nodeMatrix;
-            const ZozAMatrix fromCluster = cluster.mTransformLink.Inverse() * cluster.mTransform;
-            if (ZozMatrix(fromPose).Compare(fromCluster, tolerance) != 0 &&
-                !report(wrongMatrices, link, "The relative matrices do not match", false))
-                return false;
-        }
-    }
-    return result;
-}
-
-bool ZozPose::IsValidBindPose(ZozNode* root, double tolerance, ZozStatus* status)
-{
-    return IsValidBindPoseCommon(root, nullptr, nullptr, nullptr, nullptr, status, tolerance);
-}
-
-bool ZozPose::IsValidBindPoseVerbose(ZozNode* root, ZozArray<ZozNode*>& missingAncestors,
-                                     ZozArray<ZozNode*>& missingDeformers,
-                                     ZozArray<ZozNode*>& missingDeformersAncestors, ZozArray<ZozNode*>& wrongMatrices,
-                                     double tolerance, ZozStatus* status)
-{
-    return IsValidBindPoseCommon(root, &missingAncestors, &missingDeformers, &missingDeformersAncestors, &wrongMatrices,
-                                 status, tolerance);
-}
-
-bool ZozPose::IsValidBindPoseVerbose(ZozNode* root, ZozUserNotification* notification, double tolerance,
-                                     ZozStatus* status)
-{
-    if (!notification)
-        return IsValidBindPoseCommon(root, nullptr, nullptr, nullptr, nullptr, status, tolerance);
-    ZozArray<ZozNode*> missingAncestors;
-    ZozArray<ZozNode*> missingDeformers;
-    ZozArray<ZozNode*> missingDeformersAncestors;
-    ZozArray<ZozNode*> wrongMatrices;
-    const bool result = IsValidBindPoseCommon(root, &missingAncestors, &missingDeformers, &missingDeformersAncestors,
-                                              &wrongMatrices, status, tolerance);
-    if (status && !result) {
-        if (status->GetCode() == ZozStatus::eFailure &&
-            ZozString(status->GetErrorString()) == ZozString("Invalid bind pose object"))
-            notification->AddDetail(ZozUserNotification::eBindPoseNotBindPose, ZozString(GetName()));
-        else if (status->GetCode() == ZozStatus::eInvalidParameter)
-            notification->AddDetail(ZozUserNotification::eBindPoseNullRoot);
-    }
-    for (int i = 0; i < missingAncestors.GetCount(); ++i)
-        notification->AddDetail(ZozUserNotification::eBindPoseMissingParents, missingAncestors[i]);
-    for (int i = 0; i < missingDeformers.GetCount(); ++i)
-        notification->AddDetail(ZozUserNotification::eBindPoseMissingLinks, missingDeformers[i]);
-    for (int i = 0; i < missingDeformersAncestors.GetCount(); ++i)
-        notification->AddDetail(ZozUserNotification::eBindPoseMissingLinkParents, missingDeformersAncestors[i]);
-    // Mismatched matrices are collected but not reported.
-    return result;
 }
 
 } // namespace zudavi

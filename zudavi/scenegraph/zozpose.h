@@ -25,24 +25,6 @@ struct ZozPoseInfo
     ZozNode* mNode;
 };
 
-// One cluster of a skinned geometry as bind-pose validation sees it.
-struct ZozPoseSkinCluster
-{
-    // Null for a cluster without link node.
-    ZozNode* mLink;
-    // The geometry node's and the link node's global matrices at binding.
-    ZozAMatrix mTransform;
-    ZozAMatrix mTransformLink;
-};
-
-// Calls poses make into the geometry layer, in the one shape of zudavi/base/zozservices.h.
-struct ZozPoseServices
-{
-    // Appends the clusters of every skin of the node's geometry, skins in order and each skin's clusters in
-    // order. Null: no node has skins, and validation checks ancestors only.
-    void (*mGetSkinClusters)(ZozNode& node, ZozArray<ZozPoseSkinCluster>& clusters) = nullptr;
-};
-
 class ZozPose : public ZozObject
 {
     ZOZOBJECT_DECLARE(ZozPose, ZozObject)
@@ -92,6 +74,8 @@ public:
     static bool GetRestPoseContaining(ZozManager& manager, ZozNode* node, ZozArray<ZozPose*>& poses,
                                       ZozArray<int>& indices);
 
+    // Defined, with the two below and IsValidBindPoseCommon, in zudavi/sceneops/zozposevalidation.cpp: they read
+    // the skins of the entries' geometries.
     // True when every ancestor of the entries up to root, every link node of their skins and the link nodes'
     // ancestors have entries and every cluster's relative matrix agrees with the pose's within tolerance. The
     // status describes the last problem found; without arrays the first problem ends the check.

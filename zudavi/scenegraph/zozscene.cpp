@@ -4,6 +4,8 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -13,8 +15,15 @@
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zozgloballightsettings.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozlodgroup.h"
+#include "zudavi/scenegraph/zozmarker.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozopticalreference.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozskeleton.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
@@ -26,32 +35,37 @@ const char kRootNodeName[] = "RootNode";
 const char kGlobalSettingsName[] = "GlobalSettings";
 const char kSceneEvaluatorName[] = "ZudAviSceneEvaluator";
 
-// The class of each node attribute type; the registered names of classes, several of a higher layer.
-const char* const kAttributeClassNames[] = {
-    "ZozNodeAttribute",    // 0 unknown
-    "ZozNull",             // 1
-    "ZozMarker",           // 2
-    "ZozSkeleton",         // 3
-    "ZozMesh",             // 4
-    "ZozNurbs",            // 5
-    "ZozPatch",            // 6
-    "ZozCamera",           // 7
-    "ZozCameraStereo",     // 8
-    "ZozCameraSwitcher",   // 9
-    "ZozLight",            // 10
-    "ZozOpticalReference", // 11
-    "ZozMarker",           // 12 optical marker
-    "ZozNurbsCurve",       // 13
-    "ZozTrimNurbsSurface", // 14
-    "ZozBoundary",         // 15
-    "ZozNurbsSurface",     // 16
-    "ZozShape",            // 17
-    "ZozLODGroup",         // 18
-    "ZozSubDiv",           // 19
-    "ZozCachedEffect",     // 20
-    "ZozLine",             // 21
+// The class of each node attribute type: the scene graph's own, or a higher layer's as the manager knows it.
+struct AttributeClass
+{
+    const ZozClassId* mOwn;
+    ZozManager::EKnownClass mKnown;
 };
-constexpr int kAttributeTypeCount = sizeof(kAttributeClassNames) / sizeof(kAttributeClassNames[0]);
+const AttributeClass kAttributeClasses[] = {
+    {&ZozNodeAttribute::ClassId, ZozManager::eKnownClassCount},    // 0 unknown
+    {&ZozNull::ClassId, ZozManager::eKnownClassCount},             // 1
+    {&ZozMarker::ClassId, ZozManager::eKnownClassCount},           // 2
+    {&ZozSkeleton::ClassId, ZozManager::eKnownClassCount},         // 3
+    {nullptr, ZozManager::eMeshClass},                             // 4
+    {nullptr, ZozManager::eNurbsClass},                            // 5
+    {nullptr, ZozManager::ePatchClass},                            // 6
+    {&ZozCamera::ClassId, ZozManager::eKnownClassCount},           // 7
+    {&ZozCameraStereo::ClassId, ZozManager::eKnownClassCount},     // 8
+    {&ZozCameraSwitcher::ClassId, ZozManager::eKnownClassCount},   // 9
+    {&ZozLight::ClassId, ZozManager::eKnownClassCount},            // 10
+    {&ZozOpticalReference::ClassId, ZozManager::eKnownClassCount}, // 11
+    {&ZozMarker::ClassId, ZozManager::eKnownClassCount},           // 12 optical marker
+    {nullptr, ZozManager::eNurbsCurveClass},                       // 13
+    {nullptr, ZozManager::eTrimNurbsSurfaceClass},                 // 14
+    {nullptr, ZozManager::eBoundaryClass},                         // 15
+    {nullptr, ZozManager::eNurbsSurfaceClass},                     // 16
+    {nullptr, ZozManager::eShapeClass},                            // 17
+    {&ZozLODGroup::ClassId, ZozManager::eKnownClassCount},         // 18
+    {nullptr, ZozManager::eSubDivClass},                           // 19
+    {nullptr, ZozManager::eCachedEffectClass},                     // 20
+    {nullptr, ZozManager::eLineClass},                             // 21
+};
+constexpr int kAttributeTypeCount = sizeof(kAttributeClasses) / sizeof(kAttributeClasses[0]);
 
 ZozTakeTimeWarpRecord* RecordOf(uint64_t value)
 {
@@ -296,7 +310,8 @@ ZozClassId ZozScene::ConvertAttributeTypeToClassID(int attributeType) const
 {
     if (attributeType < 0 || attributeType >= kAttributeTypeCount)
         attributeType = 0;
-    return ClassNamed(kAttributeClassNames[attributeType]);
+    const AttributeClass& entry = kAttributeClasses[attributeType];
+    return entry.mOwn ? *entry.mOwn : ZozManager::GetKnownClassId(entry.mKnown);
 }
 
 int ZozScene::CountOf(const ZozClassId& classId) const
@@ -372,12 +387,12 @@ bool ZozScene::RemoveNode(ZozNode* node)
 
 int ZozScene::GetGeometryCount() const
 {
-    return CountOf(ClassNamed("ZozGeometry"));
+    return CountOf(ZozManager::GetKnownClassId(ZozManager::eGeometryClass));
 }
 
 ZozGeometry* ZozScene::GetGeometry(int index) const
 {
-    return ZozObjectAs<ZozGeometry>(MemberOf(ClassNamed("ZozGeometry"), index));
+    return ZozObjectAs<ZozGeometry>(MemberOf(ZozManager::GetKnownClassId(ZozManager::eGeometryClass), index));
 }
 
 bool ZozScene::AddGeometry(ZozGeometry* geometry)
@@ -392,17 +407,19 @@ bool ZozScene::RemoveGeometry(ZozGeometry* geometry)
 
 int ZozScene::GetMaterialCount() const
 {
-    return CountOf(ClassNamed("ZozSurfaceMaterial"));
+    return CountOf(ZozManager::GetKnownClassId(ZozManager::eSurfaceMaterialClass));
 }
 
 ZozSurfaceMaterial* ZozScene::GetMaterial(int index) const
 {
-    return ZozObjectAs<ZozSurfaceMaterial>(MemberOf(ClassNamed("ZozSurfaceMaterial"), index));
+    return ZozObjectAs<ZozSurfaceMaterial>(
+        MemberOf(ZozManager::GetKnownClassId(ZozManager::eSurfaceMaterialClass), index));
 }
 
 ZozSurfaceMaterial* ZozScene::GetMaterial(const char* name) const
 {
-    return ZozObjectAs<ZozSurfaceMaterial>(NamedMemberOf(ClassNamed("ZozSurfaceMaterial"), name));
+    return ZozObjectAs<ZozSurfaceMaterial>(
+        NamedMemberOf(ZozManager::GetKnownClassId(ZozManager::eSurfaceMaterialClass), name));
 }
 
 bool ZozScene::AddMaterial(ZozSurfaceMaterial* material)
@@ -417,22 +434,22 @@ bool ZozScene::RemoveMaterial(ZozSurfaceMaterial* material)
 
 void ZozScene::FillMaterialArray(ZozArray<ZozSurfaceMaterial*>& materials) const
 {
-    FillArray(ClassNamed("ZozSurfaceMaterial"), materials);
+    FillArray(ZozManager::GetKnownClassId(ZozManager::eSurfaceMaterialClass), materials);
 }
 
 int ZozScene::GetTextureCount() const
 {
-    return CountOf(ClassNamed("ZozTexture"));
+    return CountOf(ZozManager::GetKnownClassId(ZozManager::eTextureClass));
 }
 
 ZozTexture* ZozScene::GetTexture(int index) const
 {
-    return ZozObjectAs<ZozTexture>(MemberOf(ClassNamed("ZozTexture"), index));
+    return ZozObjectAs<ZozTexture>(MemberOf(ZozManager::GetKnownClassId(ZozManager::eTextureClass), index));
 }
 
 ZozTexture* ZozScene::GetTexture(const char* name) const
 {
-    return ZozObjectAs<ZozTexture>(NamedMemberOf(ClassNamed("ZozTexture"), name));
+    return ZozObjectAs<ZozTexture>(NamedMemberOf(ZozManager::GetKnownClassId(ZozManager::eTextureClass), name));
 }
 
 bool ZozScene::AddTexture(ZozTexture* texture)
@@ -447,7 +464,7 @@ bool ZozScene::RemoveTexture(ZozTexture* texture)
 
 void ZozScene::FillTextureArray(ZozArray<ZozTexture*>& textures) const
 {
-    FillArray(ClassNamed("ZozTexture"), textures);
+    FillArray(ZozManager::GetKnownClassId(ZozManager::eTextureClass), textures);
 }
 
 int ZozScene::GetVideoCount() const

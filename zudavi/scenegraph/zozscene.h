@@ -132,6 +132,7 @@ public:
     bool RemovePose(int index);
     void FillPoseArray(ZozArray<ZozPose*>& poses) const;
 
+    // Defined in zudavi/sceneops/zozscenefixups.cpp, down to the bounding box: they change meshes and geometry.
     // Fix-ups and conversions over the scene's nodes. The readers run FixInheritType on the root node: a marked
     // skeleton joint that does not inherit scale under a parent that is no joint inherits it after all.
     void FixInheritType(ZozNode* node);
@@ -144,6 +145,7 @@ public:
     // Every node showing an attribute that several nodes show gets the AND of their "Show".
     void SyncShowPropertyForInstance();
 
+    // Defined in zudavi/sceneops/zozscenelayerglue.cpp: they work on the geometries' layer elements.
     // The material and texture glue between the layer elements of the scene's geometries and the materials and
     // textures connected to the nodes that show them. Texture channels are layer-element types 14 to 30. A
     // texture element without its direct array raises std::runtime_error.

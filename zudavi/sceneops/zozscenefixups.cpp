@@ -3,6 +3,9 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/base/zozvector4.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zoznodelinks.h"
@@ -67,9 +70,6 @@ void ZozScene::ConvertNurbsSurfaceToNurbs()
 
 void ZozScene::ConvertMeshNormals()
 {
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
-    if (!services.mHasPolygonVertexNormals || !services.mGenerateNormals)
-        return;
     for (int i = 0; i < GetNodeCount(); ++i) {
         ZozNode* node = GetNode(i);
         if (!node || SceneFixupAttributeType(*node) != ZozNodeAttribute::eMesh)
@@ -77,9 +77,11 @@ void ZozScene::ConvertMeshNormals()
         ZozMesh* mesh = node->GetMesh();
         if (!mesh)
             continue;
-        ZozNodeAttribute& attribute = *ZozObjectAs<ZozNodeAttribute>(ZozObjectOf(mesh));
-        if (services.mHasPolygonVertexNormals(attribute))
-            services.mGenerateNormals(attribute, true, true, false);
+        // Normals mapped by polygon vertex on layer 0 are made again, by control point.
+        const ZozLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+        const ZozLayerElementNormal* normals = layer ? layer->GetNormals() : nullptr;
+        if (normals && normals->GetMappingMode() == ZozLayerElement::eByPolygonVertex)
+            mesh->GenerateNormals(true, true, false);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -156,14 +157,14 @@ TEST_F(SceneFixupTest, AttributeConversions)
     // Without a geometry converter the surface stays; with one, each surface node goes through it.
     mScene->ConvertNurbsSurfaceToNurbs();
     EXPECT_NE(surfaceNode->GetNurbsSurface(), nullptr);
-    const ZozSceneServices saved = ZozServices<ZozSceneServices>::Get();
-    ZozSceneServices recording = saved;
     static ZozNode* sConverted;
     sConverted = nullptr;
-    recording.mConvertNurbsSurfaceToNurbsInPlace = [](ZozNode& node) { sConverted = &node; };
-    ZozServices<ZozSceneServices>::Set(recording);
-    mScene->ConvertNurbsSurfaceToNurbs();
-    ZozServices<ZozSceneServices>::Set(saved);
+    {
+        zudavi_test::ZozScopedServices<ZozSceneServices> recording;
+        recording->mConvertNurbsSurfaceToNurbsInPlace = [](ZozNode& node) { sConverted = &node; };
+        recording.Install();
+        mScene->ConvertNurbsSurfaceToNurbs();
+    }
     EXPECT_EQ(sConverted, surfaceNode);
 }
 

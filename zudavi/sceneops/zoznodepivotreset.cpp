@@ -4,11 +4,12 @@
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozmatrix.h"
-#include "zudavi/base/zozservices.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zozpose.h"
-#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/scenegraph/zozskeleton.h"
 
 #include <cmath>
@@ -68,16 +69,46 @@ void ZozNode::ResetPivotSet(EPivotSet set)
             node->SetPostRotation(set, zero);
         }
         // GetGeometry applies the geometry test to the default attribute: its type and class.
-        auto setPivot = ZozServices<ZozSceneServices>::Get().mSetGeometryPivot;
-        if (setPivot && node->GetGeometry())
-            setPivot(*node->GetNodeAttribute(), ZozAMatrix());
+        if (ZozGeometry* geometry = node->GetGeometry()) {
+            ZozAMatrix identity;
+            geometry->SetPivot(identity);
+        }
         PivotResetPushChildren(pending, *node, [](ZozNode* child) { return child; });
     }
 }
 
+namespace {
+
+// Every cluster among the node's destinations (those linking to it): transform link matrix becomes matrix * m.
+void PivotResetPostmultiplyLinkingClusters(ZozNode& node, const ZozAMatrix& m)
+{
+    const int count = node.mRootProperty.GetDstObjectCount<ZozCluster>();
+    for (int c = 0; c < count; ++c) {
+        ZozCluster* cluster = node.mRootProperty.GetDstObject<ZozCluster>(c);
+        ZozAMatrix matrix;
+        if (cluster)
+            cluster->SetTransformLinkMatrix(cluster->GetTransformLinkMatrix(matrix) * m);
+    }
+}
+
+// Every cluster of every skin of the geometry: transform matrix becomes matrix * m.
+void PivotResetPostmultiplySkinTransforms(ZozGeometry& geometry, const ZozAMatrix& m)
+{
+    const int skins = geometry.GetDeformerCount(ZozDeformer::eSkin);
+    for (int s = 0; s < skins; ++s) {
+        ZozSkin* skin = static_cast<ZozSkin*>(geometry.GetDeformer(s, ZozDeformer::eSkin));
+        for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+            ZozAMatrix matrix;
+            if (ZozCluster* cluster = skin->GetCluster(c))
+                cluster->SetTransformMatrix(cluster->GetTransformMatrix(matrix) * m);
+        }
+    }
+}
+
+} // namespace
+
 void ZozNode::SetRotationPivotAsCenterRecursive(ZozVector4 offset)
 {
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
     const ZozVector4 rest(0.0, 0.0, 0.0, 1.0);
     const EPivotSet set = eSourcePivotSet;
     ZozArray<PivotResetPending> pending;
@@ -104,10 +135,10 @@ void ZozNode::SetRotationPivotAsCenterRecursive(ZozVector4 offset)
         const ZozNodeAttribute* attribute = node->GetNodeAttribute();
         const bool isSkeleton = attribute && attribute->GetAttributeType() == ZozNodeAttribute::eSkeleton &&
                                 attribute->GetClassId().Is(ZozSkeleton::ClassId);
-        if (!isSkeleton && services.mPostmultiplyLinkingClusters)
-            services.mPostmultiplyLinkingClusters(*node, m);
-        if (node->GetGeometry() && services.mGetDeformerCount &&
-            services.mGetDeformerCount(*node->GetNodeAttribute(), 1) > 0) {
+        if (!isSkeleton)
+            PivotResetPostmultiplyLinkingClusters(*node, m);
+        ZozGeometry* geometry = node->GetGeometry();
+        if (geometry && geometry->GetDeformerCount(ZozDeformer::eSkin) > 0) {
             ZozArray<ZozPose*> poses;
             ZozArray<int> indices;
             if (ZozScene* scene = node->GetScene())
@@ -122,8 +153,7 @@ void ZozNode::SetRotationPivotAsCenterRecursive(ZozVector4 offset)
                 pose->Remove(index);
                 pose->Add(node, moved, false, true);
             }
-            if (services.mPostmultiplySkinTransforms)
-                services.mPostmultiplySkinTransforms(*node, m);
+            PivotResetPostmultiplySkinTransforms(*geometry, m);
         }
         const ZozVector4 handed = rest - d;
         PivotResetPushChildren(pending, *node, [&handed](ZozNode* child) { return PivotResetPending{child, handed}; });

@@ -1,10 +1,14 @@
 // The shallow conversion of a scene to another axis system: only the top of the hierarchy is re-expressed, and
 // deeper nodes follow through their ancestors' changed pre-rotations.
 
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozlimits.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozconversionmatrix.h"
@@ -132,9 +136,24 @@ void ZozAxisSystem::ConvertTProperty(const ZozObjectsContainer& gathered, const 
             node->LclTranslation.Set(matrix.ConvertVector(node->LclTranslation.Get()));
 }
 
+namespace {
+
+// Every key's value and both tangents times -1, inside one modify bracket.
+void AxisConversionNegateKeys(ZozAnimCurve& curve)
+{
+    curve.KeyModifyBegin();
+    const int count = curve.KeyGetCount();
+    for (int i = 0; i < count; ++i) {
+        curve.KeyMultValue(i, -1.0f);
+        curve.KeyMultTangent(i, -1.0f);
+    }
+    curve.KeyModifyEnd();
+}
+
+} // namespace
+
 void ZozAxisSystem::ConvertCurveNodes(const ZozObjectsContainer& gathered, const ZozAxisSystem& source) const
 {
-    const ZozConversionMatrixServices& services = ZozServices<ZozConversionMatrixServices>::Get();
     const ZozConversionMatrix matrix(source, *this);
     // Source axis of each role, coordinate, up, front, and the role order in which curves are attached.
     const int roleAxes[3] = {source.GetCoordAxis(), source.GetUpAxis(), source.GetFrontAxis()};
@@ -148,22 +167,22 @@ void ZozAxisSystem::ConvertCurveNodes(const ZozObjectsContainer& gathered, const
         // Default values: a missing channel reads 0 and is not written.
         ZozConversionMatrix::Vector defaults(0.0, 0.0, 0.0);
         bool exists[3] = {false, false, false};
-        if (services.mGetChannelValue)
-            for (unsigned j = 0; j < 3; ++j)
-                exists[j] = services.mGetChannelValue(*node, j, defaults[int(j)]);
+        ZozProperty channelProperties[3];
+        for (unsigned j = 0; j < 3; ++j) {
+            channelProperties[j] = node->GetChannel(j);
+            if ((exists[j] = channelProperties[j].IsValid()))
+                defaults[int(j)] = channelProperties[j].Get<double>();
+        }
         const ZozConversionMatrix::Vector converted = matrix.ConvertVector(defaults);
-        if (services.mSetChannelValue)
-            for (unsigned j = 0; j < 3; ++j)
-                if (exists[j])
-                    services.mSetChannelValue(*node, j, converted[int(j)]);
+        for (unsigned j = 0; j < 3; ++j)
+            if (exists[j])
+                channelProperties[j].Set(converted[int(j)]);
 
-        if (!services.mGetCurve || !services.mDisconnectCurve || !services.mConnectCurve)
-            continue;
-        const unsigned channels = services.mGetChannelsCount ? services.mGetChannelsCount(*node) : 3u;
+        const unsigned channels = node->GetChannelsCount();
         ZozAnimCurve* taken[3] = {nullptr, nullptr, nullptr};
         for (unsigned j = 0; j < 3 && j < channels; ++j)
-            if ((taken[j] = services.mGetCurve(*node, j)) != nullptr)
-                services.mDisconnectCurve(*node, j, *taken[j]);
+            if ((taken[j] = node->GetCurve(j, 0u)) != nullptr)
+                node->DisconnectFromChannel(taken[j], j);
 
         // The curve of source axis j is destined for channel c(j), negated when s(j) is -1.
         ZozAnimCurve* destined[3] = {nullptr, nullptr, nullptr};
@@ -173,13 +192,12 @@ void ZozAxisSystem::ConvertCurveNodes(const ZozObjectsContainer& gathered, const
             negate[matrix.TargetAxis(j)] = matrix.Sign(j) < 0;
         }
         for (int k = 0; k < 3; ++k)
-            if (destined[k] && negate[k] && services.mNegateKeys && services.mKeyGetCount &&
-                services.mKeyGetCount(*destined[k]) > 0)
-                services.mNegateKeys(*destined[k]);
+            if (destined[k] && negate[k] && destined[k]->KeyGetCount() > 0)
+                AxisConversionNegateKeys(*destined[k]);
         for (int role : attachOrder) {
             const int k = matrix.TargetAxis(roleAxes[role]);
             if (destined[k])
-                services.mConnectCurve(*node, unsigned(k), *destined[k]);
+                node->ConnectToChannel(destined[k], unsigned(k));
         }
     }
 }
@@ -227,8 +245,25 @@ void ZozAxisSystem::AdjustCamera(ZozNode* node, const ZozMatrix& conversion) con
 
 void ZozAxisSystem::AdjustCluster(ZozNode* node, const ZozMatrix& conversion) const
 {
-    if (auto convert = ZozServices<ZozAxisSystemServices>::Get().mConvertSkinClusters; convert && node)
-        convert(*node, conversion);
+    // For each skin and each of its clusters, in order: the transform, transform-link and transform-associate-model
+    // matrices M become conversion x M. The transform-parent matrix stays.
+    ZozGeometry* geometry = node ? node->GetGeometry() : nullptr;
+    if (!geometry)
+        return;
+    const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
+    for (int s = 0; s < skins; ++s) {
+        ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+        for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+            ZozCluster* cluster = skin->GetCluster(c);
+            if (!cluster)
+                continue;
+            ZozAMatrix m;
+            cluster->SetTransformMatrix(ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformMatrix(m))));
+            cluster->SetTransformLinkMatrix(ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformLinkMatrix(m))));
+            cluster->SetTransformAssociateModelMatrix(
+                ZozAMatrix(conversion * ZozMatrix(cluster->GetTransformAssociateModelMatrix(m))));
+        }
+    }
 }
 
 void ZozAxisSystem::AdjustPoses(ZozScene* scene, const ZozMatrix& conversion) const

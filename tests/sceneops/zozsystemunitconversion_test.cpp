@@ -1,6 +1,6 @@
 // The whole-scene unit conversion on scenes built in memory with the real evaluator and curves.
 
-#include "zudavi/scenegraph/zozsystemunit.h"
+#include "zudavi/objects/zozsystemunit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zudavi/scenegraph/zozsystemunit.h"
+#include "zudavi/objects/zozsystemunit.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene_fixture.h"
+#include "tests/scenegraph/scene_fixture.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozlimits.h"
 #include "zudavi/geometry/zozblendshape.h"

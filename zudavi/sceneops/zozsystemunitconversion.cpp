@@ -2,13 +2,19 @@
 // and scalings of the top nodes and their curves absorb the factor; pivots are recomputed so each top node's
 // local matrix scales exactly; poses, limits, clusters, lights and cameras below follow.
 
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozlimits.h"
 #include "zudavi/base/zozmatrix.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
-#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozsystemunit.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -16,8 +22,6 @@
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
-#include "zudavi/scenegraph/zozsceneservices.h"
-#include "zudavi/scenegraph/zozsystemunit.h"
 
 #include <cmath>
 #include <cstring>
@@ -89,10 +93,29 @@ void SystemUnitScaleLimits(ZozLimits& limits, double factor)
     limits.SetMax(SystemUnitScaled(limits.GetMax(), factor));
 }
 
-// The stack class lives in a higher layer; its record is looked up by name once per registration.
-ZozClassId SystemUnitStackClass()
+// The channel's default value times factor, when the channel exists.
+void SystemUnitScaleChannel(ZozAnimCurveNode& curveNode, unsigned int channel, double factor)
 {
-    return ZozClassRegistry::FindClass("ZozAnimStack");
+    ZozProperty property = curveNode.GetChannel(channel);
+    if (property.IsValid())
+        property.Set(property.Get<double>() * factor);
+}
+
+// Every key's value and tangents times factor, between KeyModifyBegin and KeyModifyEnd when bracketed; a curve
+// without keys is not touched.
+void SystemUnitScaleKeys(ZozAnimCurve& curve, float factor, bool bracketed)
+{
+    const int count = curve.KeyGetCount();
+    if (count <= 0)
+        return;
+    if (bracketed)
+        curve.KeyModifyBegin();
+    for (int i = 0; i < count; ++i) {
+        curve.KeyMultValue(i, factor);
+        curve.KeyMultTangent(i, factor);
+    }
+    if (bracketed)
+        curve.KeyModifyEnd();
 }
 
 } // namespace
@@ -225,19 +248,14 @@ void ZozSystemUnit::ConvertSProperty(const ZozArray<ZozNode*>& nodes, double fac
 
 void ZozSystemUnit::ConvertAnimCurveNode(const ZozArray<ZozAnimCurveNode*>& curveNodes, double factor) const
 {
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
     for (int n = 0; n < curveNodes.GetCount(); ++n) {
         ZozAnimCurveNode* curveNode = curveNodes[n];
         if (!curveNode)
             continue;
         for (unsigned int channel = 0; channel < 3; ++channel) {
-            double value = 0.0;
-            if (services.mGetChannelValue && services.mGetChannelValue(*curveNode, channel, value) &&
-                services.mSetChannelValue)
-                services.mSetChannelValue(*curveNode, channel, value * factor);
-            ZozAnimCurve* curve = services.mGetCurve ? services.mGetCurve(*curveNode, channel) : nullptr;
-            if (curve && services.mScaleKeys)
-                services.mScaleKeys(*curve, static_cast<float>(factor), true);
+            SystemUnitScaleChannel(*curveNode, channel, factor);
+            if (ZozAnimCurve* curve = curveNode->GetCurve(channel, 0u))
+                SystemUnitScaleKeys(*curve, static_cast<float>(factor), true);
         }
     }
 }
@@ -306,8 +324,23 @@ void ZozSystemUnit::AdjustLimits(ZozNode* node, double factor) const
 
 void ZozSystemUnit::AdjustCluster(ZozNode* node, double factor) const
 {
-    if (auto premultiply = ZozServices<ZozSceneServices>::Get().mPremultiplySkinClusters; premultiply && node)
-        premultiply(*node, SystemUnitUniformScaling(factor));
+    ZozGeometry* geometry = node ? node->GetGeometry() : nullptr;
+    if (!geometry)
+        return;
+    const ZozAMatrix m = SystemUnitUniformScaling(factor);
+    const int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
+    for (int s = 0; s < skins; ++s) {
+        ZozSkin* skin = static_cast<ZozSkin*>(geometry->GetDeformer(s, ZozDeformer::eSkin));
+        for (int c = 0; skin && c < skin->GetClusterCount(); ++c) {
+            ZozCluster* cluster = skin->GetCluster(c);
+            if (!cluster)
+                continue;
+            ZozAMatrix matrix;
+            cluster->SetTransformMatrix(m * cluster->GetTransformMatrix(matrix));
+            cluster->SetTransformLinkMatrix(m * cluster->GetTransformLinkMatrix(matrix));
+            cluster->SetTransformAssociateModelMatrix(m * cluster->GetTransformAssociateModelMatrix(matrix));
+        }
+    }
 }
 
 void ZozSystemUnit::AdjustLightIntensity(ZozNode* node, double factor) const
@@ -332,28 +365,23 @@ void ZozSystemUnit::AdjustLightIntensity(ZozNode* node, double factor) const
     }
     if (k == 1.0)
         return;
-    const ZozClassId stackClass = SystemUnitStackClass();
-    auto getLayer = ZozServices<ZozNodeServices>::Get().mGetAnimLayer;
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
-    if (!stackClass.IsValid() || !getLayer)
-        return;
-    ZozIteratorSrcBase stacks(scene, stackClass);
+    ZozIteratorSrcBase stacks(scene, ZozAnimStack::ClassId);
     for (ZozObject* object = stacks.GetFirst(); object; object = stacks.GetNext()) {
         ZozAnimStack* stack = ZozObjectAs<ZozAnimStack>(object);
-        for (int l = 0; stack; ++l) {
-            ZozAnimLayer* layer = getLayer(*stack, l);
+        const int layerCount = stack ? stack->GetMemberCount<ZozAnimLayer>() : 0;
+        for (int l = 0; l < layerCount; ++l) {
+            ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(l);
             if (!layer)
                 break;
             ZozAnimCurveNode* curveNode = light->Intensity.GetCurveNode(layer, false);
             if (!curveNode)
                 continue;
-            double value = 0.0;
-            if (services.mGetChannelValue && services.mGetChannelValue(*curveNode, 0, value) &&
-                services.mSetChannelValue)
-                services.mSetChannelValue(*curveNode, 0, double(static_cast<float>(value) * static_cast<float>(k)));
-            ZozAnimCurve* curve = services.mGetCurve ? services.mGetCurve(*curveNode, 0) : nullptr;
-            if (curve && services.mScaleKeys)
-                services.mScaleKeys(*curve, static_cast<float>(k), false);
+            // The intensity is scaled in single precision, as its keys are.
+            ZozProperty channel = curveNode->GetChannel(0u);
+            if (channel.IsValid())
+                channel.Set(double(static_cast<float>(channel.Get<double>()) * static_cast<float>(k)));
+            if (ZozAnimCurve* curve = curveNode->GetCurve(0u, 0u))
+                SystemUnitScaleKeys(*curve, static_cast<float>(k), false);
         }
     }
 }

@@ -4,7 +4,8 @@
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
-#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zozsceneservices.h"
@@ -29,18 +30,23 @@ bool NodeBoundsIsInfinite(const ZozTime& time)
     return time.Get() == ZozTime::sInfinite;
 }
 
-// The mesh class lives in a higher layer; its record is looked up by name.
 bool NodeBoundsIsMeshClass(const ZozNodeAttribute& attribute)
 {
-    const ZozClassId meshClass = ZozClassRegistry::FindClass("ZozMesh");
-    return meshClass.IsValid() && attribute.GetClassId().Is(meshClass);
+    return attribute.GetClassId().Is(ZozMesh::ClassId);
 }
 
+// The attribute as the class a step works on, or null for an attribute of another class.
+template <typename T> T* NodeBoundsAs(ZozNodeAttribute& attribute)
+{
+    return attribute.GetClassId().Is(T::ClassId) ? static_cast<T*>(&attribute) : nullptr;
+}
+
+// The control points of a geometry; null with count 0 when it has none.
 const ZozVector4* NodeBoundsControlPoints(ZozNodeAttribute& mesh, int& count)
 {
-    count = 0;
-    auto get = ZozServices<ZozSceneServices>::Get().mGetControlPoints;
-    return get ? get(mesh, count) : nullptr;
+    ZozGeometryBase* geometry = NodeBoundsAs<ZozGeometryBase>(mesh);
+    count = geometry ? geometry->GetControlPointsCount() : 0;
+    return count > 0 ? geometry->GetControlPoints() : nullptr;
 }
 
 // A mesh attribute of the node that takes part: not loaded yet, or with control points.
@@ -76,14 +82,24 @@ bool NodeBoundsDeform(ZozNode& node, ZozNodeAttribute& mesh, ZozVector4* points,
 
 int NodeBoundsDeformerCount(ZozNodeAttribute& mesh, int type)
 {
-    auto count = ZozServices<ZozSceneServices>::Get().mGetDeformerCount;
-    return count ? count(mesh, type) : 0;
+    ZozGeometry* geometry = NodeBoundsAs<ZozGeometry>(mesh);
+    return geometry ? geometry->GetDeformerCount(ZozDeformer::EDeformerType(type)) : 0;
 }
 
 int NodeBoundsShapeCount(ZozNodeAttribute& mesh)
 {
-    auto count = ZozServices<ZozSceneServices>::Get().mGetShapeCount;
-    return count ? count(mesh) : 0;
+    ZozGeometry* geometry = NodeBoundsAs<ZozGeometry>(mesh);
+    return geometry ? geometry->GetShapeCount() : 0;
+}
+
+// The geometry's own box ("BBoxMin" and "BBoxMax" after ComputeBBox, w 0); both left alone for another class.
+void NodeBoundsComputeBBox(ZozNodeAttribute& attribute, ZozVector4& minimum, ZozVector4& maximum)
+{
+    if (ZozGeometryBase* geometry = NodeBoundsAs<ZozGeometryBase>(attribute)) {
+        geometry->ComputeBBox();
+        minimum = ZozVector4(geometry->BBoxMin.Get());
+        maximum = ZozVector4(geometry->BBoxMax.Get());
+    }
 }
 
 void NodeBoundsGrow(ZozVector4& minimum, ZozVector4& maximum, const ZozVector4& low, const ZozVector4& high)
@@ -120,7 +136,6 @@ bool ZozNode::EvaluateGlobalBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVect
     const int attributes = GetNodeAttributeCount();
     if (attributes == 0)
         return false;
-    auto computeBBox = ZozServices<ZozSceneServices>::Get().mComputeBBox;
     bool processed = false;
     bool placed = false;
     ZozAMatrix placement;
@@ -129,8 +144,7 @@ bool ZozNode::EvaluateGlobalBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVect
         if (!NodeBoundsCounts(attribute))
             continue;
         ZozVector4 low, high;
-        if (computeBBox)
-            computeBBox(*attribute, low, high);
+        NodeBoundsComputeBBox(*attribute, low, high);
         if (!placed) {
             placement = NodeBoundsPlacement(*this, time);
             placed = true;
@@ -272,35 +286,30 @@ bool ZozNode::EvaluateRayIntersectionPoint(ZozVector4& point, const ZozVector4& 
     const int attributes = GetNodeAttributeCount();
     if (attributes == 0)
         return false;
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
-    if (!services.mIsTriangleMesh || !services.mGetPolygons)
-        return false;
     double best = DBL_MAX;
     bool found = false;
     ZozArray<ZozVector4> vertices;
     for (int i = 0; i < attributes; ++i) {
         ZozNodeAttribute* attribute = GetNodeAttributeByIndex(i);
-        if (!NodeBoundsCounts(attribute) || !services.mIsTriangleMesh(*attribute))
+        ZozMesh* mesh = NodeBoundsCounts(attribute) ? NodeBoundsAs<ZozMesh>(*attribute) : nullptr;
+        if (!mesh || !mesh->IsTriangleMesh())
             continue;
         int count = 0;
         const ZozVector4* source = NodeBoundsControlPoints(*attribute, count);
         vertices.Resize(count > 0 && source ? count : 0);
         if (vertices.GetCount() > 0)
             std::memcpy(static_cast<void*>(vertices.GetArray()), source, sizeof(ZozVector4) * size_t(count));
-        ZozMesh* mesh = ZozObjectAs<ZozMesh>(attribute);
         ZozComputeMeshDeformation(vertices, this, mesh, time);
 
-        const int* records = nullptr;
-        int stride = 0;
-        int polygonCount = 0;
-        const int* polygonVertices = nullptr;
-        int polygonVertexCount = 0;
-        services.mGetPolygons(*attribute, records, stride, polygonCount, polygonVertices, polygonVertexCount);
+        const ZozMesh::PolygonDef* records = mesh->GetPolygonDefs();
+        const int polygonCount = records ? mesh->GetPolygonCount() : 0;
+        const int* polygonVertices = mesh->GetPolygonVertices();
+        const int polygonVertexCount = mesh->GetPolygonVertexCount();
         const ZozVector4* placed = vertices.GetArray();
         const int vertexCount = vertices.GetCount();
-        for (int p = 0; records && p < polygonCount; ++p) {
-            const int start = records[size_t(p) * size_t(stride)];
-            if (records[size_t(p) * size_t(stride) + 1] < 3 || start < 0 || start > polygonVertexCount - 3)
+        for (int p = 0; p < polygonCount; ++p) {
+            const int start = records[p].mIndex;
+            if (records[p].mSize < 3 || start < 0 || start > polygonVertexCount - 3)
                 continue;
             // Indices from a file: each must name a vertex, not only be non-negative.
             const int ia = polygonVertices[start];

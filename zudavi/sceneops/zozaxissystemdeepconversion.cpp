@@ -3,8 +3,11 @@
 // absorbed into pre-rotations, unlike the shallow conversion.
 
 #include "zudavi/base/zozlimits.h"
-#include "zudavi/base/zozservices.h"
-#include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryaxisconversion.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacter.h"
@@ -35,26 +38,9 @@ typedef ZozConversionMatrix::Vector DeepVector;
 // Ordered by object identity: the order is fixed within one run, which is all the conversion needs.
 typedef std::set<ZozObject*> DeepObjectSet;
 
-const ZozAxisSystemServices& DeepServices()
+template <typename T> bool DeepIs(const ZozObject* object)
 {
-    return ZozServices<ZozAxisSystemServices>::Get();
-}
-
-// Classes of the geometry layer, found by their registered names; a class record lives for the whole process.
-enum EDeepUpperClass { eDeepGeometryBase, eDeepGeometry, eDeepCluster, eDeepUpperClassCount };
-
-ZozClassId DeepUpperClass(EDeepUpperClass which)
-{
-    static const char* const kNames[eDeepUpperClassCount] = {"ZozGeometryBase", "ZozGeometry", "ZozCluster"};
-    static ZozClassId sIds[eDeepUpperClassCount];
-    if (!sIds[which].IsValid())
-        sIds[which] = ZozClassRegistry::FindClass(kNames[which]);
-    return sIds[which];
-}
-
-bool DeepIs(const ZozObject* object, EDeepUpperClass which)
-{
-    return object && object->GetClassId().Is(DeepUpperClass(which));
+    return object && object->GetClassId().Is(T::ClassId);
 }
 
 DeepVector DeepTriple(const ZozVector4& v)
@@ -101,19 +87,16 @@ EDeepAttributeRow DeepAttributeRow(ZozNodeAttribute& attribute)
     case ZozNodeAttribute::ePatch:
     case ZozNodeAttribute::eNurbsSurface:
     case ZozNodeAttribute::eLine:
-        return DeepIs(&attribute, eDeepGeometry) ? eDeepRowGeometry : eDeepRowNothing;
+        return DeepIs<ZozGeometry>(&attribute) ? eDeepRowGeometry : eDeepRowNothing;
     case ZozNodeAttribute::eMesh:
-        return DeepIs(&attribute, eDeepGeometry) ? eDeepRowMesh : eDeepRowNothing;
-    case ZozNodeAttribute::eNurbsCurve: {
-        // Two-dimensional curves are left alone; without the dimension accessor every curve is.
-        const auto dimension = DeepServices().mGetNurbsCurveDimension;
-        const bool spatial = dimension && DeepIs(&attribute, eDeepGeometry) && dimension(attribute) == 3;
-        return spatial ? eDeepRowGeometry : eDeepRowNothing;
-    }
+        return DeepIs<ZozGeometry>(&attribute) ? eDeepRowMesh : eDeepRowNothing;
+    case ZozNodeAttribute::eNurbsCurve:
+        // Two-dimensional curves are left alone; until NURBS curves carry their dimension, every curve is.
+        return eDeepRowNothing;
     case ZozNodeAttribute::eTrimNurbsSurface:
-        return DeepIs(&attribute, eDeepGeometry) ? eDeepRowGeometryWithoutPoints : eDeepRowNothing;
+        return DeepIs<ZozGeometry>(&attribute) ? eDeepRowGeometryWithoutPoints : eDeepRowNothing;
     case ZozNodeAttribute::eShape:
-        return DeepIs(&attribute, eDeepGeometryBase) ? eDeepRowShape : eDeepRowNothing;
+        return DeepIs<ZozGeometryBase>(&attribute) ? eDeepRowShape : eDeepRowNothing;
     default:
         return eDeepRowNothing;
     }
@@ -121,7 +104,6 @@ EDeepAttributeRow DeepAttributeRow(ZozNodeAttribute& attribute)
 
 void DeepConvertAttribute(ZozNodeAttribute& attribute, const ZozConversionMatrix& conversion)
 {
-    const ZozAxisSystemServices& services = DeepServices();
     const bool winding = conversion.HandednessChanges();
     switch (DeepAttributeRow(attribute)) {
     case eDeepRowCamera: {
@@ -135,24 +117,20 @@ void DeepConvertAttribute(ZozNodeAttribute& attribute, const ZozConversionMatrix
         conversion.ConvertVectorProperty(static_cast<ZozMarker&>(attribute).IKPivot);
         break;
     case eDeepRowGeometry:
-        if (services.mDeepConvertGeometry)
-            services.mDeepConvertGeometry(attribute, conversion, false);
+        ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion, false);
         break;
     case eDeepRowGeometryWithoutPoints:
-        if (services.mDeepConvertGeometry)
-            services.mDeepConvertGeometry(attribute, conversion, true);
+        ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion, true);
         break;
     case eDeepRowMesh:
-        if (services.mDeepConvertGeometry)
-            services.mDeepConvertGeometry(attribute, conversion, false);
-        if (winding && services.mChangeMeshWindingOrder)
-            services.mChangeMeshWindingOrder(attribute);
+        ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion, false);
+        if (winding && attribute.GetClassId().Is(ZozMesh::ClassId))
+            ZozGeometryAxisConversion::ChangeMeshWindingOrder(static_cast<ZozMesh&>(attribute));
         break;
     case eDeepRowShape:
-        if (services.mDeepConvertGeometryBase)
-            services.mDeepConvertGeometryBase(attribute, conversion, false);
-        if (winding && services.mChangeShapeNormalWindingOrder)
-            services.mChangeShapeNormalWindingOrder(attribute);
+        ZozGeometryAxisConversion::DeepConvertGeometryBase(static_cast<ZozGeometryBase&>(attribute), conversion, false);
+        if (winding && attribute.GetClassId().Is(ZozShape::ClassId))
+            ZozGeometryAxisConversion::ChangeShapeNormalWindingOrder(static_cast<ZozShape&>(attribute));
         break;
     case eDeepRowNothing:
         break;
@@ -163,9 +141,9 @@ void DeepConvertAttribute(ZozNodeAttribute& attribute, const ZozConversionMatrix
 // a retry would do nothing and a half-converted scene would be exported: every geometry is checked first.
 void DeepCheckDirectArrays(const DeepObjectSet& objects, const ZozConversionMatrix& conversion)
 {
-    const auto check = DeepServices().mCheckDirectArrays;
-    if (!check)
-        return;
+    const auto check = [](ZozNodeAttribute& attribute, bool windingChanges) {
+        ZozGeometryAxisConversion::CheckDirectArrays(static_cast<ZozGeometryBase&>(attribute), windingChanges);
+    };
     for (ZozObject* object : objects) {
         if (!object->GetClassId().Is(ZozNodeAttribute::ClassId) || object->GetClassId().Is(ZozNode::ClassId))
             continue;
@@ -433,9 +411,8 @@ void DeepConvertObject(ZozObject* object, const ZozConversionMatrix& conversion)
         ZozConstraint& constraint = *static_cast<ZozConstraint*>(object);
         if (DeepConstraintClassMatches(constraint))
             DeepConvertConstraint(constraint, conversion);
-    } else if (DeepIs(object, eDeepCluster)) {
-        if (const auto convert = DeepServices().mDeepConvertCluster)
-            convert(*object, conversion);
+    } else if (DeepIs<ZozCluster>(object)) {
+        ZozGeometryAxisConversion::DeepConvertCluster(static_cast<ZozCluster&>(*object), conversion);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozservices.h"
@@ -35,21 +36,19 @@ const ZozTime kNoTime(ZozTime::sInfinite);
 // A deformations evaluator stand-in: it lifts every point by 100 in z and counts its calls.
 struct LiftingDeformer
 {
-    LiftingDeformer() : mSaved(ZozServices<ZozSceneServices>::Get())
+    LiftingDeformer()
     {
         sCalls = 0;
-        ZozSceneServices services = mSaved;
-        services.mDeformMesh = [](ZozNode&, ZozNodeAttribute&, ZozVector4* points, int count, const ZozTime&, bool) {
+        mServices->mDeformMesh = [](ZozNode&, ZozNodeAttribute&, ZozVector4* points, int count, const ZozTime&, bool) {
             ++sCalls;
             for (int i = 0; i < count; ++i)
                 points[i][2] += 100.0;
             return true;
         };
-        ZozServices<ZozSceneServices>::Set(services);
+        mServices.Install();
     }
-    ~LiftingDeformer() { ZozServices<ZozSceneServices>::Set(mSaved); }
     static inline int sCalls = 0;
-    ZozSceneServices mSaved;
+    zudavi_test::ZozScopedServices<ZozSceneServices> mServices;
 };
 
 class NodeBoundsTest : public ::testing::Test

@@ -1,4 +1,8 @@
-#include "scene_fixture.h"
+#include "tests/scenegraph/scene_fixture.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozlimits.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -13,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -202,74 +206,9 @@ TEST_F(ShallowAxisConversion, ConvertChildrenLeavesSettingsAndTurnsClusters)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Translation curve nodes, over stand-ins for the animation layer: a stack serves as its own base layer, a table
-// answers a property's curve node in it, and curves are plain key lists on three channels.
+// Translation curve nodes on a stack's base layer, with keyed curves on three channels.
 
 namespace {
-
-struct ShallowFakeCurve
-{
-    std::vector<float> values;
-    int negations = 0;
-};
-
-struct ShallowFakeChannels
-{
-    double defaults[3] = {0, 0, 0};
-    ShallowFakeCurve* curves[3] = {nullptr, nullptr, nullptr};
-};
-
-std::map<std::tuple<ZozObject*, std::string, ZozObject*>, ZozAnimCurveNode*> gShallowCurveNodes;
-std::map<ZozAnimCurveNode*, ShallowFakeChannels> gShallowChannels;
-int gShallowEvaluator;
-
-ShallowFakeCurve* ShallowFake(ZozAnimCurve& curve)
-{
-    return reinterpret_cast<ShallowFakeCurve*>(&curve);
-}
-
-ZozPropertyServices ShallowPropertyServices(ZozPropertyServices s)
-{
-    s.mIsInScene = [](const ZozObject& owner) { return owner.GetScene() != nullptr; };
-    s.mAsAnimLayer = [](ZozObject&) -> ZozAnimLayer* { return nullptr; };
-    s.mGetBaseLayer = [](ZozAnimStack& stack) { return reinterpret_cast<ZozAnimLayer*>(&stack); };
-    s.mGetAnimationEvaluator = [](const ZozObject&) { return reinterpret_cast<ZozAnimEvaluator*>(&gShallowEvaluator); };
-    s.mGetPropertyCurveNode = [](ZozAnimEvaluator&, ZozProperty& property, ZozAnimLayer& layer) -> ZozAnimCurveNode* {
-        auto it = gShallowCurveNodes.find(
-            {property.GetZozObject(), property.GetName().Buffer(), reinterpret_cast<ZozObject*>(&layer)});
-        return it == gShallowCurveNodes.end() ? nullptr : it->second;
-    };
-    return s;
-}
-
-ZozConversionMatrixServices ShallowCurveServices()
-{
-    ZozConversionMatrixServices s;
-    s.mGetChannelsCount = [](ZozAnimCurveNode&) { return 3u; };
-    s.mGetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double& value) {
-        value = gShallowChannels[&node].defaults[channel];
-        return true;
-    };
-    s.mSetChannelValue = [](ZozAnimCurveNode& node, unsigned channel, double value) {
-        gShallowChannels[&node].defaults[channel] = value;
-    };
-    s.mGetCurve = [](ZozAnimCurveNode& node, unsigned channel) {
-        return reinterpret_cast<ZozAnimCurve*>(gShallowChannels[&node].curves[channel]);
-    };
-    s.mDisconnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve&) {
-        gShallowChannels[&node].curves[channel] = nullptr;
-    };
-    s.mConnectCurve = [](ZozAnimCurveNode& node, unsigned channel, ZozAnimCurve& curve) {
-        gShallowChannels[&node].curves[channel] = ShallowFake(curve);
-    };
-    s.mKeyGetCount = [](ZozAnimCurve& curve) { return int(ShallowFake(curve)->values.size()); };
-    s.mNegateKeys = [](ZozAnimCurve& curve) {
-        ++ShallowFake(curve)->negations;
-        for (float& v : ShallowFake(curve)->values)
-            v = -v;
-    };
-    return s;
-}
 
 class ShallowAxisConversionCurves : public ShallowAxisConversion
 {
@@ -277,38 +216,47 @@ protected:
     void SetUp() override
     {
         ShallowAxisConversion::SetUp();
-        mSavedProperty = ZozServices<ZozPropertyServices>::Get();
-        mSavedCurves = ZozServices<ZozConversionMatrixServices>::Get();
-        ZozServices<ZozPropertyServices>::Set(ShallowPropertyServices(mSavedProperty));
-        ZozServices<ZozConversionMatrixServices>::Set(ShallowCurveServices());
-        mStack = New("ZozAnimStack", "take", mScene);
+        mStack = ZozAnimStack::Create(mScene, "take");
+        mBase = ZozAnimLayer::Create(mStack, "base");
+        mScene->SetCurrentAnimationStack(mStack);
     }
-    void TearDown() override
+    // A curve node on the property with defaults 1, 2, 3, and a curve of those key values on each channel that
+    // has some (keys one tick apart).
+    ZozAnimCurveNode* Animate(ZozProperty& property, std::initializer_list<std::vector<float>> channels,
+                              ZozAnimCurve* curves[3])
     {
-        ZozServices<ZozPropertyServices>::Set(mSavedProperty);
-        ZozServices<ZozConversionMatrixServices>::Set(mSavedCurves);
-        gShallowCurveNodes.clear();
-        gShallowChannels.clear();
-        ShallowAxisConversion::TearDown();
-    }
-    ZozAnimCurveNode* Animate(ZozNode* node, const char* property, ShallowFakeCurve* x, ShallowFakeCurve* y,
-                              ShallowFakeCurve* z)
-    {
-        ZozAnimCurveNode* curveNode = ZozObjectAs<ZozAnimCurveNode>(New("ZozAnimCurveNode", property, mScene));
-        gShallowCurveNodes[{node, property, mStack}] = curveNode;
-        ShallowFakeChannels& f = gShallowChannels[curveNode];
-        f.defaults[0] = 1;
-        f.defaults[1] = 2;
-        f.defaults[2] = 3;
-        f.curves[0] = x;
-        f.curves[1] = y;
-        f.curves[2] = z;
+        ZozAnimCurveNode* curveNode = property.GetCurveNode(mBase, true);
+        EXPECT_NE(curveNode, nullptr);
+        unsigned channel = 0;
+        for (const std::vector<float>& values : channels) {
+            curveNode->GetChannel(channel).Set(double(channel + 1));
+            curves[channel] = nullptr;
+            if (!values.empty()) {
+                ZozAnimCurve* curve = curveNode->CreateCurve(curveNode->GetName(), channel);
+                for (size_t i = 0; i < values.size(); ++i) {
+                    const int index = curve->KeyAdd(ZozTime(int64_t(i)));
+                    curve->KeySetValue(index, values[i]);
+                }
+                curves[channel] = curve;
+            }
+            ++channel;
+        }
         return curveNode;
     }
+    static std::vector<float> ValuesOf(ZozAnimCurve* curve)
+    {
+        std::vector<float> values;
+        for (int i = 0; curve && i < curve->KeyGetCount(); ++i)
+            values.push_back(curve->KeyGetValue(i));
+        return values;
+    }
+    static double DefaultOf(ZozAnimCurveNode* curveNode, unsigned channel)
+    {
+        return curveNode->GetChannel(channel).Get<double>();
+    }
 
-    ZozPropertyServices mSavedProperty;
-    ZozConversionMatrixServices mSavedCurves;
-    ZozObject* mStack = nullptr;
+    ZozAnimStack* mStack = nullptr;
+    ZozAnimLayer* mBase = nullptr;
 };
 
 } // namespace
@@ -318,31 +266,31 @@ TEST_F(ShallowAxisConversionCurves, OnlyTopTranslationCurvesMove)
     mScene->GetGlobalSettings()->SetAxisSystem(AS::VomadiYUp);
     ZozNode* child = Node("child");
     ZozNode* grandchild = Node("grandchild", child);
-    ShallowFakeCurve tx{{1, 2}}, ty{{3}}, tz{{5, 6}};
-    ShallowFakeCurve ry{{7}}, rz{{8}};
-    ShallowFakeCurve gy{{9}}, gz{{10}};
-    ZozAnimCurveNode* translation = Animate(child, "Lcl Translation", &tx, &ty, &tz);
-    ZozAnimCurveNode* rotation = Animate(child, "Lcl Rotation", nullptr, &ry, &rz);
-    ZozAnimCurveNode* deeper = Animate(grandchild, "Lcl Translation", nullptr, &gy, &gz);
+    ZozAnimCurve* t[3];
+    ZozAnimCurve* r[3];
+    ZozAnimCurve* g[3];
+    ZozAnimCurveNode* translation = Animate(child->LclTranslation, {{1, 2}, {3}, {5, 6}}, t);
+    ZozAnimCurveNode* rotation = Animate(child->LclRotation, {{}, {7}, {8}}, r);
+    ZozAnimCurveNode* deeper = Animate(grandchild->LclTranslation, {{}, {9}, {10}}, g);
 
     AS::VomadiZUp.ConvertScene(mScene);
 
-    const ShallowFakeChannels& t = gShallowChannels[translation];
-    EXPECT_EQ(t.defaults[0], 1);
-    EXPECT_EQ(t.defaults[1], -3);
-    EXPECT_EQ(t.defaults[2], 2);
-    EXPECT_EQ(t.curves[0], &tx);
-    EXPECT_EQ(t.curves[1], &tz);
-    EXPECT_EQ(t.curves[2], &ty);
-    EXPECT_EQ(tz.values, std::vector<float>({-5, -6}));
-    EXPECT_EQ(ty.values, std::vector<float>({3}));
-    EXPECT_EQ(tx.negations + ty.negations, 0);
+    EXPECT_EQ(DefaultOf(translation, 0), 1);
+    EXPECT_EQ(DefaultOf(translation, 1), -3);
+    EXPECT_EQ(DefaultOf(translation, 2), 2);
+    EXPECT_EQ(translation->GetCurve(0), t[0]);
+    EXPECT_EQ(translation->GetCurve(1), t[2]);
+    EXPECT_EQ(translation->GetCurve(2), t[1]);
+    EXPECT_EQ(ValuesOf(t[2]), std::vector<float>({-5, -6}));
+    EXPECT_EQ(ValuesOf(t[1]), std::vector<float>({3}));
+    EXPECT_EQ(ValuesOf(t[0]), std::vector<float>({1, 2}));
 
     // Rotation curves and deeper nodes' curves keep their channels and keys.
-    EXPECT_EQ(gShallowChannels[rotation].curves[1], &ry);
-    EXPECT_EQ(gShallowChannels[rotation].curves[2], &rz);
-    EXPECT_EQ(gShallowChannels[deeper].curves[1], &gy);
-    EXPECT_EQ(gShallowChannels[deeper].curves[2], &gz);
-    EXPECT_EQ(gShallowChannels[deeper].defaults[1], 2);
-    EXPECT_EQ(rz.negations + gz.negations, 0);
+    EXPECT_EQ(rotation->GetCurve(1), r[1]);
+    EXPECT_EQ(rotation->GetCurve(2), r[2]);
+    EXPECT_EQ(deeper->GetCurve(1), g[1]);
+    EXPECT_EQ(deeper->GetCurve(2), g[2]);
+    EXPECT_EQ(DefaultOf(deeper, 1), 2);
+    EXPECT_EQ(ValuesOf(r[2]), std::vector<float>({8}));
+    EXPECT_EQ(ValuesOf(g[2]), std::vector<float>({10}));
 }

@@ -1,10 +1,10 @@
 // The property converters over real curve nodes and keyed curves: a node's "Lcl Translation" and "Lcl Rotation"
-// animated on a stack's base layer, converted between axis systems through the installed curve services.
+// animated on a stack's base layer, converted between axis systems.
 
-#include "anim_node_fixture.h"
+#include "tests/sceneops/curve_scene_fixture.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurvefilter.h"
-#include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozconversionmatrix.h"
 
@@ -29,7 +29,7 @@ struct CurveKey
     float mNextLeft;
 };
 
-class ZozConversionMatrixCurvesOnNodes : public zudavi_test::AnimNodeTest
+class ZozConversionMatrixCurvesOnNodes : public zudavi_test::CurveSceneTest
 {
 protected:
     // A curve on the channel of the node with cubic keys and user tangents.
@@ -267,9 +267,6 @@ TEST_F(ZozConversionMatrixCurvesOnNodes, ResampledKeysHoldTheSourceCurvesConvert
 // one leave it, whatever flags and data its keys had before (only part of the flags is replaced).
 TEST_F(ZozConversionMatrixCurvesOnNodes, KeysSetTogetherMatchKeysSetOneByOne)
 {
-    const ZozConversionMatrixServices& services = ZozServices<ZozConversionMatrixServices>::Get();
-    ASSERT_NE(services.mSetLinearKeys, nullptr);
-    ASSERT_NE(services.mSetLinearKey, nullptr);
     struct Case
     {
         const char* label;
@@ -324,9 +321,9 @@ TEST_F(ZozConversionMatrixCurvesOnNodes, KeysSetTogetherMatchKeysSetOneByOne)
         for (size_t i = 0; i < c.times.size(); ++i)
             values.push_back(float(i) * 1.5f - 2.0f);
 
-        services.mSetLinearKeys(*together, c.times.data(), values.data(), int(c.times.size()));
+        ZozConversionMatrix::SetLinearKeys(*together, c.times.data(), values.data(), int(c.times.size()));
         for (size_t i = 0; i < c.times.size(); ++i)
-            services.mSetLinearKey(*single, ZozTime(c.times[i]), values[i]);
+            ZozConversionMatrix::SetLinearKey(*single, ZozTime(c.times[i]), values[i]);
 
         KFCurve* a = ZozAnimCurveFilterEngineOf(together);
         KFCurve* b = ZozAnimCurveFilterEngineOf(single);
@@ -344,4 +341,131 @@ TEST_F(ZozConversionMatrixCurvesOnNodes, KeysSetTogetherMatchKeysSetOneByOne)
         together->Destroy();
         single->Destroy();
     }
+}
+
+// The cases once run over a stand-in for the animation layer, on real curve nodes and keyed curves.
+TEST_F(ZozConversionMatrixCurvesOnNodes, TranslationMovesCurvesAndNegatesTheFlippedOne)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclTranslation, V(1, 2, 3));
+    ZozAnimCurve* x = CubicCurve(node, 0, {{0, 1, 0.5f, 0.5f}, {10, 2, 0.5f, 0.5f}});
+    ZozAnimCurve* y = CubicCurve(node, 1, {{0, 3, 0.5f, 0.5f}, {10, 4, 0.5f, 0.5f}});
+    ZozAnimCurve* z = CubicCurve(node, 2, {{0, 5, 0.5f, 0.5f}, {5, 6, 0.5f, 0.5f}});
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+
+    ExpectNear(ValueOf(mNode->LclTranslation), V(1, -3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, -3, 2), "defaults");
+    EXPECT_EQ(node->GetCurve(0), x);
+    EXPECT_EQ(node->GetCurve(1), z);
+    EXPECT_EQ(node->GetCurve(2), y);
+    EXPECT_EQ(ValuesOf(x), std::vector<float>({1, 2}));
+    EXPECT_EQ(ValuesOf(y), std::vector<float>({3, 4}));
+    EXPECT_EQ(ValuesOf(z), std::vector<float>({-5, -6}));
+    EXPECT_EQ(z->KeyGetRightDerivative(0), -0.5f);
+    EXPECT_EQ(y->KeyGetRightDerivative(0), 0.5f);
+    EXPECT_EQ(TimesOf(z), std::vector<int64_t>({0, 5}));
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, ScalingExchangesChannelsWithoutSigns)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclScaling, V(1, 2, 3));
+    ZozAnimCurve* y = Keyed(node, 1, {{ZozTime(0), 2.0f}});
+    ZozAnimCurve* z = Keyed(node, 2, {{ZozTime(0), 3.0f}});
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertScaleProperty(mNode->LclScaling);
+
+    ExpectNear(ValueOf(mNode->LclScaling), V(1, 3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, 3, 2), "defaults");
+    EXPECT_EQ(node->GetCurve(0), nullptr);
+    EXPECT_EQ(node->GetCurve(1), z);
+    EXPECT_EQ(node->GetCurve(2), y);
+    EXPECT_EQ(ValuesOf(y), std::vector<float>({2}));
+    EXPECT_EQ(ValuesOf(z), std::vector<float>({3}));
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, NotAnimatableConvertsOnlyTheValue)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclTranslation, V(1, 2, 3));
+    ZozAnimCurve* y = Keyed(node, 1, {{ZozTime(0), 2.0f}});
+    mNode->LclTranslation.ModifyFlag(ZozPropertyFlags::eAnimatable, false);
+
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+
+    ExpectNear(ValueOf(mNode->LclTranslation), V(1, -3, 2), "value");
+    ExpectNear(DefaultsOf(node), V(1, 2, 3), "defaults");
+    EXPECT_EQ(node->GetCurve(1), y);
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, XYZRotationResamplesAtTheUnionOfKeyTimes)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 10, 0));
+    ZozAnimCurve* x = Keyed(node, 0, {{ZozTime(0), 0.0f}, {ZozTime(10), 90.0f}});
+    ZozAnimCurve* y = Keyed(node, 1, {{ZozTime(5), 0.0f}});
+    const ZozConversionMatrix m(AS::VomadiYUp, AS::VomadiZUp);
+
+    m.ConvertRotationProperty(mNode->LclRotation);
+
+    ZozAnimCurve* curves[3] = {node->GetCurve(0), node->GetCurve(1), node->GetCurve(2)};
+    EXPECT_EQ(curves[0], x);
+    EXPECT_EQ(curves[1], y);
+    ASSERT_NE(curves[2], nullptr); // the missing channel got a curve of its own
+    for (unsigned j = 0; j < 3; ++j)
+        EXPECT_EQ(node->GetCurveCount(j), 1) << j;
+    ExpectNear(DefaultsOf(node), V(0, 0, 10), "defaults", 1e-9);
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_EQ(TimesOf(curves[j]), std::vector<int64_t>({0, 5, 10})) << j;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(curves[j]->KeyGetInterpolation(i), ZozAnimCurveDef::eInterpolationLinear) << j << " " << i;
+    }
+    // X about X stays on X: the keys hold the source X curve sampled at every time.
+    const float xs[] = {0, 45, 90};
+    for (int i = 0; i < 3; ++i) {
+        const V converted = m.ConvertEulerRotationXYZ(V(xs[i], 0, 0));
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(curves[j]->KeyGetValue(i), converted[j], 1e-4) << i << " " << j;
+    }
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, RotationWithSignChangesOnlyMovesCurves)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(1, 2, 3));
+    ZozAnimCurve* x = CubicCurve(node, 0, {{0, 1, 0.5f, 0.5f}, {10, 2, 0.5f, 0.5f}});
+
+    ZozConversionMatrix(AS::OpenGL, AS::DirectX).ConvertRotationProperty(mNode->LclRotation);
+
+    EXPECT_EQ(node->GetCurve(0), x);
+    EXPECT_EQ(node->GetCurve(1), nullptr);
+    EXPECT_EQ(node->GetCurve(2), nullptr);
+    EXPECT_EQ(TimesOf(x), std::vector<int64_t>({0, 10}));
+    // Not resampled: the keys keep their own interpolation.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(x->KeyGetInterpolation(i), ZozAnimCurveDef::eInterpolationCubic) << i;
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, ResamplingWithoutCurvesChangesNothing)
+{
+    ZozAnimCurveNode* node = CurveNodeOf(mNode->LclRotation, V(0, 10, 0));
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertRotationProperty(mNode->LclRotation);
+    ExpectNear(DefaultsOf(node), V(0, 10, 0), "defaults");
+    for (unsigned j = 0; j < 3; ++j)
+        EXPECT_EQ(node->GetCurve(j), nullptr) << j;
+
+    // The channel move still converts the defaults of a node without curves.
+    ZozAnimCurveNode* moved = CurveNodeOf(mNode->LclTranslation, V(1, 2, 3));
+    ZozConversionMatrix(AS::VomadiYUp, AS::VomadiZUp).ConvertTranslationProperty(mNode->LclTranslation);
+    ExpectNear(DefaultsOf(moved), V(1, -3, 2), "moved defaults");
+}
+
+TEST_F(ZozConversionMatrixCurvesOnNodes, CurveNodesAreGatheredOncePerNode)
+{
+    ZozAnimCurveNode* a = ZozAnimCurveNode::Create(mScene, "a");
+    ZozAnimCurveNode* b = ZozAnimCurveNode::Create(mScene, "b");
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(b));
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(a));
+    ASSERT_TRUE(mNode->LclTranslation.ConnectSrcObject(ZozNode::Create(mScene, "not a curve node")));
+    ZozArray<ZozAnimCurveNode*> set;
+    ZozConversionMatrix::GetCurveNodesFromProperty(mNode->LclTranslation, set);
+    ZozConversionMatrix::GetCurveNodesFromProperty(mNode->LclTranslation, set);
+    ASSERT_EQ(set.GetCount(), 2);
+    EXPECT_TRUE(std::less<ZozAnimCurveNode*>()(set[0], set[1]));
 }
