@@ -28,6 +28,14 @@ void AnimatorKeyCurve(ZozAnimCurve* curve, ZozTime time, float value)
     curve->KeyAdd(time, key);
 }
 
+// Milliseconds to seconds, the fraction kept.
+ZozTime AnimatorKeyTime(const sensorData& sample)
+{
+    ZozTime time;
+    time.SetSecondDouble(sample.Time / 1000.0);
+    return time;
+}
+
 ZozAnimCurve* AnimatorCurve(ZozProperty& property, ZozAnimLayer* layer, const char* channel)
 {
     return property.GetCurve(layer, property.GetNameAsCStr(), channel, true);
@@ -80,48 +88,89 @@ Humanoid* Animator::GetHumanoid()
 
 void Animator::ApplyAnimationKey(int clip, sensorData* sample)
 {
-    KeySample(clip, sample, true);
+    KeySample(clip, sample);
 }
 
 int Animator::ApplyAnimations(int clip, sensorData** samples, int count)
 {
     if (!samples || count <= 0)
         return 0;
-    for (int i = 0; i < count; ++i)
-        KeySample(clip, samples[i], false);
+    // One clip, one layer: each bone's curves are looked up once per call, the lookup being most of the cost of
+    // a key. Nothing else runs during the call, so a curve found stays the one that a new lookup would find.
+    AnimatorCurves curves[Humanoid::kBoneCount];
+    bool found[Humanoid::kBoneCount] = {};
+    for (int i = 0; i < count; ++i) {
+        const sensorData* sample = samples[i];
+        ZozAnimLayer* layer = nullptr;
+        ZozNode* bone = Target(clip, sample, layer);
+        if (!bone)
+            continue;
+        AnimatorCurves& boneCurves = curves[sample->nodeType];
+        if (!found[sample->nodeType]) {
+            FindRotationCurves(bone, layer, boneCurves);
+            FindTranslationCurves(bone, layer, boneCurves);
+            found[sample->nodeType] = true;
+        }
+        KeyRotation(boneCurves, *sample);
+        KeyTranslation(boneCurves, *sample);
+    }
     return count;
 }
 
-void Animator::KeySample(int clip, const sensorData* sample, bool print)
+ZozNode* Animator::Target(int clip, const sensorData* sample, ZozAnimLayer*& layer)
 {
+    layer = nullptr;
     if (!sample || !mHumanoid || clip < 0 || size_t(clip) >= mLayers.size())
-        return;
-    ZozAnimLayer* layer = mLayers[size_t(clip)];
-    ZozNode* bone = mHumanoid->GetBone(sample->nodeType);
-    if (!layer || !bone)
-        return;
-    if (print)
-        std::printf("branchID: %d positionID: %d nodeType:%d Time: %d rotationX:%f rotationY:%f rotationZ:%f "
-                    "rotationW:%f |->boneName:%s\n",
-                    int(sample->branchID), int(sample->positionID), int(sample->nodeType), int(sample->Time),
-                    double(sample->rotationX), double(sample->rotationY), double(sample->rotationZ),
-                    double(sample->rotationW), bone->GetName());
+        return nullptr;
+    layer = mLayers[size_t(clip)];
+    return layer ? mHumanoid->GetBone(sample->nodeType) : nullptr;
+}
 
-    ZozAnimCurve* rotation[4];
-    for (int c = 0; c < 4; ++c)
-        rotation[c] = AnimatorCurve(bone->LclRotation, layer, kAnimatorRotationChannels[c]);
-    ZozTime::SetGlobalTimeMode(ZozTime::eRate100, 100.0);
-    ZozTime time;
-    time.SetSecondDouble(sample->Time / 1000.0);
-    // The components go on as they come: the curves hold the quaternion's parts, not Euler angles.
-    const float rotationValues[4] = {sample->rotationX, sample->rotationY, sample->rotationZ, sample->rotationW};
-    for (int c = 0; c < 4; ++c)
-        AnimatorKeyCurve(rotation[c], time, rotationValues[c]);
+void Animator::KeySample(int clip, const sensorData* sample)
+{
+    ZozAnimLayer* layer = nullptr;
+    ZozNode* bone = Target(clip, sample, layer);
+    if (!bone)
+        return;
+    std::printf("branchID: %d positionID: %d nodeType:%d Time: %d rotationX:%f rotationY:%f rotationZ:%f "
+                "rotationW:%f |->boneName:%s\n",
+                int(sample->branchID), int(sample->positionID), int(sample->nodeType), int(sample->Time),
+                double(sample->rotationX), double(sample->rotationY), double(sample->rotationZ),
+                double(sample->rotationW), bone->GetName());
+    AnimatorCurves curves;
+    FindRotationCurves(bone, layer, curves);
+    KeyRotation(curves, *sample);
+    std::printf("Creating hip position curve");
+    FindTranslationCurves(bone, layer, curves);
+    KeyTranslation(curves, *sample);
+}
 
-    if (print)
-        std::printf("Creating hip position curve");
-    const float positionValues[3] = {sample->positionX, sample->positionY, sample->positionZ};
+void Animator::FindRotationCurves(ZozNode* bone, ZozAnimLayer* layer, AnimatorCurves& curves)
+{
+    for (int c = 0; c < 4; ++c)
+        curves.mRotation[c] = AnimatorCurve(bone->LclRotation, layer, kAnimatorRotationChannels[c]);
+}
+
+void Animator::FindTranslationCurves(ZozNode* bone, ZozAnimLayer* layer, AnimatorCurves& curves)
+{
     for (int c = 0; c < 3; ++c)
-        AnimatorKeyCurve(AnimatorCurve(bone->LclTranslation, layer, kAnimatorTranslationChannels[c]), time,
-                         positionValues[c]);
+        curves.mTranslation[c] = AnimatorCurve(bone->LclTranslation, layer, kAnimatorTranslationChannels[c]);
+}
+
+void Animator::KeyRotation(const AnimatorCurves& curves, const sensorData& sample)
+{
+    ZozTime::SetGlobalTimeMode(ZozTime::eRate100, 100.0);
+    // The components go on as they come: the curves hold the quaternion's parts, not Euler angles.
+    const float values[4] = {sample.rotationX, sample.rotationY, sample.rotationZ, sample.rotationW};
+    ZozTime time = AnimatorKeyTime(sample);
+    for (int c = 0; c < 4; ++c)
+        AnimatorKeyCurve(curves.mRotation[c], time, values[c]);
+}
+
+void Animator::KeyTranslation(const AnimatorCurves& curves, const sensorData& sample)
+{
+    const float values[3] = {sample.positionX, sample.positionY, sample.positionZ};
+    ZozTime time = AnimatorKeyTime(sample);
+    for (int c = 0; c < 3; ++c)
+        AnimatorKeyCurve(curves.mTranslation[c], time, values[c]);
 }

@@ -9,6 +9,8 @@ namespace zudavi {
 class ZozScene;
 class ZozAnimStack;
 class ZozAnimLayer;
+class ZozAnimCurve;
+class ZozNode;
 } // namespace zudavi
 
 class Humanoid;
@@ -50,7 +52,20 @@ public:
     int ApplyAnimations(int clip, sensorData** samples, int count);
 
 private:
-    void KeySample(int clip, const sensorData* sample, bool print);
+    // A bone's curves in one layer; rotation W stays null, there being no such channel.
+    struct AnimatorCurves
+    {
+        zudavi::ZozAnimCurve* mRotation[4] = {};
+        zudavi::ZozAnimCurve* mTranslation[3] = {};
+    };
+
+    // The bone a sample keys, with the clip's layer; null when the sample is refused.
+    zudavi::ZozNode* Target(int clip, const sensorData* sample, zudavi::ZozAnimLayer*& layer);
+    void KeySample(int clip, const sensorData* sample);
+    static void FindRotationCurves(zudavi::ZozNode* bone, zudavi::ZozAnimLayer* layer, AnimatorCurves& curves);
+    static void FindTranslationCurves(zudavi::ZozNode* bone, zudavi::ZozAnimLayer* layer, AnimatorCurves& curves);
+    static void KeyRotation(const AnimatorCurves& curves, const sensorData& sample);
+    static void KeyTranslation(const AnimatorCurves& curves, const sensorData& sample);
 
     std::vector<zudavi::ZozAnimStack*> mStacks;
     std::vector<zudavi::ZozAnimLayer*> mLayers;

@@ -55,7 +55,7 @@ bool VexilZozExporter::Export(int /*clip*/, char* path, char* fileVersion)
 
 void VexilZozExporter::Destroy()
 {
-    // The animator and the humanoid point into the scene: the scene goes first, then nothing may reach them.
+    // The manager takes the scene and the rig's nodes with it; the animator and the humanoid only point into them.
     if (mManager)
         mManager->Destroy();
     mManager = nullptr;
