@@ -1,7 +1,8 @@
-// Feeds bytes as sensor samples and clip numbers to the humanoid rig exporter, built anew for each input on a
-// fixed 21-bone template. Records: an op byte (bit 0 AddData, else AddKey; bit 1 a negative count), a clip byte
-// read as signed, an entry count (low 4 bits); then per entry a flag byte (bit 0: a null entry) followed, for a
-// present entry, by the 36 bytes of one sample as the host lays it out.
+// Feeds bytes as sensor samples and clip numbers to the humanoid rig exporter, built once on a fixed 21-bone
+// template; after each input its curves go again, so every input starts from the exporter as it was built. Records: an
+// op byte (bit 0 AddData, else AddKey; bit 1 a negative count), a clip byte read as signed, an entry count (low 4
+// bits); then per entry a flag byte (bit 0: a null entry) followed, for a present entry, by the 36 bytes of one sample
+// as the host lays it out.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,9 @@
 #include "host_api/animator.h"
 #include "host_api/vexilzozexporter.h"
 #include "tests/host_api/rig_template.h"
-#include "zudavi/objects/zozmanager.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 namespace {
 
@@ -31,36 +34,39 @@ void RigFuzzRemoveFolder()
     rmdir(gsRigFuzzFolder);
 }
 
-// The template lives in a folder of its own for the whole run; the current folder is the caller's between
-// inputs, since libFuzzer writes its findings there. A manager outlives every input, so the class
-// registrations are made once.
-bool RigFuzzSetUp()
+// The template is written into a folder of its own and read there once; the current folder is the caller's
+// again afterwards, since libFuzzer writes its findings there. Made on the first input, after every static of
+// the engine exists; the exporter lives to the end of the process.
+VexilZozExporter& RigFuzzExporter()
 {
-    static const bool made = [] {
-        static zudavi::ZozManager* const keeper = zudavi::ZozManager::Create();
-        (void)keeper;
+    static VexilZozExporter* const exporter = [] {
         if (!getcwd(gsRigFuzzHome, sizeof(gsRigFuzzHome)) || !mkdtemp(gsRigFuzzFolder) || chdir(gsRigFuzzFolder) != 0)
             std::abort();
         std::atexit(RigFuzzRemoveFolder);
-        if (!rig_test::WriteTemplate(rig_test::RigShape::eFull) || chdir(gsRigFuzzHome) != 0)
+        if (!rig_test::WriteTemplate(rig_test::RigShape::eFull))
             std::abort();
-        return true;
+        auto* made = new VexilZozExporter(3);
+        if (!made->GetHumanoid() || chdir(gsRigFuzzHome) != 0)
+            std::abort();
+        return made;
     }();
-    return made;
+    return *exporter;
+}
+
+// Destroys what an input keyed: the scene holds no curve and no curve node before the first key.
+template <typename T> void RigFuzzDestroyAll(zudavi::ZozScene* scene)
+{
+    while (T* object = scene->mRootProperty.GetSrcObject<T>(0))
+        object->Destroy();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RigFuzzSetUp();
+    VexilZozExporter& exporter = RigFuzzExporter();
     if (size > (1u << 16))
         return 0;
-    if (chdir(gsRigFuzzFolder) != 0)
-        return 0;
-    VexilZozExporter exporter(3);
-    if (chdir(gsRigFuzzHome) != 0)
-        std::abort();
 
     size_t at = 0;
     while (at + 3 <= size) {
@@ -89,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             exporter.AddKey(clip, pointers.empty() ? nullptr : pointers[0]);
         }
     }
-    exporter.Destroy();
+    RigFuzzDestroyAll<zudavi::ZozAnimCurveNode>(exporter.GetScene());
+    RigFuzzDestroyAll<zudavi::ZozAnimCurve>(exporter.GetScene());
     return 0;
 }
