@@ -53,6 +53,8 @@ private:
     long long mBufferCount = 0;
     // Reading: the file position just past the buffer's bytes. Writing: the file position of its first byte.
     long long mFilePosition = 0;
+    // Reading: the last seek asked for a position the file did not reach; reads answer nothing until the next.
+    bool mPositionLost = false;
 };
 
 } // namespace zudavi
