@@ -48,6 +48,7 @@ bool ZozCachedFile::Open(const char* path, EMode mode, bool)
     mBufferPosition = mBufferCount = mFilePosition = 0;
     mBufferValid = IsWriting();
     mPositionLost = false;
+    mKeptStart = mKeptCount = 0;
     return true;
 }
 
@@ -64,6 +65,7 @@ bool ZozCachedFile::Close()
     mBuffer = nullptr;
     mBufferValid = false;
     mBufferPosition = mBufferCount = mFilePosition = 0;
+    mKeptStart = mKeptCount = 0;
     // The file is closed with the buffer, so nothing can read through a freed buffer afterwards.
     return ZozFile::Close();
 }
@@ -96,6 +98,8 @@ bool ZozCachedFile::FillBuffer()
     size_t count = ZozFile::Read(mBuffer, mBufferSize);
     if (count == 0 || !ZozOffsetSum(mFilePosition, (long long)count, end))
         return false;
+    mKeptStart = mFilePosition;
+    mKeptCount = (long long)count;
     mFilePosition = end;
     mBufferCount = (long long)count;
     mBufferPosition = 0;
@@ -295,6 +299,22 @@ void ZozCachedFile::Seek(long long offset, ESeekPos seekPos)
     if (mBufferValid && mFilePosition - mBufferCount <= offset && offset < mFilePosition) {
         mBufferPosition = offset - (mFilePosition - mBufferCount);
         return;
+    }
+    // Back into the bytes of the last fill after a seek elsewhere (the end, to learn the size): they are read
+    // again from the buffer, with the file put back just past them.
+    if (mKeptCount > 0 && offset >= mKeptStart && offset - mKeptStart < mKeptCount) {
+        const long long end = mKeptStart + mKeptCount;
+        if (mFilePosition != end || mPositionLost) {
+            ZozFile::Seek(end, eBegin);
+            mPositionLost = ZozFile::Tell() != end;
+        }
+        if (!mPositionLost) {
+            mFilePosition = end;
+            mBufferCount = mKeptCount;
+            mBufferPosition = offset - mKeptStart;
+            mBufferValid = true;
+            return;
+        }
     }
     DropBuffer();
     ZozFile::Seek(offset, eBegin);

@@ -55,6 +55,10 @@ private:
     long long mFilePosition = 0;
     // Reading: the last seek asked for a position the file did not reach; reads answer nothing until the next.
     bool mPositionLost = false;
+    // Reading: the bytes of the last fill, from file position mKeptStart, which stay in the buffer until the next
+    // fill even when a seek leaves them.
+    long long mKeptStart = 0;
+    long long mKeptCount = 0;
 };
 
 } // namespace zudavi
