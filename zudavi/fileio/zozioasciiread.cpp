@@ -345,6 +345,7 @@ void ZozIOFieldList::FillBuffer()
     mReadPosition = 0;
     mPeekStop = -1;
     bool goOn = false;
+    bool content = false;
     for (;;) {
         // Each piece is read straight behind the text taken so far and mostly stays where it was read.
         EnsureTextRoom(mTextLength + kAsciiReadLineSize + 1);
@@ -378,11 +379,13 @@ void ZozIOFieldList::FillBuffer()
         }
         if (goOn)
             continue;
-        // A first line that held only a nested block gives nothing to parse yet.
-        bool content = false;
+        // A first line that held only a nested block gives nothing to parse yet. A line longer than a piece is
+        // taken whole, so that no token is cut in two where a piece ends.
         for (long long i = before; i < mTextLength && !content; ++i)
             content = !AsciiReadIsSpace(mBuffer[i]);
-        if (content)
+        // A piece that filled its room ended inside its line (a zero or the file's end end it otherwise).
+        const bool lineGoesOn = length == size_t(kAsciiReadLineSize - 1) && !mLastLineEnded;
+        if (content && !lineGoesOn)
             return;
     }
 }
