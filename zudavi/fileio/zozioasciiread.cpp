@@ -207,9 +207,10 @@ namespace {
 class AsciiReadMarks
 {
 public:
-    AsciiReadMarks(const char* from, const char* end) : mEnd(end)
+    // quoted: whether the range holds a quote at all; one without is never searched for one.
+    AsciiReadMarks(const char* from, const char* end, bool quoted) : mEnd(end)
     {
-        mNext[0] = Find(from, '"');
+        mNext[0] = quoted ? Find(from, '"') : end;
         mNext[1] = Find(from, '{');
         mNext[2] = Find(from, '}');
     }
@@ -280,7 +281,7 @@ ZozIOFieldList::EAsciiLine ZozIOFieldList::AsciiTakeLine(const char* line, size_
     size_t seenQuotes = 0;
     bool quoted = false;
     size_t piece = start;
-    AsciiReadMarks marks(line + start, end);
+    AsciiReadMarks marks(line + start, end, quotes > 0);
     for (const char* at = marks.Next(line + start); at < end; at = marks.Next(at + 1)) {
         const size_t i = size_t(at - line);
         const char c = *at;
