@@ -200,8 +200,8 @@ TEST_F(LoadPathBytes, ATextFileCutInsideABlockOrAQuoteFailsOnBothRoads)
 
 TEST_F(LoadPathBytes, ARecordEndAtTheTopOfTheRangeIsRefusedByPath)
 {
-    // The sample with its first top-level record's end word set to 2^63 - 1; the buffered file once added its
-    // buffer to that position.
+    // The sample with its first top-level record's end word set to 2^63 - 1: refused on both roads. The buffered
+    // file's own test holds the sum that once overflowed past such a position.
     const std::string bytes = Seed("zoz7_file/end-word-max.zoz");
     ASSERT_GT(bytes.size(), 35u);
     long long end;
