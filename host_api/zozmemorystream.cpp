@@ -27,12 +27,7 @@ long MemoryStreamSaturatedSum(long base, long long offset)
 
 } // namespace
 
-ByteStream::ByteStream(const char* data, long size) : _data(MemoryStreamCopy(data, size)), _size(_data ? size : 0) {}
-
-ByteStream::~ByteStream()
-{
-    delete[] _data;
-}
+ByteStream::ByteStream(const char* data, long size) : _data(data), _size(data && size > 0 ? size : 0) {}
 
 int ByteStream::Read(void* buffer, int count)
 {
@@ -45,8 +40,18 @@ int ByteStream::Read(void* buffer, int count)
     return copied;
 }
 
+const char* ByteStream::Rest(long& size) const
+{
+    if (_position < 0 || _position >= _size) {
+        size = 0;
+        return nullptr;
+    }
+    size = _size - _position;
+    return _data + _position;
+}
+
 ZozMemoryStream::ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length)
-    : _length(length > 0 && bytes ? length : 0), _data(MemoryStreamCopy(bytes, length))
+    : _length(length > 0 && bytes ? length : 0), _data(MemoryStreamCopy(bytes, length)), _cursor(_data, _length)
 {
     zudavi::ZozIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
     _readerId = registry ? registry->FindReaderIDByDescription("ZOZ (*.zoz)") : -1;
@@ -66,16 +71,14 @@ zudavi::ZozStream::EState ZozMemoryStream::GetState()
 
 bool ZozMemoryStream::Open(void*)
 {
-    ByteStream* cursor = new ByteStream(_data, _length);
-    delete _cursor;
-    _cursor = cursor;
+    _cursor.SetPosition(0);
+    _open = true;
     return true;
 }
 
 bool ZozMemoryStream::Close()
 {
-    delete _cursor;
-    _cursor = nullptr;
+    _open = false;
     return true;
 }
 
@@ -86,22 +89,43 @@ int ZozMemoryStream::Write(const void*, int)
 
 int ZozMemoryStream::Read(void* buffer, int size) const
 {
-    return _cursor ? _cursor->Read(buffer, size) : 0;
+    return _open ? _cursor.Read(buffer, size) : 0;
+}
+
+char* ZozMemoryStream::ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace)
+{
+    if (stopAtFirstWhiteSpace || !buffer || maxSize < 2)
+        return ZozStream::ReadString(buffer, maxSize, stopAtFirstWhiteSpace);
+    long rest = 0;
+    const char* from = _open ? _cursor.Rest(rest) : nullptr;
+    if (!from)
+        return nullptr;
+    // Up to the first line feed or carriage return, which is kept, or up to the room.
+    size_t run = size_t(rest) < size_t(maxSize - 1) ? size_t(rest) : size_t(maxSize - 1);
+    const void* feed = std::memchr(from, '\n', run);
+    if (feed)
+        run = size_t(static_cast<const char*>(feed) - from) + 1;
+    if (const void* ret = std::memchr(from, '\r', feed ? run - 1 : run))
+        run = size_t(static_cast<const char*>(ret) - from) + 1;
+    std::memcpy(buffer, from, run);
+    buffer[run] = 0;
+    _cursor.Skip(long(run));
+    return buffer;
 }
 
 void ZozMemoryStream::Seek(const long long& offset, const zudavi::ZozFile::ESeekPos& origin)
 {
-    if (!_cursor)
+    if (!_open)
         return;
     switch (int(origin)) {
     case 0:
-        _cursor->SetPosition(long(offset));
+        _cursor.SetPosition(long(offset));
         break;
     case 1:
-        _cursor->SetPosition(MemoryStreamSaturatedSum(_cursor->GetPosition(), offset));
+        _cursor.SetPosition(MemoryStreamSaturatedSum(_cursor.GetPosition(), offset));
         break;
     case 2:
-        _cursor->SetPosition(MemoryStreamSaturatedSum(_cursor->Size(), offset));
+        _cursor.SetPosition(MemoryStreamSaturatedSum(_cursor.Size(), offset));
         break;
     default:
         break;
@@ -110,11 +134,11 @@ void ZozMemoryStream::Seek(const long long& offset, const zudavi::ZozFile::ESeek
 
 long ZozMemoryStream::GetPosition() const
 {
-    return _cursor ? _cursor->GetPosition() : 0;
+    return _open ? _cursor.GetPosition() : 0;
 }
 
 void ZozMemoryStream::SetPosition(long position)
 {
-    if (_cursor)
-        _cursor->SetPosition(position);
+    if (_open)
+        _cursor.SetPosition(position);
 }

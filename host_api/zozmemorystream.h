@@ -1,7 +1,7 @@
 #pragma once
 // A read-only stream over a private copy of an ZOZ file held in memory, through which the importer reads a
 // host's byte buffer. The constructor copies the host's bytes, so the host may release them at once; every
-// Open starts a fresh cursor over a second copy at position 0.
+// Open starts the cursor over at position 0 of that one copy, which every read then reads in place.
 
 #include "zudavi/base/zozstream.h"
 
@@ -9,12 +9,12 @@ namespace zudavi {
 class ZozManager;
 }
 
+// A cursor over bytes it reads in place: they stay the caller's and must outlive it.
 class ByteStream
 {
 public:
-    // Copies size bytes (none for a size of 0 or less).
+    // None for a size of 0 or less.
     ByteStream(const char* data, long size);
-    ~ByteStream();
     ByteStream(const ByteStream&) = delete;
     ByteStream& operator=(const ByteStream&) = delete;
 
@@ -24,10 +24,13 @@ public:
     void SetPosition(long position) { _position = position; }
     // Copies up to count bytes from the position and advances by the number copied.
     int Read(void* buffer, int count);
+    // The bytes from the position to the end, none when the position lies outside them.
+    const char* Rest(long& size) const;
+    void Skip(long count) { _position += count; }
 
 private:
     long _position = 0;
-    char* _data = nullptr;
+    const char* _data = nullptr;
     long _size = 0;
 };
 
@@ -47,6 +50,8 @@ public:
     bool Flush() override { return true; }
     int Write(const void* data, int size) override;
     int Read(void* buffer, int size) const override;
+    // As the stream's own, a line found with one scan of the bytes instead of a read per byte.
+    char* ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace = false) override;
     int GetReaderID() const override { return _readerId; }
     int GetWriterID() const override { return _writerId; }
     // Positions are not limited to the bytes; sums that leave the 64-bit range stop at its ends.
@@ -54,13 +59,15 @@ public:
     long GetPosition() const override;
     void SetPosition(long position) override;
     // 0 while open, 1 while closed.
-    int GetError() const override { return _cursor ? 0 : 1; }
+    int GetError() const override { return _open ? 0 : 1; }
     void ClearError() override {}
 
 private:
-    ByteStream* _cursor = nullptr;
     int _length = 0;
     char* _data = nullptr;
+    // Over _data; reads only while open.
+    mutable ByteStream _cursor;
+    bool _open = false;
     int _readerId = -1;
     int _writerId = -1;
 };

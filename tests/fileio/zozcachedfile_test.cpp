@@ -141,4 +141,45 @@ TEST_F(ZozCachedFileTest, SeekingBackInsideTheBufferReadsNoFile)
     EXPECT_EQ(file.Tell(), 6);
 }
 
+TEST_F(ZozCachedFileTest, SeekingBackAfterTheEndReadsTheBufferAgain)
+{
+    std::string path = At("kept.bin");
+    WriteFile(path, "0123456789");
+    ZozCachedFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), ZozFile::eReadOnly));
+    char bytes[8] = {};
+    ASSERT_EQ(file.Read(bytes, 4), 4u);
+    // A look at the size, then back: the bytes come from the buffer (the file's new bytes are not read), and the
+    // reads after them go on from the file where the buffer ends.
+    file.Seek(0, ZozFile::eEnd);
+    EXPECT_EQ(file.Tell(), 10);
+    WriteFile(path, "abcdefghijKLMN");
+    file.Seek(6);
+    EXPECT_EQ(file.Tell(), 6);
+    ASSERT_EQ(file.Read(bytes, 6), 6u);
+    EXPECT_EQ(std::string(bytes, 6), "6789KL");
+    EXPECT_EQ(file.Tell(), 12);
+}
+
+TEST_F(ZozCachedFileTest, APositionPastWhatTheFileReachesReadsNothing)
+{
+    std::string path = At("far.bin");
+    WriteFile(path, std::string(20000, 'z'));
+    ZozCachedFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), ZozFile::eReadOnly));
+    char bytes[16] = {};
+    // The end word of a hostile record: the file cannot seek there, and no read may bring the bytes of where the
+    // file stayed, nor add the buffer to that position.
+    file.Seek(0x7fffffffffffffffLL);
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 0u);
+    char line[16];
+    EXPECT_EQ(file.ReadString(line, sizeof line), nullptr);
+    // A sum past the range moves nothing.
+    file.Seek(10);
+    file.Seek(0x7fffffffffffffffLL, ZozFile::eCurrent);
+    EXPECT_EQ(file.Tell(), 10);
+    ASSERT_EQ(file.Read(bytes, 4), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "zzzz");
+}
+
 } // namespace

@@ -359,6 +359,36 @@ std::string HandedOut(const std::string& text)
     return text.substr(0, zero);
 }
 
+TEST(ZozIOFieldList, ACallersBufferStaysTheCallers)
+{
+    RecordBytes b(4, "");
+    b.End(b.Begin("Name", 1, ValueI(7)));
+    b.Null();
+    const std::string bytes = b.Bytes();
+    ZozChainedFile file(0, nullptr, ZozFile::EMode(0), true);
+    file.OpenReadOnly(bytes.data(), bytes.size());
+    // The list holds the block without owning it: it parses into a block of its own, frees nothing of the
+    // caller's, and the sanitizer tree sees the block freed once, here.
+    std::vector<char> held(64, 'k');
+    {
+        ZozIOFieldList list(&file, 0, true, false, ZozIO::eBinary32, held.data());
+        EXPECT_EQ(list.GetBuffer(), held.data());
+        ASSERT_TRUE(list.Parse());
+        ZozIOField* field = list.FindField("Name");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetInstance(0)->GetValueI(0, false), 7);
+        EXPECT_NE(list.GetBuffer(), held.data());
+    }
+    {
+        ZozIOFieldList unparsed(&file, 0, true, false, ZozIO::eBinary32, held.data());
+        EXPECT_EQ(unparsed.GetBuffer(), held.data());
+    }
+    EXPECT_EQ(held, std::vector<char>(64, 'k'));
+    // A text level ignores the argument and keeps a text buffer of its own.
+    ZozIOFieldList text(&file, 0, false, false, ZozIO::eBinary32, held.data());
+    EXPECT_NE(text.GetBuffer(), held.data());
+}
+
 } // namespace
 
 // Texts of every short length with and without zeros, read into the list's blocks (many times over, so reads

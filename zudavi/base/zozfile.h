@@ -17,6 +17,17 @@ bool ZozWriteFormattedV(ZozFormattedWrite write, void* context, const char* form
 
 class ZozStream;
 
+// a + b into sum; false, with sum untouched, when the sum leaves the range of file positions. Offsets and lengths
+// read from a file are added through it, so a hostile value is a refused record, not an overflow.
+inline bool ZozOffsetSum(long long a, long long b, long long& sum)
+{
+    long long result;
+    if (__builtin_add_overflow(a, b, &result))
+        return false;
+    sum = result;
+    return true;
+}
+
 class ZozFile
 {
 public:

@@ -47,6 +47,8 @@ bool ZozCachedFile::Open(const char* path, EMode mode, bool)
     }
     mBufferPosition = mBufferCount = mFilePosition = 0;
     mBufferValid = IsWriting();
+    mPositionLost = false;
+    mKeptStart = mKeptCount = 0;
     return true;
 }
 
@@ -63,6 +65,7 @@ bool ZozCachedFile::Close()
     mBuffer = nullptr;
     mBufferValid = false;
     mBufferPosition = mBufferCount = mFilePosition = 0;
+    mKeptStart = mKeptCount = 0;
     // The file is closed with the buffer, so nothing can read through a freed buffer afterwards.
     return ZozFile::Close();
 }
@@ -88,10 +91,16 @@ void ZozCachedFile::DropBuffer()
 
 bool ZozCachedFile::FillBuffer()
 {
-    size_t count = ZozFile::Read(mBuffer, mBufferSize);
-    if (count == 0)
+    // A position the file could not seek to reads nothing: the bytes there would be another position's.
+    if (mPositionLost)
         return false;
-    mFilePosition += (long long)count;
+    long long end;
+    size_t count = ZozFile::Read(mBuffer, mBufferSize);
+    if (count == 0 || !ZozOffsetSum(mFilePosition, (long long)count, end))
+        return false;
+    mKeptStart = mFilePosition;
+    mKeptCount = (long long)count;
+    mFilePosition = end;
     mBufferCount = (long long)count;
     mBufferPosition = 0;
     mBufferValid = true;
@@ -126,12 +135,15 @@ size_t ZozCachedFile::Read(void* buffer, size_t size)
         done = available;
         mBufferValid = false;
     }
-    if (ZozFile::EndOfFile())
+    if (ZozFile::EndOfFile() || mPositionLost)
         return done;
     size_t rest = size - done;
     if (rest >= mBufferSize) {
+        long long end;
         size_t count = ZozFile::Read(out + done, rest);
-        mFilePosition += (long long)count;
+        if (!ZozOffsetSum(mFilePosition, (long long)count, end))
+            return done;
+        mFilePosition = end;
         return done + count;
     }
     if (!FillBuffer())
@@ -154,33 +166,43 @@ char* ZozCachedFile::ReadString(char* buffer, size_t maxSize, bool stopAtFirstWh
         mFilePosition = ZozFile::Tell();
         return result;
     }
-    // -1: the end of the data; -2: a read failed before the end.
-    auto peek = [this]() -> int {
+    // The buffer's next byte, refilled when used up. -1: the end of the data; -2: a read failed before the end.
+    auto refill = [this]() -> int {
         if (!mBufferValid || mBufferPosition >= mBufferCount) {
             mBufferValid = false;
             if (!FillBuffer())
                 return ZozFile::EndOfFile() ? -1 : -2;
         }
-        return mBuffer[mBufferPosition];
+        return 0;
     };
     size_t stored = 0;
     while (stored + 1 < maxSize) {
-        int c = peek();
-        if (c == -2)
+        const int state = refill();
+        if (state == -2)
             return nullptr;
-        if (c < 0)
+        if (state < 0)
             break;
-        ++mBufferPosition;
-        buffer[stored++] = char(c);
-        if (c == '\n')
+        // The run up to the line's end or the room's, found in the buffer in one scan.
+        const unsigned char* from = mBuffer + mBufferPosition;
+        size_t run = size_t(mBufferCount - mBufferPosition);
+        if (run > maxSize - 1 - stored)
+            run = maxSize - 1 - stored;
+        const unsigned char* feed = static_cast<const unsigned char*>(std::memchr(from, '\n', run));
+        const size_t beforeFeed = feed ? size_t(feed - from) : run;
+        const unsigned char* ret = static_cast<const unsigned char*>(std::memchr(from, '\r', beforeFeed));
+        const size_t taken = ret ? size_t(ret - from) + 1 : feed ? beforeFeed + 1 : run;
+        std::memcpy(buffer + stored, from, taken);
+        stored += taken;
+        mBufferPosition += (long long)taken;
+        if (!ret && feed)
             break;
-        if (c == '\r') {
+        if (ret) {
             // The "\n" of a "\r\n" joins the line only with room for it, the terminator and one byte more.
             if (stored + 3 <= maxSize) {
-                int next = peek();
+                const int next = refill();
                 if (next == -2)
                     return nullptr;
-                if (next == '\n') {
+                if (next == 0 && mBuffer[mBufferPosition] == '\n') {
                     ++mBufferPosition;
                     buffer[stored++] = '\n';
                 }
@@ -255,15 +277,17 @@ void ZozCachedFile::Seek(long long offset, ESeekPos seekPos)
         mBufferValid = IsWriting();
         ZozFile::Seek(offset, eEnd);
         mFilePosition = ZozFile::Tell();
+        mPositionLost = false;
         return;
     }
-    if (seekPos == eCurrent)
-        offset += Tell();
+    // A sum past the positions a file can have moves nothing, as a position before the start does.
+    if (seekPos == eCurrent && !ZozOffsetSum(offset, Tell(), offset))
+        return;
     // The file itself refuses a position before its start, so the buffer's bookkeeping must too.
     if (offset < 0)
         return;
     if (IsWriting()) {
-        if (offset >= mFilePosition && offset <= mFilePosition + mBufferCount) {
+        if (offset >= mFilePosition && offset - mFilePosition <= mBufferCount) {
             mBufferPosition = offset - mFilePosition;
             return;
         }
@@ -276,9 +300,28 @@ void ZozCachedFile::Seek(long long offset, ESeekPos seekPos)
         mBufferPosition = offset - (mFilePosition - mBufferCount);
         return;
     }
+    // Back into the bytes of the last fill after a seek elsewhere (the end, to learn the size): they are read
+    // again from the buffer, with the file put back just past them.
+    if (mKeptCount > 0 && offset >= mKeptStart && offset - mKeptStart < mKeptCount) {
+        const long long end = mKeptStart + mKeptCount;
+        if (mFilePosition != end || mPositionLost) {
+            ZozFile::Seek(end, eBegin);
+            mPositionLost = ZozFile::Tell() != end;
+        }
+        if (!mPositionLost) {
+            mFilePosition = end;
+            mBufferCount = mKeptCount;
+            mBufferPosition = offset - mKeptStart;
+            mBufferValid = true;
+            return;
+        }
+    }
     DropBuffer();
     ZozFile::Seek(offset, eBegin);
     mFilePosition = offset;
+    // A position the file itself did not reach (past what its offsets can address) must not read the bytes
+    // of the position it stayed at.
+    mPositionLost = ZozFile::Tell() != offset;
 }
 
 bool ZozCachedFile::Truncate(long long)

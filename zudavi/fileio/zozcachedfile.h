@@ -53,6 +53,12 @@ private:
     long long mBufferCount = 0;
     // Reading: the file position just past the buffer's bytes. Writing: the file position of its first byte.
     long long mFilePosition = 0;
+    // Reading: the last seek asked for a position the file did not reach; reads answer nothing until the next.
+    bool mPositionLost = false;
+    // Reading: the bytes of the last fill, from file position mKeptStart, which stay in the buffer until the next
+    // fill even when a seek leaves them.
+    long long mKeptStart = 0;
+    long long mKeptCount = 0;
 };
 
 } // namespace zudavi

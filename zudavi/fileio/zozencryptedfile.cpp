@@ -262,11 +262,14 @@ void ZozEncryptedFile::Seek(long long offset, ZozFile::ESeekPos seekPos)
 {
     if (!mNext)
         return;
+    // A sum past the positions a file can have moves nothing.
     if (seekPos == ZozFile::eEnd) {
         mNext->Seek(0, ZozFile::eEnd);
-        offset += mNext->Tell();
+        if (!ZozOffsetSum(offset, mNext->Tell(), offset))
+            return;
     } else if (seekPos == ZozFile::eCurrent) {
-        offset += mPosition;
+        if (!ZozOffsetSum(offset, mPosition, offset))
+            return;
     }
     if (!IsOpen())
         return;

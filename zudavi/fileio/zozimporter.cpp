@@ -1,5 +1,7 @@
 #include "zudavi/fileio/zozimporter.h"
 
+#include "zudavi/fileio/zozio.h"
+
 #include <strings.h>
 
 #include "zudavi/base/zozfile.h"
@@ -88,6 +90,8 @@ void ZozImporter::FileClose()
     mThread.Release();
     ZozDelete(mReader);
     mReader = nullptr;
+    // After the reader, whose record stream reads through it.
+    mSharedOpen.reset();
     mAxisSystem = ZozAxisSystem::VomadiYUp;
     mSystemUnit = ZozSystemUnit::cm;
     mStatistics.Reset();
@@ -172,6 +176,20 @@ bool ZozImporter::FileOpen(ZozFile* file)
     }
     FileClose();
     mFile = file;
+    // By path, the format probes and the reader open the file in turn: a small file is opened and read once
+    // for all of them, and stays open for the reader.
+    if (!mFile) {
+        mSharedOpen = ZozMakeOwned<ZozIOSharedOpen>(GetFileName().Buffer());
+        mSharedOpen->Offer();
+    }
+    const bool opened = FileOpenReader();
+    if (mSharedOpen)
+        mSharedOpen->Withdraw();
+    return opened;
+}
+
+bool ZozImporter::FileOpenReader()
+{
     ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
     mReader = registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr;
     if (!mReader) {

@@ -5,6 +5,7 @@
 // thread of its own.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zozioimportexport.h"
@@ -19,6 +20,7 @@ class ZozFile;
 class ZozStream;
 class ZozReader;
 class ZozIO;
+class ZozIOSharedOpen;
 class ZozIOFileHeaderInfo;
 class ZozDocument;
 class ZozDocumentInfo;
@@ -104,6 +106,8 @@ protected:
 
 private:
     bool OpenedWithReader();
+    // FileOpen(ZozFile*) once the file, and for a path the shared open, are set.
+    bool FileOpenReader();
     bool TakeFileFacts();
     bool EnsureOptionsRead();
     void GetImportOptionsInfo();
@@ -137,6 +141,8 @@ private:
     ZozIOSettings* mIOSettings = nullptr;
     bool mIOSettingsBorrowed = true;
     ZozEmbeddedFileCallback* mEmbeddedFileCallback = nullptr;
+    // A file opened by path: the one open its probes and reader share, kept as long as the reader.
+    ZozOwned<ZozIOSharedOpen> mSharedOpen;
 };
 
 } // namespace zudavi

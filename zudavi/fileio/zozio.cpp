@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
@@ -12,6 +13,7 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozencryptedfile.h"
 #include "zudavi/fileio/zoziofieldlist.h"
@@ -150,6 +152,111 @@ void ZozIO::InternalImpl::ResetWritingState()
     mLineLength = 0;
 }
 
+namespace {
+
+// A file read by path goes through a buffer of at least this many KB: a text file's levels are each read through
+// from their start, and the pieces of their lines are found in the buffer, so a small buffer costs a system call
+// every few lines. 0 still asks for no buffer at all.
+constexpr unsigned kReadCacheKB = 64;
+
+unsigned ReadCacheSize(unsigned sizeInKB)
+{
+    return sizeInKB == 0 || sizeInKB >= kReadCacheKB ? sizeInKB : kReadCacheKB;
+}
+
+} // namespace
+
+void ZozIO::InternalImpl::CloseTopFile()
+{
+    if (!mShared) {
+        mTopFile->Close();
+        return;
+    }
+    // The leaf stays open for the next stream that reads the file; the chain lets go of it unclosed.
+    mTopFile->Open(static_cast<ZozFile*>(nullptr));
+    mShared->GiveBack();
+    mShared = nullptr;
+}
+
+// ---- one open of a small file for the streams that read it in turn
+
+namespace {
+
+thread_local ZozIOSharedOpen* tsOfferedOpen = nullptr;
+
+} // namespace
+
+namespace {
+
+// A path as the readers open it: relative paths from the current folder, cleaned.
+ZozString SharedOpenPath(const char* path)
+{
+    return path && *path ? ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), path, true) : ZozString();
+}
+
+} // namespace
+
+ZozIOSharedOpen::ZozIOSharedOpen(const char* path) : mPath(SharedOpenPath(path)) {}
+
+ZozIOSharedOpen::~ZozIOSharedOpen()
+{
+    Withdraw();
+    ZozDelete(mFile);
+}
+
+void ZozIOSharedOpen::Offer()
+{
+    if (mOffered)
+        return;
+    mOuter = tsOfferedOpen;
+    tsOfferedOpen = this;
+    mOffered = true;
+}
+
+void ZozIOSharedOpen::Withdraw()
+{
+    if (!mOffered)
+        return;
+    // Offers end in the reverse order of their making; one that is not the last stays in place.
+    if (tsOfferedOpen == this)
+        tsOfferedOpen = mOuter;
+    mOuter = nullptr;
+    mOffered = false;
+}
+
+ZozFile* ZozIOSharedOpen::GetFile() const
+{
+    return mFile;
+}
+
+ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
+{
+    ZozIOSharedOpen* shared = tsOfferedOpen;
+    if (!shared || !path || shared->mTaken || shared->mPath.IsEmpty() || shared->mPath != SharedOpenPath(path))
+        return nullptr;
+    if (!shared->mFile && !shared->mTried) {
+        shared->mTried = true;
+        struct stat info;
+        if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || (long long)info.st_size > kLimit)
+            return nullptr;
+        ZozCachedFile* file = ZozNew<ZozCachedFile>();
+        // The whole file in the buffer: the streams after the first read it from there.
+        const size_t size = size_t(info.st_size);
+        file->SetBufferSize(size > ZozCachedFile::kDefaultBufferSize ? size : ZozCachedFile::kDefaultBufferSize);
+        if (!file->Open(path, ZozFile::eReadOnly, true)) {
+            ZozDelete(file);
+            return nullptr;
+        }
+        shared->mFile = file;
+    }
+    if (!shared->mFile)
+        return nullptr;
+    shared->mTaken = true;
+    shared->mFile->ClearError();
+    shared->mFile->Seek(0, ZozFile::eBegin);
+    return shared;
+}
+
 // ---- construction and options
 
 ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status), mImpl(nullptr)
@@ -166,7 +273,7 @@ ZozIO::~ZozIO()
 {
     if (mImpl->mTopFile && mImpl->mTopFile->IsOpen()) {
         ProjectCloseSection();
-        mImpl->mTopFile->Close();
+        mImpl->CloseTopFile();
     }
     ProjectClear();
     ZozDelete(mImpl);
@@ -331,7 +438,7 @@ void ZozIO::PrepareProject()
 {
     if (mImpl->mTopFile && mImpl->mTopFile->IsOpen()) {
         ProjectCloseSection();
-        mImpl->mTopFile->Close();
+        mImpl->CloseTopFile();
     }
     ProjectClear();
     mImpl->mRootFile = ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
@@ -352,7 +459,7 @@ bool ZozIO::OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, 
     if (!ReadHeader(refuseUnknown, checkCRC, openMainSection, info)) {
         if (mImpl->mCurrentSection != -1)
             ProjectClearSection();
-        mImpl->mTopFile->Close();
+        mImpl->CloseTopFile();
         return false;
     }
     return true;
@@ -367,8 +474,13 @@ bool ZozIO::ProjectOpen(const char* path, ZozReader* reader, bool checkCRC, bool
     mImpl->mReader = reader;
     mImpl->mWriter = nullptr;
     if (mImpl->mDataDirectory.IsEmpty()) {
-        if (path)
-            mImpl->mTopFile->Open(path, ZozFile::eReadOnly, true, mImpl->mCacheSize);
+        // The importer's probes and its reader open the same small file in turn: one open serves them all.
+        if (ZozIOSharedOpen* shared = path ? ZozIOSharedOpen::Take(path) : nullptr) {
+            mImpl->mTopFile->Open(shared->GetFile());
+            mImpl->mShared = shared;
+        } else if (path) {
+            mImpl->mTopFile->Open(path, ZozFile::eReadOnly, true, ReadCacheSize(mImpl->mCacheSize));
+        }
         mImpl->mAccessMode = 0;
         SetFilePaths(mImpl->mGivenPath);
     } else {
@@ -376,9 +488,9 @@ bool ZozIO::ProjectOpen(const char* path, ZozReader* reader, bool checkCRC, bool
         mImpl->mFileName = "Project";
         ZozString project = ZozPathUtils::Bind(mImpl->mDataDirectory, "Project");
         mImpl->mFullPath = project + ".txt";
-        if (!mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, mImpl->mCacheSize)) {
+        if (!mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, ReadCacheSize(mImpl->mCacheSize))) {
             mImpl->mFullPath = project + ".bin";
-            mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, mImpl->mCacheSize);
+            mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, ReadCacheSize(mImpl->mCacheSize));
         }
         mImpl->mAccessMode = 0;
     }
@@ -466,7 +578,7 @@ bool ZozIO::ProjectOpenDirect(const char* path, ZozReader* reader, bool checkCRC
     mImpl->mReader = reader;
     mImpl->mWriter = nullptr;
     if (path)
-        mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, mImpl->mCacheSize);
+        mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eReadOnly, true, ReadCacheSize(mImpl->mCacheSize));
     mImpl->mAccessMode = 0;
     if (!mImpl->mTopFile->IsOpen()) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to open file %s", mImpl->mFullPath.Buffer());
@@ -995,7 +1107,7 @@ bool ZozIO::ProjectClose(void** data, size_t* size)
         ProjectCloseSection();
         if (data && size)
             mImpl->mTopFile->GetMemoryFileInfo(data, *size);
-        mImpl->mTopFile->Close();
+        mImpl->CloseTopFile();
     }
     ProjectClear();
     return true;
@@ -1005,7 +1117,7 @@ void ZozIO::ProjectReset()
 {
     if (mImpl->mTopFile && mImpl->mTopFile->IsOpen()) {
         ProjectCloseSection();
-        mImpl->mTopFile->Close();
+        mImpl->CloseTopFile();
     }
     ProjectClear();
     mImpl->mRootFile = ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
@@ -1023,6 +1135,11 @@ void ZozIO::ProjectClear()
     ZozDelete(impl.mMainList);
     impl.mMainList = nullptr;
     impl.mMainListCached = false;
+    // A shared leaf goes back open; the chain never owned it.
+    if (impl.mShared) {
+        impl.mShared->GiveBack();
+        impl.mShared = nullptr;
+    }
     ZozDelete(impl.mTopFile);
     impl.mTopFile = impl.mRootFile = nullptr;
     impl.mDataDirectory.Clear();

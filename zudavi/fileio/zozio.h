@@ -32,6 +32,39 @@ struct ZozIOServices
     bool (*mIsWriterGenuine)(const ZozWriter* writer) = nullptr;
 };
 
+class ZozCachedFile;
+
+// One open of a file for every record stream that reads it by path on this thread while the object offers it:
+// the importer's format probes and its reader then open and read a small file once, instead of once each. The
+// file is opened on the first such read and stays open, for the streams that took it, until the object goes;
+// a file larger than kLimit, or one that does not open, is left to each stream to open for itself.
+class ZozIOSharedOpen
+{
+public:
+    static constexpr long long kLimit = 1 << 20;
+
+    explicit ZozIOSharedOpen(const char* path);
+    ~ZozIOSharedOpen();
+    ZozIOSharedOpen(const ZozIOSharedOpen&) = delete;
+    ZozIOSharedOpen& operator=(const ZozIOSharedOpen&) = delete;
+
+    // Offering lasts from Offer to Withdraw; offers nest, the last one made answering.
+    void Offer();
+    void Withdraw();
+    // The open file for path when it is the one offered and no stream reads it now; the caller gives it back.
+    static ZozIOSharedOpen* Take(const char* path);
+    ZozFile* GetFile() const;
+    void GiveBack() { mTaken = false; }
+
+private:
+    ZozString mPath;
+    ZozCachedFile* mFile = nullptr;
+    bool mTried = false;
+    bool mTaken = false;
+    bool mOffered = false;
+    ZozIOSharedOpen* mOuter = nullptr;
+};
+
 // Storage for an array the record stream decodes straight into it (ZozIO::FieldReadArrayInto): Reserve gives the
 // place of count values (null refuses the array); the values then go in as items of mWidth values, the items
 // mStride bytes apart (0: packed).

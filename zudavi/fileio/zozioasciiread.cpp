@@ -193,18 +193,145 @@ void AsciiReadElement(const char* t, size_t n, double& out)
 
 bool ZozIOFieldList::AsciiAppend(const char* text, size_t length)
 {
-    long long needed = mTextLength + (long long)length + 1;
-    if (needed > mCapacity) {
-        long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
-        while (capacity < needed)
-            capacity *= 2;
-        mBuffer = static_cast<char*>(ZozRealloc(mBuffer, size_t(capacity)));
-        mCapacity = capacity;
-    }
+    EnsureTextRoom(mTextLength + (long long)length + 1);
     std::memcpy(mBuffer + mTextLength, text, length);
     mTextLength += (long long)length;
     mBuffer[mTextLength] = 0;
     return true;
+}
+
+namespace {
+
+// The first of '"', '{' and '}' in [from, end), or end: each character's next place is kept and looked for again
+// only once passed, so a line is scanned at memchr's pace whatever it holds.
+class AsciiReadMarks
+{
+public:
+    // quoted: whether the range holds a quote at all; one without is never searched for one.
+    AsciiReadMarks(const char* from, const char* end, bool quoted) : mEnd(end)
+    {
+        mNext[0] = quoted ? Find(from, '"') : end;
+        mNext[1] = Find(from, '{');
+        mNext[2] = Find(from, '}');
+    }
+    const char* Next(const char* from)
+    {
+        static constexpr char kMarks[3] = {'"', '{', '}'};
+        const char* first = mEnd;
+        for (int k = 0; k < 3; ++k) {
+            if (mNext[k] < from)
+                mNext[k] = Find(from, kMarks[k]);
+            if (mNext[k] < first)
+                first = mNext[k];
+        }
+        return first;
+    }
+
+private:
+    const char* Find(const char* from, char c) const
+    {
+        const void* at = from < mEnd ? std::memchr(from, c, size_t(mEnd - from)) : nullptr;
+        return at ? static_cast<const char*>(at) : mEnd;
+    }
+    const char* mNext[3];
+    const char* mEnd;
+};
+
+size_t AsciiReadCount(const char* from, const char* end, char c)
+{
+    size_t count = 0;
+    while (from < end) {
+        const void* at = std::memchr(from, c, size_t(end - from));
+        if (!at)
+            break;
+        ++count;
+        from = static_cast<const char*>(at) + 1;
+    }
+    return count;
+}
+
+} // namespace
+
+void ZozIOFieldList::EnsureTextRoom(long long needed)
+{
+    if (needed <= mCapacity)
+        return;
+    long long capacity = mCapacity > 0 ? mCapacity : kAsciiBufferSize;
+    while (capacity < needed)
+        capacity *= 2;
+    mBuffer = static_cast<char*>(ZozRealloc(mBuffer, size_t(capacity)));
+    mCapacity = capacity;
+}
+
+ZozIOFieldList::EAsciiLine ZozIOFieldList::AsciiTakeLine(const char* line, size_t length, long long position,
+                                                         bool inPlace)
+{
+    mLastLineOpenQuote = false;
+    size_t start = 0;
+    while (start < length && AsciiReadIsSpace(line[start]))
+        ++start;
+    const bool indented = start > 0;
+    if (start == length || line[start] == ';')
+        return eAsciiLineBlank;
+    // An unpaired last quote protects nothing.
+    const char* end = line + length;
+    const size_t quotes = AsciiReadCount(line + start, end, '"');
+    mLastLineOpenQuote = quotes % 2 == 1;
+    const int depthBefore = mTextDepth;
+    size_t seenQuotes = 0;
+    bool quoted = false;
+    size_t piece = start;
+    AsciiReadMarks marks(line + start, end, quotes > 0);
+    for (const char* at = marks.Next(line + start); at < end; at = marks.Next(at + 1)) {
+        const size_t i = size_t(at - line);
+        const char c = *at;
+        if (c == '"') {
+            ++seenQuotes;
+            quoted = quoted ? false : seenQuotes < quotes || quotes % 2 == 0;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == '{') {
+            if (mTextDepth == 0) {
+                // The marker is longer than the brace it stands for: in place it would overwrite the rest of
+                // the line, which the caller then hands in again from a copy.
+                if (inPlace) {
+                    mTextDepth = depthBefore;
+                    return eAsciiLineNeedsCopy;
+                }
+                if (indented)
+                    AsciiAppend(" ", 1);
+                AsciiAppend(line + piece, i - piece);
+                char marker[32];
+                int size = std::snprintf(marker, sizeof marker, " %lld@", position + (long long)i + 1);
+                AsciiAppend(marker, size_t(size));
+            }
+            ++mTextDepth;
+        } else if (mTextDepth == 0) {
+            // The level's closing brace; what stands before it on its line is not taken.
+            return eAsciiLineLevelEnd;
+        } else {
+            --mTextDepth;
+        }
+        piece = i + 1;
+    }
+    if (mTextDepth == 0 && piece < length) {
+        if (!inPlace) {
+            if (indented)
+                AsciiAppend(" ", 1);
+            AsciiAppend(line + piece, length - piece);
+        } else {
+            // The line was read where its text goes: the blank takes a byte of the indent before the piece.
+            char* out = mBuffer + mTextLength;
+            if (indented)
+                *out++ = ' ';
+            if (out != line + piece)
+                std::memmove(out, line + piece, length - piece);
+            mTextLength += (long long)(indented ? 1 : 0) + (long long)(length - piece);
+        }
+    }
+    return eAsciiLineTaken;
 }
 
 void ZozIOFieldList::FillBuffer()
@@ -219,70 +346,47 @@ void ZozIOFieldList::FillBuffer()
     mReadPosition = 0;
     mPeekStop = -1;
     bool goOn = false;
-    char line[kAsciiReadLineSize];
+    bool content = false;
     for (;;) {
-        long long position = mFile->Tell();
-        if (!mFile->ReadString(line, sizeof line, false)) {
+        // Each piece is read straight behind the text taken so far and mostly stays where it was read.
+        EnsureTextRoom(mTextLength + kAsciiReadLineSize + 1);
+        char* line = mBuffer + mTextLength;
+        const long long position = mFile->Tell();
+        if (!mFile->ReadString(line, kAsciiReadLineSize, false)) {
+            mBuffer[mTextLength] = 0;
+            mLevelEnded = true;
+            // The end of the file inside a nested block, or inside a quoted text its last line left open: the
+            // file was cut, not ended.
+            mTextCut = mTextDepth > 0 || (mLastLineOpenQuote && !mLastLineEnded);
+            return;
+        }
+        const size_t length = std::strlen(line);
+        mLastLineEnded = length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r');
+        const long long before = mTextLength;
+        EAsciiLine taken = AsciiTakeLine(line, length, position, true);
+        if (taken == eAsciiLineNeedsCopy) {
+            char copy[kAsciiReadLineSize];
+            std::memcpy(copy, line, length + 1);
+            taken = AsciiTakeLine(copy, length, position, false);
+        }
+        mBuffer[mTextLength] = 0;
+        if (taken == eAsciiLineLevelEnd) {
             mLevelEnded = true;
             return;
         }
-        size_t length = std::strlen(line);
-        size_t start = 0;
-        while (start < length && AsciiReadIsSpace(line[start]))
-            ++start;
-        bool indented = start > 0;
-        if (start == length || line[start] == ';') {
+        if (taken == eAsciiLineBlank) {
             goOn = true;
             continue;
         }
-        // An unpaired last quote protects nothing.
-        int quotes = 0;
-        for (size_t i = start; i < length; ++i)
-            quotes += line[i] == '"';
-        int seenQuotes = 0;
-        bool quoted = false;
-        size_t piece = start;
-        bool ended = false;
-        for (size_t i = start; i < length && !ended; ++i) {
-            char c = line[i];
-            if (c == '"') {
-                ++seenQuotes;
-                quoted = quoted ? false : seenQuotes < quotes || quotes % 2 == 0;
-                continue;
-            }
-            if (quoted || (c != '{' && c != '}'))
-                continue;
-            if (c == '{') {
-                if (mTextDepth == 0) {
-                    if (indented)
-                        AsciiAppend(" ", 1);
-                    AsciiAppend(line + piece, i - piece);
-                    char marker[32];
-                    int size = std::snprintf(marker, sizeof marker, " %lld@", position + (long long)i + 1);
-                    AsciiAppend(marker, size_t(size));
-                }
-                ++mTextDepth;
-            } else if (mTextDepth == 0) {
-                // The level's closing brace; what stands before it on its line is not taken.
-                mLevelEnded = true;
-                return;
-            } else {
-                --mTextDepth;
-            }
-            piece = i + 1;
-        }
-        if (mTextDepth == 0 && piece < length) {
-            if (indented)
-                AsciiAppend(" ", 1);
-            AsciiAppend(line + piece, length - piece);
-        }
         if (goOn)
             continue;
-        // A first line that held only a nested block gives nothing to parse yet.
-        bool content = false;
-        for (long long i = 0; i < mTextLength && !content; ++i)
+        // A first line that held only a nested block gives nothing to parse yet. A line longer than a piece is
+        // taken whole, so that no token is cut in two where a piece ends.
+        for (long long i = before; i < mTextLength && !content; ++i)
             content = !AsciiReadIsSpace(mBuffer[i]);
-        if (content)
+        // A piece that filled its room ended inside its line (a zero or the file's end end it otherwise).
+        const bool lineGoesOn = length == size_t(kAsciiReadLineSize - 1) && !mLastLineEnded;
+        if (content && !lineGoesOn)
             return;
     }
 }
@@ -366,6 +470,9 @@ template <typename Visit> void ZozIOFieldList::AsciiScan(Visit&& visit)
 {
     mFile->Seek(mPosition, ZozFile::eBegin);
     mLevelEnded = false;
+    mTextCut = false;
+    mLastLineOpenQuote = false;
+    mLastLineEnded = true;
     mTextDepth = 0;
     mTextLength = 0;
     mReadPosition = 0;
@@ -440,7 +547,9 @@ bool ZozIOFieldList::AsciiParse()
             field->GetCurrent()->AddValue(StoreToken(token, strnlen(token, unescaped)));
         return true;
     });
-    return true;
+    // A section's text that the file's end cuts inside a block or a quoted text is damage: what was read stays,
+    // but the level fails. A nested level's own end is its parent's to judge.
+    return !(mTextCut && !mParent);
 }
 
 bool ZozIOFieldList::AsciiSetPositionToFirstBlock(const char* name)

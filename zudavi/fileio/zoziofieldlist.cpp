@@ -805,9 +805,14 @@ size_t ReadFully(ZozChainedFile& file, void* buffer, size_t size)
 
 } // namespace
 
-ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type)
+ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type,
+                               char* buffer)
     : mFile(file), mPosition(position), mBinary(binary), mSwap(swap), mBinaryType(type)
 {
+    if (binary && buffer) {
+        mBuffer = buffer;
+        mOwnsBuffer = false;
+    }
     if (!binary) {
         mBuffer = static_cast<char*>(ZozMalloc(kAsciiBufferSize));
         mBuffer[0] = 0;
@@ -825,7 +830,8 @@ ZozIOFieldList::~ZozIOFieldList()
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
     ZozFree(mKeptTokenBlock);
-    ZozFree(mBuffer);
+    if (mOwnsBuffer)
+        ZozFree(mBuffer);
 }
 
 void ZozIOFieldList::Clear()
@@ -1084,6 +1090,9 @@ void ZozIOFieldList::Restart(long long position)
     mLevelEnd = 0;
     mTextLength = 0;
     mLevelEnded = false;
+    mTextCut = false;
+    mLastLineOpenQuote = false;
+    mLastLineEnded = true;
     mReadFileLength = -1;
     mReadPosition = 0;
     mTextDepth = 0;
@@ -1140,9 +1149,10 @@ void ZozIOFieldList::DeleteChild()
     child->mWindowSize = 0;
     if (child->mBinary) {
         // A level read from the file holds its bytes; they go with the block.
-        if (child->mBuffer)
+        if (child->mBuffer && child->mOwnsBuffer)
             ZozFree(child->mBuffer);
         child->mBuffer = nullptr;
+        child->mOwnsBuffer = true;
         child->mCapacity = 0;
     }
     if (mSpare)
@@ -1215,8 +1225,15 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
     mLevelEnd = levelEnd;
     const long long span = levelEnd - mPosition;
     const long long headerSize = 3LL * wordSize + 1;
-    ZozFree(mBuffer);
+    // The null record must lie where a file can reach: its end is the last record's end plus its header.
+    long long nullEnd;
+    if (!ZozOffsetSum(levelEnd, headerSize, nullEnd))
+        return false;
+    // The caller's block stays the caller's: the level's bytes go into a block of its own.
+    if (mOwnsBuffer)
+        ZozFree(mBuffer);
     mBuffer = nullptr;
+    mOwnsBuffer = true;
     mCapacity = 0;
     if (span <= kMaxSharedBuffer) {
         // The records and the null record after them in one read; the nested levels parse from these bytes.
@@ -1253,7 +1270,9 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         if (nameLength && mFile->Read(name, nameLength) != nameLength)
             return false;
         name[nameLength] = 0;
-        long long properties = recordPosition + headerSize + nameLength;
+        long long properties;
+        if (!ZozOffsetSum(recordPosition, headerSize + nameLength, properties))
+            return false;
         // The header, the name and the property list all lie inside the record.
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
@@ -1392,8 +1411,11 @@ bool ZozIOFieldList::BinarySetPositionToFirstBlock(int wordSize, const char* nam
     read[nameLength] = 0;
     if (std::strcmp(read, name) != 0)
         return false;
-    long long properties = mPosition + 3LL * wordSize + 1 + nameLength;
-    if (length < 0 || end <= properties || length >= end - properties)
+    long long properties, after;
+    if (!ZozOffsetSum(mPosition, 3LL * wordSize + 1 + nameLength, properties))
+        return false;
+    // The record's end and the null record after it must both be positions a file can have.
+    if (length < 0 || end <= properties || length >= end - properties || !ZozOffsetSum(end, 3LL * wordSize + 1, after))
         return false;
     mPosition = properties + length;
     // The block lies inside its record.
@@ -1402,7 +1424,7 @@ bool ZozIOFieldList::BinarySetPositionToFirstBlock(int wordSize, const char* nam
     long long next;
     mFile->Seek(end, ZozFile::eBegin);
     if (ReadWord(wordSize, next) && next == 0)
-        position = end + 3LL * wordSize + 1;
+        position = after;
     return true;
 }
 

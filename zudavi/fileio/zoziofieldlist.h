@@ -276,7 +276,10 @@ public:
     static constexpr long long kMaxSharedBuffer = 262143999;
     static constexpr int kAsciiBufferSize = 10240;
 
-    ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type);
+    // A binary level given a buffer holds it without owning it: the caller keeps and frees it, and a parse that
+    // needs a block of its own allocates one beside it. A text level ignores the buffer.
+    ZozIOFieldList(ZozChainedFile* file, long long position, bool binary, bool swap, ZozIO::BinaryType type,
+                   char* buffer = nullptr);
     ~ZozIOFieldList();
     ZozIOFieldList(const ZozIOFieldList&) = delete;
     ZozIOFieldList& operator=(const ZozIOFieldList&) = delete;
@@ -423,6 +426,13 @@ private:
     // Takes back the field NewField made last.
     void DropLastField(ZozIOField* field);
     bool AsciiParse();
+    // What one piece of a level's text did: its text is taken (or it held none to take), it was blank or a
+    // comment, it closed the level, or (read in place) it opens a block and must be handed in again as a copy.
+    enum EAsciiLine { eAsciiLineTaken, eAsciiLineBlank, eAsciiLineLevelEnd, eAsciiLineNeedsCopy };
+    // One piece as FillBuffer takes it; inPlace when it was read at the end of the level's text.
+    EAsciiLine AsciiTakeLine(const char* line, size_t length, long long position, bool inPlace);
+    // Room for needed bytes of text in the buffer.
+    void EnsureTextRoom(long long needed);
     bool AsciiSetPositionToFirstBlock(const char* name);
     bool AsciiAppend(const char* text, size_t length);
     // Calls visit(delimiter, token, tokenLength, emptyQuoted) for each token of the level until it answers false.
@@ -470,6 +480,8 @@ private:
     bool mSwap;
     ZozIO::BinaryType mBinaryType;
     char* mBuffer = nullptr;
+    // False while mBuffer is the caller's block handed to the constructor.
+    bool mOwnsBuffer = true;
     long long mCapacity = 0;
     // Binary levels read in memory: the file's bytes from mWindowStart the level may read, its own or an outer
     // level's; null when the level reads its records from the file.
@@ -485,6 +497,10 @@ private:
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;
+    // The text's end came inside a nested block or a quoted text that the last piece left open.
+    bool mTextCut = false;
+    bool mLastLineOpenQuote = false;
+    bool mLastLineEnded = true;
     // Kept by the outermost level; negative until measured.
     long long mReadFileLength = -1;
     ZozIOInflateBudget* mInflateBudget = nullptr;

@@ -76,6 +76,10 @@ public:
     ZozStatus* mStatus;
     ZozChainedFile* mRootFile = nullptr;
     ZozChainedFile* mTopFile = nullptr;
+    // The shared open the chain reads through, not owned; null when the chain's leaf is its own.
+    ZozIOSharedOpen* mShared = nullptr;
+    // Closes the chain's leaf, or hands a shared one back open.
+    void CloseTopFile();
     ZozIOFieldList* mSectionRootList = nullptr;
     ZozIOFieldList* mCurrentList = nullptr;
     bool mMainListCached = false;

@@ -83,17 +83,17 @@ char* ZozReadOnlyMemoryFile::ReadString(char* buffer, size_t maxSize, bool stopA
 {
     if (!buffer || !mIsOpen || maxSize < 2 || mPosition >= mSize)
         return nullptr;
-    size_t stored = 0;
-    while (stored < maxSize - 1 && mPosition < mSize) {
-        char c = char(mData[mPosition]);
-        if (stopAtFirstWhiteSpace && c == ' ')
-            break;
-        buffer[stored++] = c;
-        ++mPosition;
-        if (c == '\n')
-            break;
-    }
-    buffer[stored] = 0;
+    // Up to a blank (word mode, not taken), after a line feed, or up to the room, found with one scan each.
+    const unsigned char* from = mData + mPosition;
+    size_t run = mSize - mPosition < maxSize - 1 ? mSize - mPosition : maxSize - 1;
+    if (stopAtFirstWhiteSpace)
+        if (const void* blank = std::memchr(from, ' ', run))
+            run = size_t(static_cast<const unsigned char*>(blank) - from);
+    if (const void* feed = std::memchr(from, '\n', run))
+        run = size_t(static_cast<const unsigned char*>(feed) - from) + 1;
+    std::memcpy(buffer, from, run);
+    buffer[run] = 0;
+    mPosition += run;
     return buffer;
 }
 

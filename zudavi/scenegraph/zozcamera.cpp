@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -218,9 +220,48 @@ void ZozCamera::ConstructProperties(bool forceSet)
     }
 }
 
+namespace {
+
+// One level of a camera's properties set back to the class template's values. A camera's page is an instance of
+// the template's, so a template property has the same id on the camera's page: each is met with no search by name
+// and no walk of the camera's own tree. A value the camera does not hold itself is the template's, and a copy of
+// it would change nothing; a value it holds goes back to the template's through the copy, which tells the camera
+// of the change as a reset by name does. Object references are connections, which a reset does not make. False
+// at the first property the camera does not show under the template's name: the caller then resets by name,
+// which gives the same values (what was already set back stays so).
+bool CameraResetFromTemplate(ZozPropertyPage* camera, const ZozPropertyHandle& source)
+{
+    for (ZozPropertyHandle from = source.GetChild(); from.Valid(); from = from.GetSibling()) {
+        const ZozPropertyHandle mine(camera, from.GetId());
+        const char* name = from.GetName();
+        const char* own = mine.GetName();
+        if (name != own && (!name || !own || std::strcmp(name, own) != 0))
+            return false;
+        const ZozProperty templateValue(from);
+        if (templateValue.GetPropertyDataType().GetType() == eZozReference)
+            continue;
+        if (mine.GetValueInheritType(false) == ZozPropertyFlags::eOverridden) {
+            ZozProperty value(mine);
+            value.CopyValue(templateValue);
+        }
+        if (from.GetChild().Valid() && !CameraResetFromTemplate(camera, from))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ZozCamera::Reset()
 {
-    ResetProperties();
+    // The producer cameras of a scene are reset at every clear, and so before every read, mostly while they
+    // still hold the template's values: nothing of them is rebuilt or searched for then.
+    const ZozProperty classRoot = GetClassRootProperty();
+    const ZozPropertyHandle& own = mRootProperty.GetPropertyHandle();
+    const ZozPropertyHandle& source = classRoot.GetPropertyHandle();
+    if (!classRoot.IsValid() || !own.GetPage() || own.GetPage()->GetInstanceOf() != source.GetPage() ||
+        !CameraResetFromTemplate(own.GetPage(), source))
+        ResetProperties();
     mLastUp = ZozVector4(0.0, 1.0, 0.0, 1.0);
 }
 
