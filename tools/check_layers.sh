@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 # Files another change has open, left to the merge: the string and constant checks skip them and say so. Empty
 # once the merge has moved their class lookups and constants over.
-pending=(zudavi/scenegraph/zozcamera.cpp)
+pending=()
 is_pending() {
     local p
     for p in "${pending[@]}"; do [ "$p" = "$1" ] && return 0; done

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "zudavi/base/zozconstants.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
@@ -61,10 +63,10 @@ const double kCameraPixelRatioMin = 0.05;
 const double kCameraPixelRatioMax = 20.0;
 const double kCameraFilmMin = 0.0001;
 
-// Textures live a layer up; their class is looked up by name.
+// Textures live a layer up; the manager knows their class.
 ZozClassId CameraTextureClass()
 {
-    return ZozClassRegistry::FindClass("ZozTexture");
+    return ZozManager::GetKnownClassId(ZozManager::eTextureClass);
 }
 
 } // namespace
@@ -294,14 +296,14 @@ double ZozCamera::ComputeFocalLength(double angleOfView) const
 {
     if (angleOfView == 0.0)
         return 0.0;
-    return ApertureMillimetres() / std::tan(angleOfView * 0.017453292519943295 * 0.5) * 0.5;
+    return ApertureMillimetres() / std::tan(angleOfView * kZozDegToRad * 0.5) * 0.5;
 }
 
 double ZozCamera::ComputeFieldOfView(double focalLength) const
 {
     if (focalLength == 0.0)
         return 0.0;
-    return 2.0 * std::atan(ApertureMillimetres() / focalLength * 0.5) * 57.29577951308232;
+    return 2.0 * std::atan(ApertureMillimetres() / focalLength * 0.5) * kZozRadToDeg;
 }
 
 void ZozCamera::WriteAspect(EAspectRatioMode mode, double width, double height)
