@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/fileio/record_bytes.h"
 #include "tests/fileio/zoz7/zoz7_fixture.h"
@@ -25,6 +30,7 @@
 #include "zudavi/objects/zozblob.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
@@ -161,6 +167,8 @@ protected:
             ASSERT_TRUE(layered->SetTextureAlpha(i, alphas[i]));
         }
         mLambert->Diffuse.ConnectSrcObject(layered);
+        // No inputs: its records are empty lists.
+        ZozLayeredTexture::Create(mScene, "Empty");
 
         ZozProceduralTexture* noise = ZozProceduralTexture::Create(mScene, "Noise");
         const char bytes[] = "\x01\x02\x00\x7f";
@@ -255,6 +263,11 @@ TEST_F(Zoz7MaterialsTest, MaterialsAndTexturesComeBackWithTheirConnections)
             // Files for the oldest applications carry no alphas: every input reads 1.0.
             EXPECT_DOUBLE_EQ(layered->GetInputData()[i].mAlpha, old ? 1.0 : alphas[i]) << context << " " << i;
         }
+
+        auto* empty = static_cast<ZozLayeredTexture*>(Zoz7MatNamed(*read, ZozLayeredTexture::ClassId, "Empty"));
+        ASSERT_TRUE(empty) << context;
+        EXPECT_EQ(empty->GetInputData().GetCount(), 0) << context;
+        EXPECT_FALSE(mImporter->GetStatus().Error()) << context << mImporter->GetStatus().GetErrorString();
 
         auto* noise = Zoz7MatFind(*gloss, "SpecularColor").GetSrcObject<ZozProceduralTexture>(0);
         if (old) {
@@ -517,4 +530,88 @@ TEST_F(Zoz7MaterialReadTest, LayeredInputsSurviveTheirConnections)
             EXPECT_DOUBLE_EQ(inputs[i].mAlpha, c.mAlphas[i]) << c.mVersion << " " << i;
         }
     }
+}
+
+// A texture whose file is gone is looked for beside the file being read; only a regular file found there
+// becomes its file name, never a folder or a pipe of that name.
+TEST_F(Zoz7MaterialsTest, TheTextureProbeTakesOnlyARegularFile)
+{
+    std::string pattern = "/tmp/zoz7probeXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    ASSERT_EQ(mkdir((folder + "/maps").c_str(), 0700), 0);
+    {
+        std::ofstream(folder + "/maps/Regular.png") << "png";
+    }
+    ASSERT_EQ(mkdir((folder + "/maps/Folder.png").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((folder + "/maps/Pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"Regular", "Folder", "Pipe"})
+        FileTexture(name, (std::string("/nowhere/") + name + ".png").c_str());
+    const std::string path = folder + "/scene.zoz";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << Write(ZozWriterZoz7::eASCII, "ZOZ202000");
+    }
+    mImporter = ZozImporter::Create(mReadManager, "");
+    ASSERT_TRUE(mImporter->Initialize(path.c_str()));
+    ZozScene* read = ZozScene::Create(mReadManager, "Read");
+    ASSERT_TRUE(mImporter->Import(read)) << mImporter->GetStatus().GetErrorString();
+    auto file = [&](const char* name) {
+        auto* texture = static_cast<ZozFileTexture*>(Zoz7MatNamed(*read, ZozFileTexture::ClassId, name));
+        return texture ? std::string(texture->GetFileName()) : std::string("(none)");
+    };
+    EXPECT_EQ(file("Regular"), folder + "/maps/Regular.png");
+    EXPECT_EQ(file("Folder"), "/nowhere/Folder.png");
+    EXPECT_EQ(file("Pipe"), "/nowhere/Pipe.png");
+    mImporter->Destroy();
+    mImporter = nullptr;
+    std::filesystem::remove_all(folder);
+}
+
+// Every writer turns back only the area lights it turned itself, whichever finishes first.
+TEST_F(Zoz7MaterialsTest, WritersTurnBackOnlyTheirOwnAreaLights)
+{
+    auto areaLight = [](ZozScene* scene) {
+        ZozNode* node = ZozNode::Create(scene, "Lamp");
+        scene->GetRootNode()->AddChild(node);
+        ZozLight* light = ZozLight::Create(scene, "LampLight");
+        light->LightType.Set(ZozLight::eArea);
+        node->SetNodeAttribute(light);
+        return light;
+    };
+    ZozScene* other = ZozScene::Create(mManager, "Other");
+    ZozLight* mine = areaLight(mScene);
+    ZozLight* theirs = areaLight(other);
+    ZozWriterZoz7 first(*mManager, *mExporter, ZozWriterZoz7::eASCII, 0, mExporter->GetStatus());
+    ZozWriterZoz7 second(*mManager, *mExporter, ZozWriterZoz7::eASCII, 0, mExporter->GetStatus());
+    first.SetFileExportVersion(ZozString("ZOZ201100"));
+    second.SetFileExportVersion(ZozString("ZOZ201100"));
+    first.PreprocessScene(*mScene);
+    second.PreprocessScene(*other);
+    EXPECT_EQ(mine->LightType.Get(), ZozLight::ePoint);
+    EXPECT_EQ(theirs->LightType.Get(), ZozLight::ePoint);
+    second.PostprocessScene(*other);
+    EXPECT_EQ(theirs->LightType.Get(), ZozLight::eArea);
+    EXPECT_EQ(mine->LightType.Get(), ZozLight::ePoint);
+    first.PostprocessScene(*mScene);
+    EXPECT_EQ(mine->LightType.Get(), ZozLight::eArea);
+}
+
+// A write that fails after the preparation still puts the scene back.
+TEST_F(Zoz7MaterialsTest, AFailedWriteStillRestoresTheScene)
+{
+    ZozNode* node = ZozNode::Create(mScene, "Lamp");
+    mScene->GetRootNode()->AddChild(node);
+    ZozLight* light = ZozLight::Create(mScene, "LampLight");
+    light->LightType.Set(ZozLight::eArea);
+    node->SetNodeAttribute(light);
+    ZozProceduralTexture* noise = ZozProceduralTexture::Create(mScene, "Noise");
+    ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eASCII, 0, mExporter->GetStatus());
+    writer.SetFileExportVersion(ZozString("ZOZ201100"));
+    // No file was created: the write sequence fails after the preparation.
+    EXPECT_FALSE(writer.Write(mScene));
+    EXPECT_STREQ(mExporter->GetStatus().GetErrorString(), "File not created");
+    EXPECT_EQ(light->LightType.Get(), ZozLight::eArea);
+    EXPECT_TRUE(noise->GetObjectFlags(ZozObject::eSavable));
+    EXPECT_FALSE(Zoz7MatFind(*light, "AreaLightShape").GetFlag(ZozPropertyFlags::eNotSavable));
 }

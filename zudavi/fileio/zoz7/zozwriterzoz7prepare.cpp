@@ -228,7 +228,12 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
                 ZozProperty legacy = ZozProperty::Create(light, ZozDoubleDT, pair[0], "", true, &found);
                 if (!legacy.IsValid() || !angle.IsValid())
                     continue;
-                PrepareUndo::PropertyChange change{light, ZozString(pair[0]), !found, legacy.Get<double>(), {}};
+                PrepareUndo::PropertyChange change{light,
+                                                   ZozString(pair[0]),
+                                                   !found,
+                                                   legacy.Get<double>(),
+                                                   legacy.GetFlag(ZozPropertyFlags::eAnimatable),
+                                                   {}};
                 legacy.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
                 legacy.CopyValue(angle);
                 // The legacy name carries the angle's animation: the same curve nodes, in every layer.
@@ -370,7 +375,12 @@ void ZozWriterZoz7::ConvertShapePropertyToOldStyle(ZozScene& scene)
                     ZozProperty old = Zoz7PrepareFind(*geometry, name.Buffer());
                     if (old.IsValid()) {
                         undo.mProperties.push_back(
-                            PrepareUndo::PropertyChange{geometry, name, !existed, old.Get<double>(), {}});
+                            PrepareUndo::PropertyChange{geometry,
+                                                        name,
+                                                        !existed,
+                                                        old.Get<double>(),
+                                                        old.GetFlag(ZozPropertyFlags::eAnimatable),
+                                                        {}});
                         old.CopyValue(percent);
                         // Only a curve node made here takes the copy: animation the property had stays its own.
                         if (curve && !old.GetCurveNode(layer, false)) {
@@ -447,6 +457,7 @@ bool ZozWriterZoz7::PostprocessScene(ZozScene& scene)
             for (ZozAnimCurveNode* node : it->mSharedCurveNodes)
                 property.DisconnectSrcObject(node);
             property.Set(it->mValue);
+            property.ModifyFlag(ZozPropertyFlags::eAnimatable, it->mAnimatable);
         }
         undo.mProperties.clear();
         undo.mPrepared = false;

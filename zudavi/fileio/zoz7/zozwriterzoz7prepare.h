@@ -29,6 +29,7 @@ struct ZozWriterZoz7::PrepareUndo
         ZozString mName;
         bool mCreated;
         double mValue;
+        bool mAnimatable;
         std::vector<ZozAnimCurveNode*> mSharedCurveNodes;
     };
     // A constraint link turned around for the write: the former source and the former destinations.
