@@ -28,6 +28,7 @@
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaudio.h"
+#include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozconstraintposition.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -225,6 +226,11 @@ const PrepareCase kPrepareCases[] = {
          EXPECT_EQ(light->LightType.Get(), ZozLight::ePoint);
      },
      [](ZozScene& scene) { EXPECT_EQ(Zoz7PrepLightOf(scene, "Lamp")->LightType.Get(), ZozLight::eArea); }},
+    // An older family's string passes every version test, though the file is written as 7.7.
+    {"an older family's version string prepares as the oldest", "ZOZ200611",
+     [](Zoz7PrepareTest&, ZozScene& scene) { Zoz7PrepLight(scene, "Lamp", ZozLight::eArea); }, nullptr,
+     [](ZozScene& read) { EXPECT_EQ(Zoz7PrepLightOf(read, "Lamp")->LightType.Get(), ZozLight::ePoint); },
+     [](ZozScene& scene) { EXPECT_EQ(Zoz7PrepLightOf(scene, "Lamp")->LightType.Get(), ZozLight::eArea); }},
     {"an area light stays one from 2012 on", "ZOZ201200",
      [](Zoz7PrepareTest&, ZozScene& scene) { Zoz7PrepLight(scene, "Lamp", ZozLight::eArea); }, nullptr,
      [](ZozScene& read) { EXPECT_EQ(Zoz7PrepLightOf(read, "Lamp")->LightType.Get(), ZozLight::eArea); }, nullptr},
@@ -294,6 +300,23 @@ const PrepareCase kPrepareCases[] = {
          EXPECT_EQ(read.mRootProperty.GetSrcObjectCount<ZozAnimStack>(), 0);
          EXPECT_EQ(read.mRootProperty.GetSrcObjectCount<ZozAnimCurve>(), 0);
          EXPECT_EQ(read.mRootProperty.GetSrcObjectCount<ZozAnimCurveNode>(), 0);
+     },
+     nullptr},
+    {"without animation a stack with audio goes out with its first layer", "ZOZ202000",
+     [](Zoz7PrepareTest& test, ZozScene& scene) {
+         Zoz7PrepAnimatedStack(test, scene);
+         ZozAnimStack* stack = Zoz7Prep<ZozAnimStack>(scene, "Take");
+         ZozAnimLayer::Create(stack, "Second");
+         stack->AddMember(ZozAudioLayer::Create(&scene, "Voice"));
+     },
+     [](ZozIOSettings& settings) { settings.SetBoolProp("Export|AdvOptGrp|Zoz|Animation", false); },
+     [](ZozScene& read) {
+         ZozAnimStack* stack = Zoz7Prep<ZozAnimStack>(read, "Take");
+         ASSERT_TRUE(stack);
+         ASSERT_EQ(stack->GetMemberCount<ZozAnimLayer>(), 1);
+         EXPECT_STREQ(stack->GetMember<ZozAnimLayer>(0)->GetName(), "Base");
+         EXPECT_EQ(stack->GetMemberCount<ZozAudioLayer>(), 1);
+         EXPECT_EQ(read.mRootProperty.GetSrcObjectCount<ZozAnimCurve>(), 0);
      },
      nullptr},
     {"a stack whose layer is withheld by hand starts with a Base Layer", "ZOZ202000",
