@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kZoz7MaterialLegacyVersion = 101;
 constexpr int kZoz7LayeredBlendModeDefault = ZozLayeredTexture::eNormal;
-const char kZoz7ExtractEmbedded[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
+const char kZoz7TextureExtractEmbedded[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
 
 bool Zoz7MaterialIsA(const ZozObject* object, const ZozClassId& classId)
 {
@@ -197,7 +197,7 @@ bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
     texture.SetFileName(io.FieldReadS("FileName", ""));
     texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
     const char* relative = texture.GetRelativeFileName();
-    if (reader.GetImportBool(kZoz7ExtractEmbedded, true) && !io.GetHaveEmbeddedFileCallback() &&
+    if (reader.GetImportBool(kZoz7TextureExtractEmbedded, true) && !io.GetHaveEmbeddedFileCallback() &&
         !Zoz7PathExists(texture.GetFileName()) && *relative) {
         // The image beside the file being read, when the absolute name no longer leads to it.
         const char* joined = io.GetFullFilePath(relative);

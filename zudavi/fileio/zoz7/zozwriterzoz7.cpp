@@ -237,6 +237,7 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExport
 
 ZozWriterZoz7::~ZozWriterZoz7()
 {
+    Zoz7ForgetAreaLights(*this);
     if (mImpl->mOwnIO)
         mImpl->mOwnIO->ProjectClose();
     mImpl->mOwnIO.reset();

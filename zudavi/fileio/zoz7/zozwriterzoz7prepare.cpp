@@ -34,14 +34,14 @@ namespace zudavi {
 
 namespace {
 
-constexpr int kZoz7Version2011 = 201100;
-constexpr int kZoz7Version2012 = 201200;
-constexpr int kZoz7Version2014 = 201400;
-constexpr int kZoz7Version2016 = 201600;
-constexpr int kZoz7Version2018 = 201800;
+constexpr int kZoz7PrepareVersion2011 = 201100;
+constexpr int kZoz7PrepareVersion2012 = 201200;
+constexpr int kZoz7PrepareVersion2014 = 201400;
+constexpr int kZoz7PrepareVersion2016 = 201600;
+constexpr int kZoz7PrepareVersion2018 = 201800;
 
-const char kZoz7ExportAudio[] = "Export|AdvOptGrp|Zoz|Audio";
-const char kZoz7ExportAnimation[] = "Export|AdvOptGrp|Zoz|Animation";
+const char kZoz7PrepareAudioSetting[] = "Export|AdvOptGrp|Zoz|Audio";
+const char kZoz7PrepareAnimationSetting[] = "Export|AdvOptGrp|Zoz|Animation";
 
 // Area lights the preparation turned into point lights, each with the writer that turned it. Every writer of
 // the process shares the list, so it is only ever touched under the lock, and a writer turns back only its own.
@@ -179,7 +179,7 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
     undo.mVersion = v;
     undo.mPrepared = true;
 
-    if (v <= kZoz7Version2011) {
+    if (v <= kZoz7PrepareVersion2011) {
         ConvertShapePropertyToOldStyle(scene);
         ZozArray<ZozObject*> objects;
         for (int i = 0, count = scene.mRootProperty.GetSrcObjectCount(); i < count; ++i)
@@ -211,7 +211,7 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
         }
     }
 
-    if (v <= kZoz7Version2012) {
+    if (v <= kZoz7PrepareVersion2012) {
         ZozArray<ZozAnimLayer*> layers;
         ZozArray<ZozAnimStack*> stacks = Zoz7PrepareSources<ZozAnimStack>(scene);
         for (int s = 0; s < stacks.GetCount(); ++s)
@@ -261,7 +261,7 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
         }
     }
 
-    if (v <= kZoz7Version2014) {
+    if (v <= kZoz7PrepareVersion2014) {
         ZozArray<ZozConstraint*> constraints = Zoz7PrepareSources<ZozConstraint>(scene);
         for (int i = 0; i < constraints.GetCount(); ++i) {
             const char* names[2];
@@ -282,12 +282,12 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
         }
     }
 
-    if (v <= kZoz7Version2016) {
+    if (v <= kZoz7PrepareVersion2016) {
         WithholdAll(Zoz7PrepareSources<ZozAudio>(scene));
         WithholdAll(Zoz7PrepareSources<ZozAudioLayer>(scene));
     }
 
-    if (v <= kZoz7Version2018) {
+    if (v <= kZoz7PrepareVersion2018) {
         ZozArray<ZozShape*> shapes = Zoz7PrepareSources<ZozShape>(scene);
         for (int i = 0; i < shapes.GetCount(); ++i) {
             HideProperty(*shapes[i], "AbsoluteMode");
@@ -295,12 +295,12 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
         }
     }
 
-    const bool withAudio = mImpl->Setting(kZoz7ExportAudio, true);
+    const bool withAudio = mImpl->Setting(kZoz7PrepareAudioSetting, true);
     if (!withAudio) {
         WithholdAll(Zoz7PrepareSources<ZozAudioLayer>(scene));
         WithholdAll(Zoz7PrepareSources<ZozAudio>(scene));
     }
-    if (!mImpl->Setting(kZoz7ExportAnimation, true)) {
+    if (!mImpl->Setting(kZoz7PrepareAnimationSetting, true)) {
         WithholdAll(Zoz7PrepareSources<ZozAnimStack>(scene));
         WithholdAll(Zoz7PrepareSources<ZozAnimLayer>(scene));
         WithholdAll(Zoz7PrepareSources<ZozAnimCurveNode>(scene));
@@ -407,9 +407,16 @@ void ZozWriterZoz7::ConvertShapePropertyToOldStyle(ZozScene& scene)
     }
 }
 
-bool ZozWriterZoz7::PostprocessScene(ZozScene& scene)
+void Zoz7ForgetAreaLights(const ZozWriterZoz7& writer)
 {
-    (void)scene;
+    std::lock_guard<std::mutex> lock(gAreaLightsLock);
+    for (int i = gAreaLights.GetCount() - 1; i >= 0; --i)
+        if (gAreaLights[i].mWriter == &writer)
+            gAreaLights.RemoveAt(i);
+}
+
+bool ZozWriterZoz7::PostprocessScene(ZozScene& /*scene*/)
+{
     {
         std::lock_guard<std::mutex> lock(gAreaLightsLock);
         for (int i = gAreaLights.GetCount() - 1; i >= 0; --i) {

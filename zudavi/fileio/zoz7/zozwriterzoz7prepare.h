@@ -51,4 +51,8 @@ struct ZozWriterZoz7::PrepareUndo
     bool mPrepared = false;
 };
 
+// Drops the writer's entries from the process-wide list of area lights, for a writer that goes away with its
+// preparation not undone: its lights may be gone too, so they are not touched.
+void Zoz7ForgetAreaLights(const ZozWriterZoz7& writer);
+
 } // namespace zudavi
