@@ -28,6 +28,7 @@
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -614,4 +615,35 @@ TEST_F(Zoz7MaterialsTest, AFailedWriteStillRestoresTheScene)
     EXPECT_EQ(light->LightType.Get(), ZozLight::eArea);
     EXPECT_TRUE(noise->GetObjectFlags(ZozObject::eSavable));
     EXPECT_FALSE(Zoz7MatFind(*light, "AreaLightShape").GetFlag(ZozPropertyFlags::eNotSavable));
+}
+
+// Classes a plug-in registers: a material definition class makes every material, else a class named by the
+// shading model makes the material of that model.
+TEST_F(Zoz7MaterialReadTest, RegisteredClassesMakeMaterials)
+{
+    auto allocatorOf = [](const ZozClassId& classId) { return classId.GetClassIdInfo()->mAllocator; };
+    const ZozClassId toon = mManager->Internal_RegisterZozClass(
+        "ToonShader", ZozSurfaceMaterial::ClassId, allocatorOf(ZozSurfaceMaterial::ClassId), "Material", "ToonShader");
+    ASSERT_TRUE(toon.IsValid());
+    const std::string records = "Material: 10, \"Material::Cel\", \"\" {\n\tShadingModel: \"ToonShader\"\n}\n"
+                                "Material: 11, \"Material::Shiny\", \"\" {\n\tShadingModel: \"Phong\"\n}\n";
+    ASSERT_TRUE(Import(Zoz7MaterialFile("Material", records))) << Message();
+    ZozObject* cel = Named(ZozSurfaceMaterial::ClassId, "Cel");
+    ASSERT_TRUE(cel);
+    EXPECT_TRUE(cel->GetRuntimeClassId() == toon);
+    ZozObject* shiny = Named(ZozSurfaceMaterial::ClassId, "Shiny");
+    ASSERT_TRUE(shiny);
+    EXPECT_TRUE(shiny->GetClassId() == ZozSurfacePhong::ClassId);
+
+    const ZozClassId definition =
+        mManager->Internal_RegisterZozClass("DOROSurfaceMaterialDefinition", ZozSurfaceLambert::ClassId,
+                                            allocatorOf(ZozSurfaceLambert::ClassId), "Material", "Definition");
+    ASSERT_TRUE(definition.IsValid());
+    ASSERT_TRUE(Import(Zoz7MaterialFile("Material", records))) << Message();
+    for (const char* name : {"Cel", "Shiny"}) {
+        ZozObject* made = Named(ZozSurfaceMaterial::ClassId, name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_TRUE(made->GetRuntimeClassId() == definition) << name;
+        EXPECT_TRUE(made->GetClassId().Is(ZozSurfaceLambert::ClassId)) << name;
+    }
 }
