@@ -70,6 +70,8 @@ public:
 
     // The layers, for the writers.
     const ZozArray<InputData>& GetInputData() const { return mInputData; }
+    // The layers as given, for the readers: connections later keep them in step as usual.
+    void SetInputData(const ZozArray<InputData>& inputs) { mInputData = inputs; }
 
     // The same texture sources by index with the same blend modes (alphas do not count), then the texture's
     // equality.

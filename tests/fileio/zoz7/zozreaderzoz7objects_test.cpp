@@ -22,6 +22,7 @@
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
@@ -105,8 +106,8 @@ TEST_F(Zoz7ReadTest, EachTypeWordMakesItsClass)
         {"Constraint", "Character", &ZozCharacter::ClassId},
         {"SceneInfo", "UserData", nullptr},
         {"NodeAttribute", "Null", &ZozNull::ClassId},
-        // Its class comes with its body reader.
-        {"Material", "Lambert", nullptr},
+        // The header's type name is the shading model.
+        {"Material", "Lambert", &ZozSurfaceLambert::ClassId},
         {"Gizmo", "Spinner", &ZozObject::ClassId},
     };
     for (const Case& c : kCases) {

@@ -11,6 +11,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozimportevents.h"
@@ -523,12 +524,14 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (scene)
         ReadSceneCameraSwitcher(impl, *scene);
     impl.mIO->FieldReadResetPosition();
+    ClearLayeredTextureInputs(impl);
     bool objects = impl.ReadObjectSection(document, types, references);
     impl.mProgressQuiet = true;
     if (!objects)
         return false;
 
     impl.ReadConnectionSection(document);
+    RestoreLayeredTextureInputs(impl);
     // A file can make a node its own ancestor; every walk of the tree assumes it cannot.
     int kept = 0;
     int cycles = impl.CutNodeCycles(document, &kept);
@@ -584,6 +587,7 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     AddMissingBaseLayers(scene);
     TakeProducerCamerasAndSwitcher(scene);
     FixLegacyInheritTypes(scene);
+    RebuildLayeredTextureAlphas(*mImpl, scene);
     const int version = mImpl->mIO->GetFileVersionNumber();
     if (version <= 7200)
         UpgradeLegacyLightsAndCharacters(scene);

@@ -1,4 +1,5 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 
 #include <algorithm>
 

@@ -202,6 +202,9 @@ public:
     bool mStrict = true;
     // A path-opened file's folder, for take files; empty for streams and file objects.
     ZozString mOpenedPath;
+    // The layered textures read and the inputs their records gave (zozreaderzoz7materials.cpp).
+    struct LayeredInputs;
+    ZozOwned<LayeredInputs> mLayeredInputs;
 };
 
 // Clone or create: a reference object of the class that can be loaded or cloned gives the object, else a new

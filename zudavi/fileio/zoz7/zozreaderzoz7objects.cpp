@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
@@ -148,8 +149,6 @@ const Row kObjectRows[] = {
     {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
     {"Geometry", "Shape", kTyped, &ZozShape::ClassId, nullptr, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
-    // Surface materials wait for their reader: until then a "Material" record makes nothing.
-    {"Material", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
      &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
     {"Video", nullptr, kTyped, &ZozVideo::ClassId, nullptr, kAlways, kKeep, kAny},
@@ -174,8 +173,10 @@ const Row kObjectRows[] = {
     {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Collection", nullptr, kTyped, &ZozCollection::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Document", nullptr, kTyped, &ZozDocument::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"ProceduralTexture", nullptr, kTyped, &ZozProceduralTexture::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId,
+     &ObjectsBody<ZozLayeredTexture, &ReadLayeredTexture>, kAlways, kKeep, kAny},
+    {"ProceduralTexture", nullptr, kTyped, &ZozProceduralTexture::ClassId,
+     &ObjectsBody<ZozProceduralTexture, &ReadProceduralTexture>, kAlways, kKeep, kAny},
     {"ObjectMetaData", nullptr, kTyped, &ZozObjectMetaData::ClassId, nullptr, kAlways, kKeep, kAny},
     // A stack holds audio layers as well as animation layers.
     {"AnimationStack", nullptr, kTyped, &ZozAnimStack::ClassId, nullptr, Gate::eAnimationOrAudio, kKeep, kAny},
@@ -464,6 +465,15 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
         KeepObject(record, ReadNodeAttribute(*this, subtype, record.mName, record.mId, record.mReference));
     } else if (type == "Texture") {
         ReadTextureObject(record);
+    } else if (type == "Material") {
+        // A second record under an id already taken is passed over whole.
+        if (!ResolveId(record.mId)) {
+            ZozObject* reference = record.mReference;
+            auto* referenced = ObjectsIsA(reference, ZozSurfaceMaterial::ClassId)
+                                   ? static_cast<ZozSurfaceMaterial*>(reference)
+                                   : nullptr;
+            KeepObject(record, ReadSurfaceMaterial(*this, objectName, subtype.Buffer(), referenced));
+        }
     } else if (type == "Pose") {
         ZozScene* scene = isScene ? static_cast<ZozScene*>(document) : nullptr;
         if (scene && subtype == "CharacterPose") {
@@ -533,7 +543,7 @@ void ZozReaderZoz7_Impl::ReadTextureObject(const ObjectRecord& record)
         texture = CreateOrCloneReference<ZozFileTexture>(mManager, objectName, reference, mTemplateMap);
     }
     if (texture) {
-        ReadPropertiesAndFlags(*texture);
+        ReadFileTexture(*this, *texture);
         KeepObject(record, texture);
     }
 }

@@ -6,6 +6,7 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7prepare.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
@@ -21,11 +22,6 @@
 #include "zudavi/scenegraph/zozscene.h"
 
 namespace zudavi {
-
-struct ZozWriterZoz7::ModifiedPropertyInfo
-{
-    ZozProperty mProperty;
-};
 
 namespace {
 
@@ -241,6 +237,7 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExport
 
 ZozWriterZoz7::~ZozWriterZoz7()
 {
+    Zoz7ForgetAreaLights(*this);
     if (mImpl->mOwnIO)
         mImpl->mOwnIO->ProjectClose();
     mImpl->mOwnIO.reset();
@@ -352,14 +349,27 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;
     mManager.EmitPluginsEvent(ZozEventPreExport(document));
-    if (scene) {
-        PreprocessScene(*scene);
-        PluginsWriteBegin(*scene);
-    }
-    const bool result = Write(document, nullptr);
-    if (scene) {
-        PluginsWriteEnd(*scene);
-        PostprocessScene(*scene);
+    // What the preparation changed is put back on every way out of the write, a throw included.
+    struct PostprocessGuard
+    {
+        ZozWriterZoz7* mWriter;
+        ZozScene* mScene;
+        ~PostprocessGuard()
+        {
+            if (mScene)
+                mWriter->PostprocessScene(*mScene);
+        }
+    };
+    bool result = false;
+    {
+        PostprocessGuard guard{this, scene};
+        if (scene) {
+            PreprocessScene(*scene);
+            PluginsWriteBegin(*scene);
+        }
+        result = Write(document, nullptr);
+        if (scene)
+            PluginsWriteEnd(*scene);
     }
     mManager.EmitPluginsEvent(ZozEventPostExport(document));
     mImpl->mDocument = nullptr;
@@ -396,6 +406,11 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
     };
 
     bool result = impl.WriteZozHeader(document);
+    // Textures held by layer elements of older scenes go out as connections of the materials.
+    if (impl.mTargetScene) {
+        impl.mTargetScene->ConnectMaterials();
+        impl.mTargetScene->ConnectTextures();
+    }
     if (result)
         result = impl.WriteDocumentsSection(document);
     impl.mReferences = ZozMakeOwned<KTypeWriteReferences>();
@@ -435,16 +450,6 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
         impl.mIO->ProjectCloseSection();
     impl.mIO = impl.mOwnIO.get();
     return result;
-}
-
-bool ZozWriterZoz7::PreprocessScene(ZozScene& /*scene*/)
-{
-    return true;
-}
-
-bool ZozWriterZoz7::PostprocessScene(ZozScene& /*scene*/)
-{
-    return true;
 }
 
 void ZozWriterZoz7::PluginWriteParameters(ZozObject& parameters)

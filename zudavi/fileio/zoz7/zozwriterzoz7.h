@@ -4,11 +4,13 @@
 // 0, 1 and 2 and drives it through the ZozWriter interface; every record writer works on its state object.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zozwriter.h"
 
 namespace zudavi {
 
 class ZozWriterZoz7_Impl;
+class ZozProperty;
 
 class ZozWriterZoz7 : public ZozWriter
 {
@@ -17,6 +19,8 @@ public:
 
     // A property value the scene preparation changes for the write and puts back afterwards.
     struct ModifiedPropertyInfo;
+    // What the scene preparation changed beyond its lists (zozwriterzoz7prepare.h).
+    struct PrepareUndo;
 
     ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status);
     ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status);
@@ -33,6 +37,11 @@ public:
     bool Write(ZozDocument* document) override;
     bool PreprocessScene(ZozScene& scene) override;
     bool PostprocessScene(ZozScene& scene) override;
+    // Sets the not-savable flag of a property that lacks it and lists it, so that the work after the write
+    // clears the flag again; a property already not savable stays so.
+    void StoreUnsupportedProperty(ZozObject* object, ZozProperty& property);
+    // Clears the savable flag of an object that has it and lists it for the work after the write.
+    void MakeNonSavableAndRemember(ZozObject* object);
     void PluginWriteParameters(ZozObject& parameters) override;
     void SetProgressHandler(ZozProgress* progress) override;
     void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
@@ -46,10 +55,17 @@ public:
 
 private:
     bool CreateRecordStream(int& fileVersion);
+    // StoreUnsupportedProperty on the object's property of that name, when it has one.
+    void HideProperty(ZozObject& object, const char* name);
+    template <class T> void WithholdAll(const ZozArray<T*>& objects);
+    // Blend-shape channel weights as the older files hold them: a property named after the target shape on the
+    // geometry, with the channel's animation.
+    void ConvertShapePropertyToOldStyle(ZozScene& scene);
 
     ZozArray<ModifiedPropertyInfo*> mModifiedProperties;
     ZozArray<ZozObject*> mModifiedObjects;
     ZozArray<ZozObject*> mAddedObjects;
+    ZozOwned<PrepareUndo> mPrepareUndo;
     ZozWriterZoz7_Impl* mImpl = nullptr;
 };
 

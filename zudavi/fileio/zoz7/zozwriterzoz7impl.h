@@ -46,6 +46,10 @@ class ZozBlendShapeChannel;
 class ZozMesh;
 class ZozGeometry;
 class ZozVector4;
+class ZozSurfaceMaterial;
+class ZozFileTexture;
+class ZozLayeredTexture;
+class ZozProceduralTexture;
 class ZozAMatrix;
 
 // One entry of the object writers' collection lists.
@@ -152,6 +156,12 @@ public:
     bool WriteZozObject(ZozBlendShapeChannel& channel);
     // Skins, clusters, vertex-cache deformers, blend shapes and channels, in that order; true.
     bool WriteDeformers(ZozDocument* document);
+
+    // ---- Materials and textures
+    bool WriteZozObject(ZozSurfaceMaterial& material);
+    bool WriteZozObject(ZozFileTexture& texture);
+    bool WriteZozObject(ZozLayeredTexture& texture);
+    bool WriteZozObject(ZozProceduralTexture& texture);
 
     // ---- Takes, settings, password, documents, thumbnails, animation
     void WriteTakes(ZozDocument* document);

@@ -10,7 +10,11 @@
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
@@ -246,10 +250,26 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozGenericNode*>(nullptr));
         if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozSurfaceMaterial*>(nullptr));
+        if (!mCancelled)
             WriteDeformers(document);
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozLayeredTexture*>(nullptr));
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozProceduralTexture*>(nullptr));
         if (!mCancelled)
             WriteAnimObjects(document);
     } else {
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozSurfaceMaterial*>(nullptr));
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozLayeredTexture*>(nullptr));
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozProceduralTexture*>(nullptr));
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozThumbnail*>(nullptr));
         if (!mCancelled)

@@ -18,7 +18,11 @@
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
@@ -49,7 +53,8 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozThumbnail::ClassId,      &ZozAnimCurve::ClassId,         &ZozAnimCurveNode::ClassId,
     &ZozAnimLayer::ClassId,      &ZozAnimStack::ClassId,         &ZozAudioLayer::ClassId,
     &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
-    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId,
+    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozSurfaceMaterial::ClassId,
+    &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
 };
 
 } // namespace

@@ -1,0 +1,322 @@
+// Material and texture record bodies of a ZOZ 7 read, and the layered-texture repairs after the connections.
+
+#include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozproceduraltexture.h"
+#include "zudavi/geometry/zozsurfacelambert.h"
+#include "zudavi/geometry/zozsurfacematerial.h"
+#include "zudavi/geometry/zozsurfacephong.h"
+#include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozscene.h"
+
+namespace zudavi {
+
+namespace {
+
+constexpr int kZoz7MaterialLegacyVersion = 101;
+constexpr int kZoz7LayeredBlendModeDefault = ZozLayeredTexture::eNormal;
+const char kZoz7TextureExtractEmbedded[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
+
+bool Zoz7MaterialIsA(const ZozObject* object, const ZozClassId& classId)
+{
+    return object && object->GetClassId().Is(classId);
+}
+
+ZozProperty Zoz7ReadFind(ZozObject& object, const char* name)
+{
+    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+// Only a regular file can be an image: a folder, a device or a pipe named by a file is passed over.
+bool Zoz7IsRegularFile(const char* path)
+{
+    struct stat info;
+    return path && *path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Zoz7PathExists(const char* path)
+{
+    struct stat info;
+    return path && *path && ::stat(path, &info) == 0;
+}
+
+ZozSurfaceMaterial* Zoz7MakeMaterial(ZozReaderZoz7_Impl& reader, const char* name, const ZozString& model,
+                                     ZozSurfaceMaterial* reference)
+{
+    ZozManager& manager = reader.mManager;
+    if (reference) {
+        ZozObject* clone = reference->Clone(ZozObject::eReferenceClone);
+        if (Zoz7MaterialIsA(clone, ZozSurfaceMaterial::ClassId)) {
+            clone->SetInitialName(name);
+            clone->SetName(name);
+            return static_cast<ZozSurfaceMaterial*>(clone);
+        }
+        if (clone)
+            clone->Destroy();
+        return nullptr;
+    }
+    // A class is made only when it is a material: a name from the file must not make any other object.
+    auto byClass = [&](const ZozClassId& classId) -> ZozSurfaceMaterial* {
+        if (!classId.Is(ZozSurfaceMaterial::ClassId))
+            return nullptr;
+        ZozObject* made = manager.CreateNewObjectFromClassId(classId, name);
+        if (Zoz7MaterialIsA(made, ZozSurfaceMaterial::ClassId))
+            return static_cast<ZozSurfaceMaterial*>(made);
+        if (made)
+            made->Destroy();
+        return nullptr;
+    };
+    ZozClassId definition = manager.FindClass("DOROSurfaceMaterialDefinition");
+    if (definition.IsValid())
+        return byClass(definition);
+    if (model.CompareNoCase("Phong") == 0 || model.CompareNoCase("Blinn") == 0)
+        return ZozSurfacePhong::Create(&manager, name);
+    if (model.CompareNoCase("Lambert") == 0)
+        return ZozSurfaceLambert::Create(&manager, name);
+    ZozClassId named = manager.FindClass(model.Buffer());
+    if (named.IsValid())
+        return byClass(named);
+    ZozSurfaceMaterial* material = ZozSurfaceMaterial::Create(&manager, name);
+    if (material)
+        material->ShadingModel.Set(model);
+    return material;
+}
+
+// Materials of files before version 102 kept each colour with its factor applied, under older names.
+void Zoz7ConvertLegacyMaterial(ZozSurfaceMaterial& material)
+{
+    const bool phong = material.GetClassId().Is(ZozSurfacePhong::ClassId);
+    struct Colour
+    {
+        const char* mLegacy;
+        const char* mColor;
+        const char* mFactor;
+        bool mPhong;
+    };
+    static const Colour kColours[] = {
+        {"Emissive", "EmissiveColor", "EmissiveFactor", false},
+        {"Ambient", "AmbientColor", "AmbientFactor", false},
+        {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
+        {"Specular", "SpecularColor", "SpecularFactor", true},
+    };
+    for (const Colour& colour : kColours) {
+        if (colour.mPhong && !phong)
+            continue;
+        ZozProperty legacy = Zoz7ReadFind(material, colour.mLegacy);
+        if (!legacy.IsValid())
+            continue;
+        ZozProperty target = Zoz7ReadFind(material, colour.mColor);
+        ZozProperty factor = Zoz7ReadFind(material, colour.mFactor);
+        if (target.IsValid())
+            target.Set(legacy.Get<ZozDouble3>());
+        if (factor.IsValid())
+            factor.Set(1.0);
+    }
+    ZozProperty opacity = Zoz7ReadFind(material, "Opacity");
+    if (opacity.IsValid()) {
+        ZozProperty factor = Zoz7ReadFind(material, "TransparencyFactor");
+        if (factor.IsValid())
+            factor.Set(1.0 - opacity.Get<double>());
+    }
+    if (!phong)
+        return;
+    static const char* const kDoubles[][2] = {{"Shininess", "ShininessExponent"}, {"Reflectivity", "ReflectionFactor"}};
+    for (const auto& pair : kDoubles) {
+        ZozProperty legacy = Zoz7ReadFind(material, pair[0]);
+        ZozProperty target = Zoz7ReadFind(material, pair[1]);
+        if (legacy.IsValid() && target.IsValid())
+            target.Set(legacy.Get<double>());
+    }
+}
+
+ZozTexture::EAlphaSource Zoz7AlphaSourceOf(const char* word)
+{
+    if (std::strcmp(word, "RGB_Intensity") == 0)
+        return ZozTexture::eRGBIntensity;
+    if (std::strcmp(word, "Alpha_Black") == 0)
+        return ZozTexture::eBlack;
+    return ZozTexture::eNone;
+}
+
+// Two doubles of a record, when the record is there.
+bool Zoz7ReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
+{
+    if (!io.FieldReadBegin(name))
+        return false;
+    vector[0] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    io.FieldReadEnd();
+    return true;
+}
+
+ZozReaderZoz7_Impl::LayeredInputs& Zoz7LayeredInputs(ZozReaderZoz7_Impl& reader)
+{
+    if (!reader.mLayeredInputs)
+        reader.mLayeredInputs = ZozMakeOwned<ZozReaderZoz7_Impl::LayeredInputs>();
+    return *reader.mLayeredInputs;
+}
+
+} // namespace
+
+ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* name, const char* typeName,
+                                        ZozSurfaceMaterial* reference)
+{
+    ZozIO& io = *reader.mIO;
+    const int version = io.FieldReadI("Version", 100);
+    ZozString model(typeName ? typeName : "");
+    if (model.IsEmpty())
+        model = io.FieldReadS("ShadingModel", "Phong");
+    ZozSurfaceMaterial* material = Zoz7MakeMaterial(reader, name ? name : "", model, reference);
+    if (!material)
+        return nullptr;
+    material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
+    reader.ReadPropertiesAndFlags(*material);
+    if (version <= kZoz7MaterialLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
+        Zoz7ConvertLegacyMaterial(*material);
+    return material;
+}
+
+bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
+{
+    ZozIO& io = *reader.mIO;
+    if (io.FieldReadBegin("TextureName")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
+    texture.SetFileName(io.FieldReadS("FileName", ""));
+    texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
+    const char* relative = texture.GetRelativeFileName();
+    if (reader.GetImportBool(kZoz7TextureExtractEmbedded, true) && !io.GetHaveEmbeddedFileCallback() &&
+        !Zoz7PathExists(texture.GetFileName()) && *relative) {
+        // The image beside the file being read, when the absolute name no longer leads to it.
+        const char* joined = io.GetFullFilePath(relative);
+        const ZozString candidate = ZozPathUtils::Clean(joined ? joined : "");
+        if (Zoz7IsRegularFile(candidate.Buffer()))
+            texture.SetFileName(candidate.Buffer());
+    }
+    if (io.FieldReadBegin("Media")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetMediaName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
+    reader.ReadPropertiesAndFlags(texture);
+    ZozVector2 vector;
+    if (Zoz7ReadVector2(io, "ModelUVTranslation", vector))
+        texture.SetUVTranslation(vector);
+    if (Zoz7ReadVector2(io, "ModelUVScaling", vector))
+        texture.SetUVScaling(vector);
+    if (io.FieldReadBegin("Texture_Alpha_Source")) {
+        texture.SetAlphaSource(Zoz7AlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Cropping")) {
+        // In the file left, right, top, bottom; the setter takes left, top, right, bottom.
+        int values[4] = {0, 0, 0, 0};
+        for (int& value : values)
+            value = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
+        texture.SetCropping(values[0], values[2], values[1], values[3]);
+        io.FieldReadEnd();
+    }
+    return true;
+}
+
+bool ReadLayeredTexture(ZozReaderZoz7_Impl& reader, ZozLayeredTexture& texture)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("Version", 100);
+    ZozArray<ZozLayeredTexture::InputData> inputs;
+    if (io.FieldReadBegin("BlendModes")) {
+        // One value each, so the count is bounded by the record itself.
+        const int n = io.FieldReadGetCount();
+        if (n > 0 && inputs.Reserve(n)) {
+            for (int i = 0; i < n && io.FieldReadGetRemain() > 0; ++i) {
+                const int mode = io.FieldReadI();
+                const bool known = mode >= 0 && mode < ZozLayeredTexture::eBlendModeCount;
+                inputs.Add({ZozLayeredTexture::EBlendMode(known ? mode : kZoz7LayeredBlendModeDefault), 1.0});
+            }
+        }
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Alphas")) {
+        const int m = io.FieldReadGetCount();
+        if (m > inputs.GetCount())
+            reader.mStatus.SetCode(ZozStatus::eInvalidParameter,
+                                   "Invalid parameter while reading layered texture Alphas");
+        for (int i = 0, count = std::min(m, inputs.GetCount()); i < count && io.FieldReadGetRemain() > 0; ++i) {
+            const double alpha = io.FieldReadD();
+            // NaN reads as 0: the clamp must leave a value in range.
+            inputs[i].mAlpha = alpha >= 1.0 ? 1.0 : alpha > 0.0 ? alpha : 0.0;
+        }
+        io.FieldReadEnd();
+    }
+    texture.SetInputData(inputs);
+    ZozReaderZoz7_Impl::LayeredInputs& kept = Zoz7LayeredInputs(reader);
+    kept.mTextures.Add({&texture, kept.mInputs.GetCount(), inputs.GetCount()});
+    for (int i = 0; i < inputs.GetCount(); ++i)
+        kept.mInputs.Add(inputs[i]);
+    reader.ReadPropertiesAndFlags(texture);
+    return true;
+}
+
+bool ReadProceduralTexture(ZozReaderZoz7_Impl& reader, ZozProceduralTexture& texture)
+{
+    return reader.ReadPropertiesAndFlags(texture);
+}
+
+void RestoreLayeredTextureInputs(ZozReaderZoz7_Impl& reader)
+{
+    if (!reader.mLayeredInputs)
+        return;
+    ZozReaderZoz7_Impl::LayeredInputs& kept = *reader.mLayeredInputs;
+    for (int t = 0; t < kept.mTextures.GetCount(); ++t) {
+        const ZozReaderZoz7_Impl::LayeredInputs::Entry& entry = kept.mTextures[t];
+        // The connections decide how many inputs there are; the record decides what each one is.
+        const int count = std::min(entry.mCount, entry.mTexture->GetInputData().GetCount());
+        for (int i = 0; i < count; ++i) {
+            const ZozLayeredTexture::InputData& input = kept.mInputs[entry.mFirst + i];
+            entry.mTexture->SetTextureBlendMode(i, input.mBlendMode);
+            entry.mTexture->SetTextureAlpha(i, input.mAlpha);
+        }
+    }
+    ClearLayeredTextureInputs(reader);
+}
+
+void ClearLayeredTextureInputs(ZozReaderZoz7_Impl& reader)
+{
+    reader.mLayeredInputs.reset();
+}
+
+void RebuildLayeredTextureAlphas(const ZozReaderZoz7_Impl& reader, ZozScene& scene)
+{
+    int major = 0, minor = 0, revision = 0;
+    if (reader.mImporter) {
+        reader.mImporter->GetFileVersion(major, minor, revision);
+    } else if (reader.mIO) {
+        ZozIO::ProjectConvertVersionNumber(reader.mIO->GetFileVersionNumber(), major, minor, revision);
+    }
+    if (major > 7 || (major == 7 && minor >= 2))
+        return;
+    for (int t = 0, count = scene.mRootProperty.GetSrcObjectCount<ZozLayeredTexture>(); t < count; ++t) {
+        ZozLayeredTexture* layered = scene.mRootProperty.GetSrcObject<ZozLayeredTexture>(t);
+        if (!layered)
+            continue;
+        for (int i = 0, inputs = layered->mRootProperty.GetSrcObjectCount<ZozTexture>(); i < inputs; ++i) {
+            ZozTexture* texture = layered->mRootProperty.GetSrcObject<ZozTexture>(i);
+            if (texture)
+                layered->SetTextureAlpha(i, texture->GetDefaultAlpha());
+        }
+    }
+}
+
+} // namespace zudavi
