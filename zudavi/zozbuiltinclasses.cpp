@@ -35,6 +35,7 @@
 #include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozreaderservices.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozbindingtablebase.h"
@@ -122,6 +123,7 @@
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
 #include "zudavi/utilities/zozmanipulators.h"
+#include "zudavi/utilities/zoznodefinder.h"
 #include "zudavi/utilities/zozprocessor.h"
 #include "zudavi/utilities/zozprocessorshaderdependency.h"
 #include "zudavi/utilities/zozprocessorxref.h"
@@ -960,6 +962,9 @@ void ZozInstallServices()
     if (!formats.mCreateWriterZoz7)
         formats.mCreateWriterZoz7 = &ZozCreateWriterZoz7;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
+    ZozReaderServices reader;
+    ZozFillReaderNodeFinderServices(reader);
+    ZozServices<ZozReaderServices>::Set(reader);
 }
 
 void ZozManager::ClassInit()
