@@ -133,6 +133,7 @@ TEST(ZozRenamingStrategy, OneRegistryServesEveryClass)
     ZozMesh* mesh = ZozMesh::Create(scene, "Cube");
     node->SetNodeAttribute(mesh);
     ZozShape* shape = ZozShape::Create(scene, "Cube");
+    ZozNode* spaced = ZozNode::Create(scene, "ns:Thing");
 
     ZozRenamingStrategyZoz6 zoz6;
     EXPECT_TRUE(zoz6.EncodeScene(scene));
@@ -140,8 +141,12 @@ TEST(ZozRenamingStrategy, OneRegistryServesEveryClass)
     EXPECT_STREQ(mesh->GetName(), "Cube_ncl1_1");
     // ZOZ 6 leaves shapes alone; ZOZ 5 does not.
     EXPECT_STREQ(shape->GetName(), "Cube");
+    EXPECT_STREQ(spaced->GetNameSpaceOnly().Buffer(), "ns");
     EXPECT_TRUE(zoz6.DecodeScene(scene));
     EXPECT_STREQ(mesh->GetName(), "Cube");
+    // Decoding clears every name space.
+    EXPECT_STREQ(spaced->GetNameSpaceOnly().Buffer(), "");
+    EXPECT_STREQ(spaced->GetName(), "ns:Thing");
 
     ZozRenamingStrategyZoz5 zoz5;
     EXPECT_TRUE(zoz5.EncodeScene(scene));
