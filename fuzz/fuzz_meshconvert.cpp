@@ -3,7 +3,8 @@
 // reference mode and the lengths of its direct and index arrays, any of which may disagree with the polygons.
 // The conversion reorders every fitting span and must stay inside every array. The ray query (with and without
 // culling) and the node box then run on the converted mesh, whose corners may name points outside it, and must
-// stay inside their arrays as well.
+// stay inside their arrays as well. Last, texture and material elements shaped by the bytes go through the material
+// converter both ways, which must keep every read inside its array.
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -12,15 +13,19 @@
 #include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
+#include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/utilities/zozmaterialconverter.h"
 
 namespace {
 
@@ -82,6 +87,71 @@ void MeshConvertElements(zudavi::ZozGeometryBase& geometry, MeshConvertBytes& by
     }
 }
 
+// Textures, materials, a material element and texture and UV elements on the mesh, then both conversions. Everything
+// made here or by the converter goes again at the end, so the shared scene does not grow from input to input.
+void MeshConvertTextures(zudavi::ZozManager& manager, zudavi::ZozScene& scene, zudavi::ZozNode& node,
+                         zudavi::ZozMesh& mesh, MeshConvertBytes& bytes)
+{
+    using E = zudavi::ZozLayerElement;
+    const int before = manager.GetObjectCount();
+    zudavi::ZozTexture* pool[4] = {nullptr, zudavi::ZozFileTexture::Create(&scene, "a"),
+                                   zudavi::ZozFileTexture::Create(&scene, "b"), nullptr};
+    zudavi::ZozLayeredTexture* layered = zudavi::ZozLayeredTexture::Create(&scene, "stack");
+    layered->mRootProperty.ConnectSrcObject(pool[1]);
+    layered->mRootProperty.ConnectSrcObject(pool[2]);
+    layered->SetTextureBlendMode(1, zudavi::ZozLayeredTexture::EBlendMode(bytes.Next() % 31));
+    pool[3] = layered;
+    for (int m = bytes.Next() % 3; m > 0; --m)
+        node.AddMaterial(zudavi::ZozSurfacePhong::Create(&scene, "paint"));
+    if (mesh.GetLayerCount() == 0)
+        mesh.CreateLayer();
+    if (bytes.Next() & 1) {
+        zudavi::ZozLayerElementMaterial* materials = zudavi::ZozLayerElementMaterial::Create(&mesh, "");
+        materials->SetMappingMode(E::EMappingMode(bytes.Next() % 6));
+        materials->SetReferenceMode(E::EReferenceMode(bytes.Next() % 3));
+        for (int i = bytes.Next() % 20; i > 0; --i)
+            materials->GetIndexArray().Add(bytes.Next() % 5 - 2);
+        mesh.GetLayer(bytes.Next() % mesh.GetLayerCount())->SetMaterials(materials);
+    }
+    for (int e = bytes.Next() % 5; e > 0; --e) {
+        const int layerIndex = bytes.Next() % (mesh.GetLayerCount() + 1);
+        zudavi::ZozLayer* layer =
+            layerIndex < mesh.GetLayerCount() ? mesh.GetLayer(layerIndex) : mesh.GetLayer(mesh.CreateLayer());
+        const E::EType channel = E::EType(E::sTypeTextureStartIndex + bytes.Next() % 17);
+        if (!layer || layer->GetTextures(channel))
+            continue;
+        zudavi::ZozLayerElementTexture* textures = zudavi::ZozLayerElementTexture::Create(&mesh, "");
+        textures->SetMappingMode(E::EMappingMode(bytes.Next() % 6));
+        textures->SetReferenceMode(E::EReferenceMode(bytes.Next() % 3));
+        textures->SetBlendMode(zudavi::ZozLayerElementTexture::EBlendMode(bytes.Next() % 32));
+        for (int i = bytes.Next() % 5; i > 0; --i)
+            textures->GetDirectArray().Add(pool[bytes.Next() % 4]);
+        for (int i = bytes.Next() % 20; i > 0; --i)
+            textures->GetIndexArray().Add(bytes.Next() % 7 - 2);
+        layer->SetTextures(channel, textures);
+        if (bytes.Next() & 1 && !layer->GetUVs(channel))
+            layer->SetUVs(zudavi::ZozLayerElementUV::Create(&mesh, bytes.Next() & 1 ? "" : "uv"), channel);
+    }
+    try {
+        zudavi::ZozMaterialConverter converter(manager, nullptr);
+        if (bytes.Next() & 1)
+            converter.ConnectTexturesToMaterials(scene);
+        else
+            converter.ConnectTexturesToMaterials(&node);
+        converter.AssignTexturesToLayerElements(&node);
+    } catch (const std::runtime_error&) {
+        // A missing direct array is reported this way; the elements made here always have theirs.
+    }
+    for (int l = 0; l < mesh.GetLayerCount(); ++l)
+        for (int t = E::sTypeTextureStartIndex; t <= E::sTypeTextureEndIndex; ++t)
+            if (zudavi::ZozLayerElementTexture* textures = mesh.GetLayer(l)->GetTextures(E::EType(t))) {
+                mesh.GetLayer(l)->SetTextures(E::EType(t), nullptr);
+                textures->Destroy();
+            }
+    while (manager.GetObjectCount() > before)
+        manager.GetObject(manager.GetObjectCount() - 1)->Destroy(false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -137,6 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         node->EvaluateRayIntersectionPoint(point, origin, direction, true, time);
         node->EvaluateGlobalBoundingBoxMinMaxCenter(minimum, maximum, centre, time);
     }
+
+    MeshConvertTextures(*manager, *scene, *node, *mesh, bytes);
 
     shape->Destroy();
     channel->Destroy();

@@ -124,6 +124,7 @@
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
 #include "zudavi/utilities/zozmanipulators.h"
+#include "zudavi/utilities/zoznodefinder.h"
 #include "zudavi/utilities/zozprocessor.h"
 #include "zudavi/utilities/zozprocessorshaderdependency.h"
 #include "zudavi/utilities/zozprocessorxref.h"
@@ -417,6 +418,9 @@ void ZozInstallServices()
     ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
     ZozFillZoz7Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
+    ZozReaderServices reader;
+    ZozFillReaderNodeFinderServices(reader);
+    ZozServices<ZozReaderServices>::Set(reader);
 }
 
 void ZozManager::ClassInit()

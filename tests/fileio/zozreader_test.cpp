@@ -197,6 +197,7 @@ TEST_F(ZozReaderWriterBase, DuplicateNodeNames)
     PathReader reader(*mManager, 0, mStatus);
     ZozString names("start");
     // Without the finder nothing is found.
+    ZozServices<ZozReaderServices>::Set(ZozReaderServices{});
     EXPECT_TRUE(reader.CheckDuplicateNodeNames(root, names));
 
     ZozReaderServices services;
