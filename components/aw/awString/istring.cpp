@@ -367,18 +367,33 @@ void IString::convertFromMultibyte(const char* text, Encoding encoding, bool* ok
         setOk(ok, true);
         return;
     }
-    unsigned bytes = unsigned(std::strlen(text));
+    size_t byteLength = std::strlen(text);
+    if (byteLength >= kNpos)
+        return;
+    unsigned bytes = unsigned(byteLength);
+    if (encoding == kUTF8) {
+        // UTF-8 never gives more units than bytes, and the fallback one unit per byte at most: one pass into a
+        // buffer of that bound gives what counting first and converting again would.
+        std::wstring buffer(byteLength + 1, L'\0');
+        unsigned n = UTF8toWCS(text, bytes, buffer.data(), bytes + 1, false, ok);
+        if (n == 0)
+            return;
+        buffer.resize(n);
+        // A fill stops at the terminator, so the text ends at its first zero unit.
+        buffer.resize(std::wcslen(buffer.c_str()));
+        if (buffer.capacity() > 2 * buffer.size() + 64)
+            buffer.shrink_to_fit();
+        mText.swap(buffer);
+        return;
+    }
     bool countOk = false;
-    unsigned count = encoding == kUTF8 ? UTF8toWCS(text, bytes, nullptr, 0, false, &countOk)
-                                       : MBStoWCS(text, bytes, nullptr, 0, &countOk);
+    unsigned count = MBStoWCS(text, bytes, nullptr, 0, &countOk);
     if (count == 0 || count == kNpos)
         return;
     std::wstring buffer(size_t(count) + 1, L'\0');
-    unsigned n = encoding == kUTF8 ? UTF8toWCS(text, bytes, buffer.data(), count + 1, false, ok)
-                                   : MBStoWCS(text, bytes, buffer.data(), count + 1, ok);
+    unsigned n = MBStoWCS(text, bytes, buffer.data(), count + 1, ok);
     if (n != 0) {
         buffer.resize(n < count ? n : count);
-        // A fill stops at the terminator, so the text ends at its first zero unit.
         buffer.resize(std::wcslen(buffer.c_str()));
         mText.swap(buffer);
     }
@@ -417,10 +432,29 @@ void IString::convertToMultibyte(Encoding encoding, bool* ok) const
         setOk(ok, true);
         return;
     }
-    bool countOk = false;
     unsigned len = length();
-    unsigned count = encoding == kUTF8 ? WCStoUTF8(mText.c_str(), len, nullptr, 0, &countOk)
-                                       : WCStoMBS(mText.c_str(), len, nullptr, 0, &countOk);
+    if (encoding == kUTF8) {
+        // Four bytes per unit at most: one pass into a buffer of that bound. All or nothing.
+        std::string buffer(size_t(len) * 4 + 1, '\0');
+        bool converted = false;
+        unsigned n =
+            size_t(len) * 4 + 1 < kNpos ? WCStoUTF8(mText.c_str(), len, buffer.data(), len * 4 + 1, &converted) : 0;
+        if (n == 0) {
+            mCache.clear();
+            mCacheEncoding = kNoCache;
+            setOk(ok, false);
+            return;
+        }
+        buffer.resize(n);
+        if (buffer.capacity() > 2 * buffer.size() + 64)
+            buffer.shrink_to_fit();
+        mCache.swap(buffer);
+        mCacheEncoding = kUTF8;
+        setOk(ok, true);
+        return;
+    }
+    bool countOk = false;
+    unsigned count = WCStoMBS(mText.c_str(), len, nullptr, 0, &countOk);
     if (count == 0 || count == kNpos) {
         mCache.clear();
         mCacheEncoding = kNoCache;
@@ -429,8 +463,7 @@ void IString::convertToMultibyte(Encoding encoding, bool* ok) const
     }
     std::string buffer(size_t(count) + 1, '\0');
     bool converted = false;
-    unsigned n = encoding == kUTF8 ? WCStoUTF8(mText.c_str(), len, buffer.data(), count + 1, &converted)
-                                   : WCStoMBS(mText.c_str(), len, buffer.data(), count + 1, &converted);
+    unsigned n = WCStoMBS(mText.c_str(), len, buffer.data(), count + 1, &converted);
     if (n != 0) {
         buffer.resize(n < count ? n : count);
         mCache.swap(buffer);
