@@ -76,6 +76,9 @@ TEST(AwCacheChannel, AddDataTimeTransitions)
     // One sample, then a time before it.
     awCacheChannel one(IString(L"o"), IString(L"p"), awCacheData::kDouble);
     one.addDataTime(50);
+    one.addDataTime(50); // the one sample again: no change
+    EXPECT_EQ(one.samplingRate, 0);
+    EXPECT_EQ(one.getDataCount(), 1u);
     one.addDataTime(20);
     EXPECT_EQ(one.startTime, 20);
     EXPECT_EQ(one.endTime, 50);

@@ -122,6 +122,8 @@ TEST_F(AwTemp, TemporaryFolder)
     EXPECT_EQ(awOS::getTempDirectory().asIString().str(), L"/tmp");
     setenv("TMPDIR", (mRoot + "/").c_str(), 1);
     EXPECT_EQ(awOS::getTempDirectory().asIString().str(), wide(mRoot.c_str()));
+    setenv("TMPDIR", "", 1);
+    EXPECT_EQ(awOS::getTempDirectory().asIString().str(), L"/tmp"); // an empty value names no folder
     awOS::setTempDirectory(IString(L"/override/"));
     EXPECT_EQ(awOS::getTempDirectory().asIString().str(), L"/override");
     char* dir = awOS_GetTemporaryDirectory();

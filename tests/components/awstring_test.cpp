@@ -10,6 +10,7 @@
 #include "components/aw/awString/cstring.h"
 #include "components/aw/awString/hasher.h"
 #include "components/aw/awString/portableformat.h"
+#include "components/aw/awString/stringops.h"
 
 using awString::CString;
 using awString::IString;
@@ -193,6 +194,18 @@ TEST(AwString, FormatBoundaries)
     EXPECT_EQ(keep.str(), L"<42>");
     // The wide formatter's locale is the thread's own: the process locale stays as it was.
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+}
+
+TEST(AwString, FormatGrowthSequence)
+{
+    using awString::detail::formatBufferSize;
+    EXPECT_EQ(formatBufferSize(256, 254), 256u);
+    EXPECT_EQ(formatBufferSize(256, 255), 1280u); // the formatter demands one spare unit
+    EXPECT_EQ(formatBufferSize(256, 1278), 1280u);
+    EXPECT_EQ(formatBufferSize(256, 1279), 2304u);
+    EXPECT_EQ(formatBufferSize(10, 3), 10u);
+    EXPECT_EQ(formatBufferSize(256, 0xFFFFF000ull), 0xFFFFF100ull);
+    EXPECT_EQ(formatBufferSize(256, 0xFFFFF900ull), 0u); // growth stops at 0xFFFFFBFF
 }
 
 TEST(AwString, PortableFormat)

@@ -254,8 +254,9 @@ Filename getTempDirectory()
 {
     if (clientSpecifiedTmpDir().length() > 0)
         return Filename(clientSpecifiedTmpDir());
+    // An empty TMPDIR names no folder; it counts as unset.
     const char* env = std::getenv("TMPDIR");
-    if (env)
+    if (env && *env)
         return Filename(IString(env, awString::kUTF8, nullptr));
     return Filename(IString(L"/tmp"));
 }
@@ -279,7 +280,8 @@ Filename createTemporaryIn(const Filename& folder, const wchar_t* prefix, const 
     IString tail;
     if (suffix.length() > 0)
         tail.append(L'.').append(suffix);
-    IString dir = folder.asIString();
+    // No folder means the temporary folder, never the root.
+    IString dir = folder.asIString().length() > 0 ? folder.asIString() : getTempDirectory().asIString();
     if (dir.length() == 0 || dir[dir.length() - 1] != L'/')
         dir.append(L'/');
     std::string pattern = dir.asUTF8();

@@ -12,6 +12,7 @@
 
 #include "components/aw/awString/stringops.h"
 
+namespace awString {
 namespace {
 
 // The character-type locale the wide formatter runs in; "C.UTF-8" where "en_US.UTF-8" is not installed.
@@ -94,6 +95,7 @@ bool formatToWide(std::wstring& out, const wchar_t* fmt, va_list args)
 }
 
 } // namespace
+} // namespace awString
 
 namespace awString::detail {
 
@@ -112,6 +114,9 @@ bool formatWide(std::wstring& out, unsigned size, const wchar_t* fmt, va_list ar
 }
 
 } // namespace awString::detail
+
+using awString::formatToWide;
+using awString::ThreadLocale;
 
 extern "C" {
 
