@@ -10,6 +10,52 @@
 #include "components/aw/awString/istring.h"
 #include "fuzz/fuzz_quiet.h"
 
+namespace {
+
+// The parent-step rule as written, searching from the start after each step: the reference the library's
+// one-pass form must agree with.
+std::wstring resolveStepsByRepeatedSearch(std::wstring t, wchar_t sep)
+{
+    wchar_t p = sep == L'\\' ? L'\\' : L'/';
+    const std::wstring step = std::wstring(1, p) + L".." + p;
+    for (;;) {
+        size_t at = t.find(step);
+        if (at == std::wstring::npos)
+            return t;
+        std::wstring head = t.substr(0, at);
+        std::wstring tail = t.substr(at + 4);
+        size_t last = head.rfind(sep);
+        if (last != std::wstring::npos)
+            t = head.substr(0, last + 1) + tail;
+        else if (head == L"..")
+            return t;
+        else if (head == L".")
+            t = std::wstring(L"..") + sep + tail;
+        else if (head.empty())
+            t = std::wstring(1, p) + tail;
+        else
+            t = tail;
+    }
+}
+
+void checkCanonical(const awString::IString& text, wchar_t sep)
+{
+    std::wstring once = awOS::Filename::canonical(text, sep).str();
+    // Runs collapsed and trailing separators dropped as the library does, then the steps by the reference.
+    std::wstring t = text.str();
+    wchar_t p = sep == L'\\' ? L'\\' : L'/';
+    std::wstring collapsed;
+    for (wchar_t c : t)
+        if (!(c == p && !collapsed.empty() && collapsed.back() == p))
+            collapsed.push_back(c);
+    while (collapsed.size() >= 2 && collapsed.back() == sep)
+        collapsed.pop_back();
+    if (resolveStepsByRepeatedSearch(collapsed, sep) != once)
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16))
@@ -40,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     awString::IString wide(units.c_str(), int(units.size()));
     wide.asUTF8(&back);
     wide.asMultibyte(awString::kMultibyte, &back);
+
+    if (size <= 4096) {
+        checkCanonical(utf8, L'/');
+        checkCanonical(local, L'\\');
+        checkCanonical(local, L':');
+    }
 
     awOS::Filename name(utf8);
     name.split();

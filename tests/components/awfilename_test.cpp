@@ -45,6 +45,12 @@ TEST(AwFilename, Canonical)
     for (const auto& c : cases)
         EXPECT_EQ(Filename(IString(c.in, awString::kUTF8, nullptr)).asIString().str(), wide(c.out)) << c.in;
     EXPECT_EQ(Filename(IString(L"a\\\\b\\..\\c\\"), L'\\').asIString().str(), L"a\\c");
+    // Long runs of parent steps resolve in one pass.
+    std::wstring runs;
+    for (int i = 0; i < 20000; ++i)
+        runs += L"/d/..";
+    EXPECT_EQ(Filename(IString((runs + L"/../../x").c_str())).asIString().str(), L"/x");
+    EXPECT_EQ(Filename(IString((L"a" + runs + L"/../../x").c_str())).asIString().str(), L"../x");
 }
 
 TEST(AwFilename, Split)

@@ -1,5 +1,6 @@
 #include "components/aw/awOS/filename.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -45,27 +46,36 @@ IString Filename::canonical(const IString& text, wchar_t sep)
     collapseRuns(t, p);
     while (t.size() >= 2 && t.back() == sep)
         t.pop_back();
-    const std::wstring step = std::wstring(1, p) + L".." + p;
-    for (;;) {
-        size_t at = t.find(step);
-        if (at == std::wstring::npos)
-            break;
-        std::wstring head = t.substr(0, at);
-        std::wstring tail = t.substr(at + 4);
+    // Parent steps: the text is rebuilt left to right, and a step is resolved as soon as it is complete, so each
+    // resolution acts on the first occurrence in the whole text, as repeated searching from the start would,
+    // in time linear in the length.
+    const wchar_t step[4] = {p, L'.', L'.', p};
+    std::wstring out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        out.push_back(t[i]);
+        if (out.size() < 4 || !std::equal(step, step + 4, out.end() - 4))
+            continue;
+        out.resize(out.size() - 4);
+        const std::wstring& head = out;
         size_t last = head.rfind(sep);
         if (last != std::wstring::npos) {
-            t = head.substr(0, last + 1) + tail;
+            out.resize(last + 1);
         } else if (head == L"..") {
-            break; // leading ".." steps are kept
+            // Leading ".." steps are kept, and the rest of the text with them.
+            out.append(step, 4);
+            out.append(t, i + 1, std::wstring::npos);
+            break;
         } else if (head == L".") {
-            t = std::wstring(L"..") + sep + tail;
+            out = std::wstring(L"..") + sep;
         } else if (head.empty()) {
             // A parent step at the root of an absolute path stays at the root.
-            t = std::wstring(1, p) + tail;
+            out.assign(1, p);
         } else {
-            t = tail;
+            out.clear();
         }
     }
+    t.swap(out);
     return IString(t.c_str(), int(t.size()));
 }
 
