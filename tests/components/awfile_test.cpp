@@ -136,6 +136,15 @@ TEST_F(AwFiles, CopyMoveDeleteAndTemporaries)
     EXPECT_NE(access(At("copy").c_str(), F_OK), 0);
     EXPECT_TRUE(copy.isDirectory()); // the first answer is kept
 
+    // A link inside a folder goes as an entry; what it points to stays.
+    ASSERT_EQ(mkdir(At("outside").c_str(), 0700), 0);
+    WriteFile(At("outside/precious"), "p");
+    ASSERT_EQ(mkdir(At("doomed").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(At("outside").c_str(), At("doomed/link").c_str()), 0);
+    EXPECT_EQ(File(u8(At("doomed"))).deleteSelf(0).code(), 0);
+    EXPECT_NE(access(At("doomed").c_str(), F_OK), 0);
+    EXPECT_EQ(ReadFile(At("outside/precious")), "p");
+
     File all(u8(At("x/y/z")));
     EXPECT_EQ(all.makeDirectoryAll().code(), 0);
     EXPECT_TRUE(File(u8(At("x/y/z"))).isDirectory());

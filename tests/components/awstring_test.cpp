@@ -121,6 +121,9 @@ TEST(AwString, ConversionsFromBytes)
         EXPECT_EQ(s.str(), std::wstring(c.wide)) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
     }
+    bool markOnly = true;
+    EXPECT_EQ(IString("\xEF\xBB\xBF", awString::kUTF8, &markOnly).length(), 0u);
+    EXPECT_FALSE(markOnly); // nothing converted
     bool ok = false;
     IString fromNull(static_cast<const char*>(nullptr), awString::kUTF8, &ok);
     EXPECT_TRUE(ok);

@@ -140,8 +140,10 @@ public:
         IString seed = seedFrom(mName);
         int err = 0;
         for (int attempt = 0; attempt < 10; ++attempt) {
-            std::string pattern = withSeparator(location, L'/').asMultibyte(awString::kMultibyte);
-            pattern += seed.asMultibyte(awString::kMultibyte);
+            // UTF-8 as every other name handed to the system: a locale conversion could turn a folder's
+            // letters into '?' and so name another folder.
+            std::string pattern = withSeparator(location, L'/').asUTF8();
+            pattern += seed.asUTF8();
             pattern += "XXXXXX";
             // mkstemp creates the file itself, mode 0600.
             int fd = ::mkstemp(pattern.data());
@@ -153,7 +155,7 @@ public:
                     ::unlink(pattern.c_str());
                     break;
                 }
-                mName = Filename(IString(pattern.c_str(), awString::kMultibyte, nullptr)).asIString();
+                mName = Filename(IString(pattern.c_str(), awString::kUTF8, nullptr)).asIString();
                 mDirectoryKnown = false;
                 return Error();
             }
@@ -272,6 +274,12 @@ public:
         mDirectoryKnown = true;
         mIsDirectory = S_ISDIR(st.st_mode);
         return mIsDirectory;
+    }
+
+    bool isLink() override
+    {
+        struct stat st;
+        return ::lstat(mName.asUTF8(), &st) == 0 && S_ISLNK(st.st_mode);
     }
 
     bool isOpen() const override { return mStream != nullptr; }
@@ -595,7 +603,7 @@ Error File::deleteSelf(int flags)
         return getError(kNotImplemented);
     if (isOpen())
         return getError(kIsOpen);
-    if ((flags & kDeleteEntryOnly) || !mTransport->isDirectory())
+    if ((flags & kDeleteEntryOnly) || mTransport->isLink() || !mTransport->isDirectory())
         return mTransport->deleteSelf();
     return mTransport->recursiveDeleteSelf();
 }

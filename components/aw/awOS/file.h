@@ -79,6 +79,9 @@ public:
     virtual awString::IString transportId() const = 0;
     virtual awUtil::Error query(FileStatus& status) = 0;
     virtual awUtil::Error queryOwnerGroup(FileStatus& status);
+    // True for an entry that only points elsewhere (a symbolic link): deletion removes the entry itself and never
+    // descends into what it points to.
+    virtual bool isLink() { return false; }
 
     awUtil::Error recreateDirStructure(FileTransport& dest, bool move);
     awUtil::Error recursiveDeleteSelf();

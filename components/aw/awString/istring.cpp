@@ -375,9 +375,12 @@ void IString::convertFromMultibyte(const char* text, Encoding encoding, bool* ok
         // UTF-8 never gives more units than bytes, and the fallback one unit per byte at most: one pass into a
         // buffer of that bound gives what counting first and converting again would.
         std::wstring buffer(byteLength + 1, L'\0');
-        unsigned n = UTF8toWCS(text, bytes, buffer.data(), bytes + 1, false, ok);
+        bool converted = false;
+        unsigned n = UTF8toWCS(text, bytes, buffer.data(), bytes + 1, false, &converted);
+        // Nothing converted (a text of only the mark): the empty string, and ok stays false.
         if (n == 0)
             return;
+        setOk(ok, converted);
         buffer.resize(n);
         // A fill stops at the terminator, so the text ends at its first zero unit.
         buffer.resize(std::wcslen(buffer.c_str()));
