@@ -372,20 +372,28 @@ void IString::convertFromMultibyte(const char* text, Encoding encoding, bool* ok
         return;
     unsigned bytes = unsigned(byteLength);
     if (encoding == kUTF8) {
-        // UTF-8 never gives more units than bytes, and the fallback one unit per byte at most: one pass into a
-        // buffer of that bound gives what counting first and converting again would.
-        std::wstring buffer(byteLength + 1, L'\0');
+        // Valid UTF-8 gives one unit per byte that does not continue a sequence: the buffer is sized by that
+        // count and filled by one run of iconv. Text iconv refuses takes the replacement fill, at most one unit
+        // per byte, into a buffer of that bound; either way the result is what counting first would give.
+        const unsigned char* u = reinterpret_cast<const unsigned char*>(text);
+        size_t units = 0;
+        for (size_t i = 0; i < byteLength; ++i)
+            units += (u[i] & 0xC0) != 0x80;
+        std::wstring buffer(units + 1, L'\0');
         bool converted = false;
-        unsigned n = UTF8toWCS(text, bytes, buffer.data(), bytes + 1, false, &converted);
+        unsigned n = UTF8toWCS(text, bytes, buffer.data(), unsigned(units) + 1, false, &converted);
+        if (!converted) {
+            buffer.assign(byteLength + 1, L'\0');
+            n = UTF8toWCS(text, bytes, buffer.data(), bytes + 1, false, &converted);
+        }
         // Nothing converted (a text of only the mark): the empty string, and ok stays false.
         if (n == 0)
             return;
         setOk(ok, converted);
         buffer.resize(n);
         // A fill stops at the terminator, so the text ends at its first zero unit.
-        buffer.resize(std::wcslen(buffer.c_str()));
-        if (buffer.capacity() > 2 * buffer.size() + 64)
-            buffer.shrink_to_fit();
+        if (!converted)
+            buffer.resize(std::wcslen(buffer.c_str()));
         mText.swap(buffer);
         return;
     }
@@ -437,11 +445,21 @@ void IString::convertToMultibyte(Encoding encoding, bool* ok) const
     }
     unsigned len = length();
     if (encoding == kUTF8) {
-        // Four bytes per unit at most: one pass into a buffer of that bound. All or nothing.
-        std::string buffer(size_t(len) * 4 + 1, '\0');
+        // The UTF-8 length of each unit is known from its value, so the buffer is sized exactly and iconv runs
+        // once; the count is branch-free so that the compiler vectorizes it. A unit UTF-8 cannot hold fails the
+        // whole text, as iconv would.
+        size_t count = 0;
+        std::uint32_t bad = 0;
+        for (wchar_t w : mText) {
+            std::uint32_t c = static_cast<std::uint32_t>(w);
+            count += 1u + (c >= 0x80u) + (c >= 0x800u) + (c >= 0x10000u);
+            bad |= std::uint32_t(c > 0x10FFFFu) | std::uint32_t(c - 0xD800u < 0x800u);
+        }
+        std::string buffer(bad ? 1 : count + 1, '\0');
         bool converted = false;
-        unsigned n =
-            size_t(len) * 4 + 1 < kNpos ? WCStoUTF8(mText.c_str(), len, buffer.data(), len * 4 + 1, &converted) : 0;
+        unsigned n = !bad && count + 1 < kNpos
+                         ? WCStoUTF8(mText.c_str(), len, buffer.data(), unsigned(count) + 1, &converted)
+                         : 0;
         if (n == 0) {
             mCache.clear();
             mCacheEncoding = kNoCache;
@@ -449,8 +467,6 @@ void IString::convertToMultibyte(Encoding encoding, bool* ok) const
             return;
         }
         buffer.resize(n);
-        if (buffer.capacity() > 2 * buffer.size() + 64)
-            buffer.shrink_to_fit();
         mCache.swap(buffer);
         mCacheEncoding = kUTF8;
         setOk(ok, true);
