@@ -116,6 +116,11 @@ void awCacheChannel::addIrregularTime(int t)
         startTime = t;
     if (t > endTime)
         endTime = t;
+    // Times mostly arrive in order: appending needs no search.
+    if (t > timeList.back()) {
+        timeList.push_back(t);
+        return;
+    }
     auto at = std::lower_bound(timeList.begin(), timeList.end(), t);
     if (at == timeList.end() || *at != t)
         timeList.insert(at, t);
