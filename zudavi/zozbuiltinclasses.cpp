@@ -374,7 +374,6 @@ const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
     EMPTY_SLOT(ZozSceneServices, mDeformMesh, "issue 56, the deformations evaluator"),
     EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
     EMPTY_SLOT(ZozGeometryServices, mAddCloneSetEntry, "issue 56, the clone manager"),
-    EMPTY_SLOT(ZozReaderServices, mFindDuplicateNodeNames, "issue 55, the node finders"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz6, "issue 64, the ZOZ 6 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
@@ -409,7 +408,7 @@ void ZozInstallServices()
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
     InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices);
     InstallTable<ZozGeometryServices>();
-    InstallTable<ZozReaderServices>();
+    InstallTable<ZozReaderServices>(&ZozFillReaderNodeFinderServices);
     InstallTable<ZozNodeServices>(&ZozFillNodeServices);
     InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);
     InstallTable<ZozCurveServices>(&ZozFillCurveServices);
@@ -418,9 +417,6 @@ void ZozInstallServices()
     ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
     ZozFillZoz7Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
-    ZozReaderServices reader;
-    ZozFillReaderNodeFinderServices(reader);
-    ZozServices<ZozReaderServices>::Set(reader);
 }
 
 void ZozManager::ClassInit()
