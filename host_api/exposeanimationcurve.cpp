@@ -82,14 +82,11 @@ void ExposeAnimationCurve::CopyKeyDataToBuffer(long long* timesMs, float* values
     HostKey run[kKeyRun];
     for (int first = 0; first < count; first += kKeyRun) {
         const int n = count - first < kKeyRun ? count - first : kKeyRun;
-        if (engine && engine->KeyGetCount() >= first + n) {
-            for (int i = 0; i < n; ++i) {
-                run[i].mTicks = engine->KeyGetTime(first + i).Get();
-                run[i].mValue = engine->KeyGetValue(first + i);
-                run[i].mInterpolation = engine->KeyGetFlags(first + i) & KFCURVE_INTERPOLATION_ALL;
-            }
-        } else {
-            for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i) {
+            if (engine && engine->KeyGetCount() > first + i) {
+                run[i] = HostKey{engine->KeyGetTime(first + i).Get(), engine->KeyGetValue(first + i),
+                                 engine->KeyGetFlags(first + i) & KFCURVE_INTERPOLATION_ALL};
+            } else {
                 const ZozAnimCurveKey key = _animCurve->KeyGet(first + i);
                 run[i] = HostKey{key.GetTime().Get(), key.GetValue(), int(key.GetInterpolation())};
             }
