@@ -1040,41 +1040,47 @@ struct OwnScene
     ExposeScene* handle = new ExposeScene(scene, false, manager);
 };
 
-void KeyCurve(ZozAnimCurve* curve, int keys)
+// Interpolation constant, linear and cubic in turn (every key its own attribute), or cubic throughout (one
+// attribute shared by the run).
+void KeyCurve(ZozAnimCurve* curve, int keys, bool mixed = true)
 {
     curve->ResizeKeyBuffer(keys);
     curve->KeyModifyBegin();
     for (int k = 0; k < keys; ++k) {
         const ZozTime time(int64_t(k) * 4704000 - 7);
         const ZozAnimCurveDef::EInterpolationType interpolation =
-            k % 3 == 0 ? ZozAnimCurveDef::eInterpolationConstant
-                       : (k % 3 == 1 ? ZozAnimCurveDef::eInterpolationLinear : ZozAnimCurveDef::eInterpolationCubic);
+            !mixed || k % 3 == 2
+                ? ZozAnimCurveDef::eInterpolationCubic
+                : (k % 3 == 0 ? ZozAnimCurveDef::eInterpolationConstant : ZozAnimCurveDef::eInterpolationLinear);
         curve->KeySet(curve->KeyAdd(time), time, float(k % 360), interpolation);
     }
     curve->KeyModifyEnd();
 }
 
-// One curve of a million keys.
+// One curve of a million keys, of mixed or of one interpolation.
 struct BigCurve
 {
     OwnScene own;
     ExposeAnimationCurve* curve = nullptr;
-    static BigCurve& Get()
+    static BigCurve& Get(bool mixed)
     {
-        static BigCurve* sCurve = [] {
-            auto* big = new BigCurve;
-            ZozAnimCurve* engine = ZozAnimCurve::Create(big->own.scene, "Big");
-            KeyCurve(engine, kBigKeys);
-            big->curve = new ExposeAnimationCurve(big->own.handle, engine);
-            return big;
-        }();
-        return *sCurve;
+        static BigCurve* sCurves[2] = {Make(false), Make(true)};
+        return *sCurves[mixed ? 1 : 0];
+    }
+    static BigCurve* Make(bool mixed)
+    {
+        auto* big = new BigCurve;
+        ZozAnimCurve* engine = ZozAnimCurve::Create(big->own.scene, "Big");
+        KeyCurve(engine, kBigKeys, mixed);
+        big->curve = new ExposeAnimationCurve(big->own.handle, engine);
+        return big;
     }
 };
 
 void BM_CurveCopyKeyData(benchmark::State& state)
 {
-    BigCurve& big = BigCurve::Get();
+    const bool mixed = state.range(0) != 0;
+    BigCurve& big = BigCurve::Get(mixed);
     const int keys = ExposeAnimationCurve_GetNumberOfKeys(big.curve);
     std::vector<long long> times(static_cast<size_t>(keys));
     std::vector<float> values(static_cast<size_t>(keys));
@@ -1083,7 +1089,7 @@ void BM_CurveCopyKeyData(benchmark::State& state)
         ExposeAnimationCurve_CopyKeyDataToBuffer(big.curve, times.data(), values.data(), interpolations.data());
         benchmark::ClobberMemory();
     }
-    if (times[1] != 33 || interpolations[2] != 8)
+    if (times[1] != 33 || interpolations[2] != 8 || interpolations[0] != (mixed ? 2 : 8))
         state.SkipWithError("keys copied wrong");
     state.SetItemsProcessed(int64_t(state.iterations()) * keys);
     state.SetBytesProcessed(int64_t(state.iterations()) * keys * 13);
@@ -1179,7 +1185,7 @@ void BM_ShapeNormalsMemcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * 8));
 }
 
-BENCHMARK(BM_CurveCopyKeyData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveCopyKeyData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveKeysMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeGetControlPointBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapePointsMemcpy)->Unit(benchmark::kMillisecond);
