@@ -14,6 +14,12 @@
 // quads (nodes, names, transforms; each mesh's counts, geometry, normals, UV sets, colours, smoothing,
 // materials, skins and clusters) against the same walk straight on the engine into the same buffers (within
 // 1.5x, and linear in the mesh count). Standard output is discarded while the wrappers print.
+//
+// The animation, material and blend-shape wrappers: a million keys copied out of a curve, and a million-point
+// target shape's points and normals, each against memcpy of the same output bytes (within 2x); and the host's
+// walk of every stack and layer, every node's nine curves of 100 keys over 1000 nodes, 100 Phong materials with
+// their 17 channels, textures and names, and 20 blend-shape channels of 10,000-point targets, through the C
+// functions against the same walk on the engine into the same buffers (within 1.5x), at scale 1 and 4.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,26 +33,35 @@
 #include <vector>
 
 #include "host_api/cloneanimator.h"
+#include "host_api/exposeanimationcurve.h"
 #include "host_api/exposegeometryelementuv.h"
 #include "host_api/exposelayer.h"
 #include "host_api/exposemesh.h"
 #include "host_api/exposenode.h"
 #include "host_api/exposescene.h"
+#include "host_api/exposeshape.h"
 #include "host_api/hostbuffers.h"
 #include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
+#include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -1006,5 +1021,472 @@ BENCHMARK(BM_SceneWalkThroughC)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SceneWalkOnEngine)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace mesh_bench
+
+// ---- Animation, materials and blend shapes -----------------------------------------------------------------
+
+namespace anim_bench {
+
+using namespace zudavi;
+typedef ZozLayerElement E;
+
+constexpr int kBigKeys = 1 << 20;
+constexpr int kBigShapePoints = 1 << 20;
+
+// A handle around a scene of its own, kept for the whole run.
+struct OwnScene
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Bench");
+    ExposeScene* handle = new ExposeScene(scene, false, manager);
+};
+
+// Interpolation constant, linear and cubic in turn (every key its own attribute), or cubic throughout (one
+// attribute shared by the run).
+void KeyCurve(ZozAnimCurve* curve, int keys, bool mixed = true)
+{
+    curve->ResizeKeyBuffer(keys);
+    curve->KeyModifyBegin();
+    for (int k = 0; k < keys; ++k) {
+        const ZozTime time(int64_t(k) * 4704000 - 7);
+        const ZozAnimCurveDef::EInterpolationType interpolation =
+            !mixed || k % 3 == 2
+                ? ZozAnimCurveDef::eInterpolationCubic
+                : (k % 3 == 0 ? ZozAnimCurveDef::eInterpolationConstant : ZozAnimCurveDef::eInterpolationLinear);
+        curve->KeySet(curve->KeyAdd(time), time, float(k % 360), interpolation);
+    }
+    curve->KeyModifyEnd();
+}
+
+// One curve of a million keys, of mixed or of one interpolation.
+struct BigCurve
+{
+    OwnScene own;
+    ExposeAnimationCurve* curve = nullptr;
+    static BigCurve& Get(bool mixed)
+    {
+        static BigCurve* sCurves[2] = {Make(false), Make(true)};
+        return *sCurves[mixed ? 1 : 0];
+    }
+    static BigCurve* Make(bool mixed)
+    {
+        auto* big = new BigCurve;
+        ZozAnimCurve* engine = ZozAnimCurve::Create(big->own.scene, "Big");
+        KeyCurve(engine, kBigKeys, mixed);
+        big->curve = new ExposeAnimationCurve(big->own.handle, engine);
+        return big;
+    }
+};
+
+void BM_CurveCopyKeyData(benchmark::State& state)
+{
+    const bool mixed = state.range(0) != 0;
+    BigCurve& big = BigCurve::Get(mixed);
+    const int keys = ExposeAnimationCurve_GetNumberOfKeys(big.curve);
+    std::vector<long long> times(static_cast<size_t>(keys));
+    std::vector<float> values(static_cast<size_t>(keys));
+    std::vector<signed char> interpolations(static_cast<size_t>(keys));
+    for (auto _ : state) {
+        ExposeAnimationCurve_CopyKeyDataToBuffer(big.curve, times.data(), values.data(), interpolations.data());
+        benchmark::ClobberMemory();
+    }
+    if (times[1] != 33 || interpolations[2] != 8 || interpolations[0] != (mixed ? 2 : 8))
+        state.SkipWithError("keys copied wrong");
+    state.SetItemsProcessed(int64_t(state.iterations()) * keys);
+    state.SetBytesProcessed(int64_t(state.iterations()) * keys * 13);
+}
+
+// The yardstick: the same 13 output bytes a key moved by memcpy.
+void BM_CurveKeysMemcpy(benchmark::State& state)
+{
+    std::vector<long long> timeSource(static_cast<size_t>(kBigKeys), 5), times(static_cast<size_t>(kBigKeys));
+    std::vector<float> valueSource(static_cast<size_t>(kBigKeys), 1.0f), values(static_cast<size_t>(kBigKeys));
+    std::vector<signed char> interpolationSource(static_cast<size_t>(kBigKeys), 8),
+        interpolations(static_cast<size_t>(kBigKeys));
+    for (auto _ : state) {
+        std::memcpy(times.data(), timeSource.data(), times.size() * sizeof(long long));
+        std::memcpy(values.data(), valueSource.data(), values.size() * sizeof(float));
+        std::memcpy(interpolations.data(), interpolationSource.data(), interpolations.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBigKeys);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBigKeys * 13);
+}
+
+// A target shape of a million points with a normal a point.
+struct BigShape
+{
+    OwnScene own;
+    ZozShape* engine = nullptr;
+    ExposeShape* shape = nullptr;
+    static BigShape& Get()
+    {
+        static BigShape* sShape = [] {
+            auto* big = new BigShape;
+            big->engine = ZozShape::Create(big->own.scene, "Big");
+            big->shape = new ExposeShape(big->own.handle, big->engine);
+            std::vector<double> values(size_t(kBigShapePoints) * 4);
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = i % 4 == 3 ? 1.0 : double(i) * 0.25;
+            ExposeShape_InitControlPoints(big->shape, kBigShapePoints);
+            ExposeShape_SetControlPointBuffer(big->shape, values.data(), 0, nullptr);
+            ExposeShape_SetNormalsBuffer(big->shape, kBigShapePoints, values.data());
+            return big;
+        }();
+        return *sShape;
+    }
+};
+
+void BM_ShapeGetControlPointBuffer(benchmark::State& state)
+{
+    BigShape& big = BigShape::Get();
+    std::vector<double> out(size_t(ExposeShape_GetControlPointsCount(big.shape)) * 4);
+    for (auto _ : state) {
+        ExposeShape_GetControlPointBuffer(big.shape, out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * 8));
+}
+
+void BM_ShapePointsMemcpy(benchmark::State& state)
+{
+    BigShape& big = BigShape::Get();
+    std::vector<double> out(size_t(big.engine->GetControlPointsCount()) * 4);
+    for (auto _ : state) {
+        std::memcpy(out.data(), big.engine->GetControlPoints(), out.size() * 8);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * 8));
+}
+
+void BM_ShapeGetNormalsBuffer(benchmark::State& state)
+{
+    BigShape& big = BigShape::Get();
+    std::vector<double> out(size_t(kBigShapePoints) * 4);
+    std::vector<int> indices(1);
+    int count = 0;
+    for (auto _ : state) {
+        count = ExposeShape_GetNormalsBuffer(big.shape, out.data(), indices.data());
+        benchmark::ClobberMemory();
+    }
+    if (count != kBigShapePoints)
+        state.SkipWithError("normals copied wrong");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * 8));
+}
+
+void BM_ShapeNormalsMemcpy(benchmark::State& state)
+{
+    BigShape& big = BigShape::Get();
+    std::vector<double> out(size_t(kBigShapePoints) * 4);
+    ZozLayerElementArrayTemplate<ZozVector4>& direct = big.engine->GetLayer(0)->GetNormals()->GetDirectArray();
+    for (auto _ : state) {
+        std::memcpy(out.data(), direct.GetDataPtr(), out.size() * 8);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * 8));
+}
+
+BENCHMARK(BM_CurveCopyKeyData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveKeysMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeGetControlPointBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapePointsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeGetNormalsBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeNormalsMemcpy)->Unit(benchmark::kMillisecond);
+
+// The host's whole walk at scale s: a stack of two layers; 1000 s nodes with their nine curves of 100 keys in
+// the first layer; 100 s Phong materials on the first nodes, each with a file texture on two channels; one mesh
+// whose blend shape has 20 s channels of a 10,000-point target with a normal a point.
+constexpr int kAnimNodes = 1000;
+constexpr int kAnimKeys = 100;
+constexpr int kAnimMaterials = 100;
+constexpr int kAnimChannels = 20;
+constexpr int kAnimShapePoints = 10000;
+const char* const kAnimChannelNames[3] = {"X", "Y", "Z"};
+
+ExposeScene* AnimatedScene(int scale)
+{
+    static std::map<int, ExposeScene*> sScenes;
+    ExposeScene*& handle = sScenes[scale];
+    if (handle)
+        return handle;
+    OwnScene own;
+    ZozScene* scene = own.scene;
+    ZozAnimStack* stack = ZozAnimStack::Create(scene, "Take");
+    ZozAnimLayer* base = ZozAnimLayer::Create(scene, "Base");
+    ZozAnimLayer* over = ZozAnimLayer::Create(scene, "Over");
+    stack->AddMember(base);
+    stack->AddMember(over);
+    for (int n = 0; n < kAnimNodes * scale; ++n) {
+        ZozNode* node = ZozNode::Create(scene, ("Node" + std::to_string(n)).c_str());
+        scene->GetRootNode()->AddChild(node);
+        for (ZozProperty* property :
+             {static_cast<ZozProperty*>(&node->LclTranslation), static_cast<ZozProperty*>(&node->LclRotation),
+              static_cast<ZozProperty*>(&node->LclScaling)}) {
+            for (const char* channel : kAnimChannelNames)
+                KeyCurve(property->GetCurve(base, property->GetNameAsCStr(), channel, true), kAnimKeys);
+        }
+        if (n < kAnimMaterials * scale) {
+            ZozSurfacePhong* phong = ZozSurfacePhong::Create(scene, ("Phong" + std::to_string(n)).c_str());
+            ZozFileTexture* texture = ZozFileTexture::Create(scene, ("Map" + std::to_string(n)).c_str());
+            texture->SetRelativeFileName(("maps/map" + std::to_string(n) + ".png").c_str());
+            phong->Diffuse.ConnectSrcObject(texture);
+            phong->Bump.ConnectSrcObject(texture);
+            node->AddMaterial(phong);
+        }
+    }
+    ZozNode* holder = ZozNode::Create(scene, "Faces");
+    scene->GetRootNode()->AddChild(holder);
+    ZozMesh* mesh = ZozMesh::Create(scene, "Face");
+    holder->SetNodeAttribute(mesh);
+    mesh->InitControlPoints(kAnimShapePoints);
+    ZozBlendShape* blendShape = ZozBlendShape::Create(scene, "Expressions");
+    mesh->AddDeformer(blendShape);
+    for (int c = 0; c < kAnimChannels * scale; ++c) {
+        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(scene, ("Channel" + std::to_string(c)).c_str());
+        ZozShape* shape = ZozShape::Create(scene, ("Target" + std::to_string(c)).c_str());
+        shape->InitControlPoints(kAnimShapePoints);
+        for (int p = 0; p < kAnimShapePoints; ++p)
+            shape->SetControlPointAt(ZozVector4(p, c, 0.5, 1.0), p);
+        shape->InitNormals(kAnimShapePoints);
+        channel->AddTargetShape(shape, 100.0);
+        blendShape->AddBlendShapeChannel(channel);
+    }
+    handle = own.handle;
+    return handle;
+}
+
+// The host's buffers, grown to the largest size asked and reused.
+struct AnimBuffers
+{
+    std::vector<char> name;
+    std::vector<long long> times;
+    std::vector<float> values, colour = std::vector<float>(3);
+    std::vector<signed char> interpolations;
+    std::vector<double> points, normals;
+    std::vector<int> indices;
+    template <typename T> static T* Sized(std::vector<T>& buffer, int count)
+    {
+        if (buffer.size() < size_t(count) + 1)
+            buffer.resize(size_t(count) + 1);
+        return buffer.data();
+    }
+};
+
+int64_t gsAnimChecksum = 0;
+
+void AnimWalkThroughC(ExposeScene* scene, AnimBuffers& b)
+{
+    std::vector<ExposeAnimationLayer*> layers;
+    const int stacks = ExposeScene_GetNumberOfAnimationStacks(scene);
+    for (int s = 0; s < stacks; ++s) {
+        ExposeAnimationStack* stack = ExposeScene_GetAnimationStackAtIndex(scene, s);
+        const int length = ExposeAnimationStack_GetLengthOfName(stack);
+        ExposeAnimationStack_CopyNameToBuffer(stack, AnimBuffers::Sized(b.name, length), length + 1);
+        const int count = ExposeAnimationStack_GetNumberOfAnimationLayers(stack);
+        for (int l = 0; l < count; ++l) {
+            ExposeAnimationLayer* layer = ExposeAnimationStack_GetAnimationLayerAtIndex(stack, l);
+            const int layerLength = ExposeAnimationLayer_GetLengthOfName(layer);
+            ExposeAnimationLayer_CopyNameToBuffer(layer, AnimBuffers::Sized(b.name, layerLength), layerLength + 1);
+            layers.push_back(layer);
+        }
+    }
+    typedef ExposeAnimationCurve* (*CurveQuery)(ExposeNode*, ExposeAnimationLayer*, int);
+    const CurveQuery queries[3] = {ExposeNode_GetLclTranslationCurve, ExposeNode_GetLclRotationCurve,
+                                   ExposeNode_GetLclScaleCurve};
+    ExposeNode* root = ExposeScene_GetRootNode(scene);
+    const int children = ExposeNode_GetChildCount(root);
+    for (int i = 0; i < children; ++i) {
+        ExposeNode* node = ExposeNode_GetChildAtIndex(root, i);
+        for (ExposeAnimationLayer* layer : layers) {
+            for (CurveQuery query : queries) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    ExposeAnimationCurve* curve = query(node, layer, channel);
+                    if (!curve)
+                        continue;
+                    const int keys = ExposeAnimationCurve_GetNumberOfKeys(curve);
+                    ExposeAnimationCurve_CopyKeyDataToBuffer(curve, AnimBuffers::Sized(b.times, keys),
+                                                             AnimBuffers::Sized(b.values, keys),
+                                                             AnimBuffers::Sized(b.interpolations, keys));
+                }
+            }
+        }
+        const int materials = ExposeNode_GetMaterialCount(node);
+        for (int m = 0; m < materials; ++m) {
+            ExposeSurfaceMaterial* material = ExposeNode_GetMaterialAt(node, m);
+            const int length = ExposeSurfMat_GetMaterialNameLength(material);
+            ExposeSurfMat_GetMaterialName(material, AnimBuffers::Sized(b.name, length), length + 1);
+            ExposeSurfMat_GetDiffuseColor(material, b.colour.data());
+            ExposeSurfMat_GetSpecular(material, b.colour.data());
+            gsAnimChecksum += int64_t(ExposeSurfMat_GetShininess(material));
+            const int channels = ExposeSurfMat_GetTextureCount(material);
+            for (int c = 0; c < channels; ++c) {
+                ExposeZozProperty* property = ExposeSurfMat_GetPropertyAt(material, c);
+                if (!ExposeZozProperty_IsValid(property))
+                    continue;
+                gsAnimChecksum += int64_t(std::strlen(ExposeZozProperty_GetTextureType(property)));
+                const int textures = ExposeZozProperty_GetTextureSrcObjectCount(property);
+                for (int t = 0; t < textures; ++t) {
+                    void* texture = ExposeZozProperty_GetTextureGetSrcObject(property, t);
+                    if (ExposeZozProperty_IsFileTexture(property, texture))
+                        gsAnimChecksum += int64_t(std::strlen(ExposeZozProperty_GetFileTextureFileName(
+                            property, ExposeZozProperty_GetTextureAsTextureFile(property, texture))));
+                }
+            }
+        }
+        ExposeMesh* mesh = ExposeNode_GetMesh(node);
+        if (!mesh)
+            continue;
+        ExposeZozGeometry* geometry = ExposeZozGeometry_New(mesh);
+        const int blendShapes = ExposeZozGeometry_GetDeformerTypeCount(geometry, 2);
+        for (int d = 0; d < blendShapes; ++d) {
+            ExposeBlendshape* blendShape = ExposeZozGeometry_GetBlendshapeDeformer(geometry, d);
+            const int channelCount = ExposeBlendshape_GetShapeChannelCount(blendShape);
+            for (int c = 0; c < channelCount; ++c) {
+                ExposeBlendshapeChannel* channel = ExposeBlendshape_GetShapeChannel(blendShape, c);
+                const int length = ExposeBlendshapeChannel_GetBlendshapeNameLength(channel);
+                ExposeBlendshapeChannel_GetBlendshapeName(channel, AnimBuffers::Sized(b.name, length), length + 1);
+                gsAnimChecksum += int64_t(ExposeBlendshapeChannel_GetDeformValue(channel));
+                const int targets = ExposeBlendshapeChannel_GetTargetShapeCount(channel);
+                for (int t = 0; t < targets; ++t) {
+                    gsAnimChecksum += int64_t(ExposeBlendshapeChannel_GetWeights(channel, t));
+                    ExposeShape* shape = ExposeBlendshapeChannel_GetTargetShape(channel, t);
+                    const int points = ExposeShape_GetControlPointsCount(shape);
+                    ExposeShape_GetControlPointBuffer(shape, AnimBuffers::Sized(b.points, 4 * points));
+                    ExposeLayerElementNormal* normals = ExposeLayer_GetNormalsElement(ExposeShape_GetLayerAt(shape, 0));
+                    const int direct = ExposeLayerElementNormal_GetDirectArrayLength(normals);
+                    const int indices = ExposeLayerElementNormal_GetIndexArrayLength(normals);
+                    ExposeShape_GetNormalsBuffer(shape, AnimBuffers::Sized(b.normals, 4 * direct),
+                                                 AnimBuffers::Sized(b.indices, indices));
+                }
+            }
+        }
+    }
+}
+
+void AnimCurveOnEngine(KFCurve* curve, AnimBuffers& b)
+{
+    const int keys = curve->KeyGetCount();
+    long long* times = AnimBuffers::Sized(b.times, keys);
+    float* values = AnimBuffers::Sized(b.values, keys);
+    signed char* interpolations = AnimBuffers::Sized(b.interpolations, keys);
+    for (int k = 0; k < keys; ++k) {
+        times[k] = HostKeyMilliseconds(curve->KeyGetTime(k).Get());
+        values[k] = curve->KeyGetValue(k);
+        interpolations[k] = static_cast<signed char>(curve->KeyGetFlags(k) & KFCURVE_INTERPOLATION_ALL);
+    }
+}
+
+void AnimWalkOnEngine(ZozScene* scene, AnimBuffers& b)
+{
+    std::vector<ZozAnimLayer*> layers;
+    const int stacks = scene->mRootProperty.GetSrcObjectCount<ZozAnimStack>();
+    for (int s = 0; s < stacks; ++s) {
+        ZozAnimStack* stack = scene->mRootProperty.GetSrcObject<ZozAnimStack>(s);
+        const size_t length = std::strlen(stack->GetName());
+        std::memcpy(AnimBuffers::Sized(b.name, int(length)), stack->GetName(), length + 1);
+        for (int l = 0; l < stack->GetMemberCount<ZozAnimLayer>(); ++l) {
+            ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(l);
+            const size_t layerLength = std::strlen(layer->GetName());
+            std::memcpy(AnimBuffers::Sized(b.name, int(layerLength)), layer->GetName(), layerLength + 1);
+            layers.push_back(layer);
+        }
+    }
+    ZozNode* root = scene->GetRootNode();
+    for (int i = 0; i < root->GetChildCount(false); ++i) {
+        ZozNode* node = root->GetChild(i);
+        for (ZozAnimLayer* layer : layers) {
+            for (ZozProperty* property :
+                 {static_cast<ZozProperty*>(&node->LclTranslation), static_cast<ZozProperty*>(&node->LclRotation),
+                  static_cast<ZozProperty*>(&node->LclScaling)}) {
+                for (const char* channel : kAnimChannelNames) {
+                    ZozAnimCurve* curve = property->GetCurve(layer, property->GetNameAsCStr(), channel, false);
+                    if (curve)
+                        AnimCurveOnEngine(static_cast<ZozAnimCurveKFCurve*>(curve)->GetKFCurve(), b);
+                }
+            }
+        }
+        for (int m = 0; m < node->GetMaterialCount(); ++m) {
+            ZozSurfaceMaterial* material = node->GetMaterial(m);
+            const ZozString name = material->GetNameOnly();
+            std::memcpy(AnimBuffers::Sized(b.name, int(name.GetLen())), name.Buffer(), size_t(name.GetLen()) + 1);
+            auto* phong = static_cast<ZozSurfacePhong*>(material);
+            const ZozDouble3 diffuse = phong->Diffuse.Get();
+            const ZozDouble3 specular = phong->Specular.Get();
+            for (int c = 0; c < 3; ++c) {
+                b.colour[size_t(c)] = float(diffuse[c]);
+                b.colour[size_t(c)] = float(specular[c]);
+            }
+            gsAnimChecksum += int64_t(phong->Shininess.Get());
+            for (int c = 0; c < E::sTypeTextureCount; ++c) {
+                ZozProperty property(
+                    material->mRootProperty.GetPropertyHandle().Find(*E::sTextureChannelNames[c], true));
+                if (!property.IsValid())
+                    continue;
+                gsAnimChecksum += int64_t(std::strlen(property.GetNameAsCStr()));
+                const int textures = property.GetSrcObjectCount<ZozTexture>();
+                for (int t = 0; t < textures; ++t) {
+                    ZozTexture* texture = property.GetSrcObject<ZozTexture>(t);
+                    if (texture->GetClassId().Is(ZozFileTexture::ClassId))
+                        gsAnimChecksum +=
+                            int64_t(std::strlen(static_cast<ZozFileTexture*>(texture)->GetRelativeFileName()));
+                }
+            }
+        }
+        ZozMesh* mesh = node->GetMesh();
+        if (!mesh)
+            continue;
+        for (int d = 0; d < mesh->GetDeformerCount(ZozDeformer::eBlendShape); ++d) {
+            auto* blendShape = static_cast<ZozBlendShape*>(mesh->GetDeformer(d, ZozDeformer::eBlendShape));
+            for (int c = 0; c < blendShape->GetBlendShapeChannelCount(); ++c) {
+                ZozBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                const ZozString name = channel->GetNameOnly();
+                std::memcpy(AnimBuffers::Sized(b.name, int(name.GetLen())), name.Buffer(), size_t(name.GetLen()) + 1);
+                gsAnimChecksum += int64_t(channel->DeformPercent.Get());
+                for (int t = 0; t < channel->GetTargetShapeCount(); ++t) {
+                    gsAnimChecksum += int64_t(channel->GetTargetShapeFullWeights()[t]);
+                    ZozShape* shape = channel->GetTargetShape(t);
+                    const int points = shape->GetControlPointsCount();
+                    std::memcpy(AnimBuffers::Sized(b.points, 4 * points), shape->GetControlPoints(),
+                                size_t(points) * 32);
+                    ZozLayerElementArrayTemplate<ZozVector4>& direct =
+                        shape->GetLayer(0)->GetNormals()->GetDirectArray();
+                    std::memcpy(AnimBuffers::Sized(b.normals, 4 * direct.GetCount()), direct.GetDataPtr(),
+                                size_t(direct.GetCount()) * 32);
+                }
+            }
+        }
+    }
+}
+
+void BM_AnimationWalkThroughC(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    ExposeScene* scene = AnimatedScene(scale);
+    AnimBuffers buffers;
+    {
+        QuietStdout quiet;
+        for (auto _ : state) {
+            AnimWalkThroughC(scene, buffers);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * scale);
+}
+
+void BM_AnimationWalkOnEngine(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    ExposeScene* scene = AnimatedScene(scale);
+    AnimBuffers buffers;
+    for (auto _ : state) {
+        AnimWalkOnEngine(scene->GetScene(), buffers);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * scale);
+}
+
+BENCHMARK(BM_AnimationWalkThroughC)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationWalkOnEngine)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace anim_bench
 
 } // namespace

@@ -1,7 +1,9 @@
 // Arbitrary bytes loaded through the C interface, then walked whole as a host walks a scene: every node's name
 // and transform, and each mesh's counts, geometry, normals, UV sets, layers with their colours, UVs and normals,
 // material elements, smoothing and skins, each copy into a buffer sized by its size query and followed by guard
-// bytes that must come back untouched.
+// bytes that must come back untouched. Then the node's materials with their 17 channels and the textures on
+// them, the animation stacks and layers with every node's nine curves and their keys, and each mesh's blend
+// shapes, channels and target shapes with their points, normals and layers.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,168 @@ void WalkLayer(ExposeLayer* layer)
     }
 }
 
+void WalkName(int length, bool (*copy)(void*, char*, int), void* handle)
+{
+    if (length < 0 || length > kWalkMaxItems)
+        return;
+    WalkBuffer<char> name(length + 1);
+    copy(handle, name.Data(), length + 1);
+    name.Check();
+}
+
+void WalkMaterial(ExposeSurfaceMaterial* material)
+{
+    WalkName(
+        ExposeSurfMat_GetMaterialNameLength(material),
+        [](void* m, char* b, int n) {
+            return ExposeSurfMat_GetMaterialName(static_cast<ExposeSurfaceMaterial*>(m), b, n);
+        },
+        material);
+    ExposeSurfMat_MaterialClassIdIsZozSurfacePhong(material);
+    ExposeSurfMat_MaterialClassIdIsZozSurfaceLambert(material);
+    WalkBuffer<float> colour(3);
+    ExposeSurfMat_GetAmbientColor(material, colour.Data());
+    ExposeSurfMat_GetDiffuseColor(material, colour.Data());
+    ExposeSurfMat_GetEmissive(material, colour.Data());
+    ExposeSurfMat_GetSpecular(material, colour.Data());
+    ExposeSurfMat_GetReflection(material, colour.Data());
+    colour.Check();
+    ExposeSurfMat_GetTransparencyFactor(material);
+    ExposeSurfMat_GetShininess(material);
+    ExposeSurfMat_GetSpecularFactor(material);
+    ExposeSurfMat_GetReflectionFactor(material);
+    const int channels = ExposeSurfMat_GetTextureCount(material);
+    for (int c = -1; c <= channels; ++c) {
+        ExposeZozProperty* property = ExposeSurfMat_GetPropertyAt(material, c);
+        if (!property || !ExposeZozProperty_IsValid(property))
+            continue;
+        ExposeZozProperty_GetTextureType(property);
+        const int textures = ExposeZozProperty_GetTextureSrcObjectCount(property);
+        for (int t = 0; t <= textures && t < 64; ++t) {
+            void* texture = ExposeZozProperty_GetTextureGetSrcObject(property, t);
+            ExposeZozProperty_GetLayeredTextureGetSrcObject(property, t);
+            if (ExposeZozProperty_IsFileTexture(property, texture)) {
+                void* file = ExposeZozProperty_GetTextureAsTextureFile(property, texture);
+                if (const char* name = ExposeZozProperty_GetFileTextureFileName(property, file))
+                    (void)std::strlen(name);
+            }
+        }
+    }
+}
+
+void WalkCurve(ExposeAnimationCurve* curve)
+{
+    const int keys = ExposeAnimationCurve_GetNumberOfKeys(curve);
+    if (!WalkCountFits(keys, 2))
+        return;
+    WalkBuffer<long long> times(keys);
+    WalkBuffer<float> values(keys);
+    WalkBuffer<signed char> interpolations(keys);
+    ExposeAnimationCurve_CopyKeyDataToBuffer(curve, times.Data(), values.Data(), interpolations.Data());
+    times.Check();
+    values.Check();
+    interpolations.Check();
+    for (int k : {-1, 0, keys - 1, keys}) {
+        if (ExposeAnimationCurveKey* key = ExposeAnimationCurve_GetAnimationCurveKeyAtIndex(curve, k)) {
+            ExposeAnimationCurveKey_GetTimeInMilliseconds(key);
+            ExposeAnimationCurveKey_GetValue(key);
+            ExposeAnimationCurveKey_GetInterpolationMethod(key);
+        }
+    }
+}
+
+void WalkNodeAnimation(ExposeNode* node, const std::vector<ExposeAnimationLayer*>& layers)
+{
+    typedef ExposeAnimationCurve* (*CurveQuery)(ExposeNode*, ExposeAnimationLayer*, int);
+    const CurveQuery queries[3] = {ExposeNode_GetLclTranslationCurve, ExposeNode_GetLclRotationCurve,
+                                   ExposeNode_GetLclScaleCurve};
+    for (ExposeAnimationLayer* layer : layers) {
+        for (CurveQuery query : queries) {
+            for (int channel = 0; channel < 3; ++channel) {
+                if (ExposeAnimationCurve* curve = query(node, layer, channel))
+                    WalkCurve(curve);
+            }
+        }
+    }
+}
+
+void WalkShape(ExposeShape* shape)
+{
+    WalkName(
+        ExposeShape_GetShapeNameLength(shape),
+        [](void* s, char* b, int n) { return ExposeShape_GetShapeName(static_cast<ExposeShape*>(s), b, n); }, shape);
+    const int points = ExposeShape_GetControlPointsCount(shape);
+    if (WalkCountFits(points, 4)) {
+        WalkBuffer<double> p(4 * points);
+        ExposeShape_GetControlPointBuffer(shape, p.Data());
+        p.Check();
+    }
+    WalkBuffer<float> one(3);
+    ExposeShape_GetControlPointAt(shape, points - 1, one.Data());
+    ExposeShape_GetControlPointAt(shape, points, one.Data());
+    one.Check();
+    // The normal buffers as a host sizes them: from layer 0's normal element.
+    int direct = 0;
+    int indices = 0;
+    if (ExposeLayer* layer = ExposeShape_GetLayerAt(shape, 0)) {
+        if (ExposeLayerElementNormal* normals = ExposeLayer_GetNormalsElement(layer)) {
+            direct = ExposeLayerElementNormal_GetDirectArrayLength(normals);
+            indices = ExposeLayerElementNormal_GetIndexArrayLength(normals);
+        }
+    }
+    if (WalkCountFits(direct, 4) && WalkCountFits(indices, 1)) {
+        WalkBuffer<double> n(4 * direct);
+        WalkBuffer<int> i(indices);
+        ExposeShape_GetNormalsBuffer(shape, n.Data(), i.Data());
+        n.Check();
+        i.Check();
+    }
+    const int layers = ExposeShape_GetLayerCount(shape);
+    for (int i = 0; i < layers && i < 64; ++i) {
+        if (ExposeLayer* layer = ExposeShape_GetLayerAt(shape, i))
+            WalkLayer(layer);
+    }
+}
+
+void WalkBlendShapes(ExposeMesh* mesh)
+{
+    ExposeZozGeometry* geometry = ExposeZozGeometry_New(mesh);
+    ExposeZozGeometry_GetAttributeType(geometry);
+    ExposeZozGeometry_GetDeformerTypeCount(geometry, 0);
+    const int blendShapes = ExposeZozGeometry_GetDeformerTypeCount(geometry, 2);
+    for (int b = 0; b <= blendShapes && b < 16; ++b) {
+        ExposeBlendshape* blendShape = ExposeZozGeometry_GetBlendshapeDeformer(geometry, b);
+        if (!blendShape)
+            continue;
+        WalkName(
+            ExposeBlendshape_GetShapeNameLength(blendShape),
+            [](void* h, char* buf, int n) {
+                return ExposeBlendshape_GetShapeName(static_cast<ExposeBlendshape*>(h), buf, n);
+            },
+            blendShape);
+        const int channels = ExposeBlendshape_GetShapeChannelCount(blendShape);
+        for (int c = 0; c <= channels && c < 256; ++c) {
+            ExposeBlendshapeChannel* channel = ExposeBlendshape_GetShapeChannel(blendShape, c);
+            if (!channel)
+                continue;
+            WalkName(
+                ExposeBlendshapeChannel_GetBlendshapeNameLength(channel),
+                [](void* h, char* buf, int n) {
+                    return ExposeBlendshapeChannel_GetBlendshapeName(static_cast<ExposeBlendshapeChannel*>(h), buf, n);
+                },
+                channel);
+            ExposeBlendshapeChannel_GetDeformValue(channel);
+            const int targets = ExposeBlendshapeChannel_GetTargetShapeCount(channel);
+            for (int t = 0; t <= targets && t < 256; ++t) {
+                ExposeBlendshapeChannel_GetWeights(channel, t);
+                ExposeBlendshapeChannel_IsTargetShapeAbsolute(channel, t);
+                if (ExposeShape* shape = ExposeBlendshapeChannel_GetTargetShape(channel, t))
+                    WalkShape(shape);
+            }
+        }
+    }
+}
+
 void WalkMesh(ExposeMesh* mesh)
 {
     const int points = ExposeMesh_GetNumberOfControlPoints(mesh);
@@ -194,10 +358,35 @@ void WalkMesh(ExposeMesh* mesh)
             values.Check();
         }
     }
+    WalkBlendShapes(mesh);
 }
 
 void WalkScene(ExposeScene* scene)
 {
+    std::vector<ExposeAnimationLayer*> layers;
+    const int stacks = ExposeScene_GetNumberOfAnimationStacks(scene);
+    for (int s = 0; s <= stacks && s < 16; ++s) {
+        ExposeAnimationStack* stack = ExposeScene_GetAnimationStackAtIndex(scene, s);
+        WalkName(
+            ExposeAnimationStack_GetLengthOfName(stack),
+            [](void* h, char* b, int n) {
+                return ExposeAnimationStack_CopyNameToBuffer(static_cast<ExposeAnimationStack*>(h), b, n);
+            },
+            stack);
+        const int count = ExposeAnimationStack_GetNumberOfAnimationLayers(stack);
+        for (int l = -1; l <= count && l < 64; ++l) {
+            ExposeAnimationLayer* layer = ExposeAnimationStack_GetAnimationLayerAtIndex(stack, l);
+            if (!layer)
+                continue;
+            WalkName(
+                ExposeAnimationLayer_GetLengthOfName(layer),
+                [](void* h, char* b, int n) {
+                    return ExposeAnimationLayer_CopyNameToBuffer(static_cast<ExposeAnimationLayer*>(h), b, n);
+                },
+                layer);
+            layers.push_back(layer);
+        }
+    }
     std::vector<ExposeNode*> pending;
     if (ExposeNode* root = ExposeScene_GetRootNode(scene))
         pending.push_back(root);
@@ -215,6 +404,12 @@ void WalkScene(ExposeScene* scene)
         transform.Check();
         if (ExposeMesh* mesh = ExposeNode_GetMesh(node))
             WalkMesh(mesh);
+        const int materials = ExposeNode_GetMaterialCount(node);
+        for (int m = 0; m < materials && m < 64; ++m) {
+            if (ExposeSurfaceMaterial* material = ExposeNode_GetMaterialAt(node, m))
+                WalkMaterial(material);
+        }
+        WalkNodeAnimation(node, layers);
         const int children = ExposeNode_GetChildCount(node);
         for (int i = 0; i < children; ++i)
             pending.push_back(ExposeNode_GetChildAtIndex(node, i));

@@ -1,6 +1,48 @@
 #include "host_api/exposeanimationlayer.h"
 
+#include "host_api/hostguard.h"
+#include "host_api/nutils.h"
+#include "host_api/tolvane.h"
+#include "zudavi/animation/zozanimlayer.h"
+
 ExposeAnimationLayer::ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer)
     : ExposeBase(scene), _animLayer(layer)
 {
+}
+
+ExposeAnimationLayer& ExposeAnimationLayer::None()
+{
+    static ExposeAnimationLayer sNone(nullptr, nullptr);
+    return sNone;
+}
+
+int ExposeAnimationLayer::GetLengthOfName() const
+{
+    return NUtils::GetLengthOfName(_animLayer);
+}
+
+bool ExposeAnimationLayer::CopyNameToBuffer(char* buffer, int size) const
+{
+    return NUtils::CopyNameToBuffer(buffer, size, _animLayer);
+}
+
+namespace {
+
+ExposeAnimationLayer& AnimLayerHandle(ExposeAnimationLayer* layer)
+{
+    return layer ? *layer : ExposeAnimationLayer::None();
+}
+
+} // namespace
+
+int ExposeAnimationLayer_GetLengthOfName(ExposeAnimationLayer* layer)
+{
+    return TolvaneGuarded("ExposeAnimationLayer_GetLengthOfName", 0,
+                          [&] { return AnimLayerHandle(layer).GetLengthOfName(); });
+}
+
+bool ExposeAnimationLayer_CopyNameToBuffer(ExposeAnimationLayer* layer, char* buffer, int size)
+{
+    return TolvaneGuarded("ExposeAnimationLayer_CopyNameToBuffer", false,
+                          [&] { return AnimLayerHandle(layer).CopyNameToBuffer(buffer, size); });
 }

@@ -14,6 +14,11 @@ public:
 
     // Null for a handle without layer: a curve query then finds no curve.
     zudavi::ZozAnimLayer* GetLayer() const { return _animLayer; }
+    // The handle without layer that stands for a null handle; it belongs to no scene handle.
+    static ExposeAnimationLayer& None();
+
+    int GetLengthOfName() const;
+    bool CopyNameToBuffer(char* buffer, int size) const;
 
 private:
     zudavi::ZozAnimLayer* _animLayer;

@@ -54,7 +54,8 @@ public:
 class ExposePointerRegistry
 {
 public:
-    enum EKind { eMaterialElement = 1, eIndexArray = 2 };
+    // Textures of material channels and blend-shape deformers join the material elements and index arrays.
+    enum EKind { eMaterialElement = 1, eIndexArray = 2, eTexture = 3, eDeformer = 4 };
     typedef std::unordered_set<const void*> DestroyedSet;
 
     ExposePointerRegistry() = default;

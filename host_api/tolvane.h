@@ -241,6 +241,159 @@ TOLVANE_API void ExposeLayerElementNormal_IndexArraySetAt(ExposeLayerElementNorm
 TOLVANE_API void ExposeElementMaterial_SetMappingMode(ExposeLayerElementMaterial* material, int mode);
 TOLVANE_API void ExposeElementMaterial_SetReferenceMode(ExposeLayerElementMaterial* material, int mode);
 TOLVANE_API void ExposeElementMaterial_AddToIndexArray(ExposeLayerElementMaterial* material, int materialIndex);
+
+/* Materials (ExposeNode_GetMaterialAt, or made by ExposeSurfaceMaterialLambert_New and _Phong_New on the scene
+ * handle's manager, in no scene until ExposeNode_AddMaterial). A Lambert or Phong handle may be passed wherever a
+ * material handle is taken (cast it). Colours 3 floats (red, green, blue), nothing clamped; a Phong is a Lambert.
+ * Texture channels 0 to 16: DiffuseColor, DiffuseFactor, EmissiveColor, EmissiveFactor, AmbientColor,
+ * AmbientFactor, SpecularColor, SpecularFactor, ShininessExponent, NormalMap, Bump, TransparentColor,
+ * TransparencyFactor, ReflectionColor, ReflectionFactor, DisplacementColor, VectorDisplacementColor. The texture
+ * setters trust the two flags: with neither they do nothing. A null handle answers as one without material. */
+typedef struct ExposeSurfaceMaterialLambert ExposeSurfaceMaterialLambert;
+typedef struct ExposeSurfaceMaterialPhong ExposeSurfaceMaterialPhong;
+typedef struct ExposeZozFileTexture ExposeZozFileTexture;
+typedef struct ExposeZozProperty ExposeZozProperty;
+TOLVANE_API int ExposeSurfMat_GetMaterialNameLength(ExposeSurfaceMaterial* material);
+TOLVANE_API bool ExposeSurfMat_GetMaterialName(ExposeSurfaceMaterial* material, char* buffer, int size);
+TOLVANE_API bool ExposeSurfMat_MaterialClassIdIsZozSurfacePhong(ExposeSurfaceMaterial* material);
+TOLVANE_API bool ExposeSurfMat_MaterialClassIdIsZozSurfaceLambert(ExposeSurfaceMaterial* material);
+TOLVANE_API void ExposeSurfMat_GetAmbientColor(ExposeSurfaceMaterial* material, float* out);
+TOLVANE_API void ExposeSurfMat_GetDiffuseColor(ExposeSurfaceMaterial* material, float* out);
+TOLVANE_API void ExposeSurfMat_GetEmissive(ExposeSurfaceMaterial* material, float* out);
+TOLVANE_API void ExposeSurfMat_GetSpecular(ExposeSurfaceMaterial* material, float* out);
+TOLVANE_API void ExposeSurfMat_GetReflection(ExposeSurfaceMaterial* material, float* out);
+TOLVANE_API float ExposeSurfMat_GetTransparencyFactor(ExposeSurfaceMaterial* material);
+TOLVANE_API float ExposeSurfMat_GetShininess(ExposeSurfaceMaterial* material);
+TOLVANE_API float ExposeSurfMat_GetSpecularFactor(ExposeSurfaceMaterial* material);
+TOLVANE_API float ExposeSurfMat_GetReflectionFactor(ExposeSurfaceMaterial* material);
+/* 17 with a material. */
+TOLVANE_API int ExposeSurfMat_GetTextureCount(ExposeSurfaceMaterial* material);
+/* A handle also for a channel the material lacks: it then reports itself invalid. */
+TOLVANE_API ExposeZozProperty* ExposeSurfMat_GetPropertyAt(ExposeSurfaceMaterial* material, int channel);
+TOLVANE_API void ExposeSurfMat_SetBaseTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture,
+                                              bool isPhong, bool isLambert);
+TOLVANE_API void ExposeSurfMat_SetNormalTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture,
+                                                bool isPhong, bool isLambert);
+TOLVANE_API void ExposeSurfMat_SetEmissiveTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture,
+                                                  bool isPhong, bool isLambert);
+/* Only with isPhong. */
+TOLVANE_API void ExposeSurfMat_SetSpecularTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture,
+                                                  bool isPhong, bool isLambert);
+TOLVANE_API ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* scene, char* name);
+TOLVANE_API void ExposeSurfaceMaterialLambert_SetEmissive(ExposeSurfaceMaterialLambert* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialLambert_SetDiffuse(ExposeSurfaceMaterialLambert* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialLambert_SetAmbient(ExposeSurfaceMaterialLambert* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialLambert_SetTransparencyFactor(ExposeSurfaceMaterialLambert* material,
+                                                                    float factor);
+TOLVANE_API ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* scene, char* name);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetEmissive(ExposeSurfaceMaterialPhong* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetDiffuse(ExposeSurfaceMaterialPhong* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetAmbient(ExposeSurfaceMaterialPhong* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetTransparencyFactor(ExposeSurfaceMaterialPhong* material, float factor);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetSpecular(ExposeSurfaceMaterialPhong* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetReflection(ExposeSurfaceMaterialPhong* material, float* rgb);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetShininess(ExposeSurfaceMaterialPhong* material, float value);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetSpecularFactor(ExposeSurfaceMaterialPhong* material, float factor);
+TOLVANE_API void ExposeSurfaceMaterialPhong_SetReflectionFactor(ExposeSurfaceMaterialPhong* material, float factor);
+
+/* File texture made on the scene handle's manager. Use, mapping type and material use are passed through as the
+ * engine's values; translation, scale and rotation 2 floats (U, V), the rotation's third angle 0. */
+TOLVANE_API ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* scene, char* name);
+TOLVANE_API void ExposeZozFileTexture_SetFileName(ExposeZozFileTexture* texture, char* fileName);
+TOLVANE_API void ExposeZozFileTexture_SetTextureUse(ExposeZozFileTexture* texture, int use);
+TOLVANE_API void ExposeZozFileTexture_SetMappingType(ExposeZozFileTexture* texture, int type);
+TOLVANE_API void ExposeZozFileTexture_SetMaterialUse(ExposeZozFileTexture* texture, int use);
+TOLVANE_API void ExposeZozFileTexture_SetSwapUV(ExposeZozFileTexture* texture, bool swap);
+TOLVANE_API void ExposeZozFileTexture_SetTranslation(ExposeZozFileTexture* texture, float* uv);
+TOLVANE_API void ExposeZozFileTexture_SetScale(ExposeZozFileTexture* texture, float* uv);
+TOLVANE_API void ExposeZozFileTexture_SetRotation(ExposeZozFileTexture* texture, float* uv);
+
+/* Texture channel of a material. Textures leave as opaque pointers of the scene handle: pass them back
+ * unchanged; any other pointer answers as null. The strings are the engine's: do not free them. */
+TOLVANE_API bool ExposeZozProperty_IsValid(ExposeZozProperty* property);
+TOLVANE_API const char* ExposeZozProperty_GetTextureType(ExposeZozProperty* property);
+TOLVANE_API int ExposeZozProperty_GetTextureSrcObjectCount(ExposeZozProperty* property);
+TOLVANE_API void* ExposeZozProperty_GetTextureGetSrcObject(ExposeZozProperty* property, int index);
+TOLVANE_API void* ExposeZozProperty_GetLayeredTextureGetSrcObject(ExposeZozProperty* property, int index);
+TOLVANE_API bool ExposeZozProperty_IsFileTexture(ExposeZozProperty* property, void* texture);
+TOLVANE_API void* ExposeZozProperty_GetTextureAsTextureFile(ExposeZozProperty* property, void* texture);
+/* The file name relative to the scene file; empty for a texture named only through SetFileName. */
+TOLVANE_API const char* ExposeZozProperty_GetFileTextureFileName(ExposeZozProperty* property, void* fileTexture);
+
+/* Animation: stacks (ExposeScene_GetAnimationStackAtIndex), their layers, curves (the node's curve queries) and
+ * keys. Times are whole milliseconds, truncated toward zero; interpolation 2 constant, 4 linear, 8 cubic. Key
+ * buffers hold ExposeAnimationCurve_GetNumberOfKeys entries each. A key handle is a copy taken when it was made;
+ * a null key handle prints "ERROR: <function> handle is null". */
+typedef struct ExposeAnimationCurveKey ExposeAnimationCurveKey;
+TOLVANE_API int ExposeAnimationStack_GetNumberOfAnimationLayers(ExposeAnimationStack* stack);
+TOLVANE_API ExposeAnimationLayer* ExposeAnimationStack_GetAnimationLayerAtIndex(ExposeAnimationStack* stack, int index);
+TOLVANE_API int ExposeAnimationStack_GetLengthOfName(ExposeAnimationStack* stack);
+TOLVANE_API bool ExposeAnimationStack_CopyNameToBuffer(ExposeAnimationStack* stack, char* buffer, int size);
+TOLVANE_API int ExposeAnimationLayer_GetLengthOfName(ExposeAnimationLayer* layer);
+TOLVANE_API bool ExposeAnimationLayer_CopyNameToBuffer(ExposeAnimationLayer* layer, char* buffer, int size);
+TOLVANE_API int ExposeAnimationCurve_GetNumberOfKeys(ExposeAnimationCurve* curve);
+TOLVANE_API ExposeAnimationCurveKey* ExposeAnimationCurve_GetAnimationCurveKeyAtIndex(ExposeAnimationCurve* curve,
+                                                                                      int index);
+/* A null array is skipped, the others written. */
+TOLVANE_API void ExposeAnimationCurve_CopyKeyDataToBuffer(ExposeAnimationCurve* curve, long long* timesMs,
+                                                          float* values, signed char* interpolations);
+TOLVANE_API long long ExposeAnimationCurveKey_GetTimeInMilliseconds(ExposeAnimationCurveKey* key);
+TOLVANE_API float ExposeAnimationCurveKey_GetValue(ExposeAnimationCurveKey* key);
+TOLVANE_API int ExposeAnimationCurveKey_GetInterpolationMethod(ExposeAnimationCurveKey* key);
+
+/* Blend shapes. A mesh seen as geometry (ExposeZozGeometry_New), its blend-shape deformers, their channels and
+ * target shapes; built with ExposeScene_CreateShape, _CreateBlendshapeChannel, _CreateBlendShape and
+ * ExposeMesh_AddDeformer. Deformer type 1 skin, 2 blend shape, 3 vertex cache, 0 every deformer. Shape points and
+ * normals 4 doubles each, indices one int each; one point read 3 floats, one written 3 doubles. ExposeBlendshape_New
+ * takes only a deformer pointer this scene handle gave out. The handles of a mesh replaced under them hold
+ * nothing afterwards. */
+typedef struct ExposeZozGeometry ExposeZozGeometry;
+TOLVANE_API ExposeZozGeometry* ExposeZozGeometry_New(ExposeMesh* mesh);
+TOLVANE_API int ExposeZozGeometry_GetDeformerTypeCount(ExposeZozGeometry* geometry, int type);
+TOLVANE_API ExposeBlendshape* ExposeZozGeometry_GetBlendshapeDeformer(ExposeZozGeometry* geometry, int index);
+/* 4 for a mesh, 1 without geometry. */
+TOLVANE_API int ExposeZozGeometry_GetAttributeType(ExposeZozGeometry* geometry);
+TOLVANE_API ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* scene);
+TOLVANE_API int ExposeBlendshape_GetShapeNameLength(ExposeBlendshape* blendShape);
+TOLVANE_API bool ExposeBlendshape_GetShapeName(ExposeBlendshape* blendShape, char* buffer, int size);
+TOLVANE_API int ExposeBlendshape_GetShapeChannelCount(ExposeBlendshape* blendShape);
+TOLVANE_API ExposeBlendshapeChannel* ExposeBlendshape_GetShapeChannel(ExposeBlendshape* blendShape, int index);
+TOLVANE_API bool ExposeBlendshape_AddBlendshapeChannel(ExposeBlendshape* blendShape, ExposeBlendshapeChannel* channel);
+TOLVANE_API int ExposeBlendshapeChannel_GetBlendshapeNameLength(ExposeBlendshapeChannel* channel);
+TOLVANE_API bool ExposeBlendshapeChannel_GetBlendshapeName(ExposeBlendshapeChannel* channel, char* buffer, int size);
+TOLVANE_API float ExposeBlendshapeChannel_GetDeformValue(ExposeBlendshapeChannel* channel);
+/* 0 to 100 inclusive; anything else is refused. */
+TOLVANE_API void ExposeBlendshapeChannel_SetDeformValue(ExposeBlendshapeChannel* channel, double percent);
+TOLVANE_API int ExposeBlendshapeChannel_GetTargetShapeCount(ExposeBlendshapeChannel* channel);
+TOLVANE_API ExposeShape* ExposeBlendshapeChannel_GetTargetShape(ExposeBlendshapeChannel* channel, int index);
+/* True also for a shape without base geometry. */
+TOLVANE_API bool ExposeBlendshapeChannel_IsTargetShapeAbsolute(ExposeBlendshapeChannel* channel, int index);
+TOLVANE_API void ExposeBlendshapeChannel_SetTargetShapeAbsolute(ExposeBlendshapeChannel* channel, int index,
+                                                                bool absolute);
+TOLVANE_API float ExposeBlendshapeChannel_GetWeights(ExposeBlendshapeChannel* channel, int index);
+/* A negative count is ignored; new weights are 0. */
+TOLVANE_API void ExposeBlendshapeChannel_SetWeightsCount(ExposeBlendshapeChannel* channel, int count);
+/* Sets the shape's absolute mode, then appends the full weight and connects the shape. */
+TOLVANE_API bool ExposeBlendshapeChannel_AddTargetShape(ExposeBlendshapeChannel* channel, ExposeShape* shape,
+                                                        double fullWeight, bool absolute);
+TOLVANE_API int ExposeShape_GetShapeNameLength(ExposeShape* shape);
+TOLVANE_API bool ExposeShape_GetShapeName(ExposeShape* shape, char* buffer, int size);
+TOLVANE_API int ExposeShape_GetControlPointsCount(ExposeShape* shape);
+/* 0, 0, 0 outside the points, and true. */
+TOLVANE_API bool ExposeShape_GetControlPointAt(ExposeShape* shape, int index, float* out);
+TOLVANE_API bool ExposeShape_GetControlPointBuffer(ExposeShape* shape, double* out);
+TOLVANE_API void ExposeShape_InitControlPoints(ExposeShape* shape, int count);
+/* Stored with W 1; an index past the end grows the points to index + 1. */
+TOLVANE_API void ExposeShape_SetControlPointAt(ExposeShape* shape, double* in, int index);
+/* As many points as the shape has (InitControlPoints first), then indexCount base indices when it is 1 or more. */
+TOLVANE_API void ExposeShape_SetControlPointBuffer(ExposeShape* shape, double* points, int indexCount, int* indices);
+/* Normals by control point for a count of 0 or less or equal to the point count, else by polygon vertex. */
+TOLVANE_API void ExposeShape_SetNormalsBuffer(ExposeShape* shape, int count, double* normals);
+/* The normal count of layer 0; indices only when the normals are not direct. */
+TOLVANE_API int ExposeShape_GetNormalsBuffer(ExposeShape* shape, double* normals, int* indices);
+TOLVANE_API ExposeLayerElementNormal* ExposeShape_CreateElementNormal(ExposeShape* shape);
+TOLVANE_API int ExposeShape_GetLayerCount(ExposeShape* shape);
+TOLVANE_API ExposeLayer* ExposeShape_GetLayerAt(ExposeShape* shape, int index);
 /* Animated-scene builder. CloneAnimator_New makes a scene of its own (Y up, odd parity, left-handed, one stack
  * with the layer "Base_Layer") and sets the process-wide time mode from the frame rate; CloneAnimator_NewFromScene
  * edits the scene of a loaded handle, which the host destroys after the builder. Nodes are declared under the

@@ -78,9 +78,53 @@ static int mesh_signatures(void)
            normalFrom && normalAdd && materialIndex;
 }
 
+/* The material, texture, animation and blend-shape handles' functions with their exact types. */
+static int material_signatures(void)
+{
+    void (*diffuse)(ExposeSurfaceMaterial*, float*) = ExposeSurfMat_GetDiffuseColor;
+    float (*shininess)(ExposeSurfaceMaterial*) = ExposeSurfMat_GetShininess;
+    ExposeZozProperty* (*propertyAt)(ExposeSurfaceMaterial*, int) = ExposeSurfMat_GetPropertyAt;
+    void (*specularTexture)(ExposeSurfaceMaterial*, ExposeZozFileTexture*, bool, bool) =
+        ExposeSurfMat_SetSpecularTexture;
+    ExposeSurfaceMaterialLambert* (*newLambert)(ExposeScene*, char*) = ExposeSurfaceMaterialLambert_New;
+    void (*lambertTransparency)(ExposeSurfaceMaterialLambert*, float) =
+        ExposeSurfaceMaterialLambert_SetTransparencyFactor;
+    ExposeSurfaceMaterialPhong* (*newPhong)(ExposeScene*, char*) = ExposeSurfaceMaterialPhong_New;
+    void (*phongSpecular)(ExposeSurfaceMaterialPhong*, float*) = ExposeSurfaceMaterialPhong_SetSpecular;
+    ExposeZozFileTexture* (*newTexture)(ExposeScene*, char*) = ExposeZozFileTexture_New;
+    void (*rotation)(ExposeZozFileTexture*, float*) = ExposeZozFileTexture_SetRotation;
+    void (*swap)(ExposeZozFileTexture*, bool) = ExposeZozFileTexture_SetSwapUV;
+    const char* (*type)(ExposeZozProperty*) = ExposeZozProperty_GetTextureType;
+    void* (*source)(ExposeZozProperty*, int) = ExposeZozProperty_GetTextureGetSrcObject;
+    const char* (*fileName)(ExposeZozProperty*, void*) = ExposeZozProperty_GetFileTextureFileName;
+    ExposeAnimationLayer* (*layerAt)(ExposeAnimationStack*, int) = ExposeAnimationStack_GetAnimationLayerAtIndex;
+    bool (*layerName)(ExposeAnimationLayer*, char*, int) = ExposeAnimationLayer_CopyNameToBuffer;
+    ExposeAnimationCurveKey* (*keyAt)(ExposeAnimationCurve*, int) = ExposeAnimationCurve_GetAnimationCurveKeyAtIndex;
+    void (*keys)(ExposeAnimationCurve*, long long*, float*, signed char*) = ExposeAnimationCurve_CopyKeyDataToBuffer;
+    long long (*keyTime)(ExposeAnimationCurveKey*) = ExposeAnimationCurveKey_GetTimeInMilliseconds;
+    ExposeZozGeometry* (*geometry)(ExposeMesh*) = ExposeZozGeometry_New;
+    ExposeBlendshape* (*deformer)(ExposeZozGeometry*, int) = ExposeZozGeometry_GetBlendshapeDeformer;
+    ExposeBlendshape* (*newBlendshape)(void*, ExposeScene*) = ExposeBlendshape_New;
+    bool (*addChannel)(ExposeBlendshape*, ExposeBlendshapeChannel*) = ExposeBlendshape_AddBlendshapeChannel;
+    void (*deform)(ExposeBlendshapeChannel*, double) = ExposeBlendshapeChannel_SetDeformValue;
+    void (*absolute)(ExposeBlendshapeChannel*, int, bool) = ExposeBlendshapeChannel_SetTargetShapeAbsolute;
+    bool (*addTarget)(ExposeBlendshapeChannel*, ExposeShape*, double, bool) = ExposeBlendshapeChannel_AddTargetShape;
+    bool (*pointAt)(ExposeShape*, int, float*) = ExposeShape_GetControlPointAt;
+    void (*setPoint)(ExposeShape*, double*, int) = ExposeShape_SetControlPointAt;
+    void (*setPoints)(ExposeShape*, double*, int, int*) = ExposeShape_SetControlPointBuffer;
+    void (*setNormals)(ExposeShape*, int, double*) = ExposeShape_SetNormalsBuffer;
+    int (*getNormals)(ExposeShape*, double*, int*) = ExposeShape_GetNormalsBuffer;
+    ExposeLayerElementNormal* (*createNormals)(ExposeShape*) = ExposeShape_CreateElementNormal;
+    ExposeLayer* (*shapeLayer)(ExposeShape*, int) = ExposeShape_GetLayerAt;
+    return diffuse && shininess && propertyAt && specularTexture && newLambert && lambertTransparency && newPhong &&
+           phongSpecular && newTexture && rotation && swap && type && source && fileName && layerAt && layerName &&
+           keyAt && keys && keyTime && geometry && deformer && newBlendshape && addChannel && deform && absolute &&
+           addTarget && pointAt && setPoint && setPoints && setNormals && getNormals && createNormals && shapeLayer;
+}
+
 int main(void)
 {
-    if (!node_signatures() || !mesh_signatures())
+    if (!node_signatures() || !mesh_signatures() || !material_signatures())
         return 2;
     ExposeScene* scene = 0;
     ExposeScene_Destroy(scene);
