@@ -20,6 +20,7 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
@@ -246,7 +247,15 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozGenericNode*>(nullptr));
         if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozPose*>(nullptr));
+        if (!mCancelled)
             WriteDeformers(document);
+        if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
+            WriteCharacterPose(*scene);
+        if (!mCancelled)
+            WriteSelectionNode(*scene);
+        if (!mCancelled)
+            WriteSelectionSet(*scene);
         if (!mCancelled)
             WriteAnimObjects(document);
     } else {

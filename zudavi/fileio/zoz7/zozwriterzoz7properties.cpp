@@ -26,6 +26,7 @@
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -34,7 +35,10 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozselectionnode.h"
+#include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
@@ -49,7 +53,8 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozThumbnail::ClassId,      &ZozAnimCurve::ClassId,         &ZozAnimCurveNode::ClassId,
     &ZozAnimLayer::ClassId,      &ZozAnimStack::ClassId,         &ZozAudioLayer::ClassId,
     &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
-    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId,
+    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozPose::ClassId,
+    &ZozCharacterPose::ClassId,  &ZozSelectionNode::ClassId,     &ZozSelectionSet::ClassId,
 };
 
 } // namespace
