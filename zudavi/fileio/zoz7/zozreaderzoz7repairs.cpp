@@ -121,7 +121,7 @@ struct RepairsShapeWork
 
     void RebuildMaps(int count);
     void RebuildLegacyNormals(ZozShape& shape, ZozMesh& base, const ZozArray<int>& indices,
-                              const std::map<int, int>& firstPosition);
+                              std::map<int, int>& firstPosition);
 };
 
 void RepairsShapeWork::RebuildMaps(int count)
@@ -157,7 +157,7 @@ void RepairsShapeWork::RebuildMaps(int count)
 }
 
 void RepairsShapeWork::RebuildLegacyNormals(ZozShape& shape, ZozMesh& base, const ZozArray<int>& indices,
-                                            const std::map<int, int>& firstPosition)
+                                            std::map<int, int>& firstPosition)
 {
     const int m = base.GetControlPointsCount();
     if (shape.GetLayerCount() == 0)
@@ -252,9 +252,8 @@ void RepairsShapeWork::RebuildLegacyNormals(ZozShape& shape, ZozMesh& base, cons
     }
     const int* corners = base.GetPolygonVertices();
     const int cornerCount = base.GetPolygonVertexCount();
+    // The base's normals, or the fresh ones when the work mesh could not take the base's smoothing.
     ZozArray<ZozVector4> result = conformed ? baseValues : fresh;
-    if (!conformed)
-        result = fresh;
     for (int c = 0; c < m && c < mVertices.GetCount(); ++c) {
         if (!affected[c])
             continue;
@@ -284,7 +283,7 @@ void RepairsShapeWork::RebuildLegacyNormals(ZozShape& shape, ZozMesh& base, cons
                     result[v] = RepairsNormalized(RepairsSum(b, read[i]));
             } else if (point >= 0) {
                 shape.AddControlPointIndex(point);
-                const_cast<std::map<int, int>&>(firstPosition).emplace(point, -1);
+                firstPosition.emplace(point, -1);
             }
         }
     }
@@ -405,11 +404,9 @@ void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
         indices.Resize(n);
         const ZozVector4* read = shape->GetControlPoints();
         const int* readIndices = shape->GetControlPointIndices();
-        std::map<int, int> firstPosition;
         for (int i = 0; i < n; ++i) {
             points[i] = i < given && read ? read[i] : ZozVector4(0.0, 0.0, 0.0, 0.0);
             indices[i] = readIndices ? readIndices[i] : 0;
-            firstPosition.emplace(indices[i], i);
         }
 
         const int m = base->GetControlPointsCount();
@@ -434,18 +431,21 @@ void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
                 for (int c = 0; c < 3; ++c)
                     out[at].mData[c] = absolute ? points[i].mData[c] : out[at].mData[c] + points[i].mData[c];
             }
-            if (bad) {
+            if (bad)
                 reader.mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s", kRepairsBadShapeIndex);
-                // An index outside the base means nothing for the normals either.
-                for (auto it = firstPosition.begin(); it != firstPosition.end();)
-                    it = it->first < 0 || it->first >= m ? firstPosition.erase(it) : std::next(it);
-            }
         }
 
-        if (!shape->IsLegacyStyle())
+        if (!shape->IsLegacyStyle()) {
             RebuildTargetShapeAttributes(reader, *base, *shape);
-        else if (base->GetAttributeType() == ZozNodeAttribute::eMesh && normalsOn)
+        } else if (base->GetAttributeType() == ZozNodeAttribute::eMesh && normalsOn) {
+            // Each point the shape moves, at the first position that names it; an index outside the base means
+            // nothing for the normals either.
+            std::map<int, int> firstPosition;
+            for (int i = 0; i < n; ++i)
+                if (indices[i] >= 0 && indices[i] < m)
+                    firstPosition.emplace(indices[i], i);
             work.RebuildLegacyNormals(*shape, *static_cast<ZozMesh*>(base), indices, firstPosition);
+        }
 
         RepairsMoveChannelProperty(scene, *shape, *channel, *base);
     }

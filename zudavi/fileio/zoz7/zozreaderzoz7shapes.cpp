@@ -198,6 +198,9 @@ bool ReadGeometryShapes(ZozReaderZoz7_Impl& reader, ZozGeometry& geometry)
         return true;
     ZozIO& io = *reader.mIO;
     const int records = io.FieldGetInstanceCount("Shape");
+    // A geometry without shapes would get a blend shape only to lose it again.
+    if (records <= 0)
+        return true;
     ZozScene* scene = reader.mTargetScene;
     if (!scene)
         return false;
