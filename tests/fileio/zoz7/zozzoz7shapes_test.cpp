@@ -112,7 +112,7 @@ protected:
 
     // A 3 x 3 grid of points in four quads, normals generated per point, UVs per corner through an index
     // array and colours per point.
-    ZozMesh* Grid()
+    ZozMesh* Grid(bool normalsByCorner = false)
     {
         ZozMesh* mesh = ZozMesh::Create(mScene, "Grid");
         ZozNode* node = ZozNode::Create(mScene, "GridNode");
@@ -130,7 +130,7 @@ protected:
                 mesh->EndPolygon();
             }
         mesh->BuildMeshEdgeArray();
-        mesh->GenerateNormals(true, true, false);
+        mesh->GenerateNormals(true, !normalsByCorner, false);
         ZozLayer* layer = mesh->GetLayer(0);
         auto* uvs =
             static_cast<ZozLayerElementUV*>(layer->CreateLayerElementOfType(ZozLayerElement::eTextureDiffuse, true));
@@ -152,7 +152,7 @@ protected:
 
     // A target of the mesh on a channel of its own: the centre point raised, its normals those of the raised
     // grid, and (extended) one UV moved and colours changed, equal to the base, and the default colour.
-    ZozShape* Target(ZozMesh& mesh, const char* name, bool absolute, bool legacy)
+    ZozShape* Target(ZozMesh& mesh, const char* name, bool absolute, bool legacy, bool normalsByCorner = false)
     {
         ZozBlendShape* blendShape = mesh.GetDeformerCount(ZozDeformer::eBlendShape) > 0
                                         ? static_cast<ZozBlendShape*>(mesh.GetDeformer(0, ZozDeformer::eBlendShape))
@@ -172,7 +172,7 @@ protected:
         raised->SetObjectFlags(ZozObject::eCloneCopy, true);
         raised->Copy(mesh);
         raised->SetControlPointAt(ZozVector4(1.0, 1.0, 0.5, 1.0), 4);
-        raised->GenerateNormals(true, true, false);
+        raised->GenerateNormals(true, !normalsByCorner, false);
         shape->InitControlPoints(9);
         for (int i = 0; i < 9; ++i)
             shape->SetControlPointAt(raised->GetControlPointAt(i), i);
@@ -300,6 +300,35 @@ TEST_F(Zoz7ShapeRoundTrip, LegacyAndNestedShapesKeepPointsAndNormals)
             EXPECT_STREQ(read->GetBlendShapeChannel()->GetBlendShapeDeformer()->GetName(), "Shapes") << where;
             EXPECT_DOUBLE_EQ(read->GetBlendShapeChannel()->GetTargetShapeFullWeights()[0], 100.0) << where;
         }
+        back->Destroy();
+    }
+}
+
+TEST_F(Zoz7ShapeRoundTrip, LegacyNormalsByCornerAreRebuiltFromTheShape)
+{
+    ZozMesh* mesh = Grid(true);
+    ZozShape* shape = Target(*mesh, "Raise", false, true, true);
+    ASSERT_EQ(shape->GetLayer(0)->GetNormals()->GetMappingMode(), ZozLayerElement::eByPolygonVertex);
+    for (const ShapeFile& file : {kLegacyFiles[0], kLegacyFiles[1]}) {
+        const std::string where = Where(file);
+        ZozScene* back = Read(Write(file), where);
+        ZozShape* read = FirstOf<ZozShape>(back);
+        ASSERT_TRUE(read) << where;
+        ExpectSamePoints(read, shape, where);
+        ASSERT_TRUE(read->GetLayer(0) && read->GetLayer(0)->GetNormals()) << where;
+        ZozLayerElementNormal* normals = read->GetLayer(0)->GetNormals();
+        EXPECT_EQ(normals->GetMappingMode(), ZozLayerElement::eByPolygonVertex) << where;
+        // Per corner the file holds one difference per moved point: the rebuild approximates the corners from the
+        // shape's own smoothed normals. They are unit normals of every corner, tilted where the grid bends.
+        ASSERT_EQ(ItemCount(normals), mesh->GetPolygonVertexCount()) << where;
+        int tilted = 0;
+        for (int k = 0; k < ItemCount(normals); ++k) {
+            const ZozVector4 n = ItemOf(normals, k);
+            EXPECT_NEAR(n.mData[0] * n.mData[0] + n.mData[1] * n.mData[1] + n.mData[2] * n.mData[2], 1.0, 1e-9)
+                << where << " " << k;
+            tilted += std::fabs(n.mData[2] - 1.0) > 1e-6 ? 1 : 0;
+        }
+        EXPECT_GT(tilted, 0) << where;
         back->Destroy();
     }
 }
