@@ -16,6 +16,7 @@
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayerelementuserdata.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 
@@ -149,6 +150,13 @@ const LayerIOIndexMessages& LayerIOMessagesOf(int kind)
 bool LayerIOIsGeometry(const ZozGeometryBase* container)
 {
     return container && container->GetRuntimeClassId().Is(ZozGeometry::ClassId);
+}
+
+// A shape's elements hold differences from a base geometry that the connections name only after the read:
+// their counts are checked against that base when the shape is rebuilt, not here.
+bool LayerIOIsShape(const ZozGeometryBase* container)
+{
+    return container && container->GetRuntimeClassId().Is(ZozShape::ClassId);
 }
 
 void LayerIOReport(ZozStatus& status, ZozStatus::EStatusCode code, const char* message)
@@ -466,6 +474,9 @@ bool LayerIOIsColumnType(EZozType type)
 // The count a direct array must have; -1 without a container that is a geometry.
 template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
 {
+    // A shape's values are taken as read; the rebuild counts them against the base geometry.
+    if (element && LayerIOIsShape(container))
+        return element->GetDirectArray().GetCount();
     if (!element || !LayerIOIsGeometry(container))
         return -1;
     if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
@@ -480,8 +491,10 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
                           ZozLayerElementTemplate<T>* element, int kind)
 {
     ZozIO& io = context.mIO;
-    // The strict read needs a geometry to check against; without one nothing is read.
-    if (context.mStrict && (!element || !LayerIOIsGeometry(container)))
+    // The strict read needs a geometry to check against; without one nothing is read. A shape's index array maps
+    // the items of a base geometry unknown here: its range is checked now, its count by the rebuild.
+    const bool shape = LayerIOIsShape(container);
+    if (context.mStrict && !shape && (!element || !LayerIOIsGeometry(container)))
         return 0;
     const int n = LayerIOReadInto<int, int>(io, field, indices, 1);
     if (n < 0)
@@ -490,8 +503,9 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
     // The range is checked in every mode, as these values index arrays later; the count only when strict.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
     const int expected = container ? ZozIOExpectedElementCount(container, mapping) : 0;
-    const int lowest = (mapping == ZozLayerElement::eByPolygonVertex || mapping == ZozLayerElement::eByPolygon ||
-                        mapping == ZozLayerElement::eByEdge)
+    // A shape marks an unchanged item with -1 whatever the mapping.
+    const int lowest = (shape || mapping == ZozLayerElement::eByPolygonVertex ||
+                        mapping == ZozLayerElement::eByPolygon || mapping == ZozLayerElement::eByEdge)
                            ? -1
                            : 0;
     // Group numbers index nothing: only the lower bound applies to them.
@@ -500,7 +514,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
         bound =
             element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
     const LayerIOIndexMessages& messages = LayerIOMessagesOf(kind);
-    const bool countMismatch = context.mStrict && n != expected;
+    const bool countMismatch = context.mStrict && !shape && n != expected;
     if (countMismatch)
         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, messages.mCount);
 

@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7repairs.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
@@ -587,6 +588,10 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     AddMissingBaseLayers(scene);
     TakeProducerCamerasAndSwitcher(scene);
     FixLegacyInheritTypes(scene);
+    ReorderCameraSwitcherIndices(*mImpl, scene);
+    RebuildTrimRegions(*mImpl, scene);
+    if (mImpl->GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Shape", true))
+        RebuildTargetShapes(*mImpl, scene);
     RebuildLayeredTextureAlphas(*mImpl, scene);
     const int version = mImpl->mIO->GetFileVersionNumber();
     if (version <= 7200)

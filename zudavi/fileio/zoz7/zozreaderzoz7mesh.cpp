@@ -8,6 +8,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7shapes.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
@@ -28,7 +29,7 @@ bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
     ReadMeshEdges(mesh);
     ZozIOReadLayerElements(RecordContext(), mesh);
     ReadGeometryLinks(*this, mesh);
-    // The shapes kept inside the geometry wait for their reader.
+    ReadGeometryShapes(*this, mesh);
     return true;
 }
 

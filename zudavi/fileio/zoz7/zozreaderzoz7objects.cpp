@@ -15,6 +15,8 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7poses.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7shapes.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreader.h"
@@ -147,7 +149,7 @@ const Row kObjectRows[] = {
     {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, kAlways,
      kKeep, kAny},
     {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
-    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, nullptr, kShape, kDestroy, kAny},
+    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, &ObjectsBody<ZozShape, &ReadShape>, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
      &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
@@ -169,7 +171,8 @@ const Row kObjectRows[] = {
     {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
     {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, nullptr, kAlways, kKeep, kAny},
     {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, &ObjectsBody<ZozSelectionNode, &ReadSelectionNode>,
+     kAlways, kKeep, kAny},
     {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Collection", nullptr, kTyped, &ZozCollection::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Document", nullptr, kTyped, &ZozDocument::ClassId, nullptr, kAlways, kKeep, kAny},
@@ -481,7 +484,7 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
             ZozCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
             if (pose) {
                 // The scene owns its character poses: one that fails its read goes through the scene.
-                if (ReadPropertiesAndFlags(*pose))
+                if (ReadCharacterPose(*this, *pose))
                     AddObjectId(record.mId, pose);
                 else
                     scene->DestroyCharacterPose(index);
@@ -489,7 +492,7 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
         } else if (scene && (subtype == "BindPose" || subtype == "RestPose")) {
             if (ZozPose* pose = ZozPose::Create(&mManager, objectName)) {
                 pose->SetIsBindPose(subtype == "BindPose");
-                ReadPropertiesAndFlags(*pose);
+                ReadPose(*this, *scene, *pose, subtype == "BindPose");
                 KeepObject(record, pose);
             }
         }

@@ -51,6 +51,11 @@ class ZozFileTexture;
 class ZozLayeredTexture;
 class ZozProceduralTexture;
 class ZozAMatrix;
+class ZozShape;
+class ZozPose;
+class ZozCharacterPose;
+class ZozSelectionNode;
+class ZozSelectionSet;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -162,6 +167,29 @@ public:
     bool WriteZozObject(ZozFileTexture& texture);
     bool WriteZozObject(ZozLayeredTexture& texture);
     bool WriteZozObject(ZozProceduralTexture& texture);
+    // ---- Shapes (zozwriterzoz7shapes.cpp): false without a base geometry
+    bool WriteShape(ZozShape& shape);
+    // version 201100: a "Shape" record inside the base's record; any other: the object record's body.
+    bool WriteLegacyShape(ZozGeometry& base, ZozShape& shape, int version);
+    bool WriteExtendedShape(ZozGeometry& base, ZozShape& shape);
+    // The points that differ from the base's, ascending; none when the counts differ. True when not empty.
+    bool FindShapeValidIndices(ZozGeometry& base, ZozShape& shape, ZozArray<int>& indices);
+    bool WriteShapeControlPoints(ZozGeometry& base, ZozShape& shape, const ZozArray<int>& indices, bool absolute);
+    bool WriteShapeLegacyAttributes(ZozGeometry& base, ZozShape& shape, const ZozArray<int>& indices);
+    // The sparse layer elements of a mesh's shape; true when "Layer" records were written.
+    bool WriteShapeAttributes(ZozGeometry& base, ZozShape& shape);
+
+    // ---- Poses and selections (zozwriterzoz7poses.cpp)
+    bool WriteZozObject(ZozPose& pose);
+    bool WritePose(ZozPose& pose);
+    // One record per character pose of the scene; false when it has none.
+    bool WriteCharacterPose(ZozScene& scene);
+    bool WriteCharacterPose(ZozCharacterPose& pose, ZozScene& scene);
+    bool WriteCharacterPoseNodeRecursive(ZozNode* node, ZozNode* parent);
+    bool WriteSelectionNode(ZozScene& scene);
+    bool WriteSelectionNode(ZozSelectionNode& node);
+    bool WriteSelectionSet(ZozScene& scene);
+    bool WriteSelectionSet(ZozSelectionSet& set);
 
     // ---- Takes, settings, password, documents, thumbnails, animation
     void WriteTakes(ZozDocument* document);

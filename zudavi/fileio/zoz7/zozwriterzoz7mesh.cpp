@@ -10,7 +10,10 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 
 namespace zudavi {
 
@@ -136,7 +139,19 @@ bool ZozWriterZoz7_Impl::WriteGeometry(ZozGeometry& geometry)
     }
     ZozIOWriteLayerElementMaterials(context, geometry, map);
     ZozIOWriteLayers(context, geometry, map);
-    // The legacy shape records of "ZOZ201100" files follow here once the shape writer provides them.
+    // "ZOZ201100" files keep the targets of the geometry's blend shapes inside its record.
+    if (ExportVersion() == 201100 && geometry.GetAttributeType() != ZozNodeAttribute::eTrimNurbsSurface) {
+        for (int d = 0, deformers = geometry.GetDeformerCount(ZozDeformer::eBlendShape); d < deformers; ++d) {
+            auto* blendShape = static_cast<ZozBlendShape*>(geometry.GetDeformer(d, ZozDeformer::eBlendShape));
+            for (int c = 0, channels = blendShape ? blendShape->GetBlendShapeChannelCount() : 0; c < channels; ++c) {
+                ZozBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                ZozShape* shape = channel ? channel->GetTargetShape(0) : nullptr;
+                ZozGeometry* base = shape ? shape->GetBaseGeometry() : nullptr;
+                if (base)
+                    WriteLegacyShape(*base, *shape, 201100);
+            }
+        }
+    }
     return true;
 }
 

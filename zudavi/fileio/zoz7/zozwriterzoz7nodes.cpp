@@ -4,6 +4,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
@@ -170,6 +171,12 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
     case ZozNodeAttribute::eMesh:
         if (model())
             WriteMesh(*static_cast<ZozMesh*>(attribute));
+        else
+            Zoz7WriteNullTypeFlags(*mIO);
+        break;
+    case ZozNodeAttribute::eShape:
+        if (model())
+            WriteShape(*static_cast<ZozShape*>(attribute));
         else
             Zoz7WriteNullTypeFlags(*mIO);
         break;

@@ -24,6 +24,7 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
@@ -250,9 +251,17 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozGenericNode*>(nullptr));
         if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozPose*>(nullptr));
+        if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozSurfaceMaterial*>(nullptr));
         if (!mCancelled)
             WriteDeformers(document);
+        if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
+            WriteCharacterPose(*scene);
+        if (!mCancelled)
+            WriteSelectionNode(*scene);
+        if (!mCancelled)
+            WriteSelectionSet(*scene);
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
         if (!mCancelled)

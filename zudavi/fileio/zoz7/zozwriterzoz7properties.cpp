@@ -30,6 +30,7 @@
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -38,7 +39,10 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozselectionnode.h"
+#include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
@@ -55,6 +59,8 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
     &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozSurfaceMaterial::ClassId,
     &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
+    &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
+    &ZozSelectionSet::ClassId,
 };
 
 } // namespace
