@@ -342,18 +342,19 @@ const PrepareCase kPrepareCases[] = {
      }},
     {"a blend-shape weight goes out on the geometry, and the channel keeps it", "ZOZ201100", &Zoz7PrepBlendShape,
      nullptr,
+     // The reader's shape repair moves the geometry's weight back onto the channel it rebuilds.
      [](ZozScene& read) {
          ZozMesh* mesh = Zoz7Prep<ZozMesh>(read, "FaceMesh");
          ASSERT_TRUE(mesh);
-         ZozProperty weight = Zoz7PrepFind(*mesh, "SmileShape");
-         ASSERT_TRUE(weight.IsValid());
-         EXPECT_DOUBLE_EQ(weight.Get<double>(), 40.0);
-         ZozAnimCurveNode* node = weight.GetCurveNode(false);
+         EXPECT_FALSE(Zoz7PrepFind(*mesh, "SmileShape").IsValid());
+         ASSERT_EQ(read.mRootProperty.GetSrcObjectCount<ZozBlendShapeChannel>(), 1);
+         ZozBlendShapeChannel* channel = read.mRootProperty.GetSrcObject<ZozBlendShapeChannel>(0);
+         EXPECT_DOUBLE_EQ(channel->DeformPercent.Get(), 40.0);
+         ZozAnimCurveNode* node = channel->DeformPercent.GetCurveNode(false);
          ASSERT_TRUE(node);
          ZozAnimCurve* curve = node->GetCurve(0u);
          ASSERT_TRUE(curve);
          EXPECT_EQ(curve->KeyGetCount(), 2);
-         EXPECT_FALSE(Zoz7Prep<ZozBlendShapeChannel>(read, "Smile"));
      },
      [](ZozScene& scene) {
          auto* channel = Zoz7Prep<ZozBlendShapeChannel>(scene, "Smile");
