@@ -27,6 +27,7 @@
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozline.h"
@@ -148,6 +149,8 @@ const Row kObjectRows[] = {
     {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
     {"Geometry", "Shape", kTyped, &ZozShape::ClassId, nullptr, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"GeometryWeightedMap", nullptr, kTyped, &ZozGeometryWeightedMap::ClassId,
+     &ObjectsMemberBody<ZozGeometryWeightedMap, &ZozReaderZoz7_Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
     // Surface materials wait for their reader: until then a "Material" record makes nothing.
     {"Material", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
