@@ -4,6 +4,7 @@
 
 #include "tests/geometry/geometry_fixture.h"
 #include "tests/support/memory_stream.h"
+#include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zozproceduralgeometry.h"
@@ -117,6 +118,34 @@ TEST_F(ZozPatchTest, ContentReadRefusesHostileHeaders)
             EXPECT_EQ(copy->GetControlPointsCount(), 0);
         }
     }
+}
+
+TEST_F(ZozPatchTest, StreamBoolsOtherThanZeroOrOneReadAsTrue)
+{
+    // Two patches differing only in one hole flag locate the flag's byte in the content.
+    std::string bytes[2];
+    for (int flag = 0; flag < 2; ++flag) {
+        ZozPatch* patch = ZozPatch::Create(mManager, "p");
+        patch->InitControlPoints(1, ZozPatch::eLinear, 1, ZozPatch::eLinear);
+        patch->CreateElementHole()->GetDirectArray().Add(flag == 1);
+        MemoryStream stream;
+        ASSERT_TRUE(patch->ContentWriteTo(stream));
+        bytes[flag] = stream.mBytes;
+    }
+    ASSERT_EQ(bytes[0].size(), bytes[1].size());
+    size_t at = 0;
+    while (at < bytes[0].size() && bytes[0][at] == bytes[1][at])
+        ++at;
+    ASSERT_LT(at, bytes[0].size());
+    bytes[1][at] = 2;
+    MemoryStream stream(bytes[1]);
+    ZozPatch* read = ZozPatch::Create(mManager, "read");
+    ASSERT_TRUE(read->ContentReadFrom(stream));
+    // Copying reads every flag back as a bool.
+    ZozPatch* copy = ZozPatch::Create(mManager, "copy");
+    copy->Copy(*read);
+    ASSERT_NE(copy->GetElementHole(), nullptr);
+    EXPECT_TRUE(copy->GetElementHole()->GetDirectArray().GetAt(0));
 }
 
 TEST_F(ZozPatchTest, CopyKeepsCappedFlagsInArgumentOrder)
