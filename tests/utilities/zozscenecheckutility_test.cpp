@@ -474,8 +474,13 @@ TEST_F(SceneCheckTest, ClusterFindings)
 
 TEST_F(SceneCheckTest, CurvedGeometryGetsTheCommonChecks)
 {
+    // A NURBS whose own data is sound: only the common checks find anything.
     ZozNurbs* nurbs = ZozNurbs::Create(mScene, "nurbs");
-    nurbs->InitControlPoints(4);
+    nurbs->SetOrder(2, 2);
+    nurbs->InitControlPoints(2, ZozNurbs::eOpen, 2, ZozNurbs::eOpen);
+    const double knots[] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        nurbs->GetUKnotVector()[i] = nurbs->GetVKnotVector()[i] = knots[i];
     AddNode("n")->SetNodeAttribute(nurbs);
     ZozLine* line = ZozLine::Create(mScene, "line");
     line->InitControlPoints(4);

@@ -32,6 +32,15 @@ class ZozGeometry : public ZozGeometryBase
     ZOZOBJECT_DECLARE(ZozGeometry, ZozGeometryBase)
 
 public:
+    // Display mode of NURBS and patch surfaces: stored, copied and written, interpreted nowhere.
+    enum ESurfaceMode : int {
+        eRaw = 0,
+        eLowNoNormals = 1,
+        eLowWithNormals = 2,
+        eHighNoNormals = 3,
+        eHighWithNormals = 4
+    };
+
     // The previous deformer count when the connection is made, else -1.
     int AddDeformer(ZozDeformer* deformer);
     int GetDeformerCount() const;

@@ -241,6 +241,12 @@ bool ReadArray(const ZozStream& stream, ZozLayerElementArray& array)
     if (!buffer)
         return false;
     bool read = ZozLayerContentRead(stream, buffer, size_t(bytes));
+    // A stream byte other than 0 or 1 is no bool value: reading it back as one is undefined.
+    if (read && type == eZozBool) {
+        unsigned char* flags = static_cast<unsigned char*>(buffer);
+        for (int32_t i = 0; i < count; ++i)
+            flags[i] = flags[i] != 0 ? 1 : 0;
+    }
     array.Release(&buffer, type);
     return read;
 }

@@ -167,6 +167,8 @@ public:
     // untouched, when no node is collected; false with the empty box when none of them has a mesh that counts.
     bool ComputeBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& maximum, ZozVector4& centre, bool selectedOnly,
                                         const ZozTime& time);
+    // Defined in zudavi/sceneops/zozscenecurvesonsurface.cpp: it reads NURBS surfaces, a layer above the scene.
+    int GetCurveOnSurfaceCount();
 
     // Back to the state after construction with the same root node (its children gone) and evaluator, a new
     // "GlobalSettings" (pointers to the old one go stale), default light and camera settings, no take records

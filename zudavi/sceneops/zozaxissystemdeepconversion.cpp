@@ -7,6 +7,9 @@
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozgeometryaxisconversion.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozcamera.h"
@@ -91,8 +94,10 @@ EDeepAttributeRow DeepAttributeRow(ZozNodeAttribute& attribute)
     case ZozNodeAttribute::eMesh:
         return DeepIs<ZozGeometry>(&attribute) ? eDeepRowMesh : eDeepRowNothing;
     case ZozNodeAttribute::eNurbsCurve:
-        // Two-dimensional curves are left alone; until NURBS curves carry their dimension, every curve is.
-        return eDeepRowNothing;
+        // Two-dimensional curves live in a surface's parameter space and are left alone.
+        if (!attribute.GetClassId().Is(ZozNurbsCurve::ClassId))
+            return eDeepRowNothing;
+        return static_cast<ZozNurbsCurve&>(attribute).GetDimension() == 3 ? eDeepRowGeometry : eDeepRowNothing;
     case ZozNodeAttribute::eTrimNurbsSurface:
         return DeepIs<ZozGeometry>(&attribute) ? eDeepRowGeometryWithoutPoints : eDeepRowNothing;
     case ZozNodeAttribute::eShape:
@@ -116,9 +121,23 @@ void DeepConvertAttribute(ZozNodeAttribute& attribute, const ZozConversionMatrix
     case eDeepRowMarker:
         conversion.ConvertVectorProperty(static_cast<ZozMarker&>(attribute).IKPivot);
         break;
-    case eDeepRowGeometry:
-        ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion, false);
+    case eDeepRowGeometry: {
+        // The conversion writes 1 into every point's fourth component; for NURBS curves and surfaces that is
+        // the weight, which would turn a rational shape into another one. Their weights are kept.
+        ZozGeometry& geometry = static_cast<ZozGeometry&>(attribute);
+        const bool weighted = geometry.GetClassId().Is(ZozNurbsCurve::ClassId) ||
+                              geometry.GetClassId().Is(ZozNurbs::ClassId) ||
+                              geometry.GetClassId().Is(ZozNurbsSurface::ClassId);
+        std::vector<double> weights;
+        const ZozVector4* points = weighted ? geometry.GetControlPoints() : nullptr;
+        for (int i = 0; points && i < geometry.GetControlPointsCount(); ++i)
+            weights.push_back(points[i][3]);
+        ZozGeometryAxisConversion::DeepConvertGeometry(geometry, conversion, false);
+        ZozVector4* converted = weights.empty() ? nullptr : geometry.GetControlPoints();
+        for (int i = 0; converted && i < geometry.GetControlPointsCount() && size_t(i) < weights.size(); ++i)
+            converted[i][3] = weights[size_t(i)];
         break;
+    }
     case eDeepRowGeometryWithoutPoints:
         ZozGeometryAxisConversion::DeepConvertGeometry(static_cast<ZozGeometry&>(attribute), conversion, true);
         break;

@@ -384,9 +384,58 @@ bool ZozSceneCheckUtility::MeshHaveInvalidData(int mode, ZozGeometry* geometry, 
     return result;
 }
 
-// NURBS objects, surfaces, curves and patches carry no orders, knots or types yet: of this check only the
-// common geometry part and the summary run, and the data rules (modes, types, knot counts) join here when the
-// curved geometry holds them.
+namespace {
+
+// The knot bound of one direction: cp + order, plus order - 1 when periodic, plus 1 when closed, in each
+// class's own numbering of the types.
+bool KnotCountFits(int64_t knots, int64_t controlPoints, int64_t order, bool periodic, bool closed)
+{
+    int64_t bound = controlPoints + order + (periodic ? order - 1 : 0) + (closed ? 1 : 0);
+    return knots >= 0 && knots <= bound;
+}
+
+// The NURBS rule, shared by ZozNurbs and ZozNurbsSurface (types 0 periodic, 1 closed, 2 open).
+template <typename T> bool ValidateNurbs(const T* nurbs)
+{
+    if (!nurbs)
+        return false;
+    const unsigned int uOrder = nurbs->GetUOrder();
+    const unsigned int vOrder = nurbs->GetVOrder();
+    if (uOrder < 1 || uOrder > 24 || vOrder < 1 || vOrder > 24)
+        return false;
+    const int64_t cp = nurbs->GetControlPointsCount();
+    if (!KnotCountFits(nurbs->GetUKnotCount(), cp, uOrder, nurbs->GetUType() == 0, nurbs->GetUType() == 1))
+        return false;
+    if (!KnotCountFits(nurbs->GetVKnotCount(), cp, vOrder, nurbs->GetVType() == 0, nurbs->GetVType() == 1))
+        return false;
+    return nurbs->GetUKnotVector() && nurbs->GetVKnotVector();
+}
+
+} // namespace
+
+bool ZozSceneCheckUtility::ValidateObjectData(const ZozNurbs* nurbs)
+{
+    return ValidateNurbs(nurbs);
+}
+
+bool ZozSceneCheckUtility::ValidateObjectData(const ZozNurbsSurface* surface)
+{
+    if (!surface || !ValidateNurbs(surface) || !surface->IsValidKnots())
+        return false;
+    return int64_t(surface->GetControlPointsCount()) >= int64_t(surface->GetUCount()) * surface->GetVCount();
+}
+
+bool ZozSceneCheckUtility::ValidateObjectData(const ZozNurbsCurve* curve)
+{
+    if (!curve)
+        return false;
+    const int order = curve->GetOrder();
+    if (order < 1 || order > 24)
+        return false;
+    return KnotCountFits(curve->GetKnotCount(), curve->GetControlPointsCount(), order,
+                         curve->GetType() == ZozNurbsCurve::ePeriodic, curve->GetType() == ZozNurbsCurve::eClosed);
+}
+
 bool ZozSceneCheckUtility::NurbsHaveInvalidData(int mode, ZozGeometry* geometry, const ZozString& objectName)
 {
     if (!geometry)
@@ -407,6 +456,25 @@ bool ZozSceneCheckUtility::NurbsHaveInvalidData(int mode, ZozGeometry* geometry,
     mMessage = "";
     bool result = GeometryHaveInvalidData(mode, geometry, prefix);
     bool dataOk = true;
+    bool modesOk = true;
+    if (classId.Is(ZozNurbs::ClassId)) {
+        const ZozNurbs* nurbs = static_cast<const ZozNurbs*>(geometry);
+        modesOk = CheckSurfaceMode(nurbs->GetSurfaceMode(), prefix) && modesOk;
+        modesOk = CheckSurfaceType(nurbs->GetUType(), prefix, "U") && modesOk;
+        modesOk = CheckSurfaceType(nurbs->GetVType(), prefix, "V") && modesOk;
+        dataOk = ValidateObjectData(nurbs);
+    } else if (classId.Is(ZozNurbsSurface::ClassId)) {
+        const ZozNurbsSurface* surface = static_cast<const ZozNurbsSurface*>(geometry);
+        modesOk = CheckSurfaceMode(surface->GetSurfaceMode(), prefix) && modesOk;
+        modesOk = CheckSurfaceType(surface->GetUType(), prefix, "U") && modesOk;
+        modesOk = CheckSurfaceType(surface->GetVType(), prefix, "V") && modesOk;
+        dataOk = ValidateObjectData(surface);
+    } else if (classId.Is(ZozNurbsCurve::ClassId)) {
+        const ZozNurbsCurve* curve = static_cast<const ZozNurbsCurve*>(geometry);
+        modesOk = CheckSurfaceType(curve->GetType(), prefix, "");
+        dataOk = ValidateObjectData(curve);
+    }
+    result = result || !modesOk;
     if (result || !dataOk) {
         // The prefix ends with a blank, so the text holds two.
         Report(prefix + " contains unexpected data values");
@@ -415,8 +483,6 @@ bool ZozSceneCheckUtility::NurbsHaveInvalidData(int mode, ZozGeometry* geometry,
     return false;
 }
 
-// Lines carry no point or end point indices yet: only the common geometry part runs, and the two index rules
-// join here when the line holds its lists.
 bool ZozSceneCheckUtility::LineHaveInvalidData(int mode, ZozGeometry* geometry, const ZozString& objectName)
 {
     ZozLine* line = SceneCheckAs<ZozLine>(geometry);
@@ -424,7 +490,31 @@ bool ZozSceneCheckUtility::LineHaveInvalidData(int mode, ZozGeometry* geometry, 
         return false;
     ZozString prefix = "Line(" + objectName + ") ";
     mMessage = "";
-    return GeometryHaveInvalidData(mode, line, prefix);
+    bool result = GeometryHaveInvalidData(mode, line, prefix);
+    const int cp = line->GetControlPointsCount();
+    const int n = line->GetIndexArraySize();
+    const int* indices = line->GetIndexArray()->GetArray();
+    if (n != 0 && indices) {
+        bool bad = n < 0;
+        for (int i = 0; i < n && !bad; ++i)
+            bad = indices[i] < 0 || indices[i] >= cp;
+        if (bad) {
+            Report(prefix + "[PointIndex]: Bad value in index array");
+            result = true;
+        }
+    }
+    const int m = line->GetEndPointCount();
+    const int* ends = line->GetEndPoints()->GetArray();
+    if (m != 0 && ends) {
+        bool bad = m < 0;
+        for (int i = 0; i < m && !bad; ++i)
+            bad = ends[i] < 0 || ends[i] >= n;
+        if (bad) {
+            Report(prefix + "[EndPointIndex]: Bad value in index array");
+            result = true;
+        }
+    }
+    return result;
 }
 
 bool ZozSceneCheckUtility::GeometryHaveInvalidData(int mode, ZozGeometry* geometry, const ZozString& prefix)

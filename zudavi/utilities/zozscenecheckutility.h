@@ -12,6 +12,9 @@
 namespace zudavi {
 
 class ZozCluster;
+class ZozNurbs;
+class ZozNurbsCurve;
+class ZozNurbsSurface;
 class ZozScene;
 class ZozStatus;
 
@@ -86,6 +89,13 @@ public:
     static bool ValidateMappingMode(ZozLayerElement::EMappingMode mapping) { return unsigned(mapping) < 6; }
     static bool ValidateReferenceMode(ZozLayerElement::EReferenceMode reference) { return unsigned(reference) < 3; }
     static bool ValidateSurfaceMode(int mode) { return unsigned(mode) < 5; }
+
+    // The NURBS data rules, without reporting: true when the object passes. Orders 1 to 24, knot counts within
+    // the control points plus the order (and the type's extra), both knot vectors present; a surface also needs
+    // valid knots and at least U x V control points.
+    static bool ValidateObjectData(const ZozNurbs* nurbs);
+    static bool ValidateObjectData(const ZozNurbsSurface* surface);
+    static bool ValidateObjectData(const ZozNurbsCurve* curve);
 
 private:
     // The checks of ShapeHaveInvalidData and SelectionNodeHaveInvalidData over members already listed.

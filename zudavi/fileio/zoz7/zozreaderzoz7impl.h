@@ -35,6 +35,7 @@ class ZozStatisticsZoz;
 class KTypeReadReferences;
 class ZozAnimCurve;
 class ZozMesh;
+class ZozGeometryWeightedMap;
 
 class ZozReaderZoz7_Impl
 {
@@ -167,6 +168,9 @@ public:
     bool ReadMeshVertices(ZozMesh& mesh);
     bool ReadMeshPolygonIndex(ZozMesh& mesh);
     bool ReadMeshEdges(ZozMesh& mesh);
+    // A "GeometryWeightedMap" body (zozreaderzoz7weightedmap.cpp): false without "DestinationCount", for counts
+    // of 0 or less and for counts the file cannot hold.
+    bool ReadGeometryWeightedMap(ZozGeometryWeightedMap& map);
 
     // Every field is the readers' shared state.
     ZozIO* mIO = nullptr;

@@ -30,6 +30,7 @@
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozline.h"
@@ -151,6 +152,8 @@ const Row kObjectRows[] = {
     {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
     {"Geometry", "Shape", kTyped, &ZozShape::ClassId, &ObjectsBody<ZozShape, &ReadShape>, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"GeometryWeightedMap", nullptr, kTyped, &ZozGeometryWeightedMap::ClassId,
+     &ObjectsMemberBody<ZozGeometryWeightedMap, &ZozReaderZoz7_Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
      &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
     {"Video", nullptr, kTyped, &ZozVideo::ClassId, nullptr, kAlways, kKeep, kAny},

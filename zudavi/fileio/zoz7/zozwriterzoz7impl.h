@@ -44,6 +44,7 @@ class ZozVertexCacheDeformer;
 class ZozBlendShape;
 class ZozBlendShapeChannel;
 class ZozMesh;
+class ZozGeometryWeightedMap;
 class ZozGeometry;
 class ZozVector4;
 class ZozSurfaceMaterial;
@@ -214,6 +215,9 @@ public:
     bool WriteMeshVertices(ZozMesh& mesh);
     bool WriteMeshPolyVertexIndex(ZozMesh& mesh);
     bool WriteMeshEdges(ZozMesh& mesh);
+    // Weighted maps (zozwriterzoz7weightedmap.cpp): one record body, and every map of the document.
+    void WriteGeometryWeightedMap(ZozGeometryWeightedMap& map);
+    void WriteAllGeometryWeightedMaps(ZozDocument* document);
     // The tail every geometry writer ends with: "GeometryVersion", the layer elements and the layers.
     bool WriteGeometry(ZozGeometry& geometry);
     // One float64 array record of the points, transformed by a pivot that is not the identity; with weight the

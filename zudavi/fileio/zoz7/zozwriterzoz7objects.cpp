@@ -246,6 +246,8 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
             mWriter->PluginsWrite(*mIO, true);
         if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Model", true))
             WriteZozObjects(document, static_cast<ZozNodeAttribute*>(nullptr));
+        if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Model", true))
+            WriteAllGeometryWeightedMaps(document);
         if (!mCancelled && scene->GetRootNode())
             WriteNodes(scene, false);
         if (!mCancelled)
