@@ -21,6 +21,7 @@
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
+#include "zudavi/geometry/zoztrimnurbssurface.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -374,9 +375,12 @@ void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& /*reader*/, ZozScene& scen
     });
 }
 
-void RebuildTrimRegions(const ZozReaderZoz7_Impl& /*reader*/, ZozScene& /*scene*/)
+void RebuildTrimRegions(const ZozReaderZoz7_Impl& /*reader*/, ZozScene& scene)
 {
-    // Trimmed surfaces hold no regions of their own yet; once they do, each rebuilds them here.
+    // The file stores boundaries only; the regions that group them are rebuilt from their flags.
+    for (int i = 0, count = RepairsCount<ZozTrimNurbsSurface>(scene); i < count; ++i)
+        if (ZozTrimNurbsSurface* surface = RepairsSource<ZozTrimNurbsSurface>(scene, i))
+            surface->RebuildRegions();
 }
 
 void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
