@@ -113,7 +113,7 @@ void ZozDocument::ConnectVideos()
         const ZozString relative = table->DescRelativeURL.Get();
         if ((absolute.IsEmpty() && relative.IsEmpty()) || VideoHasSource(table->DescAbsoluteURL))
             continue;
-        ZozVideo* video = ZozVideo::Create(manager, table->GetNameOnly().Buffer());
+        ZozVideo* video = ZozVideo::Create(manager, table->GetNameWithoutNameSpacePrefix().Buffer());
         if (!video)
             continue;
         video->SetFileName(absolute.Buffer());
