@@ -249,7 +249,9 @@ TEST_F(Zoz7StereoTest, PrecomputedFileFollowsTheSettings)
         SCOPED_TRACE(row.what);
         mScene = ZozScene::Create(mManager, row.what);
         Rig(row.name, "../x.bin");
-        const std::string bytes = Write(ZozWriterZoz7::eBINARY, row.embed);
+        // The text form carries the content too; a binary outline is enough for the other rows.
+        const bool text = row.content && row.extract;
+        const std::string bytes = Write(text ? ZozWriterZoz7::eASCII : ZozWriterZoz7::eBINARY, row.embed);
         EXPECT_EQ(Count(RigBlock(bytes), "PrecompFileContent"), row.content ? 1 : 0);
         ZozScene* read = Read(bytes, row.extract);
         ASSERT_NE(read, nullptr);
