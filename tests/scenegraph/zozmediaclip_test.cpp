@@ -10,6 +10,7 @@
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
 using namespace zudavi;
@@ -91,6 +92,11 @@ TEST_F(ZozMediaClipTest, NewVideoDefaults)
         EXPECT_STREQ(flags[0].Buffer(), "Clip");
     }
     EXPECT_EQ(ZozMediaClip::Create(mManager, "abstract"), nullptr);
+    ZozScene* scene = ZozScene::Create(mManager, "scene");
+    ZozAudio* inScene = ZozAudio::Create(scene, "sound");
+    ASSERT_NE(inScene, nullptr);
+    EXPECT_TRUE(scene->mRootProperty.IsConnectedSrcObject(inScene));
+    EXPECT_EQ(ZozAudio::Create(static_cast<ZozScene*>(nullptr), "none"), nullptr);
     EXPECT_EQ(ZozVideo::Create(static_cast<ZozObject*>(nullptr), "orphan"), nullptr);
 }
 

@@ -226,7 +226,8 @@ bool ZozCamera::IsBoundingBoxInView(const ZozMatrix& worldToScreen, const ZozMat
     const double f = FarPlane.Get();
     bool beforeFar = false;
     bool beyondNear = false;
-    for (int i = 0; i < 8; ++i) {
+    // Each side stops at the first corners that settle it: later corners cannot change the answer.
+    for (int i = 0; i < 8 && !(beyondNear && beforeFar); ++i) {
         ZozVector4 q = corners[i];
         q[3] = 1.0;
         const double depth = worldToCamera.MultNormalize(q)[0];
@@ -236,7 +237,7 @@ bool ZozCamera::IsBoundingBoxInView(const ZozMatrix& worldToScreen, const ZozMat
     if (!beyondNear || !beforeFar)
         return false;
     bool right = false, left = false, below = false, above = false;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8 && !(right && left && below && above); ++i) {
         const ZozVector4 s = worldToScreen.MultNormalize(corners[i]);
         right = right || s[0] > -1.0;
         left = left || s[0] < 1.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zudavi/base/zozconstants.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zoznode.h"
