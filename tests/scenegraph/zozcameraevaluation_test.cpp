@@ -170,6 +170,16 @@ TEST_F(ZozCameraEvaluationTest, UpContinuity)
     }
 }
 
+TEST_F(ZozCameraEvaluationTest, RollTurnsTheUpAboutTheViewAxis)
+{
+    ZozCamera* camera = Camera();
+    camera->Roll.Set(90.0);
+    const ZozVector4 up = camera->EvaluateUpDirection(ZozVector4(0, 0, 0), ZozVector4(10, 0, 0), ZozTime(0));
+    EXPECT_NEAR(up[0], 0.0, 1e-9);
+    EXPECT_NEAR(up[1], 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(up[2]), 1.0, 1e-9);
+}
+
 TEST_F(ZozCameraEvaluationTest, ScreenToWorld)
 {
     ZozCamera* camera = Camera();

@@ -39,6 +39,12 @@ ZozAMatrix CameraRotation(double x, double y, double z)
     return ZozAMatrix(ZozVector4(0.0, 0.0, 0.0), ZozVector4(x, y, z), ZozVector4(1.0, 1.0, 1.0));
 }
 
+// GetNode(0) in one look-up: the first node destination, null without one.
+ZozNode* CameraNode(const ZozCamera& camera)
+{
+    return camera.mRootProperty.GetDstObject<ZozNode>(0);
+}
+
 ZozVector4 CameraGlobalTranslation(ZozNode& node, const ZozTime& time)
 {
     return node.EvaluateGlobalTransform(time).GetT();
@@ -48,14 +54,14 @@ ZozVector4 CameraGlobalTranslation(ZozNode& node, const ZozTime& time)
 
 ZozVector4 ZozCamera::EvaluatePosition(const ZozTime& time) const
 {
-    if (ZozNode* node = GetNode(0))
+    if (ZozNode* node = CameraNode(*this))
         return CameraGlobalTranslation(*node, time);
     return CameraPoint(Position.Get());
 }
 
 ZozVector4 ZozCamera::EvaluateLookAtPosition(const ZozTime& time) const
 {
-    ZozNode* node = GetNode(0);
+    ZozNode* node = CameraNode(*this);
     if (!node)
         return CameraPoint(InterestPosition.Get());
     if (ZozNode* target = node->GetTarget())
@@ -68,8 +74,10 @@ ZozVector4 ZozCamera::EvaluateLookAtPosition(const ZozTime& time) const
 ZozVector4 ZozCamera::EvaluateUpDirection(const ZozVector4& position, const ZozVector4& lookAt,
                                           const ZozTime& time) const
 {
+    // Only something connected to "Roll" (a curve node, a driving property) can make its evaluated value
+    // differ from the stored one; the evaluator's state look-up is the dearest step of the evaluation.
     ZozProperty roll = Roll;
-    const double rollValue = roll.EvaluateValue<double>(time);
+    const double rollValue = roll.GetSrcCount() > 0 ? roll.EvaluateValue<double>(time) : Roll.Get();
     const bool hasRoll = std::fabs(rollValue) > kCameraNearZero;
     ZozAMatrix r;
     if (hasRoll)
@@ -84,9 +92,10 @@ ZozVector4 ZozCamera::EvaluateUpDirection(const ZozVector4& position, const ZozV
     ZozVector4 u;
     ZozVector4 s;
     bool found = false;
-    ZozNode* node = GetNode(0);
-    if (node && node->GetTargetUp()) {
-        const ZozVector4 w = CameraGlobalTranslation(*node->GetTargetUp(), time) - position;
+    ZozNode* node = CameraNode(*this);
+    ZozNode* upTarget = node ? node->GetTargetUp() : nullptr;
+    if (upTarget) {
+        const ZozVector4 w = CameraGlobalTranslation(*upTarget, time) - position;
         u = w - d * (w.DotProduct(d) / d.DotProduct(d));
         if (CameraNearZero(u))
             u[1] = 1.0;
@@ -191,7 +200,7 @@ ZozVector4 ZozCamera::ComputeScreenToWorld(float x, float y, float width, float 
     if (!(width >= 1.0f) || !(height >= 1.0f))
         return ZozVector4();
     const ZozMatrix p = ComputeProjectionMatrix(int(width), int(height), width > height);
-    ZozNode* node = GetNode(0);
+    ZozNode* node = CameraNode(*this);
     const ZozVector4 position = node ? CameraGlobalTranslation(*node, time) : CameraPoint(Position.Get());
     const ZozVector4 lookAt = EvaluateLookAtPosition(time);
     const ZozVector4 up = EvaluateUpDirection(position, lookAt, time);
