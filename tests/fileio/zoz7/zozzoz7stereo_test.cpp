@@ -20,8 +20,10 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
+#include "zudavi/scenegraph/zozlodgroup.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
@@ -270,4 +272,26 @@ TEST_F(Zoz7StereoTest, PrecomputedFileFollowsTheSettings)
         EXPECT_EQ(Content(original), "stereo-bytes");
         std::filesystem::remove_all(mFolder + "/media");
     }
+}
+
+// A group read from a file counts the levels the file holds on first use.
+TEST_F(Zoz7StereoTest, LodLevelsOfAFile)
+{
+    ZozNode* node = ZozNode::Create(mScene, "Lod");
+    mScene->GetRootNode()->AddChild(node);
+    ZozLODGroup* group = ZozLODGroup::Create(mScene, "LodAttr");
+    node->SetNodeAttribute(group);
+    for (float d : {10.0f, 20.0f, 30.0f})
+        group->AddThreshold(ZozDistance(d, ZozSystemUnit::cm));
+    ZozScene* read = Read(Write(ZozWriterZoz7::eBINARY, false));
+    ASSERT_NE(read, nullptr);
+    ZozLODGroup* back = nullptr;
+    for (int i = 0; i < read->GetMemberCount<ZozNode>(); ++i)
+        if (std::string(read->GetMember<ZozNode>(i)->GetName()) == "Lod")
+            back = read->GetMember<ZozNode>(i)->GetLodGroup();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetNumThresholds(), 3);
+    ZozDistance third;
+    EXPECT_TRUE(back->GetThreshold(2, third));
+    EXPECT_EQ(third, ZozDistance(30.0f, ZozSystemUnit::cm));
 }
