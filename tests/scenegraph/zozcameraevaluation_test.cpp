@@ -170,6 +170,25 @@ TEST_F(ZozCameraEvaluationTest, UpContinuity)
     }
 }
 
+// A node looking along its own x axis takes its up from its rotation, not from "UpVector".
+TEST_F(ZozCameraEvaluationTest, UpFromTheNodesRotation)
+{
+    const ZozDouble3 rotations[] = {ZozDouble3(0, 0, 0), ZozDouble3(30, 0, 0), ZozDouble3(0, 0, 60)};
+    for (const ZozDouble3& r : rotations) {
+        ZozCamera* camera = Camera();
+        ZozNode* node = NewNode("cameraNode");
+        node->SetNodeAttribute(camera);
+        node->LclRotation.Set(r);
+        const ZozAMatrix m(ZozVector4(0, 0, 0), ZozVector4(r[0], r[1], r[2]), ZozVector4(1, 1, 1));
+        const ZozVector4 lookAt = ZozVector4(0, 0, 0) - m.GetRow(0);
+        const ZozVector4 up = camera->EvaluateUpDirection(ZozVector4(0, 0, 0), lookAt, ZozTime(0));
+        SCOPED_TRACE(r[0] + r[2]);
+        ExpectVector(up, m.Get(1, 0), m.Get(1, 1), m.Get(1, 2));
+        camera->Destroy();
+        node->Destroy();
+    }
+}
+
 TEST_F(ZozCameraEvaluationTest, RollTurnsTheUpAboutTheViewAxis)
 {
     ZozCamera* camera = Camera();

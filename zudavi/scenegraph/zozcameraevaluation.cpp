@@ -107,7 +107,11 @@ ZozVector4 ZozCamera::EvaluateUpDirection(const ZozVector4& position, const ZozV
     } else if (node) {
         const ZozDouble3 lcl = node->LclRotation.Get();
         const ZozDouble3 post = node->PostRotation.Get();
-        const ZozAMatrix m = CameraRotation(lcl[0], lcl[1], lcl[2]) * CameraRotation(post[0], post[1], post[2]);
+        // A node that is not turned, the usual one behind a target, needs no trigonometry.
+        const bool turned =
+            lcl[0] != 0.0 || lcl[1] != 0.0 || lcl[2] != 0.0 || post[0] != 0.0 || post[1] != 0.0 || post[2] != 0.0;
+        const ZozAMatrix m =
+            turned ? CameraRotation(lcl[0], lcl[1], lcl[2]) * CameraRotation(post[0], post[1], post[2]) : ZozAMatrix();
         d[3] = 0.0;
         if (d.Compare(m.GetRow(0), kCameraNearZero) == 0 && std::fabs(d[3] - m.GetRow(0)[3]) <= kCameraNearZero) {
             d = m.GetRow(0);
