@@ -1,6 +1,9 @@
 #include "zudavi/geometry/zozfiletexture.h"
 
+#include <cstring>
+
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/scenegraph/zozvideo.h"
 
 namespace zudavi {
 
@@ -44,11 +47,23 @@ ZozObject& ZozFileTexture::Copy(const ZozObject& other)
     return *this;
 }
 
+// The first video source follows a new name. Each side compares before it sets, so a rename crosses once and
+// the video's call back here finds the names equal.
+ZozVideo* ZozFileTexture::GetVideoSource() const
+{
+    if (mRootProperty.GetSrcObjectCount<ZozVideo>() == 0)
+        return nullptr;
+    return mRootProperty.GetSrcObject<ZozVideo>(0);
+}
+
 bool ZozFileTexture::SetFileName(const char* name)
 {
     if (!name || !*name)
         return false;
     mFileName = name;
+    ZozVideo* video = GetVideoSource();
+    if (video && std::strcmp(video->GetFileName().Buffer(), name) != 0)
+        video->SetFileName(name);
     return true;
 }
 
@@ -57,6 +72,9 @@ bool ZozFileTexture::SetRelativeFileName(const char* name)
     if (!name || !*name)
         return false;
     mRelativeFileName = name;
+    ZozVideo* video = GetVideoSource();
+    if (video && std::strcmp(video->GetRelativeFileName().Buffer(), name) != 0)
+        video->SetRelativeFileName(name);
     return true;
 }
 

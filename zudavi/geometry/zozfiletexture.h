@@ -7,6 +7,8 @@
 
 namespace zudavi {
 
+class ZozVideo;
+
 class ZozFileTexture : public ZozTexture
 {
     ZOZOBJECT_DECLARE(ZozFileTexture, ZozTexture)
@@ -23,7 +25,8 @@ public:
     void ConstructProperties(bool forceSet) override;
     void Reset() override;
 
-    // Null or empty names are refused (false) and change nothing. Names are stored as given.
+    // Null or empty names are refused (false) and change nothing. Names are stored as given; the first video
+    // source takes a name that differs from its own.
     bool SetFileName(const char* name);
     bool SetRelativeFileName(const char* name);
     const char* GetFileName() const { return mFileName.Buffer(); }
@@ -39,6 +42,9 @@ public:
     bool operator!=(const ZozFileTexture& other) const { return !(*this == other); }
 
 protected:
+    // The first ZozVideo source, or null.
+    ZozVideo* GetVideoSource() const;
+
     ZozFileTexture(ZozManager& manager, const char* name);
     ~ZozFileTexture() override;
 

@@ -9,7 +9,10 @@
 
 namespace zudavi {
 
+class ZozAMatrix;
+class ZozMatrix;
 class ZozTexture;
+class ZozTime;
 
 class ZozCamera : public ZozNodeAttribute
 {
@@ -159,6 +162,23 @@ public:
     void SetForegroundTexture(ZozTexture* texture);
     // Null unless the first source is a texture.
     ZozTexture* GetForegroundTexture() const;
+
+    // Evaluation and projection, defined in zozcameraevaluation.cpp. The camera looks along its node's x axis;
+    // without a node the "Position", "InterestPosition" and "UpVector" properties stand in.
+    ZozVector4 EvaluatePosition(const ZozTime& time) const;
+    ZozVector4 EvaluateLookAtPosition(const ZozTime& time) const;
+    // Rewrites the last up direction, so one camera is evaluated from one thread at a time.
+    ZozVector4 EvaluateUpDirection(const ZozVector4& position, const ZozVector4& lookAt, const ZozTime& time) const;
+    // The identity for an empty image, a film, near plane or perspective focal length that is not positive, or a
+    // far plane nearer than the near plane.
+    ZozMatrix ComputeProjectionMatrix(int width, int height, bool vertical) const;
+    ZozMatrix ComputeWorldToScreen(int width, int height, const ZozAMatrix& transform) const;
+    // The unit world direction through a screen point; the zero vector for a screen below one pixel.
+    ZozVector4 ComputeScreenToWorld(float x, float y, float width, float height, const ZozTime& time) const;
+    bool IsPointInView(const ZozMatrix& worldToScreen, const ZozMatrix& worldToCamera, const ZozVector4& point) const;
+    // Rejected only when every corner lies beyond one and the same boundary.
+    bool IsBoundingBoxInView(const ZozMatrix& worldToScreen, const ZozMatrix& worldToCamera,
+                             const ZozVector4* corners) const;
 
     // The up direction that the evaluation computed last.
     ZozVector4& LastUpDirection() const { return mLastUp; }

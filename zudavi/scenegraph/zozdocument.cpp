@@ -7,6 +7,7 @@
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
+#include "zudavi/scenegraph/zozvideo.h"
 
 namespace zudavi {
 
@@ -410,6 +411,21 @@ bool ZozDocument::ConnectNotify(const ZozConnectEvent& event)
         event.GetSrc().IsConnectedDstObject(this))
         return false;
     return ParentClass::ConnectNotify(event);
+}
+
+void ConnectVideoToNodeUsing(ZozObject* obj, const char* fileName, const char* relativeFileName, const char* mediaName,
+                             const char* defaultName, ZozManager* manager)
+{
+    if (!fileName || !obj || !manager || obj->mRootProperty.GetSrcObjectCount<ZozVideo>() > 0)
+        return;
+    const char* name = mediaName && *mediaName ? mediaName : defaultName;
+    ZozVideo* video = ZozVideo::Create(manager, name ? name : "");
+    if (!video)
+        return;
+    video->SetFileName(fileName);
+    if (relativeFileName)
+        video->SetRelativeFileName(relativeFileName);
+    obj->mRootProperty.ConnectSrcObject(video);
 }
 
 } // namespace zudavi

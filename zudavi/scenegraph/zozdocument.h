@@ -69,6 +69,11 @@ public:
     // The documents from the root down to this one.
     void GetDocumentPathToRootDocument(ZozArray<ZozDocument*>& documents, bool first = true) const;
 
+    // Before writing: a video for every file texture that names a file, for every light gobo (on the light's
+    // node) and for every binding table with a description URL, unless one is there already. Defined in
+    // zudavi/sceneops/zozvideosync.cpp: textures and binding tables live a layer up.
+    void ConnectVideos();
+
     // Destroys the document info, then disconnects every member; take records stay.
     void Clear() override;
 
@@ -96,5 +101,10 @@ protected:
     ZozPeripheral* mPeripheral = nullptr;
     ZozDocumentInfo* mDocumentInfo = nullptr;
 };
+
+// Unless obj has a video source already: a video of the manager named mediaName (defaultName when mediaName is
+// empty), with the names, as a source of obj's root. Nothing for a null fileName; no file is looked at.
+void ConnectVideoToNodeUsing(ZozObject* obj, const char* fileName, const char* relativeFileName, const char* mediaName,
+                             const char* defaultName, ZozManager* manager);
 
 } // namespace zudavi

@@ -379,8 +379,7 @@ ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtyp
         NodesReadCamera(io, *static_cast<ZozCamera*>(object));
         break;
     case NodesKind::eCameraStereo:
-        // The precomputed file embedded after the property block is left to the stereo camera's own reader.
-        io.FieldReadI("Version", 0);
+        ReadCameraStereo(reader, *static_cast<ZozCameraStereo*>(object));
         break;
     case NodesKind::eCameraSwitcher:
         NodesReadSwitcher(io, *static_cast<ZozCameraSwitcher*>(object));
@@ -401,7 +400,39 @@ ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtyp
         break;
     }
     reader.ReadPropertiesAndFlags(*object);
+    // The precomputed file's names come from the property block.
+    if (pick.mKind == NodesKind::eCameraStereo)
+        ReadCameraStereoPrecomp(reader, *static_cast<ZozCameraStereo*>(object));
     return object;
+}
+
+bool ReadCameraStereo(ZozReaderZoz7_Impl& reader, ZozCameraStereo&)
+{
+    reader.mIO->FieldReadI("Version", 0);
+    return true;
+}
+
+bool ReadCameraStereoPrecomp(ZozReaderZoz7_Impl& reader, ZozCameraStereo& camera)
+{
+    if (!reader.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData", true))
+        return true;
+    ZozString fileName = camera.PrecompFileName.Get();
+    ZozString relativeFileName = camera.RelativePrecompFileName.Get();
+    ZozIO& io = *reader.mIO;
+    if (fileName.IsEmpty() || relativeFileName.IsEmpty() || !io.FieldReadBegin("PrecompFileContent"))
+        return true;
+    const ZozString folder = reader.GetImportString("Import|IncludeGrp|EmbedTexture|ExtractFolder");
+    const ZozString media = io.GetMediaDirectory(true, folder.IsEmpty() ? nullptr : folder.Buffer());
+    // The record stream keeps the on-disk name to one component inside the media folder.
+    bool created = false;
+    const bool extracted = io.FieldReadEmbeddedFile(
+        fileName, relativeFileName, media.IsEmpty() ? nullptr : media.Buffer(), &created, ZozCameraStereo::ClassId);
+    io.FieldReadEnd();
+    if (extracted) {
+        camera.PrecompFileName.Set(fileName);
+        camera.RelativePrecompFileName.Set(relativeFileName);
+    }
+    return extracted;
 }
 
 // Older files kept the scene's camera switcher in a record of the main section.

@@ -28,6 +28,7 @@ class ZozGenericNode;
 class ZozNodeAttribute;
 class ZozNull;
 class ZozCamera;
+class ZozCameraStereo;
 class ZozCameraSwitcher;
 class ZozLight;
 class ZozSkeleton;
@@ -146,6 +147,7 @@ public:
     bool WriteMarker(ZozNode& node);
     bool WriteNodeType(ZozNode& node);
     bool WriteCamera(ZozCamera& camera);
+    bool WriteCameraStereo(ZozCameraStereo& camera);
     bool WriteCameraSwitcher(ZozCameraSwitcher& switcher);
     bool WriteLight(ZozLight& light);
     bool WriteSkeleton(ZozSkeleton& skeleton);

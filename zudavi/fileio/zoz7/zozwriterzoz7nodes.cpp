@@ -1,11 +1,14 @@
 // "Model", "GenericNode" and "NodeAttribute" (or "Geometry") records of a ZOZ 7 write.
 
+#include <sys/stat.h>
+
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -32,6 +35,16 @@ void Zoz7WriteNullTypeFlags(ZozIO& io)
     io.FieldWriteBegin("TypeFlags");
     io.FieldWriteS("Null");
     io.FieldWriteEnd();
+}
+
+// Only a regular file has content to embed: opening a FIFO would block the export, and a folder or a device
+// has no content. An absolute name that does not exist leaves the relative one to the record stream.
+bool Zoz7EmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName)
+{
+    struct stat info;
+    if (!fileName.IsEmpty() && ::stat(fileName.Buffer(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    return !relativeFileName.IsEmpty() && ::stat(relativeFileName.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void Zoz7WriteVector(ZozIO& io, const char* name, const ZozDouble3& value)
@@ -159,6 +172,12 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
     case ZozNodeAttribute::eCamera:
         WriteCamera(*static_cast<ZozCamera*>(attribute));
         break;
+    case ZozNodeAttribute::eCameraStereo:
+        if (model())
+            WriteCameraStereo(*static_cast<ZozCameraStereo*>(attribute));
+        else
+            Zoz7WriteNullTypeFlags(*mIO);
+        break;
     case ZozNodeAttribute::eCameraSwitcher:
         if (model())
             WriteCameraSwitcher(*static_cast<ZozCameraSwitcher*>(attribute));
@@ -184,7 +203,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
     case ZozNodeAttribute::eCachedEffect:
         break;
     default:
-        // Geometry, shape and stereo bodies belong to their own record writers; until those land such an
+        // Geometry and shape bodies belong to their own record writers; until those land such an
         // attribute carries its header and properties only. Without the Model setting it is written as a null.
         if (!model())
             Zoz7WriteNullTypeFlags(*mIO);
@@ -261,6 +280,29 @@ bool ZozWriterZoz7_Impl::WriteCamera(ZozCamera& camera)
     mIO->FieldWriteB("ShowAudio", camera.ShowAudio.Get());
     Zoz7WriteVector(*mIO, "AudioColor", camera.AudioColor.Get());
     mIO->FieldWriteD("CameraOrthoZoom", camera.OrthoZoom.Get());
+    return true;
+}
+
+bool ZozWriterZoz7_Impl::WriteCameraStereo(ZozCameraStereo& camera)
+{
+    ZozNode* node = camera.GetNode();
+    if (!node)
+        return true;
+    WriteNodeType(*node);
+    mIO->FieldWriteI("Version", 100);
+    if (Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false)) {
+        const ZozString fileName = camera.PrecompFileName.Get();
+        const ZozString relativeFileName = camera.RelativePrecompFileName.Get();
+        if (Zoz7EmbeddableFile(fileName, relativeFileName)) {
+            mIO->FieldWriteBegin("PrecompFileContent");
+            mIO->FieldWriteEmbeddedFile(fileName, relativeFileName, ZozCameraStereo::ClassId);
+            mIO->FieldWriteEnd();
+        }
+    }
+    if (ZozCamera* left = camera.GetLeftCamera())
+        WriteCamera(*left);
+    if (ZozCamera* right = camera.GetRightCamera())
+        WriteCamera(*right);
     return true;
 }
 
