@@ -4,10 +4,12 @@
 // deflated at level 1. Each load stands beside its yardstick in the same run:
 //   - text: a std::from_chars scan over every number of the same bytes in memory;
 //   - the bytes road: the same load by path;
-//   - compressed binary: reading the file plus zlib inflate of its arrays into ready buffers;
+//   - compressed binary: reading the file plus libdeflate inflate of its arrays into ready buffers (and, beside
+//     it, the same with zlib's inflate);
 //   - a file of about 20 KB through the C interface: creating and destroying a manager alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -475,9 +477,9 @@ void FromCharsScan(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.mBytes.size()));
 }
 
-// Yardstick of the compressed binary: the file read into memory, then zlib inflate of each array into a buffer
-// made before the timing.
-void ReadAndInflate(benchmark::State& state)
+// Yardsticks of the compressed binary: the file read into memory, then each array inflated into a buffer made
+// before the timing, by libdeflate (the array decoder's own road, its decompressor made once) or by zlib.
+void ReadAndInflate(benchmark::State& state, bool withLibdeflate)
 {
     const LoadBenchFile& file = File(int(state.range(1)), eLoadCompressed);
     const std::vector<FileArray> arrays = FileArrays(file.mBytes);
@@ -485,6 +487,7 @@ void ReadAndInflate(benchmark::State& state)
     for (const FileArray& array : arrays)
         out.emplace_back(array.mBytes, '\0');
     std::string read(file.mBytes.size(), '\0');
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     for (auto _ : state) {
         FILE* f = std::fopen(file.mPath.c_str(), "rb");
         const size_t got = f ? std::fread(read.data(), 1, read.size(), f) : 0;
@@ -493,13 +496,27 @@ void ReadAndInflate(benchmark::State& state)
         benchmark::DoNotOptimize(got);
         const std::vector<FileArray> stored = FileArrays(read);
         for (size_t i = 0; i < stored.size(); ++i)
-            if (stored[i].mCompressed)
-                Inflate(stored[i].mStored, stored[i].mStoredBytes, out[i]);
-            else
+            if (!stored[i].mCompressed)
                 std::memcpy(out[i].data(), stored[i].mStored, std::min(stored[i].mBytes, stored[i].mStoredBytes));
+            else if (!withLibdeflate)
+                Inflate(stored[i].mStored, stored[i].mStoredBytes, out[i]);
+            else if (libdeflate_zlib_decompress(decompressor, stored[i].mStored, stored[i].mStoredBytes, out[i].data(),
+                                                out[i].size(), nullptr) != LIBDEFLATE_SUCCESS)
+                state.SkipWithError("inflate failed");
         benchmark::ClobberMemory();
     }
+    libdeflate_free_decompressor(decompressor);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.mBytes.size()));
+}
+
+void ReadAndInflateLibdeflate(benchmark::State& state)
+{
+    ReadAndInflate(state, true);
+}
+
+void ReadAndInflateZlib(benchmark::State& state)
+{
+    ReadAndInflate(state, false);
 }
 
 // The C interface prints its load lines; they go to /dev/null while the loop runs.
@@ -559,7 +576,11 @@ void ManagerStartUp(benchmark::State& state)
 
 // Arguments: the form (0 text, 1 raw binary, 2 compressed binary) and the grid's side (N, then 4N quads).
 BENCHMARK(FromCharsScan)->Args({0, kLoadBenchSide / 2})->Args({0, kLoadBenchSide})->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAndInflate)->Args({2, kLoadBenchSide / 2})->Args({2, kLoadBenchSide})->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndInflateLibdeflate)
+    ->Args({2, kLoadBenchSide / 2})
+    ->Args({2, kLoadBenchSide})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndInflateZlib)->Args({2, kLoadBenchSide / 2})->Args({2, kLoadBenchSide})->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadByPathBench)
     ->ArgsProduct({{eLoadText, eLoadRaw, eLoadCompressed}, {kLoadBenchSide / 2, kLoadBenchSide}})
     ->Unit(benchmark::kMillisecond);

@@ -113,6 +113,12 @@ char* ZozMemoryStream::ReadString(char* buffer, int maxSize, bool stopAtFirstWhi
     return buffer;
 }
 
+const char* ZozMemoryStream::GetReadView(long long& size) const
+{
+    size = _open && _data ? _length : 0;
+    return size ? _data : nullptr;
+}
+
 void ZozMemoryStream::Seek(const long long& offset, const zudavi::ZozFile::ESeekPos& origin)
 {
     if (!_open)

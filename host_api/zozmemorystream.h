@@ -52,6 +52,8 @@ public:
     int Read(void* buffer, int size) const override;
     // As the stream's own, a line found with one scan of the bytes instead of a read per byte.
     char* ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace = false) override;
+    // The private copy, while open: the record stream reads its levels there instead of copying them out.
+    const char* GetReadView(long long& size) const override;
     int GetReaderID() const override { return _readerId; }
     int GetWriterID() const override { return _writerId; }
     // Positions are not limited to the bytes; sums that leave the 64-bit range stop at its ends.

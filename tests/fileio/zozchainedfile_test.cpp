@@ -61,4 +61,36 @@ TEST_F(ZozChainedFileTest, ALayerForwardsToTheOneBelow)
     EXPECT_FALSE(top.WriteFormat("%s", "x"));
 }
 
+// Only the plain root over a read-only block, or over a stream showing its content, offers the bytes in place.
+TEST_F(ZozChainedFileTest, OnlyAPlainRootShowsItsBytesInPlace)
+{
+    const char bytes[] = "0123456789";
+    long long size = -1;
+    ZozChainedFile block(0, nullptr, ZozFile::EMode(0), true);
+    ASSERT_TRUE(block.OpenReadOnly(bytes, 10));
+    EXPECT_EQ(block.GetReadView(size), reinterpret_cast<const unsigned char*>(bytes));
+    EXPECT_EQ(size, 10);
+    EXPECT_TRUE(block.Close());
+    EXPECT_EQ(block.GetReadView(size), nullptr);
+    EXPECT_EQ(size, 0);
+
+    ZozChainedFile* root = zudavi::ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
+    ZozChainedFile top(0, root, ZozFile::eReadOnly, true);
+    ASSERT_TRUE(top.OpenReadOnly(bytes, 10));
+    EXPECT_EQ(top.GetReadView(size), nullptr);
+
+    std::string path = At("a.bin");
+    WriteFile(path, "abc");
+    ZozChainedFile byPath(0, nullptr, ZozFile::EMode(0), true);
+    ASSERT_TRUE(byPath.Open(path.c_str(), ZozFile::eReadOnly, true, 8));
+    EXPECT_EQ(byPath.GetReadView(size), nullptr);
+
+    // A stream that shows no block is read through its reads.
+    zudavi_test::MemoryStream stream("xyz");
+    ZozChainedFile overStream(0, nullptr, ZozFile::EMode(0), true);
+    ASSERT_TRUE(overStream.Open(&stream, nullptr, "rb"));
+    EXPECT_EQ(overStream.GetReadView(size), nullptr);
+    EXPECT_EQ(size, 0);
+}
+
 } // namespace

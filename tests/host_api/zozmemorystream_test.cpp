@@ -107,6 +107,34 @@ TEST(ZozMemoryStreamState, EachOpenStartsOverOnAPrivateCopy)
     EXPECT_EQ(stream.GetPosition(), 0);
 }
 
+TEST(ZozMemoryStreamState, ShowsItsPrivateCopyWhileOpen)
+{
+    std::vector<char> bytes = Bytes(100);
+    ZozMemoryStream stream(nullptr, bytes.data(), 100);
+    long long size = -1;
+    EXPECT_EQ(stream.GetReadView(size), nullptr);
+    EXPECT_EQ(size, 0);
+    ASSERT_TRUE(stream.Open(nullptr));
+    const char* view = stream.GetReadView(size);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view, bytes.data());
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(std::string(view, 100), std::string(bytes.data(), 100));
+    // The view is the copy the reads read: the same bytes at the same positions.
+    stream.Seek(40, ZozFile::eBegin);
+    char out[4];
+    ASSERT_EQ(stream.Read(out, 4), 4);
+    EXPECT_EQ(std::string(out, 4), std::string(view + 40, 4));
+    ASSERT_TRUE(stream.Close());
+    EXPECT_EQ(stream.GetReadView(size), nullptr);
+
+    char one = 'a';
+    ZozMemoryStream empty(nullptr, &one, 0);
+    ASSERT_TRUE(empty.Open(nullptr));
+    EXPECT_EQ(empty.GetReadView(size), nullptr);
+    EXPECT_EQ(size, 0);
+}
+
 TEST(ZozMemoryStreamState, EmptyAndMissingBytesOpenAndReadNothing)
 {
     char one = 'a';

@@ -25,6 +25,13 @@ public:
     // Reads one byte at a time through Read. Word mode stops at white space, which is not stored; line mode
     // stores and stops at a line feed or carriage return. Null, with the buffer untouched, when nothing was read.
     virtual char* ReadString(char* buffer, int maxSize, bool stopAtFirstWhiteSpace = false);
+    // The whole content as one block that readers may read in place, position 0 at its start, into size: it stays
+    // valid and unchanged for the stream's life. Null, with size 0, for a stream that holds no such block.
+    virtual const char* GetReadView(long long& size) const
+    {
+        size = 0;
+        return nullptr;
+    }
     // The IO plug-in registry's reader and writer ids for the content; -1 for none.
     virtual int GetReaderID() const = 0;
     virtual int GetWriterID() const = 0;

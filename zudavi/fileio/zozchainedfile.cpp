@@ -1,11 +1,14 @@
 #include "zudavi/fileio/zozchainedfile.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstream.h"
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozmemoryfile.h"
 
@@ -35,6 +38,29 @@ void ZozChainedFile::ReplaceLeaf(ZozFile* leaf, bool owns)
         ZozDelete(mLeaf);
     mLeaf = leaf;
     mOwnsLeaf = owns;
+    mViewStream = nullptr;
+    mViewData = nullptr;
+    mViewSize = 0;
+}
+
+const unsigned char* ZozChainedFile::GetReadView(long long& size) const
+{
+    size = 0;
+    // A layer above the root, or one that derives from this class, may transform what it reads.
+    if (mNext || typeid(*this) != typeid(ZozChainedFile) || !mLeaf || !mLeaf->IsOpen())
+        return nullptr;
+    if (mViewData && mViewSize <= size_t(LLONG_MAX)) {
+        size = (long long)mViewSize;
+        return static_cast<const unsigned char*>(mViewData);
+    }
+    if (!mViewStream)
+        return nullptr;
+    long long shown = 0;
+    const char* bytes = mViewStream->GetReadView(shown);
+    if (!bytes || shown <= 0)
+        return nullptr;
+    size = shown;
+    return reinterpret_cast<const unsigned char*>(bytes);
 }
 
 const ZozChainedFile* ZozChainedFile::Last() const
@@ -90,6 +116,8 @@ bool ZozChainedFile::Open(ZozStream* stream, void* streamData, const char* forma
     }
     leaf->Seek(0, ZozFile::eBegin);
     mMode = format && std::strchr(format, 'r') ? eModeReading : eModeStream;
+    if (mMode == eModeReading)
+        mViewStream = stream;
     return true;
 }
 
@@ -120,6 +148,10 @@ bool ZozChainedFile::OpenReadOnly(const void* address, size_t size)
     ReplaceLeaf(leaf, true);
     bool opened = leaf->Open(address, size);
     mMode = opened ? eModeReading : eModeClosed;
+    if (opened) {
+        mViewData = address;
+        mViewSize = size;
+    }
     return opened;
 }
 

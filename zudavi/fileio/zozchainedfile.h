@@ -50,6 +50,10 @@ public:
 
     int GetMode() const { return mMode; }
     long long GetStartOffset() const { return mStartOffset; }
+    // The bytes under a plain root layer that reads a caller's read-only block or a stream that shows its whole
+    // content, position 0 at their start, into size; they stay valid while the layer keeps that leaf. Null, with
+    // size 0, for every other layer and leaf: their bytes are read through Read.
+    const unsigned char* GetReadView(long long& size) const;
     ZozChainedFile* GetNext() const { return mNext; }
 
 protected:
@@ -64,6 +68,10 @@ protected:
     ZozFile* mLeaf = nullptr;
     bool mOwnsNext;
     bool mOwnsLeaf = true;
+    // What GetReadView shows of the leaf, set when the leaf is opened and dropped with it.
+    ZozStream* mViewStream = nullptr;
+    const void* mViewData = nullptr;
+    size_t mViewSize = 0;
 };
 
 } // namespace zudavi

@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zoziofieldlist.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -1236,6 +1237,17 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
     mOwnsBuffer = true;
     mCapacity = 0;
     if (span <= kMaxSharedBuffer) {
+        // Bytes the file shows in place are read there, as a read of them would give them, and the file is left
+        // where that read would leave it.
+        long long viewSize = 0;
+        const unsigned char* view = mFile->GetReadView(viewSize);
+        if (view && mPosition >= 0 && mPosition <= viewSize) {
+            mWindowSize = std::min(span + headerSize, viewSize - mPosition);
+            mWindowStart = mPosition;
+            mWindow = view + mPosition;
+            mFile->Seek(mPosition + mWindowSize, ZozFile::eBegin);
+            return WindowParse(wordSize, true);
+        }
         // The records and the null record after them in one read; the nested levels parse from these bytes.
         try {
             mBuffer = static_cast<char*>(ZozMalloc(size_t(span + headerSize + 1)));

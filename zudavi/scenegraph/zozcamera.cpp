@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "zudavi/base/zozconstants.h"
 #include "zudavi/objects/zozclassregistry.h"
@@ -224,7 +227,48 @@ void ZozCamera::ConstructProperties(bool forceSet)
 
 namespace {
 
-// One level of a camera's properties set back to the class template's values. A camera's page is an instance of
+// The template's properties in the order of a walk of its tree: each with its name and whether it is a reference, whose
+// children the walk leaves alone.
+struct CameraTemplateStep
+{
+    ZozPropertyPage* mPage;
+    int mId;
+    const char* mName;
+    bool mReference;
+};
+
+void CameraTemplateSteps(const ZozPropertyHandle& source, std::vector<CameraTemplateStep>& steps)
+{
+    for (ZozPropertyHandle from = source.GetChild(); from.Valid(); from = from.GetSibling()) {
+        const bool reference = ZozProperty(from).GetPropertyDataType().GetType() == eZozReference;
+        steps.push_back({from.GetPage(), from.GetId(), from.GetName(), reference});
+        if (!reference && from.GetChild().Valid())
+            CameraTemplateSteps(from, steps);
+    }
+}
+
+// The walk of the last template seen, kept while none of the pages it comes from changes shape: the producer
+// cameras of every scene are reset at each clear, and the walk itself cost more than the few copies it leads to.
+// A reset that the copies' notices lead into (another camera's) may replace the walk: each holds its own.
+using CameraTemplateWalk = std::shared_ptr<const std::vector<CameraTemplateStep>>;
+
+CameraTemplateWalk CameraTemplateWalkOf(const ZozPropertyHandle& source)
+{
+    thread_local std::vector<std::pair<const ZozPropertyPage*, uint64_t>> tsShapes;
+    thread_local CameraTemplateWalk tsSteps;
+    std::vector<std::pair<const ZozPropertyPage*, uint64_t>> shapes;
+    for (const ZozPropertyPage* page = source.GetPage(); page; page = page->GetInstanceOf())
+        shapes.emplace_back(page, page->GetShapeStamp());
+    if (!tsSteps || shapes != tsShapes) {
+        auto steps = std::make_shared<std::vector<CameraTemplateStep>>();
+        CameraTemplateSteps(source, *steps);
+        tsSteps = std::move(steps);
+        tsShapes = std::move(shapes);
+    }
+    return tsSteps;
+}
+
+// A camera's properties set back to the class template's values. A camera's page is an instance of
 // the template's, so a template property has the same id on the camera's page: each is met with no search by name
 // and no walk of the camera's own tree. A value the camera does not hold itself is the template's, and a copy of
 // it would change nothing; a value it holds goes back to the template's through the copy, which tells the camera
@@ -233,21 +277,18 @@ namespace {
 // which gives the same values (what was already set back stays so).
 bool CameraResetFromTemplate(ZozPropertyPage* camera, const ZozPropertyHandle& source)
 {
-    for (ZozPropertyHandle from = source.GetChild(); from.Valid(); from = from.GetSibling()) {
-        const ZozPropertyHandle mine(camera, from.GetId());
-        const char* name = from.GetName();
+    const CameraTemplateWalk steps = CameraTemplateWalkOf(source);
+    for (const CameraTemplateStep& step : *steps) {
+        const ZozPropertyHandle mine(camera, step.mId);
         const char* own = mine.GetName();
-        if (name != own && (!name || !own || std::strcmp(name, own) != 0))
+        if (step.mName != own && (!step.mName || !own || std::strcmp(step.mName, own) != 0))
             return false;
-        const ZozProperty templateValue(from);
-        if (templateValue.GetPropertyDataType().GetType() == eZozReference)
+        if (step.mReference)
             continue;
         if (mine.GetValueInheritType(false) == ZozPropertyFlags::eOverridden) {
             ZozProperty value(mine);
-            value.CopyValue(templateValue);
+            value.CopyValue(ZozProperty(ZozPropertyHandle(step.mPage, step.mId)));
         }
-        if (from.GetChild().Valid() && !CameraResetFromTemplate(camera, from))
-            return false;
     }
     return true;
 }
