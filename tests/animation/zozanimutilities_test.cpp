@@ -13,6 +13,7 @@
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
 
@@ -285,6 +286,82 @@ TEST_F(ZozAnimUtilitiesTest, StoredNodeReadsBackTheSameKeys)
     Utilities::CurveNodeIntfce whole(read.GetHandle());
     static_cast<KFCurveNode*>(whole.GetHandle())->Destroy();
     Utilities::DestroyCurveNode(node);
+}
+
+} // namespace
+
+namespace {
+
+class ZozAnimUtilitiesStackTest : public zudavi_test::CurveFilterTest
+{
+protected:
+    void SetUp() override
+    {
+        CurveFilterTest::SetUp();
+        mStack = ZozAnimStack::Create(mScene, "take");
+        mLayer = ZozAnimLayer::Create(mStack, "base");
+    }
+    ZozAnimStack* mStack = nullptr;
+    ZozAnimLayer* mLayer = nullptr;
+};
+
+TEST_F(ZozAnimUtilitiesStackTest, ShareConnectsTheSameCurves)
+{
+    ZozAnimCurve* x = Steps({1, 2});
+    mNode->LclTranslation.GetCurveNode(mLayer, true)->ConnectToChannel(x, 0u);
+    ZozNode* other = ZozNode::Create(mScene, "other");
+    Utilities::ShareAnimCurves(other->LclTranslation, mNode->LclTranslation, nullptr);
+    EXPECT_EQ(other->LclTranslation.GetCurveNode(mLayer, false), nullptr);
+    Utilities::ShareAnimCurves(other->LclTranslation, mNode->LclTranslation, mScene);
+    ZozAnimCurveNode* shared = other->LclTranslation.GetCurveNode(mLayer, false);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetCurve(0u), x);
+}
+
+TEST_F(ZozAnimUtilitiesStackTest, SplitKeepsTheKeysOfEachSpan)
+{
+    mNode->LclTranslation.GetCurveNode(mLayer, true)->ConnectToChannel(Steps({0, 1, 2, 3, 4}), 0u);
+    Utilities::ZozAnimSplitDef first{ZozString("first"), Sec(0.0), Sec(1.0)};
+    Utilities::ZozAnimSplitDef second{ZozString("second"), Sec(2.0), Sec(3.5)};
+    ZozArray<Utilities::ZozAnimSplitDef*> splits;
+    ZozArray<ZozAnimStack*> created;
+    EXPECT_EQ(Utilities::SplitAnimationIntoMultipleStacks(mScene, splits, mStack, created), 1);
+    EXPECT_EQ(Utilities::SplitAnimationIntoMultipleStacks(nullptr, splits, mStack, created), 1);
+    splits.Add(&first);
+    splits.Add(&second);
+    EXPECT_EQ(Utilities::SplitAnimationIntoMultipleStacks(mScene, splits, nullptr, created), 1);
+    ASSERT_EQ(Utilities::SplitAnimationIntoMultipleStacks(mScene, splits, mStack, created), 0);
+    ASSERT_EQ(created.GetCount(), 2);
+    const std::vector<std::vector<double>> expected = {{0.0, 1.0}, {2.0, 3.0}};
+    for (int s = 0; s < 2; ++s) {
+        ZozAnimStack* stack = created[s];
+        EXPECT_EQ(stack->LocalStart.Get(), splits[s]->mStart);
+        EXPECT_EQ(stack->ReferenceStop.Get(), splits[s]->mStop);
+        ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(0);
+        ASSERT_NE(layer, nullptr);
+        ZozAnimCurveNode* node = mNode->LclTranslation.GetCurveNode(layer, false);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->GetCurve(0u), nullptr);
+        EXPECT_EQ(Times(node->GetCurve(0u)), expected[size_t(s)]);
+    }
+}
+
+TEST_F(ZozAnimUtilitiesStackTest, MergeAndConnectWithoutLegacyLayersChangeNothing)
+{
+    ZozAnimCurveNode* node = mNode->LclTranslation.GetCurveNode(mLayer, true);
+    node->ConnectToChannel(Steps({1, 2, 3}), 0u);
+    Utilities::MergeLayerAndTimeWarp(nullptr, mLayer);
+    Utilities::MergeLayerAndTimeWarp(mNode, nullptr);
+    Utilities::MergeLayerAndTimeWarp(mNode, mLayer);
+    EXPECT_EQ(Values(node->GetCurve(0u)), (std::vector<float>{1, 2, 3}));
+    ZozMultiMap warps(4);
+    Utilities::CurveNodeIntfce none;
+    Utilities::ConnectTimeWarp(node, none, warps);
+    Utilities::CurveNodeIntfce legacy = Utilities::GrabCurveNode(node);
+    ASSERT_NE(legacy.GetHandle(), nullptr);
+    Utilities::ConnectTimeWarp(node, legacy, warps);
+    EXPECT_EQ(legacy.GetTimeWarp().GetHandle(), nullptr);
+    Utilities::ReleaseCurveNode(node);
 }
 
 } // namespace

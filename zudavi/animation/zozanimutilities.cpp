@@ -2,16 +2,22 @@
 
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/animation/kfcurveplot.h"
 #include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/kfcurveutils.h"
 #include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvefilterconstantkeyreducer.h"
 #include "zudavi/animation/zozanimcurvefilterresample.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozconstants.h"
+#include "zudavi/base/zozmultimap.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 #include <cmath>
 #include <cstring>
@@ -462,6 +468,155 @@ void ZozAnimUtilities::CopyFrom(ZozAnimCurve* destination, CurveIntfce& source)
     if (!engine || !target || engine == target)
         return;
     target->CopyFrom(*engine, true);
+}
+
+// ==== Whole-object edits ====
+
+void ZozAnimUtilities::ShareAnimCurves(ZozProperty& destination, ZozProperty& source, ZozScene* scene)
+{
+    if (!scene)
+        return;
+    const int layers = scene->mRootProperty.GetSrcObjectCount<ZozAnimLayer>();
+    for (int l = 0; l < layers; ++l) {
+        ZozAnimLayer* layer = scene->mRootProperty.GetSrcObject<ZozAnimLayer>(l);
+        ZozAnimCurveNode* from = layer ? source.GetCurveNode(layer, false) : nullptr;
+        if (!from)
+            continue;
+        ZozAnimCurveNode* to = destination.GetCurveNode(layer, true);
+        if (!to)
+            continue;
+        for (unsigned c = 0; c < from->GetChannelsCount(); ++c) {
+            const int count = from->GetCurveCount(c);
+            for (int k = 0; k < count; ++k)
+                if (ZozAnimCurve* curve = from->GetCurve(c, unsigned(k)))
+                    to->ConnectToChannel(curve, c, false);
+        }
+    }
+}
+
+int ZozAnimUtilities::SplitAnimationIntoMultipleStacks(ZozScene* scene, const ZozArray<ZozAnimSplitDef*>& splits,
+                                                       const ZozAnimStack* source, ZozArray<ZozAnimStack*>& created)
+{
+    if (!scene || !source || splits.GetCount() == 0)
+        return 1;
+    int result = 0;
+    for (int s = 0; s < splits.GetCount(); ++s) {
+        const ZozAnimSplitDef* split = splits[s];
+        if (!split)
+            return 1;
+        ZozAnimStack* stack = ZozAnimStack::Create(scene, split->mName.Buffer());
+        if (!stack)
+            return 2;
+        stack->Description.Set(ZozString(""));
+        stack->LocalStart.Set(split->mStart);
+        stack->LocalStop.Set(split->mStop);
+        stack->ReferenceStart.Set(split->mStart);
+        stack->ReferenceStop.Set(split->mStop);
+        created.Add(stack);
+        const int layers = source->mRootProperty.GetSrcObjectCount<ZozAnimLayer>();
+        for (int l = 0; l < layers; ++l) {
+            ZozAnimLayer* from = source->mRootProperty.GetSrcObject<ZozAnimLayer>(l);
+            if (!from)
+                continue;
+            ZozAnimLayer* layer = ZozAnimLayer::Create(scene, from->GetName());
+            if (!layer)
+                return 2;
+            layer->Copy(*from);
+            stack->AddMember(layer);
+            const int nodes = from->mRootProperty.GetSrcObjectCount<ZozAnimCurveNode>();
+            for (int n = 0; n < nodes; ++n) {
+                ZozAnimCurveNode* node = from->mRootProperty.GetSrcObject<ZozAnimCurveNode>(n);
+                if (!node)
+                    continue;
+                if (node->IsComposite()) {
+                    result = 3;
+                    continue;
+                }
+                const int properties = node->mRootProperty.GetDstPropertyCount();
+                for (int p = 0; p < properties; ++p) {
+                    ZozProperty property = node->mRootProperty.GetDstProperty(p);
+                    ZozAnimCurveNode* copy = property.CreateCurveNode(layer);
+                    if (!copy)
+                        return 2;
+                    copy->Copy(*node);
+                    if (!node->IsAnimated(false))
+                        continue;
+                    for (unsigned c = 0; c < node->GetChannelsCount(); ++c) {
+                        const int curves = node->GetCurveCount(c, node->GetName());
+                        for (int k = 0; k < curves; ++k) {
+                            ZozAnimCurve* curve = node->GetCurve(c, unsigned(k), node->GetName());
+                            if (!curve)
+                                continue;
+                            ZozAnimCurve* fresh = copy->CreateCurve(copy->GetName(), c);
+                            if (!fresh)
+                                return 2;
+                            fresh->KeyModifyBegin();
+                            for (int i = 0; i < curve->KeyGetCount(); ++i) {
+                                const ZozTime t = curve->KeyGetTime(i);
+                                if (t < split->mStart || split->mStop < t)
+                                    continue;
+                                ZozAnimCurveKey key = curve->KeyGet(i);
+                                fresh->KeyAdd(t, key);
+                            }
+                            fresh->KeyModifyEnd();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+void ZozAnimUtilities::ConnectTimeWarp(ZozAnimCurveNode* node, CurveNodeIntfce& legacyNode, ZozMultiMap& timeWarps)
+{
+    KFCurveNode* legacy = UtilitiesNode(legacyNode.GetHandle());
+    if (!node || !legacy)
+        return;
+    ZozAnimCurve* curve = node->mRootProperty.GetSrcObject<ZozAnimCurve>(0);
+    ZozScene* scene = node->GetScene();
+    ZozAnimLayer* layer = node->mRootProperty.GetDstObject<ZozAnimLayer>(0);
+    ZozAnimStack* stack = layer ? layer->mRootProperty.GetDstObject<ZozAnimStack>(0) : nullptr;
+    if (!curve || !scene || !stack)
+        return;
+    ZozMultiMap* set = scene->GetTakeTimeWarpSet(stack->GetName());
+    if (!set || set->GetCount() == 0)
+        return;
+    for (int i = 0; i < set->GetCount(); ++i) {
+        uint64_t key = 0;
+        if (set->GetFromIndex(i, &key) != uint64_t(reinterpret_cast<uintptr_t>(curve)))
+            continue;
+        if (int64_t(key) < 0)
+            return;
+        legacy->TimeWarpSet(reinterpret_cast<KFCurveNode*>(uintptr_t(timeWarps.Get(key))));
+        return;
+    }
+}
+
+void ZozAnimUtilities::MergeLayerAndTimeWarp(ZozObject* object, ZozAnimLayer* layer)
+{
+    if (!object || !layer)
+        return;
+    ZozPropertyHandle root = object->mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        ZozProperty property(h);
+        ZozAnimCurveNode* node = property.GetCurveNode(layer, false);
+        if (!node)
+            continue;
+        KFCurveNode* legacy = node->GetKFCurveNode(false);
+        if (!legacy || !legacy->LayerGet())
+            continue;
+        KFCurveNode* warp = legacy->TimeWarpGet();
+        ZozTime start(ZozTime::sInfinite), stop(ZozTime::sMinusInfinite);
+        (warp ? warp : legacy)->GetAnimationInterval(start, stop);
+        KFCurve_PlotInLayers(legacy, nullptr, 0, 16, start, stop, KFCURVE_GetPlotPeriod(), nullptr, nullptr, true,
+                             nullptr);
+        KFCURVE_ApplyRotationFilter(legacy, ZozTime(ZozTime::sMinusInfinite), ZozTime(ZozTime::sInfinite));
+        if (KFCURVE_GetUseConstantKeyReducer()) {
+            ZozAnimCurveFilterConstantKeyReducer reducer;
+            reducer.Apply(*node);
+        }
+    }
 }
 
 } // namespace zudavi

@@ -4,6 +4,7 @@
 // readers and writers work with, through two small handle types that keep the legacy types out of sight.
 
 #include "zudavi/animation/zozanimcurvebase.h"
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
 
@@ -11,6 +12,10 @@ namespace zudavi {
 
 class ZozAnimCurve;
 class ZozAnimCurveNode;
+class ZozAnimLayer;
+class ZozAnimStack;
+class ZozProperty;
+class ZozScene;
 class ZozIO;
 class ZozMultiMap;
 class ZozObject;
@@ -94,6 +99,18 @@ public:
     static void Resample(ZozAnimCurve& source, ZozAnimCurve& destination, const ZozTime& start, const ZozTime& stop,
                          const ZozTime& period, bool addStopKey);
     static void Resample(ZozAnimCurve& curve, const ZozTime& period, ZozTime start, ZozTime stop, bool snapStart);
+
+    // The source's curves connected (shared, not copied) to the destination's curve node in every layer of the
+    // scene where the source has one.
+    static void ShareAnimCurves(ZozProperty& destination, ZozProperty& source, ZozScene* scene);
+    // One new stack per split holding the source stack's layers and the keys start <= t <= stop, not shifted.
+    // 0 done, 1 bad input, 2 an object could not be made, 3 done with a composite curve node passed over.
+    static int SplitAnimationIntoMultipleStacks(ZozScene* scene, const ZozArray<ZozAnimSplitDef*>& splits,
+                                                const ZozAnimStack* source, ZozArray<ZozAnimStack*>& created);
+    // The legacy node's time warp becomes the one of timeWarps numbered as the node's curve in its take's set.
+    static void ConnectTimeWarp(ZozAnimCurveNode* node, CurveNodeIntfce& legacyNode, ZozMultiMap& timeWarps);
+    // The layers and time warp of each property's legacy view in the layer baked into its curves.
+    static void MergeLayerAndTimeWarp(ZozObject* object, ZozAnimLayer* layer);
 
     // The time-warp set legacy curves resolve their references through; null removes it.
     static void SetTimeWarpSet(ZozMultiMap* set);
