@@ -7,6 +7,7 @@
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvefiltergimblekiller.h"
 #include "zudavi/animation/zozanimcurvefilterkeyreducer.h"
+#include "zudavi/animation/zozanimcurvefilterresample.h"
 #include "zudavi/animation/zozanimcurvefilterunroll.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozrotationorder.h"
@@ -204,8 +205,12 @@ void CloneAnimator::ApplyCurveFilters(ZozNode* node, bool gimbal, bool unroll, b
             ZozStatus status;
             filter.Apply(*rotation, &status);
         }
-        // The resampling step waits for its filter: the engine has none yet, so the flag does nothing.
-        (void)resample;
+        if (resample) {
+            ZozAnimCurveFilterResample filter;
+            filter.SetKeysOnFrame(true);
+            ZozStatus status;
+            filter.Apply(*rotation, &status);
+        }
         if (reduce) {
             ZozAnimCurveFilterKeyReducer filter;
             ZozStatus status;

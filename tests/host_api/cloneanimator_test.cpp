@@ -590,7 +590,7 @@ TEST_F(CloneAnimatorTest, CurveFiltersUnrollAndReduceRotations)
     }
     ZozAnimCurve* spineZ = Curve(Node(spine)->LclRotation, 2);
     ASSERT_NEAR(spineZ->KeyGetValue(2), -170.0, 1e-3);
-    mBuilder->ApplyCurveFilters(Node(hips), false, true, false, true, 0);
+    mBuilder->ApplyCurveFilters(Node(hips), false, true, false, false, 0);
     for (unsigned long long id : {hips, spine}) {
         ZozAnimCurve* z = Curve(Node(id)->LclRotation, 2);
         ASSERT_EQ(z->KeyGetCount(), 5);

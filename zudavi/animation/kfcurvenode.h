@@ -229,6 +229,8 @@ public:
     unsigned short GetUseQuaternion() const { return mUseQuaternion; }
     void SetUseQuaternion(unsigned short mode);
     int GetReferenceCount() const { return mReferenceCount; }
+    // For a holder of the node as a time warp outside any TimeWarpSet link (the node it made, for example).
+    void IncReferenceCount() { ++mReferenceCount; }
     bool SetPreExtrapolation(unsigned type, bool respectUserLock = true);
     bool SetPreExtrapolationCount(unsigned count, bool respectUserLock = true);
     bool SetPostExtrapolation(unsigned type, bool respectUserLock = true);

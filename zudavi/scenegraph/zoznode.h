@@ -46,6 +46,9 @@ class ZozAnimCurveNode;
 class ZozAnimEvaluator;
 class ZozAnimLayer;
 class ZozAnimStack;
+class ZozAnimCurveFilterMatrixConverter;
+// The geometries already re-pivoted during one recursive pivot conversion.
+class ZozPivotGeometrySet;
 class ZozAMatrix;
 class ZozTime;
 class ZozTimeSpan;
@@ -339,6 +342,24 @@ public:
     void SetRotationPivotAsCenterRecursive(ZozVector4 offset);
     // Every limit property of the node and its descendants off and at rest, then loaded into the transforms.
     static void ResetLimitsRecursive(ZozNode* node);
+    // Defined in zudavi/sceneops/zoznodepivotconversion.cpp, with the five below: they run the matrix converter.
+    // Moves the animation and static transform of this node and its descendants (parents first) from the other
+    // pivot set to target, keeping the global motion; a null stack converts every stack of the scene. The frame
+    // rate (frames per second) gives the sampling period; not finite or not positive, nothing is done.
+    void ConvertPivotAnimationRecursive(ZozAnimStack* stack, EPivotSet target, double frameRate, bool keyReduce);
+    void ConvertPivotAnimationRecurseLoop(ZozAnimStack* stack, EPivotSet target, double frameRate, bool keyReduce,
+                                          ZozPivotGeometrySet& geometries);
+    // This node only; geometries shared by several nodes are re-pivoted once per recursive conversion.
+    void ConvertPivotAnimation(ZozAnimStack* stack, EPivotSet target, double frameRate, bool keyReduce,
+                               ZozPivotGeometrySet& geometries);
+    // True when the converter has work to do.
+    bool ConvertPivotAnimation_SetupMatrixConverter(ZozAnimCurveFilterMatrixConverter& converter, EPivotSet origin,
+                                                    EPivotSet target, double frameRate, bool keyReduce,
+                                                    ZozPivotGeometrySet& geometries);
+    void ConvertPivotAnimation_ApplyGeometryPivot(EPivotSet origin, EPivotSet target, ZozPivotGeometrySet& geometries);
+    // Bakes every pivot of the tree into its animation: pivots to the centres (unless kept), all of it onto a
+    // default destination set, then the source sets reset, and the limits reset when asked.
+    void ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce, bool keepPivots, bool resetLimits);
     // Defined in zudavi/sceneops/zoznodebounds.cpp, with the one below: they read meshes and their deformers.
     // World-space box and centre of the node's meshes at the time; false, with the empty box and a zero centre,
     // when no mesh counts. The time ZozTime::sInfinite leaves deformation out.

@@ -23,6 +23,7 @@ class ZozControlSetPlug;
 class ZozCharacterPose;
 class ZozPose;
 class ZozGlobalSettings;
+class ZozIOSettings;
 class ZozGlobalLightSettings;
 class ZozGlobalCameraSettings;
 class ZozAnimEvaluator;
@@ -144,6 +145,10 @@ public:
     void ConvertNurbsCurvesToNulls();
     // Every node showing an attribute that several nodes show gets the AND of their "Show".
     void SyncShowPropertyForInstance();
+    // Defined in zudavi/sceneops/zozscenefixups.cpp: it runs the curve filters of the animation layer.
+    // Nodes of the tree (children first) that do not inherit their parent's scale come to inherit it: the
+    // parent's scale is divided out of their scale and their scale curves in every stack.
+    void UpdateScaleCompensate(ZozNode* node, ZozIOSettings& settings);
 
     // Defined in zudavi/sceneops/zozscenelayerglue.cpp: they work on the geometries' layer elements.
     // The material and texture glue between the layer elements of the scene's geometries and the materials and

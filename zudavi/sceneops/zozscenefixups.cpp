@@ -1,5 +1,12 @@
 // Whole-scene fix-ups and measurements over the scene's nodes and node attributes.
 
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvefilterconstantkeyreducer.h"
+#include "zudavi/animation/zozanimcurvefilterscale.h"
+#include "zudavi/animation/zozanimcurvefilterscalecompensate.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/base/zozvector4.h"
@@ -14,6 +21,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace zudavi {
 
@@ -34,6 +42,113 @@ int SceneFixupAttributeType(ZozNode& node)
 {
     const ZozNodeAttribute* attribute = node.GetNodeAttribute();
     return attribute ? attribute->GetAttributeType() : -1;
+}
+
+constexpr double kScaleCompensateTolerance = 1e-6;
+
+double SceneFixupSetting(ZozIOSettings& settings, const char* path, double fallback)
+{
+    const auto read = ZozServices<ZozAnimCurveFilterServices>::Get().mGetDoubleProp;
+    return read ? read(settings, path, fallback) : fallback;
+}
+
+ZozTransform::EInheritType SceneFixupInheritType(const ZozNode& node)
+{
+    ZozTransform::EInheritType type = ZozTransform::eInheritRrSs;
+    node.GetTransformationInheritType(type);
+    return type;
+}
+
+// Compensates one node whose children are done; false when a stack stopped it before the end.
+bool SceneFixupCompensate(ZozScene& scene, ZozNode& node, ZozIOSettings& settings)
+{
+    ZozNode* parent = node.GetParent();
+    if (SceneFixupInheritType(node) != ZozTransform::eInheritRrs || !parent || parent == scene.GetRootNode())
+        return false;
+    double unitsScale = SceneFixupSetting(settings, "Import|AdvOptGrp|UnitsGrp|UnitsScale", 1.0);
+    if (!(std::fabs(unitsScale) > kScaleCompensateTolerance))
+        unitsScale = 1.0;
+    ZozNode* grandParent = parent->GetParent();
+
+    const ZozDouble3 n = node.LclScaling.Get();
+    ZozDouble3 q = parent->LclScaling.Get();
+    bool parentScaleUnchanged = true;
+    if (SceneFixupInheritType(*parent) != ZozTransform::eInheritRrs && grandParent != scene.GetRootNode()) {
+        for (int a = 0; a < 3; ++a)
+            q[a] /= unitsScale;
+        parentScaleUnchanged = false;
+    }
+    ZozDouble3 r;
+    for (int a = 0; a < 3; ++a)
+        r[a] = n[a] / q[a];
+    node.LclScaling.Set(r);
+
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int si = 0; si < scene.mRootProperty.GetSrcObjectCount<ZozAnimStack>(); ++si) {
+        ZozAnimStack* stack = scene.mRootProperty.GetSrcObject<ZozAnimStack>(si);
+        ZozAnimLayer* layer = stack ? stack->GetMember<ZozAnimLayer>(0) : nullptr;
+        if (!layer)
+            return false;
+        ZozAnimCurve* own[3];
+        ZozAnimCurve* theirs[3];
+        bool any = false;
+        for (int a = 0; a < 3; ++a) {
+            own[a] = node.LclScaling.GetCurve(layer, node.LclScaling.GetNameAsCStr(), kAxes[a], false);
+            theirs[a] = parent->LclScaling.GetCurve(layer, parent->LclScaling.GetNameAsCStr(), kAxes[a], false);
+            any = any || own[a] || theirs[a];
+        }
+        if (!any) {
+            if (ZozAnimCurveNode* curveNode = node.LclScaling.GetCurveNode(layer, false))
+                for (unsigned a = 0; a < 3; ++a)
+                    curveNode->GetChannel(a).Set(r[a]);
+            continue;
+        }
+        int mode[3];
+        for (int a = 0; a < 3; ++a)
+            mode[a] = theirs[a] && theirs[a]->KeyGetCount() > 0 ? 2 : own[a] && own[a]->KeyGetCount() > 0 ? 1 : 0;
+        ZozAnimCurveNode* curveNode = node.LclScaling.GetCurveNode(layer, true);
+        if (!curveNode)
+            return false;
+        for (unsigned a = 0; a < 3; ++a) {
+            curveNode->GetChannel(a).Set(mode[a] == 2 ? n[a] : r[a]);
+            if (!own[a])
+                own[a] = curveNode->CreateCurve(curveNode->GetName(), a);
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (mode[a] == 0 || !own[a])
+                continue;
+            if (mode[a] == 1) {
+                double d = q[a];
+                if (d >= 0.0 && d <= kScaleCompensateTolerance)
+                    d = kScaleCompensateTolerance;
+                else if (d < 0.0 && d >= -kScaleCompensateTolerance)
+                    d = -kScaleCompensateTolerance;
+                if (std::fabs(d - 1.0) > kScaleCompensateTolerance) {
+                    ZozAnimCurveFilterScale scale;
+                    scale.SetScale(1.0 / d);
+                    scale.Apply(*own[a]);
+                }
+                continue;
+            }
+            ZozAnimCurve* pair[2] = {own[a], theirs[a]};
+            ZozAnimCurveFilterScaleCompensate compensate;
+            if (!compensate.Apply(pair, 2, settings))
+                continue;
+            ZozAnimCurveFilterConstantKeyReducer reducer;
+            reducer.SetModes(false, settings);
+            reducer.SetValueTolerance(SceneFixupSetting(
+                settings, "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec",
+                reducer.GetValueTolerance()));
+            reducer.SetKeepNotPureAutoKeys(false);
+            reducer.Apply(*own[a]);
+            if (!parentScaleUnchanged && std::fabs(unitsScale - 1.0) > kScaleCompensateTolerance) {
+                ZozAnimCurveFilterScale scale;
+                scale.SetScale(unitsScale);
+                scale.Apply(*own[a]);
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -144,6 +259,28 @@ bool ZozScene::ComputeBoundingBoxMinMaxCenter(ZozVector4& minimum, ZozVector4& m
     for (int c = 0; c < 4; ++c)
         centre[c] = (minimum[c] + maximum[c]) / 2.0;
     return true;
+}
+
+void ZozScene::UpdateScaleCompensate(ZozNode* node, ZozIOSettings& settings)
+{
+    if (!node)
+        return;
+    // Children before their parent, in child order, over an explicit list: a right-to-left walk parents first,
+    // run backwards.
+    ZozArray<ZozNode*> pending;
+    ZozArray<ZozNode*> order;
+    pending.Add(node);
+    while (pending.GetCount() > 0) {
+        ZozNode* current = pending[pending.GetCount() - 1];
+        pending.RemoveLast();
+        order.Add(current);
+        for (int i = 0; i < current->GetChildCount(); ++i)
+            if (ZozNode* child = current->GetChild(i))
+                pending.Add(child);
+    }
+    for (int i = order.GetCount() - 1; i >= 0; --i)
+        if (SceneFixupCompensate(*this, *order[i], settings))
+            order[i]->SetTransformationInheritType(ZozTransform::eInheritRSrs);
 }
 
 } // namespace zudavi
