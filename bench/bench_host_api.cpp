@@ -1022,6 +1022,228 @@ BENCHMARK(BM_SceneWalkOnEngine)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecon
 
 } // namespace mesh_bench
 
+// ---- Builder meshes, normals, UVs and skins --------------------------------------------------------------------
+
+namespace builder_geometry_bench {
+
+using namespace zudavi;
+
+// A million quads over a million points (corners i, i + 1, i + 2, i + 3, wrapped), given as the host gives them.
+constexpr int kBuilderQuads = 1 << 20;
+constexpr int kBuilderPoints = 1 << 20;
+constexpr int kBuilderCorners = 4 * kBuilderQuads;
+constexpr int kBuilderBones = 64;
+constexpr int kBuilderWeights = 1 << 20;
+
+void BuilderSetBytes(benchmark::State& state, size_t bytes)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+struct BuilderInput
+{
+    BuilderInput()
+        : points(size_t(kBuilderPoints) * 4), sizes(size_t(kBuilderQuads), 4), vertices(size_t(kBuilderCorners)),
+          normals(size_t(kBuilderCorners) * 4), uvs(size_t(kBuilderCorners) * 2),
+          weightCounts(size_t(kBuilderBones), kBuilderWeights / kBuilderBones), indices(size_t(kBuilderWeights)),
+          weights(size_t(kBuilderWeights))
+    {
+        for (int i = 0; i < kBuilderPoints; ++i) {
+            points[size_t(i) * 4] = i * 0.5;
+            points[size_t(i) * 4 + 1] = i * 0.25;
+            points[size_t(i) * 4 + 3] = 1.0;
+        }
+        for (int c = 0; c < kBuilderCorners; ++c)
+            vertices[size_t(c)] = (c / 4 + c % 4) % kBuilderPoints;
+        for (size_t i = 0; i < normals.size(); ++i)
+            normals[i] = double(i % 3) - 1.0;
+        for (size_t i = 0; i < uvs.size(); ++i)
+            uvs[i] = double(i % 7) / 7.0;
+        for (int w = 0; w < kBuilderWeights; ++w) {
+            indices[size_t(w)] = (w * 13) % kBuilderPoints;
+            weights[size_t(w)] = 1.0 / kBuilderBones;
+        }
+    }
+    static BuilderInput& Get()
+    {
+        static BuilderInput sInput;
+        return sInput;
+    }
+    std::vector<double> points;
+    std::vector<int> sizes, vertices;
+    std::vector<double> normals, uvs;
+    std::vector<int> weightCounts, indices;
+    std::vector<double> weights;
+};
+
+// A builder with a mesh node Body (its million-quad mesh made once) and 64 bones under the root.
+struct BuilderScene
+{
+    BuilderScene()
+    {
+        QuietStdout quiet;
+        builder = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001");
+        char body[] = "Body";
+        bodyId = CloneAnimator_SetNode(builder, 0, body, nullptr, 0, -1);
+        for (int b = 0; b < kBuilderBones; ++b) {
+            std::string name = "Bone" + std::to_string(b);
+            bones.push_back(CloneAnimator_SetNode(builder, 0, name.data(), nullptr, 1 + b, 2));
+        }
+        BuilderInput& in = BuilderInput::Get();
+        CloneAnimator_CreatePolygonMeshAtNode(builder, kBuilderPoints, in.points.data(), kBuilderQuads, in.sizes.data(),
+                                              in.vertices.data(), bodyId);
+    }
+    static BuilderScene& Get()
+    {
+        static BuilderScene sScene;
+        return sScene;
+    }
+    ZozMesh* Mesh() const { return builder->FindNode(bodyId)->GetMesh(); }
+    CloneAnimator* builder = nullptr;
+    unsigned long long bodyId = 0;
+    std::vector<unsigned long long> bones;
+};
+
+void BM_BuilderCreatePolygonMesh(benchmark::State& state)
+{
+    BuilderScene& scene = BuilderScene::Get();
+    BuilderInput& in = BuilderInput::Get();
+    for (auto _ : state) {
+        ZozMesh* before = scene.Mesh();
+        CloneAnimator_CreatePolygonMeshAtNode(scene.builder, kBuilderPoints, in.points.data(), kBuilderQuads,
+                                              in.sizes.data(), in.vertices.data(), scene.bodyId);
+        state.PauseTiming();
+        // The mesh before this one goes, so that the scene holds one.
+        before->Destroy();
+        state.ResumeTiming();
+    }
+    BuilderSetBytes(state, size_t(kBuilderPoints) * 32 + size_t(kBuilderQuads + kBuilderCorners) * 4);
+}
+
+// The yardstick: a plain loop writing the same points, polygon records and vertices into arrays of their own.
+void BM_PlainLoopWritesMesh(benchmark::State& state)
+{
+    BuilderInput& in = BuilderInput::Get();
+    std::vector<ZozVector4> points(static_cast<size_t>(kBuilderPoints));
+    std::vector<ZozMesh::PolygonDef> polygons(static_cast<size_t>(kBuilderQuads));
+    std::vector<int> vertices(static_cast<size_t>(kBuilderCorners));
+    for (auto _ : state) {
+        for (int i = 0; i < kBuilderPoints; ++i) {
+            const double* p = in.points.data() + size_t(i) * 4;
+            points[size_t(i)] = ZozVector4(p[0], p[1], p[2], p[3]);
+        }
+        int start = 0;
+        for (int q = 0; q < kBuilderQuads; ++q) {
+            polygons[size_t(q)] = ZozMesh::PolygonDef{start, in.sizes[size_t(q)], -1};
+            start += in.sizes[size_t(q)];
+        }
+        for (int c = 0; c < kBuilderCorners; ++c)
+            vertices[size_t(c)] = in.vertices[size_t(c)];
+        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(polygons.data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, size_t(kBuilderPoints) * 32 + size_t(kBuilderQuads + kBuilderCorners) * 4);
+}
+
+void BM_BuilderNormalsByPolygonVertex(benchmark::State& state)
+{
+    BuilderScene& scene = BuilderScene::Get();
+    BuilderInput& in = BuilderInput::Get();
+    for (auto _ : state) {
+        CloneAnimator_AppendNormalsToMeshAtNode(scene.builder, scene.bodyId, 2, 0, kBuilderCorners, in.normals.data(),
+                                                nullptr);
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, in.normals.size() * 8);
+}
+
+void BM_BuilderNormalsMemcpy(benchmark::State& state)
+{
+    BuilderInput& in = BuilderInput::Get();
+    std::vector<double> out(in.normals.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.normals.data(), in.normals.size() * 8);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, in.normals.size() * 8);
+}
+
+void BM_BuilderUVsByPolygonVertex(benchmark::State& state)
+{
+    BuilderScene& scene = BuilderScene::Get();
+    BuilderInput& in = BuilderInput::Get();
+    for (auto _ : state) {
+        CloneAnimator_AppendUVToMeshAtNode(scene.builder, scene.bodyId, 2, 0, kBuilderCorners, in.uvs.data(), nullptr);
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, in.uvs.size() * 8);
+}
+
+void BM_BuilderUVsMemcpy(benchmark::State& state)
+{
+    BuilderInput& in = BuilderInput::Get();
+    std::vector<double> out(in.uvs.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.uvs.data(), in.uvs.size() * 8);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, in.uvs.size() * 8);
+}
+
+// 64 bones of 16,384 weights each; each skin goes with its clusters before the next, so the mesh holds one.
+void BM_BuilderSkin(benchmark::State& state)
+{
+    BuilderScene& scene = BuilderScene::Get();
+    BuilderInput& in = BuilderInput::Get();
+    QuietStdout quiet;
+    for (auto _ : state) {
+        CloneAnimator_AppendSkinningToMeshAtNode(scene.builder, scene.bodyId, kBuilderBones, scene.bones.data(),
+                                                 nullptr, in.weightCounts.data(), in.indices.data(), in.weights.data());
+        state.PauseTiming();
+        ZozMesh* mesh = scene.Mesh();
+        ZozSkin* skin = static_cast<ZozSkin*>(mesh->GetDeformer(0));
+        while (skin->GetClusterCount() > 0) {
+            ZozCluster* cluster = skin->GetCluster(0);
+            skin->RemoveCluster(cluster);
+            cluster->Destroy();
+        }
+        mesh->RemoveDeformer(0);
+        skin->Destroy();
+        state.ResumeTiming();
+    }
+    BuilderSetBytes(state, size_t(kBuilderWeights) * 12);
+}
+
+void BM_BuilderSkinMemcpy(benchmark::State& state)
+{
+    BuilderInput& in = BuilderInput::Get();
+    std::vector<int> indices(in.indices.size());
+    std::vector<double> weights(in.weights.size());
+    for (auto _ : state) {
+        std::memcpy(indices.data(), in.indices.data(), indices.size() * 4);
+        std::memcpy(weights.data(), in.weights.data(), weights.size() * 8);
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(weights.data());
+        benchmark::ClobberMemory();
+    }
+    BuilderSetBytes(state, size_t(kBuilderWeights) * 12);
+}
+
+BENCHMARK(BM_BuilderCreatePolygonMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopWritesMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderNormalsByPolygonVertex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderNormalsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderUVsByPolygonVertex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderUVsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderSkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderSkinMemcpy)->Unit(benchmark::kMillisecond);
+
+} // namespace builder_geometry_bench
+
 // ---- Animation, materials and blend shapes -----------------------------------------------------------------
 
 namespace anim_bench {

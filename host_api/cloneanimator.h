@@ -13,6 +13,7 @@ class ZozAnimCurve;
 class ZozAnimLayer;
 class ZozAnimStack;
 class ZozManager;
+class ZozMesh;
 class ZozNode;
 class ZozProperty;
 class ZozScene;
@@ -57,6 +58,25 @@ public:
     void SetNodeDOF(unsigned long long nodeId, int rotationOrder, const double* preRotation);
     // X, Y, Z in degrees (XYZ order) of the quaternion X, Y, Z, W.
     static void QuaternionToEuler(zudavi::ZozVector4& out, const double* q);
+
+    // Meshes, skins and poses. Host arrays are read within the given counts only; a call whose arrays do not
+    // hold what the counts promise is refused with one line before anything changes.
+    // fixedSize above 2 gives every polygon that size; else polygonSizes holds one size per polygon.
+    void CreatePolygonMeshAtNode(int controlPointCount, const double* controlPoints, int polygonCount,
+                                 const int* polygonSizes, const int* polygonVertices, unsigned long long nodeId,
+                                 int fixedSize);
+    zudavi::ZozMesh* CreateNewMeshAtNodeWithName(unsigned long long nodeId, const char* name);
+    void AppendNormalsToMeshAtNode(unsigned long long nodeId, int mapping, int reference, int count,
+                                   const double* normals, const int* indices);
+    void AppendUVsToMeshAtNode(unsigned long long nodeId, int mapping, int reference, int count, const double* uvs,
+                               const int* indices);
+    void SetSkeletonAtNode(unsigned long long nodeId, int type, double value);
+    void AppendSkinningToMeshAtNode(unsigned long long meshNodeId, int boneCount, const unsigned long long* boneIds,
+                                    const int* linkModes, const int* weightCounts, const int* indices,
+                                    const double* weights);
+    bool CreateBindPoseForMesh(unsigned long long meshNodeId, int boneCount, const unsigned long long* boneIds);
+    int CreatePose(const char* name, bool isBindPose);
+    void AddPoseTransform(int poseIndex, unsigned long long nodeId, const double* matrix);
 
     void AddKeyBegin(unsigned long long nodeId, int translationCount, int rotationCount, int scalingCount);
     // Null arrays skip their channels whatever the flags say.

@@ -11,6 +11,7 @@
 #include "host_api/exposeblendshapechannel.h"
 #include "host_api/exposenode.h"
 #include "host_api/exposeshape.h"
+#include "host_api/exposestatus.h"
 #include "host_api/hostguard.h"
 #include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
@@ -26,6 +27,7 @@
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozsystemunit.h"
 
@@ -504,6 +506,235 @@ void ExposeScene_CopyErrorOutputFileToBuffer(ExposeScene* scene, char* buffer, i
 {
     TolvaneHandledVoid("ExposeScene_CopyErrorOutputFileToBuffer", scene,
                        [&] { scene->CopyErrorOutputFileToBuffer(buffer, size); });
+}
+
+} // extern "C"
+
+// Poses and bind-pose queries.
+
+namespace {
+
+// Bind poses are compared with their skins' matrices to this tolerance per element.
+constexpr double kPoseMatrixTolerance = 0.0001;
+
+} // namespace
+
+bool ExposeScene::PoseIndexIsValid(const char* method, int poseIndex) const
+{
+    if (!ScenePresent(method, _scene))
+        return false;
+    const int count = _scene->GetPoseCount();
+    if (poseIndex < 0 || poseIndex >= count) {
+        std::printf("ERROR: ExposeScene::%s given pose index %d is out of bounds %d\n", method, poseIndex, count);
+        return false;
+    }
+    return true;
+}
+
+ZozPose* ExposeScene::PoseWithNode(const char* method, int poseIndex, int nodeIndex) const
+{
+    if (!PoseIndexIsValid(method, poseIndex))
+        return nullptr;
+    ZozPose* pose = _scene->GetPose(poseIndex);
+    if (!pose) {
+        std::printf("ERROR: ExposeScene::%s pose is unexpectively NULL\n", method);
+        return nullptr;
+    }
+    const int count = pose->GetCount();
+    if (nodeIndex < 0 || nodeIndex >= count) {
+        std::printf("ERROR: ExposeScene::%s given node index %d is out of bounds %d\n", method, nodeIndex, count);
+        return nullptr;
+    }
+    return pose;
+}
+
+int ExposeScene::GetNumberOfPoses() const
+{
+    if (!ScenePresent("GetNumberOfPoses", _scene))
+        return 0;
+    return _scene->GetPoseCount();
+}
+
+bool ExposeScene::IsPoseBindPose(int poseIndex) const
+{
+    if (!PoseIndexIsValid("IsPoseBindPose", poseIndex))
+        return false;
+    ZozPose* pose = _scene->GetPose(poseIndex);
+    return pose && pose->IsBindPose();
+}
+
+bool ExposeScene::IsPoseValidBindPose(int poseIndex, unsigned long long rootId) const
+{
+    if (!PoseIndexIsValid("IsPoseValidBindPose", poseIndex))
+        return false;
+    ZozNode* root = LocateNode(_scene->GetRootNode(), rootId);
+    ZozPose* pose = _scene->GetPose(poseIndex);
+    return pose && pose->IsBindPose() && pose->IsValidBindPose(root, kPoseMatrixTolerance, nullptr);
+}
+
+ExposeStatus* ExposeScene::GetIsPoseValidBindPoseStatus(int poseIndex, unsigned long long rootId)
+{
+    if (!PoseIndexIsValid("GetIsPoseValidBindPoseStatus", poseIndex))
+        return nullptr;
+    ZozNode* root = LocateNode(_scene->GetRootNode(), rootId);
+    ZozPose* pose = _scene->GetPose(poseIndex);
+    ExposeStatus* status = new ExposeStatus(this);
+    if (pose && pose->IsBindPose())
+        pose->IsValidBindPose(root, kPoseMatrixTolerance, status->GetInternalPtr());
+    return status;
+}
+
+int ExposeScene::GetNumberOfNodesInPose(int poseIndex) const
+{
+    if (!PoseIndexIsValid("GetNumberOfNodesInPose", poseIndex))
+        return 0;
+    ZozPose* pose = _scene->GetPose(poseIndex);
+    if (!pose) {
+        std::printf("ERROR: ExposeScene::GetNumberOfNodesInPose pose is unexpectively NULL\n");
+        return 0;
+    }
+    return pose->GetCount();
+}
+
+int ExposeScene::FindBindPoseForMesh(unsigned long long meshId, int) const
+{
+    if (!_scene) {
+        std::printf("ERROR: ExposeScene::FindBindPoseForMesh _scene is null\n");
+        return -1;
+    }
+    ZozNode* node = LocateNode(_scene->GetRootNode(), meshId);
+    if (!node) {
+        std::printf("ERROR: ExposeScene::FindBindPoseForMesh mesh node %llu is not found!\n", meshId);
+        return -1;
+    }
+    ZozArray<ZozPose*> poses;
+    ZozArray<int> indices;
+    if (!ZozPose::GetBindPoseContaining(_scene, node, poses, indices))
+        return -1;
+    if (poses.GetCount() == 0) {
+        std::printf("ERROR ExposeScene::FindBindPoseForMesh poseList returned from GetBindPoseContaining is "
+                    "unexpectively empty while returning true\n");
+        return -1;
+    }
+    if (poses.GetCount() > 1)
+        std::printf("WARNING ExposeScene::FindBindPoseForMesh poseList returned from GetBindPoseContaining contains "
+                    "more than 1 pose. The first one in the list while be returned\n");
+    ZozPose* first = poses[0];
+    const int count = _scene->GetPoseCount();
+    for (int i = 0; i < count; ++i) {
+        ZozPose* pose = _scene->GetPose(i);
+        if (pose == first && pose->IsBindPose())
+            return i;
+    }
+    std::printf("ERROR: ExposeScene::FindBindPoseForMesh unable to find the pose within the scene (#poses=%d)\n",
+                count);
+    return -1;
+}
+
+ExposeNode* ExposeScene::CopyTransformOfPoseNode(int poseIndex, int nodeIndex, double* transform)
+{
+    ZozPose* pose = PoseWithNode("CopyTransformOfPoseNode", poseIndex, nodeIndex);
+    if (!pose)
+        return nullptr;
+    if (!transform) {
+        std::printf("ERROR: ExposeScene::CopyTransformOfPoseNode buffer is null\n");
+        return nullptr;
+    }
+    ZozVector4 translation, rotation, shearing, scaling;
+    double sign = 1.0;
+    pose->GetMatrix(nodeIndex).GetElements(translation, rotation, shearing, scaling, sign);
+    for (int i = 0; i < 3; ++i) {
+        transform[i] = translation[i];
+        transform[3 + i] = rotation[i];
+        transform[6 + i] = scaling[i];
+    }
+    return new ExposeNode(this, pose->GetNode(nodeIndex));
+}
+
+unsigned long long ExposeScene::CopyMatrixOfPoseNode(int poseIndex, int nodeIndex, double* matrix) const
+{
+    ZozPose* pose = PoseWithNode("CopyMatrixOfPoseNode", poseIndex, nodeIndex);
+    if (!pose)
+        return 0;
+    if (!matrix) {
+        std::printf("ERROR: ExposeScene::CopyMatrixOfPoseNode buffer is null\n");
+        return 0;
+    }
+    const ZozMatrix& pm = pose->GetMatrix(nodeIndex);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            matrix[row * 4 + column] = pm.Get(row, column);
+    ZozNode* node = pose->GetNode(nodeIndex);
+    return node ? node->GetUniqueID() : 0;
+}
+
+const ZozMatrix& ExposeScene::GetPoseNodeMatrix(int poseIndex, ZozNode* node) const
+{
+    // One identity for the whole process, made on first use and never changed.
+    static const ZozMatrix sIdentity;
+    ZozPose* pose =
+        _scene && poseIndex >= 0 && poseIndex < _scene->GetPoseCount() ? _scene->GetPose(poseIndex) : nullptr;
+    const int index = pose && node ? pose->Find(node) : -1;
+    return index >= 0 ? pose->GetMatrix(index) : sIdentity;
+}
+
+ZozPose* ExposeScene::GetBindPose() const
+{
+    const int count = _scene ? _scene->GetPoseCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        ZozPose* pose = _scene->GetPose(i);
+        if (pose && pose->IsBindPose())
+            return pose;
+    }
+    return nullptr;
+}
+
+extern "C" {
+
+int ExposeScene_GetNumberOfPoses(ExposeScene* scene)
+{
+    return TolvaneHandled("ExposeScene_GetNumberOfPoses", scene, 0, [&] { return scene->GetNumberOfPoses(); });
+}
+
+bool ExposeScene_IsPoseBindPose(ExposeScene* scene, int poseIndex)
+{
+    return TolvaneHandled("ExposeScene_IsPoseBindPose", scene, false, [&] { return scene->IsPoseBindPose(poseIndex); });
+}
+
+bool ExposeScene_IsPoseValidBindPose(ExposeScene* scene, int poseIndex, unsigned long long rootId)
+{
+    return TolvaneHandled("ExposeScene_IsPoseValidBindPose", scene, false,
+                          [&] { return scene->IsPoseValidBindPose(poseIndex, rootId); });
+}
+
+ExposeStatus* ExposeScene_GetIsPoseValidBindPoseStatus(ExposeScene* scene, int poseIndex, unsigned long long rootId)
+{
+    return TolvaneHandled("ExposeScene_GetIsPoseValidBindPoseStatus", scene, static_cast<ExposeStatus*>(nullptr),
+                          [&] { return scene->GetIsPoseValidBindPoseStatus(poseIndex, rootId); });
+}
+
+int ExposeScene_GetNumberOfNodesInPose(ExposeScene* scene, int poseIndex)
+{
+    return TolvaneHandled("ExposeScene_GetNumberOfNodesInPose", scene, 0,
+                          [&] { return scene->GetNumberOfNodesInPose(poseIndex); });
+}
+
+int ExposeScene_FindBindPoseForMesh(ExposeScene* scene, unsigned long long meshId, int unused)
+{
+    return TolvaneHandled("ExposeScene_FindBindPoseForMesh", scene, -1,
+                          [&] { return scene->FindBindPoseForMesh(meshId, unused); });
+}
+
+ExposeNode* ExposeScene_CopyTransformOfPoseNode(ExposeScene* scene, int poseIndex, int nodeIndex, double* transform)
+{
+    return TolvaneHandled("ExposeScene_CopyTransformOfPoseNode", scene, static_cast<ExposeNode*>(nullptr),
+                          [&] { return scene->CopyTransformOfPoseNode(poseIndex, nodeIndex, transform); });
+}
+
+unsigned long long ExposeScene_CopyMatrixOfPoseNode(ExposeScene* scene, int poseIndex, int nodeIndex, double* matrix)
+{
+    return TolvaneHandled("ExposeScene_CopyMatrixOfPoseNode", scene, 0ull,
+                          [&] { return scene->CopyMatrixOfPoseNode(poseIndex, nodeIndex, matrix); });
 }
 
 } // extern "C"

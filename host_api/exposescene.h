@@ -14,6 +14,8 @@ namespace zudavi {
 class ZozManager;
 class ZozScene;
 class ZozNode;
+class ZozMatrix;
+class ZozPose;
 } // namespace zudavi
 
 class ExposeBase;
@@ -22,6 +24,7 @@ class ExposeAnimationStack;
 class ExposeShape;
 class ExposeBlendshape;
 class ExposeBlendshapeChannel;
+class ExposeStatus;
 
 class ExposeScene
 {
@@ -71,6 +74,25 @@ public:
     // Only nodes in the builder's lookup are found; the node is disconnected from the scene, nothing more.
     bool RemoveNode(unsigned long long id);
 
+    // Poses by their index among the scene's poses, nodes of a pose by their index in it; pose nodes are found
+    // by unique id from the root, so loaded nodes count too. Each failure prints its line.
+    int GetNumberOfPoses() const;
+    bool IsPoseBindPose(int poseIndex) const;
+    bool IsPoseValidBindPose(int poseIndex, unsigned long long rootId) const;
+    // A new status wrapper carrying the check's outcome; success for a pose that is no bind pose.
+    ExposeStatus* GetIsPoseValidBindPoseStatus(int poseIndex, unsigned long long rootId);
+    int GetNumberOfNodesInPose(int poseIndex) const;
+    // The scene index of the first bind pose holding the node, or -1; the integer plays no part.
+    int FindBindPoseForMesh(unsigned long long meshId, int) const;
+    // Translation, rotation (Euler degrees) and scaling of the node's pose matrix into 9 values.
+    ExposeNode* CopyTransformOfPoseNode(int poseIndex, int nodeIndex, double* transform);
+    // The pose matrix, element row * 4 + column; the node's unique id, 0 on failure.
+    unsigned long long CopyMatrixOfPoseNode(int poseIndex, int nodeIndex, double* matrix) const;
+    // The pose's matrix of the node, or one identity of the process when the pose or the node is missing.
+    const zudavi::ZozMatrix& GetPoseNodeMatrix(int poseIndex, zudavi::ZozNode* node) const;
+    // The scene's first bind pose, or null.
+    zudavi::ZozPose* GetBindPose() const;
+
     // Capture. Handles share one capture per stream: descriptors 1 and 2 come back when the last handle ends
     // it, in whatever order the handles go.
     bool OpenStdOutRedirection();
@@ -94,6 +116,10 @@ private:
     explicit ExposeScene(bool redirectStdHandles);
     void StartCapture();
     void Unload();
+    // The index test of the pose queries: scene present, index in range; the method names the lines.
+    bool PoseIndexIsValid(const char* method, int poseIndex) const;
+    // The test above, then the pose and the node index in it; null with its line on failure.
+    zudavi::ZozPose* PoseWithNode(const char* method, int poseIndex, int nodeIndex) const;
 
     bool _redirectStdHandles = false;
     int _savedStdOut = -1;

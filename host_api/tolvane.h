@@ -67,6 +67,27 @@ TOLVANE_API void ExposeScene_CopyOutputFileToBuffer(ExposeScene* scene, char* bu
 TOLVANE_API int ExposeScene_GetErrorOutputFileBufferSize(ExposeScene* scene);
 TOLVANE_API void ExposeScene_CopyErrorOutputFileToBuffer(ExposeScene* scene, char* buffer, int size);
 
+/* Poses: by index among the scene's poses, nodes of a pose by index in it; node ids are unique ids found from the
+ * root. Transform 9 values (translation, rotation in Euler degrees, scaling), matrix 16 (row by row). A status
+ * belongs to the scene handle; its message, asked for with size + 1 bytes, arrives terminated. */
+typedef struct ExposeStatus ExposeStatus;
+TOLVANE_API int ExposeScene_GetNumberOfPoses(ExposeScene* scene);
+TOLVANE_API bool ExposeScene_IsPoseBindPose(ExposeScene* scene, int poseIndex);
+TOLVANE_API bool ExposeScene_IsPoseValidBindPose(ExposeScene* scene, int poseIndex, unsigned long long rootId);
+TOLVANE_API ExposeStatus* ExposeScene_GetIsPoseValidBindPoseStatus(ExposeScene* scene, int poseIndex,
+                                                                   unsigned long long rootId);
+TOLVANE_API int ExposeScene_GetNumberOfNodesInPose(ExposeScene* scene, int poseIndex);
+/* The scene index of the bind pose holding the node, or -1; the last argument plays no part. */
+TOLVANE_API int ExposeScene_FindBindPoseForMesh(ExposeScene* scene, unsigned long long meshId, int unused);
+TOLVANE_API ExposeNode* ExposeScene_CopyTransformOfPoseNode(ExposeScene* scene, int poseIndex, int nodeIndex,
+                                                            double* transform);
+/* The node's unique id, 0 on failure. */
+TOLVANE_API unsigned long long ExposeScene_CopyMatrixOfPoseNode(ExposeScene* scene, int poseIndex, int nodeIndex,
+                                                                double* matrix);
+/* The message length without terminator while the status is an error, else 0. */
+TOLVANE_API int ExposeStatus_GetMessageSize(ExposeStatus* status);
+TOLVANE_API void ExposeStatus_GetMessage(ExposeStatus* status, char* buffer, int size);
+
 /* Node handle. A handle may hold no node (a child index out of range gives one): each call then prints its line
  * and gives its neutral result. Buffers of doubles, filled from index 0: local transform 9 (translation,
  * rotation in Euler degrees, scaling), pre/post rotation 6, geometric transform 9, pivots 6 (rotation pivot,
@@ -417,6 +438,37 @@ TOLVANE_API void CloneAnimator_SetNodeTransform(CloneAnimator* animator, unsigne
 /* Rotation order 0 XYZ to 5 ZYX, negative for rotation off; also resets the node's children. */
 TOLVANE_API void CloneAnimator_SetNodeDOF(CloneAnimator* animator, unsigned long long nodeId, int rotationOrder,
                                           double* preRotation);
+/* Meshes, skins and poses. Points and normals are 4 doubles each (X, Y, Z, W), UVs 2; a polygon vertex is a
+ * control-point index. Mapping 0 none, 1 by control point, 2 by polygon vertex, 3 by polygon, 4 by edge, 5 all
+ * same; reference 0 direct, 1 index, 2 index to direct (indices then follow the mapping's count). Arrays are read
+ * within the given counts only: a negative count, a missing array, a vertex outside the points or an index
+ * outside the direct array refuses the call with one line. A skin pair outside the mesh's points is left out;
+ * link modes may be null (normalize). Matrices are 16 doubles, row by row. Create a bind pose before the skin. */
+TOLVANE_API void CloneAnimator_CreatePolygonMeshAtNode(CloneAnimator* animator, int controlPointCount,
+                                                       double* controlPoints, int polygonCount, int* polygonSizes,
+                                                       int* polygonVertices, unsigned long long nodeId);
+TOLVANE_API void CloneAnimator_CreateTriangleMeshAtNode(CloneAnimator* animator, int controlPointCount,
+                                                        double* controlPoints, int triangleCount, int* polygonVertices,
+                                                        unsigned long long nodeId);
+TOLVANE_API void CloneAnimator_AppendNormalsToMeshAtNode(CloneAnimator* animator, unsigned long long nodeId,
+                                                         int mappingMode, int referenceMode, int normalCount,
+                                                         double* normals, int* indices);
+/* Mapping 1 or 2 only; a second call refills the set "DiffuseUV". */
+TOLVANE_API void CloneAnimator_AppendUVToMeshAtNode(CloneAnimator* animator, unsigned long long nodeId, int mappingMode,
+                                                    int referenceMode, int uvCount, double* uvs, int* indices);
+/* Type 1 (limb) sets the length, any other the size. */
+TOLVANE_API void CloneAnimator_SetSkeletonAtNode(CloneAnimator* animator, unsigned long long nodeId, int skeletonType,
+                                                 double sizeOrLength);
+TOLVANE_API void CloneAnimator_AppendSkinningToMeshAtNode(CloneAnimator* animator, unsigned long long meshNodeId,
+                                                          int boneCount, unsigned long long* boneIds, int* linkModes,
+                                                          int* weightCounts, int* indices, double* weights);
+/* True when the scene lists the new bind pose. */
+TOLVANE_API bool CloneAnimator_CreateBindPoseForMesh(CloneAnimator* animator, unsigned long long meshNodeId,
+                                                     int boneCount, unsigned long long* boneIds);
+/* The new pose's index, or -1. */
+TOLVANE_API int CloneAnimator_CreatePose(CloneAnimator* animator, char* name, bool isBindPose);
+TOLVANE_API void CloneAnimator_AddPoseTransform(CloneAnimator* animator, int poseIndex, unsigned long long nodeId,
+                                                double* matrix);
 TOLVANE_API void CloneAnimator_AddKeyBegin(CloneAnimator* animator, unsigned long long nodeId, int translationCount,
                                            int rotationCount, int scalingCount);
 TOLVANE_API void CloneAnimator_AddKey(CloneAnimator* animator, unsigned long long nodeId, double timeMs,

@@ -282,6 +282,27 @@ const NullCase kNullCases[] = {
     {"CloneAnimator_Export",
      [] { return !CloneAnimator_Export(nullptr, 0, nullptr, nullptr, false, false, false, 0, false); },
      NullLine::eNone},
+    // Builder meshes, skins and poses: a null builder is ignored silently.
+    {"CloneAnimator_CreatePolygonMeshAtNode", [] { CloneAnimator_CreatePolygonMeshAtNode(nullptr, 0, nullptr, 0, nullptr, nullptr, 1); return true; }, NullLine::eNone},
+    {"CloneAnimator_CreateTriangleMeshAtNode", [] { CloneAnimator_CreateTriangleMeshAtNode(nullptr, 0, nullptr, 0, nullptr, 1); return true; }, NullLine::eNone},
+    {"CloneAnimator_AppendNormalsToMeshAtNode", [] { CloneAnimator_AppendNormalsToMeshAtNode(nullptr, 1, 1, 0, 0, nullptr, nullptr); return true; }, NullLine::eNone},
+    {"CloneAnimator_AppendUVToMeshAtNode", [] { CloneAnimator_AppendUVToMeshAtNode(nullptr, 1, 1, 0, 0, nullptr, nullptr); return true; }, NullLine::eNone},
+    {"CloneAnimator_SetSkeletonAtNode", [] { CloneAnimator_SetSkeletonAtNode(nullptr, 1, 1, 12.5); return true; }, NullLine::eNone},
+    {"CloneAnimator_AppendSkinningToMeshAtNode", [] { CloneAnimator_AppendSkinningToMeshAtNode(nullptr, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr); return true; }, NullLine::eNone},
+    {"CloneAnimator_CreateBindPoseForMesh", [] { return !CloneAnimator_CreateBindPoseForMesh(nullptr, 1, 0, nullptr); }, NullLine::eNone},
+    {"CloneAnimator_CreatePose", [] { return CloneAnimator_CreatePose(nullptr, nullptr, true) == -1; }, NullLine::eNone},
+    {"CloneAnimator_AddPoseTransform", [] { CloneAnimator_AddPoseTransform(nullptr, 0, 1, nullptr); return true; }, NullLine::eNone},
+    // Poses of the scene handle, and the status they give.
+    {"ExposeScene_GetNumberOfPoses", [] { return ExposeScene_GetNumberOfPoses(nullptr) == 0; }, NullLine::eHandle},
+    {"ExposeScene_IsPoseBindPose", [] { return !ExposeScene_IsPoseBindPose(nullptr, 0); }, NullLine::eHandle},
+    {"ExposeScene_IsPoseValidBindPose", [] { return !ExposeScene_IsPoseValidBindPose(nullptr, 0, 1); }, NullLine::eHandle},
+    {"ExposeScene_GetIsPoseValidBindPoseStatus", [] { return ExposeScene_GetIsPoseValidBindPoseStatus(nullptr, 0, 1) == nullptr; }, NullLine::eHandle},
+    {"ExposeScene_GetNumberOfNodesInPose", [] { return ExposeScene_GetNumberOfNodesInPose(nullptr, 0) == 0; }, NullLine::eHandle},
+    {"ExposeScene_FindBindPoseForMesh", [] { return ExposeScene_FindBindPoseForMesh(nullptr, 1, 0) == -1; }, NullLine::eHandle},
+    {"ExposeScene_CopyTransformOfPoseNode", [] { MarkedBuffer<double, 9> out; bool neutral = ExposeScene_CopyTransformOfPoseNode(nullptr, 0, 0, out.mData) == nullptr; return neutral && out.Untouched(); }, NullLine::eHandle},
+    {"ExposeScene_CopyMatrixOfPoseNode", [] { MarkedBuffer<double, 16> out; bool neutral = ExposeScene_CopyMatrixOfPoseNode(nullptr, 0, 0, out.mData) == 0; return neutral && out.Untouched(); }, NullLine::eHandle},
+    {"ExposeStatus_GetMessageSize", [] { return ExposeStatus_GetMessageSize(nullptr) == 0; }, NullLine::eHandle},
+    {"ExposeStatus_GetMessage", [] { MarkedBuffer<char, 8> out; ExposeStatus_GetMessage(nullptr, out.mData, 8); return out.Untouched(); }, NullLine::eHandle},
     {"CloneAnimator_ConvertPivotAnimation",
      [] {
          CloneAnimator_ConvertPivotAnimation(nullptr, 0.0, false);

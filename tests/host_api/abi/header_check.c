@@ -122,9 +122,40 @@ static int material_signatures(void)
            addTarget && pointAt && setPoint && setPoints && setNormals && getNormals && createNormals && shapeLayer;
 }
 
+/* The pose queries and the builder's mesh, skin and pose functions with their exact types. */
+static int pose_signatures(void)
+{
+    int (*poses)(ExposeScene*) = ExposeScene_GetNumberOfPoses;
+    bool (*isBind)(ExposeScene*, int) = ExposeScene_IsPoseBindPose;
+    bool (*isValid)(ExposeScene*, int, unsigned long long) = ExposeScene_IsPoseValidBindPose;
+    ExposeStatus* (*status)(ExposeScene*, int, unsigned long long) = ExposeScene_GetIsPoseValidBindPoseStatus;
+    int (*nodes)(ExposeScene*, int) = ExposeScene_GetNumberOfNodesInPose;
+    int (*find)(ExposeScene*, unsigned long long, int) = ExposeScene_FindBindPoseForMesh;
+    ExposeNode* (*transform)(ExposeScene*, int, int, double*) = ExposeScene_CopyTransformOfPoseNode;
+    unsigned long long (*matrix)(ExposeScene*, int, int, double*) = ExposeScene_CopyMatrixOfPoseNode;
+    int (*messageSize)(ExposeStatus*) = ExposeStatus_GetMessageSize;
+    void (*message)(ExposeStatus*, char*, int) = ExposeStatus_GetMessage;
+    void (*polygons)(CloneAnimator*, int, double*, int, int*, int*, unsigned long long) =
+        CloneAnimator_CreatePolygonMeshAtNode;
+    void (*triangles)(CloneAnimator*, int, double*, int, int*, unsigned long long) =
+        CloneAnimator_CreateTriangleMeshAtNode;
+    void (*normals)(CloneAnimator*, unsigned long long, int, int, int, double*, int*) =
+        CloneAnimator_AppendNormalsToMeshAtNode;
+    void (*uvs)(CloneAnimator*, unsigned long long, int, int, int, double*, int*) = CloneAnimator_AppendUVToMeshAtNode;
+    void (*skeleton)(CloneAnimator*, unsigned long long, int, double) = CloneAnimator_SetSkeletonAtNode;
+    void (*skin)(CloneAnimator*, unsigned long long, int, unsigned long long*, int*, int*, int*, double*) =
+        CloneAnimator_AppendSkinningToMeshAtNode;
+    bool (*bindPose)(CloneAnimator*, unsigned long long, int, unsigned long long*) =
+        CloneAnimator_CreateBindPoseForMesh;
+    int (*pose)(CloneAnimator*, char*, bool) = CloneAnimator_CreatePose;
+    void (*poseTransform)(CloneAnimator*, int, unsigned long long, double*) = CloneAnimator_AddPoseTransform;
+    return poses && isBind && isValid && status && nodes && find && transform && matrix && messageSize && message &&
+           polygons && triangles && normals && uvs && skeleton && skin && bindPose && pose && poseTransform;
+}
+
 int main(void)
 {
-    if (!node_signatures() || !mesh_signatures() || !material_signatures())
+    if (!node_signatures() || !mesh_signatures() || !material_signatures() || !pose_signatures())
         return 2;
     ExposeScene* scene = 0;
     ExposeScene_Destroy(scene);
