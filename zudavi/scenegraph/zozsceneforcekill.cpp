@@ -34,13 +34,41 @@ ZozObject* OwnerOf(const ZozPropertyHandle& handle)
     return ZozProperty(handle).GetZozObject();
 }
 
-int DestinationLinkCount(const ZozObject& object)
+// The properties of each object met that have connections, found in one walk of its page: the marking, the
+// cut and the wipe then visit only those, which on a node are a few out of a hundred.
+class LinkCache
 {
-    int count = 0;
-    for (PropertyWalk walk(object); walk.Valid(); walk.Next())
-        count += walk.Get().GetDstCount(nullptr);
-    return count;
-}
+public:
+    struct Entry
+    {
+        int mStart;
+        int mCount;
+        // The destination links of the root and every descendant.
+        int mDestinations;
+    };
+
+    const Entry& Get(ZozObject* object)
+    {
+        if (auto* record = mEntries.Find(object))
+            return record->mData.mSecond;
+        Entry entry{mHandles.GetCount(), 0, 0};
+        for (PropertyWalk walk(*object); walk.Valid(); walk.Next()) {
+            const ZozPropertyHandle& at = walk.Get();
+            const int destinations = at.GetDstCount(nullptr);
+            if (destinations == 0 && at.GetSrcCount(nullptr) == 0)
+                continue;
+            mHandles.Add(at);
+            ++entry.mCount;
+            entry.mDestinations += destinations;
+        }
+        return mEntries.Insert(object, entry).mFirst->mData.mSecond;
+    }
+    const ZozPropertyHandle& Handle(int index) const { return mHandles[index]; }
+
+private:
+    ZozMap<ZozObject*, Entry> mEntries;
+    ZozArray<ZozPropertyHandle> mHandles;
+};
 
 bool IsMarked(const ZozSet<ZozObject*>& marked, ZozObject* object)
 {
@@ -48,10 +76,11 @@ bool IsMarked(const ZozSet<ZozObject*>& marked, ZozObject* object)
 }
 
 // Cuts the object's destination links whose owner is (or is not) marked, last to first.
-void CutDestinations(ZozObject& object, const ZozSet<ZozObject*>& marked, bool toMarked)
+void CutDestinations(ZozObject& object, LinkCache& cache, const ZozSet<ZozObject*>& marked, bool toMarked)
 {
-    for (PropertyWalk walk(object); walk.Valid(); walk.Next()) {
-        ZozProperty property(walk.Get());
+    const LinkCache::Entry entry = cache.Get(&object);
+    for (int k = 0; k < entry.mCount; ++k) {
+        ZozProperty property(cache.Handle(entry.mStart + k));
         for (int i = property.GetDstCount() - 1; i >= 0; --i) {
             if (i >= property.GetDstCount())
                 continue;
@@ -65,12 +94,14 @@ void CutDestinations(ZozObject& object, const ZozSet<ZozObject*>& marked, bool t
 
 // Every connection of every property, without notice: the roots' and their descendants', so that no page freed
 // later reaches a peer that went before it.
-void WipeEveryConnection(ZozObject& object)
+void WipeEveryConnection(ZozObject& object, LinkCache& cache)
 {
     object.WipeAllConnections();
-    const ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at))
+    const LinkCache::Entry entry = cache.Get(&object);
+    for (int k = 0; k < entry.mCount; ++k) {
+        ZozPropertyHandle at = cache.Handle(entry.mStart + k);
         at.WipeAllConnections();
+    }
 }
 
 bool IsNode(const ZozObject* object)
@@ -210,14 +241,16 @@ private:
 
 } // namespace
 
-void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
-                   ZozArray<ZozObject*>& order)
+namespace {
+
+void MarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                ZozArray<ZozObject*>& order, LinkCache& cache)
 {
     // One frame per object being walked: where its walk stands, so that the order is the recursive one.
     struct Frame
     {
-        ZozObject* mObject;
-        PropertyWalk mWalk;
+        int mNext;
+        int mEnd;
         int mIndex;
     };
     auto begin = [&](ZozObject* target, ZozArray<Frame>& stack) {
@@ -226,7 +259,8 @@ void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
             return;
         marked.Insert(target);
         order.Add(target);
-        stack.Add(Frame{target, PropertyWalk(*target), 0});
+        const LinkCache::Entry entry = cache.Get(target);
+        stack.Add(Frame{entry.mStart, entry.mStart + entry.mCount, 0});
     };
 
     if (!object)
@@ -235,13 +269,13 @@ void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
     begin(object, stack);
     while (stack.GetCount() > 0) {
         Frame& frame = stack[stack.GetCount() - 1];
-        if (!frame.mWalk.Valid()) {
+        if (frame.mNext >= frame.mEnd) {
             stack.RemoveLast();
             continue;
         }
-        const ZozPropertyHandle& property = frame.mWalk.Get();
+        const ZozPropertyHandle property = cache.Handle(frame.mNext);
         if (frame.mIndex >= property.GetSrcCount(nullptr)) {
-            frame.mWalk.Next();
+            ++frame.mNext;
             frame.mIndex = 0;
             continue;
         }
@@ -250,17 +284,15 @@ void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
             continue;
         auto* record = counts.Find(owner);
         if (!record)
-            record = counts.Insert(owner, DestinationLinkCount(*owner)).mFirst;
+            record = counts.Insert(owner, cache.Get(owner).mDestinations).mFirst;
         const int before = record->mData.mSecond--;
         if (before == 1)
             begin(owner, stack); // may move the stack: frame is not used after this
     }
 }
 
-void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order)
+void CleanUpBoundary(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
 {
-    if (!scene)
-        return;
     ZozMap<ZozObject*, int> counts;
     ZozSet<ZozObject*> marked;
 
@@ -271,7 +303,7 @@ void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObj
         if (ZozObject* member = scene->mRootProperty.GetSrcObject(i))
             roots.Add(member);
     for (int i = 0; i < roots.GetCount(); ++i)
-        ZozMarkObject(roots[i], counts, marked, order);
+        MarkObject(roots[i], counts, marked, order, cache);
 
     // Nothing is destroyed here; the records are only reachable with wipe mode off.
     const bool wipe = ZozObject::GetWipeMode();
@@ -281,13 +313,30 @@ void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObj
 
     // Roots let go of every survivor; then every survivor reached lets go of the set.
     for (int i = 0; i < roots.GetCount(); ++i)
-        CutDestinations(*roots[i], marked, false);
+        CutDestinations(*roots[i], cache, marked, false);
     ZozArray<ZozObject*> survivors;
     for (auto it = counts.Begin(); it != counts.End(); ++it)
         if (!IsMarked(marked, it->mFirst))
             survivors.Add(it->mFirst);
     for (int i = 0; i < survivors.GetCount(); ++i)
-        CutDestinations(*survivors[i], marked, true);
+        CutDestinations(*survivors[i], cache, marked, true);
+}
+
+} // namespace
+
+void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                   ZozArray<ZozObject*>& order)
+{
+    LinkCache cache;
+    MarkObject(object, counts, marked, order, cache);
+}
+
+void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order)
+{
+    if (!scene)
+        return;
+    LinkCache cache;
+    CleanUpBoundary(scene, order, cache);
 }
 
 void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
@@ -338,9 +387,10 @@ void ZozScene::ForceKill()
     // 6 to 8.
     SetWipeMode(true);
     ZozArray<ZozObject*> set;
-    ZozCleanUpConnectionsAtDestructionBoundary(this, set);
+    LinkCache cache;
+    CleanUpBoundary(this, set, cache);
     for (int i = 0; i < set.GetCount(); ++i)
-        WipeEveryConnection(*set[i]);
+        WipeEveryConnection(*set[i], cache);
 
     // 9. Documents wait; a document's info goes with its document, even when the set holds it too.
     ZozSet<ZozObject*> marked;
