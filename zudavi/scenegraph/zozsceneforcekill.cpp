@@ -1,5 +1,6 @@
 // One-pass destruction of a scene: the destruction set, the cut at its boundary, and the pass itself.
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -14,20 +15,6 @@
 namespace zudavi {
 
 namespace {
-
-// The properties of an object in page order: the root, then its descendants.
-class PropertyWalk
-{
-public:
-    explicit PropertyWalk(const ZozObject& object) : mRoot(object.mRootProperty.GetPropertyHandle()), mAt(mRoot) {}
-    bool Valid() const { return mAt.Valid(); }
-    const ZozPropertyHandle& Get() const { return mAt; }
-    void Next() { mAt = mAt == mRoot ? mRoot.GetFirstDescendent() : mRoot.GetNextDescendent(mAt); }
-
-private:
-    ZozPropertyHandle mRoot;
-    ZozPropertyHandle mAt;
-};
 
 ZozObject* OwnerOf(const ZozPropertyHandle& handle)
 {
@@ -52,8 +39,12 @@ public:
         if (auto* record = mEntries.Find(object))
             return record->mData.mSecond;
         Entry entry{mHandles.GetCount(), 0, 0};
-        for (PropertyWalk walk(*object); walk.Valid(); walk.Next()) {
-            const ZozPropertyHandle& at = walk.Get();
+        // The root, then in id order the properties whose connection record is on the object's own page: only
+        // those can hold its connections, so the inherited ones are not visited.
+        const ZozPropertyHandle root = object->mRootProperty.GetPropertyHandle();
+        ZozPropertyPage* page = root.GetPage();
+        for (int id = root.GetId(); page && id >= 0; id = page->NextOwnConnectId(id)) {
+            const ZozPropertyHandle at(page, id);
             const int destinations = at.GetDstCount(nullptr);
             if (destinations == 0 && at.GetSrcCount(nullptr) == 0)
                 continue;
