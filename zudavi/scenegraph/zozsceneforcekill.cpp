@@ -16,7 +16,7 @@ namespace zudavi {
 
 namespace {
 
-ZozObject* OwnerOf(const ZozPropertyHandle& handle)
+ZozObject* OwnerOfHandle(const ZozPropertyHandle& handle)
 {
     return ZozProperty(handle).GetZozObject();
 }
@@ -61,7 +61,7 @@ private:
     ZozArray<ZozPropertyHandle> mHandles;
 };
 
-bool IsMarked(const ZozSet<ZozObject*>& marked, ZozObject* object)
+bool InDestructionSet(const ZozSet<ZozObject*>& marked, ZozObject* object)
 {
     return marked.Find(object) != nullptr;
 }
@@ -77,7 +77,7 @@ void CutDestinations(ZozObject& object, LinkCache& cache, const ZozSet<ZozObject
                 continue;
             ZozProperty destination = property.GetDst(i);
             ZozObject* owner = destination.GetZozObject();
-            if (owner && IsMarked(marked, owner) == toMarked)
+            if (owner && InDestructionSet(marked, owner) == toMarked)
                 property.DisconnectDst(destination);
         }
     }
@@ -95,12 +95,12 @@ void WipeEveryConnection(ZozObject& object, LinkCache& cache)
     }
 }
 
-bool IsNode(const ZozObject* object)
+bool IsSceneNode(const ZozObject* object)
 {
     return object->GetClassId().Is(ZozNode::ClassId);
 }
 
-bool IsCharacter(const ZozObject* object)
+bool IsCharacterObject(const ZozObject* object)
 {
     return object->GetClassId().Is(ZozCharacter::ClassId);
 }
@@ -140,14 +140,14 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSe
 {
     for (int i = 0; i < order.GetCount(); ++i) {
         ZozObject* object = order[i];
-        if (IsNode(object)) {
+        if (IsSceneNode(object)) {
             ZozNode* node = static_cast<ZozNode*>(object);
             // Characters that survive forget this node's slot or control-set place.
             for (int k = 0; k < node->GetCharacterLinkCount(); ++k) {
                 ZozCharacter* character = nullptr;
                 int type = 0, id = 0, sub = 0;
                 if (!node->GetCharacterLink(k, &character, &type, &id, &sub) || !character ||
-                    IsMarked(marked, ZozObjectOf(character)))
+                    InDestructionSet(marked, ZozObjectOf(character)))
                     continue;
                 if (type == 0) {
                     if (ZozCharacterLink* slot = character->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(id)))
@@ -161,21 +161,21 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSe
             ZozArray<ZozPose*> poses;
             for (int k = 0; k < node->mRootProperty.GetDstCount(); ++k) {
                 ZozObject* owner = node->mRootProperty.GetDst(k).GetZozObject();
-                if (owner && owner->GetClassId().Is(ZozPose::ClassId) && !IsMarked(marked, owner) &&
+                if (owner && owner->GetClassId().Is(ZozPose::ClassId) && !InDestructionSet(marked, owner) &&
                     poses.Find(static_cast<ZozPose*>(owner)) < 0)
                     poses.Add(static_cast<ZozPose*>(owner));
             }
             for (int k = 0; k < poses.GetCount(); ++k)
                 for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node))
                     poses[k]->Remove(entry);
-        } else if (IsCharacter(object)) {
+        } else if (IsCharacterObject(object)) {
             // Nodes that survive drop their records of this character.
             ZozCharacter* character = static_cast<ZozCharacter*>(object);
             ZozArray<ZozNode*> nodes;
             NodesOfCharacter(*character, nodes);
             for (int k = 0; k < nodes.GetCount(); ++k) {
                 ZozNode* node = nodes[k];
-                if (IsMarked(marked, ZozObjectOf(node)))
+                if (InDestructionSet(marked, ZozObjectOf(node)))
                     continue;
                 for (int r = node->GetCharacterLinkCount() - 1; r >= 0; --r) {
                     ZozCharacter* named = nullptr;
@@ -234,8 +234,8 @@ private:
 
 namespace {
 
-void MarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
-                ZozArray<ZozObject*>& order, LinkCache& cache)
+void MarkWithCache(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                   ZozArray<ZozObject*>& order, LinkCache& cache)
 {
     // One frame per object being walked: where its walk stands, so that the order is the recursive one.
     struct Frame
@@ -246,7 +246,7 @@ void MarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozOb
     };
     auto begin = [&](ZozObject* target, ZozArray<Frame>& stack) {
         counts.Remove(target);
-        if (IsMarked(marked, target))
+        if (InDestructionSet(marked, target))
             return;
         marked.Insert(target);
         order.Add(target);
@@ -270,8 +270,8 @@ void MarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozOb
             frame.mIndex = 0;
             continue;
         }
-        ZozObject* owner = OwnerOf(property.GetSrc(nullptr, frame.mIndex++));
-        if (!owner || IsMarked(marked, owner))
+        ZozObject* owner = OwnerOfHandle(property.GetSrc(nullptr, frame.mIndex++));
+        if (!owner || InDestructionSet(marked, owner))
             continue;
         auto* record = counts.Find(owner);
         if (!record)
@@ -282,7 +282,7 @@ void MarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozOb
     }
 }
 
-void CleanUpBoundary(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
+void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
 {
     ZozMap<ZozObject*, int> counts;
     ZozSet<ZozObject*> marked;
@@ -294,7 +294,7 @@ void CleanUpBoundary(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& ca
         if (ZozObject* member = scene->mRootProperty.GetSrcObject(i))
             roots.Add(member);
     for (int i = 0; i < roots.GetCount(); ++i)
-        MarkObject(roots[i], counts, marked, order, cache);
+        MarkWithCache(roots[i], counts, marked, order, cache);
 
     // Nothing is destroyed here; the records are only reachable with wipe mode off.
     const bool wipe = ZozObject::GetWipeMode();
@@ -307,7 +307,7 @@ void CleanUpBoundary(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& ca
         CutDestinations(*roots[i], cache, marked, false);
     ZozArray<ZozObject*> survivors;
     for (auto it = counts.Begin(); it != counts.End(); ++it)
-        if (!IsMarked(marked, it->mFirst))
+        if (!InDestructionSet(marked, it->mFirst))
             survivors.Add(it->mFirst);
     for (int i = 0; i < survivors.GetCount(); ++i)
         CutDestinations(*survivors[i], cache, marked, true);
@@ -319,7 +319,7 @@ void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
                    ZozArray<ZozObject*>& order)
 {
     LinkCache cache;
-    MarkObject(object, counts, marked, order, cache);
+    MarkWithCache(object, counts, marked, order, cache);
 }
 
 void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order)
@@ -327,7 +327,7 @@ void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObj
     if (!scene)
         return;
     LinkCache cache;
-    CleanUpBoundary(scene, order, cache);
+    CleanUpWithCache(scene, order, cache);
 }
 
 void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
@@ -348,7 +348,7 @@ void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
                             settings.GetCameraProducerLeft()};
     ReleaseSettings();
     for (ZozCamera* camera : cameras)
-        if (camera && GetWipeMode() && !IsMarked(marked, camera))
+        if (camera && GetWipeMode() && !InDestructionSet(marked, camera))
             camera->Destroy();
 }
 
@@ -379,7 +379,7 @@ void ZozScene::ForceKill()
     SetWipeMode(true);
     ZozArray<ZozObject*> set;
     LinkCache cache;
-    CleanUpBoundary(this, set, cache);
+    CleanUpWithCache(this, set, cache);
     for (int i = 0; i < set.GetCount(); ++i)
         WipeEveryConnection(*set[i], cache);
 
@@ -410,7 +410,7 @@ void ZozScene::ForceKill()
         if (object->GetClassId().Is(ZozCharacterPose::ClassId)) {
             ZozScene* poseScene = static_cast<ZozCharacterPose*>(object)->GetPoseScene();
             // A pose scene the set holds goes as a nested scene.
-            if (poseScene && !IsMarked(marked, poseScene) && poseScenes.Find(poseScene) < 0)
+            if (poseScene && !InDestructionSet(marked, poseScene) && poseScenes.Find(poseScene) < 0)
                 poseScenes.Add(poseScene);
         }
         object->Destroy(false);
