@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes through a memory stream to the ZOZ 7 reader: open, read options, read into a scene,
-// strict or relaxed by the input's length, so every section reader meets damaged records.
+// strict or relaxed by the input's length, so every section reader meets damaged records. The scene then goes,
+// every other input in one pass (ForceKill) and otherwise object by object, so both destructions meet whatever
+// the damaged records connected.
 #include <cstdint>
 #include <string>
 
@@ -51,5 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.GetReadOptions(true);
         reader.Read(state.mScene);
     }
+    if (state.mRuns % 2 == 0)
+        state.mScene->ForceKill();
+    else
+        state.mScene->Destroy();
+    state.mScene = zudavi::ZozScene::Create(state.mManager, "Fuzz");
     return 0;
 }

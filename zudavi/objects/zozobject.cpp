@@ -486,11 +486,24 @@ Tolvane* ZozObject::GetParentLibrary() const
 ZozDocument* ZozObject::GetRootDocument() const
 {
     ZozObject* document = ZozObjectOf(GetDocument());
-    if (document)
-        return document->GetDocument() ? document->GetRootDocument() : ZozObjectAs<ZozDocument>(document);
+    if (!document) {
+        if (IsOfClass(this, ZozManager::eDocumentClass))
+            return ZozObjectAs<ZozDocument>(const_cast<ZozObject*>(this));
+        return nullptr;
+    }
+    // Files can make documents members of one another: the climb stops before a document it has met, and the
+    // last one met counts as the root.
+    ZozArray<ZozObject*> met;
+    // A document counts as met itself, so that its root is the one its own path ends on.
     if (IsOfClass(this, ZozManager::eDocumentClass))
-        return ZozObjectAs<ZozDocument>(const_cast<ZozObject*>(this));
-    return nullptr;
+        met.Add(const_cast<ZozObject*>(this));
+    for (;;) {
+        met.Add(document);
+        ZozObject* parent = ZozObjectOf(document->GetDocument());
+        if (!parent || met.Find(parent) >= 0)
+            return ZozObjectAs<ZozDocument>(document);
+        document = parent;
+    }
 }
 
 void ZozObject::SetDocument(ZozDocument* document)

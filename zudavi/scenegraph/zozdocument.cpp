@@ -339,15 +339,31 @@ int ZozDocument::GetReferencedObjects(const ZozDocument* document, ZozArray<ZozO
     return objects.GetCount();
 }
 
+namespace {
+
+// The documents from start up to the root, start first. A file can make documents members of one another: the
+// walk stops before a document it has met, and the last one met counts as the root.
+void DocumentChainUp(const ZozDocument* start, ZozArray<ZozDocument*>& chain)
+{
+    ZozDocument* document = const_cast<ZozDocument*>(start);
+    while (document && chain.Find(document) < 0) {
+        chain.Add(document);
+        document = document->GetDocument();
+    }
+}
+
+} // namespace
+
 ZozString ZozDocument::GetPathToRootDocument() const
 {
+    ZozArray<ZozDocument*> chain;
+    DocumentChainUp(this, chain);
     ZozString path;
-    if (ZozDocument* parent = GetDocument()) {
-        path = parent->GetPathToRootDocument();
-        if (!path.IsEmpty())
+    for (int i = chain.GetCount() - 1; i >= 0; --i) {
+        if (i < chain.GetCount() - 1 && !path.IsEmpty())
             path += "::";
+        path += chain[i]->GetNameOnly();
     }
-    path += GetNameOnly();
     return path;
 }
 
@@ -355,9 +371,10 @@ void ZozDocument::GetDocumentPathToRootDocument(ZozArray<ZozDocument*>& document
 {
     if (first)
         documents.Clear();
-    documents.InsertAt(0, const_cast<ZozDocument*>(this));
-    if (ZozDocument* parent = GetDocument())
-        parent->GetDocumentPathToRootDocument(documents, false);
+    ZozArray<ZozDocument*> chain;
+    DocumentChainUp(this, chain);
+    for (int i = 0; i < chain.GetCount(); ++i)
+        documents.InsertAt(0, chain[i]);
 }
 
 ZozObject& ZozDocument::Copy(const ZozObject& other)

@@ -8,4 +8,12 @@ ZozEnvironment::ZozEnvironment(ZozManager& manager, const char* name) : ZozObjec
 
 ZozEnvironment::~ZozEnvironment() = default;
 
+bool ZozEnvironment::ProvidesLighting() const
+{
+    const ZozPropertyHandle found = mRootProperty.GetPropertyHandle().Find("ProvidesLighting", true);
+    if (!found.Valid())
+        return false;
+    return ZozProperty(found).Get<bool>();
+}
+
 } // namespace zudavi

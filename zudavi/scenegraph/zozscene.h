@@ -5,6 +5,7 @@
 // indexed here by class.
 
 #include "zudavi/base/zozcharptrset.h"
+#include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -184,6 +185,12 @@ public:
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;
 
+    // Defined in zozsceneforcekill.cpp. Destroys the scene and, in one pass, every object that only it holds:
+    // whatever something outside still uses survives, losing only its links into the destroyed set (connections,
+    // character link records, pose entries). Nested scenes are force-killed in turn, character poses' private
+    // scenes destroyed last. The scene is freed. No other destruction may overlap it.
+    void ForceKill();
+
 protected:
     ZozScene(ZozManager& manager, const char* name);
     ~ZozScene() override;
@@ -201,6 +208,9 @@ private:
     void DestroyAllMembers(bool recursive);
     void ResetEvaluator(ZozAnimEvaluator* evaluator);
     void ReleaseSettings();
+    // For a scene inside another's destruction set, before that pass frees anything: forgets the fixed objects
+    // the pass will free and releases the settings while what they hold is still there.
+    void DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked);
 
     ZozNode* mRootNode = nullptr;
     ZozGlobalLightSettings* mLightSettings = nullptr;
@@ -210,5 +220,14 @@ private:
     // Take name to ZozTakeTimeWarpRecord.
     ZozCharPtrSet mTakeTimeWarpSets{20};
 };
+
+// The destruction set of a scene's one-pass destruction, in marking order from the scene on (entry 0), with every
+// connection across its boundary cut: the scene, its members, and what becomes reachable only from them.
+void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order);
+// Marks the object and, depth first, every object whose destination links all come from marked objects; counts
+// holds, for objects reached but not marked, the links still coming from unmarked ones. Iterative: chains of any
+// length cost no stack.
+void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                   ZozArray<ZozObject*>& order);
 
 } // namespace zudavi

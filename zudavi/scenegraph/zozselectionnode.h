@@ -19,6 +19,9 @@ public:
     bool IsValid() const { return GetSelectionObject() != nullptr; }
 
     void Construct(const ZozObject* from) override;
+    // When a link from an object's root is cut from the source side (the object let go of the node, or the node
+    // left a set), the node leaves every selection set it is in: a node without its object selects nothing.
+    bool ConnectNotify(const ZozConnectEvent& event) override;
 
     // Filled and read by the readers and writers directly.
     // The selected object itself belongs to the set ("IsTheNodeInSet").
@@ -33,6 +36,10 @@ public:
 protected:
     ZozSelectionNode(ZozManager& manager, const char* name);
     ~ZozSelectionNode() override;
+
+private:
+    // Set while the node leaves its sets: each of those disconnections comes back here.
+    bool mLeavingSets = false;
 };
 
 } // namespace zudavi

@@ -1,0 +1,453 @@
+// One-pass destruction of a scene: the destruction set, the cut at its boundary, and the pass itself.
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozcharacterpose.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
+
+namespace zudavi {
+
+namespace {
+
+ZozObject* OwnerOfHandle(const ZozPropertyHandle& handle)
+{
+    return ZozProperty(handle).GetZozObject();
+}
+
+// The properties of each object met that have connections, found in one walk of its page: the marking, the
+// cut and the wipe then visit only those, which on a node are a few out of a hundred.
+class LinkCache
+{
+public:
+    struct Entry
+    {
+        int mStart;
+        int mCount;
+        // The destination links of the root and every descendant.
+        int mDestinations;
+    };
+
+    const Entry& Get(ZozObject* object)
+    {
+        if (auto* record = mEntries.Find(object))
+            return record->mData.mSecond;
+        Entry entry{mHandles.GetCount(), 0, 0};
+        // The root, then in id order the properties whose connection record is on the object's own page: only
+        // those can hold its connections, so the inherited ones are not visited.
+        const ZozPropertyHandle root = object->mRootProperty.GetPropertyHandle();
+        ZozPropertyPage* page = root.GetPage();
+        for (int id = root.GetId(); page && id >= 0; id = page->NextOwnConnectId(id)) {
+            const ZozPropertyHandle at(page, id);
+            const int destinations = at.GetDstCount(nullptr);
+            if (destinations == 0 && at.GetSrcCount(nullptr) == 0)
+                continue;
+            mHandles.Add(at);
+            ++entry.mCount;
+            entry.mDestinations += destinations;
+        }
+        return mEntries.Insert(object, entry).mFirst->mData.mSecond;
+    }
+    const ZozPropertyHandle& Handle(int index) const { return mHandles[index]; }
+
+private:
+    ZozMap<ZozObject*, Entry> mEntries;
+    ZozArray<ZozPropertyHandle> mHandles;
+};
+
+bool InDestructionSet(const ZozSet<ZozObject*>& marked, ZozObject* object)
+{
+    return marked.Find(object) != nullptr;
+}
+
+// Cuts the object's destination links whose owner is (or is not) marked, last to first.
+void CutDestinations(ZozObject& object, LinkCache& cache, const ZozSet<ZozObject*>& marked, bool toMarked)
+{
+    const LinkCache::Entry entry = cache.Get(&object);
+    for (int k = 0; k < entry.mCount; ++k) {
+        ZozProperty property(cache.Handle(entry.mStart + k));
+        for (int i = property.GetDstCount() - 1; i >= 0; --i) {
+            if (i >= property.GetDstCount())
+                continue;
+            ZozProperty destination = property.GetDst(i);
+            ZozObject* owner = destination.GetZozObject();
+            if (owner && InDestructionSet(marked, owner) == toMarked)
+                property.DisconnectDst(destination);
+        }
+    }
+}
+
+// Every connection of every property, without notice: the roots' and their descendants', so that no page freed
+// later reaches a peer that went before it.
+void WipeEveryConnection(ZozObject& object, LinkCache& cache)
+{
+    object.WipeAllConnections();
+    const LinkCache::Entry entry = cache.Get(&object);
+    for (int k = 0; k < entry.mCount; ++k) {
+        ZozPropertyHandle at = cache.Handle(entry.mStart + k);
+        at.WipeAllConnections();
+    }
+}
+
+bool IsSceneNode(const ZozObject* object)
+{
+    return object->GetClassId().Is(ZozNode::ClassId);
+}
+
+bool IsCharacterObject(const ZozObject* object)
+{
+    return object->GetClassId().Is(ZozCharacter::ClassId);
+}
+
+// Every node a character refers to: its slots and its control set's links, effectors and auxiliary effectors.
+void NodesOfCharacter(ZozCharacter& character, ZozArray<ZozNode*>& nodes)
+{
+    for (int id = 0; id < ZozCharacter::sNodeIdCount; ++id) {
+        const ZozCharacterLink* slot = character.GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(id));
+        if (slot && slot->mNode)
+            nodes.Add(slot->mNode);
+    }
+    const ZozControlSet* controlSet = character.GetControlSet();
+    if (!controlSet)
+        return;
+    for (int id = 0; id < ZozCharacter::sNodeIdCount; ++id) {
+        ZozControlSetLink link;
+        if (controlSet->GetControlSetLink(id, &link) && link.mNode)
+            nodes.Add(link.mNode);
+    }
+    for (int id = 0; id < ZozEffector::sNodeIdCount; ++id) {
+        ZozEffector effector;
+        if (controlSet->GetEffector(id, &effector) && effector.mNode)
+            nodes.Add(effector.mNode);
+        for (int set = ZozEffector::eAux1; set <= ZozEffector::eLastSet; ++set) {
+            ZozNode* node = nullptr;
+            if (controlSet->GetEffectorAux(id, &node, set) && node)
+                nodes.Add(node);
+        }
+    }
+}
+
+// The records and entries that are plain pointers rather than connections, on both sides of the boundary: a
+// survivor must not keep one into the set, and an object of the set must not reach a survivor through one while
+// the pass frees it (destruction under wipe mode touches no other object).
+void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSet<ZozObject*>& marked)
+{
+    for (int i = 0; i < order.GetCount(); ++i) {
+        ZozObject* object = order[i];
+        if (IsSceneNode(object)) {
+            ZozNode* node = static_cast<ZozNode*>(object);
+            // Characters that survive forget this node's slot or control-set place.
+            for (int k = 0; k < node->GetCharacterLinkCount(); ++k) {
+                ZozCharacter* character = nullptr;
+                int type = 0, id = 0, sub = 0;
+                if (!node->GetCharacterLink(k, &character, &type, &id, &sub) || !character ||
+                    InDestructionSet(marked, ZozObjectOf(character)))
+                    continue;
+                if (type == 0) {
+                    if (ZozCharacterLink* slot = character->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(id)))
+                        if (slot->mNode == node)
+                            slot->mNode = nullptr;
+                } else if (ZozControlSet* controlSet = character->GetControlSet()) {
+                    controlSet->ForgetNode(type, id, sub);
+                }
+            }
+            // Poses that survive lose their entries for the node.
+            ZozArray<ZozPose*> poses;
+            for (int k = 0; k < node->mRootProperty.GetDstCount(); ++k) {
+                ZozObject* owner = node->mRootProperty.GetDst(k).GetZozObject();
+                if (owner && owner->GetClassId().Is(ZozPose::ClassId) && !InDestructionSet(marked, owner) &&
+                    poses.Find(static_cast<ZozPose*>(owner)) < 0)
+                    poses.Add(static_cast<ZozPose*>(owner));
+            }
+            for (int k = 0; k < poses.GetCount(); ++k)
+                for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node))
+                    poses[k]->Remove(entry);
+        } else if (IsCharacterObject(object)) {
+            // Nodes that survive drop their records of this character.
+            ZozCharacter* character = static_cast<ZozCharacter*>(object);
+            ZozArray<ZozNode*> nodes;
+            NodesOfCharacter(*character, nodes);
+            for (int k = 0; k < nodes.GetCount(); ++k) {
+                ZozNode* node = nodes[k];
+                if (InDestructionSet(marked, ZozObjectOf(node)))
+                    continue;
+                for (int r = node->GetCharacterLinkCount() - 1; r >= 0; --r) {
+                    ZozCharacter* named = nullptr;
+                    int type = 0, id = 0, sub = 0;
+                    if (node->GetCharacterLink(r, &named, &type, &id, &sub) && named == character)
+                        node->RemoveCharacterLink(named, type, id, sub);
+                }
+            }
+        }
+    }
+}
+
+// Every connection of the thumbnail's root, of the four kinds.
+int ThumbnailConnectionCount(const ZozObject& thumbnail)
+{
+    const ZozProperty& root = thumbnail.mRootProperty;
+    return root.GetSrcObjectCount() + root.GetDstObjectCount() + root.GetSrcPropertyCount() +
+           root.GetDstPropertyCount();
+}
+
+// Wipe mode back off and the destroying-scene mode left on a path that unwinds before the end.
+class ForceKillGuard
+{
+public:
+    explicit ForceKillGuard(ZozManager* manager) : mManager(manager) {}
+    ~ForceKillGuard()
+    {
+        if (mDone)
+            return;
+        ZozObject::SetWipeMode(false);
+        if (mManager && mEntered)
+            mManager->DecreaseDestroyingSceneFlag();
+    }
+    ForceKillGuard(const ForceKillGuard&) = delete;
+    ForceKillGuard& operator=(const ForceKillGuard&) = delete;
+
+    void Enter()
+    {
+        mManager->IncreaseDestroyingSceneFlag();
+        mEntered = true;
+    }
+    void Leave()
+    {
+        mEntered = false;
+        mManager->DecreaseDestroyingSceneFlag();
+    }
+    void Done() { mDone = true; }
+
+private:
+    ZozManager* mManager;
+    bool mEntered = false;
+    bool mDone = false;
+};
+
+} // namespace
+
+namespace {
+
+void MarkWithCache(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                   ZozArray<ZozObject*>& order, LinkCache& cache)
+{
+    // One frame per object being walked: where its walk stands, so that the order is the recursive one.
+    struct Frame
+    {
+        int mNext;
+        int mEnd;
+        int mIndex;
+    };
+    auto begin = [&](ZozObject* target, ZozArray<Frame>& stack) {
+        counts.Remove(target);
+        if (InDestructionSet(marked, target))
+            return;
+        marked.Insert(target);
+        order.Add(target);
+        const LinkCache::Entry entry = cache.Get(target);
+        stack.Add(Frame{entry.mStart, entry.mStart + entry.mCount, 0});
+    };
+
+    if (!object)
+        return;
+    ZozArray<Frame> stack;
+    begin(object, stack);
+    while (stack.GetCount() > 0) {
+        Frame& frame = stack[stack.GetCount() - 1];
+        if (frame.mNext >= frame.mEnd) {
+            stack.RemoveLast();
+            continue;
+        }
+        const ZozPropertyHandle property = cache.Handle(frame.mNext);
+        if (frame.mIndex >= property.GetSrcCount(nullptr)) {
+            ++frame.mNext;
+            frame.mIndex = 0;
+            continue;
+        }
+        ZozObject* owner = OwnerOfHandle(property.GetSrc(nullptr, frame.mIndex++));
+        if (!owner || InDestructionSet(marked, owner))
+            continue;
+        auto* record = counts.Find(owner);
+        if (!record)
+            record = counts.Insert(owner, cache.Get(owner).mDestinations).mFirst;
+        const int before = record->mData.mSecond--;
+        if (before == 1)
+            begin(owner, stack); // may move the stack: frame is not used after this
+    }
+}
+
+void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
+{
+    ZozMap<ZozObject*, int> counts;
+    ZozSet<ZozObject*> marked;
+
+    // The scene, then its members, each marked whatever its count.
+    ZozArray<ZozObject*> roots;
+    roots.Add(scene);
+    for (int i = 0; i < scene->mRootProperty.GetSrcObjectCount(); ++i)
+        if (ZozObject* member = scene->mRootProperty.GetSrcObject(i))
+            roots.Add(member);
+    for (int i = 0; i < roots.GetCount(); ++i)
+        MarkWithCache(roots[i], counts, marked, order, cache);
+
+    // Nothing is destroyed here; the records are only reachable with wipe mode off.
+    const bool wipe = ZozObject::GetWipeMode();
+    ZozObject::SetWipeMode(false);
+    ForgetPointersAcrossBoundary(order, marked);
+    ZozObject::SetWipeMode(wipe);
+
+    // Roots let go of every survivor; then every survivor reached lets go of the set.
+    for (int i = 0; i < roots.GetCount(); ++i)
+        CutDestinations(*roots[i], cache, marked, false);
+    ZozArray<ZozObject*> survivors;
+    for (auto it = counts.Begin(); it != counts.End(); ++it)
+        if (!InDestructionSet(marked, it->mFirst))
+            survivors.Add(it->mFirst);
+    for (int i = 0; i < survivors.GetCount(); ++i)
+        CutDestinations(*survivors[i], cache, marked, true);
+}
+
+} // namespace
+
+void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
+                   ZozArray<ZozObject*>& order)
+{
+    LinkCache cache;
+    MarkWithCache(object, counts, marked, order, cache);
+}
+
+void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order)
+{
+    if (!scene)
+        return;
+    LinkCache cache;
+    CleanUpWithCache(scene, order, cache);
+}
+
+void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
+{
+    mRootNode = nullptr;
+    mAnimationEvaluator = nullptr;
+    mCurrentAnimationStack = nullptr;
+    if (!mCameraSettings) {
+        ReleaseSettings();
+        return;
+    }
+    // The set's connections are wiped by now, so a switcher of the set shows no node to destroy. The producer
+    // cameras are outside the set; under wipe mode their nodes go without them, so they go by themselves.
+    const ZozGlobalCameraSettings& settings = *mCameraSettings;
+    ZozCamera* cameras[] = {settings.GetCameraProducerPerspective(), settings.GetCameraProducerTop(),
+                            settings.GetCameraProducerBottom(),      settings.GetCameraProducerFront(),
+                            settings.GetCameraProducerBack(),        settings.GetCameraProducerRight(),
+                            settings.GetCameraProducerLeft()};
+    ReleaseSettings();
+    for (ZozCamera* camera : cameras)
+        if (camera && GetWipeMode() && !InDestructionSet(marked, camera))
+            camera->Destroy();
+}
+
+void ZozScene::ForceKill()
+{
+    ZozManager* manager = GetZozManager();
+    ForceKillGuard guard(manager);
+    // 1.
+    if (manager) {
+        guard.Enter();
+        manager->UnregisterObject(this);
+    }
+    // 2 to 4.
+    mCurrentAnimationStack = nullptr;
+    ReleaseSettings();
+    DecreaseTimeWarpSetReferencesAndUpdate(mTakeTimeWarpSets);
+    DeleteTakeInfos();
+    // 5. A thumbnail that something else holds stays, without its link to this scene's info.
+    if (ZozDocumentInfo* info = GetDocumentInfo()) {
+        if (ZozThumbnail* thumbnail = info->GetSceneThumbnail()) {
+            if (ThumbnailConnectionCount(*thumbnail) <= 1)
+                thumbnail->Destroy();
+            else
+                info->SceneThumbnail.DisconnectSrcObject(thumbnail);
+        }
+    }
+    // 6 to 8.
+    SetWipeMode(true);
+    ZozArray<ZozObject*> set;
+    LinkCache cache;
+    CleanUpWithCache(this, set, cache);
+    for (int i = 0; i < set.GetCount(); ++i)
+        WipeEveryConnection(*set[i], cache);
+
+    // 9. Documents wait; a document's info goes with its document, even when the set holds it too.
+    ZozSet<ZozObject*> marked;
+    for (int i = 0; i < set.GetCount(); ++i)
+        marked.Insert(set[i]);
+    ZozSet<ZozObject*> infos;
+    ZozArray<ZozDocument*> documents;
+    for (int i = 0; i < set.GetCount(); ++i) {
+        ZozObject* object = set[i];
+        if (!object->GetClassId().Is(ZozDocument::ClassId))
+            continue;
+        ZozDocument* document = static_cast<ZozDocument*>(object);
+        if (ZozDocumentInfo* info = document->GetDocumentInfo())
+            infos.Insert(info);
+        if (i == 0)
+            continue;
+        documents.Add(document);
+        if (object->GetClassId().Is(ZozScene::ClassId))
+            static_cast<ZozScene*>(object)->DetachFromOuterForceKill(marked);
+    }
+    ZozArray<ZozScene*> poseScenes;
+    for (int i = 1; i < set.GetCount(); ++i) {
+        ZozObject* object = set[i];
+        if (object->GetClassId().Is(ZozDocument::ClassId) || infos.Find(object))
+            continue;
+        if (object->GetClassId().Is(ZozCharacterPose::ClassId)) {
+            ZozScene* poseScene = static_cast<ZozCharacterPose*>(object)->GetPoseScene();
+            // A pose scene the set holds goes as a nested scene.
+            if (poseScene && !InDestructionSet(marked, poseScene) && poseScenes.Find(poseScene) < 0)
+                poseScenes.Add(poseScene);
+        }
+        object->Destroy(false);
+    }
+    for (int i = 0; i < documents.GetCount(); ++i) {
+        ZozDocument* document = documents[i];
+        if (ZozObjectOf(document)->GetClassId().Is(ZozScene::ClassId)) {
+            SetWipeMode(false);
+            static_cast<ZozScene*>(document)->ForceKill();
+            SetWipeMode(true);
+        } else {
+            document->Destroy(false);
+        }
+    }
+    // 10. Pose scenes go through their normal destruction.
+    if (poseScenes.GetCount() > 0) {
+        SetWipeMode(false);
+        if (manager)
+            guard.Leave();
+        for (int i = 0; i < poseScenes.GetCount(); ++i)
+            poseScenes[i]->Destroy(false);
+        SetWipeMode(true);
+        if (manager)
+            guard.Enter();
+    }
+    // 11. The document's part only: the scene's own share was done above.
+    mRootNode = nullptr;
+    mAnimationEvaluator = nullptr;
+    ZozDocument::Destruct(true);
+    // 12.
+    SetWipeMode(false);
+    if (manager)
+        guard.Leave();
+    guard.Done();
+    // 13.
+    this->~ZozScene();
+    ZozFree(this);
+}
+
+} // namespace zudavi
