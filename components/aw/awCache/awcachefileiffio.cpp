@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,22 +57,62 @@ void awCacheIffPutBE32(unsigned char* p, std::uint32_t v)
     p[3] = std::uint8_t(v);
 }
 
+#if defined(__x86_64__)
+// Sixteen or thirty-two bytes a step where the processor has byte shuffles; the scalar loop does the rest.
+__attribute__((target("avx2"))) std::size_t awCacheIffSwapAvx2(unsigned char* dst, const unsigned char* src,
+                                                               std::size_t bytes, unsigned wordBytes)
+{
+    const __m256i order = wordBytes == 4 ? _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2,
+                                                            1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                         : _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
+                                                            5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(v, order));
+    }
+    return i;
+}
+
+__attribute__((target("ssse3"))) std::size_t awCacheIffSwapSsse3(unsigned char* dst, const unsigned char* src,
+                                                                 std::size_t bytes, unsigned wordBytes)
+{
+    const __m128i order = wordBytes == 4 ? _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12)
+                                         : _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(v, order));
+    }
+    return i;
+}
+#endif
+
 // Big-endian words between the caller's array and a file buffer, in one pass without a call per value.
 void awCacheIffSwapCopy(unsigned char* dst, const unsigned char* src, std::size_t words, unsigned wordBytes)
 {
+    std::size_t bytes = words * wordBytes;
+    std::size_t done = 0;
+#if defined(__x86_64__)
+    static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+    if (level == 2)
+        done = awCacheIffSwapAvx2(dst, src, bytes, wordBytes);
+    else if (level == 1)
+        done = awCacheIffSwapSsse3(dst, src, bytes, wordBytes);
+#endif
     if (wordBytes == 4) {
-        for (std::size_t i = 0; i < words; ++i) {
+        for (std::size_t i = done; i < bytes; i += 4) {
             std::uint32_t v;
-            std::memcpy(&v, src + i * 4, 4);
+            std::memcpy(&v, src + i, 4);
             v = __builtin_bswap32(v);
-            std::memcpy(dst + i * 4, &v, 4);
+            std::memcpy(dst + i, &v, 4);
         }
     } else {
-        for (std::size_t i = 0; i < words; ++i) {
+        for (std::size_t i = done; i < bytes; i += 8) {
             std::uint64_t v;
-            std::memcpy(&v, src + i * 8, 8);
+            std::memcpy(&v, src + i, 8);
             v = __builtin_bswap64(v);
-            std::memcpy(dst + i * 8, &v, 8);
+            std::memcpy(dst + i, &v, 8);
         }
     }
 }
