@@ -185,3 +185,37 @@ TEST(CacheIffExtension, ByFormat)
     EXPECT_TRUE(awString::equal(awCacheFileIffIO(awCacheFileIO::kRead, IString(L"mcx")).extension(), IString(L"mcx")));
     EXPECT_TRUE(awString::equal(awCacheFileIffIO(awCacheFileIO::kRead, IString()).extension(), IString(L"mc")));
 }
+
+TEST_F(CacheIffTest, UpdateAppendsAStep)
+{
+    for (bool wide : {false, true}) {
+        const double v[1] = {4.0};
+        {
+            awCacheFileIffIO w(awCacheFileIO::kWrite, IString(wide ? L"mcx" : L"mcc"));
+            ASSERT_TRUE(w.open(path("u")));
+            ASSERT_TRUE(w.writeHeader(IString(L"0.1"), 10, 20));
+            ASSERT_TRUE(w.beginWriteChunk());
+            ASSERT_TRUE(w.writeTime(10));
+            ASSERT_TRUE(w.endWriteChunk());
+        }
+        {
+            awCacheFileIffIO u(awCacheFileIO::kReadWrite, IString());
+            ASSERT_TRUE(u.open(path("u")));
+            EXPECT_EQ(u.is64(), wide);
+            ASSERT_TRUE(u.beginWriteChunk());
+            ASSERT_TRUE(u.writeTime(20));
+            ASSERT_TRUE(u.writeChannelName(IString(L"x")));
+            ASSERT_TRUE(u.writeDoubleArray(v, 1));
+            ASSERT_TRUE(u.endWriteChunk());
+        }
+        awCacheFileIffIO r(awCacheFileIO::kRead, IString());
+        ASSERT_TRUE(r.open(path("u")));
+        int found = 0;
+        ASSERT_TRUE(r.findTime(20, found)) << wide;
+        ASSERT_TRUE(r.findChannelName(IString(L"x")));
+        ASSERT_EQ(r.readArraySize(), 1u);
+        double back = 0;
+        ASSERT_TRUE(r.readDoubleArray(&back, 1));
+        EXPECT_EQ(back, 4.0);
+    }
+}
