@@ -37,7 +37,7 @@ bool iffFuzzStore(const std::uint8_t* data, std::size_t size)
     FILE* f = std::fopen(iffFuzzPath().c_str(), "wb");
     if (!f)
         return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
 }
 

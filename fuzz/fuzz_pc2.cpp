@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FILE* f = std::fopen(pc2FuzzPath().c_str(), "wb");
     if (!f)
         return 0;
-    bool ok = std::fwrite(data, 1, size, f) == size;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     if (std::fclose(f) != 0 || !ok)
         return 0;
     awPointCache2IO io;

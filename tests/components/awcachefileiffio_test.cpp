@@ -219,3 +219,17 @@ TEST_F(CacheIffTest, UpdateAppendsAStep)
         EXPECT_EQ(back, 4.0);
     }
 }
+
+TEST_F(CacheIffTest, ReadChunkLeavesOtherGroups)
+{
+    WriteFile(At("o"), header(false, 0, 1) + group(false, "OTHR", chunk(false, "TIME", be32(99))) +
+                           group(false, "MYCH", chunk(false, "TIME", be32(7))));
+    awCacheFileIffIO r(awCacheFileIO::kRead, IString(L"mcc"));
+    ASSERT_TRUE(r.open(path("o")));
+    ASSERT_TRUE(r.beginReadChunk());
+    int t = 0;
+    ASSERT_TRUE(r.readTime(t));
+    EXPECT_EQ(t, 7);
+    EXPECT_TRUE(r.endReadChunk());
+    EXPECT_FALSE(r.beginReadChunk());
+}

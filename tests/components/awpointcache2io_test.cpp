@@ -86,6 +86,7 @@ TEST_F(Pc2Test, MalformedHeadersRefuseTheOpen)
         {"cut header", pc2Header(1, 1, 0, 1, 2).substr(0, 20), false},
         {"body shorter than announced", pc2Header(1, 1, 0, 1, 3) + body, false},
         {"2^31 - 1 points in 32 bytes", pc2Header(1, 0x7FFFFFFF, 0, 1, 1), false},
+        {"counts whose product overflows", pc2Header(1, 0x40000000, 0, 1, 0x7FFFFFFF) + body, false},
     };
     for (const Case& c : cases) {
         WriteFile(At("m"), c.bytes);

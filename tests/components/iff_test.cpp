@@ -356,3 +356,38 @@ TEST(AwIffParser, MethodSelection)
     EXPECT_EQ(cb.setMethodsToUse(2), 0);
     EXPECT_EQ(cb.iffLeafMethod(nullptr, awIffTag::kGEND, 0), 0);
 }
+
+TEST_F(IffTest, BufferedModeWritesKnownSizes)
+{
+    awIffFile::setBufferingMode(true);
+    {
+        awIffFile4 f(At("b").c_str(), "w", 0, 0);
+        writeChunks(f);
+        // The mode switches itself off once the group is written; a second group goes directly.
+        EXPECT_FALSE(awIffFile::fsNeedToBufferData);
+    }
+    awIffFile::freeBuffers();
+    std::string want4 = hdr4("FOR4", 44) + "TEST" + hdr4("ONE1", 1) + "a" + std::string(3, '\0') + hdr4("FOUR", 4) +
+                        "bcde" + hdr4("FIVE", 5) + "fghij" + std::string(3, '\0');
+    EXPECT_EQ(ReadFile(At("b")), want4);
+
+    // Ending a group that was never begun is refused, not fatal.
+    awIffFile::setBufferingMode(true);
+    awIffFile4 g(At("c").c_str(), "w", 0, 0);
+    EXPECT_EQ(g.endWriteGroup(), -1);
+    awIffFile::setBufferingMode(false);
+    awIffFile::freeBuffers();
+}
+
+TEST_F(IffTest, BoundedReadStopsAtTheChunk)
+{
+    WriteFile(At("s"), hdr4("FOR4", 20) + "TEST" + hdr4("DATA", 6) + "abcdef" + std::string(2, '\0'));
+    awIffFile4 f(At("s").c_str(), "r", 0, 0);
+    awIffTag tag, type;
+    ASSERT_EQ(f.beginReadGroup(tag, type), 0);
+    unsigned size = 0;
+    ASSERT_EQ(f.beginGet(tag, size), 0);
+    char buf[10];
+    EXPECT_EQ(f.get(buf, 10), 6u);
+    EXPECT_EQ(FLerror(), 13);
+}

@@ -103,8 +103,9 @@ bool awPointCache2IO::initialize(const char* path, openMode mode)
     if (mSampleCount <= 0)
         return false;
     // Every announced sample must be in the file, so no later read can run past its end.
-    std::int64_t body = std::int64_t(mSampleCount) * mPointCount * 12;
-    if (body > length - 32) {
+    // Divided rather than multiplied, so no count pair can overflow the check.
+    std::int64_t perSample = std::int64_t(mPointCount) * 12;
+    if (length < 32 || std::int64_t(mSampleCount) > (length - 32) / perSample) {
         mSampleCount = 0;
         return false;
     }
