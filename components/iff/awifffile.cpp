@@ -726,16 +726,16 @@ template <class K> int awIffFileKind<K>::flushBuffers(bool switchToDirect)
 }
 
 template <class K>
-int awIffFileKind<K>::putChunkFilled(const awIffTag& tag, unsigned n, void (*fill)(unsigned char*, const void*),
-                                     const void* context)
+int awIffFileKind<K>::putChunkFilled(const awIffTag& tag, unsigned n, awIffFill fill, const void* context)
 {
     if (!mFile)
         return flcore::seterror(24);
+    constexpr std::size_t kPiece = 65536;
     if (fsNeedToBufferData || (!K::k64 && (n & 0x80000000u))) {
         unsigned char* scratch = static_cast<unsigned char*>(std::malloc(n ? n : 1));
         if (!scratch)
             return flcore::seterror(33);
-        fill(scratch, context);
+        fill(scratch, context, 0, n);
         int r = putChunk(tag, n, scratch);
         std::free(scratch);
         return r;
@@ -744,29 +744,33 @@ int awIffFileKind<K>::putChunkFilled(const awIffTag& tag, unsigned n, void (*fil
     int r = flcore::bgnput(f, tag.value(), typename K::S(n));
     if (r)
         return r;
-    // Fill the write-behind buffer in place when the data fit there; a first write after a read goes the
-    // ordinary way so that the stream is repositioned.
-    if (f->wb && !(f->fileFlags & flcore::kLastRead) && std::int64_t(f->wbCursor) + n < f->wbCap) {
-        fill(f->wb + f->wbCursor, context);
+    // A first write after a read goes through the ordinary path once, which repositions the stream.
+    if (f->fileFlags & flcore::kLastRead)
+        flcore::writeBytes(f, "", 0);
+    if (f->wb && n <= 4 * kPiece && std::int64_t(f->wbCursor) + n < f->wbCap) {
+        fill(f->wb + f->wbCursor, context, 0, n);
         f->wbCursor += int(n);
         if (f->wbFill < f->wbCursor)
             f->wbFill = f->wbCursor;
         f->cur->position += n;
         f->cur->offset += n;
-        if (f->size < f->cur->position)
-            f->size = f->cur->position;
-        if (f->endpos < f->cur->position)
-            f->endpos = f->cur->position;
     } else {
-        unsigned char* scratch = static_cast<unsigned char*>(std::malloc(n ? n : 1));
-        if (!scratch)
-            return flcore::seterror(33);
-        fill(scratch, context);
-        std::size_t w = flcore::put(f, scratch, n);
-        std::free(scratch);
-        if (w != n)
-            return flerrno ? flerrno : flcore::seterror(13);
+        // Large data: swapped piece by piece in a block that stays in the cache, each piece written at once.
+        unsigned char piece[kPiece];
+        flcore::flushBuffer(f);
+        for (std::size_t from = 0; from < n;) {
+            std::size_t count = n - from < kPiece ? n - from : kPiece;
+            fill(piece, context, from, count);
+            if (flcore::directWrite(f, piece, std::uint32_t(count)) != count)
+                return flerrno ? flerrno : flcore::seterror(40);
+            f->cur->offset += typename K::U(count);
+            from += count;
+        }
     }
+    if (f->size < f->cur->position)
+        f->size = f->cur->position;
+    if (f->endpos < f->cur->position)
+        f->endpos = f->cur->position;
     return flcore::endput(f);
 }
 

@@ -205,9 +205,11 @@ public:
     int flushBuffer(int index, bool keepOpen) override;
     int flushBuffers(bool switchToDirect) override;
 
-    // Writes one chunk whose data are produced in place: fill(destination, context) is handed the room for
-    // the n data bytes inside the write-behind buffer (or a scratch block when they do not fit there).
-    int putChunkFilled(const awIffTag& tag, unsigned n, void (*fill)(unsigned char*, const void*), const void* context);
+    // Writes one chunk whose data are produced in place: fill(destination, context, from, count) makes data
+    // bytes from..from+count-1 of the n, straight into the write-behind buffer when they fit there, else in
+    // cache-sized pieces written one after the other.
+    typedef void (*awIffFill)(unsigned char* destination, const void* context, std::size_t from, std::size_t count);
+    int putChunkFilled(const awIffTag& tag, unsigned n, awIffFill fill, const void* context);
 
 protected:
     flcore::File<K>* mFile = nullptr;

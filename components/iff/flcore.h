@@ -220,6 +220,12 @@ template <class K> std::size_t bufferedWrite(File<K>* f, const void* bytes, std:
         f->cur->position += n;
         return n;
     }
+    return directWrite(f, bytes, n);
+}
+
+// Writes out the write-behind buffer, then the bytes straight to the stream.
+template <class K> std::size_t directWrite(File<K>* f, const void* bytes, std::uint32_t n)
+{
     flushBuffer(f);
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
     std::size_t done = 0;

@@ -233,3 +233,41 @@ TEST_F(CacheIffTest, ReadChunkLeavesOtherGroups)
     EXPECT_TRUE(r.endReadChunk());
     EXPECT_FALSE(r.beginReadChunk());
 }
+
+TEST_F(CacheIffTest, LargeArraysRoundTripByWidth)
+{
+    // Larger than the pieces large arrays are swapped in, and spanning several write-behind buffers.
+    std::vector<float> v(3 * 200001);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = float(i) * 0.5f;
+    for (bool wide : {false, true}) {
+        {
+            awCacheFileIffIO w(awCacheFileIO::kWrite, IString(wide ? L"mcx" : L"mcc"));
+            ASSERT_TRUE(w.open(path("l")));
+            ASSERT_TRUE(w.writeHeader(IString(L"0.1"), 0, 8));
+            for (int step = 0; step < 4; ++step) {
+                ASSERT_TRUE(w.beginWriteChunk());
+                ASSERT_TRUE(w.writeTime(step));
+                ASSERT_TRUE(w.writeChannelName(IString(L"p")));
+                ASSERT_TRUE(w.writeFloatVectorArray(v.data(), 200001));
+                ASSERT_TRUE(w.writeChannelName(IString(L"q")));
+                ASSERT_TRUE(w.writeFloatArray(v.data(), 3));
+                ASSERT_TRUE(w.endWriteChunk());
+            }
+        }
+        awCacheFileIffIO r(awCacheFileIO::kRead, IString());
+        ASSERT_TRUE(r.open(path("l")));
+        std::vector<float> back(v.size());
+        for (int step = 0; step < 4; ++step) {
+            int found = 0;
+            ASSERT_TRUE(r.findTime(step, found)) << step;
+            ASSERT_TRUE(r.findChannelName(IString(L"p")));
+            ASSERT_EQ(r.readArraySize(), 200001u);
+            ASSERT_TRUE(r.readFloatVectorArray(back.data(), 200001));
+            EXPECT_EQ(back, v);
+            ASSERT_TRUE(r.findChannelName(IString(L"q")));
+            EXPECT_EQ(r.readArraySize(), 3u);
+            ASSERT_TRUE(r.endReadChunk());
+        }
+    }
+}

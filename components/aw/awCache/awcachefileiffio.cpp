@@ -124,10 +124,10 @@ struct awCacheIffFill
     unsigned wordBytes;
 };
 
-void awCacheIffFillSwapped(unsigned char* dst, const void* context)
+void awCacheIffFillSwapped(unsigned char* dst, const void* context, std::size_t from, std::size_t count)
 {
     const awCacheIffFill* f = static_cast<const awCacheIffFill*>(context);
-    awCacheIffSwapCopy(dst, static_cast<const unsigned char*>(f->values), f->words, f->wordBytes);
+    awCacheIffSwapCopy(dst, static_cast<const unsigned char*>(f->values) + from, count / f->wordBytes, f->wordBytes);
 }
 
 } // namespace
