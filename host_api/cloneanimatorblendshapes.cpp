@@ -147,8 +147,8 @@ bool ReadFaceDetail(ZozNode* source, FaceDetail& detail)
         BlendshapeChannel record;
         record.vertexCount = shape->GetControlPointsCount();
         record.points = shape->GetControlPoints();
-        // A target moves the mesh's points one for one.
-        if (record.vertexCount != pointCount || (record.vertexCount > 0 && !record.points))
+        // A target moves the mesh's points one for one: more points than the mesh has fit nothing.
+        if (record.vertexCount > pointCount || (record.vertexCount > 0 && !record.points))
             return Refuse("ERROR: CreateHead: a target shape of '%s' does not fit its points\n", source->GetName());
         std::strncpy(record.name, channel->GetName(), sizeof(record.name) - 1);
         detail.channels.push_back(record);
