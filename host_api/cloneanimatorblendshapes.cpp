@@ -280,7 +280,10 @@ void CloneAnimator::CreateHead(const char* path, const char* parentName, const c
     else if (root && root->GetChildCount(false) > 0)
         parent = root->GetChild(0);
     if (!parent) {
-        Refuse("ERROR: CreateHead: cannot find parent node '%s'\n", parentName ? parentName : "");
+        if (parentName)
+            Refuse("ERROR: CreateHead: cannot find parent node '%s'\n", parentName);
+        else
+            Refuse("ERROR: CreateHead: the root node has no child to hold the head\n");
         return;
     }
     std::printf("Parent node: %s\n", parent->GetName());

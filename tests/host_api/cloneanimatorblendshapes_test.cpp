@@ -243,6 +243,13 @@ TEST_F(BuilderBlendShapeTest, HeadRefusesWhatItCannotRead)
     EXPECT_NE(printed.find("ERROR: CreateHead: cannot find parent node 'Nobody'\n"), std::string::npos) << printed;
     PrintedBy([&] { CloneAnimator_CreateHeadAtNode(mBuilder, good.data(), nullptr, name.data()); });
     PrintedBy([&] { CloneAnimator_CreateHead(mBuilder, nullptr, name.data()); });
+    CloneAnimator* bare = nullptr;
+    PrintedBy([&] { bare = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001"); });
+    printed = PrintedBy([&] { CloneAnimator_CreateHead(bare, good.data(), name.data()); });
+    EXPECT_NE(printed.find("ERROR: CreateHead: the root node has no child to hold the head\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(bare->GetScene()->GetRootNode()->GetChildCount(false), 0);
+    PrintedBy([&] { CloneAnimator_Destroy(bare); });
     EXPECT_EQ(BuilderNodes(), before);
     EXPECT_EQ(mBuilder->GetScene()->mRootProperty.GetSrcObjectCount(), objects);
 }
