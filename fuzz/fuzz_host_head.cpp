@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
-    bool written = std::fwrite(data, 1, size, file) == size;
+    // An empty input may come without bytes at all.
+    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     written = std::fclose(file) == 0 && written;
     if (!written)
         return 0;

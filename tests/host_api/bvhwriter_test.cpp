@@ -450,6 +450,21 @@ TEST_F(BvhWriterTest, NoRootJointTouchesNoFile)
     EXPECT_EQ(CloneAnimator_ExportBVH(nullptr, nullptr, 0.5, 0.0, 1.0, path.data(), -1, 0.0), -1);
 }
 
+TEST_F(BvhWriterTest, JointWithOnlyGeometryBelowEndsInAnEndSite)
+{
+    unsigned long long skeleton = Declare("Skeleton", 0, 0, -1);
+    unsigned long long hips = Declare("Hips", 1, skeleton, 0);
+    unsigned long long body = Declare("Body", 2, hips, -1);
+    mBuilder->FindNode(body)->SetNodeAttribute(ZozMesh::Create(mBuilder->GetScene(), "BodyMesh"));
+    std::string path = At("alone.bvh");
+    ASSERT_EQ(Export("Skeleton", 0.5, 0.0, 0.5, path, -1, 1.0), 1);
+    BvhFile file = ReadBvh(ReadFile(path));
+    ASSERT_EQ(file.mJoints.size(), 1u);
+    EXPECT_TRUE(file.mJoints[0].mEndSite);
+    ASSERT_EQ(file.mLines.size(), 1u);
+    EXPECT_EQ(file.mLines[0].size(), 6u);
+}
+
 TEST_F(BvhWriterTest, UnwritablePathGivesMinusOne)
 {
     BuildChain();
