@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_api/bvhwriter.h"
 #include "host_api/exposescene.h"
 #include "host_api/loadsave.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -301,6 +302,17 @@ void CloneAnimator::Debug()
     ZozQuaternion q(5.416381861066995e-15, -2.781808916551845e-08, -0.9999999999999807, 1.9470718599107432e-07);
     ZozVector4 angles = q.DecomposeSphericalXYZ();
     std::printf("%f, %f, %f, %f\n", angles[0], angles[1], angles[2], angles[3]);
+}
+
+bool CloneAnimator::ExportBVH(const char* path, bool, bool, bool, int, bool)
+{
+    ZozScene* scene = GetScene();
+    if (!GetManager() || !scene)
+        return false;
+    ZozTime oneFrame;
+    oneFrame.SetFrame(1, scene->GetGlobalSettings()->GetTimeMode());
+    // The count is given, not derived from a span: ten frames whatever the rounding of the frame time.
+    return ExportBVHFrames(this, nullptr, oneFrame.GetSecondDouble(), 0.0, 10, path, -1, 1.0) == 1;
 }
 
 void StorePreRotations(ZozNode* node, std::map<unsigned long long, ZozVector4>& preRotations)

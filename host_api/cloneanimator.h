@@ -98,6 +98,20 @@ public:
     void ConvertPivotAnimation();
     void FinalizeNodeConvertPivotNodeFromHierarchy(zudavi::ZozNode* node);
     void Debug();
+    // Ten frames of the scene's time mode from time 0, from the scene's root node, positions at every depth,
+    // unscaled, through the BVH writer; the flags and the number play no part. False without manager or scene.
+    bool ExportBVH(const char* path, bool, bool, bool, int, bool);
+
+    // Keys the curve of the named channel of the node's mesh's blend shape blendShapeIndex; milliseconds.
+    void AddBlendAnimation(unsigned long long nodeId, const char* channelName, int blendShapeIndex, float timeMs,
+                           float value);
+    // Copies the first child of the file's root (a mesh with its blend shapes) under the named parent, or under
+    // the first child of the root when parentName is null. Refuses with one line what it cannot read.
+    void CreateHead(const char* path, const char* parentName, const char* name);
+    // The sample blend shape: a "Pyramid" under the node "root" with one channel keyed 0, 100, 0.
+    void SetCurve();
+    // The first deformer of the root node's mesh, handed to the scene handle as a blend-shape deformer.
+    void* SetCurveValue();
 
 private:
     void SetupSceneInfo();

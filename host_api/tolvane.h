@@ -486,6 +486,27 @@ TOLVANE_API bool CloneAnimator_Export(CloneAnimator* animator, int writerIndex, 
                                       bool unused1, bool unused2, bool unused3, int unused4, bool embedMedia);
 /* Moves the pre-rotations set by SetNodeDOF to where files carry them; both arguments play no part. */
 TOLVANE_API void CloneAnimator_ConvertPivotAnimation(CloneAnimator* animator, double unused1, bool unused2);
+/* The skeleton and its animation as a BVH motion file. Root name null or empty: the scene's root node is the root
+ * joint, else the first child of the node of that name. Frames (end - start) / frameTime, truncated, from start
+ * (seconds); position channels down to maxDepth (negative: every depth); positions and offsets times scale (0 or
+ * less: 100). 1 written; -1 without a root joint with children, or when the file cannot be created or written. */
+TOLVANE_API int CloneAnimator_ExportBVH(CloneAnimator* animator, char* rootName, double frameTime, double startTime,
+                                        double endTime, char* path, int maxDepth, double scale);
+/* A key (time in milliseconds, value 0 to 100, cubic) on the curve of the channel of that name of the node's
+ * mesh's blend shape blendShapeIndex. */
+TOLVANE_API void CloneAnimator_AddBlendAnimation(CloneAnimator* animator, unsigned long long nodeId, char* channelName,
+                                                 int blendShapeIndex, float timeMs, float value);
+/* Copies the mesh of the first child of the file's root, with its blend shapes, as the node name under the first
+ * child of the builder's root (CreateHead) or under the named node; placed at (0, 160, 0), turned (0, 0, 180). */
+TOLVANE_API void CloneAnimator_CreateHead(CloneAnimator* animator, char* path, char* name);
+TOLVANE_API void CloneAnimator_CreateHeadAtNode(CloneAnimator* animator, char* path, char* parentName, char* name);
+/* The sample blend shape: a mesh "Pyramid" under the node "root" with one channel keyed 0, 100, 0 at 0, 1, 2 s.
+ * The argument plays no part. */
+TOLVANE_API void CloneAnimator_SetCurve(CloneAnimator* animator, char* unused);
+TOLVANE_API void CloneAnimator_SetBlendshape(CloneAnimator* animator, char* unused);
+/* The first deformer of the root node's mesh (null without), for ExposeBlendshape_New; the doubles play no part. */
+TOLVANE_API void* CloneAnimator_SetCurveValue(CloneAnimator* animator, double unused1, double unused2);
+TOLVANE_API void* CloneAnimator_SetBlendshapeValue(CloneAnimator* animator, double unused1, double unused2);
 
 #ifdef __cplusplus
 }

@@ -309,6 +309,43 @@ const NullCase kNullCases[] = {
          return true;
      },
      NullLine::eNone},
+    {"CloneAnimator_ExportBVH",
+     [] { return CloneAnimator_ExportBVH(nullptr, nullptr, 0.1, 0.0, 1.0, nullptr, -1, 0.0) == -1; },
+     NullLine::eNone},
+    {"CloneAnimator_AddBlendAnimation",
+     [] {
+         CloneAnimator_AddBlendAnimation(nullptr, 1, nullptr, 0, 0.0f, 0.0f);
+         return true;
+     },
+     NullLine::eNone},
+    {"CloneAnimator_CreateHead",
+     [] {
+         CloneAnimator_CreateHead(nullptr, nullptr, nullptr);
+         return true;
+     },
+     NullLine::eNone},
+    {"CloneAnimator_CreateHeadAtNode",
+     [] {
+         CloneAnimator_CreateHeadAtNode(nullptr, nullptr, nullptr, nullptr);
+         return true;
+     },
+     NullLine::eNone},
+    {"CloneAnimator_SetCurve",
+     [] {
+         CloneAnimator_SetCurve(nullptr, nullptr);
+         return true;
+     },
+     NullLine::eNone},
+    {"CloneAnimator_SetBlendshape",
+     [] {
+         CloneAnimator_SetBlendshape(nullptr, nullptr);
+         return true;
+     },
+     NullLine::eNone},
+    {"CloneAnimator_SetCurveValue", [] { return CloneAnimator_SetCurveValue(nullptr, 0.0, 0.0) == nullptr; },
+     NullLine::eNone},
+    {"CloneAnimator_SetBlendshapeValue", [] { return CloneAnimator_SetBlendshapeValue(nullptr, 0.0, 0.0) == nullptr; },
+     NullLine::eNone},
     // Mesh handle: a null handle answers as a handle without mesh, with the mesh wrapper's own lines.
     {"ExposeMesh_GetNumberOfControlPoints", [] { return ExposeMesh_GetNumberOfControlPoints(nullptr) == 0; },
      NullLine::eOwnLine, "ERROR: ExposeMesh::GetNumberOfControlPoints _mesh is null\n"},

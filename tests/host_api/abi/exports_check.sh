@@ -20,7 +20,7 @@ for family in "ExposeNode_ 27" "SetShadingMode 1" "ExposeMesh_ 40" "ExposeLayer_
     "ExposeSurfaceMaterialPhong_ 10" "ExposeSurfaceMaterialLambert_ 5" "ExposeZozFileTexture_ 9" \
     "ExposeZozProperty_ 8" "ExposeAnimationStack_ 4" "ExposeAnimationLayer_ 2" "ExposeAnimationCurve_ 3" \
     "ExposeAnimationCurveKey_ 3" "ExposeBlendshape_ 6" "ExposeBlendshapeChannel_ 11" "ExposeShape_ 13" \
-    "ExposeZozGeometry_ 4" "ExposeScene_ 33" "ExposeStatus_ 2"; do
+    "ExposeZozGeometry_ 4" "ExposeScene_ 33" "ExposeStatus_ 2" "CloneAnimator_ 30"; do
     read -r prefix want <<<"$family"
     count=$(echo "$exported" | grep -c "^$prefix" || true)
     [ "$count" = "$want" ] || { echo "$prefix: $count functions exported, $want expected"; exit 1; }

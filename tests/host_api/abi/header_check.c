@@ -153,9 +153,24 @@ static int pose_signatures(void)
            polygons && triangles && normals && uvs && skeleton && skin && bindPose && pose && poseTransform;
 }
 
+/* The builder's BVH export, blend-shape and sample functions. */
+static int builder_bvh_signatures(void)
+{
+    int (*bvh)(CloneAnimator*, char*, double, double, double, char*, int, double) = CloneAnimator_ExportBVH;
+    void (*blend)(CloneAnimator*, unsigned long long, char*, int, float, float) = CloneAnimator_AddBlendAnimation;
+    void (*head)(CloneAnimator*, char*, char*) = CloneAnimator_CreateHead;
+    void (*headAt)(CloneAnimator*, char*, char*, char*) = CloneAnimator_CreateHeadAtNode;
+    void (*curve)(CloneAnimator*, char*) = CloneAnimator_SetCurve;
+    void (*blendshape)(CloneAnimator*, char*) = CloneAnimator_SetBlendshape;
+    void* (*curveValue)(CloneAnimator*, double, double) = CloneAnimator_SetCurveValue;
+    void* (*blendshapeValue)(CloneAnimator*, double, double) = CloneAnimator_SetBlendshapeValue;
+    return bvh && blend && head && headAt && curve && blendshape && curveValue && blendshapeValue;
+}
+
 int main(void)
 {
-    if (!node_signatures() || !mesh_signatures() || !material_signatures() || !pose_signatures())
+    if (!node_signatures() || !mesh_signatures() || !material_signatures() || !pose_signatures() ||
+        !builder_bvh_signatures())
         return 2;
     ExposeScene* scene = 0;
     ExposeScene_Destroy(scene);
