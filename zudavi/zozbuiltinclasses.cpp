@@ -123,6 +123,7 @@
 #include "zudavi/scenegraph/zozskeleton.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
+#include "zudavi/utilities/zozclonemanager.h"
 #include "zudavi/utilities/zozdeformationsevaluator.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zoznodefinder.h"
@@ -373,7 +374,6 @@ ZozClassId KnownClassOfKind(int which)
     }
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
     EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
-    EMPTY_SLOT(ZozGeometryServices, mAddCloneSetEntry, "issue 56, the clone manager"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz6, "issue 64, the ZOZ 6 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
@@ -407,7 +407,7 @@ void ZozInstallServices()
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
     InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices, &ZozFillDeformationsEvaluatorServices);
-    InstallTable<ZozGeometryServices>();
+    InstallTable<ZozGeometryServices>(&ZozFillCloneManagerGeometryServices);
     InstallTable<ZozReaderServices>(&ZozFillReaderNodeFinderServices);
     InstallTable<ZozNodeServices>(&ZozFillNodeServices);
     InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);
