@@ -3,7 +3,9 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
 
 namespace zudavi {
 
@@ -49,6 +51,17 @@ void Tolvane::Destruct(bool recursive)
         mLocalizationManager = nullptr;
     }
     ParentClass::Destruct(recursive);
+}
+
+Tolvane* Tolvane::GetParentLibrary() const
+{
+    return mRootProperty.GetDstObject<Tolvane>(0);
+}
+
+ZozCriteria Tolvane::GetAssetCriteriaFilter()
+{
+    return !ZozCriteria::ObjectTypeStrict(ZozCollection::ClassId) &&
+           !ZozCriteria::ObjectTypeStrict(ZozGlobalSettings::ClassId);
 }
 
 bool Tolvane::AddSubLibrary(Tolvane* library)
