@@ -16,8 +16,6 @@ class Tolvane : public ZozDocument
     ZOZOBJECT_DECLARE(Tolvane, ZozDocument)
 
 public:
-    // The first library this one is a sub-library of, or null.
-    Tolvane* GetParentLibrary() const;
     bool AddSubLibrary(Tolvane* library);
     bool RemoveSubLibrary(Tolvane* library);
     int GetSubLibraryCount() const;
@@ -49,6 +47,11 @@ public:
     // objects stay behind in the source.
     bool ImportAssets(Tolvane* source);
     bool ImportAssets(Tolvane* source, const ZozCriteria& criteria);
+
+    // The library's own, made and set up on first use: its files are looked for from the document's locations.
+    ZozLocalizationManager& GetLocalizationManager();
+    // The library's current localization when it has the id, else the object's own answer.
+    const char* Localize(const char* id, const char* defaultText = nullptr) const override;
 
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;
