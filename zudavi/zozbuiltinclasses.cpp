@@ -123,6 +123,8 @@
 #include "zudavi/scenegraph/zozskeleton.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
+#include "zudavi/utilities/zozclonemanager.h"
+#include "zudavi/utilities/zozdeformationsevaluator.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zoznodefinder.h"
 #include "zudavi/utilities/zozprocessor.h"
@@ -371,9 +373,7 @@ ZozClassId KnownClassOfKind(int which)
 #Table, #slot, offsetof(Table, slot), filledBy                                                                 \
     }
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
-    EMPTY_SLOT(ZozSceneServices, mDeformMesh, "issue 56, the deformations evaluator"),
     EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
-    EMPTY_SLOT(ZozGeometryServices, mAddCloneSetEntry, "issue 56, the clone manager"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz6, "issue 64, the ZOZ 6 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
@@ -406,8 +406,8 @@ void ZozInstallServices()
     InstallTable<ZozIOServices>(&ZozFillIOServices);
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
-    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices);
-    InstallTable<ZozGeometryServices>();
+    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices, &ZozFillDeformationsEvaluatorServices);
+    InstallTable<ZozGeometryServices>(&ZozFillCloneManagerGeometryServices);
     InstallTable<ZozReaderServices>(&ZozFillReaderNodeFinderServices);
     InstallTable<ZozNodeServices>(&ZozFillNodeServices);
     InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);

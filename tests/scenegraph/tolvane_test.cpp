@@ -1,5 +1,6 @@
 #include "tests/scenegraph/scene_fixture.h"
 
+#include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 
@@ -88,4 +89,19 @@ TEST_F(LibraryTest, SubLibrariesAreLibrarySources)
     EXPECT_EQ(parent->GetSubLibraryCount(), 0);
     EXPECT_EQ(child->GetParentLibrary(), nullptr);
     EXPECT_FALSE(parent->AddSubLibrary(nullptr));
+}
+
+TEST_F(LibraryTest, LocalizeFallsBackToTheObjectsAnswer)
+{
+    Tolvane* library = Tolvane::Create(mManager, "library");
+    EXPECT_STREQ(library->Localize("no such id", "fallback"), mManager->Localize("no such id", "fallback"));
+    ZozLocalizationManager& localization = library->GetLocalizationManager();
+    EXPECT_EQ(&library->GetLocalizationManager(), &localization); // made once
+    EXPECT_STREQ(localization.GetLocalizationBaseNamePrefix().Buffer(), "ZOZASSET");
+    EXPECT_TRUE(localization.GetLocalizationRepositoryFolder().IsEmpty()); // no file found
+
+    // Only the prefix's last component names the library's files.
+    Tolvane* other = Tolvane::Create(mManager, "other");
+    other->LocalizationBaseNamePrefix("strings/MyAssets");
+    EXPECT_STREQ(other->GetLocalizationManager().GetLocalizationBaseNamePrefix().Buffer(), "MyAssets");
 }

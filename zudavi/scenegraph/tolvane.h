@@ -3,10 +3,12 @@
 // library sources). Two flags live on its document info: whether it is a system library and the prefix of its
 // localization files.
 
+#include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
 namespace zudavi {
 
+class ZozImplementationFilter;
 class ZozLocalizationManager;
 
 class Tolvane : public ZozDocument
@@ -26,6 +28,30 @@ public:
     void LocalizationBaseNamePrefix(const char* prefix);
     // "ZOZASSET" while the prefix is empty or missing; empty without document info.
     ZozString LocalizationBaseNamePrefix() const;
+
+    // The objects of a library that count as assets: not exactly collections, not exactly global settings.
+    static ZozCriteria GetAssetCriteriaFilter();
+
+    // Defined in zudavi/utilities/tolvaneassets.cpp: they test shading classes and walk dependents.
+    // Any object but implementations and binding tables: the dependents that travel with an asset.
+    static ZozCriteria GetAssetDependentsFilter();
+    // Lights, surface materials and textures only (false for anything else).
+    bool AddShadingObject(ZozObject* object);
+    bool RemoveShadingObject(ZozObject* object);
+    int GetShadingObjectCount() const;
+    int GetShadingObjectCount(const ZozImplementationFilter& filter) const;
+    // Null outside the list; in connection order.
+    ZozObject* GetShadingObject(int index) const;
+    ZozObject* GetShadingObject(int index, const ZozImplementationFilter& filter) const;
+    // Moves the source library's matching assets, with their dependents, into this library; false when matching
+    // objects stay behind in the source.
+    bool ImportAssets(Tolvane* source);
+    bool ImportAssets(Tolvane* source, const ZozCriteria& criteria);
+
+    // The library's own, made and set up on first use: its files are looked for from the document's locations.
+    ZozLocalizationManager& GetLocalizationManager();
+    // The library's current localization when it has the id, else the object's own answer.
+    const char* Localize(const char* id, const char* defaultText = nullptr) const override;
 
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;

@@ -16,6 +16,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozrootnodename.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 #include <cstring>
@@ -23,13 +24,6 @@
 namespace zudavi {
 
 namespace {
-
-// The root-node utility's own test of the roots it inserts; kept in this one function so that the utility,
-// which sits above the scene graph, can take it over.
-bool AxisConversionIsUtilityRoot(const ZozNode* node)
-{
-    return node && std::strstr(node->GetName(), "Zoz_Root") != nullptr;
-}
 
 // v as a row vector times the conversion; the conversion has no translation.
 ZozVector4 AxisConversionVector(const ZozMatrix& conversion, const ZozVector4& v)
@@ -67,7 +61,7 @@ void ZozAxisSystem::ConvertScene(ZozScene* scene) const
 
 void ZozAxisSystem::ConvertScene(ZozScene* scene, ZozNode* rootNode) const
 {
-    if (!scene || !AxisConversionIsUtilityRoot(rootNode) || !scene->GetGlobalSettings())
+    if (!scene || !ZozIsHelperRootNodeName(rootNode) || !scene->GetGlobalSettings())
         return;
     const ZozAxisSystem source = scene->GetGlobalSettings()->GetAxisSystem();
     if (source == *this)

@@ -21,6 +21,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozobjectscontainer.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozrootnodename.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 #include <cmath>
@@ -29,13 +30,6 @@
 namespace zudavi {
 
 namespace {
-
-// The root-node utility marks the roots it inserts by this part of their name; the axis conversion applies the
-// same test to its root-node form.
-bool SystemUnitIsUtilityRoot(const ZozNode* node)
-{
-    return node && std::strstr(node->GetName(), "Zoz_Root") != nullptr;
-}
 
 // A factor that is infinite, not a number, zero or negative (a zero target, or a zero or negative unit read from
 // a file) would blow up or mirror and collapse the scene, so such a conversion is refused whole.
@@ -144,7 +138,7 @@ void ZozSystemUnit::ConvertScene(ZozScene* scene, const ConversionOptions& optio
 void ZozSystemUnit::ConvertScene(ZozScene* scene, ZozNode* zozRoot, const ConversionOptions& options) const
 {
     ZozGlobalSettings* settings = scene ? scene->GetGlobalSettings() : nullptr;
-    if (!settings || !SystemUnitIsUtilityRoot(zozRoot))
+    if (!settings || !ZozIsHelperRootNodeName(zozRoot))
         return;
     const ZozSystemUnit source = settings->GetSystemUnit();
     if (*this == source)
