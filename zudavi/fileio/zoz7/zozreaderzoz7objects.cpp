@@ -11,6 +11,7 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
@@ -510,6 +511,8 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
     } else if (type == "ControlSetPlug" && isScene) {
         if (subtype == "ControlSetPlug") {
             if (ZozControlSetPlug* plug = ZozControlSetPlug::Create(document, objectName)) {
+                // "Version" says nothing this reader uses.
+                mIO->FieldReadI("Version", 100);
                 ReadPropertiesAndFlags(*plug);
                 AddObjectId(record.mId, plug);
             }
@@ -560,7 +563,7 @@ void ZozReaderZoz7_Impl::ReadConstraintObject(const ObjectRecord& record)
     if (record.mSubtype == "Character") {
         // A character belongs to its document by creation, not by a connection.
         if (ZozCharacter* character = ZozCharacter::Create(record.mDocument, objectName)) {
-            ReadPropertiesAndFlags(*character);
+            ReadCharacter(*this, *character);
             AddObjectId(record.mId, character);
         }
         return;
@@ -574,7 +577,7 @@ void ZozReaderZoz7_Impl::ReadConstraintObject(const ObjectRecord& record)
         return;
     }
     ZozConstraint* constraint = static_cast<ZozConstraint*>(made);
-    if (ReadPropertiesAndFlags(*constraint))
+    if (ReadConstraint(*this, *constraint))
         KeepObject(record, constraint);
     else
         constraint->Destroy();

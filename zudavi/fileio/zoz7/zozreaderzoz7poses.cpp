@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7poses.h"
 #include "zudavi/fileio/zozio.h"
@@ -43,9 +44,13 @@ void PosesSetFlag(ZozProperty& property, ZozPropertyFlags::EFlags flag, bool on)
         property.ModifyFlag(flag, on);
 }
 
-// The characterization of a pose read from version 7300 on fills the pose's character; it is read by the
-// character records' reader, which does not exist yet, so the records are passed over.
-void PosesReadCharacterization(ZozReaderZoz7_Impl& /*reader*/, ZozCharacterPose& /*pose*/) {}
+// The characterization of a pose read from version 7300 on fills the pose's character, through the reader of
+// the character records.
+void PosesReadCharacterization(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
+{
+    if (ZozCharacter* character = pose.GetCharacter())
+        ReadCharacter(reader, *character);
+}
 
 } // namespace
 

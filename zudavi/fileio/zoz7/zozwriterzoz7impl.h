@@ -58,6 +58,9 @@ class ZozPose;
 class ZozCharacterPose;
 class ZozSelectionNode;
 class ZozSelectionSet;
+class ZozConstraint;
+class ZozCharacter;
+class ZozCharacterLink;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -193,6 +196,19 @@ public:
     bool WriteSelectionNode(ZozSelectionNode& node);
     bool WriteSelectionSet(ZozScene& scene);
     bool WriteSelectionSet(ZozSelectionSet& set);
+
+    // ---- Constraints, characters and control-set plugs (zozwriterzoz7characters.cpp)
+    // Every savable constraint of the scene: characters with the Character setting, the others with the
+    // Constraint setting. True.
+    bool WriteConstraints(ZozScene& scene);
+    bool WriteConstraint(ZozConstraint& constraint, ZozScene& scene);
+    // The characterization; only links whose node belongs to scene, or that have a template name, are written.
+    bool WriteCharacter(ZozCharacter& character, ZozScene& scene);
+    bool WriteCharacterLinkGroup(ZozCharacter& character, int group, ZozScene& scene);
+    bool WriteCharacterLink(ZozCharacter& character, int slot, ZozScene& scene);
+    bool WriteCharacterLinkRotationSpace(ZozCharacterLink& link);
+    // One "ControlSetPlug" record per plug of the scene. True.
+    bool WriteControlSetPlug(ZozScene& scene);
 
     // ---- Takes, settings, password, documents, thumbnails, animation
     void WriteTakes(ZozDocument* document);

@@ -260,6 +260,8 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
             WriteDeformers(document);
         if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
             WriteCharacterPose(*scene);
+        if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
+            WriteControlSetPlug(*scene);
         if (!mCancelled)
             WriteSelectionNode(*scene);
         if (!mCancelled)
@@ -270,6 +272,9 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
             WriteZozObjects(document, static_cast<ZozLayeredTexture*>(nullptr));
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozProceduralTexture*>(nullptr));
+        if (!mCancelled &&
+            (Setting("Export|AdvOptGrp|Zoz|Constraint", true) || Setting("Export|AdvOptGrp|Zoz|Character", true)))
+            WriteConstraints(*scene);
         if (!mCancelled)
             WriteAnimObjects(document);
     } else {

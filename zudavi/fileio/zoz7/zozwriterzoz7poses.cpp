@@ -18,9 +18,12 @@ namespace zudavi {
 
 namespace {
 
-// The characterization of a character pose follows its nodes; the character records' writer that writes it
-// does not exist yet, so nothing is written.
-void PosesWriteCharacter(ZozWriterZoz7_Impl& /*writer*/, ZozCharacter& /*character*/, ZozScene& /*poseScene*/) {}
+// The characterization of a character pose follows its nodes, with the pose scene deciding which linked
+// nodes count.
+void PosesWriteCharacter(ZozWriterZoz7_Impl& writer, ZozCharacter& character, ZozScene& poseScene)
+{
+    writer.WriteCharacter(character, poseScene);
+}
 
 void PosesWriteInts(ZozIO& io, const char* name, const ZozArray<int>& values)
 {

@@ -33,6 +33,7 @@
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
@@ -60,7 +61,7 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozSurfaceMaterial::ClassId,
     &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
     &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
-    &ZozSelectionSet::ClassId,
+    &ZozSelectionSet::ClassId,   &ZozConstraint::ClassId,        &ZozControlSetPlug::ClassId,
 };
 
 } // namespace
