@@ -715,7 +715,13 @@ bool ZozSceneCheckUtility::LayersHaveInvalidData(ZozGeometryBase* geometry, cons
         return false;
     ZozGeometryBase& g = *geometry;
     bool result = false;
-    const bool outerShapeElements = mShapeElements;
+    // Restored however the walk ends: a missing direct array ends it with an exception.
+    struct ShapeElementsScope
+    {
+        bool& mFlag;
+        const bool mOuter;
+        ~ShapeElementsScope() { mFlag = mOuter; }
+    } scope{mShapeElements, mShapeElements};
     mShapeElements = geometry->GetClassId().Is(ZozShape::ClassId);
     if (materialCount >= 0)
         result = CheckElementKind(
@@ -763,7 +769,6 @@ bool ZozSceneCheckUtility::LayersHaveInvalidData(ZozGeometryBase* geometry, cons
                  geometry, prefix, "[LayerElementHole(%d)]: ", "hole", 1, -1, [&] { return g.GetElementHoleCount(); },
                  [&](int n) { return g.GetElementHole(n); }) ||
              result;
-    mShapeElements = outerShapeElements;
     return result;
 }
 
