@@ -32,6 +32,25 @@ TEST_F(ZozClusterTest, ExactResizes)
     EXPECT_EQ(skin->GetControlPointBlendWeights()[1], 0.0);
 }
 
+TEST_F(ZozClusterTest, GrowingKeepsTheEntriesAndZeroesTheNewOnes)
+{
+    ZozCluster* cluster = ZozCluster::Create(mManager, "cluster");
+    for (int i = 0; i < 3; ++i)
+        cluster->AddControlPointIndex(i + 7, 0.25 * (i + 1));
+    for (int count : {5, 9}) {
+        cluster->SetControlPointIWCount(count);
+        ASSERT_EQ(cluster->GetControlPointIndicesCount(), count);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cluster->GetControlPointIndices()[i], i + 7);
+            EXPECT_EQ(cluster->GetControlPointWeights()[i], 0.25 * (i + 1));
+        }
+        for (int i = 3; i < count; ++i) {
+            EXPECT_EQ(cluster->GetControlPointIndices()[i], 0);
+            EXPECT_EQ(cluster->GetControlPointWeights()[i], 0.0);
+        }
+    }
+}
+
 TEST_F(ZozClusterTest, ANewClusterIsInTheResetState)
 {
     ZozCluster* cluster = ZozCluster::Create(mManager, "cluster");

@@ -171,4 +171,10 @@ TEST_F(VideoSyncTest, ConnectVideoToNodeUsing)
     ConnectVideoToNodeUsing(object, "/other.mov", "x", "m", "d", mManager);
     EXPECT_EQ(object->mRootProperty.GetSrcObjectCount<ZozVideo>(), 1);
     ConnectVideoToNodeUsing(nullptr, "/a.mov", nullptr, "", "d", mManager);
+
+    // A media name with its clip prefix names the video by what follows the prefix, once.
+    ZozObject* prefixed = ZozObject::Create(mManager, "prefixed");
+    ConnectVideoToNodeUsing(prefixed, "/c.mov", nullptr, "Video::Clip", "default", mManager);
+    ASSERT_EQ(prefixed->mRootProperty.GetSrcObjectCount<ZozVideo>(), 1);
+    EXPECT_STREQ(prefixed->mRootProperty.GetSrcObject<ZozVideo>(0)->GetName(), "Clip");
 }

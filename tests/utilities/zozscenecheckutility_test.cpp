@@ -513,9 +513,51 @@ TEST_F(SceneCheckTest, ShapeIndicesWithoutBaseGeometry)
     ZozLayerElementNormal* normals = shape->CreateElementNormal();
     normals->SetMappingMode(ZozLayerElement::eByControlPoint);
     normals->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    // -1 marks an item the shape leaves as its base has it; 2 names no value of the two stored.
+    normals->GetDirectArray().Add(ZozVector4(0.0, 0.0, 1.0, 0.0));
+    normals->GetDirectArray().Add(ZozVector4(0.0, 1.0, 0.0, 0.0));
     normals->GetIndexArray().Add(-1);
+    normals->GetIndexArray().Add(2);
     EXPECT_FALSE(Validate(Check::eCheckShapes, false));
     EXPECT_EQ(Details(), Texts{"Shape(shape) [LayerElementNormal(0)]: Bad value in index array"});
+}
+
+// A sparse shape's elements name items of a base geometry: their counts are taken as read and -1 is allowed
+// whatever the mapping, so a repairing check keeps them whole.
+TEST_F(SceneCheckTest, SparseShapeElementsAreKeptWhole)
+{
+    ZozMesh* base = AddMesh("basenode", "base", 4, {{0, 1, 2}, {2, 1, 3}});
+    ZozShape* shape = ZozShape::Create(mScene, "sparse");
+    // The marker of a shape that changes no point.
+    shape->SetControlPointIndicesCount(1);
+    shape->GetControlPointIndices()[0] = -1;
+    ZozLayerElementNormal* normals = shape->CreateElementNormal();
+    normals->SetMappingMode(ZozLayerElement::eByControlPoint);
+    normals->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    normals->GetDirectArray().Add(ZozVector4(0.0, 0.0, 1.0, 0.0));
+    for (int index : {-1, -1, -1, 0})
+        normals->GetIndexArray().Add(index);
+    // Direct values fewer than the shape's own points: not counted against the shape.
+    shape->InitControlPoints(3);
+    ZozLayerElementTangent* tangents = shape->CreateElementTangent();
+    tangents->SetMappingMode(ZozLayerElement::eByControlPoint);
+    tangents->SetReferenceMode(ZozLayerElement::eDirect);
+    tangents->GetDirectArray().Add(ZozVector4(1.0, 0.0, 0.0, 0.0));
+    EXPECT_TRUE(Validate(Check::eCheckShapes, true));
+    EXPECT_EQ(Details(), Texts{});
+    EXPECT_EQ(normals->GetIndexArray().GetCount(), 4);
+    EXPECT_EQ(normals->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(tangents->GetDirectArray().GetCount(), 1);
+
+    // A geometry's by-point element still refuses -1.
+    ZozLayerElementNormal* meshNormals = base->CreateElementNormal();
+    meshNormals->SetMappingMode(ZozLayerElement::eByControlPoint);
+    meshNormals->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    meshNormals->GetDirectArray().Add(ZozVector4(0.0, 0.0, 1.0, 0.0));
+    for (int index : {-1, 0, 0, 0})
+        meshNormals->GetIndexArray().Add(index);
+    EXPECT_FALSE(Validate(Check::eCheckLayerElements, false));
+    EXPECT_EQ(Details(), Texts{"Mesh(base) [LayerElementNormal(0)]: Bad value in index array"});
 }
 
 TEST_F(SceneCheckTest, SelectionNodes)

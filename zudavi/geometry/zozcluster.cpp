@@ -150,10 +150,28 @@ void ZozCluster::AddControlPointIndex(int index, double weight)
     mControlPointWeights.Add(weight);
 }
 
+namespace {
+
+// Exactly count entries, those past the former count zero. Resize zero-fills the slots it allocates anew, so
+// only spare capacity it reuses (which may hold earlier items) is written here: each new entry is filled once.
+template <typename T> void ClusterResizeExactly(ZozArray<T>& array, int count)
+{
+    if (count < 0)
+        return;
+    int old = array.GetCount();
+    bool reusesSpareSlots = array.GetCapacity() >= count;
+    array.Resize(count);
+    if (reusesSpareSlots)
+        for (int i = old; i < count; ++i)
+            array[i] = T();
+}
+
+} // namespace
+
 void ZozCluster::SetControlPointIWCount(int count)
 {
-    ZozResizeExactly(mControlPointIndices, count);
-    ZozResizeExactly(mControlPointWeights, count);
+    ClusterResizeExactly(mControlPointIndices, count);
+    ClusterResizeExactly(mControlPointWeights, count);
 }
 
 void ZozCluster::Reset()

@@ -435,7 +435,9 @@ void ConnectVideoToNodeUsing(ZozObject* obj, const char* fileName, const char* r
 {
     if (!fileName || !obj || !manager || obj->mRootProperty.GetSrcObjectCount<ZozVideo>() > 0)
         return;
-    const char* name = mediaName && *mediaName ? mediaName : defaultName;
+    // A media name may carry the clip's namespace prefix; the video's own name is what follows it, as the files
+    // store the media name with the prefix put back.
+    const char* name = mediaName && *mediaName ? ZozObject::NameAfterPrefix(mediaName) : defaultName;
     ZozVideo* video = ZozVideo::Create(manager, name ? name : "");
     if (!video)
         return;

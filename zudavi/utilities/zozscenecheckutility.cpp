@@ -10,6 +10,7 @@
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozline.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -622,7 +623,8 @@ bool ZozSceneCheckUtility::ShapesHaveInvalidData(const ZozArray<ZozObject*>& sha
             result = true;
         }
         const int* indices = shape->GetControlPointIndices();
-        if (count != 0 && indices && (count < 0 || SceneCheckAnyOutside(indices, count, 0, controlPoints - 1))) {
+        // -1 is the marker of a shape that leaves every point of its base as it is.
+        if (count != 0 && indices && (count < 0 || SceneCheckAnyOutside(indices, count, -1, controlPoints - 1))) {
             Report(prefix + "[EndPointIndex]: Bad value in index array");
             result = true;
         }
@@ -683,26 +685,8 @@ bool ZozSceneCheckUtility::SelectionNodesHaveInvalidData(const ZozArray<ZozObjec
 
 int ZozSceneCheckUtility::ExpectedNbItems(const ZozGeometryBase* geometry, ZozLayerElement::EMappingMode mapping)
 {
-    if (!geometry || unsigned(mapping) > 5)
-        return 0;
-    switch (mapping) {
-    case ZozLayerElement::eByControlPoint:
-        return geometry->GetControlPointsCount();
-    case ZozLayerElement::eByPolygonVertex:
-    case ZozLayerElement::eByPolygon:
-    case ZozLayerElement::eByEdge: {
-        if (!geometry->GetClassId().Is(ZozMesh::ClassId))
-            return 1;
-        const ZozMesh* mesh = static_cast<const ZozMesh*>(geometry);
-        if (mapping == ZozLayerElement::eByPolygonVertex)
-            return mesh->GetPolygonVertexCount();
-        if (mapping == ZozLayerElement::eByPolygon)
-            return mesh->GetPolygonCount();
-        return mesh->GetMeshEdgeCount();
-    }
-    default:
-        return 1;
-    }
+    // One rule for the readers and the check.
+    return ZozIOExpectedElementCount(geometry, mapping);
 }
 
 template <typename Count, typename Get>
@@ -714,7 +698,11 @@ bool ZozSceneCheckUtility::CheckElementKind(ZozGeometryBase* geometry, const Zoz
         auto* element = get(n);
         if (!element)
             continue;
-        int wanted = expected >= 0 ? expected : ExpectedNbItems(geometry, element->GetMappingMode());
+        // A shape's elements are counted as read: their items belong to a base geometry, which checks them when
+        // the shape is applied to it.
+        int wanted = expected >= 0    ? expected
+                     : mShapeElements ? SceneCheckDirectCount(*element)
+                                      : ExpectedNbItems(geometry, element->GetMappingMode());
         ZozString label = prefix + SceneCheckFormat(labelFormat, n);
         result = CheckLayerElement(element, wanted, kindName, label, referenceRule) || result;
     }
@@ -727,6 +715,14 @@ bool ZozSceneCheckUtility::LayersHaveInvalidData(ZozGeometryBase* geometry, cons
         return false;
     ZozGeometryBase& g = *geometry;
     bool result = false;
+    // Restored however the walk ends: a missing direct array ends it with an exception.
+    struct ShapeElementsScope
+    {
+        bool& mFlag;
+        const bool mOuter;
+        ~ShapeElementsScope() { mFlag = mOuter; }
+    } scope{mShapeElements, mShapeElements};
+    mShapeElements = geometry->GetClassId().Is(ZozShape::ClassId);
     if (materialCount >= 0)
         result = CheckElementKind(
                      geometry, prefix, "[LayerElementMaterial(%d)]: ", "material", 2, materialCount,
@@ -787,11 +783,12 @@ bool ZozSceneCheckUtility::CheckLayerElement(ZozLayerElementTemplate<T>* element
     // An invalid mapping is reported and the checks go on.
     CheckMappingMode(mapping, label);
     int lowest = 0;
-    if (mapping == ZozLayerElement::eByPolygonVertex || mapping == ZozLayerElement::eByPolygon ||
+    if (mapping == ZozLayerElement::eNone)
+        return false;
+    // A shape marks an item left as its base has it with -1, whatever the mapping.
+    if (mShapeElements || mapping == ZozLayerElement::eByPolygonVertex || mapping == ZozLayerElement::eByPolygon ||
         mapping == ZozLayerElement::eByEdge)
         lowest = -1;
-    else if (mapping == ZozLayerElement::eNone)
-        return false;
     bool referenceValid = CheckReferenceMode(reference, label);
     if (referenceRule == 1 && reference != ZozLayerElement::eDirect)
         return ReportElement(element, label + "Reference mode is not eDirect.");

@@ -116,6 +116,8 @@ private:
     ZozArray<ZozString*>* mDetails;
     ZozString mMessage;
     bool mResetBadData = false;
+    // Set while the elements of a shape are checked: counted as read, -1 allowed in their index arrays.
+    bool mShapeElements = false;
 };
 
 inline ZozSceneCheckUtility::ECheckMode operator|(ZozSceneCheckUtility::ECheckMode a,

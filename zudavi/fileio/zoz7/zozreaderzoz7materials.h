@@ -13,6 +13,7 @@ class ZozSurfaceMaterial;
 class ZozFileTexture;
 class ZozProceduralTexture;
 class ZozScene;
+class ZozVideo;
 
 // The layered textures of a read, each with the range of its inputs in one list.
 struct ZozReaderZoz7_Impl::LayeredInputs
@@ -32,6 +33,8 @@ struct ZozReaderZoz7_Impl::LayeredInputs
 ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* name, const char* typeName,
                                         ZozSurfaceMaterial* reference);
 bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture);
+// The properties, then a file beside the file being read when the clip's own name leads nowhere.
+bool ReadVideo(ZozReaderZoz7_Impl& reader, ZozVideo& video);
 // Remembers the inputs read, for RestoreLayeredTextureInputs.
 bool ReadLayeredTexture(ZozReaderZoz7_Impl& reader, ZozLayeredTexture& texture);
 bool ReadProceduralTexture(ZozReaderZoz7_Impl& reader, ZozProceduralTexture& texture);

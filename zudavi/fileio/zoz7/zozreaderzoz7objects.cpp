@@ -157,7 +157,7 @@ const Row kObjectRows[] = {
      &ObjectsMemberBody<ZozGeometryWeightedMap, &ZozReaderZoz7_Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
      &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
-    {"Video", nullptr, kTyped, &ZozVideo::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, &ObjectsBody<ZozVideo, &ReadVideo>, kAlways, kKeep, kAny},
     {"Container", nullptr, kTyped, &ZozContainer::ClassId, nullptr, kAlways, kKeep, kScene},
     {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
     {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, kAlways, kKeep,

@@ -394,8 +394,6 @@ void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
     ZozArray<int> indices;
     for (int s = 0; s < shapes; ++s) {
         ZozShape* shape = RepairsSource<ZozShape>(scene, s);
-        if (shape)
-            UnparkShapeAttributes(*shape);
         ZozBlendShapeChannel* channel = shape ? shape->GetBlendShapeChannel() : nullptr;
         ZozBlendShape* blendShape = channel ? channel->GetBlendShapeDeformer() : nullptr;
         ZozGeometry* base = blendShape ? blendShape->GetGeometry() : nullptr;

@@ -58,46 +58,7 @@ ZozLayerElementNormal* ShapesLayerZeroNormals(ZozShape& shape)
     return normals;
 }
 
-// An extended shape's indices and layers name items of a base geometry that the scene check after the read
-// cannot know of: it would count them against the shape itself and empty them. They wait in a shape of their
-// own, a source of the shape outside every document, until the rebuild takes them back.
-void ShapesPark(ZozReaderZoz7_Impl& reader, ZozShape& shape)
-{
-    ZozShape* parked = ZozShape::Create(&reader.mManager, "");
-    if (!parked)
-        return;
-    const int n = shape.GetControlPointIndicesCount();
-    parked->SetControlPointIndicesCount(n);
-    if (n > 0 && parked->GetControlPointIndices() && shape.GetControlPointIndices())
-        std::memcpy(parked->GetControlPointIndices(), shape.GetControlPointIndices(), size_t(n) * sizeof(int));
-    shape.SetControlPointIndicesCount(0);
-    parked->CopyLayers(&shape);
-    shape.ClearLayers();
-    if (!shape.mRootProperty.ConnectSrcObject(parked)) {
-        // Nowhere to wait: the shape keeps what it read.
-        shape.CopyLayers(parked);
-        shape.SetControlPointIndicesCount(n);
-        if (n > 0 && shape.GetControlPointIndices())
-            std::memcpy(shape.GetControlPointIndices(), parked->GetControlPointIndices(), size_t(n) * sizeof(int));
-        parked->Destroy();
-    }
-}
-
 } // namespace
-
-void UnparkShapeAttributes(ZozShape& shape)
-{
-    ZozShape* parked = shape.mRootProperty.GetSrcObject<ZozShape>(0);
-    if (!parked)
-        return;
-    const int n = parked->GetControlPointIndicesCount();
-    shape.SetControlPointIndicesCount(n);
-    if (n > 0 && shape.GetControlPointIndices() && parked->GetControlPointIndices())
-        std::memcpy(shape.GetControlPointIndices(), parked->GetControlPointIndices(), size_t(n) * sizeof(int));
-    shape.CopyLayers(parked);
-    shape.mRootProperty.DisconnectSrcObject(parked);
-    parked->Destroy();
-}
 
 bool ReadShape(ZozReaderZoz7_Impl& reader, ZozShape& shape)
 {
@@ -107,7 +68,6 @@ bool ReadShape(ZozReaderZoz7_Impl& reader, ZozShape& shape)
     const bool points = ReadShapeControlPoints(reader, shape);
     if (version > 100) {
         ZozIOReadLayerElements(reader.RecordContext(), shape);
-        ShapesPark(reader, shape);
         return true;
     }
     const bool normals = ReadLegacyShapeAttributes(reader, shape);
@@ -129,7 +89,6 @@ bool ReadExtendedShape(ZozReaderZoz7_Impl& reader, ZozShape& shape)
     ZozIOReadProperties(reader.RecordContext(), shape);
     ReadShapeControlPoints(reader, shape);
     ZozIOReadLayerElements(reader.RecordContext(), shape);
-    ShapesPark(reader, shape);
     return true;
 }
 

@@ -24,10 +24,6 @@ bool ReadGeometryShapes(ZozReaderZoz7_Impl& reader, ZozGeometry& geometry);
 // One nested "Shape" record, entered; its indices are checked against the base's control points.
 bool ReadShapeOld(ZozReaderZoz7_Impl& reader, ZozShape& shape, ZozGeometry& base);
 
-// An extended shape keeps its indices and layers aside from the end of its record until the rebuild: this gives
-// them back to the shape.
-void UnparkShapeAttributes(ZozShape& shape);
-
 // The extended attributes (normals, binormals, tangents, vertex colours, UVs) of a rebuilt shape, from their
 // sparse form and the base mesh. Elements not in that form, or whose index count does not fit the base, are
 // left as read (refused and emptied, code 3, under strict checking); an index that names no stored value leaves

@@ -411,6 +411,8 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
         impl.mTargetScene->ConnectMaterials();
         impl.mTargetScene->ConnectTextures();
     }
+    // Every document, a scene or not, gives its textures, gobos and binding tables their clips.
+    document->ConnectVideos();
     if (result)
         result = impl.WriteDocumentsSection(document);
     impl.mReferences = ZozMakeOwned<KTypeWriteReferences>();
