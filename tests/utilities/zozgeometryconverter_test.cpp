@@ -109,6 +109,20 @@ TEST_F(GeometryConverterTest, MixedMeshKeepsEveryEdgeOnItsPoints)
     }
 }
 
+TEST_F(GeometryConverterTest, EdgesOfShortPolygonsAreDropped)
+{
+    ZozMesh* mesh = MakeMesh(6, {{4, 5}, {0, 1, 2, 3}});
+    mesh->BuildMeshEdgeArray();
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), 5);
+    ZozGeometryConverter converter(mManager);
+    ZozMesh* result = converter.TriangulateMeshInternalLegacy(mesh);
+    ASSERT_EQ(result->GetPolygonCount(), 2);
+    // The four quad edges and the diagonal; none lands on corner 0 for the two-corner polygon.
+    ASSERT_EQ(result->GetMeshEdgeCount(), 5);
+    const int* edges = result->GetMeshEdgeArray();
+    EXPECT_EQ(std::vector<int>(edges, edges + 5), (std::vector<int>{0, 1, 3, 4, 2}));
+}
+
 TEST_F(GeometryConverterTest, LargePolygonsUseTheTableOrder)
 {
     for (int n : {7, 8, 172, 173}) {

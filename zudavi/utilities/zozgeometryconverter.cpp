@@ -395,8 +395,13 @@ ZozMesh* ZozGeometryConverter::TriangulateMeshInternalLegacy(const ZozMesh* cons
     const int sourceEdgeCount = source->GetMeshEdgeCount();
     ZozArray<int> edgeMap;
     const bool withEdges = sourceEdgeCount > 0 && sourceCornerCount > 0;
-    if (withEdges)
+    if (withEdges) {
         edgeMap.Resize(sourceCornerCount);
+        // Corners that end up in no triangle (polygons below three corners, damaged records) keep -1: their
+        // edges are dropped rather than moved onto the first corner.
+        for (int e = 0; e < sourceCornerCount; ++e)
+            edgeMap[e] = -1;
+    }
     ZozArray<int> diagonals;
 
     ZozArray<ZozLayerElementNormal*, 16> shapeNormals, temporaries;
@@ -480,13 +485,24 @@ ZozMesh* ZozGeometryConverter::TriangulateMeshInternalLegacy(const ZozMesh* cons
 
     if (withEdges) {
         const int edges = mesh->GetMeshEdgeCount();
-        mesh->SetMeshEdgeCount(edges + diagonals.GetCount());
+        const int* copied = mesh->GetMeshEdgeArray();
+        ZozArray<int> kept;
+        kept.Reserve(edges + diagonals.GetCount());
+        for (int e = 0; copied && e < edges; ++e) {
+            int at = copied[e];
+            if (e < sourceEdgeCount && at >= 0 && at < sourceCornerCount) {
+                at = edgeMap[at];
+                if (at < 0)
+                    continue;
+            }
+            kept.Add(at);
+        }
+        for (int k = 0; k < diagonals.GetCount(); ++k)
+            kept.Add(diagonals[k]);
+        mesh->SetMeshEdgeCount(kept.GetCount());
         int* edgeArray = mesh->GetMeshEdgeArray();
-        for (int e = 0; edgeArray && e < sourceEdgeCount && e < edges; ++e)
-            if (edgeArray[e] >= 0 && edgeArray[e] < sourceCornerCount)
-                edgeArray[e] = edgeMap[edgeArray[e]];
-        for (int k = 0; edgeArray && k < diagonals.GetCount(); ++k)
-            edgeArray[edges + k] = diagonals[k];
+        for (int k = 0; edgeArray && k < kept.GetCount(); ++k)
+            edgeArray[k] = kept[k];
     }
     revert();
     return mesh;

@@ -77,7 +77,7 @@ static int mesh_signatures(void)
     return points && copyMesh && copyNormals && link && matrix && weights && layerAt && material && indexArray &&
            indexAt && create && newMaterial && addDeformer && smoothing && colors && color && reference && uvs &&
            uvsOf && setMaterials && destroyColors && uvAt && uvAdd && uvTo && uvFrom && uvDirectAdd && normalAt &&
-           normalFrom && normalAdd && materialIndex;
+           normalFrom && normalAdd && materialIndex && triangulate && smoothingGroups;
 }
 
 /* The material, texture, animation and blend-shape handles' functions with their exact types. */
