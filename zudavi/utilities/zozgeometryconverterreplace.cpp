@@ -144,6 +144,11 @@ ZozNodeAttribute* ZozGeometryConverter::Triangulate(ZozNodeAttribute* attribute,
         if (mesh->CheckSamePointTwice() || mesh->GetControlPointsCount() <= 0)
             return nullptr;
         ZozMesh* triangles = pLegacy ? TriangulateMeshInternalLegacy(mesh) : TriangulateMeshInternal(mesh);
+        // A mesh whose triangle count does not fit the int range comes back unsplit: a failure, not a result.
+        if (triangles && !triangles->IsTriangleMesh()) {
+            triangles->Destroy();
+            return nullptr;
+        }
         if (triangles)
             triangles->SetPreTriangulationRecord(*mesh);
         result = triangles;
