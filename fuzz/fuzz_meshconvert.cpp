@@ -4,7 +4,7 @@
 // The conversion reorders every fitting span and must stay inside every array. The ray query (with and without
 // culling) and the node box then run on the converted mesh, whose corners may name points outside it, and must
 // stay inside their arrays as well. Last, texture and material elements shaped by the bytes go through the material
-// converter both ways, which must keep every read inside its array.
+// converter both ways, which must keep every read inside its array; then smoothing conversions and a triangulation.
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -25,6 +25,7 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 #include "zudavi/utilities/zozmaterialconverter.h"
 
 namespace {
@@ -152,6 +153,30 @@ void MeshConvertTextures(zudavi::ZozManager& manager, zudavi::ZozScene& scene, z
         manager.GetObject(manager.GetObjectCount() - 1)->Destroy(false);
 }
 
+// The smoothing conversions, the material reference conversion and a triangulation beside the mesh, all over
+// arrays that may disagree with the polygons. What the triangulation makes goes again.
+void MeshConvertTriangulate(zudavi::ZozManager& manager, zudavi::ZozMesh& mesh, MeshConvertBytes& bytes)
+{
+    const int before = manager.GetObjectCount();
+    zudavi::ZozGeometryConverter converter(&manager);
+    try {
+        const int steps = bytes.Next();
+        if (steps & 1)
+            converter.ComputeEdgeSmoothingFromNormals(&mesh);
+        if (steps & 2)
+            converter.ComputePolygonSmoothingFromEdgeSmoothing(&mesh, 0);
+        if (steps & 4)
+            converter.ComputeEdgeSmoothingFromPolygonSmoothing(&mesh, 0);
+        if (steps & 8)
+            converter.ConvertMaterialReferenceMode(&mesh);
+        converter.Triangulate(&mesh, false, true);
+    } catch (const std::runtime_error&) {
+        // A missing direct array is reported this way.
+    }
+    while (manager.GetObjectCount() > before)
+        manager.GetObject(manager.GetObjectCount() - 1)->Destroy(false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -209,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     MeshConvertTextures(*manager, *scene, *node, *mesh, bytes);
+    MeshConvertTriangulate(*manager, *mesh, bytes);
 
     shape->Destroy();
     channel->Destroy();

@@ -15,12 +15,18 @@
 #include "host_api/hostbuffers.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozskin.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 
 using namespace zudavi;
 
@@ -361,6 +367,93 @@ void ExposeMesh::CopyClusterWeights(int skin, int cluster, int* indices, double*
     std::memcpy(weights, found->GetControlPointWeights(), size_t(count) * sizeof(double));
 }
 
+namespace {
+
+// What replacing the mesh destroys: the mesh (owner of its layers and elements), its blend shapes, their
+// channels, the curve nodes animating the channels and the curves only those nodes use. Gathered before the
+// call, while every object still lives.
+ExposePointerRegistry::DestroyedSet MeshDestroyedByReplacement(ZozMesh& mesh)
+{
+    ExposePointerRegistry::DestroyedSet destroyed;
+    destroyed.insert(&mesh);
+    const ZozCriteria curveNodes = ZozCriteria::ObjectType(ZozAnimCurveNode::ClassId);
+    const int deformers = mesh.GetDeformerCount(ZozDeformer::eBlendShape);
+    for (int d = 0; d < deformers; ++d) {
+        auto* shape = static_cast<ZozBlendShape*>(mesh.GetDeformer(d, ZozDeformer::eBlendShape));
+        if (!shape)
+            continue;
+        destroyed.insert(shape);
+        for (int c = 0; c < shape->GetBlendShapeChannelCount(); ++c) {
+            ZozBlendShapeChannel* channel = shape->GetBlendShapeChannel(c);
+            if (!channel)
+                continue;
+            destroyed.insert(channel);
+            const int nodes = channel->DeformPercent.GetSrcObjectCount(curveNodes);
+            for (int n = 0; n < nodes; ++n) {
+                auto* node = static_cast<ZozAnimCurveNode*>(channel->DeformPercent.GetSrcObject(curveNodes, n));
+                if (!node)
+                    continue;
+                destroyed.insert(node);
+                for (unsigned int k = 0; k < node->GetChannelsCount(); ++k)
+                    for (int i = 0; i < node->GetCurveCount(k); ++i)
+                        if (ZozAnimCurve* curve = node->GetCurve(k, unsigned(i)))
+                            if (curve->mRootProperty.GetDstObjectCount() <= 1)
+                                destroyed.insert(curve);
+            }
+        }
+    }
+    return destroyed;
+}
+
+} // namespace
+
+void ExposeMesh::Triangulate(ExposeScene* scene)
+{
+    if (!MeshPresent("Triangulate", _mesh))
+        return;
+    if (!scene || !scene->GetSDKManager()) {
+        std::printf("ERROR: ExposeMesh::Triangulate given scene is null\n");
+        return;
+    }
+    ZozMesh* mesh = _mesh;
+    if (mesh->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(ZozNode::ClassId)) == 0)
+        return;
+    if (mesh->IsTriangleMesh())
+        return;
+    ExposePointerRegistry::DestroyedSet destroyed = MeshDestroyedByReplacement(*mesh);
+    ZozGeometryConverter converter(scene->GetSDKManager());
+    ZozNodeAttribute* result = converter.Triangulate(mesh, true, true);
+    if (result == mesh)
+        return;
+    if (!result) {
+        // The old mesh stays; only this handle lets go of it.
+        _mesh.Reset(nullptr, nullptr, nullptr);
+        return;
+    }
+    // Every handle on what went is emptied, this one included; then this one takes the new mesh.
+    if (GetScene())
+        GetScene()->GetPointerRegistry().Forget(destroyed);
+    if (scene != GetScene())
+        scene->GetPointerRegistry().Forget(destroyed);
+    auto* triangles = static_cast<ZozMesh*>(result);
+    _mesh.Reset(GetScene(), triangles, triangles);
+}
+
+void ExposeMesh::GenerateSmoothingGroups(ExposeScene* scene)
+{
+    ZozMesh* mesh = _mesh;
+    if (!mesh || !scene || !scene->GetSDKManager())
+        return;
+    ZozLayerElementSmoothing* smoothing = mesh->GetElementSmoothing(0);
+    if (smoothing && smoothing->GetMappingMode() != MeshE::eByEdge)
+        return;
+    ZozGeometryConverter converter(scene->GetSDKManager());
+    if (!smoothing)
+        converter.ComputeEdgeSmoothingFromNormals(mesh);
+    else
+        converter.ComputePolygonSmoothingFromEdgeSmoothing(mesh, 0);
+}
+
 void ExposeMesh::GenerateNormals()
 {
     if (!MeshPresent("GenerateNormals", _mesh))
@@ -667,6 +760,20 @@ void ExposeMesh_CopyClusterWeights(ExposeMesh* mesh, int skin, int cluster, int*
 {
     TolvaneGuardedVoid("ExposeMesh_CopyClusterWeights",
                        [&] { MeshHandle(mesh).CopyClusterWeights(skin, cluster, indices, weights); });
+}
+
+void ExposeMesh_Triangulate(ExposeMesh* mesh, ExposeScene* scene)
+{
+    TolvaneGuardedVoid("ExposeMesh_Triangulate", [&] { MeshHandle(mesh).Triangulate(scene); });
+}
+
+void ExposeMesh_GenerateSmoothingGroups(ExposeMesh* mesh, ExposeScene* scene)
+{
+    TolvaneGuardedVoid("ExposeMesh_GenerateSmoothingGroups", [&] {
+        // A handle without mesh is silent; a null handle is a caller's mistake and says so.
+        if (MeshPresent("GenerateSmoothingGroups", mesh))
+            mesh->GenerateSmoothingGroups(scene);
+    });
 }
 
 void ExposeMesh_GenerateNormals(ExposeMesh* mesh)

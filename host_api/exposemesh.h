@@ -61,6 +61,11 @@ public:
     void CopyClusterWeights(int skin, int cluster, int* indices, double* weights) const;
 
     void GenerateNormals();
+    // Splits the mesh into triangles in its place on every node; handles on what that destroys are emptied. A
+    // mesh that cannot be triangulated stays in the scene and this handle is left empty.
+    void Triangulate(ExposeScene* scene);
+    // Edge smoothing from the normals when the mesh has no smoothing, else polygon groups from edge smoothing.
+    void GenerateSmoothingGroups(ExposeScene* scene);
     ExposeLayer* GetLayerAt(int index);
 
     // Material elements and index arrays leave as opaque pointers recorded with the scene handle; one the

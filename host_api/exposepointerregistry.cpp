@@ -14,6 +14,15 @@ ExposeHeldBase::~ExposeHeldBase()
     Unlink();
 }
 
+void ExposeHeldBase::Relink(ExposeScene* scene, void* pointer, const void* owner) noexcept
+{
+    Unlink();
+    mPointer = pointer;
+    mOwner = owner;
+    if (scene && pointer)
+        scene->GetPointerRegistry().Link(this);
+}
+
 void ExposeHeldBase::Unlink() noexcept
 {
     if (!mRegistry)

@@ -28,6 +28,10 @@ public:
     ExposeHeldBase& operator=(const ExposeHeldBase&) = delete;
 
 protected:
+    // Cuts the link, then holds the pointer and links again as the constructor does: a handle pointed at a new
+    // object after Forget cleared its old one.
+    void Relink(ExposeScene* scene, void* pointer, const void* owner) noexcept;
+
     void* mPointer;
     const void* mOwner;
 
@@ -47,6 +51,7 @@ public:
     ExposeHeld(ExposeScene* scene, T* pointer, const void* owner) noexcept : ExposeHeldBase(scene, pointer, owner) {}
 
     T* Get() const { return static_cast<T*>(mPointer); }
+    void Reset(ExposeScene* scene, T* pointer, const void* owner) noexcept { Relink(scene, pointer, owner); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
 };

@@ -172,6 +172,11 @@ TOLVANE_API void ExposeMesh_GetClusterTransformLinkMatrix(ExposeMesh* mesh, int 
 TOLVANE_API int ExposeMesh_GetNumberOfWeights(ExposeMesh* mesh, int skin, int cluster);
 TOLVANE_API void ExposeMesh_CopyClusterWeights(ExposeMesh* mesh, int skin, int cluster, int* indices, double* weights);
 TOLVANE_API void ExposeMesh_GenerateNormals(ExposeMesh* mesh);
+/* Triangles in place of the mesh on every node; every handle on the old mesh, its layers, elements and blend
+ * shapes then holds nothing. A mesh that cannot be triangulated stays and this handle is left empty. */
+TOLVANE_API void ExposeMesh_Triangulate(ExposeMesh* mesh, ExposeScene* scene);
+/* No smoothing: edge smoothing from the normals (mapping 4); edge smoothing: polygon groups (mapping 3). */
+TOLVANE_API void ExposeMesh_GenerateSmoothingGroups(ExposeMesh* mesh, ExposeScene* scene);
 TOLVANE_API ExposeLayer* ExposeMesh_GetLayerAt(ExposeMesh* mesh, int index);
 TOLVANE_API int ExposeMesh_GetElementMaterialCount(ExposeMesh* mesh);
 TOLVANE_API void* ExposeMesh_GetElementMaterial(ExposeMesh* mesh, int index);

@@ -434,6 +434,18 @@ const NullCase kNullCases[] = {
          return true;
      },
      NullLine::eOwnLine, "ERROR: ExposeMesh::GenerateNormals _mesh is null\n"},
+    {"ExposeMesh_Triangulate",
+     [] {
+         ExposeMesh_Triangulate(nullptr, nullptr);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::Triangulate _mesh is null\n"},
+    {"ExposeMesh_GenerateSmoothingGroups",
+     [] {
+         ExposeMesh_GenerateSmoothingGroups(nullptr, nullptr);
+         return true;
+     },
+     NullLine::eOwnLine, "ERROR: ExposeMesh::GenerateSmoothingGroups _mesh is null\n"},
     {"ExposeMesh_GetLayerAt", [] { return ExposeMesh_GetLayerAt(nullptr, 0) == nullptr; }, NullLine::eOwnLine,
      "ERROR: ExposeMesh::GetLayerAt _mesh is null\n"},
     {"ExposeMesh_GetElementMaterialCount", [] { return ExposeMesh_GetElementMaterialCount(nullptr) == 0; },

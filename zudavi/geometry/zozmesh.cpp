@@ -14,6 +14,7 @@ ZozMesh::~ZozMesh()
     mEdgeArray.Clear();
     mPolygonVertices.Clear();
     mPolygons.Clear();
+    mPreTriangulation.reset();
 }
 
 void ZozMesh::Construct(const ZozObject* from)
@@ -44,6 +45,16 @@ void ZozMesh::Reset()
     mPreserveBorders = false;
     mPreserveHardEdges = false;
     mPropagateEdgeHardness = false;
+    mPreTriangulation.reset();
+}
+
+void ZozMesh::SetPreTriangulationRecord(const ZozMesh& source)
+{
+    ZozOwned<PreTriangulationRecord> record(ZozNew<PreTriangulationRecord>());
+    record->mPolygons = source.mPolygons;
+    record->mPolygonVertices = source.mPolygonVertices;
+    record->mControlPointCount = source.GetControlPointsCount();
+    mPreTriangulation = std::move(record);
 }
 
 void ZozMesh::Compact()

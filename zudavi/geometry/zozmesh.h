@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozvector2.h"
 #include "zudavi/geometry/zozgeometry.h"
 
@@ -261,8 +262,29 @@ public:
     // Folds a split mesh back along a merge list, keeping the normals per corner.
     void MergePointsForPolygonVerteNormals(ZozArray<int>& mergeList);
 
-    // Polygons, corners, edges, control points and layers go; the settings return to 0 and false.
+    // Polygons, corners, edges, control points, layers and the pre-triangulation record go; the settings return
+    // to 0 and false.
     void Reset();
+
+    // What a triangulated mesh was made from: the source's polygons, corners and control-point count, kept so a
+    // caller can relate the triangles back to the polygons they came from.
+    struct PreTriangulationRecord
+    {
+        ZozArray<PolygonDef> mPolygons;
+        ZozArray<int> mPolygonVertices;
+        int mControlPointCount = 0;
+    };
+    // Null unless this mesh came out of a triangulation.
+    const PreTriangulationRecord* GetPreTriangulationRecord() const { return mPreTriangulation.get(); }
+    // Replaces the record by copies of the source's polygons, corners and control-point count.
+    void SetPreTriangulationRecord(const ZozMesh& source);
+    // Empties the polygon list and the corner array, leaving points, edges and layers: the rebuild step of the
+    // triangulator, which then adds the triangles.
+    void ClearPolygonsForRebuild()
+    {
+        mPolygons.Clear();
+        mPolygonVertices.Clear();
+    }
 
     ZozObject& Copy(const ZozObject& other) override;
     void Compact() override;
@@ -325,6 +347,7 @@ protected:
     // Per corner, the enumeration number of the edge first met there.
     ZozArray<int> mV2Edge;
     bool mEdgeTableActive = false;
+    ZozOwned<PreTriangulationRecord> mPreTriangulation;
 };
 
 // The tangents and binormals of one triangle; every pointer addresses three values, one per corner.

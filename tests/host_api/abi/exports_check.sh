@@ -15,7 +15,7 @@ fi
 echo "$(echo "$expected" | wc -l) functions exported, as declared"
 # Families whose size the interface fixes, counted among the exports.
 # The mesh family lacks its triangulation and smoothing generation until the geometry converter exists.
-for family in "ExposeNode_ 27" "SetShadingMode 1" "ExposeMesh_ 40" "ExposeLayer_ 12" "ExposeZozLayerElementUV_ 10" \
+for family in "ExposeNode_ 27" "SetShadingMode 1" "ExposeMesh_ 42" "ExposeLayer_ 12" "ExposeZozLayerElementUV_ 10" \
     "ExposeGeometryElementUV_ 13" "ExposeLayerElementNormal_ 13" "ExposeElementMaterial_ 3" "ExposeSurfMat_ 19" \
     "ExposeSurfaceMaterialPhong_ 10" "ExposeSurfaceMaterialLambert_ 5" "ExposeZozFileTexture_ 9" \
     "ExposeZozProperty_ 8" "ExposeAnimationStack_ 4" "ExposeAnimationLayer_ 2" "ExposeAnimationCurve_ 3" \

@@ -49,6 +49,8 @@ static int mesh_signatures(void)
     void (*matrix)(ExposeMesh*, int, int, double*) = ExposeMesh_GetClusterTransformMatrix;
     void (*weights)(ExposeMesh*, int, int, int*, double*) = ExposeMesh_CopyClusterWeights;
     ExposeLayer* (*layerAt)(ExposeMesh*, int) = ExposeMesh_GetLayerAt;
+    void (*triangulate)(ExposeMesh*, ExposeScene*) = ExposeMesh_Triangulate;
+    void (*smoothingGroups)(ExposeMesh*, ExposeScene*) = ExposeMesh_GenerateSmoothingGroups;
     void* (*material)(ExposeMesh*, int) = ExposeMesh_GetElementMaterial;
     void* (*indexArray)(ExposeMesh*, void*) = ExposeMesh_GetElementMaterialIndexArray;
     int (*indexAt)(ExposeMesh*, void*, int) = ExposeMesh_GetElementMaterialIndexAt;
@@ -75,7 +77,7 @@ static int mesh_signatures(void)
     return points && copyMesh && copyNormals && link && matrix && weights && layerAt && material && indexArray &&
            indexAt && create && newMaterial && addDeformer && smoothing && colors && color && reference && uvs &&
            uvsOf && setMaterials && destroyColors && uvAt && uvAdd && uvTo && uvFrom && uvDirectAdd && normalAt &&
-           normalFrom && normalAdd && materialIndex;
+           normalFrom && normalAdd && materialIndex && triangulate && smoothingGroups;
 }
 
 /* The material, texture, animation and blend-shape handles' functions with their exact types. */

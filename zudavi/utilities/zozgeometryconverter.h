@@ -1,0 +1,81 @@
+#pragma once
+// Geometry conversion: triangulation of meshes with their layer values, smoothing conversions, and the services a
+// conversion needs to put its result in place of the old attribute (blend-shape animation carried over, users
+// rewired, old blend shapes taken down). The converter holds only its manager; it owns nothing.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozmesh.h"
+
+namespace zudavi {
+
+class ZozGeometry;
+class ZozManager;
+class ZozNode;
+class ZozNodeAttribute;
+class ZozScene;
+
+class ZozGeometryConverter
+{
+public:
+    explicit ZozGeometryConverter(ZozManager* manager) : mManager(manager) {}
+    ~ZozGeometryConverter() = default;
+
+    // The triangulated attribute (a new object), the attribute itself when there is nothing to do, or null on
+    // failure (nothing changed). pReplace puts the result in place of the attribute on every node using it and
+    // destroys the attribute; otherwise the nodes gain the result as their default attribute.
+    ZozNodeAttribute* Triangulate(ZozNodeAttribute* attribute, bool pReplace, bool pLegacy);
+    // Every node attribute of the scene; true when none failed.
+    bool Triangulate(ZozScene* scene, bool pReplace, bool pLegacy);
+    // Never null.
+    ZozMesh* TriangulateMeshInternalLegacy(const ZozMesh* source);
+    ZozMesh* TriangulateMeshInternal(const ZozMesh* source);
+
+    // The corner table of a polygon of count corners (count >= 4): 3 (count - 2) corner numbers.
+    static void ZozTriangulation(int* corners, int count);
+    // Carries the layer values of one source polygon to its triangles and advances both cursors.
+    void UpdatePolygon(ZozMesh* mesh, const ZozMesh* source, int polygon, int* corners, int& vertexCursor,
+                       int& polygonCursor);
+    void ResizePolygon(ZozMesh* mesh, int polygonVertexCount, int polygonCount, bool clear);
+    bool ConvertMaterialReferenceMode(ZozMesh* mesh) const;
+    void RevertMaterialReferenceModeConversion(ZozMesh* mesh) const;
+
+    // Smoothing: edge flags to polygon group masks and back, and edge flags from the normals. Each refuses an
+    // element in the wrong form (false, nothing changed).
+    bool ComputePolygonSmoothingFromEdgeSmoothing(ZozMesh* mesh, int index = 0) const;
+    bool ComputeEdgeSmoothingFromPolygonSmoothing(ZozMesh* mesh, int index = 0) const;
+    bool ComputeEdgeSmoothingFromNormals(ZozMesh* mesh) const;
+
+    // The node's default attribute replaced by the new one on every node that uses it; the old one destroyed.
+    void ReplaceNodeAttribute(ZozNode* node, ZozNodeAttribute* attribute);
+    bool CopyAnimationCurves(ZozNode* node, ZozGeometry* geometry);
+
+private:
+    ZozManager* mManager;
+};
+
+// The per-element step of UpdatePolygon; the destination's mapping decides what is written.
+template <typename T>
+void ZozUpdatePolygon(ZozLayerElementTemplate<T>& destination, const ZozLayerElementTemplate<T>& source, int size,
+                      int start, int polygon, const int* corners, int vertexCursor, int polygonCursor);
+// Sizes one element for the new counts when it maps by polygon or by polygon vertex.
+template <typename T>
+void ZozSetPolygon(ZozLayerElementTemplate<T>* element, int polygonVertexCount, int polygonCount, bool clear);
+
+// The normal elements of the mesh's target shapes mapped by polygon vertex, and a temporary per-corner element for
+// each sized for polygonVertexCount corners.
+void FillShapeNormalArrays(ZozMesh* mesh, ZozArray<ZozLayerElementNormal*, 16>& shapeNormals,
+                           ZozArray<ZozLayerElementNormal*, 16>& temporaries, int polygonVertexCount);
+// The first i in [first, end) with array[i] == key; -1 when none or first lies outside.
+int FindIndex(int key, int first, int* array, int end);
+
+// Adds bit to the polygon's group mask unless a hard edge separates it from a polygon already holding the bit.
+bool TestAndSet(int bit, int* masks, int polygon, ZozMesh::ComponentMap& edgeToPolygon,
+                ZozMesh::ComponentMap& polygonToEdge, ZozMesh* mesh, ZozLayerElementSmoothing* smoothing);
+
+// Blend-shape animation of source carried to the destination's blend shapes of the same indices.
+void CopyShapeCurves(ZozScene* scene, ZozGeometry* source, ZozGeometry* destination);
+// Takes down the geometry's blend shapes, their channels and curve nodes; curves used nowhere else too when asked.
+void DestroyShapes(ZozGeometry* geometry, bool pDestroyCurves);
+
+} // namespace zudavi
