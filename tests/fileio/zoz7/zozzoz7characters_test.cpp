@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "tests/fileio/zoz7/zoz7_roundtrip.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
@@ -31,11 +32,7 @@ using zudavi_test::Zoz7ReadTest;
 
 namespace {
 
-struct CharacterFile
-{
-    ZozWriterZoz7::EExportMode mMode;
-    const char* mVersion;
-};
+using CharacterFile = zudavi_test::Zoz7File;
 
 const CharacterFile kCharacterFiles[] = {
     {ZozWriterZoz7::eBINARY, "ZOZ202000"}, {ZozWriterZoz7::eASCII, "ZOZ202000"},  {ZozWriterZoz7::eBINARY, "ZOZ201800"},
@@ -63,57 +60,8 @@ template <typename T> T* Named(ZozDocument* document, const char* name)
     return nullptr;
 }
 
-class Zoz7CharacterRoundTrip : public ::testing::Test
+class Zoz7CharacterRoundTrip : public zudavi_test::Zoz7RoundTripTest
 {
-protected:
-    void SetUp() override
-    {
-        mManager = ZozManager::Create();
-        mScene = ZozScene::Create(mManager, "Source");
-        mExporter = ZozExporter::Create(mManager, "");
-        ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
-    }
-    void TearDown() override
-    {
-        mExporter->Destroy();
-        mManager->Destroy();
-    }
-
-    std::string Write(const CharacterFile& file)
-    {
-        mExporter->GetStatus().Clear();
-        MemoryStream stream;
-        ZozWriterZoz7 writer(*mManager, *mExporter, file.mMode, 0, mExporter->GetStatus());
-        writer.SetFileExportVersion(ZozString(file.mVersion));
-        EXPECT_TRUE(writer.FileCreate(&stream, nullptr));
-        EXPECT_TRUE(writer.Write(mScene)) << mExporter->GetStatus().GetErrorString();
-        writer.FileClose();
-        return stream.mBytes;
-    }
-
-    ZozScene* Read(const std::string& bytes, const std::string& where)
-    {
-        ZozScene* back = ZozScene::Create(mManager, "Back");
-        MemoryStream stream(bytes);
-        ZozImporter* importer = ZozImporter::Create(mManager, "");
-        EXPECT_TRUE(importer->Initialize(&stream, nullptr, 0)) << where;
-        EXPECT_TRUE(importer->Import(back)) << where << importer->GetStatus().GetErrorString();
-        EXPECT_FALSE(importer->GetStatus().Error()) << where << " " << importer->GetStatus().GetErrorString();
-        importer->Destroy();
-        return back;
-    }
-
-    ZozNode* Node(const char* name)
-    {
-        ZozNode* node = ZozNode::Create(mScene, name);
-        mScene->GetRootNode()->AddChild(node);
-        return node;
-    }
-
-    MemoryStream mInit;
-    ZozManager* mManager = nullptr;
-    ZozScene* mScene = nullptr;
-    ZozExporter* mExporter = nullptr;
 };
 
 ZozCharacterLink Link(ZozNode* node, double seed)

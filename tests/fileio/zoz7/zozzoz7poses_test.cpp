@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "tests/fileio/zoz7/zoz7_roundtrip.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -35,11 +36,7 @@ template <typename T> int CountOf(ZozDocument* document)
     return document->mRootProperty.GetSrcObjectCount(ZozCriteria::ObjectType(T::ClassId));
 }
 
-struct PoseFile
-{
-    ZozWriterZoz7::EExportMode mMode;
-    const char* mVersion;
-};
+using PoseFile = zudavi_test::Zoz7File;
 
 const PoseFile kPoseFiles[] = {
     {ZozWriterZoz7::eBINARY, "ZOZ202000"}, {ZozWriterZoz7::eASCII, "ZOZ202000"},  {ZozWriterZoz7::eBINARY, "ZOZ201800"},
@@ -54,57 +51,8 @@ ZozMatrix PoseMatrix(double seed)
     return matrix;
 }
 
-class Zoz7PoseRoundTrip : public ::testing::Test
+class Zoz7PoseRoundTrip : public zudavi_test::Zoz7RoundTripTest
 {
-protected:
-    void SetUp() override
-    {
-        mManager = ZozManager::Create();
-        mScene = ZozScene::Create(mManager, "Source");
-        mExporter = ZozExporter::Create(mManager, "");
-        ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
-    }
-    void TearDown() override
-    {
-        mExporter->Destroy();
-        mManager->Destroy();
-    }
-
-    std::string Write(const PoseFile& file)
-    {
-        mExporter->GetStatus().Clear();
-        MemoryStream stream;
-        ZozWriterZoz7 writer(*mManager, *mExporter, file.mMode, 0, mExporter->GetStatus());
-        writer.SetFileExportVersion(ZozString(file.mVersion));
-        EXPECT_TRUE(writer.FileCreate(&stream, nullptr));
-        EXPECT_TRUE(writer.Write(mScene)) << mExporter->GetStatus().GetErrorString();
-        writer.FileClose();
-        return stream.mBytes;
-    }
-
-    ZozScene* Read(const std::string& bytes, const std::string& where)
-    {
-        ZozScene* back = ZozScene::Create(mManager, "Back");
-        MemoryStream stream(bytes);
-        ZozImporter* importer = ZozImporter::Create(mManager, "");
-        EXPECT_TRUE(importer->Initialize(&stream, nullptr, 0)) << where;
-        EXPECT_TRUE(importer->Import(back)) << where << importer->GetStatus().GetErrorString();
-        EXPECT_FALSE(importer->GetStatus().Error()) << where << " " << importer->GetStatus().GetErrorString();
-        importer->Destroy();
-        return back;
-    }
-
-    ZozNode* Node(const char* name)
-    {
-        ZozNode* node = ZozNode::Create(mScene, name);
-        mScene->GetRootNode()->AddChild(node);
-        return node;
-    }
-
-    MemoryStream mInit;
-    ZozManager* mManager = nullptr;
-    ZozScene* mScene = nullptr;
-    ZozExporter* mExporter = nullptr;
 };
 
 ZozNode* ChildNamed(ZozNode* parent, const char* name)

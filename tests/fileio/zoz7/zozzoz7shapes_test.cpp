@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "tests/fileio/zoz7/zoz7_roundtrip.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
@@ -52,11 +53,7 @@ template <typename T> int ItemCount(ZozLayerElementTemplate<T>* element)
                                                                           : element->GetDirectArray().GetCount();
 }
 
-struct ShapeFile
-{
-    ZozWriterZoz7::EExportMode mMode;
-    const char* mVersion;
-};
+using ShapeFile = zudavi_test::Zoz7File;
 
 const ShapeFile kExtendedFiles[] = {{ZozWriterZoz7::eBINARY, "ZOZ202000"}, {ZozWriterZoz7::eASCII, "ZOZ202000"}};
 const ShapeFile kLegacyFiles[] = {{ZozWriterZoz7::eBINARY, "ZOZ201800"},
@@ -69,47 +66,9 @@ std::string Where(const ShapeFile& file)
     return std::string(file.mVersion) + (file.mMode == ZozWriterZoz7::eASCII ? " text" : " binary");
 }
 
-class Zoz7ShapeRoundTrip : public ::testing::Test
+class Zoz7ShapeRoundTrip : public zudavi_test::Zoz7RoundTripTest
 {
 protected:
-    void SetUp() override
-    {
-        mManager = ZozManager::Create();
-        mScene = ZozScene::Create(mManager, "Source");
-        mExporter = ZozExporter::Create(mManager, "");
-        ASSERT_TRUE(mExporter->Initialize(&mInit, nullptr, 0));
-    }
-    void TearDown() override
-    {
-        mExporter->Destroy();
-        mManager->Destroy();
-    }
-
-    std::string Write(const ShapeFile& file)
-    {
-        mExporter->GetStatus().Clear();
-        MemoryStream stream;
-        ZozWriterZoz7 writer(*mManager, *mExporter, file.mMode, 0, mExporter->GetStatus());
-        writer.SetFileExportVersion(ZozString(file.mVersion));
-        EXPECT_TRUE(writer.FileCreate(&stream, nullptr));
-        EXPECT_TRUE(writer.Write(mScene)) << mExporter->GetStatus().GetErrorString();
-        writer.FileClose();
-        return stream.mBytes;
-    }
-
-    // Read with the default (strict) checks; the status must stay clean.
-    ZozScene* Read(const std::string& bytes, const std::string& where)
-    {
-        ZozScene* back = ZozScene::Create(mManager, "Back");
-        MemoryStream stream(bytes);
-        ZozImporter* importer = ZozImporter::Create(mManager, "");
-        EXPECT_TRUE(importer->Initialize(&stream, nullptr, 0)) << where;
-        EXPECT_TRUE(importer->Import(back)) << where << importer->GetStatus().GetErrorString();
-        EXPECT_FALSE(importer->GetStatus().Error()) << where << " " << importer->GetStatus().GetErrorString();
-        importer->Destroy();
-        return back;
-    }
-
     // A 3 x 3 grid of points in four quads, normals generated per point, UVs per corner through an index
     // array and colours per point.
     ZozMesh* Grid(bool normalsByCorner = false)
@@ -195,11 +154,6 @@ protected:
         raised->Destroy();
         return shape;
     }
-
-    MemoryStream mInit;
-    ZozManager* mManager = nullptr;
-    ZozScene* mScene = nullptr;
-    ZozExporter* mExporter = nullptr;
 };
 
 void ExpectSamePoints(ZozShape* read, ZozShape* written, const std::string& where)
