@@ -1,5 +1,5 @@
 // The post-read repairs that need the whole scene: the camera switcher's animated index and the old-style
-// channel property of a shape.
+// channel property of a shape; and the time shift of a take, which no read calls.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 
 using namespace zudavi;
 using zudavi_test::Zoz7Ascii;
@@ -101,4 +102,60 @@ TEST_F(Zoz7ReadTest, OldStyleChannelPropertyMovesToTheChannel)
     // A legacy shape's normals are rebuilt from its points: one per point of the base.
     ASSERT_TRUE(shape->GetLayer(0) && shape->GetLayer(0)->GetNormals());
     EXPECT_EQ(shape->GetLayer(0)->GetNormals()->GetDirectArray().GetCount(), 3);
+}
+
+// A node keyed from 1 s to 2 s in "Take"; the take's import offset moves it, by itself when relative, else so
+// that the animation starts at it. With nothing animated an absolute offset moves nothing.
+TEST(Zoz7Repairs, TimeShiftMovesTheTakesNodeAnimation)
+{
+    const ZozTime second(141120000LL);
+    struct Case
+    {
+        ZozTakeInfo::EImportOffsetType mType;
+        int mOffset;
+        bool mAnimated;
+        int mFirstKey;
+        int mSpanStart;
+    };
+    const Case cases[] = {
+        {ZozTakeInfo::eAbsolute, 5, true, 5, 4},
+        {ZozTakeInfo::eRelative, 2, true, 3, 2},
+        {ZozTakeInfo::eAbsolute, 1, true, 1, 0},
+        {ZozTakeInfo::eAbsolute, 5, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ZozManager* manager = ZozManager::Create();
+        ZozScene* scene = ZozScene::Create(manager, "Scene");
+        ZozNode* node = ZozNode::Create(scene, "Moving");
+        scene->GetRootNode()->AddChild(node);
+        ZozAnimStack* stack = ZozAnimStack::Create(scene, "Take");
+        ZozAnimLayer* layer = ZozAnimLayer::Create(scene, "Layer");
+        stack->AddMember(layer);
+        ZozAnimCurve* curve = nullptr;
+        if (c.mAnimated) {
+            curve = node->LclTranslation.GetCurve(layer, node->LclTranslation.GetNameAsCStr(), "X", true);
+            ASSERT_TRUE(curve);
+            curve->KeySetValue(curve->KeyAdd(second), 1.0f);
+            curve->KeySetValue(curve->KeyAdd(second * 2), 2.0f);
+        }
+        ZozTakeInfo take;
+        take.mImportName = "Take";
+        take.mImportOffsetType = c.mType;
+        take.mImportOffset = second * c.mOffset;
+        take.mLocalTimeSpan.Set(ZozTime(0), second * 3);
+        EXPECT_TRUE(TimeShiftNodeAnimation(*scene, &take));
+        if (curve) {
+            EXPECT_EQ(curve->KeyGet(0).GetTime().Get(), (second * c.mFirstKey).Get()) << c.mOffset;
+            EXPECT_EQ(curve->KeyGet(1).GetTime().Get(), (second * (c.mFirstKey + 1)).Get()) << c.mOffset;
+        }
+        EXPECT_EQ(take.mLocalTimeSpan.GetStart().Get(), (second * c.mSpanStart).Get()) << c.mOffset;
+        EXPECT_EQ(take.mLocalTimeSpan.GetStop().Get(), (second * (c.mSpanStart + 3)).Get()) << c.mOffset;
+        // No take, or a take naming no stack, changes nothing.
+        EXPECT_TRUE(TimeShiftNodeAnimation(*scene, nullptr));
+        take.mImportName = "Other";
+        const ZozTimeSpan before = take.mLocalTimeSpan;
+        EXPECT_TRUE(TimeShiftNodeAnimation(*scene, &take));
+        EXPECT_EQ(take.mLocalTimeSpan, before);
+        manager->Destroy();
+    }
 }

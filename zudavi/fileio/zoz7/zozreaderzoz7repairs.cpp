@@ -6,6 +6,7 @@
 #include <map>
 
 #include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvefiltertss.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
@@ -28,6 +29,7 @@
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 
 namespace zudavi {
 
@@ -451,6 +453,53 @@ void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
 
         RepairsMoveChannelProperty(scene, *shape, *channel, *base);
     }
+}
+
+bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* takeInfo)
+{
+    if (!takeInfo)
+        return true;
+    ZozAnimStack* stack = nullptr;
+    for (int s = 0, stacks = RepairsCount<ZozAnimStack>(scene); s < stacks && !stack; ++s) {
+        ZozAnimStack* candidate = RepairsSource<ZozAnimStack>(scene, s);
+        if (candidate && takeInfo->mImportName == candidate->GetName())
+            stack = candidate;
+    }
+    if (!stack)
+        return true;
+    const int nodes = scene.GetNodeCount();
+    ZozTime shift = takeInfo->mImportOffset;
+    if (takeInfo->mImportOffsetType != ZozTakeInfo::eRelative) {
+        ZozTimeSpan all(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+        bool animated = false;
+        for (int n = 0; n < nodes; ++n) {
+            ZozTimeSpan span;
+            ZozNode* node = scene.GetNode(n);
+            if (node && node->GetAnimationInterval(span, stack)) {
+                all.UnionAssignment(span);
+                animated = true;
+            }
+        }
+        // With no animation the start stays at +infinity: a shift from it would throw the take's span out of
+        // range, and there is nothing to move anyway.
+        shift = animated ? takeInfo->mImportOffset - all.GetStart() : ZozTime(0);
+    }
+    if (shift.Get() == 0)
+        return true;
+    ZozAnimCurveFilterTSS filter;
+    filter.SetShift(shift);
+    ZozArray<ZozAnimCurve*> curves;
+    for (int n = 0; n < nodes; ++n) {
+        if (ZozNode* node = scene.GetNode(n)) {
+            curves.Clear();
+            GetAllAnimCurves(node, stack, curves);
+            if (curves.GetCount() > 0)
+                filter.Apply(curves.GetArray(), curves.GetCount());
+        }
+    }
+    takeInfo->mLocalTimeSpan.Set(takeInfo->mLocalTimeSpan.GetStart() + shift,
+                                 takeInfo->mLocalTimeSpan.GetStop() + shift);
+    return true;
 }
 
 } // namespace zudavi

@@ -6,14 +6,19 @@ namespace zudavi {
 
 class ZozReaderZoz7_Impl;
 class ZozScene;
+class ZozTakeInfo;
 
 // The switcher's "Camera Index" counts through its camera-name list in the file and through the scene's cameras
 // in memory: its value and keys are translated; indices that name nothing stay.
 void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& reader, ZozScene& scene);
-// The trimmed surfaces keep no regions to rebuild yet: nothing happens.
+// Every trimmed surface rebuilds its regions from its boundaries.
 void RebuildTrimRegions(const ZozReaderZoz7_Impl& reader, ZozScene& scene);
 // Every shape becomes a full copy of its base geometry with its differences applied; the old-style channel
 // property moves onto its channel's "DeformPercent". Indices outside the base are skipped and reported (code 4).
 void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene);
+// Moves the take's node animation (the stack named like its import name) to its import offset: by the offset
+// itself when it is relative, else so that the nodes' animation starts at it; the take's local span moves too.
+// The read sequence does not call it. Always true.
+bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* takeInfo);
 
 } // namespace zudavi
