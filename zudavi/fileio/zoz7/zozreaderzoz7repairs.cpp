@@ -470,7 +470,7 @@ bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* takeInfo)
     const int nodes = scene.GetNodeCount();
     ZozTime shift = takeInfo->mImportOffset;
     if (takeInfo->mImportOffsetType != ZozTakeInfo::eRelative) {
-        ZozTimeSpan all(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+        ZozTimeSpan all{ZozTime{ZozTime::sInfinite}, ZozTime{ZozTime::sMinusInfinite}};
         bool animated = false;
         for (int n = 0; n < nodes; ++n) {
             ZozTimeSpan span;
