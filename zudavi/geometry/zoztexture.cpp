@@ -147,19 +147,8 @@ void ZozTexture::SetMappingType(EMappingType type)
     mMappingType = type;
     switch (int(type)) {
     case ePlanar:
-        switch (int(mPlanarMappingNormal)) {
-        case ePlanarNormalX:
-            CurrentMappingType.Set(eUMT_YZ);
-            break;
-        case ePlanarNormalY:
-            CurrentMappingType.Set(eUMT_XZ);
-            break;
-        case ePlanarNormalZ:
-            CurrentMappingType.Set(eUMT_XY);
-            break;
-        default:
-            break;
-        }
+        // The planar kinds follow the normal: the same rule its setter applies.
+        SetPlanarMappingNormal(mPlanarMappingNormal);
         break;
     case eSpherical:
         CurrentMappingType.Set(eUMT_SPHERICAL);
