@@ -281,3 +281,33 @@ TEST_F(ZozIOSettingsTest, DeletingInfosOfASubtreeLeavesTheRest)
     EXPECT_NE(mSettings->GetPropInfo(outside), nullptr);
     EXPECT_NE(mSettings->GetPropInfo(mSettings->GetProperty("Export")), nullptr);
 }
+
+TEST_F(ZozIOSettingsTest, SubtreeAndWholeTreePresetsReadBackInTheirPlace)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mSubtree; // null: the whole tree
+        const char* mRootElement;
+    };
+    const Case cases[] = {{"subtree", "Import|IncludeGrp|Animation", "<Animation "}, {"whole", nullptr, "<IOSRoot "}};
+    const char* const kSetting = "Import|IncludeGrp|Animation|ExtraGrp|Markers";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        std::string path = At(std::string(c.mName) + ".xml");
+        const bool original = mSettings->GetBoolProp(kSetting, false);
+        mSettings->SetBoolProp(kSetting, !original);
+        ASSERT_TRUE(c.mSubtree ? mSettings->WriteXmlPropToFile(ZozString(path.c_str()), ZozString(c.mSubtree))
+                               : mSettings->WriteXMLFile(ZozString(path.c_str())));
+        const std::string text = ReadFile(path);
+        EXPECT_NE(text.find(c.mRootElement), std::string::npos) << text.substr(0, 200);
+        EXPECT_EQ(text.find(" path=\"") != std::string::npos, c.mSubtree != nullptr);
+        if (c.mSubtree)
+            EXPECT_NE(text.find(std::string("path=\"") + c.mSubtree + "\""), std::string::npos);
+
+        mSettings->SetBoolProp(kSetting, original);
+        ASSERT_TRUE(mSettings->ReadXMLFile(ZozString(path.c_str())));
+        EXPECT_EQ(mSettings->GetBoolProp(kSetting, original), !original);
+        mSettings->SetBoolProp(kSetting, original);
+    }
+}

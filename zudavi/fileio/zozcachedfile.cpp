@@ -33,6 +33,23 @@ bool ZozCachedFile::Open(const char* path, EMode mode, bool)
     }
     if (!ZozFile::Open(path, mode, true))
         return false;
+    return StartBuffer();
+}
+
+bool ZozCachedFile::OpenTemporary(const char* folder, const char* prefix)
+{
+    if (IsOpen() || !ZozFile::OpenTemporary(folder, prefix, true))
+        return false;
+    ZozString created = GetFilePathName();
+    if (StartBuffer())
+        return true;
+    // Nobody else knows the name yet, so nothing else removes it.
+    ZozFileUtils::Delete(created);
+    return false;
+}
+
+bool ZozCachedFile::StartBuffer()
+{
     if (mBufferSize == 0)
         mBufferSize = kDefaultBufferSize;
     if (mBufferSize > kMaxBufferSize)

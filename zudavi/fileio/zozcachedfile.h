@@ -24,6 +24,8 @@ public:
     // The file is always opened binary.
     bool Open(const char* path, EMode mode, bool binary = true) override;
     bool Open(ZozStream* stream, void* streamData, const char* format) override;
+    // A new file created exclusively in folder (see ZozFile::OpenTemporary), buffered for writing.
+    bool OpenTemporary(const char* folder, const char* prefix);
     bool Close() override;
     void Seek(long long offset, ESeekPos seekPos = eBegin) override;
     long long Tell() const override;
@@ -42,6 +44,8 @@ private:
     // Writes the buffered bytes at the buffer's file position; the buffer empties.
     void FlushBuffer();
     void DropBuffer();
+    // After the file opened: the buffer of the set size; the file closes again when it cannot be had.
+    bool StartBuffer();
     // Reading: one file read of the buffer size; false when it brings no byte.
     bool FillBuffer();
 

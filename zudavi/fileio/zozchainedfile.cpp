@@ -103,6 +103,27 @@ bool ZozChainedFile::Open(const char* path, ZozFile::EMode mode, bool binary, si
     return true;
 }
 
+bool ZozChainedFile::OpenTemporary(const char* folder, const char* prefix, bool binary, size_t cacheSize)
+{
+    if (mNext)
+        return mNext->OpenTemporary(folder, prefix, binary, cacheSize);
+    ReplaceLeaf(nullptr, true);
+    bool opened;
+    if (cacheSize) {
+        ZozCachedFile* cached = ZozNew<ZozCachedFile>();
+        cached->SetBufferSize(cacheSize > ZozCachedFile::kMaxBufferSize ? ZozCachedFile::kMaxBufferSize
+                                                                        : cacheSize * 1024);
+        ReplaceLeaf(cached, true);
+        opened = cached->OpenTemporary(folder, prefix);
+    } else {
+        ZozFile* plain = ZozNew<ZozFile>();
+        ReplaceLeaf(plain, true);
+        opened = plain->OpenTemporary(folder, prefix, binary);
+    }
+    mMode = opened ? eModeWriting : eModeClosed;
+    return opened;
+}
+
 bool ZozChainedFile::Open(ZozStream* stream, void* streamData, const char* format)
 {
     if (mNext)

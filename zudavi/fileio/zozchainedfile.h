@@ -23,6 +23,9 @@ public:
     // Cache size in KB: 0 puts a plain file under the layer, any other a buffered file of that many KB.
     virtual bool Open(const char* path, ZozFile::EMode mode, bool binary, size_t cacheSize);
     virtual bool Open(ZozStream* stream, void* streamData, const char* format);
+    // A new file created exclusively in folder with a unique name after prefix, opened for writing (see Open by
+    // path for the cache size); GetFilePathName tells the name.
+    bool OpenTemporary(const char* folder, const char* prefix, bool binary, size_t cacheSize);
     virtual bool Close();
     virtual void Seek(long long offset, ZozFile::ESeekPos seekPos = ZozFile::eBegin);
     virtual long long Tell();

@@ -1,12 +1,16 @@
 #include "zudavi/fileio/zozexporter.h"
 
 #include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
 
 #include "zudavi/base/zozconstants.h"
+#include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstream.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -20,6 +24,21 @@ namespace zudavi {
 ZOZOBJECT_IMPLEMENT(ZozExporter)
 
 namespace {
+
+// A new file is made with mode 0600; it takes the target's permission bits, or those the process gives a new file.
+void ExporterTakeTargetMode(const ZozString& temporary, const ZozString& target)
+{
+    struct stat info;
+    mode_t mode;
+    if (stat(target.Buffer(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(022);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(temporary.Buffer(), mode);
+}
 
 const ZozIOPluginRegistryServices& ExporterFormatServices()
 {
@@ -45,7 +64,7 @@ ZozExporter::~ZozExporter() = default;
 void ZozExporter::Construct(const ZozObject* from)
 {
     ZozIOBase::Construct(from);
-    mHeaderInfo = ZozNew<ZozIOFileHeaderInfo>();
+    mHeaderInfo = ZozMakeOwned<ZozIOFileHeaderInfo>();
     Reset();
 }
 
@@ -55,8 +74,7 @@ void ZozExporter::Destruct(bool recursive)
     if (mIOSettings && !mIOSettingsBorrowed)
         mIOSettings->Destroy();
     mIOSettings = nullptr;
-    ZozDelete(mHeaderInfo);
-    mHeaderInfo = nullptr;
+    mHeaderInfo.reset();
     ZozIOBase::Destruct(recursive);
     // A writer may have switched the process-wide definition; every exporter leaves it as the default.
     ZozTCSetDefinition(127);
@@ -65,8 +83,7 @@ void ZozExporter::Destruct(bool recursive)
 void ZozExporter::Reset()
 {
     mThread.Release();
-    ZozDelete(mWriter);
-    mWriter = nullptr;
+    DiscardWriter();
     mStatus.Clear();
     if (mHeaderInfo)
         mHeaderInfo->mDefaultRenderResolution.Reset();
@@ -78,8 +95,42 @@ void ZozExporter::Reset()
 void ZozExporter::FileClose()
 {
     mThread.Release();
-    ZozDelete(mWriter);
-    mWriter = nullptr;
+    DiscardWriter();
+}
+
+void ZozExporter::DiscardWriter()
+{
+    if (!mWriter)
+        return;
+    ZozString temporary = mWriter->GetCreatedTemporary();
+    mWriter.reset();
+    if (!temporary.IsEmpty())
+        ZozFileUtils::Delete(temporary);
+}
+
+bool ZozExporter::FinishWriter(bool written)
+{
+    if (!mWriter)
+        return false;
+    ZozString temporary = mWriter->GetCreatedTemporary();
+    ZozString target = mWriter->GetCreatedTarget();
+    // The writer closes its file as it goes, so the bytes are all on disk before the swap.
+    mWriter.reset();
+    if (temporary.IsEmpty())
+        return written;
+    if (!written) {
+        ZozFileUtils::Delete(temporary);
+        return false;
+    }
+    ExporterTakeTargetMode(temporary, target);
+    // rename replaces the target in one step; a symbolic link is replaced as a link, its destination untouched.
+    if (std::rename(temporary.Buffer(), target.Buffer()) != 0) {
+        ZozFileUtils::Delete(temporary);
+        mStatus.SetCode(ZozStatus::eFailure, "Can't overwrite %s. File is read-only.", target.Buffer());
+        return false;
+    }
+    ZozIODeleteOlderSaveFolder(target);
+    return true;
 }
 
 void ZozExporter::TCSetDefinition(int definition)
@@ -149,7 +200,7 @@ bool ZozExporter::CreateWriter()
     ZozIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
     if (!registry)
         return false;
-    mWriter = registry->CreateWriter(*manager, *this, mFileFormat);
+    mWriter.reset(registry->CreateWriter(*manager, *this, mFileFormat));
     if (mWriter)
         mWriter->SetIOSettings(mIOSettings);
     return mWriter != nullptr;
@@ -196,6 +247,8 @@ bool ZozExporter::FileCreate()
     if (mStream && !mWriter->SupportsStreams())
         return false;
     mWriter->SetFileExportVersion(mFileExportVersion);
+    // A file by path is written beside its target and swapped in only when the whole write succeeded.
+    mWriter->SetReplaceTargetOnSuccess(!mStream);
     bool created = false;
     if (mStream) {
         created = mWriter->FileCreate(mStream, mStreamData);
@@ -206,13 +259,17 @@ bool ZozExporter::FileCreate()
     if (created)
         return true;
     // The writer reported into this exporter's status.
-    ZozDelete(mWriter);
-    mWriter = nullptr;
+    DiscardWriter();
     return false;
 }
 
 bool ZozExporter::ExportProcess(ZozDocument* document)
 {
+    // Refused before any file exists, so an existing target stays as it was.
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
     if (!FileCreate()) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;
@@ -222,18 +279,13 @@ bool ZozExporter::ExportProcess(ZozDocument* document)
     mWriter->mRenamingMode = mRenamingMode;
     if (std::fabs(mResamplingRate) > kZozEpsilon)
         mWriter->mResamplingRate = mResamplingRate;
-    bool result = false;
-    if (document) {
-        if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-            ZozString url = ZozPathUtils::Clean(GetFileName().Buffer());
-            info->SrcDocumentUrl.Set(url);
-            info->DocumentUrl.Set(url);
-        }
-        // A failed write leaves the writer's code and text in this exporter's status.
-        result = mWriter->Write(document);
+    if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
+        ZozString url = ZozPathUtils::Clean(GetFileName().Buffer());
+        info->SrcDocumentUrl.Set(url);
+        info->DocumentUrl.Set(url);
     }
-    ZozDelete(mWriter);
-    mWriter = nullptr;
+    // A failed write leaves the writer's code and text in this exporter's status.
+    bool result = FinishWriter(mWriter->Write(document));
     mProgress.Complete("");
     return result;
 }

@@ -3,6 +3,7 @@
 // touches nothing at initialisation: every export creates a fresh writer and a fresh file, and releases the
 // writer at its end.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zoziobase.h"
 #include "zudavi/fileio/zozioimportexport.h"
 #include "zudavi/fileio/zozprogress.h"
@@ -61,10 +62,10 @@ public:
     void SetResamplingRate(double rate) { mResamplingRate = rate; }
     double GetResamplingRate() const { return mResamplingRate; }
     int GetFileFormat() const { return mFileFormat; }
-    ZozIOFileHeaderInfo* GetFileHeaderInfo() const { return mHeaderInfo; }
+    ZozIOFileHeaderInfo* GetFileHeaderInfo() const { return mHeaderInfo.get(); }
     ZozStream* GetStream() const { return mStream; }
     void* GetStreamData() const { return mStreamData; }
-    ZozWriter* GetWriter() const { return mWriter; }
+    ZozWriter* GetWriter() const { return mWriter.get(); }
     bool IsZOZ();
 
     // Non-blocking: answers at once; poll IsExporting for the end and the result.
@@ -80,9 +81,14 @@ private:
     bool FileCreate();
     bool ExportProcess(ZozDocument* document);
     bool CreateWriter();
+    // Deletes the writer, which closes its file, and removes the temporary file it created, if any.
+    void DiscardWriter();
+    // Deletes the writer and, for a file created beside its target, puts the new file in the target's place when
+    // the write succeeded, or removes it when not; answers the export's result.
+    bool FinishWriter(bool written);
 
     int mFileFormat = -1;
-    ZozWriter* mWriter = nullptr;
+    ZozOwned<ZozWriter> mWriter;
     ZozIOThread mThread;
     ZozProgress mProgress;
     ZozStream* mStream = nullptr;
@@ -90,7 +96,7 @@ private:
     ZozString mFileExportVersion;
     double mResamplingRate = 0.0;
     ZozSceneRenamer::ERenamingMode mRenamingMode = ZozSceneRenamer::eNone;
-    ZozIOFileHeaderInfo* mHeaderInfo = nullptr;
+    ZozOwned<ZozIOFileHeaderInfo> mHeaderInfo;
     ZozIOSettings* mIOSettings = nullptr;
     bool mIOSettingsBorrowed = true;
     ZozEmbeddedFileCallback* mEmbeddedFileCallback = nullptr;

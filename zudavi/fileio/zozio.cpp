@@ -21,6 +21,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozioformat.h"
 #include "zudavi/fileio/zozioimpl.h"
+#include "zudavi/fileio/zozwriter.h"
 #include "zudavi/objects/zozmanager.h"
 
 namespace zudavi {
@@ -824,6 +825,18 @@ void ZozIO::BinaryReadSectionFooter(unsigned char* block)
 
 // ---- creating
 
+void ZozIODeleteOlderSaveFolder(const ZozString& name)
+{
+    // The project folder of an older save: the name with its final ".zoz" made ".fbd", and only a folder.
+    int length = name.GetLen();
+    if (length >= 4 && ZozString(name.Buffer() + length - 4).CompareNoCase(".zoz") == 0) {
+        ZozString folder(name.Buffer(), size_t(length - 4));
+        folder += ".fbd";
+        if (ZozPathUtils::Exist(folder))
+            ZozPathUtils::Delete(folder);
+    }
+}
+
 bool ZozIO::ProjectCreateEmpty(const char* path, ZozWriter* writer, int version, bool binary, bool encrypted)
 {
     PrepareProject();
@@ -842,17 +855,26 @@ bool ZozIO::ProjectCreateEmpty(const char* path, ZozWriter* writer, int version,
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
         return false;
     }
+    mImpl->mAccessMode = 1;
+    if (writer && writer->ReplacesTargetOnSuccess()) {
+        // The target and an older save's folder stay as they are until the exporter swaps the new file in, so a
+        // failed or cancelled write loses nothing. Created beside the target, the rename stays on one file system.
+        ZozString prefix = ".";
+        prefix += ZozPathUtils::GetFileName(name, true);
+        prefix += ".";
+        ZozString folder = ZozPathUtils::GetFolderName(mImpl->mFullPath);
+        if (folder.IsEmpty())
+            folder = ".";
+        if (!mImpl->mTopFile->OpenTemporary(folder, prefix, binary, mImpl->mCacheSize)) {
+            mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
+            return false;
+        }
+        writer->SetCreatedFiles(mImpl->mTopFile->GetFilePathName(), name);
+        return true;
+    }
     if (ZozFileUtils::Exist(name) && !ZozPathUtils::Exist(name))
         ZozFileUtils::Delete(name);
-    // The project folder of an older save: the name with its final ".zoz" made ".fbd", and only a folder.
-    int length = name.GetLen();
-    if (length >= 4 && ZozString(name.Buffer() + length - 4).CompareNoCase(".zoz") == 0) {
-        ZozString folder(name.Buffer(), size_t(length - 4));
-        folder += ".fbd";
-        if (ZozPathUtils::Exist(folder))
-            ZozPathUtils::Delete(folder);
-    }
-    mImpl->mAccessMode = 1;
+    ZozIODeleteOlderSaveFolder(name);
     if (!mImpl->mTopFile->Open(mImpl->mFullPath, ZozFile::eCreateReadWrite, binary, mImpl->mCacheSize)) {
         mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
         return false;

@@ -65,6 +65,10 @@ private:
     ZozIOSharedOpen* mOuter = nullptr;
 };
 
+// Removes the project folder an older save left beside name (its final ".zoz" made ".fbd"), when it is a folder:
+// reading by path prefers that folder to the file, so it goes once a new file took the name.
+void ZozIODeleteOlderSaveFolder(const ZozString& name);
+
 // Storage for an array the record stream decodes straight into it (ZozIO::FieldReadArrayInto): Reserve gives the
 // place of count values (null refuses the array); the values then go in as items of mWidth values, the items
 // mStride bytes apart (0: packed).

@@ -699,15 +699,18 @@ xmlNodePtr BuildPresetTree(const ZozProperty& top)
 
 } // namespace
 
-bool ZozIOSettings::WritePresetFile(const char* path, const ZozProperty& top)
+bool ZozIOSettings::WritePresetFile(const char* path, const ZozProperty& top, const char* settingsPath)
 {
     if (!path)
         return false;
     xmlDocPtr document = xmlNewDoc(X("1.0"));
     if (!document)
         return false;
-    if (xmlNodePtr root = BuildPresetTree(top))
+    if (xmlNodePtr root = BuildPresetTree(top)) {
+        if (settingsPath)
+            xmlNewProp(root, X("path"), X(settingsPath));
         xmlDocSetRootElement(document, root);
+    }
     int written = xmlSaveFormatFileEnc(path, document, "utf-8", 1);
     xmlFreeDoc(document);
     return written != -1;
@@ -723,7 +726,7 @@ bool ZozIOSettings::WriteXmlPropToFile(const ZozString& path, const ZozString& p
     ZozProperty property = GetProperty(propertyPath.Buffer());
     if (!property.IsValid())
         return false;
-    return WritePresetFile(path.Buffer(), property);
+    return WritePresetFile(path.Buffer(), property, propertyPath.Buffer());
 }
 
 ZozString ZozIOSettings::GetUserMyDocumentDir()
@@ -795,7 +798,9 @@ bool ZozIOSettings::ReadXMLFile(const ZozString& path)
     xmlNodePtr root = XmlHelper::getFileRootNode(path.Buffer(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!root)
         return false;
-    ZozProperty property = GetProperty(C(root->name));
+    // A subtree's preset names its place; older files and whole-tree presets go by the root element's name.
+    XmlText place(root, "path");
+    ZozProperty property = GetProperty(place ? place.Get() : C(root->name));
     if (property.IsValid()) {
         XmlText label(root, "lbENU");
         ZozIOPropInfo* info = GetPropInfo(property);

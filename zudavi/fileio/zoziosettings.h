@@ -139,7 +139,9 @@ protected:
 private:
     ZozProperty AddEntry(const ZozProperty& parent, const char* name, const ZozDataType& type, const char* label,
                          bool group, bool visible, bool savable, bool enabled);
-    bool WritePresetFile(const char* path, const ZozProperty& top);
+    // settingsPath, when given, is recorded on the root element as "path", so a subtree's preset finds its place
+    // again on reading.
+    bool WritePresetFile(const char* path, const ZozProperty& top, const char* settingsPath = nullptr);
 
     int mLanguage = 0;
     ZozIOInfo mImportInfo;

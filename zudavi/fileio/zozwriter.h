@@ -68,6 +68,19 @@ public:
 
     double GetResamplingRate() const { return mResamplingRate; }
     ZozSceneRenamer::ERenamingMode GetRenamingMode() const { return mRenamingMode; }
+    // Set by the exporter before the file is created: a file created by path goes to a new temporary file
+    // beside its target, which the record stream names here, and the exporter puts it in the target's place
+    // only once the write answered true. Streams and memory blocks are written as before.
+    void SetReplaceTargetOnSuccess(bool replace) { mReplaceTargetOnSuccess = replace; }
+    bool ReplacesTargetOnSuccess() const { return mReplaceTargetOnSuccess; }
+    void SetCreatedFiles(const char* temporary, const char* target)
+    {
+        mCreatedTemporary = temporary;
+        mCreatedTarget = target;
+    }
+    const ZozString& GetCreatedTemporary() const { return mCreatedTemporary; }
+    const ZozString& GetCreatedTarget() const { return mCreatedTarget; }
+
     ZozStatus& GetStatus() { return mStatus; }
     ZozManager& GetZozManager() { return mManager; }
     int GetPluginId() const { return mPluginId; }
@@ -81,6 +94,9 @@ protected:
     ZozSceneRenamer::ERenamingMode mRenamingMode = ZozSceneRenamer::eNone;
     int mPluginId;
     ZozIOSettings* mIOSettings = nullptr;
+    bool mReplaceTargetOnSuccess = false;
+    ZozString mCreatedTemporary;
+    ZozString mCreatedTarget;
 
 private:
     // The exporter writes the renaming mode and the resampling rate directly.
