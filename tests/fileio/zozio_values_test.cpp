@@ -442,3 +442,66 @@ TEST(ZozIOSeveralValues, ReadAsOneByOneInEveryForm)
     ASSERT_TRUE(io.ProjectOpen(text.data(), unsigned(text.size()), nullptr));
     CheckSeveralValuesAtOnce(io);
 }
+
+// One array element from text tokens (the array table's conversions) and from binary values (raw bytes, never
+// byte-reversed, whatever the file's swap flag).
+TEST(ZozIOFieldInstanceGetters, ArrayElementConverters)
+{
+    using zudavi::get_array_value;
+    zudavi::ZozIOFieldInstance text;
+    for (const char* token : {"-5", "-1", "70000", "300", "2", "1e-40", "1e-310", "nan", "0"})
+        text.AddValue(const_cast<char*>(token));
+    int i = 9;
+    EXPECT_EQ(get_array_value(text, 0, &i), -5);
+    EXPECT_EQ(i, -5);
+    EXPECT_EQ(get_array_value(text, 1, static_cast<unsigned int*>(nullptr)), 4294967295u);
+    EXPECT_EQ(get_array_value(text, 0, static_cast<long long*>(nullptr)), -5);
+    EXPECT_EQ(get_array_value(text, 2, static_cast<short*>(nullptr)), 4464);
+    EXPECT_EQ(get_array_value(text, 2, static_cast<unsigned short*>(nullptr)), 4464);
+    EXPECT_EQ(get_array_value(text, 3, static_cast<signed char*>(nullptr)), 44);
+    EXPECT_EQ(get_array_value(text, 3, static_cast<unsigned char*>(nullptr)), 44);
+    EXPECT_TRUE(get_array_value(text, 4, static_cast<bool*>(nullptr)));
+    EXPECT_FALSE(get_array_value(text, 8, static_cast<bool*>(nullptr)));
+    EXPECT_EQ(get_array_value(text, 5, static_cast<float*>(nullptr)), 0.0f);
+    EXPECT_EQ(get_array_value(text, 6, static_cast<double*>(nullptr)), 0.0);
+    EXPECT_TRUE(std::isnan(get_array_value(text, 7, static_cast<double*>(nullptr))));
+    i = 9;
+    EXPECT_EQ(get_array_value(text, 9, &i), 0);
+    EXPECT_EQ(i, 0);
+
+    const int raw = 0x01020304;
+    const double d = 2.5;
+    std::string values = "I" + std::string(reinterpret_cast<const char*>(&raw), 4) + "D" +
+                         std::string(reinterpret_cast<const char*>(&d), 8) + "C" + "\x07";
+    for (bool swap : {false, true}) {
+        SCOPED_TRACE(swap);
+        zudavi::ZozIOFieldInstance binary;
+        ASSERT_TRUE(binary.SetBufferValues(3, int(values.size()), values.data(), swap, false));
+        EXPECT_EQ(get_array_value(binary, 0, static_cast<int*>(nullptr)), raw);
+        EXPECT_EQ(get_array_value(binary, 0, static_cast<short*>(nullptr)), 0x0304);
+        EXPECT_EQ(get_array_value(binary, 1, static_cast<double*>(nullptr)), 2.5);
+        EXPECT_EQ(get_array_value(binary, 2, static_cast<unsigned char*>(nullptr)), 7);
+        EXPECT_TRUE(get_array_value(binary, 2, static_cast<bool*>(nullptr)));
+        // Wider than what is left of the bytes, or no such value.
+        EXPECT_EQ(get_array_value(binary, 2, static_cast<int*>(nullptr)), 0);
+        EXPECT_EQ(get_array_value(binary, 3, static_cast<long long*>(nullptr)), 0);
+        EXPECT_EQ(get_array_value(binary, -1, static_cast<float*>(nullptr)), 0.0f);
+    }
+}
+
+TEST(ZozIOFieldInstanceGetters, StoredItemsBecomeZeroOrOneInANewScratch)
+{
+    zudavi::ZozIOFieldInstance instance;
+    unsigned char stored[] = {0, 1, 2, 255, 0};
+    bool* first = instance.ConvertStoredItemArray(reinterpret_cast<bool*>(stored), 5, false);
+    ASSERT_NE(first, nullptr);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(first);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 5), std::string("\0\1\1\1\0", 5));
+    // Chained on its own result: the source is the scratch, freed only after the conversion.
+    bool* second = instance.ConvertStoredItemArray(first, 5, false);
+    ASSERT_NE(second, nullptr);
+    bytes = reinterpret_cast<const unsigned char*>(second);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 5), std::string("\0\1\1\1\0", 5));
+    EXPECT_EQ(instance.ConvertStoredItemArray(second, 0, false), nullptr);
+    EXPECT_EQ(instance.ConvertStoredItemArray(second, -3, false), nullptr);
+}

@@ -1440,4 +1440,113 @@ bool ZozIOFieldList::BinarySetPositionToFirstBlock(int wordSize, const char* nam
     return true;
 }
 
+bool* ZozIOFieldInstance::ConvertStoredItemArray(bool* items, int count, bool)
+{
+    if (count <= 0 || !items)
+        return nullptr;
+    unsigned char* converted = nullptr;
+    try {
+        converted = static_cast<unsigned char*>(ZozMalloc(size_t(count)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // Read as bytes: a stored item may hold any byte value, which is not a valid bool.
+    const unsigned char* stored = reinterpret_cast<const unsigned char*>(items);
+    for (int i = 0; i < count; ++i)
+        converted[i] = stored[i] != 0 ? 1 : 0;
+    ZozFree(mInfo.mScratch);
+    mInfo.mScratch = converted;
+    return reinterpret_cast<bool*>(converted);
+}
+
+namespace {
+
+// The raw element at value k's payload, or 0 when the element does not lie inside the property bytes.
+template <typename T> T RawArrayElement(const ZozIOFieldInstance& instance, int k)
+{
+    T value{};
+    if (k < 0 || k >= instance.GetValueCount())
+        return value;
+    const int offset = instance.GetValueOffset(k);
+    if ((long long)offset + (long long)sizeof(T) > instance.GetByteSize())
+        return value;
+    std::memcpy(&value, instance.GetBytes() + offset, sizeof(T));
+    return value;
+}
+
+template <typename T, typename Text> T ArrayElement(ZozIOFieldInstance& instance, int k, T* out, Text text)
+{
+    T value{};
+    if (instance.GetBytes())
+        value = RawArrayElement<T>(instance, k);
+    else if (k >= 0 && k < instance.GetValueCount())
+        value = text(k);
+    if (out)
+        *out = value;
+    return value;
+}
+
+} // namespace
+
+int get_array_value(ZozIOFieldInstance& instance, int k, int* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueI(i, false); });
+}
+
+unsigned int get_array_value(ZozIOFieldInstance& instance, int k, unsigned int* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueUI(i, false); });
+}
+
+long long get_array_value(ZozIOFieldInstance& instance, int k, long long* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueLL(i, false); });
+}
+
+unsigned long long get_array_value(ZozIOFieldInstance& instance, int k, unsigned long long* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueULL(i, false); });
+}
+
+short get_array_value(ZozIOFieldInstance& instance, int k, short* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueShort(i, false); });
+}
+
+unsigned short get_array_value(ZozIOFieldInstance& instance, int k, unsigned short* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueUShort(i, false); });
+}
+
+signed char get_array_value(ZozIOFieldInstance& instance, int k, signed char* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueByte(i, false); });
+}
+
+unsigned char get_array_value(ZozIOFieldInstance& instance, int k, unsigned char* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueUByte(i, false); });
+}
+
+bool get_array_value(ZozIOFieldInstance& instance, int k, bool* out)
+{
+    // A stored byte, like a token, is true when it is not zero.
+    bool value = ArrayElement<unsigned char>(instance, k, nullptr, [&](int i) {
+                     return (unsigned char)(instance.GetValueUI(i, false) != 0);
+                 }) != 0;
+    if (out)
+        *out = value;
+    return value;
+}
+
+float get_array_value(ZozIOFieldInstance& instance, int k, float* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueF(i, false); });
+}
+
+double get_array_value(ZozIOFieldInstance& instance, int k, double* out)
+{
+    return ArrayElement(instance, k, out, [&](int i) { return instance.GetValueD(i, false); });
+}
+
 } // namespace zudavi

@@ -175,6 +175,10 @@ public:
     // expectedSize past the load's inflation bound.
     void* DecompressArray(const void* bytes, int length, int expectedSize, ZozIOFieldList* list = nullptr);
 
+    // Count stored bytes made 0 or 1 (non-zero gives 1) in a new scratch, which is returned; the old scratch is
+    // freed after the conversion, also when it was the source. Null for a count of 0 or less, or without memory.
+    bool* ConvertStoredItemArray(bool* items, int count, bool);
+
     int mValueCursor = 0;
 
 private:
@@ -517,5 +521,21 @@ private:
     mutable long long mPeekStop = -1;
     mutable int mPeekResult = -1;
 };
+
+// One element of value k in the array element types: a text level converts the token as the array getters do;
+// binary values give the raw bytes at the value's payload at the element's width, never byte-reversed. An index
+// outside the values, or a width past the property bytes, gives 0. The element is written through out (when not
+// null) and returned.
+int get_array_value(ZozIOFieldInstance& instance, int k, int* out);
+unsigned int get_array_value(ZozIOFieldInstance& instance, int k, unsigned int* out);
+long long get_array_value(ZozIOFieldInstance& instance, int k, long long* out);
+unsigned long long get_array_value(ZozIOFieldInstance& instance, int k, unsigned long long* out);
+short get_array_value(ZozIOFieldInstance& instance, int k, short* out);
+unsigned short get_array_value(ZozIOFieldInstance& instance, int k, unsigned short* out);
+signed char get_array_value(ZozIOFieldInstance& instance, int k, signed char* out);
+unsigned char get_array_value(ZozIOFieldInstance& instance, int k, unsigned char* out);
+bool get_array_value(ZozIOFieldInstance& instance, int k, bool* out);
+float get_array_value(ZozIOFieldInstance& instance, int k, float* out);
+double get_array_value(ZozIOFieldInstance& instance, int k, double* out);
 
 } // namespace zudavi
