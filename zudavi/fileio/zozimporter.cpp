@@ -53,20 +53,18 @@ ZozImporter::~ZozImporter() = default;
 void ZozImporter::Construct(const ZozObject* from)
 {
     ZozIOBase::Construct(from);
-    mHeaderInfo = ZozNew<ZozIOFileHeaderInfo>();
+    mHeaderInfo = ZozMakeOwned<ZozIOFileHeaderInfo>();
     Reset();
 }
 
 void ZozImporter::Destruct(bool recursive)
 {
     Reset();
-    ZozDelete(mHeaderInfo);
-    mHeaderInfo = nullptr;
+    mHeaderInfo.reset();
     if (mIOSettings && !mIOSettingsBorrowed)
         mIOSettings->Destroy();
     mIOSettings = nullptr;
-    ZozDelete(mFile);
-    mFile = nullptr;
+    mFile.reset();
     ZozIOBase::Destruct(recursive);
 }
 
@@ -88,16 +86,14 @@ void ZozImporter::FileClose()
 {
     // The worker may still be reading through the reader.
     mThread.Release();
-    ZozDelete(mReader);
-    mReader = nullptr;
+    mReader.reset();
     // After the reader, whose record stream reads through it.
     mSharedOpen.reset();
     mAxisSystem = ZozAxisSystem::VomadiYUp;
     mSystemUnit = ZozSystemUnit::cm;
     mStatistics.Reset();
     mFrameRate = ZozTime::eDefaultMode;
-    ZozDelete(mFile);
-    mFile = nullptr;
+    mFile.reset();
     mOptionsRead = false;
     mStream = nullptr;
     mStreamData = nullptr;
@@ -175,7 +171,7 @@ bool ZozImporter::FileOpen(ZozFile* file)
         return false;
     }
     FileClose();
-    mFile = file;
+    mFile.reset(file);
     // By path, the format probes and the reader open the file in turn: a small file is opened and read once
     // for all of them, and stays open for the reader.
     if (!mFile) {
@@ -191,17 +187,16 @@ bool ZozImporter::FileOpen(ZozFile* file)
 bool ZozImporter::FileOpenReader()
 {
     ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
-    mReader = registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr;
+    mReader.reset(registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr);
     if (!mReader) {
         mStatus.SetCode(ZozStatus::eFailure, "Unexpected file type");
-        ZozDelete(mFile);
-        mFile = nullptr;
+        mFile.reset();
         return false;
     }
     mReader->SetIOSettings(mIOSettings);
     bool opened = false;
     if (mFile) {
-        opened = mReader->FileOpen(mFile);
+        opened = mReader->FileOpen(mFile.get());
     } else {
         int flags = (mParseForGlobalSettings ? ZozReader::eParseForGlobalSettings : 0) |
                     (mParseForStatistics ? ZozReader::eParseForStatistics : 0);
@@ -226,7 +221,7 @@ bool ZozImporter::FileOpen(ZozStream* stream, void* streamData)
     mStream = stream;
     mStreamData = streamData;
     ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
-    mReader = registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr;
+    mReader.reset(registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr);
     if (!mReader) {
         mStatus.SetCode(ZozStatus::eFailure, "Unexpected file type");
         return false;

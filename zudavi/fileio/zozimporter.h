@@ -91,12 +91,12 @@ public:
     bool GetFrameRate(ZozTime::EMode& mode);
     bool GetStatistics(ZozStatistics* statistics);
     bool GetDefaultRenderResolution(ZozString& cameraName, ZozString& resolutionMode, double& width, double& height);
-    ZozIOFileHeaderInfo* GetFileHeaderInfo() const { return mHeaderInfo; }
-    ZozFile* GetFile() const { return mFile; }
+    ZozIOFileHeaderInfo* GetFileHeaderInfo() const { return mHeaderInfo.get(); }
+    ZozFile* GetFile() const { return mFile.get(); }
     ZozStream* GetStream() const { return mStream; }
     void* GetStreamData() const { return mStreamData; }
     int GetFileFormat() const { return mFileFormat; }
-    ZozReader* GetReader() const { return mReader; }
+    ZozReader* GetReader() const { return mReader.get(); }
     bool IsZOZ();
     bool IsNativeExtension();
 
@@ -117,7 +117,7 @@ private:
     static void ImportThread(void* record);
 
     int mFileFormat = -1;
-    ZozReader* mReader = nullptr;
+    ZozOwned<ZozReader> mReader;
     ZozString mEmbeddingExtractionFolder;
     bool mParseForGlobalSettings = false;
     ZozAxisSystem mAxisSystem;
@@ -127,7 +127,7 @@ private:
     ZozStatistics mStatistics;
     ZozIOThread mThread;
     ZozProgress mProgress;
-    ZozFile* mFile = nullptr;
+    ZozOwned<ZozFile> mFile;
     ZozStream* mStream = nullptr;
     void* mStreamData = nullptr;
     bool mOptionsRead = false;
@@ -137,7 +137,7 @@ private:
     int mMajorVersion = 0;
     int mMinorVersion = 0;
     int mRevisionVersion = 0;
-    ZozIOFileHeaderInfo* mHeaderInfo = nullptr;
+    ZozOwned<ZozIOFileHeaderInfo> mHeaderInfo;
     ZozIOSettings* mIOSettings = nullptr;
     bool mIOSettingsBorrowed = true;
     ZozEmbeddedFileCallback* mEmbeddedFileCallback = nullptr;
