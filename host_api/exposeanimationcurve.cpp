@@ -79,6 +79,26 @@ void ExposeAnimationCurve::CopyKeyDataToBuffer(long long* timesMs, float* values
     KFCurve* engine = nullptr;
     if (_animCurve->GetClassId().Is(ZozAnimCurveKFCurve::ClassId))
         engine = static_cast<ZozAnimCurveKFCurve*>(_animCurve)->GetKFCurve();
+    if (engine && engine->KeyGetCount() >= count) {
+        // Straight from the key blocks into the three outputs, in one pass.
+        if (timesMs && values && interpolations) {
+            engine->KeyVisit(0, count, [&](int i, int64_t ticks, float value, int flags) {
+                timesMs[i] = HostKeyMilliseconds(ticks);
+                values[i] = value;
+                interpolations[i] = static_cast<signed char>(flags & KFCURVE_INTERPOLATION_ALL);
+            });
+        } else {
+            engine->KeyVisit(0, count, [&](int i, int64_t ticks, float value, int flags) {
+                if (timesMs)
+                    timesMs[i] = HostKeyMilliseconds(ticks);
+                if (values)
+                    values[i] = value;
+                if (interpolations)
+                    interpolations[i] = static_cast<signed char>(flags & KFCURVE_INTERPOLATION_ALL);
+            });
+        }
+        return;
+    }
     HostKey run[kKeyRun];
     for (int first = 0; first < count; first += kKeyRun) {
         const int n = count - first < kKeyRun ? count - first : kKeyRun;

@@ -306,6 +306,9 @@ public:
     int KeyGetFlags(int index) const { return Key(index).mAttr ? Key(index).mAttr->mFlags : 0; }
     // The key's shared attribute, or null for a key that has none.
     const KPriFCurveKeyAttr* KeyGetAttr(int index) const { return Key(index).mAttr; }
+    // Calls visit(index, ticks, value, flags) for keys start .. start + count - 1 (kept within the curve), in one
+    // pass over the key blocks, with no index arithmetic per key. For bulk copies out of the curve.
+    template <typename VISIT> void KeyVisit(int start, int count, VISIT&& visit) const;
     unsigned GetUpdateId() const { return mUpdateId; }
     unsigned GetValuesUpdateId() const { return mUpdateId & 0xFFFF; }
     void IncrementUpdateId(int n) { mUpdateId += unsigned(n); }
@@ -797,5 +800,25 @@ void KFCURVE_ComputeLeftAutoFromBezierForKey(double& autoValue, double& bezier, 
 void KFCURVE_ComputeRightAutoFromBezierForKey(double& autoValue, double& bezier, KFCurve* curve, int key);
 void KFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, double& bias, double leftDerivative,
                                         double rightDerivative, KFCurve* curve, int key);
+
+template <typename VISIT> void KFCurve::KeyVisit(int start, int count, VISIT&& visit) const
+{
+    if (start < 0)
+        start = 0;
+    if (count > mKeyCount - start)
+        count = mKeyCount - start;
+    for (int done = 0; done < count;) {
+        const int key = start + done;
+        const int record = key % sKeysPerBlock;
+        const int n = sKeysPerBlock - record < count - done ? sKeysPerBlock - record : count - done;
+        const KPriFCurveKey* keys = mBlocks[key / sKeysPerBlock] + record;
+        for (int r = 0; r < n; ++r) {
+            // Attributes are few and shared, so their flags stay in cache; a read beats a mispredicted test.
+            const KPriFCurveKeyAttr* attr = keys[r].mAttr;
+            visit(key + r, keys[r].mTime.Get(), keys[r].mValue, attr ? attr->mFlags : 0);
+        }
+        done += n;
+    }
+}
 
 } // namespace zudavi
