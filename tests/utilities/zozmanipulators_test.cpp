@@ -6,8 +6,10 @@
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -271,6 +273,43 @@ TEST_F(ZozCameraManipulatorTest, FramingNeedsAScene)
     EXPECT_FALSE(mManipulator->FrameAll());
     mManipulator->Update(ZozTime(0));
     ExpectNear(mManipulator->GetCameraPosition(), before);
+}
+
+TEST_F(ZozCameraManipulatorTest, ScreenPickMovesTheLookAtToTheNearerHit)
+{
+    // Two squares across the view axis, at z = 0 and z = 20; the camera at z = 50 looks down -z.
+    for (double z : {0.0, 20.0}) {
+        ZozMesh* mesh = ZozMesh::Create(mScene, "square");
+        mesh->InitControlPoints(4);
+        mesh->SetControlPointAt(ZozVector4(-5, -5, z), 0);
+        mesh->SetControlPointAt(ZozVector4(5, -5, z), 1);
+        mesh->SetControlPointAt(ZozVector4(5, 5, z), 2);
+        mesh->SetControlPointAt(ZozVector4(-5, 5, z), 3);
+        // Picking reads triangle meshes.
+        for (int first : {0, 2}) {
+            mesh->BeginPolygon();
+            for (int index : {first, first + 1, (first + 2) % 4})
+                mesh->AddPolygon(index);
+            mesh->EndPolygon();
+        }
+        ZozNode* node = ZozNode::Create(mScene, "Square");
+        node->SetNodeAttribute(mesh);
+        mScene->GetRootNode()->AddChild(node);
+    }
+    if (ZozAnimEvaluator* evaluator = mScene->GetAnimationEvaluator())
+        evaluator->Reset();
+    Attach();
+    mManipulator->ViewportWidth.Set(100.0f);
+    mManipulator->ViewportHeight.Set(100.0f);
+    mManipulator->Smooth.Set(false);
+    // Far outside the squares: nothing hit, nothing moves.
+    mManipulator->FrameScreenPosition(0.0f, 0.0f, false);
+    mManipulator->Update(ZozTime(0));
+    ExpectNear(mManipulator->GetCameraLookAtPosition(), P(0, 0, 0));
+    mManipulator->FrameScreenPosition(50.0f, 50.0f, false);
+    mManipulator->Update(ZozTime(0));
+    ExpectNear(mManipulator->GetCameraLookAtPosition(), P(0, 0, 20), 1e-4);
+    ExpectNear(mManipulator->GetCameraPosition(), P(0, 0, 70), 1e-4);
 }
 
 TEST_F(ZozCameraManipulatorTest, RotationAxisOfACoincidentEye)

@@ -636,7 +636,9 @@ void ZozCameraManipulator::FrameScreenPosition(float x, float y, bool culling, c
     }
     if (candidates.GetCount() == 0)
         return;
-    const ZozVector4 ray = camera->ComputeScreenToWorld(x, y, ViewportWidth.Get(), ViewportHeight.Get(), time);
+    // The camera's screen direction runs from the far point to the near one, back toward the eye; the pick looks
+    // into the view, so it goes the other way.
+    const ZozVector4 ray = -camera->ComputeScreenToWorld(x, y, ViewportWidth.Get(), ViewportHeight.Get(), time);
     ZozArray<ZozVector4> hits;
     for (int i = 0; i < candidates.GetCount(); ++i) {
         ZozVector4 hit;
