@@ -134,3 +134,23 @@ TEST(Zoz7ReplaceStringToken, ReplacesOneToken)
     EXPECT_STREQ(ReplaceStringToken(ZozString("a|b"), 5, ZozString("x")).Buffer(), "a|b");
     EXPECT_STREQ(ReplaceStringToken(ZozString(""), 0, ZozString("x")).Buffer(), "");
 }
+
+// A nested document no connection places goes below the document read: re-reading into the scene replaces it and
+// destroying the scene takes it along, instead of one more root document a read.
+TEST_F(Zoz7ReadTest, UnplacedNestedDocumentGoesWithTheDocumentRead)
+{
+    const std::string text = Zoz7Ascii("Documents:  {\n\tCount: 2\n"
+                                       "\tDocument: 100, \"Top\", \"Scene\" {\n\t\tRootNode: 0\n\t}\n"
+                                       "\tDocument: 101, \"Loose\", \"NoSuchDocumentWord\" {\n\t}\n}\n"
+                                       "Connections:  {\n}\n");
+    const int before = mManager->GetDocumentCount();
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(Import(text)) << Message();
+        ZozObject* loose = Named(*mScene, "Loose");
+        ASSERT_TRUE(loose);
+        EXPECT_EQ(mManager->GetDocumentCount(), before + 1) << "read " << read;
+    }
+    mScene->Destroy();
+    mScene = nullptr;
+    EXPECT_EQ(mManager->GetDocumentCount(), before - 1);
+}

@@ -476,6 +476,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     mManager.EmitPluginsEvent(ZozEventPreImport(document));
     impl.mTemplateMap.Clear();
     impl.ClearObjectIds();
+    impl.mChildDocuments.Clear();
 
     bool opened = true;
     if (!impl.mIO) {
@@ -511,6 +512,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         impl.ReadGlobalSettings(*scene->GetGlobalSettings(), false);
     if (!opened || !impl.ReadDescriptionSection(document)) {
         impl.mProgressQuiet = true;
+        impl.AttachUnplacedDocuments(document);
         return false;
     }
 
@@ -528,10 +530,13 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     ClearLayeredTextureInputs(impl);
     bool objects = impl.ReadObjectSection(document, types, references);
     impl.mProgressQuiet = true;
-    if (!objects)
+    if (!objects) {
+        impl.AttachUnplacedDocuments(document);
         return false;
+    }
 
     impl.ReadConnectionSection(document);
+    impl.AttachUnplacedDocuments(document);
     RestoreLayeredTextureInputs(impl);
     // A file can make a node its own ancestor; every walk of the tree assumes it cannot.
     int kept = 0;

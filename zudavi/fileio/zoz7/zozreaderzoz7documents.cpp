@@ -95,6 +95,8 @@ bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
                 document->SetName(name.Buffer());
             } else {
                 target = CreateChildDocument(typeName, name, rootNode != -1);
+                if (target)
+                    mChildDocuments.Add(target);
             }
             if (target) {
                 AddObjectId(id, target);
@@ -131,6 +133,18 @@ ZozDocument* ZozReaderZoz7_Impl::CreateChildDocument(const ZozString& typeName, 
         return nullptr;
     }
     return static_cast<ZozDocument*>(object);
+}
+
+void ZozReaderZoz7_Impl::AttachUnplacedDocuments(ZozDocument* document)
+{
+    for (int i = 0; i < mChildDocuments.GetCount(); ++i) {
+        ZozDocument* child = mChildDocuments[i];
+        ZozArray<ZozObject*> containers;
+        ZozAppendDestinationObjects(child->mRootProperty, ZozDocument::ClassId, containers);
+        if (containers.GetCount() == 0 && child != document)
+            document->mRootProperty.ConnectSrcObject(child);
+    }
+    mChildDocuments.Clear();
 }
 
 ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo()

@@ -143,6 +143,11 @@ public:
     int CutNodeCycles(ZozDocument* document, int* kept = nullptr);
     bool ReadDescriptionSection(ZozDocument* document);
     ZozDocument* CreateChildDocument(const ZozString& typeName, const ZozString& name, bool hasRootNode);
+    // The nested documents this read made that no connection placed in a document go below the document read,
+    // so they leave with it instead of staying in the manager for good.
+    void AttachUnplacedDocuments(ZozDocument* document);
+    // The nested documents this read made, in file order.
+    ZozArray<ZozDocument*> mChildDocuments;
     ZozDocumentInfo* ReadDocumentInfo();
     ZozDocumentInfo* ReadDocumentInfo(const ZozString& type);
     ZozThumbnail* ReadThumbnail();
