@@ -11,6 +11,7 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bindings.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -175,10 +176,12 @@ const Row kObjectRows[] = {
     {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
     // Deformers belong to scenes: elsewhere they make nothing.
     {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Cache", nullptr, kTyped, &ZozCache::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, &ObjectsBody<ZozCache, &ReadCache>, kAlways, kKeep, kScene},
     {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, &ObjectsBody<ZozBindingTable, &ReadBindingTable>,
+     kAlways, kKeep, kAny},
+    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId,
+     &ObjectsBody<ZozBindingOperator, &ReadBindingOperator>, kAlways, kKeep, kAny},
     {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, &ObjectsBody<ZozSelectionNode, &ReadSelectionNode>,
      kAlways, kKeep, kAny},
     {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
