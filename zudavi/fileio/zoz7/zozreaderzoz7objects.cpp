@@ -11,11 +11,13 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7bindings.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7nurbs.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7poses.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7shapes.h"
 #include "zudavi/fileio/zozio.h"
@@ -143,14 +145,17 @@ const Row kObjectRows[] = {
     {"Model", nullptr, kTyped, &ZozNode::ClassId, &ObjectsBody<ZozNode, &ReadModel>, kAlways, kKeep, kAny},
     {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, &ObjectsMemberBody<ZozMesh, &ZozReaderZoz7_Impl::ReadMesh>, kAlways,
      kDestroy, kAny},
-    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, nullptr, kAlways, kDestroy, kAny},
-    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
-    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, nullptr, kAlways, kDestroy, kAny},
-    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, nullptr, kAlways, kDestroy, kAny},
-    {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, &ObjectsBody<ZozNurbs, &ReadNurb>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, &ObjectsBody<ZozNurbsSurface, &ReadNurbsSurface>,
+     kAlways, kDestroy, kAny},
+    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, &ObjectsBody<ZozPatch, &ReadPatch>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, &ObjectsBody<ZozNurbsCurve, &ReadNurbsCurve>, kAlways,
+     kDestroy, kAny},
+    {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId,
+     &ObjectsBody<ZozTrimNurbsSurface, &ReadTrimNurbsSurface>, kAlways, kDestroy, kAny},
     {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, kAlways,
      kKeep, kAny},
-    {"Geometry", "Line", kTyped, &ZozLine::ClassId, nullptr, kAlways, kDestroy, kAny},
+    {"Geometry", "Line", kTyped, &ZozLine::ClassId, &ObjectsBody<ZozLine, &ReadLine>, kAlways, kDestroy, kAny},
     {"Geometry", "Shape", kTyped, &ZozShape::ClassId, &ObjectsBody<ZozShape, &ReadShape>, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
     {"GeometryWeightedMap", nullptr, kTyped, &ZozGeometryWeightedMap::ClassId,
@@ -171,10 +176,12 @@ const Row kObjectRows[] = {
     {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
     // Deformers belong to scenes: elsewhere they make nothing.
     {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Cache", nullptr, kTyped, &ZozCache::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, &ObjectsBody<ZozCache, &ReadCache>, kAlways, kKeep, kScene},
     {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, &ObjectsBody<ZozBindingTable, &ReadBindingTable>,
+     kAlways, kKeep, kAny},
+    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId,
+     &ObjectsBody<ZozBindingOperator, &ReadBindingOperator>, kAlways, kKeep, kAny},
     {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, &ObjectsBody<ZozSelectionNode, &ReadSelectionNode>,
      kAlways, kKeep, kAny},
     {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},

@@ -61,6 +61,12 @@ class ZozSelectionSet;
 class ZozConstraint;
 class ZozCharacter;
 class ZozCharacterLink;
+class ZozCache;
+class ZozImplementation;
+class ZozBindingTable;
+class ZozBindingOperator;
+class ZozBindingTableBase;
+class ZozCollection;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -210,6 +216,21 @@ public:
     // One "ControlSetPlug" record per plug of the scene. True.
     bool WriteControlSetPlug(ZozScene& scene);
 
+    // ---- Caches, implementations, bindings, collections and documents (zozwriterzoz7bindings.cpp): the whole
+    // record; false, with nothing written, when the header cannot be written.
+    bool WriteZozObject(ZozCache& cache);
+    bool WriteZozObject(ZozImplementation& implementation);
+    bool WriteZozObject(ZozBindingTable& table);
+    bool WriteZozObject(ZozBindingOperator& op);
+    bool WriteCollection(ZozCollection& collection);
+    bool WriteDocument(ZozDocument& document);
+    // Every source object of the document whose class is exactly ZozCollection, savable or not. True.
+    bool WriteCollections(ZozDocument* document);
+    // Implementations, binding tables and binding operators, in that order (zozwriterzoz7objects.cpp). True.
+    bool WriteBindingObjects(ZozDocument* document);
+    // Every ZozDocument source object of the document. True.
+    bool WriteDocuments(ZozDocument* document);
+
     // ---- Takes, settings, password, documents, thumbnails, animation
     void WriteTakes(ZozDocument* document);
     void WriteGlobalSettings(ZozGlobalSettings& settings);
@@ -270,6 +291,8 @@ private:
     bool BeginObjectRecord(const ZozObject& object, const char* typeName, const char* subTypeName);
     // A deformer's header, block, "Version", progress step and property block; false when the header fails.
     bool BeginDeformerRecord(ZozObject& deformer, int version);
+    // A record of header, "Version" 100, progress step, property block and the entries of a binding table.
+    bool WritePropertyRecord(ZozObject& object, const char* typeName, const ZozBindingTableBase* entries);
     void EndDeformerRecord();
 
     // What the write knows of each object it has named, in one map: most objects are named by their own

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7nurbs.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -199,12 +200,24 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         else
             Zoz7WriteNullTypeFlags(*mIO);
         break;
+    case ZozNodeAttribute::eNurbs:
+    case ZozNodeAttribute::ePatch:
+    case ZozNodeAttribute::eNurbsCurve:
+    case ZozNodeAttribute::eTrimNurbsSurface:
+    case ZozNodeAttribute::eBoundary:
+    case ZozNodeAttribute::eNurbsSurface:
+    case ZozNodeAttribute::eLine:
+        if (model())
+            WriteCurvedGeometryBody(*this, *attribute);
+        else
+            Zoz7WriteNullTypeFlags(*mIO);
+        break;
     case ZozNodeAttribute::eLODGroup:
     case ZozNodeAttribute::eCachedEffect:
         break;
     default:
-        // Geometry and shape bodies belong to their own record writers; until those land such an
-        // attribute carries its header and properties only. Without the Model setting it is written as a null.
+        // The kinds without records of their own carry their header and properties only; without the Model
+        // setting they are written as nulls.
         if (!model())
             Zoz7WriteNullTypeFlags(*mIO);
         break;

@@ -7,10 +7,14 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozbindingoperator.h"
+#include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozskin.h"
@@ -222,6 +226,14 @@ bool ZozWriterZoz7_Impl::WriteAnimObjects(ZozDocument* document)
            WriteZozObjects(document, static_cast<ZozAudioLayer*>(nullptr));
 }
 
+bool ZozWriterZoz7_Impl::WriteBindingObjects(ZozDocument* document)
+{
+    WriteZozObjects(document, static_cast<ZozImplementation*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozBindingTable*>(nullptr));
+    WriteZozObjects(document, static_cast<ZozBindingOperator*>(nullptr));
+    return true;
+}
+
 bool ZozWriterZoz7_Impl::WriteDeformers(ZozDocument* document)
 {
     WriteZozObjects(document, static_cast<ZozSkin*>(nullptr));
@@ -269,6 +281,10 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
         if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozCache*>(nullptr));
+        if (!mCancelled)
+            WriteBindingObjects(document);
+        if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozLayeredTexture*>(nullptr));
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozProceduralTexture*>(nullptr));
@@ -283,9 +299,13 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
         if (!mCancelled)
+            WriteBindingObjects(document);
+        if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozLayeredTexture*>(nullptr));
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozProceduralTexture*>(nullptr));
+        if (!mCancelled)
+            WriteCollections(document);
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozThumbnail*>(nullptr));
         if (!mCancelled)

@@ -15,10 +15,14 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/geometry/zozbindingoperator.h"
+#include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozskin.h"
@@ -31,6 +35,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
+#include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
@@ -62,6 +67,8 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
     &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
     &ZozSelectionSet::ClassId,   &ZozConstraint::ClassId,        &ZozControlSetPlug::ClassId,
+    &ZozCache::ClassId,          &ZozBindingOperator::ClassId,   &ZozBindingTable::ClassId,
+    &ZozImplementation::ClassId, &ZozCollection::ClassId,
 };
 
 } // namespace

@@ -1,0 +1,538 @@
+// The bodies of the "Geometry" records of NURBS, NURBS surfaces, patches, NURBS curves, trimmed surfaces and
+// lines in a ZOZ 7 read. Counts and orders from the file are checked against the arrays the record holds before
+// any storage is sized: a few bytes never ask for gigabytes.
+
+#include "zudavi/fileio/zoz7/zozreaderzoz7nurbs.h"
+
+#include <cstdint>
+#include <strings.h>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7shapes.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/geometry/zozline.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
+#include "zudavi/geometry/zoztrimnurbssurface.h"
+
+namespace zudavi {
+
+namespace {
+
+// Orders above this make knot vectors no file of sensible size describes.
+constexpr int kNurbsMaxOrder = 32;
+// Weights at or below this make the rational basis degenerate.
+constexpr double kNurbsMinWeight = 0.00001;
+
+void NurbsFail(ZozReaderZoz7_Impl& reader, const char* message)
+{
+    reader.mStatus.SetCode(ZozStatus::eFailure, "%s", message);
+}
+
+bool NurbsIs(const char* word, const char* expected)
+{
+    return word && strcasecmp(word, expected) == 0;
+}
+
+// The entered array of doubles straight into control points, items of width values four doubles apart; Make
+// gets the value count first and answers the points to fill, or null to refuse the array. The count the record
+// held is kept either way.
+template <typename Make> class NurbsPointsTarget : public ZozIOArrayTarget
+{
+public:
+    NurbsPointsTarget(int width, Make make) : mMake(make)
+    {
+        mWidth = width;
+        mStride = int(sizeof(ZozVector4));
+    }
+    void* Reserve(int count) override
+    {
+        mCount = count;
+        ZozVector4* points = mMake(count);
+        return points ? points->mData : nullptr;
+    }
+    int mCount = 0;
+
+private:
+    Make mMake;
+};
+
+// The "Points" array of the entered block into what Make gives; the count the record held (0 without one).
+template <typename Make> int NurbsReadPoints(ZozIO& io, int width, Make make)
+{
+    NurbsPointsTarget<Make> target(width, make);
+    if (!io.FieldReadBegin("Points"))
+        return 0;
+    io.FieldReadArrayInto(target, static_cast<const double*>(nullptr));
+    io.FieldReadEnd();
+    return target.mCount;
+}
+
+// Marks every point of weight kNurbsMinWeight or less (or no number); true when there is none.
+bool NurbsWeightsValid(const ZozVector4* points, int count)
+{
+    bool valid = true;
+    for (int i = 0; i < count; ++i)
+        valid &= points[i].mData[3] > kNurbsMinWeight;
+    return valid;
+}
+
+// The named record's array into the vector when its count is exactly expected. A vector that does not exist yet
+// (no "Dimensions" or "Points" sized it) skips the record; false for a wrong count.
+template <typename T> bool NurbsReadVector(ZozIO& io, const char* name, T* vector, int expected)
+{
+    if (!vector || !io.FieldReadBegin(name))
+        return true;
+    int count = 0;
+    const T* values = io.FieldReadArray(count, static_cast<const T*>(nullptr));
+    const bool fits = count == expected;
+    for (int i = 0; fits && i < count; ++i)
+        vector[i] = values[i];
+    io.FieldReadEnd();
+    return fits;
+}
+
+// What differs between NURBS and NURBS surfaces on reading.
+struct NurbsGridWords
+{
+    const char* mVersion;
+    const char* mOrder;
+    const char* mUnknownU;
+    const char* mUnknownV;
+    const char* mPoints;
+    const char* mWeight;
+    const char* mUKnots;
+    const char* mVKnots;
+    bool mMultiplicity;
+};
+
+const NurbsGridWords kNurbsWords = {"NurbVersion",
+                                    "NurbOrder",
+                                    "[Nurbs] Unknown U Type",
+                                    "[Nurb] Unknown V Type",
+                                    "[Nurbs] Bad number of elements in array (ControlPoints)",
+                                    "[Nurbs] Invalid ControlPoint Weight component value",
+                                    "[Nurbs] Bad number of elements in array (U Knot)",
+                                    "[Nurbs] Bad number of elements in array (V Knots)",
+                                    true};
+const NurbsGridWords kNurbsSurfaceWords = {"NurbsSurfaceVersion",
+                                           "NurbsSurfaceOrder",
+                                           "[NurbsSurface] Unknown U Type",
+                                           "[NurbsSurface] Unknown V Type",
+                                           "[NurbsSurface] Bad number of elements in array (ControlPoints)",
+                                           "[NurbsSurface] Invalid ControlPoint Weight component value",
+                                           "[NurbsSurface] Bad number of elements in array (U Knot)",
+                                           "[NurbsSurface] Bad number of elements in array (V Knot)",
+                                           false};
+
+// A surface type word: 0 periodic, 1 closed (closedValue), 2 open; -1 for any other word.
+int NurbsGridTypeOf(const char* word, int closedValue)
+{
+    if (NurbsIs(word, "Periodic"))
+        return 0;
+    if (NurbsIs(word, "Closed"))
+        return closedValue;
+    if (NurbsIs(word, "Open"))
+        return 2;
+    return -1;
+}
+
+bool NurbsReadMultiplicity(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
+{
+    ZozIO& io = *reader.mIO;
+    bool ok = true;
+    if (!NurbsReadVector(io, "MultiplicityU", nurbs.GetUMultiplicityVector(), nurbs.GetUCount())) {
+        NurbsFail(reader, "[Nurbs] Bad number of elements in array (Multiplicity U)");
+        ok = false;
+    }
+    if (!NurbsReadVector(io, "MultiplicityV", nurbs.GetVMultiplicityVector(), nurbs.GetVCount())) {
+        NurbsFail(reader, "[Nurbs] Bad number of elements in array (Multiplicity V)");
+        ok = false;
+    }
+    return ok;
+}
+
+bool NurbsReadMultiplicity(ZozReaderZoz7_Impl&, ZozNurbsSurface&)
+{
+    return true;
+}
+
+// The shared part of both NURBS surface readers, after the property block: order, forms, display, the grid,
+// its points, multiplicities and knots. False when the record is refused.
+template <typename Grid>
+bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const NurbsGridWords& words, int closedValue)
+{
+    using EType = typename Grid::EType;
+    ZozIO& io = *reader.mIO;
+    bool ok = true;
+    int uOrder = int(grid.GetUOrder());
+    int vOrder = int(grid.GetVOrder());
+    if (io.FieldReadBegin(words.mOrder)) {
+        uOrder = io.FieldReadI();
+        vOrder = io.FieldReadI();
+        io.FieldReadEnd();
+        if (uOrder >= 1 && uOrder <= kNurbsMaxOrder && vOrder >= 1 && vOrder <= kNurbsMaxOrder)
+            grid.SetOrder(unsigned(uOrder), unsigned(vOrder));
+    }
+    int uType = 0;
+    int vType = 0;
+    if (io.FieldReadBegin("Form")) {
+        // Both texts stay valid while the record is open.
+        const char* uWord = io.FieldReadC();
+        const char* vWord = io.FieldReadC();
+        io.FieldReadEnd();
+        uType = NurbsGridTypeOf(uWord, closedValue);
+        vType = NurbsGridTypeOf(vWord, closedValue);
+        if (uType < 0) {
+            NurbsFail(reader, words.mUnknownU);
+            ok = false;
+            uType = 0;
+        }
+        if (vType < 0) {
+            NurbsFail(reader, words.mUnknownV);
+            ok = false;
+            vType = 0;
+        }
+    }
+    if (io.FieldReadBegin("SurfaceDisplay")) {
+        grid.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
+        const int uStep = io.FieldReadI();
+        grid.SetStep(uStep, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Step")) {
+        const int uStep = io.FieldReadI();
+        grid.SetStep(uStep, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+
+    // The grid is sized only once the "Points" array is known to hold exactly its points, so that the counts
+    // (and the knot vectors they imply) are bounded by the file itself.
+    bool dimensions = false;
+    int64_t uCount = grid.GetUCount();
+    int64_t vCount = grid.GetVCount();
+    if (io.FieldReadBegin("Dimensions")) {
+        uCount = io.FieldReadI();
+        vCount = io.FieldReadI();
+        io.FieldReadEnd();
+        dimensions = true;
+    }
+    const bool ordersFit = uOrder >= 1 && uOrder <= kNurbsMaxOrder && vOrder >= 1 && vOrder <= kNurbsMaxOrder;
+    const bool countsFit = uCount >= 0 && vCount >= 0 && uCount * vCount <= INT32_MAX / 4;
+    const int64_t expected = countsFit ? uCount * vCount * 4 : -1;
+    bool sized = false;
+    auto make = [&](int count) -> ZozVector4* {
+        if (count != expected || (dimensions && !ordersFit))
+            return nullptr;
+        if (dimensions)
+            grid.InitControlPoints(int(uCount), EType(uType), int(vCount), EType(vType));
+        sized = grid.GetControlPointsCount() * int64_t(4) == count;
+        return sized ? grid.GetControlPoints() : nullptr;
+    };
+    const int count = NurbsReadPoints(io, 4, make);
+    if (!sized && count == 0 && expected == 0 && (!dimensions || ordersFit)) {
+        // An empty grid: nothing to hold points, and nothing the file must back.
+        if (dimensions)
+            grid.InitControlPoints(int(uCount), EType(uType), int(vCount), EType(vType));
+        sized = true;
+    }
+    if (!sized) {
+        NurbsFail(reader, words.mPoints);
+        ok = false;
+    } else if (!NurbsWeightsValid(grid.GetControlPoints(), grid.GetControlPointsCount())) {
+        NurbsFail(reader, words.mWeight);
+        ok = false;
+    }
+
+    if (words.mMultiplicity && !NurbsReadMultiplicity(reader, grid))
+        ok = false;
+    if (!NurbsReadVector(io, "KnotVectorU", grid.GetUKnotVector(), grid.GetUKnotCount())) {
+        NurbsFail(reader, words.mUKnots);
+        ok = false;
+    }
+    if (!NurbsReadVector(io, "KnotVectorV", grid.GetVKnotVector(), grid.GetVKnotCount())) {
+        NurbsFail(reader, words.mVKnots);
+        ok = false;
+    }
+    return ok;
+}
+
+// The layer elements, the legacy links and the nested shapes every surface kind ends with.
+void NurbsReadGeometryTail(ZozReaderZoz7_Impl& reader, ZozGeometry& geometry)
+{
+    ZozIOReadLayerElements(reader.RecordContext(), geometry);
+    ReadGeometryLinks(reader, geometry);
+    ReadGeometryShapes(reader, geometry);
+}
+
+} // namespace
+
+bool ReadNurb(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
+{
+    const int version = reader.mIO->FieldReadI(kNurbsWords.mVersion, 0);
+    reader.ReadPropertiesAndFlags(nurbs);
+    // Files before version 101 wrote "Closed" for what is periodic.
+    const bool ok = NurbsReadGrid(reader, nurbs, kNurbsWords, version > 100 ? 1 : 0);
+    NurbsReadGeometryTail(reader, nurbs);
+    return ok;
+}
+
+bool ReadNurbsSurface(ZozReaderZoz7_Impl& reader, ZozNurbsSurface& surface)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI(kNurbsSurfaceWords.mVersion, 0);
+    reader.ReadPropertiesAndFlags(surface);
+    const bool ok = NurbsReadGrid(reader, surface, kNurbsSurfaceWords, 1);
+    surface.SetFlipNormals(io.FieldReadI("FlipNormals", 0) != 0);
+    NurbsReadGeometryTail(reader, surface);
+    // A record with a second property block (the curve-like kinds write one) gives it here.
+    reader.ReadPropertiesAndFlags(surface);
+    return ok;
+}
+
+int Zoz7PatchTypeOf(const char* word)
+{
+    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
+    for (int i = 0; i < 4; ++i)
+        if (NurbsIs(word, kWords[i]))
+            return i;
+    return ZozPatch::eLinear;
+}
+
+bool ReadPatch(ZozReaderZoz7_Impl& reader, ZozPatch& patch)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("PatchVersion", 100);
+    reader.ReadPropertiesAndFlags(patch);
+    int uType = ZozPatch::eLinear;
+    int vType = ZozPatch::eLinear;
+    if (io.FieldReadBegin("PatchType")) {
+        const char* uWord = io.FieldReadC();
+        const char* vWord = io.FieldReadC();
+        io.FieldReadEnd();
+        uType = Zoz7PatchTypeOf(uWord);
+        vType = Zoz7PatchTypeOf(vWord);
+    }
+    bool dimensions = false;
+    int64_t uCount = 0;
+    int64_t vCount = 0;
+    if (io.FieldReadBegin("Dimensions")) {
+        uCount = io.FieldReadI();
+        vCount = io.FieldReadI();
+        io.FieldReadEnd();
+        dimensions = true;
+    }
+    if (io.FieldReadBegin("SurfaceDisplay")) {
+        patch.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
+        const int uStep = io.FieldReadI();
+        patch.SetStep(uStep, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Step")) {
+        const int uStep = io.FieldReadI();
+        patch.SetStep(uStep, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Closed")) {
+        const bool u = io.FieldReadB();
+        patch.SetClosed(u, io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("UCapped")) {
+        const bool first = io.FieldReadB();
+        patch.SetUCapped(first, io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("VCapped")) {
+        const bool first = io.FieldReadB();
+        patch.SetVCapped(first, io.FieldReadB());
+        io.FieldReadEnd();
+    }
+
+    const bool points = io.FieldReadBegin("Points");
+    int n = 0;
+    const double* values = points ? io.FieldReadArrayD(n) : nullptr;
+    const int64_t given = n / 3;
+    bool ok = true;
+    if (dimensions) {
+        // Missing points are made up, but only as many as a file of that size may plausibly leave out.
+        if (uCount < 0 || vCount < 0 || uCount * vCount > INT32_MAX || uCount * vCount - given > 65536) {
+            reader.mStatus.SetCode(ZozStatus::eFailure, "%s",
+                                   "[Patch] Bad number of elements in array (ControlPoints)");
+            ok = false;
+        } else {
+            patch.InitControlPoints(int(uCount), ZozPatch::EType(uType), int(vCount), ZozPatch::EType(vType));
+        }
+    }
+    if (ok && points) {
+        const int count = patch.GetControlPointsCount();
+        ZozVector4* out = patch.GetControlPoints();
+        const int taken = given < count ? int(given) : count;
+        for (int i = 0; i < taken; ++i)
+            out[i] = ZozVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 1.0);
+        for (int i = taken; i < count; ++i)
+            out[i] = ZozVector4(0.0, 0.0, 0.0, 1.0);
+    }
+    if (points)
+        io.FieldReadEnd();
+    if (!ok)
+        return false;
+    NurbsReadGeometryTail(reader, patch);
+    return true;
+}
+
+bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("NurbsCurveVersion", 0);
+    reader.ReadPropertiesAndFlags(curve);
+    bool ok = true;
+    if (io.FieldReadBegin("Order")) {
+        curve.SetOrder(io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    // Without "Form" the curve is of none of the three types; its knots follow the open rule.
+    int type = -1;
+    if (io.FieldReadBegin("Form")) {
+        const char* word = io.FieldReadC();
+        if (NurbsIs(word, "Periodic")) {
+            type = ZozNurbsCurve::ePeriodic;
+        } else if (NurbsIs(word, "Closed")) {
+            type = ZozNurbsCurve::eClosed;
+        } else if (NurbsIs(word, "Open")) {
+            type = ZozNurbsCurve::eOpen;
+        } else {
+            NurbsFail(reader, "[NurbsCurve] Unknown Type");
+            ok = false;
+        }
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Dimension")) {
+        curve.SetDimension(io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Rational")) {
+        curve.SetRational(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (ok) {
+        const int order = curve.GetOrder();
+        bool orderFits = true;
+        auto make = [&](int count) -> ZozVector4* {
+            if (count % 4 != 0)
+                return nullptr;
+            // The knot count grows with the order: it is bounded before the knots are sized.
+            orderFits = order >= 1 && order <= kNurbsMaxOrder;
+            if (!orderFits)
+                return nullptr;
+            curve.InitControlPoints(count / 4, ZozNurbsCurve::EType(type));
+            return curve.GetControlPointsCount() == count / 4 ? curve.GetControlPoints() : nullptr;
+        };
+        const int count = NurbsReadPoints(io, 4, make);
+        if (count % 4 != 0 || (count > 0 && orderFits && curve.GetControlPointsCount() != count / 4)) {
+            NurbsFail(reader, "[NurbsCurve] Bad number of elements in array (ControlPoints)");
+            ok = false;
+        } else if (!orderFits) {
+            NurbsFail(reader, "[NurbsCurve] Bad number of elements in array (KnotVector)");
+            ok = false;
+        } else if (!NurbsWeightsValid(curve.GetControlPoints(), curve.GetControlPointsCount())) {
+            NurbsFail(reader, "[NurbsCurve] Invalid ControlPoint Weight component value");
+            ok = false;
+        }
+    }
+    if (ok && !NurbsReadVector(io, "KnotVector", curve.GetKnotVector(), curve.GetKnotCount())) {
+        NurbsFail(reader, "[NurbsCurve] Bad number of elements in array (KnotVector)");
+        ok = false;
+    }
+    reader.ReadPropertiesAndFlags(curve);
+    return ok;
+}
+
+bool ReadTrimNurbsSurface(ZozReaderZoz7_Impl& reader, ZozTrimNurbsSurface& surface)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("TrimmedNurbVersion", 0);
+    reader.ReadPropertiesAndFlags(surface);
+    const bool flip = io.FieldReadBegin("FlipNormals");
+    if (flip) {
+        surface.SetFlipNormals(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    ZozIOReadLayerElements(reader.RecordContext(), surface);
+    return flip;
+}
+
+namespace {
+
+// The control point a stored index names: end positions are stored complemented, the most negative int
+// standing for 2147483646.
+int NurbsLinePoint(int v)
+{
+    return v >= 0 ? v : (v == INT32_MIN ? 2147483646 : -v - 1);
+}
+
+} // namespace
+
+bool ReadLine(ZozReaderZoz7_Impl& reader, ZozLine& line)
+{
+    ZozIO& io = *reader.mIO;
+    io.FieldReadI("LineVersion", 0);
+    bool ok = true;
+    bool pointsFit = true;
+    if (io.FieldReadBegin("Points")) {
+        auto make = [&line](int count) -> ZozVector4* {
+            if (count % 3 != 0)
+                return nullptr;
+            line.SetControlPointCount(count / 3);
+            return line.GetControlPointsCount() == count / 3 ? line.GetControlPoints() : nullptr;
+        };
+        NurbsPointsTarget<decltype(make)> target(3, make);
+        io.FieldReadArrayInto(target, static_cast<const double*>(nullptr));
+        io.FieldReadEnd();
+        if (target.mCount % 3 != 0 || line.GetControlPointsCount() != target.mCount / 3) {
+            reader.mStatus.SetCode(ZozStatus::eFailure, "%s", "[Line] Bad number of elements in array (ControlPoints)");
+            ok = pointsFit = false;
+        }
+    }
+    if (pointsFit && io.FieldReadBegin("PointsIndex")) {
+        line.GetIndexArray()->Clear();
+        line.GetEndPoints()->Clear();
+        int n = 0;
+        const int* values = io.FieldReadArrayI(n);
+        if (n > 0)
+            line.SetIndexArraySize(n);
+        const int points = line.GetControlPointsCount();
+        bool reported = false;
+        for (int i = 0; i < n && line.GetIndexArraySize() == n; ++i) {
+            const int v = values[i];
+            const int index = NurbsLinePoint(v);
+            // Checked in every mode: the indices address the control points wherever the line is used. A strict
+            // read refuses the line, a relaxed one skips the position.
+            if (index >= points) {
+                if (!reported)
+                    reader.mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s",
+                                           "[Line] Bad value in array (IndexArray) would cause an out of bounds "
+                                           "access");
+                reported = true;
+                if (reader.mStrict)
+                    ok = false;
+                continue;
+            }
+            if (v < 0)
+                line.AddEndPoint(i);
+            line.SetPointIndexAt(index, i, false);
+        }
+        io.FieldReadEnd();
+    }
+    reader.ReadPropertiesAndFlags(line);
+    return ok;
+}
+
+} // namespace zudavi

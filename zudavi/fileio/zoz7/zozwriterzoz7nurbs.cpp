@@ -1,0 +1,265 @@
+// The control-point geometry bodies of a ZOZ 7 write: NURBS and NURBS surfaces (of a flipped copy when the
+// object asks for one), patches, NURBS curves, trimmed surfaces, boundaries and lines. The points go out of the
+// objects' own storage in one array each.
+
+#include "zudavi/fileio/zoz7/zozwriterzoz7nurbs.h"
+
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozarray.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/geometry/zozboundary.h"
+#include "zudavi/geometry/zozline.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
+#include "zudavi/geometry/zoztrimnurbssurface.h"
+
+namespace zudavi {
+
+namespace {
+
+// The copy with U and V exchanged that an object asking for a flip is written as; null writes the object
+// itself. The geometry converter has no NURBS flips yet, so every object is written as it is until they land.
+template <typename Grid> Grid* NurbsFlippedCopyForWrite(ZozWriterZoz7_Impl&, Grid&)
+{
+    return nullptr;
+}
+
+const char* NurbsGridWord(int type)
+{
+    return type == 0 ? "Periodic" : (type == 1 ? "Closed" : "Open");
+}
+
+void NurbsWritePair(ZozIO& io, const char* name, int first, int second)
+{
+    io.FieldWriteBegin(name);
+    io.FieldWriteI(first);
+    io.FieldWriteI(second);
+    io.FieldWriteEnd();
+}
+
+template <typename T> void NurbsWriteArray(ZozIO& io, const char* name, int count, const T* values)
+{
+    if (count <= 0 || !values)
+        return;
+    io.FieldWriteBegin(name);
+    ZozIOWriteValueArray(io, count, values);
+    io.FieldWriteEnd();
+}
+
+void NurbsWritePoints(ZozWriterZoz7_Impl& writer, const ZozGeometry& geometry, bool withWeight)
+{
+    ZozAMatrix pivot;
+    geometry.GetPivot(pivot);
+    writer.WriteControlPoints("Points", geometry.GetControlPointsCount(), geometry.GetControlPoints(), pivot,
+                              withWeight);
+}
+
+void NurbsWriteMultiplicity(ZozIO& io, const ZozNurbs& nurbs)
+{
+    NurbsWriteArray(io, "MultiplicityU", nurbs.GetUCount(), nurbs.GetUMultiplicityVector());
+    NurbsWriteArray(io, "MultiplicityV", nurbs.GetVCount(), nurbs.GetVMultiplicityVector());
+}
+
+void NurbsWriteMultiplicity(ZozIO&, const ZozNurbsSurface&) {}
+
+// The records NURBS and NURBS surfaces share, from "SurfaceDisplay" to the knots.
+template <typename Grid>
+void NurbsWriteGrid(ZozWriterZoz7_Impl& writer, const Grid& grid, const char* orderWord, bool multiplicity)
+{
+    ZozIO& io = *writer.mIO;
+    io.FieldWriteBegin("SurfaceDisplay");
+    io.FieldWriteI(int(grid.GetSurfaceMode()));
+    io.FieldWriteI(grid.GetUStep());
+    io.FieldWriteI(grid.GetVStep());
+    io.FieldWriteEnd();
+    NurbsWritePair(io, orderWord, int(grid.GetUOrder()), int(grid.GetVOrder()));
+    NurbsWritePair(io, "Dimensions", grid.GetUCount(), grid.GetVCount());
+    NurbsWritePair(io, "Step", grid.GetUStep(), grid.GetVStep());
+    io.FieldWriteBegin("Form");
+    io.FieldWriteS(NurbsGridWord(grid.GetUType()));
+    io.FieldWriteS(NurbsGridWord(grid.GetVType()));
+    io.FieldWriteEnd();
+    NurbsWritePoints(writer, grid, true);
+    if (multiplicity)
+        NurbsWriteMultiplicity(io, grid);
+    NurbsWriteArray(io, "KnotVectorU", grid.GetUKnotCount(), static_cast<const double*>(grid.GetUKnotVector()));
+    NurbsWriteArray(io, "KnotVectorV", grid.GetVKnotCount(), static_cast<const double*>(grid.GetVKnotVector()));
+}
+
+// The object itself, or its flipped copy while the write lasts.
+template <typename Grid, typename Body> void NurbsWriteFlippable(ZozWriterZoz7_Impl& writer, Grid& grid, Body body)
+{
+    Grid* copy = nullptr;
+    if (grid.GetApplyFlipUV() || grid.GetApplyFlipLinks())
+        copy = NurbsFlippedCopyForWrite(writer, grid);
+    Grid& written = copy ? *copy : grid;
+    if (written.GetControlPointsCount() > 0)
+        body(written);
+    if (copy)
+        copy->Destroy();
+}
+
+// The progress step of the curve-like kinds' second property block, then the block.
+void NurbsWriteSecondProperties(ZozWriterZoz7_Impl& writer, ZozGeometry& geometry)
+{
+    writer.ProgressStep(geometry.GetName());
+    writer.WriteObjectProperties(geometry);
+}
+
+} // namespace
+
+const char* Zoz7PatchWord(int type)
+{
+    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
+    return type >= 0 && type <= 4 ? kWords[type] : nullptr;
+}
+
+bool WriteNurb(ZozWriterZoz7_Impl& writer, ZozNurbs& nurbs)
+{
+    NurbsWriteFlippable(writer, nurbs, [&writer](ZozNurbs& written) {
+        writer.mIO->FieldWriteI("NurbVersion", 200);
+        NurbsWriteGrid(writer, written, "NurbOrder", true);
+        writer.WriteGeometry(written);
+    });
+    return true;
+}
+
+bool WriteNurbsSurface(ZozWriterZoz7_Impl& writer, ZozNurbsSurface& surface)
+{
+    NurbsWriteFlippable(writer, surface, [&writer](ZozNurbsSurface& written) {
+        ZozIO& io = *writer.mIO;
+        io.FieldWriteS("Type", "NurbsSurface");
+        io.FieldWriteI("NurbsSurfaceVersion", 100);
+        NurbsWriteGrid(writer, written, "NurbsSurfaceOrder", false);
+        writer.WriteGeometry(written);
+        io.FieldWriteI("FlipNormals", written.GetFlipNormals() ? 1 : 0);
+    });
+    return true;
+}
+
+bool WritePatch(ZozWriterZoz7_Impl& writer, ZozPatch& patch)
+{
+    if (patch.GetControlPointsCount() <= 0)
+        return true;
+    ZozIO& io = *writer.mIO;
+    io.FieldWriteI("PatchVersion", 100);
+    io.FieldWriteBegin("SurfaceDisplay");
+    io.FieldWriteI(int(patch.GetSurfaceMode()));
+    io.FieldWriteI(patch.GetUStep());
+    io.FieldWriteI(patch.GetVStep());
+    io.FieldWriteEnd();
+    io.FieldWriteBegin("PatchType");
+    // A type outside the table gets no word: the record then holds fewer values.
+    if (const char* word = Zoz7PatchWord(int(patch.GetUType())))
+        io.FieldWriteS(word);
+    if (const char* word = Zoz7PatchWord(int(patch.GetVType())))
+        io.FieldWriteS(word);
+    io.FieldWriteEnd();
+    NurbsWritePair(io, "Dimensions", patch.GetUCount(), patch.GetVCount());
+    NurbsWritePair(io, "Step", patch.GetUStep(), patch.GetVStep());
+    NurbsWritePair(io, "Closed", patch.GetUClosed() ? 1 : 0, patch.GetVClosed() ? 1 : 0);
+    NurbsWritePair(io, "UCapped", patch.GetUCappedFirst() ? 1 : 0, patch.GetUCappedSecond() ? 1 : 0);
+    NurbsWritePair(io, "VCapped", patch.GetVCappedFirst() ? 1 : 0, patch.GetVCappedSecond() ? 1 : 0);
+    NurbsWritePoints(writer, patch, false);
+    writer.WriteGeometry(patch);
+    return true;
+}
+
+bool WriteNurbsCurve(ZozWriterZoz7_Impl& writer, ZozNurbsCurve& curve)
+{
+    if (curve.GetControlPointsCount() <= 0)
+        return true;
+    ZozIO& io = *writer.mIO;
+    writer.WriteGeometry(curve);
+    io.FieldWriteS("Type", "NurbsCurve");
+    io.FieldWriteI("NurbsCurveVersion", 100);
+    io.FieldWriteI("Order", curve.GetOrder());
+    io.FieldWriteI("Dimension", curve.GetDimension());
+    const int type = int(curve.GetType());
+    io.FieldWriteS("Form", type == ZozNurbsCurve::ePeriodic ? "Periodic"
+                                                            : (type == ZozNurbsCurve::eClosed ? "Closed" : "Open"));
+    io.FieldWriteB("Rational", curve.IsRational());
+    NurbsWritePoints(writer, curve, true);
+    NurbsWriteArray(io, "KnotVector", curve.GetKnotCount(), static_cast<const double*>(curve.GetKnotVector()));
+    return true;
+}
+
+bool WriteTrimNurbsSurface(ZozWriterZoz7_Impl& writer, ZozTrimNurbsSurface& surface)
+{
+    const ZozBoundary* first = surface.GetBoundaryCount(0) > 0 ? surface.GetBoundary(0, 0) : nullptr;
+    if (!surface.GetNurbsSurface() || !first || first->GetCurveCount() <= 0)
+        return false;
+    ZozIO& io = *writer.mIO;
+    io.FieldWriteI("TrimmedNurbVersion", 100);
+    io.FieldWriteS("Type", "TrimNurbsSurface");
+    io.FieldWriteB("FlipNormals", surface.GetFlipNormals());
+    writer.WriteGeometry(surface);
+    return true;
+}
+
+bool WriteBoundary(ZozWriterZoz7_Impl& writer, ZozBoundary& boundary)
+{
+    if (boundary.GetCurveCount() <= 0)
+        return false;
+    writer.WriteGeometry(boundary);
+    writer.mIO->FieldWriteS("Type", "Boundary");
+    writer.mIO->FieldWriteI("BoundaryVersion", 100);
+    NurbsWriteSecondProperties(writer, boundary);
+    return true;
+}
+
+bool WriteLine(ZozWriterZoz7_Impl& writer, ZozLine& line)
+{
+    if (line.GetControlPointsCount() <= 0)
+        return true;
+    ZozIO& io = *writer.mIO;
+    writer.WriteGeometry(line);
+    io.FieldWriteS("Type", "Line");
+    io.FieldWriteI("LineVersion", 100);
+    NurbsWritePoints(writer, line, false);
+    const int count = line.GetIndexArraySize();
+    if (count > 0) {
+        // End positions are stored complemented; a value already negative stays as it is.
+        ZozArray<int> stored;
+        stored.Resize(count);
+        int* out = stored.GetArray();
+        for (int i = 0; i < count; ++i)
+            out[i] = line.GetPointIndexAt(i);
+        for (int j = 0, ends = line.GetEndPointCount(); j < ends; ++j) {
+            const int at = line.GetEndPointAt(j);
+            if (at >= 0 && at < count && out[at] >= 0)
+                out[at] = -out[at] - 1;
+        }
+        NurbsWriteArray(io, "PointsIndex", count, static_cast<const int*>(out));
+    }
+    NurbsWriteSecondProperties(writer, line);
+    return true;
+}
+
+bool WriteCurvedGeometryBody(ZozWriterZoz7_Impl& writer, ZozNodeAttribute& attribute)
+{
+    switch (attribute.GetAttributeType()) {
+    case ZozNodeAttribute::eNurbs:
+        return WriteNurb(writer, static_cast<ZozNurbs&>(attribute));
+    case ZozNodeAttribute::ePatch:
+        return WritePatch(writer, static_cast<ZozPatch&>(attribute));
+    case ZozNodeAttribute::eNurbsCurve:
+        return WriteNurbsCurve(writer, static_cast<ZozNurbsCurve&>(attribute));
+    case ZozNodeAttribute::eTrimNurbsSurface:
+        return WriteTrimNurbsSurface(writer, static_cast<ZozTrimNurbsSurface&>(attribute));
+    case ZozNodeAttribute::eBoundary:
+        return WriteBoundary(writer, static_cast<ZozBoundary&>(attribute));
+    case ZozNodeAttribute::eNurbsSurface:
+        return WriteNurbsSurface(writer, static_cast<ZozNurbsSurface&>(attribute));
+    case ZozNodeAttribute::eLine:
+        return WriteLine(writer, static_cast<ZozLine&>(attribute));
+    default:
+        return false;
+    }
+}
+
+} // namespace zudavi
