@@ -130,7 +130,8 @@ void ZozWriterZoz6::WriteObjectConnections(ZozDocument* document, ZozObject* obj
     for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
          handle = root.GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        if (property.GetFlag(ZozPropertyFlags::eNotSavable))
+        // Most properties have no source at all: the plain count says so before the filtered views are built.
+        if (property.GetSrcCount() == 0 || property.GetFlag(ZozPropertyFlags::eNotSavable))
             continue;
         for (int i = 0, count = property.GetSrcPropertyCount(); i < count; ++i) {
             ZozProperty source = property.GetSrcProperty(i);

@@ -68,6 +68,9 @@ bool HasSomeFCurves(ZozObject* object, ZozAnimLayer* layer)
     for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
          handle = root.GetNextDescendent(handle)) {
         ZozProperty property(handle);
+        // A curve node is a source of its property: most properties have none, which the plain count says.
+        if (property.GetSrcCount() == 0)
+            continue;
         ZozAnimCurveNode* node = property.GetCurveNode(layer, false);
         if (node && Zoz6CurveNodeHasKeys(*node))
             return true;
@@ -101,7 +104,7 @@ bool ZozWriterZoz6::WriteFCurves(ZozObject& object, ZozAnimLayer* layer, const c
     for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
          handle = root.GetNextDescendent(handle)) {
         ZozProperty property(handle);
-        ZozAnimCurveNode* node = property.GetCurveNode(layer, false);
+        ZozAnimCurveNode* node = property.GetSrcCount() > 0 ? property.GetCurveNode(layer, false) : nullptr;
         if (!node || node == transform[0] || node == transform[1] || node == transform[2])
             continue;
         Zoz6StoreView(node, mStream, mTimeWarps);
