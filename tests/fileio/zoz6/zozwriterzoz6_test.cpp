@@ -17,8 +17,11 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/objects/zozblob.h"
@@ -567,4 +570,57 @@ TEST_F(ZozWriterZoz6Test, PreparedSceneIsWrittenPerTargetAndRestored)
         EXPECT_STREQ(material->GetName(), "Mat");
         EXPECT_TRUE(library->IsMember(material));
     }
+}
+
+TEST_F(ZozWriterZoz6Test, ReferencesNameTheirTargetsAndLeaveEqualRowsOut)
+{
+    ZozDocument* library = ZozDocument::Create(mManager, "Shelf");
+    ZozDocumentInfo* info = ZozDocumentInfo::Create(mManager, "ShelfInfo");
+    info->SrcDocumentUrl.Set(ZozString("shelf.zoz"));
+    library->SetDocumentInfo(info);
+    ZozSurfaceLambert* original = ZozSurfaceLambert::Create(library, "Orig");
+    original->Diffuse.Set(ZozDouble3(0.5, 0.25, 0.125));
+    auto* clone = static_cast<ZozSurfaceLambert*>(original->Clone(ZozObject::eReferenceClone, mScene));
+    ASSERT_NE(clone, nullptr);
+    clone->Emissive.Set(ZozDouble3(1, 1, 1));
+
+    const std::string outline = Outline(Write(mScene, ZozWriterZoz6::eBINARY));
+    ASSERT_TRUE(mResult) << mMessage;
+    // The address is made relative to the written file, which a memory stream has none of.
+    EXPECT_TRUE(Contains(outline, "shelf.zoz\"\n    Document \"Shelf\"\n    ObjectType \"Document\"\n")) << outline;
+    EXPECT_TRUE(Contains(outline, "Reference \"Reference_1\" \"External\"\n")) << outline;
+    EXPECT_TRUE(Contains(outline, "Object \"Material::Orig\"\n")) << outline;
+    const std::string header = std::string("Material \"") + clone->GetNameWithNameSpacePrefix().Buffer() +
+                               "\" \"\" \"ReferenceTo\" \"Reference_1\"\n";
+    EXPECT_TRUE(Contains(outline, header)) << outline;
+    // The clone's own value is written; the one it shares with its target is not.
+    EXPECT_TRUE(Contains(outline, "Property \"EmissiveColor\"")) << outline;
+    EXPECT_FALSE(Contains(outline, "Property \"DiffuseColor\"")) << outline;
+}
+
+TEST_F(ZozWriterZoz6Test, RestorationRemovesOnlyWhatPreparationMade)
+{
+    // A light that has its own "HotSpot" keeps it; the weight property made for a shape goes, also without a
+    // stack.
+    ZozLight* light = ZozLight::Create(mScene, "Spot");
+    Node("Lamp")->SetNodeAttribute(light);
+    ZozProperty own = ZozProperty::Create(light, ZozDoubleDT, "HotSpot");
+    own.Set(5.0);
+    ZozMesh* mesh = ZozMesh::Create(mScene, "Face");
+    Node("Head")->SetNodeAttribute(mesh);
+    ZozBlendShape* blend = ZozBlendShape::Create(mScene, "Blend");
+    mesh->AddDeformer(blend);
+    ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(mScene, "Smile");
+    blend->AddBlendShapeChannel(channel);
+    channel->AddTargetShape(ZozShape::Create(mScene, "SmileShape"));
+    channel->DeformPercent.Set(40.0);
+
+    const std::string text = Text(mScene);
+    ASSERT_TRUE(mResult) << mMessage;
+    EXPECT_TRUE(Contains(text, "Property: \"SmileShape\", \"Number\", \"AN\",40")) << text;
+    EXPECT_FALSE(Contains(text, "BlendShape")) << text;
+    EXPECT_TRUE(ZozProperty(light->mRootProperty.GetPropertyHandle().Find("HotSpot", "|", true)).IsValid());
+    EXPECT_FALSE(ZozProperty(light->mRootProperty.GetPropertyHandle().Find("Cone angle", "|", true)).IsValid());
+    EXPECT_FALSE(ZozProperty(mesh->mRootProperty.GetPropertyHandle().Find("SmileShape", "|", true)).IsValid());
+    EXPECT_TRUE(blend->GetObjectFlags(ZozObject::eSavable));
 }

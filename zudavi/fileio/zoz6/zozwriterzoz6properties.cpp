@@ -24,9 +24,9 @@ namespace {
 bool Zoz6MatchesReference(const ZozObject& target, ZozProperty& property)
 {
     const ZozPropertyHandle root = target.mRootProperty.GetPropertyHandle();
-    const char* name = property.GetName();
+    const ZozString name = property.GetName();
     for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid(); handle = root.GetNextDescendent(handle))
-        if (std::strcmp(handle.GetName(), name) == 0 && property.CompareValue(ZozProperty(handle)))
+        if (std::strcmp(handle.GetName(), name.Buffer()) == 0 && property.CompareValue(ZozProperty(handle)))
             return true;
     return false;
 }
