@@ -21,6 +21,7 @@
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zoznurbscurve.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
@@ -623,4 +624,32 @@ TEST_F(ZozWriterZoz6Test, RestorationRemovesOnlyWhatPreparationMade)
     EXPECT_FALSE(ZozProperty(light->mRootProperty.GetPropertyHandle().Find("Cone angle", "|", true)).IsValid());
     EXPECT_FALSE(ZozProperty(mesh->mRootProperty.GetPropertyHandle().Find("SmileShape", "|", true)).IsValid());
     EXPECT_TRUE(blend->GetObjectFlags(ZozObject::eSavable));
+}
+
+TEST_F(ZozWriterZoz6Test, StorableAttributesAndTimeWarps)
+{
+    // A curve attribute has a record and a connection of its own; a mesh in its node's record has neither.
+    ZozNurbsCurve* curveShape = ZozNurbsCurve::Create(mScene, "Path");
+    Node("PathNode")->SetNodeAttribute(curveShape);
+    ZozNode* spinner = Node("Spinner");
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take 1");
+    ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+    ZozAnimCurve* rotation = spinner->LclRotation.GetCurve(layer, "Lcl Rotation", "Z", true);
+    rotation->KeyModifyBegin();
+    rotation->KeySet(rotation->KeyAdd(ZozTime(0)), ZozTime(0), 2.0f);
+    rotation->KeyModifyEnd();
+    ZozAnimCurve* warp = ZozAnimCurve::Create(mScene, "Warp");
+    warp->KeyModifyBegin();
+    warp->KeySet(warp->KeyAdd(ZozTime(0)), ZozTime(0), 0.0f);
+    warp->KeyModifyEnd();
+    mScene->AddTakeTimeWarpSet("Take 1")->Add(7, uint64_t(reinterpret_cast<uintptr_t>(warp)));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::string outline = Outline(Write(mScene, ZozWriterZoz6::eBINARY));
+        ASSERT_TRUE(mResult) << mMessage;
+        EXPECT_TRUE(Contains(outline, "ObjectType \"Geometry\"\n")) << outline;
+        EXPECT_TRUE(Contains(outline, "Geometry \"Geometry::Path\" \"NurbsCurve\"\n")) << outline;
+        EXPECT_TRUE(Contains(outline, "Connect \"OO\" \"Geometry::Path\" \"Model::PathNode\"\n")) << outline;
+        EXPECT_TRUE(Contains(outline, "TimeWarps\n      TW 7\n")) << outline;
+    }
 }
