@@ -8,6 +8,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/animation/zozanimutilities.h"
+#include "zudavi/base/zozmap.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozwritershared.h"
@@ -56,6 +57,21 @@ void Zoz6StoreView(ZozAnimCurveNode* node, ZozIO* io, ZozMultiMap& timeWarps)
         ZozAnimUtilities::StoreCurveNode(view, io);
     }
     ZozAnimUtilities::ReleaseCurveNode(node);
+}
+
+// The objects HasSomeFCurves answers true for on the layer, found from the layer's curve nodes at once rather
+// than by asking every property of every object.
+void Zoz6CollectAnimated(ZozAnimLayer* layer, ZozSet<const ZozObject*>& animated)
+{
+    animated.Clear();
+    for (int c = 0, count = layer ? layer->GetMemberCount<ZozAnimCurveNode>() : 0; c < count; ++c) {
+        ZozAnimCurveNode* node = layer->GetMember<ZozAnimCurveNode>(c);
+        if (!node || !Zoz6CurveNodeHasKeys(*node))
+            continue;
+        for (int d = 0, properties = node->mRootProperty.GetDstPropertyCount(); d < properties; ++d)
+            if (const ZozObject* owner = node->mRootProperty.GetDstProperty(d).GetZozObject())
+                animated.Insert(owner);
+    }
 }
 
 } // namespace
@@ -116,12 +132,14 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document, ZozAnimLayer* layer)
 {
     if (!document)
         return false;
+    ZozSet<const ZozObject*> animated;
+    Zoz6CollectAnimated(layer, animated);
     for (int i = 0, count = document->mRootProperty.GetSrcObjectCount<ZozNode>(); i < count; ++i) {
         ZozNode* node = document->mRootProperty.GetSrcObject<ZozNode>(i);
         if (!node)
             continue;
         ZozNodeAttribute* attribute = node->GetNodeAttribute();
-        if (!HasSomeFCurves(node, layer) && !HasSomeFCurves(attribute, layer))
+        if (!animated.Find(node) && !(attribute && animated.Find(attribute)))
             continue;
         mStream->FieldWriteBegin("Model");
         mStream->FieldWriteS(node->GetNameWithNameSpacePrefix());
@@ -230,6 +248,8 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document)
                                 {"Textures animation", "Texture", &ZozTexture::ClassId},
                                 {"Materials animation", "Material", &ZozSurfaceMaterial::ClassId},
                                 {"Constraints animation", "Constraint", &ZozConstraint::ClassId}};
+        ZozSet<const ZozObject*> animated;
+        Zoz6CollectAnimated(layer, animated);
         for (const Group& group : groups) {
             mStream->WriteComments("");
             if (group.mClassId == &ZozSurfaceMaterial::ClassId)
@@ -239,7 +259,7 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document)
             const ZozCriteria criteria = ZozCriteria::ObjectType(*group.mClassId);
             for (int i = 0, count = scene.mRootProperty.GetSrcObjectCount(criteria); i < count; ++i) {
                 ZozObject* object = scene.mRootProperty.GetSrcObject(criteria, i);
-                if (!HasSomeFCurves(object, layer))
+                if (!object || !animated.Find(object))
                     continue;
                 mStream->FieldWriteBegin(group.mWord);
                 mStream->FieldWriteS(object->GetNameWithNameSpacePrefix());
