@@ -26,6 +26,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
 #include "zudavi/fileio/zozembeddedfilecallback.h"
@@ -375,7 +376,6 @@ ZozClassId KnownClassOfKind(int which)
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
     EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz6, "issue 64, the ZOZ 6 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5GetReadOptions, "issue 70, the ZOZ 5 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Read, "issue 70, the ZOZ 5 reader"),
@@ -416,6 +416,8 @@ void ZozInstallServices()
     // A table a test installed before the first manager keeps its own factories.
     ZozIOPluginRegistryServices formats = ZozServices<ZozIOPluginRegistryServices>::Get();
     ZozFillZoz7Factories(formats);
+    if (!formats.mCreateWriterZoz6)
+        formats.mCreateWriterZoz6 = &ZozCreateWriterZoz6;
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
 

@@ -200,6 +200,8 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 
+#include "zudavi/fileio/ktypedefinition.h"
+#include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zozbinarydatareader.h"
 #include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozcachedfile.h"
@@ -232,6 +234,7 @@
 #include "zudavi/fileio/zozstatistics.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/fileio/zozwriter.h"
+#include "zudavi/fileio/zozwritershared.h"
 
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zozprocessor.h"
@@ -240,10 +243,9 @@
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
 #include "zudavi/utilities/zozscenecheckutility.h"
 
+#include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/classtemplatemap.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"

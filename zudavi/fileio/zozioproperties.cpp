@@ -142,7 +142,69 @@ template <typename T> T PropertiesLimitAs(double value)
     return T(value);
 }
 
-void PropertiesWriteValue(ZozIO& io, ZozProperty& property, EZozType type, bool userLimits)
+void PropertiesWriteUserLimits(ZozIO& io, ZozProperty& property, EZozType type)
+{
+    if (PropertiesIsUserLimitType(type)) {
+        const bool usableMin = property.HasMinLimit() && property.GetMinLimit() != -HUGE_VAL;
+        const bool usableMax = property.HasMaxLimit() && property.GetMaxLimit() != HUGE_VAL;
+        if (!usableMin && !usableMax) {
+            const double value = PropertiesPropertyValue<double>(property, eZozDouble);
+            property.SetLimits(value, value);
+        }
+        ZozIOWritePropertyLimits(io, type, property.GetMinLimit(), property.GetMaxLimit());
+    }
+}
+
+} // namespace
+
+bool ZozIOHasUserLimits(EZozType type)
+{
+    return PropertiesIsUserLimitType(type);
+}
+
+void ZozIOWritePropertyLimits(ZozIO& io, EZozType type, double min, double max)
+{
+    switch (type) {
+    case eZozChar:
+        io.FieldWriteByte(PropertiesLimitAs<signed char>(min));
+        io.FieldWriteByte(PropertiesLimitAs<signed char>(max));
+        break;
+    case eZozUChar:
+        io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(min));
+        io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(max));
+        break;
+    case eZozShort:
+        io.FieldWriteShort(PropertiesLimitAs<short>(min));
+        io.FieldWriteShort(PropertiesLimitAs<short>(max));
+        break;
+    case eZozUShort:
+        io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(min));
+        io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(max));
+        break;
+    case eZozUInt:
+        io.FieldWriteUI(PropertiesLimitAs<unsigned int>(min));
+        io.FieldWriteUI(PropertiesLimitAs<unsigned int>(max));
+        break;
+    case eZozLongLong:
+        io.FieldWriteLL(PropertiesLimitAs<long long>(min));
+        io.FieldWriteLL(PropertiesLimitAs<long long>(max));
+        break;
+    case eZozULongLong:
+        io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(min));
+        io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(max));
+        break;
+    case eZozInt:
+        io.FieldWriteI(PropertiesLimitAs<int>(min));
+        io.FieldWriteI(PropertiesLimitAs<int>(max));
+        break;
+    default:
+        io.FieldWriteD(min);
+        io.FieldWriteD(max);
+        break;
+    }
+}
+
+void ZozIOWritePropertyValue(ZozIO& io, ZozProperty& property, EZozType type)
 {
     switch (type) {
     case eZozChar:
@@ -218,58 +280,7 @@ void PropertiesWriteValue(ZozIO& io, ZozProperty& property, EZozType type, bool 
         // References, compounds and events carry no value.
         break;
     }
-
-    if (userLimits && PropertiesIsUserLimitType(type)) {
-        const bool usableMin = property.HasMinLimit() && property.GetMinLimit() != -HUGE_VAL;
-        const bool usableMax = property.HasMaxLimit() && property.GetMaxLimit() != HUGE_VAL;
-        if (!usableMin && !usableMax) {
-            const double value = PropertiesPropertyValue<double>(property, eZozDouble);
-            property.SetLimits(value, value);
-        }
-        const double min = property.GetMinLimit();
-        const double max = property.GetMaxLimit();
-        switch (type) {
-        case eZozChar:
-            io.FieldWriteByte(PropertiesLimitAs<signed char>(min));
-            io.FieldWriteByte(PropertiesLimitAs<signed char>(max));
-            break;
-        case eZozUChar:
-            io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(min));
-            io.FieldWriteUByte(PropertiesLimitAs<unsigned char>(max));
-            break;
-        case eZozShort:
-            io.FieldWriteShort(PropertiesLimitAs<short>(min));
-            io.FieldWriteShort(PropertiesLimitAs<short>(max));
-            break;
-        case eZozUShort:
-            io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(min));
-            io.FieldWriteUShort(PropertiesLimitAs<unsigned short>(max));
-            break;
-        case eZozUInt:
-            io.FieldWriteUI(PropertiesLimitAs<unsigned int>(min));
-            io.FieldWriteUI(PropertiesLimitAs<unsigned int>(max));
-            break;
-        case eZozLongLong:
-            io.FieldWriteLL(PropertiesLimitAs<long long>(min));
-            io.FieldWriteLL(PropertiesLimitAs<long long>(max));
-            break;
-        case eZozULongLong:
-            io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(min));
-            io.FieldWriteULL(PropertiesLimitAs<unsigned long long>(max));
-            break;
-        case eZozInt:
-            io.FieldWriteI(PropertiesLimitAs<int>(min));
-            io.FieldWriteI(PropertiesLimitAs<int>(max));
-            break;
-        default:
-            io.FieldWriteD(min);
-            io.FieldWriteD(max);
-            break;
-        }
-    }
 }
-
-} // namespace
 
 bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
 {
@@ -575,7 +586,9 @@ void ZozIOWriteProperty(ZozIO& io, ZozProperty& property)
     io.FieldWriteS(letters);
 
     const EZozType type = dataType.GetType();
-    PropertiesWriteValue(io, property, type, animatable && user);
+    ZozIOWritePropertyValue(io, property, type);
+    if (animatable && user)
+        PropertiesWriteUserLimits(io, property, type);
     if (user && (type == eZozEnum || type == eZozEnumStringList)) {
         // Built whole before it is stored: the string type keeps no spare room.
         std::string joined;

@@ -3,6 +3,8 @@
 // record per property (full name, type word, data type label, flag letters, the value, and for user
 // properties their limits or enumeration entries).
 
+#include "zudavi/objects/zoztypes.h"
+
 namespace zudavi {
 
 class ZozIO;
@@ -17,6 +19,14 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object);
 
 // One "P" record for a savable property; nothing for a not-savable or invalid one.
 void ZozIOWriteProperty(ZozIO& io, ZozProperty& property);
+
+// The value fields of a property record, by the storage type given (the ZOZ 6 record shares them): none for
+// references, compounds and events; a blob as its size and a block of raw chunks.
+void ZozIOWritePropertyValue(ZozIO& io, ZozProperty& property, EZozType type);
+// Whether user properties of the storage type carry a minimum and a maximum after their value.
+bool ZozIOHasUserLimits(EZozType type);
+// The two limits in the value's field kind, saturated (NaN as 0) for the integer kinds, doubles otherwise.
+void ZozIOWritePropertyLimits(ZozIO& io, EZozType type, double min, double max);
 
 // The flag letters' digit for a lock or mute mask of 1 to 14 ('1'-'9', 'a'-'e'); 0 for any other mask.
 char ZozGetCharFromFlags(int flags);

@@ -1,6 +1,5 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 
-#include <clocale>
 #include <cstdio>
 
 #include "zudavi/base/zozpathutils.h"
@@ -13,6 +12,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -25,31 +25,7 @@ namespace zudavi {
 
 namespace {
 
-constexpr const char* kZoz7WriterDashes = "------------------------------------------------------------------";
-
 const char* const kZoz7SkippedEmbeddedProperties[] = {"thumbnail", "DescAbsoluteURL", "DescRelativeURL"};
-
-// The numeric locale for the length of a write: numbers in text files always use a point.
-class Zoz7WriterNumericLocale
-{
-public:
-    Zoz7WriterNumericLocale()
-    {
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            mSaved = current;
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~Zoz7WriterNumericLocale()
-    {
-        if (!mSaved.IsEmpty())
-            std::setlocale(LC_NUMERIC, mSaved.Buffer());
-    }
-    Zoz7WriterNumericLocale(const Zoz7WriterNumericLocale&) = delete;
-    Zoz7WriterNumericLocale& operator=(const Zoz7WriterNumericLocale&) = delete;
-
-private:
-    ZozString mSaved;
-};
 
 ZozScene* Zoz7WriterSceneOf(ZozDocument* document)
 {
@@ -178,10 +154,7 @@ void ZozWriterZoz7_Impl::ProgressStep(const char* name)
 
 void ZozWriterZoz7_Impl::WriteSectionComments(const char* title)
 {
-    mIO->WriteComments("");
-    mIO->WriteComments(title);
-    mIO->WriteComments(kZoz7WriterDashes);
-    mIO->WriteComments("");
+    ZozWriteSectionComments(*mIO, title);
 }
 
 void ZozWriterZoz7_Impl::SetCompressionOptions()
@@ -344,7 +317,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     }
     if (mStatus.GetCode() != ZozStatus::eSuccess)
         return false;
-    Zoz7WriterNumericLocale locale;
+    ZozWriterNumericLocale locale;
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;

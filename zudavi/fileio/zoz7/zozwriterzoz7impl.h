@@ -6,9 +6,9 @@
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/ktypedefinition.h"
+#include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"
 #include "zudavi/objects/zozproperty.h"
 
 namespace zudavi {

@@ -9,6 +9,7 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -16,17 +17,6 @@
 namespace zudavi {
 
 namespace {
-
-// The take file the record names: the stack's name with blanks and tabs as "_", then ".tak".
-ZozString Zoz7TakeFileName(const char* stackName)
-{
-    std::string name = stackName ? stackName : "";
-    for (char& c : name)
-        if (c == ' ' || c == '\t')
-            c = '_';
-    name += ".tak";
-    return ZozString(name.c_str());
-}
 
 bool Zoz7StackHasCurveNodes(ZozAnimStack& stack)
 {
@@ -52,11 +42,7 @@ void Zoz7WidenByCurveNodes(ZozAnimStack& stack, ZozTimeSpan& interval)
 
 void ZozWriterZoz7_Impl::WritePassword()
 {
-    if (!mIOSettings || !mIO || !Setting("Export|AdvOptGrp|Zoz|Password_Enable", true))
-        return;
-    const ZozString password = mIOSettings->GetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString());
-    if (!password.IsEmpty())
-        mIO->WritePassword(password.Buffer());
+    ZozWriteSettingsPassword(mIO, mIOSettings);
 }
 
 void ZozWriterZoz7_Impl::WriteGlobalSettings(ZozGlobalSettings& settings)
@@ -115,7 +101,7 @@ void ZozWriterZoz7_Impl::WriteTakes(ZozDocument* document)
         mIO->FieldWriteBegin("Take");
         mIO->FieldWriteS(stack->GetName());
         mIO->FieldWriteBlockBegin();
-        mIO->FieldWriteS("FileName", Zoz7TakeFileName(stack->GetName()));
+        mIO->FieldWriteS("FileName", ZozTakeFileName(stack->GetName(), false));
         if (interval.GetStop() < interval.GetStart()) {
             ZozTime second;
             second.SetTime(0, 0, 1, 0, 0, ZozTime::eDefaultMode);

@@ -1,8 +1,8 @@
 // The "GeometryWeightedMap" records of a ZOZ 7 write: no property block, the two element counts, then one
 // "IndexMapping" record per source element that has relations, in ascending source order.
 
+#include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/objects/zozcriteria.h"

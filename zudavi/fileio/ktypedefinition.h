@@ -1,5 +1,5 @@
 #pragma once
-// The object types a ZOZ 7 write meets, in order of first use, with their counts: the "Definitions" section's
+// The object types a ZOZ 6 or 7 write meets, in order of first use, with their counts: the "Definitions" section's
 // list, which also tells the object writers which classes go out through the generic writer and which
 // property values a class template already carries.
 
@@ -48,6 +48,8 @@ public:
     bool AddObject(const char* typeName, const ZozClassId& classId, bool isRuntimePlug);
 
     KTypeDefinitionInfo* GetDefinitionFromName(const char* typeName) const;
+    // Takes the named entry out and puts it back at the position (the end for one past it); false when absent.
+    bool MoveDefinition(const char* typeName, int position);
     KTypeDefinitionInfo* GetDefinition(int index) const;
     int GetDefinitionCount() const { return mDefinitions.GetCount(); }
     int GetObjectCount() const { return mObjectCount; }

@@ -1,6 +1,6 @@
 #pragma once
-// The objects the "References" section of a ZOZ 7 write lists, with the name each is listed under: an object
-// that refers to one of them carries "ReferenceTo" and that name in its header.
+// The objects the "References" section of a ZOZ 6 or 7 write lists, with the name each is listed under: an
+// object that refers to one of them carries "ReferenceTo" and that name in its header.
 
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozstring.h"

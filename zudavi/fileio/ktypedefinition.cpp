@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/zozwriterzoz7typedefinition.h"
+#include "zudavi/fileio/ktypedefinition.h"
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozobject.h"
@@ -53,6 +53,19 @@ KTypeDefinitionInfo* KTypeDefinition::GetDefinitionFromName(const char* typeName
     probe.mName = typeName;
     auto* record = mByName.Find(&probe);
     return record ? record->mData : nullptr;
+}
+
+bool KTypeDefinition::MoveDefinition(const char* typeName, int position)
+{
+    KTypeDefinitionInfo* info = GetDefinitionFromName(typeName);
+    if (!info)
+        return false;
+    const int from = mDefinitions.Find(info);
+    mDefinitions.RemoveAt(from);
+    if (position < 0 || position > mDefinitions.GetCount())
+        position = mDefinitions.GetCount();
+    mDefinitions.InsertAt(position, info);
+    return true;
 }
 
 KTypeDefinitionInfo* KTypeDefinition::GetDefinition(int index) const

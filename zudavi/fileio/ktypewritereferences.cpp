@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/zozwriterzoz7references.h"
+#include "zudavi/fileio/ktypewritereferences.h"
 
 namespace zudavi {
 

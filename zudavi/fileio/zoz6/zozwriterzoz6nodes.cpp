@@ -1,0 +1,33 @@
+// Model and node-attribute records of a ZOZ 6 write: the bodies inside each object's block. Until a kind's own
+// layout is written here, its body is the object's property block alone, so every object keeps its record.
+
+#include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+
+namespace zudavi {
+
+bool ZozWriterZoz6::WriteModelBody(ZozObject& object)
+{
+    return WriteObjectPropertiesAndFlags(&object);
+}
+
+bool ZozWriterZoz6::WriteNodeAttributeBody(ZozObject& object)
+{
+    return WriteObjectPropertiesAndFlags(&object);
+}
+
+bool ZozWriterZoz6::WriteGenericNodeBody(ZozObject& object)
+{
+    return WriteObjectPropertiesAndFlags(&object);
+}
+
+bool ZozWriterZoz6::WriteContainerBody(ZozObject& object)
+{
+    return WriteObjectPropertiesAndFlags(&object);
+}
+
+bool ZozWriterZoz6::WriteControlSetPlugBody(ZozObject& object)
+{
+    return WriteObjectPropertiesAndFlags(&object);
+}
+
+} // namespace zudavi

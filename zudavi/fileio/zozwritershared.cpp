@@ -1,0 +1,58 @@
+#include "zudavi/fileio/zozwritershared.h"
+
+#include <clocale>
+
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+
+namespace zudavi {
+
+namespace {
+
+constexpr const char* kWriterSectionDashes = "------------------------------------------------------------------";
+
+} // namespace
+
+ZozWriterNumericLocale::ZozWriterNumericLocale()
+{
+    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) {
+        mSaved = current;
+        mHadLocale = true;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+ZozWriterNumericLocale::~ZozWriterNumericLocale()
+{
+    if (mHadLocale && !mSaved.empty())
+        std::setlocale(LC_NUMERIC, mSaved.c_str());
+}
+
+void ZozWriteSectionComments(ZozIO& io, const char* title)
+{
+    io.WriteComments("");
+    io.WriteComments(title);
+    io.WriteComments(kWriterSectionDashes);
+    io.WriteComments("");
+}
+
+void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings)
+{
+    if (!settings || !io || !settings->GetBoolProp("Export|AdvOptGrp|Zoz|Password_Enable", true))
+        return;
+    const ZozString password = settings->GetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString());
+    if (!password.IsEmpty())
+        io->WritePassword(password.Buffer());
+}
+
+ZozString ZozTakeFileName(const char* stackName, bool pathSeparators)
+{
+    std::string name = stackName ? stackName : "";
+    for (char& c : name)
+        if (c == ' ' || c == '\t' || (pathSeparators && (c == '/' || c == '\\')))
+            c = '_';
+    name += ".tak";
+    return ZozString(name.c_str());
+}
+
+} // namespace zudavi

@@ -1,0 +1,43 @@
+#pragma once
+// Pieces the ZOZ 6 and ZOZ 7 writers share beyond the record helpers: the numeric locale held for a write, the
+// comment banner ahead of a top-level section, the password record and the name of a take's file.
+
+#include <string>
+
+#include "zudavi/base/zozstring.h"
+
+namespace zudavi {
+
+class ZozIO;
+class ZozIOSettings;
+
+// The numeric locale "C" for the length of a write, so that numbers in text files always use a point; the
+// locale before it comes back on every way out, a throw included.
+class ZozWriterNumericLocale
+{
+public:
+    ZozWriterNumericLocale();
+    ~ZozWriterNumericLocale();
+    ZozWriterNumericLocale(const ZozWriterNumericLocale&) = delete;
+    ZozWriterNumericLocale& operator=(const ZozWriterNumericLocale&) = delete;
+
+private:
+    // Any length: the name is copied whole.
+    std::string mSaved;
+    bool mHadLocale = false;
+};
+
+// The four comment lines ahead of a top-level section of a text file: an empty one, the title, 66 hyphens and
+// an empty one. A binary file drops comments.
+void ZozWriteSectionComments(ZozIO& io, const char* title);
+
+// The password record when "Export|AdvOptGrp|Zoz|Password_Enable" holds (default true) and
+// "Export|AdvOptGrp|Zoz|Password" is not empty. The record only scrambles the text: it keeps casual readers
+// out, it protects nothing. Nothing for a null stream or settings.
+void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
+
+// The take file a "Take" record names: the stack's name with ".tak" appended, blanks and tabs as "_"; with
+// pathSeparators also '/' and '\\' as "_", so that the name cannot lead out of the scene's folder.
+ZozString ZozTakeFileName(const char* stackName, bool pathSeparators);
+
+} // namespace zudavi
