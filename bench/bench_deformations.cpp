@@ -210,7 +210,8 @@ void PlainDualQuaternion(benchmark::State& state)
 }
 
 BENCHMARK(EvaluatorLinear)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLinear)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The plain loop at both sizes: how much of the size ratio the machine's caches make.
+BENCHMARK(PlainLinear)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EvaluatorDualQuaternion)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainDualQuaternion)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -47,6 +47,10 @@ public:
     // objects stay behind in the source.
     bool ImportAssets(Tolvane* source);
     bool ImportAssets(Tolvane* source, const ZozCriteria& criteria);
+    // Defined in zudavi/utilities/zozclonemanageroverrides.cpp. Reference clones of the asset and of its
+    // dependents (as GetAssetDependentsFilter takes them) into the container, each connected to the clones of its
+    // sources; the asset's clone, null when the cloning failed.
+    ZozObject* CloneAsset(ZozObject* asset, ZozObject* container);
 
     // The library's own, made and set up on first use: its files are looked for from the document's locations.
     ZozLocalizationManager& GetLocalizationManager();

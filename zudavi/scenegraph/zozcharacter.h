@@ -426,6 +426,10 @@ public:
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;
     ZozObject& Copy(const ZozObject& other) override;
+    // Defined in zudavi/utilities/zozclonemanageroverrides.cpp. A deep clone is a copy whose control set names
+    // the nodes' clones: those of the set (null for a node outside it), or without a set each node's own deep
+    // clone. Its slots take nodes through the connections the clone manager makes later.
+    ZozObject* Clone(ECloneType type, ZozObject* container = nullptr, void* cloneSet = nullptr) const override;
     ZozStringList GetTypeFlags() const override;
     bool ConnectNotify(const ZozConnectEvent& event) override;
     EType GetConstraintType() const override { return eCharacter; }

@@ -34,6 +34,12 @@ public:
     bool GetGlobalPosition(ZozCharacter::ENodeId id, ZozAMatrix& matrix) const;
 
     ZozObject& Copy(const ZozObject& other) override;
+    // Defined in zudavi/utilities/zozclonemanageroverrides.cpp, with the form below. A deep clone holds a deep
+    // clone of this pose's scene; another type is the object's clone.
+    ZozObject* Clone(ECloneType type, ZozObject* container = nullptr, void* cloneSet = nullptr) const override;
+    // The pose scene, and all it holds, goes; the source scene's clone of the type takes its place when it is a
+    // scene (null source: none).
+    void Clone(const ZozScene* sourceScene, ECloneType type, ZozObject* container, void* cloneSet);
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;
 

@@ -182,6 +182,10 @@ public:
     void Clear() override;
 
     ZozObject& Copy(const ZozObject& other) override;
+    // Defined in zudavi/utilities/zozclonemanageroverrides.cpp: the clone manager copies the members. A new scene
+    // of this name holding clones of every member but the global settings, its root node the clone named
+    // "RootNode"; whatever the type. Null, with nothing of the new scene left, when the manager fails.
+    ZozObject* Clone(ECloneType type, ZozObject* container = nullptr, void* cloneSet = nullptr) const override;
     void Construct(const ZozObject* from) override;
     void Destruct(bool recursive) override;
 

@@ -32,9 +32,14 @@ public:
         int mCount;
         // The destination links of the root and every descendant.
         int mDestinations;
+        // The marking's state: the links still coming from unmarked objects once the object is reached.
+        int mPending = 0;
+        bool mCounted = false;
+        bool mMarked = false;
     };
 
-    const Entry& Get(ZozObject* object)
+    // Records stay where they are while others are added: a reference lives as long as the cache.
+    Entry& Get(ZozObject* object)
     {
         if (auto* record = mEntries.Find(object))
             return record->mData.mSecond;
@@ -55,6 +60,12 @@ public:
         return mEntries.Insert(object, entry).mFirst->mData.mSecond;
     }
     const ZozPropertyHandle& Handle(int index) const { return mHandles[index]; }
+    // Every object met, in pointer order.
+    template <typename F> void ForEach(F f)
+    {
+        for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+            f(it->mFirst, it->mSecond);
+    }
 
 private:
     ZozMap<ZozObject*, Entry> mEntries;
@@ -72,13 +83,17 @@ void CutDestinations(ZozObject& object, LinkCache& cache, const ZozSet<ZozObject
     const LinkCache::Entry entry = cache.Get(&object);
     for (int k = 0; k < entry.mCount; ++k) {
         ZozProperty property(cache.Handle(entry.mStart + k));
-        for (int i = property.GetDstCount() - 1; i >= 0; --i) {
-            if (i >= property.GetDstCount())
+        // Read again only after a cut: the notices of one may take other links with it.
+        int count = property.GetDstCount();
+        for (int i = count - 1; i >= 0; --i) {
+            if (i >= count)
                 continue;
             ZozProperty destination = property.GetDst(i);
             ZozObject* owner = destination.GetZozObject();
-            if (owner && InDestructionSet(marked, owner) == toMarked)
+            if (owner && InDestructionSet(marked, owner) == toMarked) {
                 property.DisconnectDst(destination);
+                count = property.GetDstCount();
+            }
         }
     }
 }
@@ -234,8 +249,8 @@ private:
 
 namespace {
 
-void MarkWithCache(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
-                   ZozArray<ZozObject*>& order, LinkCache& cache)
+// Marks in the cache's entries: one look-up per link followed.
+void MarkWithCache(ZozObject* object, ZozArray<ZozObject*>& order, LinkCache& cache)
 {
     // One frame per object being walked: where its walk stands, so that the order is the recursive one.
     struct Frame
@@ -244,20 +259,18 @@ void MarkWithCache(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
         int mEnd;
         int mIndex;
     };
-    auto begin = [&](ZozObject* target, ZozArray<Frame>& stack) {
-        counts.Remove(target);
-        if (InDestructionSet(marked, target))
+    ZozArray<Frame> stack;
+    auto begin = [&](ZozObject* target, LinkCache::Entry& entry) {
+        if (entry.mMarked)
             return;
-        marked.Insert(target);
+        entry.mMarked = true;
         order.Add(target);
-        const LinkCache::Entry entry = cache.Get(target);
         stack.Add(Frame{entry.mStart, entry.mStart + entry.mCount, 0});
     };
 
     if (!object)
         return;
-    ZozArray<Frame> stack;
-    begin(object, stack);
+    begin(object, cache.Get(object));
     while (stack.GetCount() > 0) {
         Frame& frame = stack[stack.GetCount() - 1];
         if (frame.mNext >= frame.mEnd) {
@@ -271,30 +284,44 @@ void MarkWithCache(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<Zo
             continue;
         }
         ZozObject* owner = OwnerOfHandle(property.GetSrc(nullptr, frame.mIndex++));
-        if (!owner || InDestructionSet(marked, owner))
+        if (!owner)
             continue;
-        auto* record = counts.Find(owner);
-        if (!record)
-            record = counts.Insert(owner, cache.Get(owner).mDestinations).mFirst;
-        const int before = record->mData.mSecond--;
-        if (before == 1)
-            begin(owner, stack); // may move the stack: frame is not used after this
+        LinkCache::Entry& entry = cache.Get(owner);
+        if (entry.mMarked)
+            continue;
+        if (!entry.mCounted) {
+            entry.mCounted = true;
+            entry.mPending = entry.mDestinations;
+        }
+        if (entry.mPending-- == 1)
+            begin(owner, entry); // may move the stack: frame is not used after this
     }
 }
 
-void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
+// The scene's members, in member order: its root's object sources, read in one pass.
+void MembersOf(ZozScene* scene, ZozArray<ZozObject*>& members)
 {
-    ZozMap<ZozObject*, int> counts;
-    ZozSet<ZozObject*> marked;
+    const ZozPropertyHandle root = scene->mRootProperty.GetPropertyHandle();
+    const int count = root.GetSrcCount(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const ZozPropertyHandle source = root.GetSrc(nullptr, i);
+        // An object's connection runs from its root, id 0.
+        if (source.GetPage() && source.GetId() == 0)
+            if (ZozObject* member = OwnerOfHandle(source))
+                members.Add(member);
+    }
+}
 
+void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache, ZozSet<ZozObject*>& marked)
+{
     // The scene, then its members, each marked whatever its count.
     ZozArray<ZozObject*> roots;
     roots.Add(scene);
-    for (int i = 0; i < scene->mRootProperty.GetSrcObjectCount(); ++i)
-        if (ZozObject* member = scene->mRootProperty.GetSrcObject(i))
-            roots.Add(member);
+    MembersOf(scene, roots);
     for (int i = 0; i < roots.GetCount(); ++i)
-        MarkWithCache(roots[i], counts, marked, order, cache);
+        MarkWithCache(roots[i], order, cache);
+    for (int i = 0; i < order.GetCount(); ++i)
+        marked.Insert(order[i]);
 
     // Nothing is destroyed here; the records are only reachable with wipe mode off.
     const bool wipe = ZozObject::GetWipeMode();
@@ -306,9 +333,10 @@ void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& c
     for (int i = 0; i < roots.GetCount(); ++i)
         CutDestinations(*roots[i], cache, marked, false);
     ZozArray<ZozObject*> survivors;
-    for (auto it = counts.Begin(); it != counts.End(); ++it)
-        if (!InDestructionSet(marked, it->mFirst))
-            survivors.Add(it->mFirst);
+    cache.ForEach([&survivors](ZozObject* object, const LinkCache::Entry& entry) {
+        if (entry.mCounted && !entry.mMarked)
+            survivors.Add(object);
+    });
     for (int i = 0; i < survivors.GetCount(); ++i)
         CutDestinations(*survivors[i], cache, marked, true);
 }
@@ -318,8 +346,25 @@ void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& c
 void ZozMarkObject(ZozObject* object, ZozMap<ZozObject*, int>& counts, ZozSet<ZozObject*>& marked,
                    ZozArray<ZozObject*>& order)
 {
+    // The caller's state in, the walk, and the state out: counts keep only objects reached and not marked.
     LinkCache cache;
-    MarkWithCache(object, counts, marked, order, cache);
+    for (auto it = marked.Begin(); it != marked.End(); ++it)
+        cache.Get(*it).mMarked = true;
+    for (auto it = counts.Begin(); it != counts.End(); ++it) {
+        LinkCache::Entry& entry = cache.Get(it->mFirst);
+        entry.mCounted = true;
+        entry.mPending = it->mSecond;
+    }
+    const int before = order.GetCount();
+    MarkWithCache(object, order, cache);
+    for (int i = before; i < order.GetCount(); ++i) {
+        marked.Insert(order[i]);
+        counts.Remove(order[i]);
+    }
+    cache.ForEach([&counts](ZozObject* key, const LinkCache::Entry& entry) {
+        if (entry.mCounted && !entry.mMarked)
+            counts[key] = entry.mPending;
+    });
 }
 
 void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObject*>& order)
@@ -327,7 +372,8 @@ void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObj
     if (!scene)
         return;
     LinkCache cache;
-    CleanUpWithCache(scene, order, cache);
+    ZozSet<ZozObject*> marked;
+    CleanUpWithCache(scene, order, cache, marked);
 }
 
 void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
@@ -379,14 +425,12 @@ void ZozScene::ForceKill()
     SetWipeMode(true);
     ZozArray<ZozObject*> set;
     LinkCache cache;
-    CleanUpWithCache(this, set, cache);
+    ZozSet<ZozObject*> marked;
+    CleanUpWithCache(this, set, cache, marked);
     for (int i = 0; i < set.GetCount(); ++i)
         WipeEveryConnection(*set[i], cache);
 
     // 9. Documents wait; a document's info goes with its document, even when the set holds it too.
-    ZozSet<ZozObject*> marked;
-    for (int i = 0; i < set.GetCount(); ++i)
-        marked.Insert(set[i]);
     ZozSet<ZozObject*> infos;
     ZozArray<ZozDocument*> documents;
     for (int i = 0; i < set.GetCount(); ++i) {
