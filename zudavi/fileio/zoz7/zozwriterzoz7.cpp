@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -28,28 +29,6 @@ namespace {
 constexpr const char* kZoz7WriterDashes = "------------------------------------------------------------------";
 
 const char* const kZoz7SkippedEmbeddedProperties[] = {"thumbnail", "DescAbsoluteURL", "DescRelativeURL"};
-
-// The numeric locale for the length of a write: numbers in text files always use a point.
-class Zoz7WriterNumericLocale
-{
-public:
-    Zoz7WriterNumericLocale()
-    {
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            mSaved = current;
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~Zoz7WriterNumericLocale()
-    {
-        if (!mSaved.IsEmpty())
-            std::setlocale(LC_NUMERIC, mSaved.Buffer());
-    }
-    Zoz7WriterNumericLocale(const Zoz7WriterNumericLocale&) = delete;
-    Zoz7WriterNumericLocale& operator=(const Zoz7WriterNumericLocale&) = delete;
-
-private:
-    ZozString mSaved;
-};
 
 ZozScene* Zoz7WriterSceneOf(ZozDocument* document)
 {
@@ -344,7 +323,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     }
     if (mStatus.GetCode() != ZozStatus::eSuccess)
         return false;
-    Zoz7WriterNumericLocale locale;
+    ZozNumericLocale locale;
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;
