@@ -45,7 +45,8 @@ std::string WriteNodes(int count)
     ZozStatus status;
     {
         ZozIO io(ZozIO::eBinary32, status);
-        io.ProjectCreateEmpty(&stream, nullptr, nullptr, 5000);
+        // 5.8.0 without a "Definitions" field: the flat layout.
+        io.ProjectCreateEmpty(&stream, nullptr, nullptr, 5800);
         io.ProjectWrite_BeginFileHeader();
         io.ProjectWrite_EndFileHeader();
         for (int i = 1; i <= count; ++i) {
@@ -131,9 +132,14 @@ void ReadNodes(benchmark::State& state)
         state.ResumeTiming();
         ZozImporter* importer = ZozImporter::Create(manager, "");
         const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
+        // The benchmark library keeps the text it is given.
+        static std::string message;
+        message = std::string("read failed: ") + importer->GetStatus().GetErrorString();
         importer->Destroy();
-        if (!read || scene->GetRootNode()->GetChildCount() != kZoz5BenchFanOut)
-            state.SkipWithError("read failed");
+        if (!read || scene->GetRootNode()->GetChildCount() != kZoz5BenchFanOut) {
+            state.SkipWithError(message.c_str());
+            break;
+        }
     }
     state.SetComplexityN(count);
     manager->Destroy();

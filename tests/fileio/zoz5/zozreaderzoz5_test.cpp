@@ -3,8 +3,12 @@
 #include "tests/fileio/zoz5/zoz5_fixture.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 
+#include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
 using namespace zudavi;
@@ -63,6 +67,32 @@ TEST_F(Zoz5ReadTest, OpenReportsVersionModeAndClosesOnce)
 
     ASSERT_TRUE(Open(Zoz5Ascii(Zoz5Model("A"))));
     EXPECT_EQ(mReader->GetImportMode(), 0);
+}
+
+TEST_F(Zoz5ReadTest, OnlyThePathFormFillsTheImportersHeader)
+{
+    MemoryStream stream;
+    {
+        ZozStatus status;
+        ZozIOFileHeaderInfo info;
+        info.mFileVersion = 5800;
+        ZozIO io(ZozIO::eBinary32, status);
+        ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, true, false, &info)) << status.GetErrorString();
+        Zoz5WriteModel(io, "A");
+        io.ProjectClose();
+    }
+    const std::string bytes = stream.mBytes;
+    ZozIOFileHeaderInfo& header = *mImporter->GetFileHeaderInfo();
+    header.Reset();
+    ASSERT_TRUE(Open(bytes));
+    EXPECT_TRUE(header.mCreator.IsEmpty());
+    const std::string path = ::testing::TempDir() + "zoz5_header_" + std::to_string(getpid()) + ".zoz";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ZozReaderZoz5 reader(*mManager, *mImporter, 0, Status());
+    EXPECT_TRUE(reader.FileOpen(const_cast<char*>(path.c_str())));
+    EXPECT_FALSE(header.mCreator.IsEmpty());
+    reader.FileClose();
+    std::remove(path.c_str());
 }
 
 TEST_F(Zoz5ReadTest, RefusesMissingDocumentsAndStreams)

@@ -4,6 +4,7 @@
 
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 
 using namespace zudavi;
@@ -46,6 +47,29 @@ TEST_F(Zoz5ReadTest, ObjectLayoutSectionsAndConnections)
     ASSERT_NE(mScene->GetCameraSettings().GetCameraProducerTop(), nullptr);
     // Nodes of this layout carry no child names; "Model::Scene" maps the root.
     EXPECT_EQ(Node("A")->GetChildNameCount(), 0u);
+}
+
+// Taking the second switcher destroys the node of the first; the connections that name it find nothing.
+TEST_F(Zoz5ReadTest, SecondSwitcherLeavesNoStaleNode)
+{
+    const std::string file =
+        Zoz5Ascii("Definitions: {\n\tObjectType: \"Model\" {\n\t}\n}\n"
+                  "Objects: {\n"
+                  "\tModel: \"Model::S1\", \"CameraSwitcher\" {\n\t\tType: \"CameraSwitcher\"\n\t}\n"
+                  "\tModel: \"Model::S2\", \"CameraSwitcher\" {\n\t\tType: \"CameraSwitcher\"\n\t}\n"
+                  "\tModel: \"Model::A\", \"Null\" {\n\t}\n"
+                  "}\n"
+                  "Connections: {\n"
+                  "\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                  "\tConnect: \"OO\", \"Model::S1\", \"Model::A\"\n"
+                  "\tConnect: \"OO\", \"Model::S2\", \"Model::A\"\n"
+                  "}\n",
+                  "5.8.0");
+    ASSERT_TRUE(Read(file)) << Message();
+    ZozCameraSwitcher* held = mScene->GetCameraSettings().GetCameraSwitcher();
+    ASSERT_NE(held, nullptr);
+    EXPECT_STREQ(held->GetNode()->GetName(), "S2");
+    EXPECT_EQ(Children(Node("A")), "S2");
 }
 
 TEST_F(Zoz5ReadTest, DefaultChannelsSetValuesByChannelCount)

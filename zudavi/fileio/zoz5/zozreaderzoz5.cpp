@@ -38,6 +38,7 @@ const char kZoz5Character[] = "Import|AdvOptGrp|FileFormat|Zoz|Character";
 const char kZoz5GlobalSettings[] = "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings";
 const char kZoz5Animation[] = "Import|IncludeGrp|Animation";
 const char kZoz5Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
+const char kZoz5Pivot[] = "Import|AdvOptGrp|FileFormat|Zoz|Pivot";
 
 // Embedded scenes hold embedded scenes: each level is a fresh reader on the same stream, so the depth is counted
 // per thread. Eight levels are far more than any file needs and keep a hostile file off the call stack's end.
@@ -341,6 +342,7 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     if (!opened)
         return false;
     mScene = &scene;
+    mReadPivots = GetImportBool(kZoz5Pivot, true);
 
     // Steps 5 to 8: objects or nodes, then the tree.
     ZozArray<Zoz5ObjectTypeInfo*> types;

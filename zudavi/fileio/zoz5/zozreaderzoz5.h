@@ -212,6 +212,8 @@ public:
     ZozArray<ZozTexture*> mModelTextures;
     // The scene of the read in progress; null between reads.
     ZozScene* mScene = nullptr;
+    // "Import|AdvOptGrp|FileFormat|Zoz|Pivot", looked up once per read rather than once per node.
+    bool mReadPivots = true;
 
 private:
     template <typename Open> bool OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo);

@@ -30,8 +30,6 @@ namespace zudavi {
 
 namespace {
 
-const char kZoz5Pivot[] = "Import|AdvOptGrp|FileFormat|Zoz|Pivot";
-
 // The property flag of values that came from a file.
 constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8);
 
@@ -192,7 +190,7 @@ bool ZozReaderZoz5::ReadNode(ZozNode& node)
     ReadNodeAttribute(node);
     if (mIO->IsBeforeVersion6()) {
         ReadNodeLimits(node);
-        if (GetImportBool(kZoz5Pivot, true))
+        if (mReadPivots)
             ReadNodePivots(node);
     } else {
         ReadNodeProperties(node);
@@ -474,6 +472,11 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
         if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
             break;
+    // Without a channel no property finds a legacy node: the walk over the node's properties is skipped.
+    if (root.GetCount() == 0) {
+        ZozAnimUtilities::DestroyCurveNode(root);
+        return true;
+    }
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
     for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
@@ -565,21 +568,23 @@ bool ZozReaderZoz5::ReadMarker(ZozMarker& marker)
 {
     const ZozDouble3 current = marker.Color.Get();
     double colour[3] = {current[0], current[1], current[2]};
-    if (mIO->FieldReadBegin("Properties") && mIO->FieldReadBlockBegin()) {
-        marker.Look.Set(ZozMarker::ELook(mIO->FieldReadI("Look", int(marker.Look.Get()))));
-        marker.Size.Set(mIO->FieldReadD("Size", marker.Size.Get()));
-        if (mIO->FieldReadBegin("Color")) {
-            mIO->FieldRead3D(colour);
-            mIO->FieldReadEnd();
+    if (mIO->FieldReadBegin("Properties")) {
+        if (mIO->FieldReadBlockBegin()) {
+            marker.Look.Set(ZozMarker::ELook(mIO->FieldReadI("Look", int(marker.Look.Get()))));
+            marker.Size.Set(mIO->FieldReadD("Size", marker.Size.Get()));
+            if (mIO->FieldReadBegin("Color")) {
+                mIO->FieldRead3D(colour);
+                mIO->FieldReadEnd();
+            }
+            if (mIO->FieldReadBegin("IKPivot")) {
+                double pivot[3];
+                mIO->FieldRead3D(pivot);
+                marker.IKPivot.Set(ZozDouble3(pivot[0], pivot[1], pivot[2]));
+                mIO->FieldReadEnd();
+            }
+            marker.ShowLabel.Set(mIO->FieldReadI("ShowLabel", marker.ShowLabel.Get() ? 1 : 0) != 0);
+            mIO->FieldReadBlockEnd();
         }
-        if (mIO->FieldReadBegin("IKPivot")) {
-            double pivot[3];
-            mIO->FieldRead3D(pivot);
-            marker.IKPivot.Set(ZozDouble3(pivot[0], pivot[1], pivot[2]));
-            mIO->FieldReadEnd();
-        }
-        marker.ShowLabel.Set(mIO->FieldReadI("ShowLabel", marker.ShowLabel.Get() ? 1 : 0) != 0);
-        mIO->FieldReadBlockEnd();
         mIO->FieldReadEnd();
     } else {
         // Only the colour channel: the default channels are read from the block's start again afterwards.
