@@ -1,8 +1,9 @@
 // The fifth-generation reader loading a binary flat-layout file of N and 4N nodes (twelve top nodes, twelve
 // children each, four levels for N = 20,000), every node with its children's names, limits, pivots, a null
-// attribute, a user property and default channels; beside the yardstick of one record-stream pass that reads
-// every field's values of the same bytes into buffers made ready before the run. The probe that the importer's
-// factory runs on every file (this reader's open of the header) is timed on a file of the next generation.
+// attribute, a user property and default channels; beside two yardsticks: one record-stream pass that reads every
+// field's values of the same bytes into buffers made ready before the run, and the same objects built in memory. The
+// probe that the importer's factory runs on every file (this reader's open of the header) is timed on a file of the
+// next generation.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,9 +15,13 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/utilities/zozlimitsutilities.h"
 
 using namespace zudavi;
 
@@ -224,6 +229,45 @@ void ReadFieldsYardstick(benchmark::State& state)
     state.SetComplexityN(count);
 }
 BENCHMARK(ReadFieldsYardstick)->Arg(20000)->Arg(80000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// The second yardstick: the same nodes, null attributes, user properties, limits, pivots and links made in memory,
+// from an empty scene each time.
+void BuildNodes(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Bench");
+    std::vector<ZozNode*> nodes(size_t(count) + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->Clear();
+        state.ResumeTiming();
+        for (int i = 1; i <= count; ++i) {
+            ZozNode* node = ZozNode::Create(scene, ("Node" + std::to_string(i)).c_str());
+            ZozNull* null = ZozNull::Create(manager, "");
+            null->Size.Set(100.0);
+            node->SetNodeAttribute(null);
+            ZozProperty weight = ZozProperty::Create(node, ZozDoubleDT, "Weight (Number)");
+            weight.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+            weight.Set(i * 0.25);
+            ZozLimitsUtilities limits(node);
+            limits.SetAuto(ZozLimitsUtilities::eTranslation, false);
+            limits.SetEnable(ZozLimitsUtilities::eTranslation, true);
+            limits.SetDefault(ZozLimitsUtilities::eTranslation, ZozVector4(0.0, 2.0, 0.0, 0.0));
+            node->SetPivotState(ZozNode::eSourcePivotSet, ZozNode::ePivotStateActive);
+            node->SetRotationPivot(ZozNode::eSourcePivotSet, ZozVector4(1.0, double(i), 3.0, 0.0));
+            node->LclTranslation.Set(ZozDouble3(double(i), 1.0, 2.0));
+            nodes[size_t(i)] = node;
+        }
+        for (int i = 1; i <= count; ++i) {
+            ZozNode* parent = i <= kZoz5BenchFanOut ? scene->GetRootNode() : nodes[size_t((i - 1) / kZoz5BenchFanOut)];
+            parent->AddChild(nodes[size_t(i)]);
+        }
+    }
+    state.SetComplexityN(count);
+    manager->Destroy();
+}
+BENCHMARK(BuildNodes)->Arg(20000)->Arg(80000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The probe the factory runs first on every file: this reader opening a next-generation file's header.
 void ProbeNextGeneration(benchmark::State& state)

@@ -65,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             borrower.Read(*state.mScene, &io);
         }
     }
-    state.mScene->Destroy();
+    // Every other scene goes in one pass (ForceKill), the others with their members first, so nothing a read made
+    // piles up in the manager from one input to the next.
+    if (state.mRuns % 2 == 0) {
+        state.mScene->ForceKill();
+    } else {
+        state.mScene->Clear();
+        state.mScene->Destroy();
+    }
     state.mScene = zudavi::ZozScene::Create(state.mManager, "Fuzz");
     return 0;
 }
