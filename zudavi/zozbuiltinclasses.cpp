@@ -26,6 +26,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz5/zozzoz5servicesfill.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
@@ -376,9 +377,6 @@ ZozClassId KnownClassOfKind(int which)
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
     EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz5, "issue 70, the ZOZ 5 reader"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5GetReadOptions, "issue 70, the ZOZ 5 reader"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Read, "issue 70, the ZOZ 5 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz5, "issue 71, the ZOZ 5 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Write, "issue 71, the ZOZ 5 writer"),
 };
@@ -418,6 +416,7 @@ void ZozInstallServices()
     ZozFillZoz7Factories(formats);
     if (!formats.mCreateWriterZoz6)
         formats.mCreateWriterZoz6 = &ZozCreateWriterZoz6;
+    ZozFillZoz5Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
 

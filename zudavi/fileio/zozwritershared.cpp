@@ -1,7 +1,5 @@
 #include "zudavi/fileio/zozwritershared.h"
 
-#include <clocale>
-
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 
@@ -12,21 +10,6 @@ namespace {
 constexpr const char* kWriterSectionDashes = "------------------------------------------------------------------";
 
 } // namespace
-
-ZozWriterNumericLocale::ZozWriterNumericLocale()
-{
-    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) {
-        mSaved = current;
-        mHadLocale = true;
-    }
-    std::setlocale(LC_NUMERIC, "C");
-}
-
-ZozWriterNumericLocale::~ZozWriterNumericLocale()
-{
-    if (mHadLocale && !mSaved.empty())
-        std::setlocale(LC_NUMERIC, mSaved.c_str());
-}
 
 void ZozWriteSectionComments(ZozIO& io, const char* title)
 {

@@ -1,8 +1,6 @@
 #pragma once
-// Pieces the ZOZ 6 and ZOZ 7 writers share beyond the record helpers: the numeric locale held for a write, the
-// comment banner ahead of a top-level section, the password record and the name of a take's file.
-
-#include <string>
+// Pieces the ZOZ 6 and ZOZ 7 writers share beyond the record helpers and the numeric locale (zozreadershared.h):
+// the comment banner ahead of a top-level section, the password record and the name of a take's file.
 
 #include "zudavi/base/zozstring.h"
 
@@ -10,22 +8,6 @@ namespace zudavi {
 
 class ZozIO;
 class ZozIOSettings;
-
-// The numeric locale "C" for the length of a write, so that numbers in text files always use a point; the
-// locale before it comes back on every way out, a throw included.
-class ZozWriterNumericLocale
-{
-public:
-    ZozWriterNumericLocale();
-    ~ZozWriterNumericLocale();
-    ZozWriterNumericLocale(const ZozWriterNumericLocale&) = delete;
-    ZozWriterNumericLocale& operator=(const ZozWriterNumericLocale&) = delete;
-
-private:
-    // Any length: the name is copied whole.
-    std::string mSaved;
-    bool mHadLocale = false;
-};
 
 // The four comment lines ahead of a top-level section of a text file: an empty one, the title, 66 hyphens and
 // an empty one. A binary file drops comments.

@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozconstraint.h"
@@ -169,7 +170,7 @@ bool ZozWriterZoz6::Write(ZozDocument* document)
         mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
         return false;
     }
-    ZozWriterNumericLocale locale;
+    ZozNumericLocale locale;
     ZozScene* scene = Zoz6SceneOf(document);
     mScene = scene;
     if (mFileExportVersion.IsEmpty())

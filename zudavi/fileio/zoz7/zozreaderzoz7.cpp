@@ -19,6 +19,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -57,11 +58,6 @@ template <typename T> T* Zoz7Source(ZozObject& owner, int index)
     return owner.mRootProperty.GetSrcObject<T>(index);
 }
 
-ZozProperty Zoz7FindProperty(ZozObject& object, const char* name)
-{
-    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
-}
-
 // Stably by name in byte order. The names are taken once: each comparison would otherwise reach into two nodes.
 void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
 {
@@ -80,24 +76,6 @@ void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
     for (int i = 0; i < nodes.GetCount(); ++i)
         nodes[i] = named[i].mNode;
 }
-
-// The numeric locale is process-wide: switched to "C" for the read, put back on every way out.
-class Zoz7NumericLocale
-{
-public:
-    Zoz7NumericLocale()
-    {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        mSaved = current ? current : "C";
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~Zoz7NumericLocale() { std::setlocale(LC_NUMERIC, mSaved.Buffer()); }
-    Zoz7NumericLocale(const Zoz7NumericLocale&) = delete;
-    Zoz7NumericLocale& operator=(const Zoz7NumericLocale&) = delete;
-
-private:
-    ZozString mSaved;
-};
 
 } // namespace
 
@@ -175,10 +153,7 @@ bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
         mImpl->mHeaderDocumentInfo->Destroy();
     mImpl->mHeaderDocumentInfo = read;
 
-    const ZozIODefaultRenderResolution& resolution = info.mDefaultRenderResolution;
-    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty())
-        SetDefaultRenderResolution(resolution.mCameraName.Buffer(), resolution.mResolutionMode.Buffer(),
-                                   resolution.mResolutionW, resolution.mResolutionH);
+    ZozKeepDefaultRenderResolution(*this, info.mDefaultRenderResolution);
     if (mImpl->mParseGlobalSettings)
         mImpl->ReadGlobalSettings(*mImpl->mTempGlobalSettings, true);
     // A probe's statistics would parse the main section only to be dropped; the reader opened next reads them,
@@ -436,7 +411,7 @@ bool ZozReaderZoz7::Read(ZozDocument* document)
         PluginsReadBegin(*scene);
     bool result;
     {
-        Zoz7NumericLocale locale;
+        ZozNumericLocale locale;
         result = Read(document, nullptr);
     }
     if (scene)
@@ -579,7 +554,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         if (!document->GetDocumentInfo())
             document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
         if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-            ZozProperty url = Zoz7FindProperty(*info, "DocumentEmbeddedUrl");
+            ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
             if (url.IsValid())
                 url.Set(media);
         }
@@ -705,16 +680,8 @@ void ZozReaderZoz7::FixLegacyInheritTypes(ZozScene& scene)
 // Files up to 7.2 kept the spot angles under their old names and the characters' settings in an older form.
 void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
 {
-    static const char* const kLegacyAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
-    for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i) {
-        ZozLight* light = Zoz7Source<ZozLight>(scene, i);
-        for (const auto& pair : kLegacyAngles) {
-            ZozProperty legacy = Zoz7FindProperty(*light, pair[0]);
-            ZozProperty angle = Zoz7FindProperty(*light, pair[1]);
-            if (legacy.IsValid() && angle.IsValid() && !angle.Modified())
-                angle.CopyValue(legacy);
-        }
-    }
+    for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i)
+        ZozCopyLegacyLightAngles(*Zoz7Source<ZozLight>(scene, i), true);
     for (int i = 0, count = Zoz7SourceCount<ZozCharacter>(scene); i < count; ++i)
         Zoz7Source<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
 }
@@ -722,43 +689,8 @@ void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
 // Files up to 7.4 linked a constraint's constrained objects the other way round.
 void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
 {
-    for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i) {
-        ZozConstraint* constraint = Zoz7Source<ZozConstraint>(scene, i);
-        const char* names[2] = {nullptr, nullptr};
-        switch (constraint->GetConstraintType()) {
-        case 1:
-        case 2:
-        case 3:
-        case 6:
-            names[0] = "Constrained Object";
-            break;
-        case 4:
-            names[0] = "Constrained object (Child)";
-            break;
-        case 5:
-            names[0] = "First Joint";
-            names[1] = "End Joint";
-            break;
-        default:
-            break;
-        }
-        for (const char* name : names) {
-            if (!name)
-                continue;
-            ZozProperty property = Zoz7FindProperty(*constraint, name);
-            ZozObject* destination = property.IsValid() ? property.GetDstObject(0) : nullptr;
-            if (!destination)
-                continue;
-            property.DisconnectDstObject(destination);
-            if (!property.NotifySetRequest())
-                continue;
-            property.DisconnectAllSrcObject();
-            if (property.ConnectSrcObject(destination)) {
-                property.SetValueInheritType(ZozPropertyFlags::eOverridden);
-                property.NotifySet();
-            }
-        }
-    }
+    for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i)
+        ZozReverseConstraintLinks(*Zoz7Source<ZozConstraint>(scene, i));
 }
 
 // A producer camera's node stands where the camera is, unless the node's translation is animated.
@@ -773,7 +705,7 @@ void ZozReaderZoz7::CopyProducerCameraPositions(ZozScene& scene)
         ZozNode* node = camera ? camera->GetNode() : nullptr;
         if (!node)
             continue;
-        ZozProperty translation = Zoz7FindProperty(*node, "Lcl Translation");
+        ZozProperty translation = ZozFindProperty(*node, "Lcl Translation");
         if (translation.IsValid() && !translation.GetCurveNode(false))
             translation.CopyValue(camera->Position);
     }

@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
@@ -177,7 +178,7 @@ ZozObject* ZozReaderZoz7_Impl::ResolveId(long long id) const
 
 bool ZozReaderZoz7_Impl::ReadPassword(const ZozString& password)
 {
-    return !mIO || !mIO->IsPasswordProtected() || mIO->CheckPassword(password.Buffer());
+    return ZozCheckReadPassword(mIO, password);
 }
 
 int ZozReaderZoz7_Impl::FindString(const ZozString& text, const ZozArray<ZozString*>& list)

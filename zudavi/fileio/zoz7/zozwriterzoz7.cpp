@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
@@ -317,7 +318,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     }
     if (mStatus.GetCode() != ZozStatus::eSuccess)
         return false;
-    ZozWriterNumericLocale locale;
+    ZozNumericLocale locale;
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;

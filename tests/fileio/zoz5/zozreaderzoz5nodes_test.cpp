@@ -1,0 +1,216 @@
+// The "Model" record's fields, limits, pivots, attributes and user properties in the flat layout.
+#include "tests/fileio/zoz5/zoz5_fixture.h"
+
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozmarker.h"
+#include "zudavi/scenegraph/zozskeleton.h"
+#include "zudavi/utilities/zozlimitsutilities.h"
+
+using namespace zudavi;
+
+namespace zudavi_test {
+namespace {
+
+class Zoz5NodeTest : public Zoz5ReadTest
+{
+protected:
+    // The node "N" of a file holding only it, with the body lines.
+    ZozNode* ReadOne(const std::string& body)
+    {
+        EXPECT_TRUE(Read(Zoz5Ascii(Zoz5Model("N", body)))) << Message();
+        return Node("N");
+    }
+};
+
+TEST_F(Zoz5NodeTest, SettingsFields)
+{
+    struct Case
+    {
+        std::string mBody;
+        bool mNeedsFix;
+        bool mVisible;
+        int mShading;
+        int mCulling;
+    };
+    const Case cases[] = {
+        {"\tVersion: 231\n", true, true, 0, 0},
+        {"\tVersion: 232\n", false, true, 0, 0},
+        {"\tVersion: 232\n\tHidden: \"true\"\n", false, false, 0, 0},
+        {"\tVersion: 232\n\tHidden: \"yes\"\n", false, true, 0, 0},
+        {"\tVersion: 232\n\tShading: W\n\tCulling: \"CullingOnCCW\"\n", false, true, 1, 1},
+        {"\tVersion: 232\n\tShading: F\n\tCulling: \"CullingOnCW\"\n", false, true, 2, 2},
+        {"\tVersion: 232\n\tShading: Y\n\tCulling: \"CullingOff\"\n", false, true, 3, 0},
+        {"\tVersion: 232\n\tShading: T\n\tCulling: \"cullingoncw\"\n", false, true, 4, 0},
+        {"\tVersion: 232\n\tShading: U\n", false, true, 5, 0},
+        {"\tVersion: 232\n\tShading: Q\n", false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ZozNode* node = ReadOne(c.mBody);
+        ASSERT_NE(node, nullptr) << c.mBody;
+        EXPECT_EQ(node->mInheritTypeNeedsFix, c.mNeedsFix) << c.mBody;
+        EXPECT_EQ(node->GetVisibility(), c.mVisible) << c.mBody;
+        EXPECT_EQ(node->Show.Get(), c.mVisible) << c.mBody;
+        EXPECT_EQ(int(node->GetShadingMode()), c.mShading) << c.mBody;
+        EXPECT_EQ(int(node->GetCullingMode()), c.mCulling) << c.mBody;
+    }
+}
+
+TEST_F(Zoz5NodeTest, TargetsAndChildNames)
+{
+    const std::string file = Zoz5Ascii(
+        Zoz5Model("A", "\tLookAtModel: \"Model::T\"\n\tUpVectorModel: \"Model::U\"\n"
+                       "\tPostTargetRotation: 1,2,3\n\tChildren: \"Model::B\", \"Model::C\", \"\", \"Model::D\"\n") +
+        Zoz5Model("B") + Zoz5Model("C") + Zoz5Model("D") + Zoz5Model("T") + Zoz5Model("U"));
+    ASSERT_TRUE(Read(file)) << Message();
+    ZozNode* a = Node("A");
+    EXPECT_EQ(a->GetChildNameCount(), 2u);
+    EXPECT_EQ(Children(a), "B,C");
+    EXPECT_EQ(a->GetTarget(), Node("T"));
+    EXPECT_EQ(a->GetTargetUp(), Node("U"));
+    EXPECT_DOUBLE_EQ(a->GetPostTargetRotation()[2], 3.0);
+    ZozNode* plain = Node("B");
+    EXPECT_EQ(plain->GetTarget(), nullptr);
+    EXPECT_DOUBLE_EQ(plain->GetTargetUpVector()[1], 0.0);
+}
+
+TEST_F(Zoz5NodeTest, AttributeByTypeWord)
+{
+    struct Case
+    {
+        const char* mWord;
+        ZozNodeAttribute::EType mType;
+        int mSubtype;
+    };
+    const Case cases[] = {
+        {"Null", ZozNodeAttribute::eNull, -1},
+        {"Marker", ZozNodeAttribute::eMarker, ZozMarker::eStandard},
+        {"OpticalMarker", ZozNodeAttribute::eMarker, ZozMarker::eOptical},
+        {"IKEffector", ZozNodeAttribute::eMarker, ZozMarker::eEffectorIK},
+        {"Root", ZozNodeAttribute::eSkeleton, ZozSkeleton::eRoot},
+        {"Limb", ZozNodeAttribute::eSkeleton, ZozSkeleton::eLimb},
+        {"Effector", ZozNodeAttribute::eSkeleton, ZozSkeleton::eEffector},
+        {"Light", ZozNodeAttribute::eLight, -1},
+        {"Camera", ZozNodeAttribute::eCamera, -1},
+        {"CameraSwitcher", ZozNodeAttribute::eCameraSwitcher, -1},
+        {"Optical", ZozNodeAttribute::eOpticalReference, -1},
+        {"null", ZozNodeAttribute::eUnknown, -1},
+        {"Nurb", ZozNodeAttribute::eUnknown, -1},
+        {nullptr, ZozNodeAttribute::eUnknown, -1},
+    };
+    for (const Case& c : cases) {
+        ZozNode* node = ReadOne(c.mWord ? std::string("\tType: \"") + c.mWord + "\"\n" : std::string());
+        ZozNodeAttribute* attribute = node->GetNodeAttribute();
+        const char* label = c.mWord ? c.mWord : "(absent)";
+        EXPECT_EQ(attribute ? attribute->GetAttributeType() : ZozNodeAttribute::eUnknown, c.mType) << label;
+        if (c.mType == ZozNodeAttribute::eMarker) {
+            EXPECT_EQ(int(node->GetMarker()->GetType()), c.mSubtype) << label;
+        }
+        if (c.mType == ZozNodeAttribute::eSkeleton) {
+            EXPECT_EQ(int(node->GetSkeleton()->GetSkeletonType()), c.mSubtype) << label;
+        }
+    }
+}
+
+TEST_F(Zoz5NodeTest, LimitsReadOnlyTheirFields)
+{
+    ZozNode* node = ReadOne("\tLimits: {\n\t\tTAuto: 0\n\t\tSAuto: 0\n\t\tTEnable: 1\n\t\tTYDefault: 2\n"
+                            "\t\tTXMin: 5\n\t\tSZDefault: 3\n\t\tRXAxis: 0.5\n\t}\n");
+    ZozLimitsUtilities limits(node);
+    EXPECT_FALSE(limits.GetAuto(ZozLimitsUtilities::eTranslation));
+    EXPECT_TRUE(limits.GetAuto(ZozLimitsUtilities::eRotation));
+    EXPECT_TRUE(limits.GetEnable(ZozLimitsUtilities::eTranslation));
+    EXPECT_DOUBLE_EQ(limits.GetDefault(ZozLimitsUtilities::eTranslation)[1], 2.0);
+    EXPECT_DOUBLE_EQ(limits.GetMin(ZozLimitsUtilities::eTranslation)[0], 0.0);
+    const ZozVector4 scaling = limits.GetDefault(ZozLimitsUtilities::eScaling);
+    const ZozVector4 maximum = limits.GetMax(ZozLimitsUtilities::eScaling);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(scaling[i], i == 2 ? 3.0 : 1.0);
+        EXPECT_DOUBLE_EQ(maximum[i], scaling[i]);
+    }
+    EXPECT_EQ(limits.GetRotationType(), ZozLimitsUtilities::eEulerRotation);
+    EXPECT_DOUBLE_EQ(limits.GetRotationAxis()[0], 0.5);
+}
+
+TEST_F(Zoz5NodeTest, PivotSetsFromPackageAndFile)
+{
+    const std::string body = "\tPivots: {\n\t\tVersion: 1\n\t\tPackage: {\n\t\t\tPivotEnabled: 1\n"
+                             "\t\t\tRotationPivot: 1,2,3\n\t\t}\n\t\tFile: {\n\t\t\tScalingPivot: 4,5,6\n\t\t}\n\t}\n";
+    ZozNode* node = ReadOne(body);
+    ZozNode::EPivotState state;
+    node->GetPivotState(ZozNode::eSourcePivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateActive);
+    node->GetPivotState(ZozNode::eDestinationPivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateInactive);
+    EXPECT_DOUBLE_EQ(node->GetRotationPivot(ZozNode::eSourcePivotSet)[1], 2.0);
+    EXPECT_DOUBLE_EQ(node->GetScalingPivot(ZozNode::eDestinationPivotSet)[2], 6.0);
+
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Pivot", false);
+    node = ReadOne(body);
+    EXPECT_DOUBLE_EQ(node->GetRotationPivot(ZozNode::eSourcePivotSet)[1], 0.0);
+}
+
+TEST_F(Zoz5NodeTest, LightFieldsByVersion)
+{
+    ZozLight* old =
+        ReadOne("\tType: \"Light\"\n\tLightTypeVersion: 201\n\tIntensity: 50\n\tLightType: 2\n")->GetLight();
+    ASSERT_NE(old, nullptr);
+    EXPECT_DOUBLE_EQ(old->Intensity.Get(), 100.0);
+    EXPECT_EQ(int(old->LightType.Get()), 2);
+    EXPECT_TRUE(old->CastLight.Get());
+    ZozLight* current = ReadOne("\tType: \"Light\"\n\tLightTypeVersion: 202\n\tIntensity: 50\n\tCastLight: 0\n"
+                                "\tColor: 0.1,0.2,0.3\n\tConeAngle: 30\n")
+                            ->GetLight();
+    EXPECT_DOUBLE_EQ(current->Intensity.Get(), 50.0);
+    EXPECT_DOUBLE_EQ(current->OuterAngle.Get(), 30.0);
+    EXPECT_DOUBLE_EQ(current->Color.Get()[1], 0.2);
+    EXPECT_FALSE(current->CastLight.Get());
+}
+
+TEST_F(Zoz5NodeTest, LimbNodeSizes)
+{
+    EXPECT_DOUBLE_EQ(ReadOne("\tType: \"LimbNode\"\n\tSize: 0.25\n")->GetSkeleton()->Size.Get(), 25.0);
+    EXPECT_DOUBLE_EQ(ReadOne("\tType: \"LimbNode\"\n\tProperties: {\n\t\tSize: 0.25\n\t}\n")->GetSkeleton()->Size.Get(),
+                     0.25);
+    EXPECT_DOUBLE_EQ(ReadOne("\tType: \"Limb\"\n\tLimbLength: 7\n")->GetSkeleton()->LimbLength.Get(), 7.0);
+}
+
+TEST_F(Zoz5NodeTest, MarkerColourFromItsChannel)
+{
+    ZozMarker* fresh = ZozMarker::Create(mManager, "");
+    const ZozDouble3 initial = fresh->Color.Get();
+    fresh->Destroy();
+    ZozNode* node = ReadOne("\tType: \"Marker\"\n\tChannel: \"Other\" {\n\t}\n\tChannel: \"Color\" {\n"
+                            "\t\tChannel: \"Y\" {\n\t\t\tDefault: 0.5\n\t\t}\n\t}\n" +
+                            Zoz5Translation(4, 5, 6));
+    const ZozDouble3 colour = node->GetMarker()->Color.Get();
+    EXPECT_DOUBLE_EQ(colour[0], initial[0]);
+    EXPECT_DOUBLE_EQ(colour[1], 0.5);
+    EXPECT_DOUBLE_EQ(colour[2], initial[2]);
+    // The default channels are read from the block's start again.
+    EXPECT_DOUBLE_EQ(node->LclTranslation.Get()[1], 5.0);
+}
+
+TEST_F(Zoz5NodeTest, UserProperties)
+{
+    ZozNode* node = ReadOne("\tType: \"Null\"\n"
+                            "\tUserProperty: {\n\t\tName: \"Speed\"\n\t\tType: \"Number\"\n\t\tValue: 3.5\n"
+                            "\t\tMin: 0\n\t\tMax: 10\n\t}\n"
+                            "\tUserProperty: {\n\t\tName: \"Odd\"\n\t\tType: \"NoSuchType\"\n\t}\n");
+    ZozProperty speed(node->mRootProperty.GetPropertyHandle().Find("Speed (Number)", true));
+    ASSERT_TRUE(speed.IsValid());
+    EXPECT_DOUBLE_EQ(speed.Get<double>(), 3.5);
+    EXPECT_TRUE(speed.GetFlag(ZozPropertyFlags::eUserDefined));
+    EXPECT_TRUE(speed.GetFlag(ZozPropertyFlags::eAnimatable));
+    EXPECT_DOUBLE_EQ(speed.GetMaxLimit(), 10.0);
+    EXPECT_FALSE(ZozProperty(node->mRootProperty.GetPropertyHandle().Find("Odd (NoSuchType)", true)).IsValid());
+
+    node = ReadOne("\tType: \"Null\"\n\tUserProperty: {\n\t\tName: \"Dir\"\n\t\tType: \"Vector\"\n"
+                   "\t\tValue: 1,2,3\n\t}\n");
+    ZozProperty direction(node->mRootProperty.GetPropertyHandle().Find("Dir", true));
+    ASSERT_TRUE(direction.IsValid());
+    EXPECT_DOUBLE_EQ(direction.Get<ZozDouble3>()[2], 3.0);
+}
+
+} // namespace
+} // namespace zudavi_test

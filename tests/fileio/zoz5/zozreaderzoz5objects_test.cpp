@@ -1,0 +1,105 @@
+// The object layout of 5.8.0 files: definitions, objects by type, producer cameras and connections; and the
+// default channel values a record hands its node's properties.
+#include "tests/fileio/zoz5/zoz5_fixture.h"
+
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+
+using namespace zudavi;
+
+namespace zudavi_test {
+namespace {
+
+const char kObjectFile[] = "Definitions: {\n"
+                           "\tObjectType: \"Model\" {\n\t}\n"
+                           "\tObjectType: \"GenericNode\" {\n\t}\n"
+                           "\tObjectType: \"Model\" {\n\t}\n"
+                           "}\n"
+                           "Objects: {\n"
+                           "\tModel: \"Model::A\", \"Null\" {\n\t\tType: \"Null\"\n\t}\n"
+                           "\tModel: \"Model::B\", \"Null\" {\n\t}\n"
+                           "\tModel: \"Model::Producer Top\", \"Camera\" {\n\t\tType: \"Camera\"\n\t}\n"
+                           "\tGenericNode: \"GenericNode::G\", \"\" {\n\t\tVersion: 100\n\t}\n"
+                           "\tTexture: \"Texture::T\", \"\" {\n\t}\n"
+                           "}\n"
+                           "Connections: {\n"
+                           "\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                           "\tConnect: \"OO\", \"Model::B\", \"Model::A\"\n"
+                           "\tConnect: \"OO\", \"Model::B\", \"Model::A\"\n"
+                           "\tConnect: \"OP\", \"Model::B\", \"Model::A\", \"NoSuchProperty\"\n"
+                           "\tConnect: \"XX\", \"Model::A\", \"Model::B\"\n"
+                           "\tConnect: \"OO\", \"Model::Producer Top\", \"Model::A\"\n"
+                           "\tConnect: \"OO\", \"Model::Nobody\", \"Model::A\"\n"
+                           "}\n";
+
+TEST_F(Zoz5ReadTest, ObjectLayoutSectionsAndConnections)
+{
+    ASSERT_TRUE(Read(Zoz5Ascii(kObjectFile, "5.8.0"))) << Message();
+    EXPECT_FALSE(mReader->mIO == nullptr);
+    EXPECT_EQ(Children(mScene->GetRootNode()), "A");
+    EXPECT_EQ(Children(Node("A")), "B");
+    EXPECT_EQ(mScene->GetNodeCount(), 3); // the root, A and B: the producer node is gone
+    EXPECT_EQ(mScene->GetGenericNodeCount(), 1);
+    EXPECT_EQ(mScene->GetTextureCount(), 0);
+    EXPECT_EQ(mScene->GetRootNode()->FindChild("Producer Top", true, false), nullptr);
+    ASSERT_NE(mScene->GetCameraSettings().GetCameraProducerTop(), nullptr);
+    // Nodes of this layout carry no child names; "Model::Scene" maps the root.
+    EXPECT_EQ(Node("A")->GetChildNameCount(), 0u);
+}
+
+// Taking the second switcher destroys the node of the first; the connections that name it find nothing.
+TEST_F(Zoz5ReadTest, SecondSwitcherLeavesNoStaleNode)
+{
+    const std::string file =
+        Zoz5Ascii("Definitions: {\n\tObjectType: \"Model\" {\n\t}\n}\n"
+                  "Objects: {\n"
+                  "\tModel: \"Model::S1\", \"CameraSwitcher\" {\n\t\tType: \"CameraSwitcher\"\n\t}\n"
+                  "\tModel: \"Model::S2\", \"CameraSwitcher\" {\n\t\tType: \"CameraSwitcher\"\n\t}\n"
+                  "\tModel: \"Model::A\", \"Null\" {\n\t}\n"
+                  "}\n"
+                  "Connections: {\n"
+                  "\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                  "\tConnect: \"OO\", \"Model::S1\", \"Model::A\"\n"
+                  "\tConnect: \"OO\", \"Model::S2\", \"Model::A\"\n"
+                  "}\n",
+                  "5.8.0");
+    ASSERT_TRUE(Read(file)) << Message();
+    ZozCameraSwitcher* held = mScene->GetCameraSettings().GetCameraSwitcher();
+    ASSERT_NE(held, nullptr);
+    EXPECT_STREQ(held->GetNode()->GetName(), "S2");
+    EXPECT_EQ(Children(Node("A")), "S2");
+}
+
+TEST_F(Zoz5ReadTest, DefaultChannelsSetValuesByChannelCount)
+{
+    auto channels = [](int count) {
+        std::string text = "\tChannel: \"T\" {\n";
+        for (int i = 0; i < count; ++i)
+            text +=
+                "\t\tChannel: \"C" + std::to_string(i) + "\" {\n\t\t\tDefault: " + std::to_string(i + 7) + "\n\t\t}\n";
+        return text + "\t}\n";
+    };
+    struct Case
+    {
+        int mCount;
+        bool mSet;
+    };
+    const Case cases[] = {{3, true}, {5, false}, {0, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Read(Zoz5Ascii(Zoz5Model("N", channels(c.mCount))))) << Message();
+        ZozNode* node = Node("N");
+        const ZozDouble3 t = node->LclTranslation.Get();
+        EXPECT_DOUBLE_EQ(t[0], c.mSet ? 7.0 : 0.0) << c.mCount;
+        EXPECT_DOUBLE_EQ(t[2], c.mSet ? 9.0 : 0.0) << c.mCount;
+        // Defaults only: no curve node is made on the way.
+        EXPECT_EQ(node->LclTranslation.GetCurveNode(false), nullptr);
+    }
+    // A single-channel legacy node hands over its own value.
+    ASSERT_TRUE(Read(Zoz5Ascii(Zoz5Model("N", "\tChannel: \"Visibility\" {\n\t\tDefault: 0.25\n\t}\n"))));
+    EXPECT_DOUBLE_EQ(Node("N")->Visibility.Get(), 0.25);
+}
+
+} // namespace
+} // namespace zudavi_test

@@ -1,0 +1,530 @@
+#include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zozgloballightsettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+#include "zudavi/utilities/zozmaterialconverter.h"
+#include "zudavi/utilities/zozrenamingstrategy.h"
+#include "zudavi/utilities/zozscenecheckutility.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kZoz5CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
+const char kZoz5Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
+const char kZoz5Texture[] = "Import|AdvOptGrp|FileFormat|Zoz|Texture";
+const char kZoz5Gobo[] = "Import|AdvOptGrp|FileFormat|Zoz|Gobo";
+const char kZoz5Character[] = "Import|AdvOptGrp|FileFormat|Zoz|Character";
+const char kZoz5GlobalSettings[] = "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings";
+const char kZoz5Animation[] = "Import|IncludeGrp|Animation";
+const char kZoz5Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
+const char kZoz5Pivot[] = "Import|AdvOptGrp|FileFormat|Zoz|Pivot";
+
+// Embedded scenes hold embedded scenes: each level is a fresh reader on the same stream, so the depth is counted
+// per thread. Eight levels are far more than any file needs and keep a hostile file off the call stack's end.
+thread_local int gsZoz5BorrowedDepth = 0;
+constexpr int kZoz5MaxBorrowedDepth = 8;
+
+struct Zoz5DepthGuard
+{
+    Zoz5DepthGuard() { ++gsZoz5BorrowedDepth; }
+    ~Zoz5DepthGuard() { --gsZoz5BorrowedDepth; }
+    Zoz5DepthGuard(const Zoz5DepthGuard&) = delete;
+    Zoz5DepthGuard& operator=(const Zoz5DepthGuard&) = delete;
+};
+
+template <typename T> int Zoz5SourceCount(ZozObject& owner)
+{
+    return owner.mRootProperty.GetSrcObjectCount<T>();
+}
+
+template <typename T> T* Zoz5Source(ZozObject& owner, int index)
+{
+    return owner.mRootProperty.GetSrcObject<T>(index);
+}
+
+} // namespace
+
+ZozReaderZoz5::ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
+    : ZozReader(manager, id, status), mImporter(&importer)
+{
+    SetIOSettings(importer.GetIOSettings());
+}
+
+ZozReaderZoz5::~ZozReaderZoz5()
+{
+    mAnimLayer = nullptr;
+    if (mIO) {
+        mIO->ProjectClose(nullptr, nullptr);
+        ZozDelete(mIO);
+        mIO = nullptr;
+    }
+    if (mSceneInfo)
+        mSceneInfo->Destroy();
+    ZozArrayDelete(mTakeInfos);
+    RemoveTemporaryCopy();
+}
+
+bool ZozReaderZoz5::GetImportBool(const char* path, bool defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+int ZozReaderZoz5::GetImportInt(const char* path, int defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
+}
+
+ZozString ZozReaderZoz5::GetImportString(const char* path) const
+{
+    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
+}
+
+template <typename Open> bool ZozReaderZoz5::OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo)
+{
+    if (mDefaultRenderResolution)
+        mDefaultRenderResolution->Reset();
+    if (!mIO) {
+        mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
+        mIO->CacheSize(unsigned(GetImportInt(kZoz5CacheSize, 8)));
+    }
+    ZozIOFileHeaderInfo local;
+    ZozIOFileHeaderInfo* info = importerInfo ? importerInfo : &local;
+    if (!open(*mIO, info))
+        return false;
+    ZozKeepDefaultRenderResolution(*this, info->mDefaultRenderResolution);
+    return true;
+}
+
+bool ZozReaderZoz5::FileOpen(char* fileName)
+{
+    if (!fileName) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
+        return false;
+    }
+    ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
+    ZozIOFileHeaderInfo* info = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
+    return OpenStream(
+        [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
+            return io.ProjectOpen(path.Buffer(), this, false, false, header);
+        },
+        info);
+}
+
+bool ZozReaderZoz5::FileOpen(ZozStream* stream, void* streamData)
+{
+    return OpenStream(
+        [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
+            return io.ProjectOpen(stream, streamData, this, false, false, header);
+        },
+        nullptr);
+}
+
+bool ZozReaderZoz5::FileOpen(ZozFile* file)
+{
+    return OpenStream(
+        [&](ZozIO& io, ZozIOFileHeaderInfo* header) { return io.ProjectOpen(file, this, false, false, header); },
+        nullptr);
+}
+
+bool ZozReaderZoz5::FileOpen(char* fileName, EFileOpenSpecialFlags /*flags*/)
+{
+    return FileOpen(fileName);
+}
+
+bool ZozReaderZoz5::FileOpen(char* fileName, bool /*ignored*/)
+{
+    return FileOpen(fileName);
+}
+
+bool ZozReaderZoz5::FileClose()
+{
+    if (!mIO) {
+        mStatus.SetCode(ZozStatus::eFailure);
+        return false;
+    }
+    if (!mIO->ProjectClose(nullptr, nullptr))
+        return false;
+    ZozDelete(mIO);
+    mIO = nullptr;
+    RemoveTemporaryCopy();
+    return true;
+}
+
+bool ZozReaderZoz5::IsFileOpen()
+{
+    return mIO != nullptr;
+}
+
+void ZozReaderZoz5::GetVersion(int& major, int& minor, int& revision)
+{
+    major = minor = revision = 0;
+    if (mIO)
+        ZozIO::ProjectConvertVersionNumber(mIO->ProjectGetSectionVersion(0), major, minor, revision);
+}
+
+int ZozReaderZoz5::GetImportMode()
+{
+    if (!mIO)
+        return 0;
+    if (mIO->IsEncrypted())
+        return 2;
+    return mIO->IsBinary() ? 1 : 0;
+}
+
+ZozDocumentInfo* ZozReaderZoz5::GetSceneInfo()
+{
+    return mSceneInfo;
+}
+
+ZozArray<ZozTakeInfo*>* ZozReaderZoz5::GetTakeInfo()
+{
+    return &mTakeInfos;
+}
+
+void ZozReaderZoz5::SetEmbeddingExtractionFolder(const char* folder)
+{
+    if (mIO)
+        mIO->SetEmbeddingExtractionFolder(folder);
+}
+
+void ZozReaderZoz5::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
+{
+    if (mIO)
+        mIO->SetEmbeddedFileCallback(callback);
+}
+
+bool ZozReaderZoz5::ReadPassword(const ZozString& password)
+{
+    return ZozCheckReadPassword(mIO, password);
+}
+
+void ZozReaderZoz5::SetIsBeforeVersion6WithMainSection(bool openMainSection)
+{
+    if (!mIO)
+        return;
+    int major = 0, minor = 0, revision = 0;
+    GetVersion(major, minor, revision);
+    if (major == 5 && minor == 8 && revision == 0) {
+        if (openMainSection && !mIO->ProjectOpenMainSection())
+            return;
+        mIO->SetIsBeforeVersion6(mIO->FieldGetInstanceCount("Definitions") == 0);
+        if (openMainSection)
+            mIO->ProjectCloseSection();
+        return;
+    }
+    mIO->SetIsBeforeVersion6(major < 5 || (major == 5 && minor <= 7));
+}
+
+bool ZozReaderZoz5::GetReadOptions(bool parseFileAsNeeded)
+{
+    return GetReadOptions(nullptr, parseFileAsNeeded);
+}
+
+bool ZozReaderZoz5::GetReadOptions(ZozIO* io, bool parseFileAsNeeded)
+{
+    ZozIO* own = mIO;
+    if (!io && !own) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    if (io)
+        mIO = io;
+    bool result = false;
+    if (mIO->ProjectGetCurrentSection() == -1) {
+        if (ReadOptionsInExtensionSection()) {
+            SetIsBeforeVersion6WithMainSection(true);
+            result = true;
+        } else if (parseFileAsNeeded && mIO->ProjectOpenMainSection()) {
+            SetIsBeforeVersion6WithMainSection(false);
+            ReadOptionsInMainSection();
+            mIO->ProjectCloseSection();
+            // A reader leaves its input as it found it: the options are not written back as a summary.
+            result = true;
+        }
+    } else if (parseFileAsNeeded) {
+        ReadOptionsInMainSection();
+        result = true;
+    }
+    mIO = own;
+    return result;
+}
+
+bool ZozReaderZoz5::Read(ZozDocument* document)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    if (!document->GetClassId().Is(ZozScene::ClassId)) {
+        mStatus.SetCode(ZozStatus::eFailure, "Document not supported");
+        return false;
+    }
+    ZozNumericLocale locale;
+    return Read(*static_cast<ZozScene*>(document), nullptr);
+}
+
+bool ZozReaderZoz5::Read(ZozScene& scene, ZozIO* io)
+{
+    if (io && gsZoz5BorrowedDepth >= kZoz5MaxBorrowedDepth) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "Embedded scenes nested too deep");
+        return false;
+    }
+    Zoz5DepthGuard depth;
+    ZozIO* own = mIO;
+    bool result = false;
+    try {
+        result = RunDriver(scene, io);
+    } catch (const std::bad_alloc&) {
+        mStatus.SetCode(ZozStatus::eInsufficientMemory, "Out of memory while reading");
+    } catch (const std::runtime_error&) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", mIO ? mIO->GetFilename() : "");
+    }
+    mIO = own;
+    mScene = nullptr;
+    mNodeList.Clear();
+    mTargetList.Clear();
+    mUpVectorList.Clear();
+    mBackgroundList.Clear();
+    return result;
+}
+
+bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
+{
+    // Step 1 to 4: the stream, the main section and the password; the scene is emptied whatever they found.
+    mObjectMap.clear();
+    if (io)
+        mIO = io;
+    bool opened = true;
+    if (!mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        opened = false;
+    } else {
+        if (mIO->ProjectGetCurrentSection() == -1) {
+            if (!mIO->ProjectOpenMainSection()) {
+                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", mIO->GetFilename());
+                opened = false;
+            }
+            SetIsBeforeVersion6WithMainSection(false);
+        } else if (!io) {
+            mIO->FieldReadResetPosition();
+        }
+        if (opened && !io && !ReadPassword(GetImportString(kZoz5Password))) {
+            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
+            opened = false;
+        }
+    }
+    scene.Clear();
+    mNodeList.Clear();
+    mTargetList.Clear();
+    mUpVectorList.Clear();
+    mBackgroundList.Clear();
+    if (!opened)
+        return false;
+    mScene = &scene;
+    mReadPivots = GetImportBool(kZoz5Pivot, true);
+
+    // Steps 5 to 8: objects or nodes, then the tree.
+    ZozArray<Zoz5ObjectTypeInfo*> types;
+    struct TypesRelease
+    {
+        ZozArray<Zoz5ObjectTypeInfo*>& mTypes;
+        ~TypesRelease() { ZozArrayDelete(mTypes); }
+    } release{types};
+    ReadDefinitionSection(scene, types);
+    ReadCameraSwitcher(scene);
+    mIO->FieldReadResetPosition();
+    const bool flat = mIO->IsBeforeVersion6();
+    bool result = true;
+    if (flat)
+        result = ReadNode();
+    else
+        ReadObjectSection(scene, types);
+    if (ZozNode* root = scene.GetRootNode())
+        mObjectMap["Model::Scene"] = root;
+    if (!result)
+        return false;
+    if (!scene.GetRootNode() || !ReadHierarchy(*scene.GetRootNode()))
+        return false;
+
+    // Steps 9 to 17.
+    if (!flat)
+        TakeProducerCameras(scene);
+    ResolveCameraBackgrounds(scene);
+    RemoveDuplicateTextures(scene);
+    RemoveDuplicateMaterials(scene);
+    if (GetImportBool(kZoz5Texture, true))
+        ReadMedia(scene, ZozString());
+    if (GetImportBool(kZoz5Gobo, true) && mIO->FieldReadBegin("GoboManager")) {
+        if (mIO->FieldReadBlockBegin()) {
+            ReadGoboSection(scene);
+            mIO->FieldReadBlockEnd();
+        }
+        mIO->FieldReadEnd();
+    }
+    if (GetImportBool(kZoz5Character, true))
+        ReadCharacter(scene);
+    ReadSceneGenericPersistenceSection(scene);
+    if (GetImportBool(kZoz5GlobalSettings, true)) {
+        if (flat) {
+            scene.GetLightSettings().RestoreDefaultSettings();
+            ReadAmbientColor(scene);
+            ReadFogOption(scene);
+            ReadShadowPlane(scene);
+            ReadGlobalCameraAndTimeSettings(scene);
+        } else if (mIO->FieldReadBegin("Version5")) {
+            if (mIO->FieldReadBlockBegin()) {
+                scene.GetLightSettings().RestoreDefaultSettings();
+                ReadAmbientColor(scene);
+                ReadFogOption(scene);
+                ReadShadowPlane(scene);
+                ReadGlobalTimeSettings(scene);
+                ReadGlobalCameraSettings(scene);
+                mIO->FieldReadBlockEnd();
+            }
+            mIO->FieldReadEnd();
+        }
+    }
+    if (!flat)
+        ReadConnectionSection();
+    if (GetImportBool(kZoz5Animation, true) && mTakeInfos.GetCount() > 0 && !ReadAnimation(scene))
+        return false;
+
+    // Steps 18 and 19: validation, then the repairs.
+    const bool validated = !GetImportBool(kZoz5Relaxed, false);
+    if (validated) {
+        ZozSceneCheckUtility checker(&scene, &mStatus);
+        if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+            return false;
+        checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
+    }
+    PostProcess(scene);
+    return !(validated && mStatus.GetCode() == ZozStatus::eInvalidFile);
+}
+
+void ZozReaderZoz5::MapObject(const char* key, ZozObject* object)
+{
+    if (key && object)
+        mObjectMap[key] = object;
+}
+
+void ZozReaderZoz5::ForgetNode(ZozNode* node)
+{
+    for (int i = mNodeList.GetCount() - 1; i >= 0; --i)
+        if (mNodeList.At(i).mValue == node)
+            mNodeList.RemoveAt(i);
+    // The map holds the node under the key it entered with, which in this layout is its full name.
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();) {
+        if (it->second == node)
+            it = mObjectMap.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Producer cameras of the file become the scene's own and their nodes go; a switcher becomes the scene's.
+void ZozReaderZoz5::TakeProducerCameras(ZozScene& scene)
+{
+    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
+    ZozArray<ZozNode*> producers;
+    for (int i = 0; i < mNodeList.GetCount(); ++i) {
+        ZozNode* node = mNodeList.At(i).mValue;
+        if (ZozCamera* camera = node->GetCamera()) {
+            if (cameras.CopyProducerCamera(node->GetName(), camera, false))
+                producers.Add(node);
+        }
+        ZozCameraSwitcher* switcher = node->GetCameraSwitcher();
+        if (!switcher)
+            continue;
+        // Taking a switcher destroys the node of the one held, which may be a node of this file.
+        ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
+        ZozNode* held = current && current != switcher ? current->GetNode() : nullptr;
+        cameras.SetCameraSwitcher(switcher);
+        if (held) {
+            const int before = mNodeList.GetCount();
+            ForgetNode(held);
+            for (int k = producers.GetCount() - 1; k >= 0; --k)
+                if (producers[k] == held)
+                    producers.RemoveAt(k);
+            i -= before - mNodeList.GetCount();
+        }
+    }
+    for (int k = producers.GetCount() - 1; k >= 0; --k) {
+        ForgetNode(producers[k]);
+        producers[k]->Destroy();
+    }
+}
+
+void ZozReaderZoz5::PostProcess(ZozScene& scene)
+{
+    if (!mIO->IsBeforeVersion6()) {
+        scene.BuildMaterialLayersDirectArray();
+        scene.BuildTextureLayersDirectArray();
+        scene.FixInheritType(scene.GetRootNode());
+    }
+    ZozMaterialConverter(mManager).ConnectTexturesToMaterials(scene);
+    ReorderCameraSwitcherIndices(scene);
+    ZozRenamingStrategyZoz5().DecodeScene(&scene);
+    for (int i = 0, count = Zoz5SourceCount<ZozLight>(scene); i < count; ++i)
+        ZozCopyLegacyLightAngles(*Zoz5Source<ZozLight>(scene, i), false);
+    for (int i = 0, count = Zoz5SourceCount<ZozCharacter>(scene); i < count; ++i) {
+        ZozCharacter* character = Zoz5Source<ZozCharacter>(scene, i);
+        // Every file of this generation holds the older values: the inversion always applies.
+        character->mVersion = 0;
+        character->SetValuesFromLegacyLoad();
+    }
+    for (int i = 0, count = Zoz5SourceCount<ZozConstraint>(scene); i < count; ++i)
+        ZozReverseConstraintLinks(*Zoz5Source<ZozConstraint>(scene, i));
+    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
+    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
+                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
+                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
+                                          cameras.GetCameraProducerTop()};
+    for (ZozCamera* camera : producerCameras) {
+        ZozNode* node = camera ? camera->GetNode() : nullptr;
+        if (!node)
+            continue;
+        ZozProperty translation = ZozFindProperty(*node, "Lcl Translation");
+        if (translation.IsValid() && !translation.GetCurveNode(false))
+            translation.CopyValue(camera->Position);
+    }
+}
+
+ZozReader* CreateReaderZoz5(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)
+{
+    return ZozNew<ZozReaderZoz5>(manager, importer, pluginId, status);
+}
+
+bool Zoz5GetReadOptions(ZozReader& reader, ZozIO* io, bool parseFileAsNeeded)
+{
+    auto* zoz5 = dynamic_cast<ZozReaderZoz5*>(&reader);
+    return zoz5 && zoz5->GetReadOptions(io, parseFileAsNeeded);
+}
+
+bool Zoz5Read(ZozReader& reader, ZozScene& scene, ZozIO* io)
+{
+    auto* zoz5 = dynamic_cast<ZozReaderZoz5*>(&reader);
+    return zoz5 && zoz5->Read(scene, io);
+}
+
+} // namespace zudavi

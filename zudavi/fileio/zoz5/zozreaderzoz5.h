@@ -1,0 +1,233 @@
+#pragma once
+// The reader of ZOZ files of the fifth generation and earlier (major version up to 5): the flat layout of "Model"
+// records that name their children, and the object layout of 5.8.0 files with a "Definitions" section. It reads
+// a file of its own or a record stream that a later generation's reader lends it for an embedded scene.
+//
+// The record families live in files of their own beside this one and are called directly: node records and
+// their attributes (zozreaderzoz5nodes.cpp), sections, hierarchy and connections (zozreaderzoz5sections.cpp),
+// the channel transfer (zozreaderzoz5transfer.cpp), summary, scene information, poses and global settings
+// (zozreaderzoz5summary.cpp), takes and cameras (zozreaderzoz5takes.cpp), geometry and deformers
+// (zozreaderzoz5geometry.cpp), shading, media, characters and constraints (zozreaderzoz5shading.cpp).
+
+#include <string>
+#include <unordered_map>
+
+#include "zudavi/animation/zozanimutilities.h"
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zoz5/zoz5namelist.h"
+#include "zudavi/fileio/zozreader.h"
+
+namespace zudavi {
+
+class ZozAnimLayer;
+class ZozCamera;
+class ZozCameraSwitcher;
+class ZozCharacter;
+class ZozCharacterPose;
+class ZozCluster;
+class ZozConstraint;
+class ZozFileTexture;
+class ZozImporter;
+class ZozIO;
+class ZozIOFileHeaderInfo;
+class ZozLight;
+class ZozMarker;
+class ZozMesh;
+class ZozNull;
+class ZozNurbs;
+class ZozPatch;
+class ZozPose;
+class ZozProperty;
+class ZozSkin;
+class ZozSurfacePhong;
+class ZozTexture;
+class ZozVideo;
+
+// One entry of the "Definitions" section.
+struct Zoz5ObjectTypeInfo
+{
+    ZozString mName;
+    ZozString mReserved1;
+    ZozString mReserved2;
+};
+
+class ZozReaderZoz5 : public ZozReader
+{
+public:
+    ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
+    ~ZozReaderZoz5() override;
+
+    void GetVersion(int& major, int& minor, int& revision) override;
+    bool FileOpen(char* fileName) override;
+    bool FileOpen(ZozStream* stream, void* streamData) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool parseFileAsNeeded = true) override;
+    bool Read(ZozDocument* document) override;
+    bool FileOpen(char* fileName, EFileOpenSpecialFlags flags) override;
+    ZozDocumentInfo* GetSceneInfo() override;
+    ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
+    void SetEmbeddingExtractionFolder(const char* folder) override;
+    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
+    // Host streams are read like files; the importer refuses a stream to a reader that answers false.
+    bool SupportsStreams() const override { return true; }
+    bool FileOpen(ZozFile* file) override;
+    virtual bool FileOpen(char* fileName, bool ignored);
+    virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
+    // The read driver, on the reader's own stream (null) or a borrowed one.
+    virtual bool Read(ZozScene& scene, ZozIO* io);
+
+    // 2 enciphered, 1 binary, 0 ASCII; 0 without a stream.
+    int GetImportMode();
+    // Sets the stream's before-version-6 flag from the version (and, for 5.8.0, the main section).
+    void SetIsBeforeVersion6WithMainSection(bool openMainSection);
+    bool ReadPassword(const ZozString& password);
+
+    // ---- Sections, node list, hierarchy and connections (zozreaderzoz5sections.cpp)
+    bool ReadDefinitionSection(ZozScene& scene, ZozArray<Zoz5ObjectTypeInfo*>& types);
+    bool ReadObjectSection(ZozScene& scene, ZozArray<Zoz5ObjectTypeInfo*>& types);
+    bool ReadObject(ZozScene& scene, const ZozString& type, const ZozString& subtype, const ZozString& name,
+                    const ZozString& fullName);
+    bool ReadNode();
+    bool ReadHierarchy(ZozNode& root);
+    bool ResolveHierarchy(ZozNode& root);
+    bool ResolveLinks(ZozNode& root, ZozNode& node);
+    bool ResolveTargets(ZozNode& root);
+    bool ResolveUpNodes(ZozNode& root);
+    ZozNode* FindNode(const char* name);
+    bool ReadConnectionSection();
+
+    // One object record of the object section, as the dispatch hands it to its row.
+    struct ObjectRecord
+    {
+        ZozScene& mScene;
+        const ZozString& mType;
+        const ZozString& mSubtype;
+        const ZozString& mName;
+        const ZozString& mFullName;
+    };
+    using ObjectReader = bool (ZozReaderZoz5::*)(const ObjectRecord& record);
+    struct ObjectRow
+    {
+        const char* mType;
+        // Null: any subtype.
+        const char* mSubtype;
+        ObjectReader mRead;
+    };
+    bool ReadObjectModel(const ObjectRecord& record);
+    bool ReadObjectMaterial(const ObjectRecord& record);
+    bool ReadObjectTexture(const ObjectRecord& record);
+    bool ReadObjectVideo(const ObjectRecord& record);
+    bool ReadObjectSkin(const ObjectRecord& record);
+    bool ReadObjectCluster(const ObjectRecord& record);
+    bool ReadObjectCharacterPose(const ObjectRecord& record);
+    bool ReadObjectPose(const ObjectRecord& record);
+    bool ReadObjectGenericNode(const ObjectRecord& record);
+    bool ReadObjectConstraint(const ObjectRecord& record);
+    bool ReadObjectCharacter(const ObjectRecord& record);
+    bool ReadObjectControlSetPlug(const ObjectRecord& record);
+
+    // ---- Node records, limits, attributes, user properties (zozreaderzoz5nodes.cpp)
+    bool ReadNode(ZozNode& node);
+    bool ReadNodeShading(ZozNode& node);
+    bool ReadNodeCullingType(ZozNode& node);
+    bool ReadNodeTarget(ZozNode& node);
+    bool ReadNodeChildrenName(ZozNode& node);
+    bool ReadNodeAttribute(ZozNode& node);
+    bool ReadNodeLimits(ZozNode& node);
+    bool ReadNodePivots(ZozNode& node);
+    bool ReadNodeProperties(ZozNode& node);
+    bool ReadNodeDefaultAttributes(ZozNode& node);
+    bool ReadUserProperties(ZozNode& node);
+    bool ReadLight(ZozLight& light);
+    bool ReadMarker(ZozMarker& marker);
+    bool ReadNull(ZozNull& null);
+    // The "Properties" block of the current record, in the flat layout only.
+    bool ReadProperties(ZozObject* object);
+
+    // ---- Channel values (zozreaderzoz5transfer.cpp)
+    // The legacy node named after the property below root gives the property its value and, unless defaultsOnly,
+    // its keys on the current animation layer.
+    void TransferAnimation(ZozAnimUtilities::CurveNodeIntfce& root, ZozProperty& property, bool defaultsOnly);
+
+    // ---- Summary, scene information, poses, generic persistence, global settings (zozreaderzoz5summary.cpp)
+    bool ReadOptionsInExtensionSection();
+    bool ReadOptionsInMainSection();
+    bool ReadObjectSceneInfo(const ObjectRecord& record);
+    bool ReadCharacterPose(ZozCharacterPose& pose);
+    bool ReadPose(ZozScene& scene, ZozPose* pose, bool bindPose);
+    bool ReadSceneGenericPersistenceSection(ZozScene& scene);
+    bool ReadAmbientColor(ZozScene& scene);
+    bool ReadFogOption(ZozScene& scene);
+    bool ReadShadowPlane(ZozScene& scene);
+    bool ReadGlobalCameraAndTimeSettings(ZozScene& scene);
+    bool ReadGlobalTimeSettings(ZozScene& scene);
+    bool ReadGlobalCameraSettings(ZozScene& scene);
+
+    // ---- Takes, cameras, camera switchers (zozreaderzoz5takes.cpp)
+    void ReadTakeOptions();
+    bool ReadAnimation(ZozScene& scene);
+    bool ReadCamera(ZozCamera& camera);
+    bool ReadCameraSwitcher(ZozScene& scene);
+    bool ReadCameraSwitcher(ZozCameraSwitcher& switcher);
+    void ResolveCameraBackgrounds(ZozScene& scene);
+    void ReorderCameraSwitcherIndices(ZozScene& scene);
+
+    // ---- Geometry and deformers (zozreaderzoz5geometry.cpp)
+    bool ReadMesh(ZozMesh& mesh);
+    bool ReadNurb(ZozNurbs& nurbs);
+    bool ReadPatch(ZozPatch& patch);
+    bool ReadSkin(ZozSkin& skin);
+    bool ReadCluster(ZozCluster& cluster);
+
+    // ---- Shading, media, gobos, characters, constraints (zozreaderzoz5shading.cpp)
+    bool ReadSurfaceMaterial(ZozSurfacePhong& material);
+    bool ReadTexture(ZozFileTexture& texture);
+    bool ReadVideo(ZozVideo& video);
+    void RemoveDuplicateTextures(ZozScene& scene);
+    void RemoveDuplicateMaterials(ZozScene& scene);
+    bool ReadMedia(ZozScene& scene, const ZozString& folder);
+    bool ReadGoboSection(ZozScene& scene);
+    bool ReadCharacter(ZozScene& scene);
+    bool ReadCharacter(ZozCharacter& character, int& inputType, int& inputIndex);
+    bool ReadConstraint(ZozConstraint& constraint);
+
+    // Settings by path, with the default for an absent path or no settings.
+    bool GetImportBool(const char* path, bool defaultValue) const;
+    int GetImportInt(const char* path, int defaultValue) const;
+    ZozString GetImportString(const char* path) const;
+
+    // The reader's state every record reader shares.
+    ZozIO* mIO = nullptr;
+    ZozImporter* mImporter;
+    Zoz5NameList<ZozNode> mNodeList;
+    Zoz5NameList<ZozNode> mTargetList;
+    Zoz5NameList<ZozNode> mUpVectorList;
+    Zoz5NameList<ZozCamera> mBackgroundList;
+    std::unordered_map<std::string, ZozObject*> mObjectMap;
+    ZozArray<ZozTakeInfo*> mTakeInfos;
+    ZozDocumentInfo* mSceneInfo = nullptr;
+    ZozAnimLayer* mAnimLayer = nullptr;
+    ZozArray<ZozTexture*> mModelTextures;
+    // The scene of the read in progress; null between reads.
+    ZozScene* mScene = nullptr;
+    // "Import|AdvOptGrp|FileFormat|Zoz|Pivot", looked up once per read rather than once per node.
+    bool mReadPivots = true;
+
+private:
+    template <typename Open> bool OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo);
+    bool RunDriver(ZozScene& scene, ZozIO* io);
+    void TakeProducerCameras(ZozScene& scene);
+    // Out of the node list and the object map, before the node goes.
+    void ForgetNode(ZozNode* node);
+    void PostProcess(ZozScene& scene);
+    void MapObject(const char* key, ZozObject* object);
+};
+
+// The registry's constructor of this reader and the importer's calls for an embedded scene.
+ZozReader* CreateReaderZoz5(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status);
+bool Zoz5GetReadOptions(ZozReader& reader, ZozIO* io, bool parseFileAsNeeded);
+bool Zoz5Read(ZozReader& reader, ZozScene& scene, ZozIO* io);
+
+} // namespace zudavi

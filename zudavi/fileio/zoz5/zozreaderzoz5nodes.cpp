@@ -1,0 +1,674 @@
+// One "Model" record: the node's settings, target, children names, attribute, limits and pivots (or the
+// properties block of the object layout), user properties and default channel values.
+
+#include <cmath>
+#include <limits>
+#include <strings.h>
+
+#include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zozpatch.h"
+#include "zudavi/objects/zozcolor.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozmarker.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zozopticalreference.h"
+#include "zudavi/scenegraph/zozskeleton.h"
+#include "zudavi/utilities/zozlimitsutilities.h"
+
+namespace zudavi {
+
+namespace {
+
+// The property flag of values that came from a file.
+constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8);
+
+ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
+{
+    const double defaults[3] = {fallback[0], fallback[1], fallback[2]};
+    double values[3];
+    io.FieldRead3D(name, values, defaults);
+    return ZozVector4(values[0], values[1], values[2], 0.0);
+}
+
+// The three "<kind>X<suffix>", "Y", "Z" doubles as a vector with w 0.
+ZozVector4 Zoz5ReadComponents(ZozIO& io, char kind, const char* suffix, double fallback)
+{
+    ZozVector4 vector(0.0, 0.0, 0.0, 0.0);
+    const char axes[3] = {'X', 'Y', 'Z'};
+    for (int i = 0; i < 3; ++i) {
+        ZozString name;
+        name += kind;
+        name += axes[i];
+        name += suffix;
+        vector[i] = io.FieldReadD(name.Buffer(), fallback);
+    }
+    return vector;
+}
+
+// A "Properties" block's "Size" and "Color" onto a skeleton, each only when present.
+void Zoz5ReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool withColor)
+{
+    if (io.FieldReadBegin("Size")) {
+        skeleton.Size.Set(io.FieldReadD());
+        io.FieldReadEnd();
+    }
+    if (withColor && io.FieldReadBegin("Color")) {
+        double rgb[3];
+        io.FieldRead3D(rgb);
+        skeleton.SetLimbNodeColor(ZozColor(rgb[0], rgb[1], rgb[2], 1.0));
+        io.FieldReadEnd();
+    }
+}
+
+// One field of a "Properties" block named after the property, by its data type; animatable properties travel
+// in the takes and a type outside the table keeps its value.
+void Zoz5ReadPropertyValue(ZozIO& io, ZozProperty property)
+{
+    if (property.GetFlag(ZozPropertyFlags::eAnimatable) || !io.FieldReadBegin(property.GetNameAsCStr()))
+        return;
+    const EZozType type = property.GetPropertyDataType().GetType();
+    switch (type) {
+    case eZozBool: {
+        const bool value = io.FieldReadB();
+        property.Set(&value, type, true);
+        break;
+    }
+    case eZozInt:
+    case eZozEnum: {
+        const int value = io.FieldReadI();
+        property.Set(&value, eZozInt, true);
+        break;
+    }
+    case eZozFloat: {
+        const float value = io.FieldReadF();
+        property.Set(&value, type, true);
+        break;
+    }
+    case eZozDouble: {
+        const double value = io.FieldReadD();
+        property.Set(&value, type, true);
+        break;
+    }
+    case eZozDouble3: {
+        double values[3];
+        io.FieldRead3D(values);
+        property.Set(values, type, true);
+        break;
+    }
+    case eZozDouble4: {
+        double values[4];
+        io.FieldRead4D(values);
+        property.Set(values, type, true);
+        break;
+    }
+    case eZozDouble4x4: {
+        double values[16];
+        for (int row = 0; row < 4; ++row)
+            io.FieldRead4D(values + 4 * row);
+        property.Set(values, type, true);
+        break;
+    }
+    case eZozString: {
+        const ZozString value = io.FieldReadS();
+        property.Set(&value, type, true);
+        break;
+    }
+    case eZozTime: {
+        const ZozTime value = io.FieldReadT();
+        property.Set(&value, type, true);
+        break;
+    }
+    case eZozDistance: {
+        const float value = io.FieldReadF();
+        const ZozDistance distance(value, io.FieldReadS());
+        property.Set(&distance, type, true);
+        break;
+    }
+    default:
+        break;
+    }
+    io.FieldReadEnd();
+}
+
+// The attribute of the record, or none, made from the "Type" word.
+struct Zoz5TypeWord
+{
+    const char* mWord;
+    int mKind;
+    int mSubtype;
+};
+enum : int {
+    eZoz5Null,
+    eZoz5Marker,
+    eZoz5Skeleton,
+    eZoz5Nurb,
+    eZoz5Patch,
+    eZoz5Light,
+    eZoz5Camera,
+    eZoz5Switcher,
+    eZoz5Optical
+};
+const Zoz5TypeWord kZoz5TypeWords[] = {
+    {"Null", eZoz5Null, 0},
+    {"Marker", eZoz5Marker, ZozMarker::eStandard},
+    {"OpticalMarker", eZoz5Marker, ZozMarker::eOptical},
+    {"FKEffector", eZoz5Marker, ZozMarker::eEffectorFK},
+    {"IKEffector", eZoz5Marker, ZozMarker::eEffectorIK},
+    {"Root", eZoz5Skeleton, ZozSkeleton::eRoot},
+    {"Limb", eZoz5Skeleton, ZozSkeleton::eLimb},
+    {"LimbNode", eZoz5Skeleton, ZozSkeleton::eLimbNode},
+    {"Effector", eZoz5Skeleton, ZozSkeleton::eEffector},
+    {"Nurb", eZoz5Nurb, 0},
+    {"Patch", eZoz5Patch, 0},
+    {"Light", eZoz5Light, 0},
+    {"Camera", eZoz5Camera, 0},
+    {"CameraSwitcher", eZoz5Switcher, 0},
+    {"Optical", eZoz5Optical, 0},
+};
+
+} // namespace
+
+bool ZozReaderZoz5::ReadNode(ZozNode& node)
+{
+    if (mIO->FieldReadI("Version", 100) <= 231)
+        node.mInheritTypeNeedsFix = true;
+    ReadNodeShading(node);
+    ReadNodeCullingType(node);
+    ReadNodeTarget(node);
+    ReadNodeChildrenName(node);
+    ReadNodeAttribute(node);
+    if (mIO->IsBeforeVersion6()) {
+        ReadNodeLimits(node);
+        if (mReadPivots)
+            ReadNodePivots(node);
+    } else {
+        ReadNodeProperties(node);
+    }
+    ReadNodeDefaultAttributes(node);
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeShading(ZozNode& node)
+{
+    node.SetVisibility(true);
+    node.Show.Set(true);
+    if (mIO->FieldReadBegin("Hidden")) {
+        if (strcasecmp(mIO->FieldReadS(), "True") == 0) {
+            node.SetVisibility(false);
+            node.Show.Set(false);
+        }
+        mIO->FieldReadEnd();
+    }
+    node.SetShadingMode(ZozNode::EShadingMode(0));
+    if (mIO->FieldReadBegin("Shading")) {
+        static const char kShadings[] = "WFYTU";
+        const char shading = mIO->FieldReadCH();
+        for (int i = 0; i < 5; ++i)
+            if (shading == kShadings[i])
+                node.SetShadingMode(ZozNode::EShadingMode(i + 1));
+        mIO->FieldReadEnd();
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeCullingType(ZozNode& node)
+{
+    const ZozString culling = mIO->FieldReadS("Culling", "");
+    int type = 0;
+    if (culling == "CullingOnCCW")
+        type = 1;
+    else if (culling == "CullingOnCW")
+        type = 2;
+    node.SetCullingMode(ZozNode::ECullingType(type));
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeTarget(ZozNode& node)
+{
+    if (mIO->FieldReadBegin("LookAtModel")) {
+        mTargetList.Add(ZozObject::StripPrefix(mIO->FieldReadS()).Buffer(), &node);
+        mIO->FieldReadEnd();
+    }
+    const ZozVector4 zero(0.0, 0.0, 0.0, 0.0);
+    node.SetPostTargetRotation(Zoz5ReadVector(*mIO, "PostTargetRotation", zero));
+    node.SetTargetUpVector(Zoz5ReadVector(*mIO, "UpTargetRotation", zero));
+    if (mIO->FieldReadBegin("UpVectorModel")) {
+        mUpVectorList.Add(ZozObject::StripPrefix(mIO->FieldReadS()).Buffer(), &node);
+        mIO->FieldReadEnd();
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeChildrenName(ZozNode& node)
+{
+    if (!mIO->FieldReadBegin("Children"))
+        return true;
+    for (int i = 0, count = mIO->FieldReadGetCount(); i < count; ++i) {
+        const ZozString name = ZozObject::StripPrefix(mIO->FieldReadS());
+        if (name.IsEmpty())
+            break;
+        node.AddChildName(name.Buffer());
+    }
+    mIO->FieldReadEnd();
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
+{
+    ZozNodeAttribute* attached = nullptr;
+    bool userProperties = true;
+    if (!mIO->FieldReadBegin("Type")) {
+        ZozMesh* mesh = ZozMesh::Create(&mManager, "");
+        if (mesh && ReadMesh(*mesh)) {
+            node.SetNodeAttribute(mesh);
+            attached = mesh;
+        } else if (mesh) {
+            mesh->Destroy();
+        }
+    } else {
+        const ZozString word = mIO->FieldReadS();
+        mIO->FieldReadEnd();
+        const Zoz5TypeWord* found = nullptr;
+        for (const Zoz5TypeWord& row : kZoz5TypeWords)
+            if (word == row.mWord)
+                found = &row;
+        switch (found ? found->mKind : -1) {
+        case eZoz5Null:
+            if (ZozNull* null = ZozNull::Create(&mManager, "")) {
+                ReadNull(*null);
+                node.SetNodeAttribute(null);
+                attached = null;
+            }
+            break;
+        case eZoz5Marker:
+            if (ZozMarker* marker = ZozMarker::Create(&mManager, "")) {
+                marker->SetType(ZozMarker::EType(found->mSubtype));
+                node.SetNodeAttribute(marker);
+                attached = marker;
+                ReadMarker(*marker);
+            }
+            break;
+        case eZoz5Skeleton:
+            if (ZozSkeleton* skeleton = ZozSkeleton::Create(&mManager, "")) {
+                skeleton->SetSkeletonType(ZozSkeleton::EType(found->mSubtype));
+                if (found->mSubtype == ZozSkeleton::eLimb && mIO->FieldReadBegin("LimbLength")) {
+                    skeleton->LimbLength.Set(mIO->FieldReadD());
+                    mIO->FieldReadEnd();
+                }
+                if (found->mSubtype != ZozSkeleton::eEffector) {
+                    if (mIO->FieldReadBegin("Properties")) {
+                        if (mIO->FieldReadBlockBegin()) {
+                            Zoz5ReadSkeletonProperties(*mIO, *skeleton, found->mSubtype != ZozSkeleton::eRoot);
+                            mIO->FieldReadBlockEnd();
+                        }
+                        mIO->FieldReadEnd();
+                    } else if (found->mSubtype == ZozSkeleton::eLimbNode && mIO->FieldReadBegin("Size")) {
+                        // Older limb nodes kept the size outside the block, in hundredths.
+                        skeleton->Size.Set(mIO->FieldReadD() * 100.0);
+                        mIO->FieldReadEnd();
+                    }
+                }
+                node.SetNodeAttribute(skeleton);
+                attached = skeleton;
+            }
+            break;
+        case eZoz5Nurb:
+            if (ZozNurbs* nurbs = ZozNurbs::Create(&mManager, "")) {
+                if (ReadNurb(*nurbs)) {
+                    node.SetNodeAttribute(nurbs);
+                    attached = nurbs;
+                } else {
+                    nurbs->Destroy();
+                }
+            }
+            break;
+        case eZoz5Patch:
+            if (ZozPatch* patch = ZozPatch::Create(&mManager, "")) {
+                if (ReadPatch(*patch)) {
+                    node.SetNodeAttribute(patch);
+                    attached = patch;
+                } else {
+                    patch->Destroy();
+                }
+            }
+            break;
+        case eZoz5Light:
+            if (ZozLight* light = ZozLight::Create(&mManager, "")) {
+                node.SetNodeAttribute(light);
+                attached = light;
+                ReadLight(*light);
+            }
+            break;
+        case eZoz5Camera:
+            if (ZozCamera* camera = ZozCamera::Create(&mManager, "")) {
+                ReadCamera(*camera);
+                node.SetNodeAttribute(camera);
+                attached = camera;
+            }
+            break;
+        case eZoz5Switcher:
+            if (ZozCameraSwitcher* switcher = ZozCameraSwitcher::Create(&mManager, "")) {
+                node.SetNodeAttribute(switcher);
+                attached = switcher;
+                ReadCameraSwitcher(*switcher);
+                userProperties = false;
+            }
+            break;
+        case eZoz5Optical:
+            if (ZozOpticalReference* optical = ZozOpticalReference::Create(&mManager, "")) {
+                node.SetNodeAttribute(optical);
+                attached = optical;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (attached && userProperties && mIO->IsBeforeVersion6())
+        ReadUserProperties(node);
+    mModelTextures.Clear();
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeLimits(ZozNode& node)
+{
+    if (!mIO->FieldReadBegin("Limits"))
+        return true;
+    if (mIO->FieldReadBlockBegin()) {
+        ZozIO& io = *mIO;
+        ZozLimitsUtilities limits(&node);
+        const ZozLimitsUtilities::EType kinds[3] = {ZozLimitsUtilities::eTranslation, ZozLimitsUtilities::eRotation,
+                                                    ZozLimitsUtilities::eScaling};
+        limits.SetAuto(kinds[0], io.FieldReadI("TAuto", 1) != 0);
+        limits.SetAuto(kinds[1], io.FieldReadI("RAuto", 1) != 0);
+        limits.SetAuto(kinds[2], io.FieldReadI("SAuto", 1) != 0);
+        limits.SetEnable(kinds[0], io.FieldReadI("TEnable", 0) != 0);
+        limits.SetEnable(kinds[1], io.FieldReadI("REnable", 0) != 0);
+        limits.SetEnable(kinds[2], io.FieldReadI("SEnable", 0) != 0);
+        limits.SetDefault(kinds[0], Zoz5ReadComponents(io, 'T', "Default", 0.0));
+        limits.SetDefault(kinds[1], Zoz5ReadComponents(io, 'R', "Default", 0.0));
+        const ZozVector4 scaling = Zoz5ReadComponents(io, 'S', "Default", 1.0);
+        limits.SetDefault(kinds[2], scaling);
+        limits.SetMax(kinds[2], scaling);
+        limits.SetRotationType(ZozLimitsUtilities::ERotationType(io.FieldReadI("RType", 1)));
+        io.FieldReadI("RClampType", 0);
+        limits.SetRotationAxis(Zoz5ReadComponents(io, 'R', "Axis", 0.0));
+        limits.SetAxisLength(io.FieldReadD("AxisLen", 1.0));
+        mIO->FieldReadBlockEnd();
+    }
+    mIO->FieldReadEnd();
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodePivots(ZozNode& node)
+{
+    if (!mIO->FieldReadBegin("Pivots"))
+        return true;
+    if (mIO->FieldReadBlockBegin()) {
+        mIO->FieldReadI("Version", 0);
+        const char* const sets[2] = {"Package", "File"};
+        for (int set = 0; set < 2; ++set) {
+            if (!mIO->FieldReadBegin(sets[set]))
+                continue;
+            if (mIO->FieldReadBlockBegin()) {
+                const auto pivotSet = ZozNode::EPivotSet(set);
+                if (mIO->FieldReadBegin("PivotEnabled")) {
+                    const bool enabled = mIO->FieldReadI() != 0;
+                    node.SetPivotState(pivotSet, enabled ? ZozNode::EPivotState(0) : ZozNode::EPivotState(1));
+                    mIO->FieldReadEnd();
+                }
+                using Setter = void (ZozNode::*)(ZozNode::EPivotSet, ZozVector4);
+                const struct
+                {
+                    const char* mName;
+                    Setter mSet;
+                } fields[] = {{"TranslationOffset", &ZozNode::SetRotationOffset},
+                              {"RotationPivot", &ZozNode::SetRotationPivot},
+                              {"PreRotation", &ZozNode::SetPreRotation},
+                              {"PostRotation", &ZozNode::SetPostRotation},
+                              {"ScalingPivot", &ZozNode::SetScalingPivot}};
+                for (const auto& field : fields) {
+                    if (!mIO->FieldReadBegin(field.mName))
+                        continue;
+                    double values[3];
+                    mIO->FieldRead3D(values);
+                    (node.*field.mSet)(pivotSet, ZozVector4(values[0], values[1], values[2], 0.0));
+                    mIO->FieldReadEnd();
+                }
+                mIO->FieldReadBlockEnd();
+            }
+            mIO->FieldReadEnd();
+        }
+        mIO->FieldReadBlockEnd();
+    }
+    mIO->FieldReadEnd();
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeProperties(ZozNode& node)
+{
+    ReadProperties(&node);
+    node.UpdatePivotsAndLimitsFromProperties();
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
+{
+    ZozAnimUtilities::CurveNodeIntfce root = ZozAnimUtilities::CreateCurveNode("temp");
+    if (!root.GetHandle())
+        return true;
+    // One legacy node per "Channel" record; the stream moves to the next record with each.
+    for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
+        if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
+            break;
+    // Without a channel no property finds a legacy node: the walk over the node's properties is skipped.
+    if (root.GetCount() == 0) {
+        ZozAnimUtilities::DestroyCurveNode(root);
+        return true;
+    }
+    ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
+    properties.BeginCreateOrFindProperty();
+    for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
+        ZozProperty property(h);
+        TransferAnimation(root, property, true);
+    }
+    properties.EndCreateOrFindProperty();
+    ZozAnimUtilities::DestroyCurveNode(root);
+    return true;
+}
+
+bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
+{
+    if (!mIO->IsBeforeVersion6())
+        return true;
+    for (int i = 0, count = mIO->FieldGetInstanceCount("UserProperty"); i < count; ++i) {
+        if (!mIO->FieldReadBegin("UserProperty"))
+            break;
+        if (mIO->FieldReadBlockBegin()) {
+            ZozString name = mIO->FieldReadS("Name", "UserProp");
+            const ZozString type = mIO->FieldReadS("Type", "");
+            const ZozString label = mIO->FieldReadS("Label", "");
+            if (strcasecmp(type.Buffer(), "Vector") != 0) {
+                name += " (";
+                name += type;
+                name += ")";
+            }
+            // A type the manager does not know makes no property.
+            const ZozDataType dataType = mManager.GetDataTypeFromName(type.Buffer());
+            ZozProperty property;
+            if (dataType.Valid())
+                property = ZozProperty::Create(&node, dataType, name.Buffer(), label.Buffer());
+            if (property.IsValid()) {
+                property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+                property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+                property.ModifyFlag(kZoz5Imported, true);
+                const EZozType kind = dataType.GetType();
+                if (dataType == ZozColor3DT || dataType == ZozColor4DT) {
+                    if (mIO->FieldReadBegin("Value")) {
+                        double colour[4] = {0.0, 0.0, 0.0, 1.0};
+                        mIO->FieldRead3D(colour);
+                        property.Set(colour, eZozDouble4, true);
+                        mIO->FieldReadEnd();
+                    }
+                } else if (kind == eZozBool) {
+                    const bool value = mIO->FieldReadB("Value", false);
+                    property.Set(&value, eZozBool, true);
+                } else if (kind == eZozInt) {
+                    const int value = mIO->FieldReadI("Value", 0);
+                    property.Set(&value, eZozInt, true);
+                } else if (kind == eZozFloat || kind == eZozDouble) {
+                    const double value = mIO->FieldReadD("Value", 0.0);
+                    property.Set(&value, eZozDouble, true);
+                } else if ((kind == eZozDouble3 || kind == eZozDouble4) && mIO->FieldReadBegin("Value")) {
+                    double values[3];
+                    mIO->FieldRead3D(values);
+                    property.Set(values, eZozDouble3, true);
+                    mIO->FieldReadEnd();
+                }
+                property.SetMinLimit(mIO->FieldReadD("Min", -std::numeric_limits<double>::infinity()));
+                property.SetMaxLimit(mIO->FieldReadD("Max", std::numeric_limits<double>::infinity()));
+            }
+            mIO->FieldReadBlockEnd();
+        }
+        mIO->FieldReadEnd();
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ReadLight(ZozLight& light)
+{
+    if (mIO->FieldReadI("LightTypeVersion", 0) > 201) {
+        if (mIO->FieldReadBegin("Color")) {
+            double rgb[3];
+            mIO->FieldRead3D(rgb);
+            light.Color.Set(ZozDouble3(rgb[0], rgb[1], rgb[2]));
+            mIO->FieldReadEnd();
+        }
+        light.Intensity.Set(mIO->FieldReadD("Intensity", 0.0));
+        light.OuterAngle.Set(mIO->FieldReadD("ConeAngle", 0.0));
+        light.Fog.Set(mIO->FieldReadD("Fog", 0.0));
+    }
+    light.LightType.Set(ZozLight::EType(mIO->FieldReadI("LightType", 0)));
+    light.CastLight.Set(mIO->FieldReadB("CastLight", true));
+    return true;
+}
+
+bool ZozReaderZoz5::ReadMarker(ZozMarker& marker)
+{
+    const ZozDouble3 current = marker.Color.Get();
+    double colour[3] = {current[0], current[1], current[2]};
+    if (mIO->FieldReadBegin("Properties")) {
+        if (mIO->FieldReadBlockBegin()) {
+            marker.Look.Set(ZozMarker::ELook(mIO->FieldReadI("Look", int(marker.Look.Get()))));
+            marker.Size.Set(mIO->FieldReadD("Size", marker.Size.Get()));
+            if (mIO->FieldReadBegin("Color")) {
+                mIO->FieldRead3D(colour);
+                mIO->FieldReadEnd();
+            }
+            if (mIO->FieldReadBegin("IKPivot")) {
+                double pivot[3];
+                mIO->FieldRead3D(pivot);
+                marker.IKPivot.Set(ZozDouble3(pivot[0], pivot[1], pivot[2]));
+                mIO->FieldReadEnd();
+            }
+            marker.ShowLabel.Set(mIO->FieldReadI("ShowLabel", marker.ShowLabel.Get() ? 1 : 0) != 0);
+            mIO->FieldReadBlockEnd();
+        }
+        mIO->FieldReadEnd();
+    } else {
+        // Only the colour channel: the default channels are read from the block's start again afterwards.
+        for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i < count; ++i) {
+            if (!mIO->FieldReadBegin("Channel"))
+                break;
+            const bool isColour = ZozObject::StripPrefix(mIO->FieldReadS()) == "Color";
+            if (isColour && mIO->FieldReadBlockBegin()) {
+                for (int c = 0, channels = mIO->FieldGetInstanceCount("Channel"); c < channels; ++c) {
+                    if (!mIO->FieldReadBegin("Channel"))
+                        break;
+                    const ZozString axis = mIO->FieldReadS();
+                    const int index = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
+                    if (index >= 0 && mIO->FieldReadBlockBegin()) {
+                        colour[index] = mIO->FieldReadD("Default", colour[index]);
+                        mIO->FieldReadBlockEnd();
+                    }
+                    mIO->FieldReadEnd();
+                }
+                mIO->FieldReadBlockEnd();
+            }
+            mIO->FieldReadEnd();
+            if (isColour)
+                break;
+        }
+        mIO->FieldReadResetPosition();
+    }
+    marker.Color.Set(ZozDouble3(colour[0], colour[1], colour[2]));
+    if (marker.GetType() == ZozMarker::eEffectorIK) {
+        marker.SetDefaultIKReachTranslation(mIO->FieldReadD("IKReachTranslation", 0.0));
+        marker.SetDefaultIKReachRotation(mIO->FieldReadD("IKReachRotation", 0.0));
+        const struct
+        {
+            const char* mName;
+            const ZozDataType& mType;
+        } reach[] = {{"IK Reach Translation", ZozIKReachTranslationDT}, {"IK Reach Rotation", ZozIKReachRotationDT}};
+        for (const auto& entry : reach) {
+            if (ZozFindProperty(marker, entry.mName).IsValid())
+                continue;
+            ZozProperty made = ZozProperty::Create(&marker, entry.mType, entry.mName, "");
+            if (made.IsValid())
+                made.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+        }
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ReadNull(ZozNull& null)
+{
+    if (mIO->FieldReadBegin("Properties")) {
+        if (mIO->FieldReadBlockBegin()) {
+            if (mIO->FieldReadBegin("Size")) {
+                null.Size.Set(mIO->FieldReadD());
+                mIO->FieldReadEnd();
+            }
+            mIO->FieldReadBlockEnd();
+        }
+        mIO->FieldReadEnd();
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ReadProperties(ZozObject* object)
+{
+    if (!object || !mIO->IsBeforeVersion6() || !mIO->FieldReadBegin("Properties"))
+        return true;
+    if (mIO->FieldReadBlockBegin()) {
+        if (mIO->FieldReadI("Version", 0) >= 100) {
+            ZozObject* owners[2] = {object, nullptr};
+            ZozNodeAttribute* attribute = object->mRootProperty.GetSrcObject<ZozNodeAttribute>(0);
+            if (attribute && attribute != object)
+                owners[1] = attribute;
+            for (ZozObject* owner : owners) {
+                if (!owner)
+                    continue;
+                ZozPropertyHandle root = owner->mRootProperty.GetPropertyHandle();
+                for (ZozPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h))
+                    Zoz5ReadPropertyValue(*mIO, ZozProperty(h));
+            }
+        }
+        mIO->FieldReadBlockEnd();
+    }
+    mIO->FieldReadEnd();
+    return true;
+}
+
+} // namespace zudavi

@@ -1,0 +1,49 @@
+#pragma once
+// Steps the ZOZ readers of every generation take alike: the numeric locale of a read or write, property lookup by
+// name, the password check, the default render resolution found while opening, and two repairs of older files.
+// Each reader decides when a repair applies.
+
+#include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozproperty.h"
+
+namespace zudavi {
+
+class ZozConstraint;
+class ZozIO;
+class ZozIODefaultRenderResolution;
+class ZozLight;
+class ZozObject;
+class ZozReader;
+
+// The numeric locale is process-wide: switched to "C" for a read or write (numbers in text files always use a
+// point) and put back, whatever its name's length, on every way out.
+class ZozNumericLocale
+{
+public:
+    ZozNumericLocale();
+    ~ZozNumericLocale();
+    ZozNumericLocale(const ZozNumericLocale&) = delete;
+    ZozNumericLocale& operator=(const ZozNumericLocale&) = delete;
+
+private:
+    ZozString mSaved;
+};
+
+// The object's property of that hierarchical name ("|"-separated), searched in its whole tree.
+ZozProperty ZozFindProperty(ZozObject& object, const char* name);
+
+// True when the stream is not protected or accepts the password; a missing stream has nothing to refuse.
+bool ZozCheckReadPassword(ZozIO* io, const ZozString& password);
+
+// Keeps the resolution on the reader when it has a width, a height (NaN counts as set) and a mode.
+void ZozKeepDefaultRenderResolution(ZozReader& reader, const ZozIODefaultRenderResolution& resolution);
+
+// "HotSpot" into "InnerAngle" and "Cone angle" into "OuterAngle", where the light has both; the copy refuses
+// mismatched data types. With onlyUnmodified, an angle already set is kept.
+void ZozCopyLegacyLightAngles(ZozLight& light, bool onlyUnmodified);
+
+// Older files link a constraint's constrained objects as destinations of its properties: each becomes the
+// property's source instead.
+void ZozReverseConstraintLinks(ZozConstraint& constraint);
+
+} // namespace zudavi
