@@ -10,9 +10,14 @@
 namespace zudavi {
 
 class ZozGeometry;
+class ZozGeometryBase;
 class ZozManager;
 class ZozNode;
 class ZozNodeAttribute;
+class ZozNurbs;
+class ZozNurbsCurve;
+class ZozNurbsSurface;
+class ZozPatch;
 class ZozScene;
 
 class ZozGeometryConverter
@@ -50,6 +55,34 @@ public:
     void ReplaceNodeAttribute(ZozNode* node, ZozNodeAttribute* attribute);
     bool CopyAnimationCurves(ZozNode* node, ZozGeometry* geometry);
 
+    // Surface kinds. Results are new objects of the converter's manager; null when the source is refused
+    // (patch types other than Bezier, B-spline and linear; surfaces whose point count is not U x V).
+    ZozNurbs* ConvertPatchToNurbs(ZozPatch* patch);
+    ZozNurbsSurface* ConvertPatchToNurbsSurface(ZozPatch* patch);
+    ZozNurbs* CreateNurbsFromPatch(ZozPatch* patch);
+    ZozNurbsSurface* CreateNurbsSurfaceFromPatch(ZozPatch* patch);
+    ZozNurbs* ConvertNurbsSurfaceToNurbs(ZozNurbsSurface* surface);
+    ZozNurbsSurface* ConvertNurbsToNurbsSurface(ZozNurbs* nurbs);
+    // Instances: ZozNurbs from ZozNurbsSurface and ZozNurbsSurface from ZozNurbs.
+    template <class Destination, class Source> void ConvertNurbs(Destination* destination, const Source* source);
+    // A copy with U and V exchanged (points, orders, counts, steps, types, knots, target shapes) and the cluster
+    // indices of the first skin renumbered to match.
+    ZozNurbs* FlipNurbs(ZozNurbs* source, bool swapUV, bool swapLinks);
+    // As FlipNurbs, keeping the name; planar curves on the surface have x and y exchanged, and the copy is
+    // connected to the first node using the source.
+    ZozNurbsSurface* FlipNurbsSurface(ZozNurbsSurface* source, bool swapUV, bool swapLinks);
+    // Transposes a points grid: point i x a + k takes old point i + k x b. Other counts than a x b: unchanged.
+    void FlipControlPoints(ZozGeometryBase* geometry, int a, int b) const;
+    void FlipNurbsCurve(ZozNurbsCurve* curve) const;
+    // The node's attribute replaced by its conversion, blend-shape animation carried over; false when the node's
+    // geometry is not of the source kind or cannot be converted (nothing changed).
+    bool ConvertPatchToNurbsInPlace(ZozNode* node);
+    bool ConvertPatchToNurbsSurfaceInPlace(ZozNode* node);
+    bool ConvertNurbsToNurbsSurfaceInPlace(ZozNode* node);
+    bool ConvertNurbsSurfaceToNurbsInPlace(ZozNode* node);
+    // Target shape points and shape normals whose weight is not positive get weight 1.
+    void CheckForZeroWeightInShape(ZozGeometry* geometry);
+
 private:
     ZozManager* mManager;
 };
@@ -77,5 +110,9 @@ bool TestAndSet(int bit, int* masks, int polygon, ZozMesh::ComponentMap& edgeToP
 void CopyShapeCurves(ZozScene* scene, ZozGeometry* source, ZozGeometry* destination);
 // Takes down the geometry's blend shapes, their channels and curve nodes; curves used nowhere else too when asked.
 void DestroyShapes(ZozGeometry* geometry, bool pDestroyCurves);
+
+// Knot vectors of a NURBS made from a patch, per direction by patch type (Bezier, B-spline, linear); other types
+// are left as they are. Nothing is written past either count.
+void ComputeKnots(double* uKnots, unsigned int uCount, int uType, double* vKnots, unsigned int vCount, int vType);
 
 } // namespace zudavi
