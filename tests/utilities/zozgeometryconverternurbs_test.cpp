@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "zudavi/base/zozservices.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
 #include "zudavi/geometry/zoznurbssurface.h"
@@ -14,6 +16,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/utilities/zozgeometryconverter.h"
 
 namespace {
@@ -239,6 +242,148 @@ TEST_F(NurbsConverterTest, FlipNurbsSurfaceKeepsNameSwapsPlanarCurvesAndJoinsThe
     EXPECT_EQ(spatial->GetControlPointAt(0)[0], 1.0);
     converter.FlipNurbsCurve(curve);
     EXPECT_EQ(curve->GetControlPointAt(1)[0], 0.75);
+}
+
+TEST_F(NurbsConverterTest, PatchesBecomeNurbsByBasis)
+{
+    struct Case
+    {
+        ZozPatch::EType uType;
+        bool uClosed;
+        int uCount;
+        unsigned int order;
+        int type;
+        std::vector<double> knots;
+    };
+    const Case cases[] = {
+        {ZozPatch::eBezier, false, 4, 4, ZozNurbs::eOpen, {0, 0, 0, 0, 1, 1, 1, 1}},
+        {ZozPatch::eBezier, true, 7, 4, ZozNurbs::eOpen, {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}},
+        {ZozPatch::eBSpline, true, 4, 4, ZozNurbs::ePeriodic, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {ZozPatch::eBSpline, false, 4, 4, ZozNurbs::eOpen, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {ZozPatch::eLinear, false, 3, 2, ZozNurbs::eOpen, {0, 0, 1, 2, 2}},
+        {ZozPatch::eLinear, true, 3, 2, ZozNurbs::eClosed, {0, 0, 1, 2, 3, 3}},
+    };
+    ZozGeometryConverter converter(mManager);
+    for (const Case& c : cases) {
+        ZozPatch* patch = ZozPatch::Create(mScene, "patch");
+        patch->InitControlPoints(c.uCount, c.uType, 4, ZozPatch::eBezier);
+        patch->SetClosed(c.uClosed, false);
+        patch->SetStep(3, 5);
+        for (int i = 0; i < patch->GetControlPointsCount(); ++i)
+            patch->GetControlPoints()[i] = ZozVector4(i, 0, 0, 0);
+        ZozNurbs* nurbs = converter.ConvertPatchToNurbs(patch);
+        ZozNurbsSurface* surface = converter.ConvertPatchToNurbsSurface(patch);
+        ASSERT_NE(nurbs, nullptr) << c.uType;
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(nurbs->GetUOrder(), c.order);
+        EXPECT_EQ(nurbs->GetVOrder(), 4u);
+        EXPECT_EQ(int(nurbs->GetUType()), c.type) << c.uType << c.uClosed;
+        EXPECT_EQ(nurbs->GetUStep(), 3);
+        EXPECT_EQ(nurbs->GetVStep(), 5);
+        ASSERT_EQ(nurbs->GetUKnotCount(), int(c.knots.size())) << c.uType << c.uClosed;
+        EXPECT_EQ(std::vector<double>(nurbs->GetUKnotVector(), nurbs->GetUKnotVector() + c.knots.size()), c.knots);
+        EXPECT_EQ(std::vector<double>(nurbs->GetVKnotVector(), nurbs->GetVKnotVector() + 8),
+                  std::vector<double>({0, 0, 0, 0, 1, 1, 1, 1}));
+        EXPECT_EQ(surface->GetUKnotVector()[c.knots.size() - 1], c.knots.back());
+        EXPECT_EQ(nurbs->GetControlPointAt(2)[0], 2.0);
+        EXPECT_EQ(nurbs->GetControlPointAt(2)[3], 1.0);
+    }
+    ZozPatch* cardinal = ZozPatch::Create(mScene, "cardinal");
+    cardinal->InitControlPoints(4, ZozPatch::eBezier, 4, ZozPatch::eCardinal);
+    EXPECT_EQ(converter.ConvertPatchToNurbs(cardinal), nullptr);
+    EXPECT_EQ(converter.CreateNurbsSurfaceFromPatch(cardinal), nullptr);
+}
+
+TEST_F(NurbsConverterTest, ZeroWeightTargetsGetWeightOne)
+{
+    ZozPatch* patch = ZozPatch::Create(mScene, "patch");
+    patch->InitControlPoints(4, ZozPatch::eBezier, 4, ZozPatch::eBezier);
+    ZozShape* target = AddTarget(patch);
+    target->GetControlPoints()[3][3] = 0.0;
+    target->GetControlPoints()[4][3] = 0.5;
+    target->InitNormals(0);
+    ZozLayerElementArrayTemplate<ZozVector4>* normals = nullptr;
+    ASSERT_TRUE(target->GetNormals(&normals));
+    normals->SetAt(1, ZozVector4(0, 0, 1, -2.0));
+    ZozGeometryConverter converter(mManager);
+    ZozNurbs* nurbs = converter.ConvertPatchToNurbs(patch);
+    ASSERT_NE(nurbs, nullptr);
+    const ZozShape* shape = nurbs->GetShape(0, 0, 0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetControlPointAt(3)[3], 1.0);
+    EXPECT_EQ(shape->GetControlPointAt(4)[3], 0.5);
+    ASSERT_TRUE(shape->GetNormals(&normals));
+    EXPECT_EQ(normals->GetAt(1)[3], 1.0);
+    // The patch's own target is left alone.
+    EXPECT_EQ(target->GetControlPointAt(3)[3], 0.0);
+}
+
+TEST_F(NurbsConverterTest, SurfacesAndNurbsConvertThroughAFlip)
+{
+    ZozGeometryConverter converter(mManager);
+    ZozNurbsSurface* surface = MakeSurface<ZozNurbsSurface>("surface", 3, 2);
+    surface->GetControlPoints()[1][3] = 0.25;
+    ZozNurbs* transposed = converter.ConvertNurbsSurfaceToNurbs(surface);
+    ASSERT_NE(transposed, nullptr);
+    EXPECT_STREQ(transposed->GetName(), "surface");
+    EXPECT_EQ(transposed->GetUCount(), 2);
+    EXPECT_EQ(transposed->GetControlPointAt(2)[2], 10.0);
+    EXPECT_EQ(transposed->GetControlPointAt(2)[3], 1.0);
+
+    surface->SetFlipNormals(true);
+    ZozNurbs* straight = converter.ConvertNurbsSurfaceToNurbs(surface);
+    ASSERT_NE(straight, nullptr);
+    EXPECT_EQ(straight->GetUCount(), 3);
+    EXPECT_EQ(straight->GetControlPointAt(1)[2], 10.0);
+
+    ZozNurbsSurface* back = converter.ConvertNurbsToNurbsSurface(transposed);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetUCount(), 3);
+    EXPECT_EQ(back->GetControlPointAt(1)[2], 10.0);
+    EXPECT_FALSE(back->GetFlipNormals());
+    EXPECT_EQ(converter.ConvertNurbsToNurbsSurface(nullptr), nullptr);
+
+    // A surface that cannot be flipped has no NURBS form.
+    surface->SetFlipNormals(false);
+    surface->GetVKnotVector()[0] = 3.0;
+    EXPECT_EQ(converter.ConvertNurbsSurfaceToNurbs(surface), nullptr);
+}
+
+TEST_F(NurbsConverterTest, InPlaceConversionsReplaceTheAttributeOrChangeNothing)
+{
+    ZozGeometryConverter converter(mManager);
+    ZozNode* node = ZozNode::Create(mScene, "node");
+    ZozNode* other = ZozNode::Create(mScene, "other");
+    ZozPatch* patch = ZozPatch::Create(mScene, "patch");
+    patch->InitControlPoints(4, ZozPatch::eBezier, 4, ZozPatch::eLinear);
+    node->SetNodeAttribute(patch);
+    other->SetNodeAttribute(patch);
+    EXPECT_FALSE(converter.ConvertNurbsToNurbsSurfaceInPlace(node));
+    EXPECT_FALSE(converter.ConvertPatchToNurbsInPlace(nullptr));
+    ASSERT_TRUE(converter.ConvertPatchToNurbsInPlace(node));
+    ASSERT_NE(node->GetNurbs(), nullptr);
+    EXPECT_EQ(other->GetNurbs(), node->GetNurbs());
+    ASSERT_TRUE(converter.ConvertNurbsToNurbsSurfaceInPlace(node));
+    ZozNurbsSurface* surface = node->GetNurbsSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetUCount(), 4);
+
+    // The scene's seam does the same; a surface that fails its flip stays.
+    auto convert = ZozServices<ZozSceneServices>::Get().mConvertNurbsSurfaceToNurbsInPlace;
+    ASSERT_NE(convert, nullptr);
+    surface->GetUKnotVector()[0] = 9.0;
+    EXPECT_FALSE(converter.ConvertNurbsSurfaceToNurbsInPlace(node));
+    convert(*node);
+    EXPECT_EQ(node->GetNurbsSurface(), surface);
+    surface->GetUKnotVector()[0] = 0.0;
+    convert(*node);
+    EXPECT_NE(node->GetNurbs(), nullptr);
+
+    ZozPatch* cardinal = ZozPatch::Create(mScene, "cardinal");
+    cardinal->InitControlPoints(4, ZozPatch::eCardinal, 4, ZozPatch::eLinear);
+    other->SetNodeAttribute(cardinal);
+    EXPECT_FALSE(converter.ConvertPatchToNurbsSurfaceInPlace(other));
+    EXPECT_EQ(other->GetPatch(), cardinal);
 }
 
 } // namespace

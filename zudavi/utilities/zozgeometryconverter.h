@@ -9,8 +9,10 @@
 
 namespace zudavi {
 
+class ZozCluster;
 class ZozGeometry;
 class ZozGeometryBase;
+class ZozLayerContainer;
 class ZozManager;
 class ZozNode;
 class ZozNodeAttribute;
@@ -19,6 +21,9 @@ class ZozNurbsCurve;
 class ZozNurbsSurface;
 class ZozPatch;
 class ZozScene;
+class ZozSurfaceEvaluator;
+class ZozWeightedMapping;
+struct ZozSceneServices;
 
 class ZozGeometryConverter
 {
@@ -83,7 +88,49 @@ public:
     // Target shape points and shape normals whose weight is not positive get weight 1.
     void CheckForZeroWeightInShape(ZozGeometry* geometry);
 
+    // Weighted mappings from a source geometry's control points (source set) to a mesh's (destination set),
+    // then the source's clusters and target shapes carried through them. False when an input is missing or
+    // unsuitable; the mapping keeps what was added so far.
+    bool ComputeGeometryControlPointsWeightedMapping(ZozGeometry* source, ZozGeometry* destination,
+                                                     ZozWeightedMapping* mapping, bool scale);
+    // The mesh's diffuse UVs (scaled into the knot domain with scale; V driving U with swap) sample the basis.
+    bool ComputeNurbsToMeshControlPointsWeightedMapping(ZozNurbsSurface* surface, ZozMesh* mesh,
+                                                        ZozWeightedMapping* mapping, bool scale, bool swap);
+    bool ComputePatchToMeshControlPointsWeightedMapping(ZozPatch* patch, ZozMesh* mesh, ZozWeightedMapping* mapping,
+                                                        bool scale);
+    // The destination's skins replaced by one skin whose clusters the mapping carried over.
+    void ConvertClusters(const ZozGeometry* source, ZozGeometry* destination, ZozWeightedMapping* mapping);
+    void ConvertClusters(const ZozArray<ZozCluster*, 16>& sources, int sourceCount, ZozArray<ZozCluster*, 16>& clusters,
+                         int unused, ZozWeightedMapping* mapping);
+    void ConvertCluster(int index, ZozWeightedMapping* clusterMapping, ZozWeightedMapping* geometryMapping,
+                        ZozCluster* cluster);
+    void ConvertShapes(const ZozGeometry* source, ZozGeometry* destination, ZozWeightedMapping* mapping);
+    // Adds alternate to the node, linked to source by a weighted map holding a copy of the mapping.
+    bool AddAlternateGeometry(ZozNode* node, ZozGeometry* source, ZozGeometry* alternate, ZozWeightedMapping* mapping,
+                              bool convertAnimation);
+    bool ConvertGeometryAnimation(ZozNode* node, ZozGeometry* source, ZozGeometry* destination);
+
+    // Surface triangulation: the surface sampled on the evaluator's grid, two triangles per cell with their own
+    // UVs, target shapes and clusters carried over. Null for a null or invalid surface, a point count other than
+    // U x V, or a grid beyond 1 << 24 points.
+    ZozMesh* TriangulatePatchInternal(const ZozPatch* patch);
+    ZozMesh* TriangulateNurbsInternal(const ZozNurbs* nurbs);
+    void TriangulateContinuousSurface(ZozMesh* mesh, ZozSurfaceEvaluator* evaluator, unsigned int x, unsigned int y,
+                                      bool flip);
+    void ConvertShapes(const ZozGeometry* surface, ZozGeometry* mesh, ZozSurfaceEvaluator* evaluator, int uCount,
+                       int vCount);
+    void InitializeWeightInControlPoints(ZozGeometryBase* geometry);
+    void InitializeWeightInNormals(ZozLayerContainer* container);
+    ZozMesh* CreateMeshFromParametricSurface(const ZozGeometry* geometry);
+    // The node's NURBS or patch sampled factor times as densely, added as an alternate geometry.
+    bool AddTriangulatedMeshGeometry(ZozNode* node, int factor);
+
 private:
+    // Puts a converted geometry in the node's place; false (nothing changed) for a null conversion.
+    bool PutInPlace(ZozNode* node, ZozGeometry* old, ZozGeometry* converted);
+    template <class Surface>
+    ZozMesh* SampleSurface(const Surface& surface, int factor, ZozWeightedMapping& mapping, bool withDeformers);
+
     ZozManager* mManager;
 };
 
@@ -114,5 +161,17 @@ void DestroyShapes(ZozGeometry* geometry, bool pDestroyCurves);
 // Knot vectors of a NURBS made from a patch, per direction by patch type (Bezier, B-spline, linear); other types
 // are left as they are. Nothing is written past either count.
 void ComputeKnots(double* uKnots, unsigned int uCount, int uType, double* vKnots, unsigned int vCount, int vType);
+
+// The source must be all triangles; each destination point is projected along its normal onto them, and a point
+// that hits none takes its neighbours' relations by distance.
+bool ComputeMeshToMeshControlPointsWeightedMapping(ZozMesh* source, ZozMesh* destination, ZozWeightedMapping* mapping);
+// Ray and triangle, both faces: 1 with t, u, v on a hit, else 0.
+int intersect_triangle(double* orig, double* dir, double* vert0, double* vert1, double* vert2, double* t, double* u,
+                       double* v);
+bool ComputeBarycentricWeight(ZozVector4* origin, ZozVector4* direction, ZozVector4* corner0, ZozVector4* corner1,
+                              ZozVector4* corner2, double* weight0, double* weight1, double* weight2);
+
+// Fills the scene seam that converts NURBS surfaces in place.
+void ZozFillGeometryConverterSceneServices(ZozSceneServices& table);
 
 } // namespace zudavi

@@ -6,6 +6,7 @@
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
 #include "zudavi/geometry/zoznurbssurface.h"
@@ -13,6 +14,7 @@
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/utilities/zozgeometryconverter.h"
 #include "zudavi/utilities/zozscenecheckutility.h"
 
@@ -247,6 +249,228 @@ ZozNurbsSurface* ZozGeometryConverter::FlipNurbsSurface(ZozNurbsSurface* source,
     if (ZozNode* user = ConvNurbsFirstUser(*source))
         user->mRootProperty.ConnectSrcObject(copy);
     return copy;
+}
+
+namespace {
+
+// Order and NURBS type of one patch direction; false for a basis without a NURBS form.
+bool ConvNurbsPatchDirection(int patchType, bool closed, unsigned int& order, int& type)
+{
+    switch (patchType) {
+    case ZozPatch::eBezier:
+        order = 4;
+        type = ZozNurbs::eOpen;
+        return true;
+    case ZozPatch::eBSpline:
+        order = 4;
+        type = closed ? ZozNurbs::ePeriodic : ZozNurbs::eOpen;
+        return true;
+    case ZozPatch::eLinear:
+        order = 2;
+        type = closed ? ZozNurbs::eClosed : ZozNurbs::eOpen;
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class T> T* ConvNurbsFromPatch(ZozManager* manager, const ZozPatch* patch)
+{
+    using EType = typename T::EType;
+    unsigned int uOrder = 0, vOrder = 0;
+    int uType = 0, vType = 0;
+    if (!patch || !ConvNurbsPatchDirection(patch->GetUType(), patch->GetUClosed(), uOrder, uType) ||
+        !ConvNurbsPatchDirection(patch->GetVType(), patch->GetVClosed(), vOrder, vType))
+        return nullptr;
+    T* result = T::Create(manager, "");
+    if (!result)
+        return nullptr;
+    result->CopyDeformers(patch);
+    result->CopyLayers(patch);
+    result->CopyPivot(patch);
+    result->SetOrder(uOrder, vOrder);
+    result->InitControlPoints(patch->GetUCount(), EType(uType), patch->GetVCount(), EType(vType));
+    result->SetStep(patch->GetUStep(), patch->GetVStep());
+    ComputeKnots(result->GetUKnotVector(), unsigned(result->GetUKnotCount()), patch->GetUType(),
+                 result->GetVKnotVector(), unsigned(result->GetVKnotCount()), patch->GetVType());
+    // A patch read leniently may hold fewer or more points than its grid: no more than both hold is copied.
+    const ZozVector4* from = patch->GetControlPoints();
+    ZozVector4* to = result->GetControlPoints();
+    const int count = std::min(patch->GetControlPointsCount(), result->GetControlPointsCount());
+    for (int i = 0; from && to && i < count; ++i)
+        to[i] = from[i];
+    for (int i = 0; to && i < result->GetControlPointsCount(); ++i)
+        to[i][3] = 1.0;
+    return result;
+}
+
+void ConvNurbsUnitWeights(ZozGeometryBase& geometry)
+{
+    ZozVector4* points = geometry.GetControlPoints();
+    for (int i = 0; points && i < geometry.GetControlPointsCount(); ++i)
+        points[i][3] = 1.0;
+}
+
+} // namespace
+
+ZozNurbs* ZozGeometryConverter::CreateNurbsFromPatch(ZozPatch* patch)
+{
+    return ConvNurbsFromPatch<ZozNurbs>(mManager, patch);
+}
+
+ZozNurbsSurface* ZozGeometryConverter::CreateNurbsSurfaceFromPatch(ZozPatch* patch)
+{
+    return ConvNurbsFromPatch<ZozNurbsSurface>(mManager, patch);
+}
+
+ZozNurbs* ZozGeometryConverter::ConvertPatchToNurbs(ZozPatch* patch)
+{
+    ZozNurbs* nurbs = CreateNurbsFromPatch(patch);
+    if (nurbs)
+        CheckForZeroWeightInShape(nurbs);
+    return nurbs;
+}
+
+ZozNurbsSurface* ZozGeometryConverter::ConvertPatchToNurbsSurface(ZozPatch* patch)
+{
+    ZozNurbsSurface* surface = CreateNurbsSurfaceFromPatch(patch);
+    if (surface)
+        CheckForZeroWeightInShape(surface);
+    return surface;
+}
+
+void ZozGeometryConverter::CheckForZeroWeightInShape(ZozGeometry* geometry)
+{
+    if (!geometry)
+        return;
+    ConvNurbsEachTarget(*geometry, [](ZozShape& shape) {
+        ZozVector4* points = shape.GetControlPoints();
+        for (int i = 0; points && i < shape.GetControlPointsCount(); ++i)
+            if (points[i][3] <= 0.0)
+                points[i][3] = 1.0;
+        for (int l = 0; l < shape.GetLayerCount(); ++l) {
+            ZozLayerElementNormal* normals = shape.GetLayer(l) ? shape.GetLayer(l)->GetNormals() : nullptr;
+            if (!normals)
+                continue;
+            ZozLayerElementArrayTemplate<ZozVector4>& direct = normals->GetDirectArray();
+            for (int i = 0; i < direct.GetCount(); ++i) {
+                ZozVector4 normal = direct.GetAt(i);
+                if (normal[3] <= 0.0) {
+                    normal[3] = 1.0;
+                    direct.SetAt(i, normal);
+                }
+            }
+        }
+    });
+}
+
+template <class Destination, class Source>
+void ZozGeometryConverter::ConvertNurbs(Destination* destination, const Source* source)
+{
+    using EType = typename Destination::EType;
+    if (!destination || !source)
+        return;
+    auto type = [](int t) { return t == 0 ? EType::ePeriodic : t == 1 ? EType::eClosed : EType::eOpen; };
+    destination->SetOrder(source->GetUOrder(), source->GetVOrder());
+    destination->InitControlPoints(source->GetUCount(), type(source->GetUType()), source->GetVCount(),
+                                   type(source->GetVType()));
+    const ZozVector4* from = source->GetControlPoints();
+    ZozVector4* to = destination->GetControlPoints();
+    const int count = std::min(source->GetControlPointsCount(), destination->GetControlPointsCount());
+    for (int i = 0; from && to && i < count; ++i)
+        to[i] = from[i];
+    ConvNurbsPut(destination->GetUKnotVector(), destination->GetUKnotCount(),
+                 ConvNurbsValues(source->GetUKnotVector(), source->GetUKnotCount()));
+    ConvNurbsPut(destination->GetVKnotVector(), destination->GetVKnotCount(),
+                 ConvNurbsValues(source->GetVKnotVector(), source->GetVKnotCount()));
+    destination->SetStep(source->GetUStep(), source->GetVStep());
+    destination->SetApplyFlipLinks(source->GetApplyFlipLinks());
+    destination->SetApplyFlipUV(source->GetApplyFlipUV());
+    destination->CopyDeformers(source);
+    destination->CopyLayers(source);
+    destination->CopyPivot(source);
+}
+
+template void ZozGeometryConverter::ConvertNurbs<ZozNurbs, ZozNurbsSurface>(ZozNurbs*, const ZozNurbsSurface*);
+template void ZozGeometryConverter::ConvertNurbs<ZozNurbsSurface, ZozNurbs>(ZozNurbsSurface*, const ZozNurbs*);
+
+ZozNurbs* ZozGeometryConverter::ConvertNurbsSurfaceToNurbs(ZozNurbsSurface* surface)
+{
+    if (!surface)
+        return nullptr;
+    // A surface that fails its flip has no NURBS form: null, not an empty NURBS a caller would put in its place.
+    ZozNurbsSurface* flipped = surface->GetFlipNormals() ? nullptr : FlipNurbsSurface(surface, true, true);
+    if (!surface->GetFlipNormals() && !flipped)
+        return nullptr;
+    ZozNurbs* nurbs = ZozNurbs::Create(mManager, surface->GetName());
+    if (nurbs)
+        ConvertNurbs(nurbs, flipped ? flipped : surface);
+    if (flipped)
+        flipped->Destroy();
+    if (nurbs)
+        ConvNurbsUnitWeights(*nurbs);
+    return nurbs;
+}
+
+ZozNurbsSurface* ZozGeometryConverter::ConvertNurbsToNurbsSurface(ZozNurbs* nurbs)
+{
+    ZozNurbs* flipped = FlipNurbs(nurbs, true, true);
+    if (!flipped)
+        return nullptr;
+    ZozNurbsSurface* surface = ZozNurbsSurface::Create(mManager, nurbs->GetName());
+    if (surface)
+        ConvertNurbs(surface, flipped);
+    flipped->Destroy();
+    return surface;
+}
+
+bool ZozGeometryConverter::ConvertPatchToNurbsInPlace(ZozNode* node)
+{
+    ZozGeometry* old = node ? node->GetGeometry() : nullptr;
+    if (!old || old->GetAttributeType() != ZozNodeAttribute::ePatch)
+        return false;
+    return PutInPlace(node, old, ConvertPatchToNurbs(static_cast<ZozPatch*>(old)));
+}
+
+bool ZozGeometryConverter::ConvertPatchToNurbsSurfaceInPlace(ZozNode* node)
+{
+    ZozGeometry* old = node ? node->GetGeometry() : nullptr;
+    if (!old || old->GetAttributeType() != ZozNodeAttribute::ePatch)
+        return false;
+    return PutInPlace(node, old, ConvertPatchToNurbsSurface(static_cast<ZozPatch*>(old)));
+}
+
+bool ZozGeometryConverter::ConvertNurbsToNurbsSurfaceInPlace(ZozNode* node)
+{
+    ZozGeometry* old = node ? node->GetGeometry() : nullptr;
+    if (!old || old->GetAttributeType() != ZozNodeAttribute::eNurbs)
+        return false;
+    return PutInPlace(node, old, ConvertNurbsToNurbsSurface(static_cast<ZozNurbs*>(old)));
+}
+
+bool ZozGeometryConverter::ConvertNurbsSurfaceToNurbsInPlace(ZozNode* node)
+{
+    ZozGeometry* old = node ? node->GetGeometry() : nullptr;
+    if (!old || old->GetAttributeType() != ZozNodeAttribute::eNurbsSurface)
+        return false;
+    return PutInPlace(node, old, ConvertNurbsSurfaceToNurbs(static_cast<ZozNurbsSurface*>(old)));
+}
+
+bool ZozGeometryConverter::PutInPlace(ZozNode* node, ZozGeometry* old, ZozGeometry* converted)
+{
+    if (!converted)
+        return false;
+    CopyShapeCurves(node->GetScene(), old, converted);
+    ReplaceNodeAttribute(node, converted);
+    return true;
+}
+
+void ZozFillGeometryConverterSceneServices(ZozSceneServices& table)
+{
+    table.mConvertNurbsSurfaceToNurbsInPlace = [](ZozNode& node) {
+        ZozGeometryConverter converter(node.GetZozManager());
+        converter.ConvertNurbsSurfaceToNurbsInPlace(&node);
+    };
 }
 
 } // namespace zudavi
