@@ -183,6 +183,35 @@ TEST_F(SurfaceTriangulationTest, TriangulateReplacesSurfacesOnTheirNodes)
     EXPECT_EQ(other->GetNurbs(), bad);
 }
 
+TEST_F(SurfaceTriangulationTest, NurbsKnotVectorsBoundTheEvaluation)
+{
+    // A closed direction is evaluated over one knot more than an open one: a periodic order-1 vector lacks it,
+    // and a type outside the three is stored and evaluated as open.
+    struct Case
+    {
+        unsigned int order;
+        int type;
+        bool made;
+    };
+    const Case cases[] = {{1, ZozNurbs::ePeriodic, false}, {2, 3, true}, {2, ZozNurbs::eClosed, true}};
+    ZozGeometryConverter converter(mManager);
+    for (const Case& c : cases) {
+        ZozNurbs* nurbs = ZozNurbs::Create(mScene, "nurbs");
+        nurbs->SetOrder(c.order, c.order);
+        nurbs->SetStep(1, 1);
+        nurbs->InitControlPoints(3, ZozNurbs::EType(c.type), 3, ZozNurbs::EType(c.type));
+        for (int i = 0; i < nurbs->GetUKnotCount(); ++i)
+            nurbs->GetUKnotVector()[i] = nurbs->GetVKnotVector()[i] = i;
+        for (int i = 0; i < 9; ++i)
+            nurbs->GetControlPoints()[i] = ZozVector4(i % 3, i / 3, 0, 1);
+        ZozMesh* mesh = converter.TriangulateNurbsInternal(nurbs);
+        EXPECT_EQ(mesh != nullptr, c.made) << c.order << " " << c.type;
+        if (mesh) {
+            EXPECT_TRUE(mesh->IsTriangleMesh());
+        }
+    }
+}
+
 TEST_F(SurfaceTriangulationTest, AlternateMeshSamplesByTheFactor)
 {
     ZozGeometryConverter converter(mManager);

@@ -77,12 +77,19 @@ bool ConvTriSetUp(ConvTriSampler& sampler, const ZozNurbs& nurbs, int factor)
     unsigned int uStep = 0, vStep = 0;
     if (!ConvTriStep(nurbs.GetUStep(), factor, uStep) || !ConvTriStep(nurbs.GetVStep(), factor, vStep))
         return false;
+    // A closed direction is evaluated over one knot more than an open one. Only the periodic and closed types
+    // store it; any other type's vector is sized as an open one's and is evaluated as such.
+    const bool uClosed = nurbs.GetUType() == ZozNurbs::ePeriodic || nurbs.GetUType() == ZozNurbs::eClosed;
+    const bool vClosed = nurbs.GetVType() == ZozNurbs::ePeriodic || nurbs.GetVType() == ZozNurbs::eClosed;
+    if (nurbs.GetUKnotCount() < int64_t(nurbs.GetUCount()) + nurbs.GetUOrder() + (uClosed ? 1 : 0) ||
+        nurbs.GetVKnotCount() < int64_t(nurbs.GetVCount()) + nurbs.GetVOrder() + (vClosed ? 1 : 0))
+        return false;
     sampler.mEvaluator = ZozNurbsSurfaceEvaluatorCreate(nurbs.GetUOrder(), nurbs.GetVOrder());
     if (!sampler.mEvaluator)
         return false;
     ZozSurfaceEvaluator& evaluator = *sampler.mEvaluator;
-    evaluator.SetEvaluationModeU(nurbs.GetUType() != ZozNurbs::eOpen ? 1 : 0);
-    evaluator.SetEvaluationModeV(nurbs.GetVType() != ZozNurbs::eOpen ? 1 : 0);
+    evaluator.SetEvaluationModeU(uClosed ? 1 : 0);
+    evaluator.SetEvaluationModeV(vClosed ? 1 : 0);
     evaluator.SetEvaluationStepU(uStep);
     evaluator.SetEvaluationStepV(vStep);
     const int count = nurbs.GetControlPointsCount();
@@ -233,6 +240,9 @@ void ZozGeometryConverter::TriangulateContinuousSurface(ZozMesh* mesh, ZozSurfac
     }
     uvs->SetMappingMode(ZozLayerElement::eByPolygonVertex);
     uvs->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    // Indices a copied layer brought along name no corner of a mesh without polygons: the new corners' come first.
+    if (mesh->GetPolygonVertexCount() == 0)
+        uvs->GetIndexArray().Clear();
     ZozLayerElementArrayTemplate<ZozVector2>& direct = uvs->GetDirectArray();
     const int first = direct.GetCount();
     if (int64_t(first) + cells * 4 > INT32_MAX)
