@@ -102,6 +102,10 @@ public:
     void ConvertClusters(const ZozGeometry* source, ZozGeometry* destination, ZozWeightedMapping* mapping);
     void ConvertClusters(const ZozArray<ZozCluster*, 16>& sources, int sourceCount, ZozArray<ZozCluster*, 16>& clusters,
                          int unused, ZozWeightedMapping* mapping);
+    // One relation (cluster index, control point, weight) per cluster entry.
+    void BuildClusterToSourceMapping(const ZozArray<ZozCluster*, 16>& clusters, ZozWeightedMapping* mapping);
+    // Reads the relation sum of every control point; changes nothing.
+    void CheckClusterToSourceMapping(ZozWeightedMapping* mapping);
     void ConvertCluster(int index, ZozWeightedMapping* clusterMapping, ZozWeightedMapping* geometryMapping,
                         ZozCluster* cluster);
     void ConvertShapes(const ZozGeometry* source, ZozGeometry* destination, ZozWeightedMapping* mapping);

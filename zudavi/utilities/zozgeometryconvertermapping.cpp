@@ -421,14 +421,7 @@ void ZozGeometryConverter::ConvertClusters(const ZozArray<ZozCluster*, 16>& sour
     const ZozCluster::ELinkMode mode = sources[0]->GetLinkMode();
     mapping->Normalize(ZozWeightedMapping::eDestination, true);
     ZozWeightedMapping clusterMapping(sources.GetCount(), sourceCount);
-    for (int k = 0; k < sources.GetCount(); ++k) {
-        ZozCluster* cluster = sources[k];
-        const int* indices = cluster ? cluster->GetControlPointIndices() : nullptr;
-        const double* weights = cluster ? cluster->GetControlPointWeights() : nullptr;
-        // Indices outside the source geometry name nothing: the mapping leaves them out.
-        for (int i = 0; indices && weights && i < cluster->GetControlPointIndicesCount(); ++i)
-            clusterMapping.Add(k, indices[i], weights[i]);
-    }
+    BuildClusterToSourceMapping(sources, &clusterMapping);
     if (mode == ZozCluster::eNormalize)
         clusterMapping.Normalize(ZozWeightedMapping::eDestination, true);
     for (int k = 0; k < sources.GetCount(); ++k) {
@@ -450,6 +443,31 @@ void ZozGeometryConverter::ConvertClusters(const ZozArray<ZozCluster*, 16>& sour
         ConvertCluster(k, &clusterMapping, mapping, cluster);
         clusters.Add(cluster);
     }
+}
+
+void ZozGeometryConverter::BuildClusterToSourceMapping(const ZozArray<ZozCluster*, 16>& clusters,
+                                                       ZozWeightedMapping* mapping)
+{
+    if (!mapping)
+        return;
+    for (int k = 0; k < clusters.GetCount(); ++k) {
+        ZozCluster* cluster = clusters[k];
+        const int* indices = cluster ? cluster->GetControlPointIndices() : nullptr;
+        const double* weights = cluster ? cluster->GetControlPointWeights() : nullptr;
+        // Indices outside the source geometry name nothing: the mapping leaves them out.
+        for (int i = 0; indices && weights && i < cluster->GetControlPointIndicesCount(); ++i)
+            mapping->Add(k, indices[i], weights[i]);
+    }
+}
+
+void ZozGeometryConverter::CheckClusterToSourceMapping(ZozWeightedMapping* mapping)
+{
+    if (!mapping)
+        return;
+    double total = 0.0;
+    for (int i = 0; i < mapping->GetElementCount(ZozWeightedMapping::eDestination); ++i)
+        total += mapping->GetRelationSum(ZozWeightedMapping::eDestination, i, false);
+    (void)total;
 }
 
 void ZozGeometryConverter::ConvertCluster(int index, ZozWeightedMapping* clusterMapping,
