@@ -3,7 +3,8 @@
 // materials by polygon, each against an std::vector yardstick in the same run: the legacy triangulation against a
 // fan split carrying corners, UV indices and normals; edge smoothing from normals against a hashed point-pair pass
 // over the same normals; edge to polygon smoothing against a breadth-first walk on prebuilt adjacency; polygon to
-// edge smoothing against the AND loop over prebuilt edge polygons. Both sizes run so the growth can be read.
+// edge smoothing against the AND loop over prebuilt edge polygons; the mesh's component maps, which both smoothing
+// conversions build first, run alone. Both sizes run so the growth can be read.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -354,5 +355,18 @@ void AndLoopYardstick(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * edges);
 }
 BENCHMARK(AndLoopYardstick)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What both smoothing conversions pay before their own loops: the mesh's edge and polygon maps.
+void MeshComponentMaps(benchmark::State& state)
+{
+    ZozMesh* mesh = Grid(int(state.range(0))).mMesh;
+    for (auto _ : state) {
+        ZozMesh::ComponentMap edgeMap, polygonMap;
+        mesh->ComputeComponentMaps(edgeMap, polygonMap);
+        benchmark::DoNotOptimize(edgeMap.mData.GetArray());
+    }
+    state.SetItemsProcessed(state.iterations() * mesh->GetPolygonCount());
+}
+BENCHMARK(MeshComponentMaps)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

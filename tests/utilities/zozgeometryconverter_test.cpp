@@ -431,4 +431,29 @@ TEST_F(GeometryConverterTest, SceneTriangulationServesMeshesAndSurfaces)
     }
 }
 
+TEST_F(GeometryConverterTest, ComponentMapsMatchTheMesh)
+{
+    // A closed cube, a fan with an edge of three polygons, repeated and reversed polygons, short polygons.
+    const std::vector<std::vector<std::vector<int>>> meshes = {
+        {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}},
+        {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}, {2, 1, 5, 6}},
+        {{0, 1, 2}, {0, 1, 2}, {2, 1, 0}, {3}, {4, 5}, {0, 3, 0, 4}},
+    };
+    for (const auto& polygons : meshes) {
+        ZozMesh* mesh = MakeMesh(8, polygons);
+        mesh->BuildMeshEdgeArray();
+        ZozConverterComponentMaps maps;
+        ZozComputeConverterComponentMaps(*mesh, maps);
+        ZozMesh::ComponentMap edgeMap, polygonMap;
+        mesh->ComputeComponentMaps(edgeMap, polygonMap);
+        auto range = [](const ZozArray<int>& array, int count) {
+            return std::vector<int>(array.GetArray(), array.GetArray() + count);
+        };
+        ASSERT_EQ(maps.mEdgeOffsets, range(edgeMap.mOffsets, edgeMap.mOffsets.GetCount()));
+        EXPECT_EQ(maps.mEdgePolygons, range(edgeMap.mData, maps.mEdgeOffsets.back()));
+        ASSERT_EQ(maps.mPolygonOffsets, range(polygonMap.mOffsets, polygonMap.mOffsets.GetCount()));
+        EXPECT_EQ(maps.mPolygonEdges, range(polygonMap.mData, maps.mPolygonOffsets.back()));
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // conversion needs to put its result in place of the old attribute (blend-shape animation carried over, users
 // rewired, old blend shapes taken down). The converter holds only its manager; it owns nothing.
 
+#include <vector>
+
 #include "zudavi/base/zozarray.h"
 #include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -152,6 +154,17 @@ void FillShapeNormalArrays(ZozMesh* mesh, ZozArray<ZozLayerElementNormal*, 16>& 
                            ZozArray<ZozLayerElementNormal*, 16>& temporaries, int polygonVertexCount);
 // The first i in [first, end) with array[i] == key; -1 when none or first lies outside.
 int FindIndex(int key, int first, int* array, int end);
+
+// The lists of ZozMesh::ComputeComponentMaps (the polygons on each edge, the edges of each polygon, both in the
+// same order), built in flat arrays without touching the mesh's own edge tables.
+struct ZozConverterComponentMaps
+{
+    std::vector<int> mEdgeOffsets;
+    std::vector<int> mEdgePolygons;
+    std::vector<int> mPolygonOffsets;
+    std::vector<int> mPolygonEdges;
+};
+void ZozComputeConverterComponentMaps(const ZozMesh& mesh, ZozConverterComponentMaps& maps);
 
 // Adds bit to the polygon's group mask unless a hard edge separates it from a polygon already holding the bit.
 bool TestAndSet(int bit, int* masks, int polygon, ZozMesh::ComponentMap& edgeToPolygon,
