@@ -4,7 +4,8 @@
 // The conversion reorders every fitting span and must stay inside every array. The ray query (with and without
 // culling) and the node box then run on the converted mesh, whose corners may name points outside it, and must
 // stay inside their arrays as well. Last, texture and material elements shaped by the bytes go through the material
-// converter both ways, which must keep every read inside its array; then smoothing conversions and a triangulation.
+// converter both ways, which must keep every read inside its array; then smoothing conversions, a triangulation
+// and the projection of its triangles back onto the mesh.
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozsurfacephong.h"
+#include "zudavi/geometry/zozweightedmapping.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
@@ -169,7 +171,14 @@ void MeshConvertTriangulate(zudavi::ZozManager& manager, zudavi::ZozMesh& mesh, 
             converter.ComputeEdgeSmoothingFromPolygonSmoothing(&mesh, 0);
         if (steps & 8)
             converter.ConvertMaterialReferenceMode(&mesh);
-        converter.Triangulate(&mesh, false, true);
+        zudavi::ZozNodeAttribute* result = converter.Triangulate(&mesh, false, true);
+        // The triangles projected back onto the mesh along its normals, and its shapes carried through that.
+        if (result && result != &mesh && result->GetAttributeType() == zudavi::ZozNodeAttribute::eMesh) {
+            auto* triangles = static_cast<zudavi::ZozMesh*>(result);
+            zudavi::ZozWeightedMapping mapping(triangles->GetControlPointsCount(), mesh.GetControlPointsCount());
+            if (zudavi::ComputeMeshToMeshControlPointsWeightedMapping(triangles, &mesh, &mapping))
+                converter.ConvertShapes(triangles, &mesh, &mapping);
+        }
     } catch (const std::runtime_error&) {
         // A missing direct array is reported this way.
     }

@@ -127,6 +127,7 @@
 #include "zudavi/scenegraph/zozvideo.h"
 #include "zudavi/utilities/zozclonemanager.h"
 #include "zudavi/utilities/zozdeformationsevaluator.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zoznodefinder.h"
 #include "zudavi/utilities/zozprocessor.h"
@@ -375,7 +376,6 @@ ZozClassId KnownClassOfKind(int which)
 #Table, #slot, offsetof(Table, slot), filledBy                                                                 \
     }
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
-    EMPTY_SLOT(ZozSceneServices, mConvertNurbsSurfaceToNurbsInPlace, "issue 54, the geometry converter"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz5, "issue 71, the ZOZ 5 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Write, "issue 71, the ZOZ 5 writer"),
@@ -404,7 +404,8 @@ void ZozInstallServices()
     InstallTable<ZozIOServices>(&ZozFillIOServices);
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
-    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices, &ZozFillDeformationsEvaluatorServices);
+    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices, &ZozFillDeformationsEvaluatorServices,
+                                   &ZozFillGeometryConverterSceneServices);
     InstallTable<ZozGeometryServices>(&ZozFillCloneManagerGeometryServices);
     InstallTable<ZozReaderServices>(&ZozFillReaderNodeFinderServices);
     InstallTable<ZozNodeServices>(&ZozFillNodeServices);

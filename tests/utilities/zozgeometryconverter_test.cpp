@@ -2,9 +2,16 @@
 
 #include <vector>
 
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozpatch.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -331,6 +338,122 @@ TEST_F(GeometryConverterTest, EdgeOfThreePolygonsIsHard)
     ZozGeometryConverter converter(mManager);
     ASSERT_TRUE(converter.ComputeEdgeSmoothingFromNormals(mesh));
     EXPECT_EQ(Values(mesh->GetElementSmoothing(0)), std::vector<int>(size_t(mesh->GetMeshEdgeCount()), 0));
+}
+
+// One blend shape of two channels on the geometry; channel 0 keyed at one second on each layer given.
+void AddKeyedChannels(ZozGeometry* geometry, const std::vector<ZozAnimLayer*>& layers)
+{
+    ZozBlendShape* blendShape = ZozBlendShape::Create(geometry->GetScene(), "blend");
+    blendShape->AddBlendShapeChannel(ZozBlendShapeChannel::Create(geometry->GetScene(), "first"));
+    blendShape->AddBlendShapeChannel(ZozBlendShapeChannel::Create(geometry->GetScene(), "second"));
+    geometry->AddDeformer(blendShape);
+    float value = 30.0f;
+    for (ZozAnimLayer* layer : layers) {
+        ZozAnimCurve* curve = geometry->GetShapeChannel(0, 0, layer, true);
+        ZozTime time;
+        time.SetSecondDouble(1.0);
+        curve->KeySet(curve->KeyAdd(time), time, value, ZozAnimCurveDef::eInterpolationLinear);
+        value *= 2.0f;
+    }
+    blendShape->GetBlendShapeChannel(1)->DeformPercent.Set(42.0);
+}
+
+TEST_F(GeometryConverterTest, ShapeCurvesCopyPerLayerAndPercentsOtherwise)
+{
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "take");
+    ZozAnimLayer* base = ZozAnimLayer::Create(stack, "base");
+    ZozAnimLayer* extra = ZozAnimLayer::Create(stack, "extra");
+    ZozMesh* source = MakeMesh(4, {{0, 1, 2, 3}});
+    AddKeyedChannels(source, {base, extra});
+    ZozMesh* destination = MakeMesh(4, {{0, 1, 2}});
+    AddKeyedChannels(destination, {});
+    destination->SetDefaultShape(0, 1, 0.0);
+    CopyShapeCurves(mScene, source, destination);
+    for (auto [layer, value] : {std::pair<ZozAnimLayer*, float>{base, 30.0f}, {extra, 60.0f}}) {
+        ZozAnimCurve* curve = destination->GetShapeChannel(0, 0, layer, false);
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->KeyGetCount(), 1);
+        EXPECT_EQ(curve->KeyGetValue(0), value);
+        EXPECT_EQ(destination->GetShapeChannel(0, 1, layer, false), nullptr);
+    }
+    EXPECT_EQ(destination->GetDefaultShape(0, 1), 42.0);
+
+    // Taking the shapes down: the curves go when asked and are used nowhere else, else they stay, loose.
+    const ZozCriteria curves = ZozCriteria::ObjectType(ZozAnimCurve::ClassId);
+    const int before = mScene->mRootProperty.GetSrcObjectCount(curves);
+    ZozAnimCurve* kept = source->GetShapeChannel(0, 0, base, false);
+    DestroyShapes(source, false);
+    EXPECT_EQ(source->GetDeformerCount(ZozDeformer::eBlendShape), 0);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount(curves), before);
+    EXPECT_EQ(kept->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(ZozAnimCurveNode::ClassId)), 0);
+    DestroyShapes(destination, true);
+    EXPECT_EQ(destination->GetDeformerCount(ZozDeformer::eBlendShape), 0);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount(curves), before - 2);
+}
+
+TEST_F(GeometryConverterTest, SharedAttributeIsReplacedOnEveryNode)
+{
+    ZozMesh* old = MakeMesh(3, {{0, 1, 2}});
+    std::vector<ZozNode*> nodes;
+    for (const char* name : {"a", "b", "c"}) {
+        nodes.push_back(ZozNode::Create(mScene, name));
+        nodes.back()->SetNodeAttribute(old);
+    }
+    ZozMesh* replacement = MakeMesh(3, {{0, 1, 2}});
+    ZozGeometryConverter converter(mManager);
+    converter.ReplaceNodeAttribute(nodes[1], replacement);
+    for (ZozNode* node : nodes)
+        EXPECT_EQ(node->GetMesh(), replacement);
+    const ZozCriteria meshes = ZozCriteria::ObjectType(ZozMesh::ClassId);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount(meshes), 1);
+}
+
+TEST_F(GeometryConverterTest, SceneTriangulationServesMeshesAndSurfaces)
+{
+    ZozNode* quadNode = ZozNode::Create(mScene, "quad");
+    quadNode->SetNodeAttribute(MakeMesh(4, {{0, 1, 2, 3}}));
+    ZozNode* patchNode = ZozNode::Create(mScene, "patch");
+    ZozPatch* patch = ZozPatch::Create(mScene, "patch");
+    patch->InitControlPoints(2, ZozPatch::eLinear, 2, ZozPatch::eLinear);
+    patch->SetStep(1, 1);
+    for (int i = 0; i < 4; ++i)
+        patch->GetControlPoints()[i] = ZozVector4(i % 2, i / 2, 0, 1);
+    patchNode->SetNodeAttribute(patch);
+    mScene->GetRootNode()->AddChild(quadNode);
+    mScene->GetRootNode()->AddChild(patchNode);
+    ZozGeometryConverter converter(mManager);
+    ASSERT_TRUE(converter.Triangulate(mScene, true, true));
+    for (ZozNode* node : {quadNode, patchNode}) {
+        ASSERT_NE(node->GetMesh(), nullptr) << node->GetName();
+        EXPECT_TRUE(node->GetMesh()->IsTriangleMesh());
+        EXPECT_EQ(node->GetMesh()->GetPolygonCount(), 2);
+        EXPECT_EQ(node->GetNodeAttributeCount(), 1);
+    }
+}
+
+TEST_F(GeometryConverterTest, ComponentMapsMatchTheMesh)
+{
+    // A closed cube, a fan with an edge of three polygons, repeated and reversed polygons, short polygons.
+    const std::vector<std::vector<std::vector<int>>> meshes = {
+        {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}},
+        {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}, {2, 1, 5, 6}},
+        {{0, 1, 2}, {0, 1, 2}, {2, 1, 0}, {3}, {4, 5}, {0, 3, 0, 4}},
+    };
+    for (const auto& polygons : meshes) {
+        ZozMesh* mesh = MakeMesh(8, polygons);
+        mesh->BuildMeshEdgeArray();
+        ZozConverterComponentMaps maps;
+        ZozComputeConverterComponentMaps(*mesh, maps);
+        ZozMesh::ComponentMap edgeMap, polygonMap;
+        mesh->ComputeComponentMaps(edgeMap, polygonMap);
+        auto range = [](const ZozArray<int>& array, int count) {
+            return std::vector<int>(array.GetArray(), array.GetArray() + count);
+        };
+        ASSERT_EQ(maps.mEdgeOffsets, range(edgeMap.mOffsets, edgeMap.mOffsets.GetCount()));
+        EXPECT_EQ(maps.mEdgePolygons, range(edgeMap.mData, maps.mEdgeOffsets.back()));
+        ASSERT_EQ(maps.mPolygonOffsets, range(polygonMap.mOffsets, polygonMap.mOffsets.GetCount()));
+        EXPECT_EQ(maps.mPolygonEdges, range(polygonMap.mData, maps.mPolygonOffsets.back()));
+    }
 }
 
 } // namespace

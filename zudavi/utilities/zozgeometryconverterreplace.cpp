@@ -5,6 +5,9 @@
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/utilities/zozgeometryconverter.h"
@@ -155,10 +158,19 @@ ZozNodeAttribute* ZozGeometryConverter::Triangulate(ZozNodeAttribute* attribute,
         break;
     }
     case ZozNodeAttribute::eNurbs:
+        result = TriangulateNurbsInternal(static_cast<ZozNurbs*>(attribute));
+        break;
     case ZozNodeAttribute::ePatch:
-    case ZozNodeAttribute::eNurbsSurface:
-        // Surface triangulation is not available: a failure, not "nothing to do".
-        return nullptr;
+        result = TriangulatePatchInternal(static_cast<ZozPatch*>(attribute));
+        break;
+    case ZozNodeAttribute::eNurbsSurface: {
+        // The intermediate NURBS belongs to no node: it goes once the mesh is made.
+        ZozNurbs* nurbs = ConvertNurbsSurfaceToNurbs(static_cast<ZozNurbsSurface*>(attribute));
+        result = nurbs ? TriangulateNurbsInternal(nurbs) : nullptr;
+        if (nurbs)
+            nurbs->Destroy();
+        break;
+    }
     default:
         return attribute;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -70,6 +71,137 @@ ConvMaps ConvView(const ZozMesh::ComponentMap& map)
     return ConvMaps{map.mData.GetArray(), map.mOffsets.GetArray(), map.GetComponentCount()};
 }
 
+ConvMaps ConvView(const std::vector<int>& offsets, const std::vector<int>& data)
+{
+    return ConvMaps{data.data(), offsets.data(), offsets.empty() ? 0 : int(offsets.size()) - 1};
+}
+
+} // namespace
+
+void ZozComputeConverterComponentMaps(const ZozMesh& mesh, ZozConverterComponentMaps& maps)
+{
+    const int polygons = mesh.GetPolygonCount();
+    const int cornerCount = mesh.GetPolygonVertexCount();
+    const int pointCount = mesh.GetControlPointsCount();
+    const int edgeCount = mesh.GetMeshEdgeCount();
+    const ZozMesh::PolygonDef* defs = mesh.GetPolygonDefs();
+    const int* corners = mesh.GetPolygonVertices();
+    const int* edges = mesh.GetMeshEdgeArray();
+    auto point = [&](int64_t v) { return v >= 0 && v < cornerCount ? corners[v] : -1; };
+
+    // Damaged records may claim more corners than the mesh holds: the slots stay within the int range, and the
+    // walks below visit only corners that exist (the others name no point either way).
+    maps.mPolygonOffsets.assign(size_t(polygons) + 1, 0);
+    int64_t total = 0;
+    for (int p = 0; p < polygons; ++p) {
+        total = std::min<int64_t>(total + std::max(defs[p].mSize, 0), INT32_MAX);
+        maps.mPolygonOffsets[size_t(p) + 1] = int(total);
+    }
+    auto cornersOf = [&](int p, int& first, int& end) {
+        const int64_t index = defs[p].mIndex;
+        first = int(std::clamp<int64_t>(-index, 0, defs[p].mSize > 0 ? defs[p].mSize : 0));
+        end = int(std::clamp<int64_t>(int64_t(cornerCount) - index, first, defs[p].mSize > 0 ? defs[p].mSize : 0));
+    };
+    maps.mPolygonEdges.assign(size_t(maps.mPolygonOffsets[size_t(polygons)]), 0);
+    std::vector<int> freeSlot(maps.mPolygonOffsets.begin(), maps.mPolygonOffsets.end() - 1);
+
+    // The corners at each point, in polygon and corner order.
+    std::vector<int> pointStart(size_t(pointCount) + 1, 0);
+    for (int p = 0; p < polygons; ++p) {
+        int first = 0, end = 0;
+        cornersOf(p, first, end);
+        for (int i = first; i < end; ++i)
+            if (const int c = point(defs[p].mIndex + i); c >= 0 && c < pointCount)
+                ++pointStart[size_t(c) + 1];
+    }
+    for (int c = 0; c < pointCount; ++c)
+        pointStart[size_t(c) + 1] += pointStart[size_t(c)];
+    std::vector<int> occurrencePolygon(static_cast<size_t>(pointStart[size_t(pointCount)]));
+    std::vector<int> occurrenceCorner(occurrencePolygon.size());
+    {
+        std::vector<int> cursor(pointStart.begin(), pointStart.end() - 1);
+        for (int p = 0; p < polygons; ++p) {
+            int first = 0, end = 0;
+            cornersOf(p, first, end);
+            for (int i = first; i < end; ++i)
+                if (const int c = point(defs[p].mIndex + i); c >= 0 && c < pointCount) {
+                    occurrencePolygon[size_t(cursor[size_t(c)])] = p;
+                    occurrenceCorner[size_t(cursor[size_t(c)]++)] = i;
+                }
+        }
+    }
+    // The point after a polygon's last corner is its first.
+    std::vector<int> wrap(static_cast<size_t>(cornerCount), -1);
+    for (int p = 0; p < polygons; ++p) {
+        const int64_t last = int64_t(defs[p].mIndex) + defs[p].mSize - 1;
+        if (defs[p].mSize > 0 && defs[p].mIndex >= 0 && last < cornerCount)
+            wrap[size_t(last)] = corners[defs[p].mIndex];
+    }
+
+    // Each edge's (start, end) points; -1 starts an edge that names no corner.
+    std::vector<int> edgeStart(static_cast<size_t>(edgeCount), -1), edgeEnd(static_cast<size_t>(edgeCount), -1);
+    std::vector<int> byStart(size_t(pointCount) + 1, 0);
+    for (int k = 0; k < edgeCount; ++k) {
+        const int v = edges[k];
+        const int s = point(v);
+        if (s < 0 || s >= pointCount)
+            continue;
+        edgeStart[size_t(k)] = s;
+        edgeEnd[size_t(k)] = wrap[size_t(v)] != -1 ? wrap[size_t(v)] : point(v + 1);
+        ++byStart[size_t(s) + 1];
+    }
+    // An edge repeating an earlier edge's (start, end) pair gets no polygons. The edges of each start point are
+    // few and sorted locally, so no table reaches across the whole mesh.
+    for (int c = 0; c < pointCount; ++c)
+        byStart[size_t(c) + 1] += byStart[size_t(c)];
+    std::vector<int> startEdges(static_cast<size_t>(byStart[size_t(pointCount)]));
+    {
+        std::vector<int> cursor(byStart.begin(), byStart.end() - 1);
+        for (int k = 0; k < edgeCount; ++k)
+            if (edgeStart[size_t(k)] >= 0)
+                startEdges[size_t(cursor[size_t(edgeStart[size_t(k)])]++)] = k;
+    }
+    std::vector<uint8_t> repeated(static_cast<size_t>(edgeCount), 0);
+    for (int c = 0; c < pointCount; ++c) {
+        auto first = startEdges.begin() + byStart[size_t(c)], last = startEdges.begin() + byStart[size_t(c) + 1];
+        if (last - first < 2)
+            continue;
+        std::sort(first, last, [&](int a, int b) {
+            return edgeEnd[size_t(a)] != edgeEnd[size_t(b)] ? edgeEnd[size_t(a)] < edgeEnd[size_t(b)] : a < b;
+        });
+        for (auto at = first + 1; at != last; ++at)
+            if (edgeEnd[size_t(*at)] == edgeEnd[size_t(*(at - 1))])
+                repeated[size_t(*at)] = 1;
+    }
+
+    maps.mEdgeOffsets.assign(size_t(edgeCount) + 1, 0);
+    maps.mEdgePolygons.clear();
+    maps.mEdgePolygons.reserve(size_t(edgeCount) * 2);
+    for (int k = 0; k < edgeCount; ++k) {
+        maps.mEdgeOffsets[size_t(k) + 1] = int(maps.mEdgePolygons.size());
+        const int s = edgeStart[size_t(k)];
+        const int e = edgeEnd[size_t(k)];
+        if (s < 0 || repeated[size_t(k)])
+            continue;
+        for (int i = pointStart[size_t(s)]; i < pointStart[size_t(s) + 1]; ++i) {
+            const int p = occurrencePolygon[size_t(i)];
+            const ZozMesh::PolygonDef& def = defs[p];
+            const int c = occurrenceCorner[size_t(i)];
+            const int previous = c == 0 ? def.mSize - 1 : c - 1;
+            const int next = c + 1 < def.mSize ? c + 1 : 0;
+            if (point(int64_t(def.mIndex) + next) != e && point(int64_t(def.mIndex) + previous) != e)
+                continue;
+            maps.mEdgePolygons.push_back(p);
+            int& slot = freeSlot[size_t(p)];
+            if (slot < maps.mPolygonOffsets[size_t(p) + 1])
+                maps.mPolygonEdges[size_t(slot++)] = k;
+        }
+        maps.mEdgeOffsets[size_t(k) + 1] = int(maps.mEdgePolygons.size());
+    }
+}
+
+namespace {
+
 bool ConvTestAndSetValues(int bit, int* masks, int polygon, const ConvMaps& edgeToPolygon,
                           const ConvMaps& polygonToEdge, const std::vector<int>& smooth)
 {
@@ -111,9 +243,10 @@ bool ZozGeometryConverter::ComputePolygonSmoothingFromEdgeSmoothing(ZozMesh* mes
     // One flag per edge, or the flags cannot be read as edges.
     if (int(smooth.size()) != mesh->GetMeshEdgeCount())
         return false;
-    ZozMesh::ComponentMap edgeMap, polygonMap;
-    mesh->ComputeComponentMaps(edgeMap, polygonMap);
-    const ConvMaps edgeToPolygon = ConvView(edgeMap), polygonToEdge = ConvView(polygonMap);
+    ZozConverterComponentMaps maps;
+    ZozComputeConverterComponentMaps(*mesh, maps);
+    const ConvMaps edgeToPolygon = ConvView(maps.mEdgeOffsets, maps.mEdgePolygons);
+    const ConvMaps polygonToEdge = ConvView(maps.mPolygonOffsets, maps.mPolygonEdges);
     const int polygons = mesh->GetPolygonCount();
     std::vector<int> masks(size_t(polygons), 0);
     std::vector<uint8_t> visited(size_t(polygons), 0), queued(size_t(polygons), 0);
@@ -226,9 +359,9 @@ bool ZozGeometryConverter::ComputeEdgeSmoothingFromPolygonSmoothing(ZozMesh* mes
     const std::vector<int> masks = ConvValuesOf(smoothing);
     if (int(masks.size()) != mesh->GetPolygonCount())
         return false;
-    ZozMesh::ComponentMap edgeMap, polygonMap;
-    mesh->ComputeComponentMaps(edgeMap, polygonMap);
-    const ConvMaps edgeToPolygon = ConvView(edgeMap);
+    ZozConverterComponentMaps maps;
+    ZozComputeConverterComponentMaps(*mesh, maps);
+    const ConvMaps edgeToPolygon = ConvView(maps.mEdgeOffsets, maps.mEdgePolygons);
     const int edges = mesh->GetMeshEdgeCount();
     std::vector<int> values(size_t(edges), 1);
     for (int e = 0; e < edges && e < edgeToPolygon.mCount; ++e) {
