@@ -39,9 +39,8 @@ bool ZozCachedFile::Open(const char* path, EMode mode, bool)
         mBufferSize = kMaxBufferSize;
     ZozFree(mBuffer);
     mBuffer = nullptr;
-    try {
-        mBuffer = static_cast<unsigned char*>(ZozCalloc(1, mBufferSize));
-    } catch (const std::bad_alloc&) {
+    mBuffer = static_cast<unsigned char*>(ZozCallocOrNull(1, mBufferSize));
+    if (!mBuffer) {
         ZozFile::Close();
         return false;
     }

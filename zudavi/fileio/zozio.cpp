@@ -201,7 +201,6 @@ ZozIOSharedOpen::ZozIOSharedOpen(const char* path) : mPath(SharedOpenPath(path))
 ZozIOSharedOpen::~ZozIOSharedOpen()
 {
     Withdraw();
-    ZozDelete(mFile);
 }
 
 void ZozIOSharedOpen::Offer()
@@ -226,7 +225,7 @@ void ZozIOSharedOpen::Withdraw()
 
 ZozFile* ZozIOSharedOpen::GetFile() const
 {
-    return mFile;
+    return mFile.get();
 }
 
 ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
@@ -239,15 +238,13 @@ ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
         struct stat info;
         if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || (long long)info.st_size > kLimit)
             return nullptr;
-        ZozCachedFile* file = ZozNew<ZozCachedFile>();
+        ZozOwned<ZozCachedFile> file = ZozMakeOwned<ZozCachedFile>();
         // The whole file in the buffer: the streams after the first read it from there.
         const size_t size = size_t(info.st_size);
         file->SetBufferSize(size > ZozCachedFile::kDefaultBufferSize ? size : ZozCachedFile::kDefaultBufferSize);
-        if (!file->Open(path, ZozFile::eReadOnly, true)) {
-            ZozDelete(file);
+        if (!file->Open(path, ZozFile::eReadOnly, true))
             return nullptr;
-        }
-        shared->mFile = file;
+        shared->mFile = std::move(file);
     }
     if (!shared->mFile)
         return nullptr;
@@ -259,13 +256,13 @@ ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
 
 // ---- construction and options
 
-ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status), mImpl(nullptr)
+ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status)
 {
     mStatus.Clear();
     if (type == eBinary32)
-        mImpl = ZozNew<InternalImpl32>(status);
+        mImpl.reset(ZozNew<InternalImpl32>(status));
     else
-        mImpl = ZozNew<InternalImpl64>(status);
+        mImpl.reset(ZozNew<InternalImpl64>(status));
     ProjectClear();
 }
 
@@ -276,7 +273,6 @@ ZozIO::~ZozIO()
         mImpl->CloseTopFile();
     }
     ProjectClear();
-    ZozDelete(mImpl);
 }
 
 void ZozIO::CacheSize(unsigned int sizeInKB)

@@ -94,7 +94,7 @@ public:
         FieldInfo() : mHeapOffsets(nullptr) {}
     };
 
-    ZozIOFieldInstance();
+    ZozIOFieldInstance() noexcept;
     ~ZozIOFieldInstance();
     ZozIOFieldInstance(const ZozIOFieldInstance&) = delete;
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
