@@ -812,7 +812,7 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
 ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
-    ZozDelete(mSpare);
+    mSpare.reset();
     Clear();
     for (int i = 0; i < mInstancePool.GetCount(); ++i)
         ZozDelete(mInstancePool[i]);
@@ -1100,26 +1100,19 @@ void ZozIOFieldList::Restart(long long position)
 ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
 {
     DeleteChildFieldList();
-    ZozIOFieldList* child = mSpare;
-    if (child) {
-        mSpare = nullptr;
-        try {
-            child->Restart(position);
-        } catch (...) {
-            ZozDelete(child);
-            throw;
-        }
-    } else {
-        child = ZozNew<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
-    }
+    ZozOwned<ZozIOFieldList> child = std::move(mSpare);
+    if (child)
+        child->Restart(position);
+    else
+        child = ZozMakeOwned<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
     if (mBinary && mWindow) {
         child->mWindow = mWindow;
         child->mWindowStart = mWindowStart;
         child->mWindowSize = mWindowSize;
     }
-    mChild = child;
     child->mParent = this;
-    return child;
+    mChild = child.release();
+    return mChild;
 }
 
 void ZozIOFieldList::DeleteChild()
@@ -1142,7 +1135,7 @@ void ZozIOFieldList::DeleteChild()
     if (mSpare)
         ZozDelete(child);
     else
-        mSpare = child;
+        mSpare.reset(child);
 }
 
 bool ZozIOFieldList::Parse()
