@@ -190,7 +190,8 @@ template <class K> bool flushBuffer(File<K>* f)
         }
         if (flerrno != 40)
             errno = saved;
-        if (fseeko(f->stream, f->cur->position, SEEK_SET) != 0) {
+        // A stream cannot be repositioned, and needs no repositioning: its bytes only go forward.
+        if (!(f->fileFlags & kStream) && fseeko(f->stream, f->cur->position, SEEK_SET) != 0) {
             setoserror(errno);
             written = false;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "components/iff/flchunk.h"
@@ -457,4 +458,37 @@ TEST_F(IffLargeTest, FilledChunkCrossesBufferedRuns)
 {
     largeFilledChunk<awIffFile4>(At("big4"), 8);
     largeFilledChunk<awIffFile8>(At("big8"), 16);
+}
+
+TEST_F(IffLargeTest, FilledChunkThroughPipe)
+{
+    constexpr unsigned kBytes = (3u << 19) + 4;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+        char buf[65536];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            got.append(buf, std::size_t(n));
+    });
+    std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
+    {
+        awIffFile4 f(name.c_str(), "w", 0, 0);
+        EXPECT_TRUE(f.isActive());
+        EXPECT_EQ(f.beginWriteGroup(awIffTag::kFOR4, awIffTag("BIGG")), 0);
+        EXPECT_EQ(f.putChunkFilled(awIffTag("BULK"), kBytes, fillPattern, nullptr), 0);
+        EXPECT_EQ(f.endWriteGroup(), 0);
+    }
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    ASSERT_EQ(got.size(), 12 + 8 + kBytes + 8u);
+    EXPECT_EQ(got.substr(0, 12), hdr4("FOR4", 0x80000002u) + "BIGG");
+    EXPECT_EQ(got.substr(12, 8), hdr4("BULK", kBytes));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < kBytes; ++i)
+        wrong += (unsigned char)got[20 + i] != patternByte(i);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(got.substr(20 + kBytes), hdr4("GEND", 0));
 }
