@@ -44,6 +44,16 @@ BenchFolder& folder()
     return f;
 }
 
+// Every write starts from the same state: no old file to truncate and no dirty pages left by the write before,
+// which would otherwise throttle whichever program happens to run next.
+void startClean(benchmark::State& state, const std::string& path)
+{
+    state.PauseTiming();
+    unlink(path.c_str());
+    sync();
+    state.ResumeTiming();
+}
+
 void writePc2(const std::string& path)
 {
     BenchFolder& b = folder();
@@ -93,22 +103,31 @@ void writeRaw(const std::string& path)
 
 void WritePc2(benchmark::State& state)
 {
-    for (auto _ : state)
-        writePc2(folder().root + "/a.pc2");
+    const std::string path = folder().root + "/a.pc2";
+    for (auto _ : state) {
+        startClean(state, path);
+        writePc2(path);
+    }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kFrames) * kPoints * 12);
 }
 
 void WriteIffFor4(benchmark::State& state)
 {
-    for (auto _ : state)
-        writeIff(folder().root + "/a.mc");
+    const std::string path = folder().root + "/a.mc";
+    for (auto _ : state) {
+        startClean(state, path);
+        writeIff(path);
+    }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kFrames) * kPoints * 12);
 }
 
 void WriteFwriteYardstick(benchmark::State& state)
 {
-    for (auto _ : state)
-        writeRaw(folder().root + "/a.raw");
+    const std::string path = folder().root + "/a.raw";
+    for (auto _ : state) {
+        startClean(state, path);
+        writeRaw(path);
+    }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kFrames) * kPoints * 12);
 }
 

@@ -1,5 +1,6 @@
 #include "components/iff/awifffile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -731,6 +732,7 @@ int awIffFileKind<K>::putChunkFilled(const awIffTag& tag, unsigned n, awIffFill 
     if (!mFile)
         return flcore::seterror(24);
     constexpr std::size_t kPiece = 65536;
+    constexpr std::size_t kRun = 16 * kPiece;
     if (fsNeedToBufferData || (!K::k64 && (n & 0x80000000u))) {
         unsigned char* scratch = static_cast<unsigned char*>(std::malloc(n ? n : 1));
         if (!scratch)
@@ -754,8 +756,31 @@ int awIffFileKind<K>::putChunkFilled(const awIffTag& tag, unsigned n, awIffFill 
             f->wbFill = f->wbCursor;
         f->cur->position += n;
         f->cur->offset += n;
+    } else if (f->wb && std::size_t(f->wbCap) > 2 * kPiece) {
+        // Large data: swapped in whole pieces straight into the write-behind buffer, which goes out in runs of
+        // about 1 MiB. The page cache takes such runs for much less per byte than 64 KiB writes, and a run still
+        // stays in the processor's cache between the swap and the system's copy (a full 5 MiB buffer does not).
+        const std::size_t limit = std::min(std::size_t(f->wbCap - 1), kRun);
+        for (std::size_t from = 0; from < n;) {
+            std::size_t cursor = std::size_t(f->wbCursor);
+            std::size_t room = cursor < limit ? (limit - cursor) / kPiece * kPiece : 0;
+            if (room == 0) {
+                if (!flcore::flushBuffer(f))
+                    return flerrno ? flerrno : flcore::seterror(40);
+                continue;
+            }
+            std::size_t count = n - from < room ? n - from : room;
+            fill(f->wb + f->wbCursor, context, from, count);
+            f->wbCursor += int(count);
+            if (f->wbFill < f->wbCursor)
+                f->wbFill = f->wbCursor;
+            f->cur->position += std::int64_t(count);
+            f->cur->offset += typename K::U(count);
+            from += count;
+        }
     } else {
-        // Large data: swapped piece by piece in a block that stays in the cache, each piece written at once.
+        // Large data without a buffer of room: swapped piece by piece in a block that stays in the cache, each
+        // piece written at once.
         unsigned char piece[kPiece];
         flcore::flushBuffer(f);
         for (std::size_t from = 0; from < n;) {

@@ -166,10 +166,12 @@ template <class K> bool sharedReserve(File<K>* f, std::size_t n)
 
 // ---- the write-behind buffer and raw positions ----
 
-template <class K> void flushBuffer(File<K>* f)
+// False when the buffered bytes could not all be written (error 40).
+template <class K> bool flushBuffer(File<K>* f)
 {
     if (!f->stream)
-        return;
+        return true;
+    bool written = true;
     if (f->wbFill > 0) {
         int saved = errno;
         std::size_t done = 0;
@@ -182,16 +184,21 @@ template <class K> void flushBuffer(File<K>* f)
                     continue;
                 }
                 setoserror(errno ? errno : EIO);
+                written = false;
                 break;
             }
         }
         if (flerrno != 40)
             errno = saved;
-        if (fseeko(f->stream, f->cur->position, SEEK_SET) != 0)
+        // A stream cannot be repositioned, and needs no repositioning: its bytes only go forward.
+        if (!(f->fileFlags & kStream) && fseeko(f->stream, f->cur->position, SEEK_SET) != 0) {
             setoserror(errno);
+            written = false;
+        }
     }
     f->wbFill = 0;
     f->wbCursor = 0;
+    return written;
 }
 
 // Moves to an absolute position of a repositionable file, inside the buffered span when it can.

@@ -44,6 +44,35 @@ TEST(ZozAlloc, FailingHandlerRaisesBadAlloc)
     ZozFree(block);
 }
 
+TEST(ZozAlloc, OrNullFormsAnswerNullInsteadOfRaising)
+{
+    struct Probe
+    {
+        int mValue;
+        explicit Probe(int value) noexcept : mValue(value) {}
+    };
+    ScopedCountingAllocator hooks;
+    char* block = static_cast<char*>(ZozMallocOrNull(4));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "abc", 4);
+    hooks.FailAll(true);
+    EXPECT_EQ(ZozMallocOrNull(16), nullptr);
+    EXPECT_EQ(ZozCallocOrNull(2, 8), nullptr);
+    EXPECT_EQ(ZozNewOrNull<Probe>(3), nullptr);
+    // A failed realloc keeps the block, as the raising form does.
+    EXPECT_EQ(ZozReallocOrNull(block, 64), nullptr);
+    EXPECT_STREQ(block, "abc");
+    hooks.FailAll(false);
+    block = static_cast<char*>(ZozReallocOrNull(block, 64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_STREQ(block, "abc");
+    Probe* probe = ZozNewOrNull<Probe>(3);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->mValue, 3);
+    ZozDelete(probe);
+    ZozFree(block);
+}
+
 TEST(ZozAlloc, AllocSizeChecksOverflow)
 {
     EXPECT_EQ(ZozAllocSize(0, 12345), 0u);

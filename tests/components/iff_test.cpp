@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "components/iff/flchunk.h"
@@ -390,4 +391,104 @@ TEST_F(IffTest, BoundedReadStopsAtTheChunk)
     char buf[10];
     EXPECT_EQ(f.get(buf, 10), 6u);
     EXPECT_EQ(FLerror(), 13);
+}
+
+namespace {
+
+unsigned char patternByte(std::size_t i)
+{
+    return (unsigned char)(i * 7 + (i >> 16));
+}
+
+void fillPattern(unsigned char* destination, const void*, std::size_t from, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = patternByte(from + i);
+}
+
+// A filled chunk longer than a buffered run leaves the buffer several times part-way, after a chunk that left
+// the buffer unaligned; the group's size is still patched and every byte comes back in place.
+class IffLargeTest : public IffTest
+{
+protected:
+    template <class File> void largeFilledChunk(const std::string& path, int header);
+};
+
+template <class File> void IffLargeTest::largeFilledChunk(const std::string& path, int header)
+{
+    constexpr unsigned kBytes = (3u << 19) + 4;
+    {
+        File f(path.c_str(), "w", 0, 0);
+        ASSERT_EQ(f.beginWriteGroup(f.getTag(awIffFile::kVomadiForm), awIffTag("BIGG")), 0);
+        EXPECT_EQ(f.putChunk(awIffTag("HEAD"), 3, "abc"), 0);
+        EXPECT_EQ(f.putChunkFilled(awIffTag("BULK"), kBytes, fillPattern, nullptr), 0);
+        EXPECT_EQ(f.putChunk(awIffTag("TAIL"), 1, "z"), 0);
+        EXPECT_EQ(f.endWriteGroup(), 0);
+    }
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), std::size_t(kBytes));
+    std::uint64_t stored = 0;
+    for (int i = header / 2; i < header; ++i)
+        stored = stored << 8 | (unsigned char)bytes[i];
+    EXPECT_EQ(stored, bytes.size() - header);
+
+    File r(path.c_str(), "r", 0, 0);
+    awIffTag tag, type;
+    ASSERT_EQ(r.beginReadGroup(tag, type), 0);
+    unsigned size = 0;
+    ASSERT_NE(r.getChunk(tag, size), nullptr);
+    EXPECT_EQ(tag, awIffTag("HEAD"));
+    const unsigned char* bulk = static_cast<const unsigned char*>(r.getChunk(tag, size));
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_EQ(tag, awIffTag("BULK"));
+    ASSERT_EQ(size, kBytes);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < kBytes; ++i)
+        wrong += bulk[i] != patternByte(i);
+    EXPECT_EQ(wrong, 0u);
+    const char* tail = static_cast<const char*>(r.getChunk(tag, size));
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tag, awIffTag("TAIL"));
+    EXPECT_EQ(std::string(tail, size), "z");
+}
+
+} // namespace
+
+TEST_F(IffLargeTest, FilledChunkCrossesBufferedRuns)
+{
+    largeFilledChunk<awIffFile4>(At("big4"), 8);
+    largeFilledChunk<awIffFile8>(At("big8"), 16);
+}
+
+TEST_F(IffLargeTest, FilledChunkThroughPipe)
+{
+    constexpr unsigned kBytes = (3u << 19) + 4;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+        char buf[65536];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            got.append(buf, std::size_t(n));
+    });
+    std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
+    {
+        awIffFile4 f(name.c_str(), "w", 0, 0);
+        EXPECT_TRUE(f.isActive());
+        EXPECT_EQ(f.beginWriteGroup(awIffTag::kFOR4, awIffTag("BIGG")), 0);
+        EXPECT_EQ(f.putChunkFilled(awIffTag("BULK"), kBytes, fillPattern, nullptr), 0);
+        EXPECT_EQ(f.endWriteGroup(), 0);
+    }
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    ASSERT_EQ(got.size(), 12 + 8 + kBytes + 8u);
+    EXPECT_EQ(got.substr(0, 12), hdr4("FOR4", 0x80000002u) + "BIGG");
+    EXPECT_EQ(got.substr(12, 8), hdr4("BULK", kBytes));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < kBytes; ++i)
+        wrong += (unsigned char)got[20 + i] != patternByte(i);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(got.substr(20 + kBytes), hdr4("GEND", 0));
 }

@@ -77,7 +77,7 @@ public:
         ZozBlockGuard block(sizeof(NoDirectArray));
         ZozOwned<NoDirectArray> element(new (block.Get()) NoDirectArray());
         block.Release();
-        element->mIndexArray = ZozNew<ZozLayerElementArrayTemplate<int>>(eZozInt);
+        element->mIndexArray = ZozMakeOwned<ZozLayerElementArrayTemplate<int>>(eZozInt);
         element->SetOwner(owner, 0);
         return element.release();
     }

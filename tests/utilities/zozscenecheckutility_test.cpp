@@ -284,8 +284,7 @@ TEST_F(SceneCheckElementTest, MissingDirectArrayHoldsNoValues)
     normals->SetMappingMode(ZozLayerElement::eByControlPoint);
     normals->GetIndexArray().Add(-3);
     auto member = DirectArrayOf::Member();
-    ZozDelete(normals->*member);
-    normals->*member = nullptr;
+    (normals->*member).reset();
 
     normals->SetReferenceMode(ZozLayerElement::eDirect);
     EXPECT_TRUE(Validate(Check::eCheckLayerElements, true));

@@ -7,6 +7,7 @@
 // first manager and released by the last, and evaluation writes the curve's search hint.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zoztime.h"
 
 #include <cassert>
@@ -180,7 +181,7 @@ public:
     int GetAllocationCount() const { return mAllocationCount; }
 
 private:
-    ZozMemoryPool* mPool = nullptr;
+    ZozOwned<ZozMemoryPool> mPool;
     KPriFCurveKeyAttr* mDefaultKeyAttr = nullptr;
     int mAllocationCount = 0;
 };

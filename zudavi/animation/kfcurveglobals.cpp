@@ -40,7 +40,7 @@ KFCurveKeyAttrManager::KFCurveKeyAttrManager()
     attr->SetWeight(1, kKFCurveDefaultWeight);
     attr->mRefCount = 1;
     mDefaultKeyAttr = attr;
-    mPool = pool.release();
+    mPool = std::move(pool);
 }
 
 KFCurveKeyAttrManager::~KFCurveKeyAttrManager()
@@ -49,7 +49,6 @@ KFCurveKeyAttrManager::~KFCurveKeyAttrManager()
     // instead of touching freed memory.
     if (--mDefaultKeyAttr->mRefCount <= 0)
         ZozFree(mDefaultKeyAttr);
-    ZozDelete(mPool);
 }
 
 KPriFCurveKeyAttr* KFCurveKeyAttrManager::Allocate()
@@ -163,9 +162,8 @@ void KMemoryBlockQueue::RecycleMemoryBlock(void* block)
     }
     KMyBuffer* holder = Get(&mInUse);
     if (!holder) {
-        try {
-            holder = static_cast<KMyBuffer*>(ZozMalloc(sizeof(KMyBuffer)));
-        } catch (const std::bad_alloc&) {
+        holder = static_cast<KMyBuffer*>(ZozMallocOrNull(sizeof(KMyBuffer)));
+        if (!holder) {
             // Without a holder the block is simply not kept.
             FreeBlock(block);
             return;

@@ -127,8 +127,7 @@ KFCurveNode::~KFCurveNode()
 {
     if (mCallback) {
         RaiseEvent(KFCURVENODEEVENT_DESTROY);
-        ZozDelete(mCallback);
-        mCallback = nullptr;
+        mCallback.reset();
     }
     Clear();
     if (mParent) {
@@ -560,7 +559,7 @@ void KFCurveNode::RaiseOnObjectLayer(int bits)
 void KFCurveNode::CallbackRegister(KFCurveNodeCallback callback, void* object)
 {
     if (!mCallback)
-        mCallback = ZozNew<CallbackRecord>();
+        mCallback = ZozMakeOwned<CallbackRecord>();
     mCallback->mFunctions.Add(callback);
     mCallback->mObjects.Add(object);
 }
@@ -576,10 +575,8 @@ void KFCurveNode::CallbackUnregister(KFCurveNodeCallback callback, void* object)
             return;
         }
     }
-    if (mCallback->mFunctions.GetCount() == 0) {
-        ZozDelete(mCallback);
-        mCallback = nullptr;
-    }
+    if (mCallback->mFunctions.GetCount() == 0)
+        mCallback.reset();
 }
 
 bool KFCurveNode::CallbackEnable(bool enable)

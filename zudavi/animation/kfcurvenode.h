@@ -422,7 +422,7 @@ private:
     int mCandidateTotalMethod = eCandidateNone;
     double mCandidateTotalValue[sMaxLayerChannels] = {0.0, 0.0, 0.0, 0.0};
     ZozTime mCandidateTotalTime = ZozTime(ZozTime::sInfinite);
-    CallbackRecord* mCallback = nullptr;
+    ZozOwned<CallbackRecord> mCallback;
     int mUserLock = 0;
 };
 

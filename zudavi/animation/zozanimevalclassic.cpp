@@ -481,7 +481,7 @@ void ZozAnimEvalClassic::ApplyTRSLimits(ZozNodeEvalState* state, ZozNode* node, 
 ZozAnimEvalClassic::NodeInputs& ZozAnimEvalClassic::ParentBasis(ZozNodeEvalState* parentState,
                                                                 std::optional<NodeInputs>& local)
 {
-    NodeInputs* inputs = static_cast<NodeInputs*>(parentState->mInputs);
+    NodeInputs* inputs = static_cast<NodeInputs*>(parentState->mInputs.get());
     if (!inputs)
         inputs = &local.emplace();
     inputs->ComputeBasis(parentState->mGX);
@@ -728,14 +728,13 @@ ZozAnimLayer::EBlendMode ZozAnimEvalClassic::LayerMode(ActiveLayer& layer, EZozT
 ZozAnimEvalClassic::NodeInputs* ZozAnimEvalClassic::PrepareNodeInputs(ZozNodeEvalState* state, ZozNode* node)
 {
     ZozAnimEvalState* cache = mCache;
-    NodeInputs* inputs = static_cast<NodeInputs*>(state->mInputs);
+    NodeInputs* inputs = static_cast<NodeInputs*>(state->mInputs.get());
     if (inputs && inputs->mFilled && !state->mInputsStale && inputs->mStamp == ZozChangeStamp() &&
         inputs->mLookupEpoch == cache->GetLookupEpoch() && inputs->mLayerListId == mLayerListId)
         return inputs;
     if (!inputs) {
-        ZozOwned<NodeInputs> made = ZozMakeOwned<NodeInputs>();
-        state->mInputs = made.release();
-        inputs = static_cast<NodeInputs*>(state->mInputs);
+        inputs = ZozNew<NodeInputs>();
+        state->mInputs.reset(inputs);
     }
     state->mInputsStale = false;
     inputs->mFilled = false;

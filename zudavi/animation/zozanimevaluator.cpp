@@ -31,8 +31,7 @@ void ZozNodeEvalState::ForgetInputs()
         return;
     }
     mInputsStale = false;
-    ZozDelete(mInputs);
-    mInputs = nullptr;
+    mInputs.reset();
 }
 
 ZozPropertyEvalState::ZozPropertyEvalState(const ZozProperty& property)
@@ -190,7 +189,7 @@ void ZozAnimEvaluator::Construct(const ZozObject* from)
 {
     ZozObject::Construct(from);
     if (!mEvalState)
-        mEvalState = ZozNew<ZozAnimEvalState>();
+        mEvalState = ZozMakeOwned<ZozAnimEvalState>();
 }
 
 void ZozAnimEvaluator::Destruct(bool recursive)
@@ -199,8 +198,7 @@ void ZozAnimEvaluator::Destruct(bool recursive)
         if (scene->GetAnimationEvaluator() == this)
             scene->SetAnimationEvaluator(nullptr);
     }
-    ZozDelete(mEvalState);
-    mEvalState = nullptr;
+    mEvalState.reset();
     ZozObject::Destruct(recursive);
 }
 
@@ -208,7 +206,7 @@ ZozAnimEvalState* ZozAnimEvaluator::GetEvalState(const ZozTime& time)
 {
     if (mEvalState->GetTime() != time)
         mEvalState->Begin(time);
-    return mEvalState;
+    return mEvalState.get();
 }
 
 ZozNodeEvalState* ZozAnimEvaluator::NodeStateAt(ZozNode* node, const ZozTime& time, ZozNode::EPivotSet pivotSet,

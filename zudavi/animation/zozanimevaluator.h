@@ -6,6 +6,7 @@
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/objects/zozobject.h"
@@ -53,7 +54,7 @@ public:
     // The node's own transform model; not owned.
     ZozTransform* mTransform = nullptr;
     // Owned; null until an evaluator remembers something.
-    ZozNodeEvalInputs* mInputs = nullptr;
+    ZozOwned<ZozNodeEvalInputs> mInputs;
     // True while the node is being evaluated, so a chain that leads back to it uses the state as it stands
     // instead of evaluating it again without end.
     bool mEvaluating = false;
@@ -190,7 +191,7 @@ private:
                                   bool forceEval);
     ZozPropertyEvalState* PropertyStateAt(ZozProperty& property, const ZozTime& time, bool forceEval);
 
-    ZozAnimEvalState* mEvalState = nullptr;
+    ZozOwned<ZozAnimEvalState> mEvalState;
 };
 
 } // namespace zudavi

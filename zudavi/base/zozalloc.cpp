@@ -67,7 +67,7 @@ ZozFreeProc ZozGetDefaultFreeHandler()
 
 void* ZozMalloc(size_t size)
 {
-    void* block = gsMallocHandler ? gsMallocHandler(size) : std::malloc(size);
+    void* block = ZozMallocOrNull(size);
     if (!block)
         throw std::bad_alloc();
     return block;
@@ -75,7 +75,7 @@ void* ZozMalloc(size_t size)
 
 void* ZozCalloc(size_t count, size_t size)
 {
-    void* block = gsCallocHandler ? gsCallocHandler(count, size) : std::calloc(count, size);
+    void* block = ZozCallocOrNull(count, size);
     if (!block)
         throw std::bad_alloc();
     return block;
@@ -83,7 +83,7 @@ void* ZozCalloc(size_t count, size_t size)
 
 void* ZozRealloc(void* block, size_t size)
 {
-    void* moved = gsReallocHandler ? gsReallocHandler(block, size) : std::realloc(block, size);
+    void* moved = ZozReallocOrNull(block, size);
     if (!moved)
         throw std::bad_alloc();
     return moved;
@@ -95,6 +95,21 @@ void ZozFree(void* block)
         gsFreeHandler(block);
     else
         std::free(block);
+}
+
+void* ZozMallocOrNull(size_t size) noexcept
+{
+    return gsMallocHandler ? gsMallocHandler(size) : std::malloc(size);
+}
+
+void* ZozCallocOrNull(size_t count, size_t size) noexcept
+{
+    return gsCallocHandler ? gsCallocHandler(count, size) : std::calloc(count, size);
+}
+
+void* ZozReallocOrNull(void* block, size_t size) noexcept
+{
+    return gsReallocHandler ? gsReallocHandler(block, size) : std::realloc(block, size);
 }
 
 uint64_t ZozAllocSize(uint64_t count, uint64_t size)

@@ -1,11 +1,13 @@
 #pragma once
 // The engine's allocation entry points. Every engine allocation goes through a
 // replaceable process-wide handler set so a host can route all engine memory
-// through its own allocator. Failure raises std::bad_alloc; nothing else does.
+// through its own allocator. Failure raises std::bad_alloc; nothing else does, but for the OrNull forms, which
+// answer null for a caller that has a failure result of its own.
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace zudavi {
@@ -35,6 +37,11 @@ void* ZozMalloc(size_t size);
 void* ZozCalloc(size_t count, size_t size);
 void* ZozRealloc(void* block, size_t size);
 void ZozFree(void* block);
+
+// Through the same handlers, but null on failure instead of a throw. A failed realloc leaves the block as it was.
+void* ZozMallocOrNull(size_t size) noexcept;
+void* ZozCallocOrNull(size_t count, size_t size) noexcept;
+void* ZozReallocOrNull(void* block, size_t size) noexcept;
 
 // count * size, or std::bad_alloc when the product does not fit in 64 bits.
 uint64_t ZozAllocSize(uint64_t count, uint64_t size);
@@ -78,6 +85,14 @@ template <typename T, typename... Args> T* ZozNew(Args&&... args)
     T* object = new (block.Get()) T(std::forward<Args>(args)...);
     block.Release();
     return object;
+}
+
+// ZozNew for a constructor that cannot throw: null when the block cannot be had.
+template <typename T, typename... Args> T* ZozNewOrNull(Args&&... args) noexcept
+{
+    static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "the block would leak should the constructor throw");
+    void* block = ZozMallocOrNull(sizeof(T));
+    return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
 }
 
 template <typename T> void ZozDelete(T* object)

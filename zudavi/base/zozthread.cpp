@@ -242,10 +242,8 @@ ZozThread::ZozThread(ZozThreadProc callback, void* userData, EPriority priority,
 {
 }
 
-ZozThread::~ZozThread()
-{
-    ZozDelete(mImpl);
-}
+// Out of line: the impl is complete only here.
+ZozThread::~ZozThread() = default;
 
 bool ZozThread::Resume()
 {

@@ -1,6 +1,8 @@
 #pragma once
 // A thread object that runs one callback, and the thread-level free functions.
 
+#include "zudavi/base/zozowned.h"
+
 #include <cstdint>
 
 namespace zudavi {
@@ -55,7 +57,7 @@ public:
     bool SetPriority(EPriority priority);
 
 private:
-    ZozThreadImpl* mImpl;
+    ZozOwned<ZozThreadImpl> mImpl;
 };
 
 } // namespace zudavi

@@ -56,9 +56,8 @@ bool ZozCachedFile::StartBuffer()
         mBufferSize = kMaxBufferSize;
     ZozFree(mBuffer);
     mBuffer = nullptr;
-    try {
-        mBuffer = static_cast<unsigned char*>(ZozCalloc(1, mBufferSize));
-    } catch (const std::bad_alloc&) {
+    mBuffer = static_cast<unsigned char*>(ZozCallocOrNull(1, mBufferSize));
+    if (!mBuffer) {
         ZozFile::Close();
         return false;
     }

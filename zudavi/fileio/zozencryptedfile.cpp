@@ -17,7 +17,7 @@ struct ZozEncryptedFile::KeySchedule
 
 ZozEncryptedFile::ZozEncryptedFile(const char* key, long long startOffset, ZozChainedFile* next, ZozFile::EMode mode,
                                    bool ownsNext)
-    : ZozChainedFile(startOffset, next, mode, ownsNext), mPosition(startOffset), mSchedule(ZozNew<KeySchedule>())
+    : ZozChainedFile(startOffset, next, mode, ownsNext), mPosition(startOffset), mSchedule(ZozMakeOwned<KeySchedule>())
 {
     unsigned char bytes[kBlockSize] = {};
     if (key)
@@ -33,7 +33,6 @@ ZozEncryptedFile::~ZozEncryptedFile()
 {
     // The key schedule is wiped: the key is no secret, but nothing needs it once the layer goes.
     std::memset(&mSchedule->mContext, 0, sizeof mSchedule->mContext);
-    ZozDelete(mSchedule);
 }
 
 long long ZozEncryptedFile::FindLastBlockIndex()

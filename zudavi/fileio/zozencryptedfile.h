@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zozchainedfile.h"
 
 namespace zudavi {
@@ -65,7 +66,7 @@ private:
     unsigned char mCipher[kBlockSize] = {};
     // The Twofish key schedule, held opaque so that this header stays free of the cipher's.
     struct KeySchedule;
-    KeySchedule* mSchedule;
+    ZozOwned<KeySchedule> mSchedule;
     long long mTransfers = 0;
 };
 

@@ -202,7 +202,6 @@ ZozIOSharedOpen::ZozIOSharedOpen(const char* path) : mPath(SharedOpenPath(path))
 ZozIOSharedOpen::~ZozIOSharedOpen()
 {
     Withdraw();
-    ZozDelete(mFile);
 }
 
 void ZozIOSharedOpen::Offer()
@@ -227,7 +226,7 @@ void ZozIOSharedOpen::Withdraw()
 
 ZozFile* ZozIOSharedOpen::GetFile() const
 {
-    return mFile;
+    return mFile.get();
 }
 
 ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
@@ -240,15 +239,13 @@ ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
         struct stat info;
         if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || (long long)info.st_size > kLimit)
             return nullptr;
-        ZozCachedFile* file = ZozNew<ZozCachedFile>();
+        ZozOwned<ZozCachedFile> file = ZozMakeOwned<ZozCachedFile>();
         // The whole file in the buffer: the streams after the first read it from there.
         const size_t size = size_t(info.st_size);
         file->SetBufferSize(size > ZozCachedFile::kDefaultBufferSize ? size : ZozCachedFile::kDefaultBufferSize);
-        if (!file->Open(path, ZozFile::eReadOnly, true)) {
-            ZozDelete(file);
+        if (!file->Open(path, ZozFile::eReadOnly, true))
             return nullptr;
-        }
-        shared->mFile = file;
+        shared->mFile = std::move(file);
     }
     if (!shared->mFile)
         return nullptr;
@@ -260,13 +257,13 @@ ZozIOSharedOpen* ZozIOSharedOpen::Take(const char* path)
 
 // ---- construction and options
 
-ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status), mImpl(nullptr)
+ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status)
 {
     mStatus.Clear();
     if (type == eBinary32)
-        mImpl = ZozNew<InternalImpl32>(status);
+        mImpl.reset(ZozNew<InternalImpl32>(status));
     else
-        mImpl = ZozNew<InternalImpl64>(status);
+        mImpl.reset(ZozNew<InternalImpl64>(status));
     ProjectClear();
 }
 
@@ -277,7 +274,6 @@ ZozIO::~ZozIO()
         mImpl->CloseTopFile();
     }
     ProjectClear();
-    ZozDelete(mImpl);
 }
 
 void ZozIO::CacheSize(unsigned int sizeInKB)

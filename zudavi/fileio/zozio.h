@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
@@ -58,7 +59,7 @@ public:
 
 private:
     ZozString mPath;
-    ZozCachedFile* mFile = nullptr;
+    ZozOwned<ZozCachedFile> mFile;
     bool mTried = false;
     bool mTaken = false;
     bool mOffered = false;
@@ -451,7 +452,7 @@ public:
     int FieldReadArrayInto(ZozIOArrayTarget& target, const double*);
     int FieldReadArrayInto(ZozIOArrayTarget& target, const int*);
 
-    InternalImpl* GetImpl() const { return mImpl; }
+    InternalImpl* GetImpl() const { return mImpl.get(); }
     // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
     const ZozIOInflateBudget& GetInflateBudget() const { return mInflateBudget; }
 
@@ -475,7 +476,7 @@ private:
     ZozIOFieldInstance* CurrentReadInstance() const;
 
     ZozStatus& mStatus;
-    InternalImpl* mImpl;
+    ZozOwned<InternalImpl> mImpl;
     ZozIOInflateBudget mInflateBudget{&mStatus};
 };
 

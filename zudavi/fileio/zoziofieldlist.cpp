@@ -42,7 +42,7 @@ uint64_t Load64(const unsigned char* p, bool swap)
 
 // ---- ZozIOFieldInstance
 
-ZozIOFieldInstance::ZozIOFieldInstance() = default;
+ZozIOFieldInstance::ZozIOFieldInstance() noexcept = default;
 
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
@@ -162,12 +162,10 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
     if (size < 0 || !bytes || count > size / 2)
         return false;
     if (count > 1 && (count > 8 || size > 255)) {
-        try {
-            info.mHeapOffsets = static_cast<uint32_t*>(ZozMalloc(ZozAllocSize(uint64_t(count), sizeof(uint32_t))));
-        } catch (const std::bad_alloc&) {
-            info.mHeapOffsets = nullptr;
+        // count is an int: the product fits.
+        info.mHeapOffsets = static_cast<uint32_t*>(ZozMallocOrNull(size_t(count) * sizeof(uint32_t)));
+        if (!info.mHeapOffsets)
             return false;
-        }
         info.mHeapOffsetsUsed = true;
         info.mHeapOffsets[0] = 1;
     }
@@ -264,11 +262,7 @@ unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
     ZozFree(mInfo.mScratch);
     mInfo.mScratch = nullptr;
-    try {
-        mInfo.mScratch = static_cast<unsigned char*>(ZozMalloc(size ? size : 1));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    mInfo.mScratch = static_cast<unsigned char*>(ZozMallocOrNull(size ? size : 1));
     return mInfo.mScratch;
 }
 
@@ -529,12 +523,9 @@ const void* ZozIOFieldInstance::GetValueR(int k, bool swap, int* size)
     size_t textLength = std::strlen(token);
     if (textLength == 0 || textLength > 0x7FFFFFFF)
         return nullptr;
-    ZozOwnedBlock<unsigned char> decoded;
-    try {
-        decoded.reset(static_cast<unsigned char*>(ZozMalloc(textLength)));
-    } catch (const std::bad_alloc&) {
+    ZozOwnedBlock<unsigned char> decoded(static_cast<unsigned char*>(ZozMallocOrNull(textLength)));
+    if (!decoded)
         return nullptr;
-    }
     ZozBase64Decoder decoder;
     int count = decoder.Decode(token, decoded.get(), int(textLength));
     if (count <= 0)
@@ -753,12 +744,9 @@ bool ZozIOField::Begin(const char* name, size_t length)
     if (!name)
         return true;
     if (length + 1 > mNameRoom) {
-        char* grown;
-        try {
-            grown = static_cast<char*>(ZozMalloc(length + 1 < 32 ? 32 : length + 1));
-        } catch (const std::bad_alloc&) {
+        char* grown = static_cast<char*>(ZozMallocOrNull(length + 1 < 32 ? 32 : length + 1));
+        if (!grown)
             return false;
-        }
         ZozFree(mName);
         mName = grown;
         mNameRoom = length + 1 < 32 ? 32 : length + 1;
@@ -824,7 +812,7 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
 ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
-    ZozDelete(mSpare);
+    mSpare.reset();
     Clear();
     for (int i = 0; i < mInstancePool.GetCount(); ++i)
         ZozDelete(mInstancePool[i]);
@@ -975,13 +963,8 @@ ZozIOField* ZozIOFieldList::SearchIndex(const char* name) const
 
 ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
 {
-    ZozOwned<ZozIOFieldInstance> made;
-    try {
-        made = ZozMakeOwned<ZozIOFieldInstance>();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (mInstancePool.Add(made.get()) < 0)
+    ZozOwned<ZozIOFieldInstance> made(ZozNewOrNull<ZozIOFieldInstance>());
+    if (!made || mInstancePool.Add(made.get()) < 0)
         return nullptr;
     ++mInstancesUsed;
     return made.release();
@@ -1117,26 +1100,19 @@ void ZozIOFieldList::Restart(long long position)
 ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
 {
     DeleteChildFieldList();
-    ZozIOFieldList* child = mSpare;
-    if (child) {
-        mSpare = nullptr;
-        try {
-            child->Restart(position);
-        } catch (...) {
-            ZozDelete(child);
-            throw;
-        }
-    } else {
-        child = ZozNew<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
-    }
+    ZozOwned<ZozIOFieldList> child = std::move(mSpare);
+    if (child)
+        child->Restart(position);
+    else
+        child = ZozMakeOwned<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
     if (mBinary && mWindow) {
         child->mWindow = mWindow;
         child->mWindowStart = mWindowStart;
         child->mWindowSize = mWindowSize;
     }
-    mChild = child;
     child->mParent = this;
-    return child;
+    mChild = child.release();
+    return mChild;
 }
 
 void ZozIOFieldList::DeleteChild()
@@ -1159,7 +1135,7 @@ void ZozIOFieldList::DeleteChild()
     if (mSpare)
         ZozDelete(child);
     else
-        mSpare = child;
+        mSpare.reset(child);
 }
 
 bool ZozIOFieldList::Parse()
@@ -1249,11 +1225,7 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
             return WindowParse(wordSize, true);
         }
         // The records and the null record after them in one read; the nested levels parse from these bytes.
-        try {
-            mBuffer = static_cast<char*>(ZozMalloc(size_t(span + headerSize + 1)));
-        } catch (const std::bad_alloc&) {
-            mBuffer = nullptr;
-        }
+        mBuffer = static_cast<char*>(ZozMallocOrNull(size_t(span + headerSize + 1)));
         if (mBuffer) {
             mCapacity = span + headerSize + 1;
             mFile->Seek(mPosition, ZozFile::eBegin);
@@ -1292,12 +1264,9 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         if (!field)
             return false;
         if (count != 0) {
-            char* bytes;
-            try {
-                bytes = static_cast<char*>(ZozMalloc(size_t(length) + 1));
-            } catch (const std::bad_alloc&) {
+            char* bytes = static_cast<char*>(ZozMallocOrNull(size_t(length) + 1));
+            if (!bytes)
                 return false;
-            }
             ZozIOFieldInstance* instance = field->GetCurrent();
             // Handed over at once, so that the instance frees the block whatever follows.
             size_t got = mFile->Read(bytes, size_t(length));

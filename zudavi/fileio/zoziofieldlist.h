@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zozio.h"
 
 namespace zudavi {
@@ -94,7 +95,7 @@ public:
         FieldInfo() : mHeapOffsets(nullptr) {}
     };
 
-    ZozIOFieldInstance();
+    ZozIOFieldInstance() noexcept;
     ~ZozIOFieldInstance();
     ZozIOFieldInstance(const ZozIOFieldInstance&) = delete;
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
@@ -497,7 +498,7 @@ private:
     ZozIOFieldList* mChild = nullptr;
     ZozIOFieldList* mParent = nullptr;
     // The last child left, kept for the next one.
-    ZozIOFieldList* mSpare = nullptr;
+    ZozOwned<ZozIOFieldList> mSpare;
     // Text levels: bytes of text in the buffer, and whether the level's closing brace was met.
     long long mTextLength = 0;
     bool mLevelEnded = false;

@@ -18,11 +18,8 @@ namespace {
 voidpf zoz_alloc_func(voidpf, uInt items, uInt size)
 {
     // zlib expects null, not an exception, when memory runs out.
-    try {
-        return ZozMalloc(size_t(ZozAllocSize(items, size)));
-    } catch (const std::bad_alloc&) {
-        return Z_NULL;
-    }
+    // Two 32-bit counts: the product fits in 64 bits.
+    return ZozMallocOrNull(size_t(items) * size_t(size));
 }
 
 void zoz_free_func(voidpf, voidpf block)
@@ -35,11 +32,7 @@ constexpr int kStagingSize = 4096;
 // libdeflate, like zlib, expects null when memory runs out.
 void* ZozDeflateMalloc(size_t size)
 {
-    try {
-        return ZozMalloc(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return ZozMallocOrNull(size);
 }
 
 void ZozDeflateFree(void* block)
@@ -163,18 +156,16 @@ public:
 
     ZozCookie* NewCookie()
     {
-        try {
-            // The window is scratch that zlib fills before it is read: only the stream needs zeroing.
-            ZozCookie* cookie = static_cast<ZozCookie*>(ZozMalloc(sizeof(ZozCookie)));
-            std::memset(&cookie->mStream, 0, sizeof(cookie->mStream));
-            cookie->mLevel = -1;
-            cookie->mStream.zalloc = zoz_alloc_func;
-            cookie->mStream.zfree = zoz_free_func;
-            cookie->mStream.opaque = Z_NULL;
-            return cookie;
-        } catch (const std::bad_alloc&) {
+        // The window is scratch that zlib fills before it is read: only the stream needs zeroing.
+        ZozCookie* cookie = static_cast<ZozCookie*>(ZozMallocOrNull(sizeof(ZozCookie)));
+        if (!cookie)
             return nullptr;
-        }
+        std::memset(&cookie->mStream, 0, sizeof(cookie->mStream));
+        cookie->mLevel = -1;
+        cookie->mStream.zalloc = zoz_alloc_func;
+        cookie->mStream.zfree = zoz_free_func;
+        cookie->mStream.opaque = Z_NULL;
+        return cookie;
     }
 
     // Deflates the bytes with no flush, writing each full or final window to the consumer.
@@ -247,16 +238,13 @@ int ZozFieldZlibBufferConsumer::Write(const void* data, int size)
 
 ZozIOFieldZlib::ZozIOFieldZlib() = default;
 
-ZozIOFieldZlib::~ZozIOFieldZlib()
-{
-    ZozDelete(mImpl);
-}
+ZozIOFieldZlib::~ZozIOFieldZlib() = default;
 
 ZozIOFieldZlib::Implementation* ZozIOFieldZlib::GetImpl()
 {
     if (!mImpl)
-        mImpl = ZozNew<Implementation>();
-    return mImpl;
+        mImpl = ZozMakeOwned<Implementation>();
+    return mImpl.get();
 }
 
 void ZozIOFieldZlib::CompressionLevel(int level)
@@ -510,12 +498,9 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
     // Room for whole items only, and at least one.
     const size_t stagingBytes =
         itemBytes > kScatterStagingSize ? itemBytes : kScatterStagingSize / itemBytes * itemBytes;
-    ZozOwnedBlock<unsigned char> staging;
-    try {
-        staging.reset(static_cast<unsigned char*>(ZozMalloc(stagingBytes)));
-    } catch (const std::bad_alloc&) {
+    ZozOwnedBlock<unsigned char> staging(static_cast<unsigned char*>(ZozMallocOrNull(stagingBytes)));
+    if (!staging)
         return -1;
-    }
     size_t written = 0;
     size_t placed = 0;
     size_t held = 0;

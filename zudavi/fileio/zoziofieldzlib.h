@@ -15,6 +15,8 @@
 
 #include <cstddef>
 
+#include "zudavi/base/zozowned.h"
+
 namespace zudavi {
 
 class ZozChainedFile;
@@ -104,7 +106,7 @@ private:
     // DecompressBuffer into a buffer consumer through libdeflate.
     int DecompressWhole(ZozFieldZlibBufferConsumer& out, const void* data, int size);
 
-    Implementation* mImpl = nullptr;
+    ZozOwned<Implementation> mImpl;
 };
 
 // What the compressed arrays of one load may inflate to in all: kRatio times the size of the file, and never less

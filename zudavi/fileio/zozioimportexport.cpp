@@ -11,8 +11,8 @@ bool ZozIOThread::Start(Work work, void* owner, ZozDocument* document)
     ZozOwned<Record> record = ZozMakeOwned<Record>(Record{this, work, owner, document});
     mResult = false;
     mRunning.store(true, std::memory_order_release);
-    mRecord = record.release();
-    mThread = ZozNew<ZozThread>(&ZozIOThread::Run, mRecord, false);
+    mRecord = std::move(record);
+    mThread = ZozMakeOwned<ZozThread>(&ZozIOThread::Run, mRecord.get(), false);
     // The thread starts at once; Resume answers false only when the system refused to make it, and then the
     // work never runs.
     if (mThread->Resume())
@@ -33,11 +33,9 @@ void ZozIOThread::Release()
 {
     if (mThread) {
         mThread->Join();
-        ZozDelete(mThread);
-        mThread = nullptr;
+        mThread.reset();
     }
-    ZozDelete(mRecord);
-    mRecord = nullptr;
+    mRecord.reset();
     mRunning.store(false, std::memory_order_release);
 }
 

@@ -5,10 +5,10 @@
 #include <atomic>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozthread.h"
 
 namespace zudavi {
 
-class ZozThread;
 class ZozIOSettings;
 class ZozManager;
 class ZozDocument;
@@ -43,8 +43,8 @@ private:
     };
     static void Run(void* record);
 
-    ZozThread* mThread = nullptr;
-    Record* mRecord = nullptr;
+    ZozOwned<ZozThread> mThread;
+    ZozOwned<Record> mRecord;
     bool mResult = false;
     std::atomic<bool> mRunning{false};
 };

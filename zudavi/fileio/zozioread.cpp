@@ -550,9 +550,8 @@ const bool* ZozIO::FieldReadArrayB(int& count)
     // The stream keeps its own copy of the last bool array.
     ZozFree(mImpl->mArrayScratch);
     mImpl->mArrayScratch = nullptr;
-    try {
-        mImpl->mArrayScratch = static_cast<unsigned char*>(ZozMalloc(size_t(count)));
-    } catch (const std::bad_alloc&) {
+    mImpl->mArrayScratch = static_cast<unsigned char*>(ZozMallocOrNull(size_t(count)));
+    if (!mImpl->mArrayScratch) {
         count = 0;
         return ReadPlaceholder<bool>();
     }

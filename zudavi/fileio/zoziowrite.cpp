@@ -624,10 +624,8 @@ void ZozIO::FieldWriteArrayB(int n, const bool* data, int s, int stride)
     size_t count = size_t(n) * size_t(s);
     if (stride == 0)
         stride = s;
-    ZozOwnedBlock<unsigned char> packed;
-    try {
-        packed.reset(static_cast<unsigned char*>(ZozMalloc(count ? count : 1)));
-    } catch (const std::bad_alloc&) {
+    ZozOwnedBlock<unsigned char> packed(static_cast<unsigned char*>(ZozMallocOrNull(count ? count : 1)));
+    if (!packed) {
         mStatus.SetCode(ZozStatus::eInsufficientMemory);
         return;
     }

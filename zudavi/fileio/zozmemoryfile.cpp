@@ -55,12 +55,9 @@ size_t ZozMemoryFile::Write(const void* data, size_t size)
                 grown = end;
             if (grown < 4096)
                 grown = 4096;
-            void* block = nullptr;
-            try {
-                block = ZozRealloc(mBuffer, grown);
-            } catch (const std::bad_alloc&) {
+            void* block = ZozReallocOrNull(mBuffer, grown);
+            if (!block)
                 return 0;
-            }
             mBuffer = static_cast<unsigned char*>(block);
             mData = mBuffer;
             mCapacity = grown;
@@ -92,12 +89,11 @@ void ZozMemoryFile::GetMemoryFileInfo(void** memPtr, size_t& memSize)
     if (!memPtr)
         return;
     if (mCapacity > mSize && mSize > 0) {
-        try {
-            mBuffer = static_cast<unsigned char*>(ZozRealloc(mBuffer, mSize));
+        // On failure the larger block serves as well.
+        if (void* block = ZozReallocOrNull(mBuffer, mSize)) {
+            mBuffer = static_cast<unsigned char*>(block);
             mData = mBuffer;
             mCapacity = mSize;
-        } catch (const std::bad_alloc&) {
-            // The larger block serves as well.
         }
     }
     *memPtr = mBuffer;

@@ -51,23 +51,17 @@ ZozGeometry::~ZozGeometry()
     ZozArrayDelete(mShapeNamesBeforeConversion);
     ZozArrayDelete(mShapeNamesZoz5);
     ZozArrayDelete(mShapeChannelNamesZoz5);
-    if (mPivot)
-        ZozDelete(mPivot);
 }
 
 void ZozGeometry::Construct(const ZozObject* from)
 {
     ParentClass::Construct(from);
-    if (mPivot)
-        ZozDelete(mPivot);
-    mPivot = nullptr;
+    mPivot.reset();
 }
 
 void ZozGeometry::Destruct(bool recursive)
 {
-    if (mPivot)
-        ZozDelete(mPivot);
-    mPivot = nullptr;
+    mPivot.reset();
     ParentClass::Destruct(recursive);
 }
 
@@ -267,7 +261,7 @@ ZozAMatrix& ZozGeometry::GetPivot(ZozAMatrix& pivot) const
 void ZozGeometry::SetPivot(ZozAMatrix& pivot)
 {
     if (!mPivot)
-        mPivot = ZozNew<ZozAMatrix>();
+        mPivot = ZozMakeOwned<ZozAMatrix>();
     *mPivot = pivot;
 }
 

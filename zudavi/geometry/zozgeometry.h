@@ -3,6 +3,7 @@
 // connected ZozDeformer sources of the geometry, in connection order; nothing caches them.
 
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 
@@ -130,7 +131,7 @@ protected:
     ZozArray<ZozString*> mShapeNamesBeforeConversion;
     ZozArray<ZozString*> mShapeNamesZoz5;
     ZozArray<ZozString*> mShapeChannelNamesZoz5;
-    ZozAMatrix* mPivot = nullptr;
+    ZozOwned<ZozAMatrix> mPivot;
 };
 
 } // namespace zudavi

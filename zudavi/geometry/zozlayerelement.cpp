@@ -253,11 +253,7 @@ bool ReadArray(const ZozStream& stream, ZozLayerElementArray& array)
 
 } // namespace
 
-template <typename T> ZozLayerElementTemplate<T>::~ZozLayerElementTemplate()
-{
-    ZozDelete(mDirectArray);
-    ZozDelete(mIndexArray);
-}
+template <typename T> ZozLayerElementTemplate<T>::~ZozLayerElementTemplate() = default;
 
 template <typename T> ZozLayerElementArrayTemplate<T>& ZozLayerElementTemplate<T>::GetDirectArray()
 {
@@ -288,12 +284,10 @@ template <typename T> const ZozLayerElementArrayTemplate<int>& ZozLayerElementTe
 template <typename T> void ZozLayerElementTemplate<T>::AllocateArrays()
 {
     EZozType type = mType ? mType->GetType() : ZozLayerElementStorageTypeOf<T>::value;
-    ZozDelete(mDirectArray);
-    mDirectArray = nullptr;
-    ZozDelete(mIndexArray);
-    mIndexArray = nullptr;
-    mDirectArray = ZozNew<ZozLayerElementArrayTemplate<T>>(type);
-    mIndexArray = ZozNew<ZozLayerElementArrayTemplate<int>>(eZozInt);
+    mDirectArray.reset();
+    mIndexArray.reset();
+    mDirectArray = ZozMakeOwned<ZozLayerElementArrayTemplate<T>>(type);
+    mIndexArray = ZozMakeOwned<ZozLayerElementArrayTemplate<int>>(eZozInt);
 }
 
 template <typename T> bool ZozLayerElementTemplate<T>::Clear()
@@ -480,18 +474,16 @@ void ZozLayerElementMaterial::LayerElementArrayProxy::SetContainer(ZozLayerConta
 void ZozLayerElementMaterial::AllocateArrays()
 {
     EZozType type = mType ? mType->GetType() : eZozReference;
-    ZozDelete(mDirectArray);
-    mDirectArray = nullptr;
-    ZozDelete(mIndexArray);
-    mIndexArray = nullptr;
-    mDirectArray = ZozNew<LayerElementArrayProxy>(type);
-    mIndexArray = ZozNew<ZozLayerElementArrayTemplate<int>>(eZozInt);
+    mDirectArray.reset();
+    mIndexArray.reset();
+    mDirectArray.reset(ZozNew<LayerElementArrayProxy>(type));
+    mIndexArray = ZozMakeOwned<ZozLayerElementArrayTemplate<int>>(eZozInt);
 }
 
 void ZozLayerElementMaterial::SetOwner(ZozLayerContainer* owner, int instance)
 {
     ZozLayerElement::SetOwner(owner, instance);
-    if (LayerElementArrayProxy* proxy = dynamic_cast<LayerElementArrayProxy*>(mDirectArray))
+    if (LayerElementArrayProxy* proxy = dynamic_cast<LayerElementArrayProxy*>(mDirectArray.get()))
         proxy->SetContainer(owner, instance);
 }
 

@@ -163,8 +163,8 @@ protected:
     ZozLayerElementTemplate() = default;
     ~ZozLayerElementTemplate() override;
 
-    ZozLayerElementArrayTemplate<T>* mDirectArray = nullptr;
-    ZozLayerElementArrayTemplate<int>* mIndexArray = nullptr;
+    ZozOwned<ZozLayerElementArrayTemplate<T>> mDirectArray;
+    ZozOwned<ZozLayerElementArrayTemplate<int>> mIndexArray;
 };
 
 extern template class ZozLayerElementTemplate<ZozVector4>;

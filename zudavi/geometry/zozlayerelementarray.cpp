@@ -217,15 +217,13 @@ ZozLayerElementArray::ZozLayerElementArray(EZozType type)
 
 ZozLayerElementArray::~ZozLayerElementArray()
 {
-    ZozDelete(mImplementation);
     for (int i = 0; i < mConvertedData.GetCount(); ++i)
         ZozFree(mConvertedData[i].mData);
 }
 
 void ZozLayerElementArray::SetImplementation(void* implementation)
 {
-    ZozDelete(mImplementation);
-    mImplementation = static_cast<LayerElementArrayImp*>(implementation);
+    mImplementation.reset(static_cast<LayerElementArrayImp*>(implementation));
     mHookedStorage = mImplementation && typeid(*mImplementation) != typeid(LayerElementArrayImp);
 }
 

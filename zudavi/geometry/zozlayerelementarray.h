@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zoztypes.h"
 
@@ -253,7 +254,7 @@ protected:
     class WriteHold;
     class ReadHold;
 
-    LayerElementArrayImp* GetImplementation() const { return mImplementation; }
+    LayerElementArrayImp* GetImplementation() const { return mImplementation.get(); }
     // An append that needs no growth, no storage hooks and meets no hold: the slot of the new last element, the
     // append already counted as done (status 0, the write flag given back as the write hold would). Null: the
     // append takes the full path.
@@ -302,7 +303,7 @@ private:
 
     mutable int mReadLockCount = 0;
     mutable bool mIsWriteLocked = false;
-    LayerElementArrayImp* mImplementation;
+    ZozOwned<LayerElementArrayImp> mImplementation;
     bool mHookedStorage = false;
     size_t mStride;
     int mLockMode = 0;

@@ -146,12 +146,10 @@ void ZozLayerElementUserData::CopyFrom(const ZozLayerElementUserData& other)
 void ZozLayerElementUserData::AllocateArrays()
 {
     EZozType type = mType ? mType->GetType() : eZozReference;
-    ZozDelete(mDirectArray);
-    mDirectArray = nullptr;
-    ZozDelete(mIndexArray);
-    mIndexArray = nullptr;
-    mDirectArray = ZozNew<ZozLayerElementArrayTemplate<void*>>(type);
-    mIndexArray = ZozNew<ZozLayerElementArrayTemplate<int>>(eZozInt);
+    mDirectArray.reset();
+    mIndexArray.reset();
+    mDirectArray = ZozMakeOwned<ZozLayerElementArrayTemplate<void*>>(type);
+    mIndexArray = ZozMakeOwned<ZozLayerElementArrayTemplate<int>>(eZozInt);
     Init();
 }
 

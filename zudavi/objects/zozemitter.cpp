@@ -9,8 +9,6 @@ ZozEmitter::~ZozEmitter()
     // Each handler's destructor unlinks it.
     while (mHead->IsLinked())
         delete mHead->mNext->mItem;
-    ZozDelete(mHead);
-    mHead = nullptr;
 }
 
 void ZozEmitter::AddListener(ZozEventHandler* handler)
@@ -18,15 +16,15 @@ void ZozEmitter::AddListener(ZozEventHandler* handler)
     if (!handler)
         return;
     if (!mHead)
-        mHead = ZozNew<ZozIntrusiveListNode<ZozEventHandler>>();
-    handler->mNodes[ZozEventHandler::eEmitterNode].InsertBefore(mHead);
+        mHead = ZozMakeOwned<ZozIntrusiveListNode<ZozEventHandler>>();
+    handler->mNodes[ZozEventHandler::eEmitterNode].InsertBefore(mHead.get());
 }
 
 void ZozEmitter::RemoveListener(ZozEventHandler* handler)
 {
     if (!mHead || !handler)
         return;
-    for (auto* node = mHead->mNext; node != mHead; node = node->mNext) {
+    for (auto* node = mHead->mNext; node != mHead.get(); node = node->mNext) {
         if (node->mItem == handler) {
             delete handler;
             return;
@@ -39,7 +37,7 @@ void ZozEmitter::EmitEvent(const ZozEventBase& event) const
     if (!mHead)
         return;
     int typeId = event.GetTypeId();
-    for (auto* node = mHead->mNext; node != mHead; node = node->mNext)
+    for (auto* node = mHead->mNext; node != mHead.get(); node = node->mNext)
         if (node->mItem->GetHandledEventTypeId() == typeId)
             node->mItem->HandleEvent(event);
 }

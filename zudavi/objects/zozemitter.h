@@ -1,6 +1,7 @@
 #pragma once
 // The sending side of events: an ordered list of the handlers bound to it.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozevent.h"
 
 namespace zudavi {
@@ -25,7 +26,7 @@ public:
 
 private:
     // Null while nothing was ever bound.
-    ZozIntrusiveListNode<ZozEventHandler>* mHead = nullptr;
+    ZozOwned<ZozIntrusiveListNode<ZozEventHandler>> mHead;
 };
 
 } // namespace zudavi

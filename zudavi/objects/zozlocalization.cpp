@@ -48,10 +48,7 @@ ZozLocalization* ZozLocalization::Create(const char* localeName)
 
 ZozLocalization::ZozLocalization(const char* localeName) : mRecord(ZozNew<Record>(localeName)) {}
 
-ZozLocalization::~ZozLocalization()
-{
-    ZozDelete(mRecord);
-}
+ZozLocalization::~ZozLocalization() = default;
 
 const char* ZozLocalization::GetLocaleName() const
 {

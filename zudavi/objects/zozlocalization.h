@@ -2,6 +2,7 @@
 // One locale's table of translations: entries of message id, source text and
 // target text, read from and written to XLIFF 1.2 files.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -41,7 +42,7 @@ private:
     struct Record;
     const ZozLocalizationTriplet* FindEntry(const char* id) const;
 
-    Record* mRecord;
+    ZozOwned<Record> mRecord;
 };
 
 // Reads the file into a new localization for the locale; null when the file cannot be read. The caller

@@ -47,7 +47,6 @@ ZozLocalizationManager::ZozLocalizationManager() : mRecord(ZozNew<Record>()) {}
 ZozLocalizationManager::~ZozLocalizationManager()
 {
     DestroyLocalizations();
-    ZozDelete(mRecord);
 }
 
 void ZozLocalizationManager::DestroyLocalizations()

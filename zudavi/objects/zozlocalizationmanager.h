@@ -3,6 +3,7 @@
 // repository folder, loads a locale's file on first demand and keeps a current
 // localization. One recursive lock guards the whole manager.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -51,7 +52,7 @@ private:
     struct Record;
     void DestroyLocalizations();
 
-    Record* mRecord;
+    ZozOwned<Record> mRecord;
 };
 
 } // namespace zudavi

@@ -313,7 +313,7 @@ ZozManager::ZozManager()
         AllocateGlobalPeripherals();
         smDefaultManager = this;
     }
-    mInternal = ZozNew<Internal>();
+    mInternal = ZozMakeOwned<Internal>();
     if (ManagerServices().mCreateIOPluginRegistry)
         mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
     if (first) {
@@ -386,10 +386,8 @@ void ZozManager::Release(bool last)
     if (mIOPluginRegistry && ManagerServices().mDestroyIOPluginRegistry)
         ManagerServices().mDestroyIOPluginRegistry(mIOPluginRegistry);
     mIOPluginRegistry = nullptr;
-    ZozDelete(mInternal);
-    mInternal = nullptr;
-    ZozDelete(mMessageEmitter);
-    mMessageEmitter = nullptr;
+    mInternal.reset();
+    mMessageEmitter.reset();
 
     if (last) {
         smDefaultManager = nullptr;
@@ -804,26 +802,25 @@ void ZozManager::FillIOSettingsForWritersRegistered(ZozIOSettings& settings)
 ZozMessageEmitter& ZozManager::GetMessageEmitter()
 {
     if (!mMessageEmitter)
-        mMessageEmitter = ZozNew<ZozMessageEmitter>();
+        mMessageEmitter = ZozMakeOwned<ZozMessageEmitter>();
     return *mMessageEmitter;
 }
 
 bool ZozManager::SetMessageEmitter(ZozMessageEmitter* emitter)
 {
-    if (emitter == mMessageEmitter)
+    if (emitter == mMessageEmitter.get())
         return true;
     ZozArray<ZozMessageListener*> listeners;
     if (mMessageEmitter) {
         for (int i = 0; i < mMessageEmitter->GetListenerCount(); ++i)
             listeners.Add(mMessageEmitter->GetListener(i));
-        ZozDelete(mMessageEmitter);
-        mMessageEmitter = nullptr;
+        mMessageEmitter.reset();
     }
-    mMessageEmitter = emitter ? emitter : ZozNew<ZozMessageEmitter>();
+    mMessageEmitter.reset(emitter ? emitter : ZozNew<ZozMessageEmitter>());
     for (int i = 0; i < listeners.GetCount(); ++i)
         mMessageEmitter->AddListener(listeners[i]);
     if (mUserNotification)
-        mUserNotification->SetLogMessageEmitter(mMessageEmitter);
+        mUserNotification->SetLogMessageEmitter(mMessageEmitter.get());
     return true;
 }
 

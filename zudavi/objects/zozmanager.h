@@ -3,6 +3,7 @@
 // process-wide state and registers the built-in classes and data types; the last one to go releases them.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -227,7 +228,7 @@ private:
     ZozIOSettings* mIOSettings = nullptr;
     ZozIOPluginRegistry* mIOPluginRegistry = nullptr;
     ZozUserNotification* mUserNotification = nullptr;
-    ZozMessageEmitter* mMessageEmitter = nullptr;
+    ZozOwned<ZozMessageEmitter> mMessageEmitter;
     ZozArray<ZozLocalizationManager*> mLocalizations;
     ZozArray<ZozSceneReference*> mReferences;
     ZozAnimEvaluator* mDefaultEvaluator = nullptr;
@@ -238,7 +239,7 @@ private:
     // own settings along) leaves these lists too, so Clear never registers a freed object again.
     ZozArray<ZozObject*>* mClearKeptObjects = nullptr;
     ZozArray<ZozObject*>* mClearKeptDocuments = nullptr;
-    Internal* mInternal = nullptr;
+    ZozOwned<Internal> mInternal;
 
     static ZozManager* smDefaultManager;
 };

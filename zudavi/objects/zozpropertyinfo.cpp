@@ -7,14 +7,12 @@
 namespace zudavi {
 
 ZozPropertyInfo::ZozPropertyInfo(const char* name, EZozType type)
-    : mRefCount(0), mName(name), mType(type), mTypeInfo(nullptr), mUserTag(0), mLimits{}, mUserData(nullptr),
-      mEnumList(nullptr)
+    : mRefCount(0), mName(name), mType(type), mTypeInfo(nullptr), mUserTag(0), mLimits{}, mUserData(nullptr)
 {
 }
 
 ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
-    : mRefCount(0), mName(name), mType(eZozUndefined), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr),
-      mEnumList(nullptr)
+    : mRefCount(0), mName(name), mType(eZozUndefined), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr)
 {
 }
 
@@ -25,8 +23,6 @@ ZozPropertyInfo::~ZozPropertyInfo()
         ZozFree(limit);
         limit = nullptr;
     }
-    ZozDelete(mEnumList);
-    mEnumList = nullptr;
 }
 
 EZozType ZozPropertyInfo::GetType() const
@@ -53,7 +49,7 @@ bool ZozPropertyInfo::HasEnumItems() const
 ZozStringList& ZozPropertyInfo::EnumList()
 {
     if (!mEnumList)
-        mEnumList = ZozNew<ZozStringList>();
+        mEnumList = ZozMakeOwned<ZozStringList>();
     return *mEnumList;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypes.h"
@@ -54,7 +55,7 @@ public:
     void* mLimits[eValueCount];
     void* mUserData;
     // Owned; made by the first enum operation.
-    ZozStringList* mEnumList;
+    ZozOwned<ZozStringList> mEnumList;
 
 private:
     bool HasEnumItems() const;

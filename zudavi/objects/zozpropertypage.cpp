@@ -448,11 +448,7 @@ ZozPropertyPage::Indexes* ZozPropertyPage::GetIndexes() const
 {
     if (mIndexes || mInstances.GetCount() == 0)
         return mIndexes.get();
-    try {
-        mIndexes = ZozMakeOwned<Indexes>();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    mIndexes.reset(ZozNewOrNull<Indexes>());
     return mIndexes.get();
 }
 

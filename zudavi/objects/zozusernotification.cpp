@@ -174,12 +174,8 @@ ZozUserNotification::~ZozUserNotification()
 {
     // Normally empty by now; a notification destroyed without ClearAccumulator still frees what it holds.
     FreeEntriesAndSequence();
-    ZozDelete(mLogText);
-    if (mLogFile) {
-        if (mLogEmitter)
-            mLogEmitter->RemoveListener(mLogFile);
-        ZozDelete(mLogFile);
-    }
+    if (mLogFile && mLogEmitter)
+        mLogEmitter->RemoveListener(mLogFile.get());
 }
 
 void ZozUserNotification::GetLogFilePath(ZozString& path)
@@ -189,7 +185,7 @@ void ZozUserNotification::GetLogFilePath(ZozString& path)
 
 void ZozUserNotification::OpenLogFile(const ZozString& folder)
 {
-    mLogFile = ZozNew<ZozLogFile>();
+    mLogFile = ZozMakeOwned<ZozLogFile>();
     if (IsContainedName(mLogFileName) && !folder.IsEmpty()) {
         ZozString base = ZozPathUtils::Clean(folder);
         ZozString path = ZozPathUtils::Clean(folder + "\\" + mLogFileName);
@@ -207,14 +203,14 @@ void ZozUserNotification::OpenLogFile(const ZozString& folder)
     if (!mManager)
         return;
     mLogEmitter = &mManager->GetMessageEmitter();
-    mLogEmitter->AddListener(mLogFile);
+    mLogEmitter->AddListener(mLogFile.get());
     mLogEmitter->LogMessage(ZozLogMsg::CreateInfoLogMsg(mLogHeader));
 }
 
 void ZozUserNotification::InitAccumulator()
 {
     if (!mLogText)
-        mLogText = ZozNew<ZozString>();
+        mLogText = ZozMakeOwned<ZozString>();
     ZozString folder;
     GetLogFilePath(folder);
     if (!mLogFileName.IsEmpty() && !mLogFile)
@@ -233,14 +229,12 @@ void ZozUserNotification::ClearAccumulator()
     CloseExtraDevices();
     AccumulatorClear();
     FreeEntriesAndSequence();
-    ZozDelete(mLogText);
-    mLogText = nullptr;
+    mLogText.reset();
     // Removed whatever the emitter holds, so the emitter is never left pointing at a freed listener.
     if (mLogFile) {
         if (mLogEmitter)
-            mLogEmitter->RemoveListener(mLogFile);
-        ZozDelete(mLogFile);
-        mLogFile = nullptr;
+            mLogEmitter->RemoveListener(mLogFile.get());
+        mLogFile.reset();
         mLogEmitter = nullptr;
     }
     mPostTerminated = PostTerminate();

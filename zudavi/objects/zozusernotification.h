@@ -6,6 +6,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -100,7 +101,7 @@ public:
     void SetLogMessageEmitter(ZozMessageEmitter* emitter) { mLogEmitter = emitter; }
     bool IsInitialized() const { return mInitialized; }
     // Null while not initialised.
-    const ZozString* GetLogText() const { return mLogText; }
+    const ZozString* GetLogText() const { return mLogText.get(); }
 
     // Answers id; an existing id keeps its entry. New entries start muted.
     int AddEntry(int id, const ZozString& name, const ZozString& description, ZozAccumulatorEntry::EClass entryClass);
@@ -153,8 +154,8 @@ private:
     void OpenLogFile(const ZozString& folder);
 
     ZozString mLogFileName;
-    ZozString* mLogText = nullptr;
-    ZozLogFile* mLogFile = nullptr;
+    ZozOwned<ZozString> mLogText;
+    ZozOwned<ZozLogFile> mLogFile;
     ZozMessageEmitter* mLogEmitter = nullptr;
     bool mInitialized = false;
     ZozString mLogHeader;

@@ -255,7 +255,6 @@ EasyXmlWriter::~EasyXmlWriter()
 {
     if (mRecord->mDocument)
         xmlFreeDoc(mRecord->mDocument);
-    ZozDelete(mRecord);
 }
 
 bool EasyXmlWriter::Fail()

@@ -2,6 +2,7 @@
 // Small helpers over libxml2: reading documents and walking their elements, and a
 // writer that builds one document element by element and saves it.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 
 // libxml2's handles, declared as libxml2 declares them, so that includers do not compile its headers; the helpers'
@@ -89,7 +90,7 @@ private:
     xmlNodePtr ParentForNew() const;
     bool Fail();
 
-    Record* mRecord;
+    ZozOwned<Record> mRecord;
 };
 
 } // namespace zudavi

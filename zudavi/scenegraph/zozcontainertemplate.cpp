@@ -71,8 +71,7 @@ ZozContainerTemplate::~ZozContainerTemplate()
 {
     // Destruct has released both unless construction stopped half-way.
     ReleaseParsedDocument();
-    ZozDelete(mParsedDocument);
-    mParsedDocument = nullptr;
+    mParsedDocument.reset();
     ClearExtendTemplatePath();
 }
 
@@ -80,7 +79,7 @@ void ZozContainerTemplate::Construct(const ZozObject* from)
 {
     ParentClass::Construct(from);
     if (!mParsedDocument)
-        mParsedDocument = ZozNew<ParsedDocument>();
+        mParsedDocument = ZozMakeOwned<ParsedDocument>();
 }
 
 void ZozContainerTemplate::ConstructProperties(bool forceSet)
@@ -96,8 +95,7 @@ void ZozContainerTemplate::ConstructProperties(bool forceSet)
 void ZozContainerTemplate::Destruct(bool recursive)
 {
     ReleaseParsedDocument();
-    ZozDelete(mParsedDocument);
-    mParsedDocument = nullptr;
+    mParsedDocument.reset();
     ClearExtendTemplatePath();
     ParentClass::Destruct(recursive);
 }

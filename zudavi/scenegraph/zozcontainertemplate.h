@@ -4,6 +4,7 @@
 // naming an extended template in its attribute "template".
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
@@ -45,7 +46,7 @@ private:
     void ReleaseParsedDocument();
 
     // The document of the last parse, kept until the next parse or the destruction.
-    ParsedDocument* mParsedDocument = nullptr;
+    ZozOwned<ParsedDocument> mParsedDocument;
     ZozArray<ZozString*> mExtendTemplatePaths;
 };
 

@@ -46,10 +46,7 @@ ZozGlobalLightSettings::ShadowPlane::ShadowPlane() : mEnable(true), mOrigin(0, 0
 
 ZozGlobalLightSettings::ZozGlobalLightSettings() : mMembers(ZozNew<Members>()) {}
 
-ZozGlobalLightSettings::~ZozGlobalLightSettings()
-{
-    ZozDelete(mMembers);
-}
+ZozGlobalLightSettings::~ZozGlobalLightSettings() = default;
 
 ZozGlobalLightSettings& ZozGlobalLightSettings::operator=(const ZozGlobalLightSettings& other)
 {

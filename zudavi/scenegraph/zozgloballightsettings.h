@@ -3,6 +3,7 @@
 // object that its scene owns; only the older file generations read and write it. The setters keep the fog
 // start within 0..end and the shadow intensity within 0..300.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/objects/zozcolor.h"
 
@@ -65,7 +66,7 @@ public:
 private:
     struct Members;
 
-    Members* mMembers;
+    ZozOwned<Members> mMembers;
 };
 
 } // namespace zudavi

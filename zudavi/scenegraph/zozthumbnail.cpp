@@ -43,16 +43,13 @@ ZOZOBJECT_IMPLEMENT(ZozThumbnail)
 
 ZozThumbnail::ZozThumbnail(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
 
-ZozThumbnail::~ZozThumbnail()
-{
-    // Only a construction that failed half-way leaves the record to the destructor.
-    ZozDelete(mMembers);
-}
+// Only a construction that failed half-way leaves the record to the destructor.
+ZozThumbnail::~ZozThumbnail() = default;
 
 void ZozThumbnail::Construct(const ZozObject* from)
 {
     ParentClass::Construct(from);
-    mMembers = ZozNew<ZozThumbnailMembers>();
+    mMembers = ZozMakeOwned<ZozThumbnailMembers>();
 }
 
 void ZozThumbnail::ConstructProperties(bool forceSet)
@@ -64,8 +61,7 @@ void ZozThumbnail::ConstructProperties(bool forceSet)
 
 void ZozThumbnail::Destruct(bool recursive)
 {
-    ZozDelete(mMembers);
-    mMembers = nullptr;
+    mMembers.reset();
     ParentClass::Destruct(recursive);
 }
 

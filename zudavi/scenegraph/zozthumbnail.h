@@ -3,6 +3,7 @@
 // info. The bytes are opaque here. The custom size is captured from "CustomHeight" and "CustomWidth" when
 // SetSize(eCustomSize) runs; GetSizeInBytes() always names the bytes the buffer holds.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
@@ -47,7 +48,7 @@ private:
     // Frees the image and allocates one for the size and the captured dimensions held.
     void Reallocate();
 
-    ZozThumbnailMembers* mMembers = nullptr;
+    ZozOwned<ZozThumbnailMembers> mMembers;
 };
 
 } // namespace zudavi
