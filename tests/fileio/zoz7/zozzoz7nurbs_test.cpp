@@ -16,6 +16,7 @@
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zoztrimnurbssurface.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 
 using namespace zudavi;
 using zudavi_test::Zoz7Ascii;
@@ -243,20 +244,43 @@ TEST_F(Zoz7NurbsRoundTrip, StoredIndicesAndOptionalRecords)
     EXPECT_EQ(text.find("TrimmedNurbVersion", bareAt), std::string::npos);
 }
 
-// Until the geometry converter flips NURBS, an object asking for a flip is written as it is; either way the
-// scene's own object is left untouched by the write.
-TEST_F(Zoz7NurbsRoundTrip, FlipRequestLeavesTheSceneObjectAlone)
+// An object asking for a flip is written as the converter's flipped copy; the scene's own object, and the node
+// the surface's copy joins while the write lasts, are left as they were.
+TEST_F(Zoz7NurbsRoundTrip, FlipRequestWritesTheFlippedCopyAndLeavesTheSceneObjectAlone)
 {
     ZozNurbs* nurbs = MakeGrid<ZozNurbs>("Flipped", 4, 3, ZozNurbs::eOpen, ZozNurbs::ePeriodic);
     nurbs->SetApplyFlipUV(true);
     nurbs->SetApplyFlipLinks(true);
+    ZozNurbsSurface* surface =
+        MakeGrid<ZozNurbsSurface>("FlippedSurface", 4, 3, ZozNurbsSurface::eOpen, ZozNurbsSurface::eClosed);
+    surface->SetApplyFlipUV(true);
+    const int surfaceNodeAttributes = surface->GetNode()->GetNodeAttributeCount();
     ZozScene* back = Read(Write({ZozWriterZoz7::eBINARY, "ZOZ202000"}), "flip");
     EXPECT_EQ(nurbs->GetUCount(), 4);
     EXPECT_EQ(nurbs->GetVType(), ZozNurbs::ePeriodic);
     EXPECT_EQ(nurbs->GetUOrder(), 3u);
     EXPECT_TRUE(nurbs->GetApplyFlipUV());
-    ASSERT_TRUE(Named<ZozNurbs>(back, "Flipped"));
-    EXPECT_EQ(Named<ZozNurbs>(back, "Flipped")->GetControlPointsCount(), 12);
+    EXPECT_EQ(surface->GetNode()->GetNodeAttributeCount(), surfaceNodeAttributes);
+
+    ZozNurbs* expected = ZozGeometryConverter(mManager).FlipNurbs(nurbs, true, true);
+    ASSERT_TRUE(expected);
+    ZozNurbs* read = Named<ZozNurbs>(back, "Flipped");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetUCount(), 3);
+    EXPECT_EQ(read->GetVCount(), 4);
+    EXPECT_EQ(read->GetUType(), ZozNurbs::ePeriodic);
+    EXPECT_EQ(read->GetVType(), ZozNurbs::eOpen);
+    EXPECT_EQ(read->GetUOrder(), 2u);
+    EXPECT_EQ(read->GetVOrder(), 3u);
+    ASSERT_EQ(read->GetControlPointsCount(), expected->GetControlPointsCount());
+    for (int i = 0; i < read->GetControlPointsCount(); ++i)
+        EXPECT_EQ(read->GetControlPointAt(i), expected->GetControlPointAt(i)) << i;
+    EXPECT_NE(read->GetControlPointAt(1), nurbs->GetControlPointAt(1));
+    expected->Destroy();
+    ZozNurbsSurface* readSurface = Named<ZozNurbsSurface>(back, "FlippedSurface");
+    ASSERT_TRUE(readSurface);
+    EXPECT_EQ(readSurface->GetUCount(), 3);
+    EXPECT_EQ(readSurface->GetVType(), ZozNurbsSurface::eOpen);
     back->Destroy();
 }
 

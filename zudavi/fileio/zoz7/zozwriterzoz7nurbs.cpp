@@ -16,16 +16,23 @@
 #include "zudavi/geometry/zoznurbssurface.h"
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zoztrimnurbssurface.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 
 namespace zudavi {
 
 namespace {
 
-// The copy with U and V exchanged that an object asking for a flip is written as; null writes the object
-// itself. The geometry converter has no NURBS flips yet, so every object is written as it is until they land.
-template <typename Grid> Grid* NurbsFlippedCopyForWrite(ZozWriterZoz7_Impl&, Grid&)
+// The copy, made with the writer's manager, that an object asking for a flip is written as; null (a source the
+// converter refuses) writes the object itself.
+ZozNurbs* NurbsFlippedCopyForWrite(ZozWriterZoz7_Impl& writer, ZozNurbs& nurbs)
 {
-    return nullptr;
+    return ZozGeometryConverter(writer.mManager).FlipNurbs(&nurbs, nurbs.GetApplyFlipUV(), nurbs.GetApplyFlipLinks());
+}
+
+ZozNurbsSurface* NurbsFlippedCopyForWrite(ZozWriterZoz7_Impl& writer, ZozNurbsSurface& surface)
+{
+    return ZozGeometryConverter(writer.mManager)
+        .FlipNurbsSurface(&surface, surface.GetApplyFlipUV(), surface.GetApplyFlipLinks());
 }
 
 const char* NurbsGridWord(int type)
