@@ -233,6 +233,7 @@
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/fileio/zozwriter.h"
 
+#include "zudavi/utilities/zozembeddedfilesaccumulator.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zozprocessor.h"
 #include "zudavi/utilities/zozprocessorshaderdependency.h"

@@ -514,10 +514,9 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         return false;
     }
 
-    // The "References" section waits for its reader: nothing is read, so nothing stays unresolved.
     KTypeReadReferences references;
-    if (!references.AreAllExternalReferencesResolved())
-        mStatus.SetCode(ZozStatus::eFailure, "Unresolved external references");
+    impl.ReadReferenceSection(document, references);
+    impl.ResolveReferences(document, references);
 
     ZozStringList types;
     impl.ReadDefinitionSection(document, types);
@@ -531,6 +530,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (!objects)
         return false;
 
+    if (impl.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Texture", true))
+        impl.ReadMedia(document, nullptr);
     impl.ReadConnectionSection(document);
     RestoreLayeredTextureInputs(impl);
     // A file can make a node its own ancestor; every walk of the tree assumes it cannot.

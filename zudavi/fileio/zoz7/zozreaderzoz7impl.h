@@ -36,6 +36,11 @@ class KTypeReadReferences;
 class ZozAnimCurve;
 class ZozMesh;
 class ZozGeometryWeightedMap;
+class ZozEventReferencedDocument;
+class ZozSceneReference;
+class ZozVideo;
+class ZozAudio;
+class ZozContainer;
 
 class ZozReaderZoz7_Impl
 {
@@ -161,6 +166,23 @@ public:
     bool ReadEmbeddedFiles(ZozDocument* document);
     void ReadAndAdjustEmbeddedConsumers(const ZozString& fileName);
     static int FindString(const ZozString& text, const ZozArray<ZozString*>& list);
+
+    // References and media (zozreaderzoz7references.cpp, zozreaderzoz7media.cpp).
+    bool ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references);
+    // The entered block's document path: its first element, the elements joined by "::", its last element.
+    void FieldReadDocumentPath(ZozString& first, ZozString& path, ZozString& last);
+    // False when an external reference points into the document the event names.
+    bool IsInternalDocument(ZozDocument* document, ZozEventReferencedDocument& event, KTypeReadReferences& references);
+    // Against every other document of the manager; status 1 for what stays unresolved.
+    void ResolveReferences(ZozDocument* document, KTypeReadReferences& references);
+    bool ReadReference(ZozSceneReference& reference);
+    // True for a clip that refers to another clip; else whether it ends with a file name.
+    bool ReadVideo(ZozVideo& video);
+    bool ReadAudio(ZozAudio& audio);
+    // The last extraction's result, or true when nothing was extracted.
+    bool ReadContainer(ZozContainer& container);
+    // Walks the scene's file textures, cameras and lights; changes nothing.
+    bool ReadMedia(ZozDocument* document, const char* folder);
 
     // Mesh bodies (zozreaderzoz7mesh.cpp). ReadMesh answers false when the polygons are refused.
     bool ReadMesh(ZozMesh& mesh);

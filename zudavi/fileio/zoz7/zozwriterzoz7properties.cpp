@@ -29,10 +29,12 @@
 #include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -41,10 +43,12 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozreference.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
+#include "zudavi/scenegraph/zozvideo.h"
 
 namespace zudavi {
 
@@ -53,15 +57,37 @@ namespace {
 // The classes whose objects have record writers of their own in this writer. Every other class keeps the
 // generic-write flag until its writer lands, so its objects still go out as header and properties.
 ZozClassId* const kZoz7OwnWriterClasses[] = {
-    &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,     &ZozGenericNode::ClassId,
-    &ZozGlobalSettings::ClassId, &ZozDocumentInfo::ClassId,      &ZozDocument::ClassId,
-    &ZozThumbnail::ClassId,      &ZozAnimCurve::ClassId,         &ZozAnimCurveNode::ClassId,
-    &ZozAnimLayer::ClassId,      &ZozAnimStack::ClassId,         &ZozAudioLayer::ClassId,
-    &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
-    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozSurfaceMaterial::ClassId,
-    &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
-    &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
-    &ZozSelectionSet::ClassId,   &ZozConstraint::ClassId,        &ZozControlSetPlug::ClassId,
+    &ZozNode::ClassId,
+    &ZozNodeAttribute::ClassId,
+    &ZozGenericNode::ClassId,
+    &ZozGlobalSettings::ClassId,
+    &ZozDocumentInfo::ClassId,
+    &ZozDocument::ClassId,
+    &ZozThumbnail::ClassId,
+    &ZozAnimCurve::ClassId,
+    &ZozAnimCurveNode::ClassId,
+    &ZozAnimLayer::ClassId,
+    &ZozAnimStack::ClassId,
+    &ZozAudioLayer::ClassId,
+    &ZozSkin::ClassId,
+    &ZozCluster::ClassId,
+    &ZozVertexCacheDeformer::ClassId,
+    &ZozBlendShape::ClassId,
+    &ZozBlendShapeChannel::ClassId,
+    &ZozSurfaceMaterial::ClassId,
+    &ZozFileTexture::ClassId,
+    &ZozLayeredTexture::ClassId,
+    &ZozProceduralTexture::ClassId,
+    &ZozPose::ClassId,
+    &ZozCharacterPose::ClassId,
+    &ZozSelectionNode::ClassId,
+    &ZozSelectionSet::ClassId,
+    &ZozConstraint::ClassId,
+    &ZozControlSetPlug::ClassId,
+    &ZozVideo::ClassId,
+    &ZozAudio::ClassId,
+    &ZozContainer::ClassId,
+    &ZozSceneReference::ClassId,
 };
 
 } // namespace
