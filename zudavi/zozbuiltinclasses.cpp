@@ -125,7 +125,6 @@
 #include "zudavi/scenegraph/zozvideo.h"
 #include "zudavi/utilities/zozclonemanager.h"
 #include "zudavi/utilities/zozdeformationsevaluator.h"
-#include "zudavi/utilities/zozembeddedfilesaccumulator.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zoznodefinder.h"
 #include "zudavi/utilities/zozprocessor.h"
@@ -265,7 +264,6 @@ const ClassRow kClassRows[] = {
     ROW(ZozProcessorXRefCopy, ZozProcessor, nullptr, nullptr, nullptr),
     ROW(ZozProcessorXRefCopyUserLibrary, ZozProcessorXRefCopy, nullptr, nullptr, nullptr),
     ROW(ZozProcessorShaderDependency, ZozProcessor, nullptr, nullptr, nullptr),
-    ROW(ZozEmbeddedFilesAccumulator, ZozProcessor, nullptr, nullptr, nullptr),
 };
 
 #undef ROW

@@ -32,7 +32,8 @@ public:
     };
     using EmbeddedFiles = ZozMap<ZozString, EmbeddedFileInfo>;
 
-    // A plain local object: it is built for one run and needs no record in the manager.
+    // A plain local object: it is built for one run, needs no record in the manager and is made by no factory,
+    // so its class is not registered.
     ZozEmbeddedFilesAccumulator(ZozManager& manager, const char* name, const ZozSet<ZozString>& skippedProperties);
     ~ZozEmbeddedFilesAccumulator() override;
 

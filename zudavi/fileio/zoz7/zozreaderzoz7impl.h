@@ -261,6 +261,10 @@ ZozClassId CheckRuntimeClass(T* /*typed*/, const char* type, const char* subtype
 // text with its "|"-separated token at index replaced; an index outside the tokens changes nothing.
 ZozString ReplaceStringToken(const ZozString& text, int index, const ZozString& replacement);
 
+// Unless the name ends in "tif" or "tiff" (any case): deletes the file of that name and, for a name with a ".",
+// gives it the extension "tif". No read step calls it.
+void ForceFileNameExtensionToTif(ZozString& fileName);
+
 // The names of the objects of a nested document lose that document's name and "::" as a prefix; nested
 // documents first.
 void FixDocumentNames(ZozDocument* document);

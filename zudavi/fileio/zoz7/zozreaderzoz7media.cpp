@@ -71,6 +71,17 @@ ZozString MediaTemplateFileName(const ZozString& name)
 
 } // namespace
 
+void ForceFileNameExtensionToTif(ZozString& fileName)
+{
+    const ZozString extension = ZozPathUtils::GetExtensionName(fileName.Buffer());
+    if (extension.CompareNoCase("tif") == 0 || extension.CompareNoCase("tiff") == 0)
+        return;
+    ZozPathUtils::Delete(fileName.Buffer());
+    const int dot = fileName.ReverseFind('.');
+    if (dot >= 0)
+        fileName = fileName.Left(size_t(dot + 1)) + "tif";
+}
+
 bool ZozReaderZoz7_Impl::ReadVideo(ZozVideo& video)
 {
     const ZozObject* reference = video.GetReferenceTo();

@@ -36,6 +36,14 @@ bool MediaWriterCanEmbed(const char* path)
     return path && *path && stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= INT_MAX;
 }
 
+// Relative paths are taken from a folder only when it ends with its separator.
+ZozString MediaWriterFolder(const ZozString& folder)
+{
+    if (folder.IsEmpty() || folder.Buffer()[folder.GetLen() - 1] == '/')
+        return folder;
+    return folder + "/";
+}
+
 } // namespace
 
 ZozString ZozWriterZoz7_Impl::WrittenRelativeName(const ZozString& fileName, const ZozString& own)
@@ -189,7 +197,7 @@ ZozString ZozWriterZoz7_Impl::GetEmbeddedRelativeFilePath(const ZozString& store
 {
     ZozString result = storedUrl;
     if (!ZozPathUtils::IsRelative(result.Buffer())) {
-        result = ZozPathUtils::GetRelativeFilePath(mediaFolder.Buffer(), absolutePath.Buffer());
+        result = ZozPathUtils::GetRelativeFilePath(MediaWriterFolder(mediaFolder).Buffer(), absolutePath.Buffer());
         if (!ZozPathUtils::IsRelative(result.Buffer()))
             return ZozPathUtils::GetFileName(absolutePath.Buffer(), true);
     }
@@ -291,7 +299,8 @@ bool ZozWriterZoz7_Impl::WriteEmbeddedFiles(ZozDocument* document)
         mIO->FieldWriteBegin("File");
         mIO->FieldWriteBlockBegin();
         mIO->FieldWriteS("Filename", unique);
-        mIO->FieldWriteS("Original", ZozPathUtils::GetRelativeFilePath(mediaFolder.Buffer(), absolutePath.Buffer()));
+        mIO->FieldWriteS("Original", ZozPathUtils::GetRelativeFilePath(MediaWriterFolder(mediaFolder).Buffer(),
+                                                                       absolutePath.Buffer()));
         WriteFileAsBlob(absolutePath);
         WriteFileConsumers(info.mConsumers);
         mIO->FieldWriteBlockEnd();
