@@ -4,6 +4,7 @@
 // against 25,000 and 100,000 objects (within 5 times of linear).
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,8 +35,10 @@ struct MediaFolder
     std::string mClip;
     MediaFolder()
     {
-        char pattern[] = "/tmp/zozbenchmediaXXXXXX";
-        mRoot = mkdtemp(pattern);
+        // Both sides write to the same place: TMPDIR when set, so a memory folder can take the disk out.
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zozbenchmediaXXXXXX";
+        mRoot = mkdtemp(pattern.data());
         mClip = mRoot + "/clip.avi";
         std::vector<char> bytes(kMediaBytes);
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -102,7 +105,15 @@ void BM_MediaEmbedAndExtract(benchmark::State& state)
         importer->Initialize(path.c_str());
         importer->Import(back);
         importer->Destroy();
+        ZozVideo* clip = back->mRootProperty.GetSrcObject<ZozVideo>(0);
+        struct stat info;
+        const bool extracted = clip && stat(clip->GetFileName().Buffer(), &info) == 0 &&
+                               size_t(info.st_size) == kMediaBytes && clip->GetFileName() != folder.mClip.c_str();
         manager->Destroy();
+        if (!extracted) {
+            state.SkipWithError("the clip was not embedded and extracted");
+            break;
+        }
         state.PauseTiming();
         std::system(("rm -rf '" + path + "' '" + path.substr(0, path.size() - 4) + ".zom'").c_str());
         state.ResumeTiming();
