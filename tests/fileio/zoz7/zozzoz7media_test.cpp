@@ -242,6 +242,34 @@ TEST_F(Zoz7MediaHostileTest, ContainerTemplateNamesStayInsideTheMediaFolder)
     }
 }
 
+// The names a template lists for its extensions become folders too: one with a separator extracts nothing.
+TEST_F(Zoz7MediaHostileTest, ExtendTemplateNamesWithASeparatorAreRefused)
+{
+    // "<templates><template><extends template="a/b"/></template></templates>", then "<a/>".
+    const std::string records =
+        zudavi_test::Zoz7AsciiPreamble("Container") +
+        "Objects:  {\n\tContainer: 5, \"Container::Box\", \"\" {\n\t\tProperties70:  {\n\t\t\tP: "
+        "\"templateName\", \"KString\", \"\", \"\", \"good\"\n\t\t}\n\t\tContent: ,\n\t\t"
+        "\"PHRlbXBsYXRlcz48dGVtcGxhdGU+PGV4dGVuZHMgdGVtcGxhdGU9ImEvYiIvPjwvdGVtcGxhdGU+PC90ZW1wbGF0ZXM+\"\n\t\t"
+        "Content: ,\n\t\t\"PGEvPg==\"\n\t}\n}\n";
+    const std::string path = At("extends.zoz");
+    WriteFile(path, zudavi_test::Zoz7Ascii(records));
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "S");
+    ZozImporter* importer = ZozImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(path.c_str()));
+    importer->Import(scene);
+    EXPECT_NE(std::string(importer->GetStatus().GetErrorString()).find("a/b"), std::string::npos);
+    importer->Destroy();
+    ZozContainer* read = scene->mRootProperty.GetSrcObject<ZozContainer>(0);
+    ASSERT_TRUE(read && read->mContainerTemplate);
+    EXPECT_NE(std::string(read->mContainerTemplate->ContainerTemplatePath.Get().Buffer()), "");
+    EXPECT_EQ(read->mContainerTemplate->GetExtendTemplateCount(), 0);
+    struct stat info;
+    EXPECT_NE(stat(At("extends.zom/templates/a/b.template").c_str(), &info), 0);
+    manager->Destroy();
+}
+
 // A pipe under the name a clip's relative name gives is never opened: the read ends and the name stays.
 TEST_F(Zoz7MediaHostileTest, AVideoProbeSkipsAPipe)
 {

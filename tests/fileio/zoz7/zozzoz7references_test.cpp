@@ -211,4 +211,25 @@ TEST_F(Zoz7ReferencesReadTest, ADeepDocumentChainEndsWithoutExhaustingTheStack)
     EXPECT_STREQ(Message().c_str(), "Unresolved external references");
 }
 
+// An object of a class only the file names refers to another of that class: it is cloned from it like any
+// other, and keeps the runtime class.
+TEST_F(Zoz7ReferencesReadTest, AReferenceToARuntimeClassObjectClonesIt)
+{
+    const std::string records =
+        "Documents:  {\n\tCount: 1\n\tDocument: 1000, \"Scene\", \"Scene\" {\n\t\tRootNode: 0\n\t}\n}\n"
+        "References:  {\n\tReference: \"Reference_1\", \"Internal\" {\n\t\tObject: 5, \"A\"\n\t\t"
+        "DocumentPath: \"Scene\"\n\t}\n}\n"
+        "Definitions:  {\n\tVersion: 100\n\tObjectType: \"Widget\" {\n\t\tCount: 2\n\t}\n}\n"
+        "Objects:  {\n\tWidget: 5, \"Widget::A\", \"Gadget\" {\n\t\tProperties70:  {\n\t\t\tP: \"Size\", "
+        "\"int\", \"Integer\", \"U\", 7\n\t\t}\n\t}\n\tWidget: 6, \"Widget::B\", \"Gadget\", "
+        "\"ReferenceTo\", \"Reference_1\" {\n\t}\n}\n";
+    ASSERT_TRUE(Import(zudavi_test::Zoz7Ascii(records))) << Message();
+    ZozObject* a = FindIn(*mScene, ZozObject::ClassId, "A");
+    ZozObject* b = FindIn(*mScene, ZozObject::ClassId, "B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->GetReferenceTo(), a);
+    EXPECT_TRUE(b->GetRuntimeClassId() == a->GetRuntimeClassId());
+    EXPECT_FALSE(a->GetRuntimeClassId() == ZozObject::ClassId);
+}
+
 } // namespace
