@@ -236,6 +236,7 @@
 #include "zudavi/fileio/zozwriter.h"
 #include "zudavi/fileio/zozwritershared.h"
 
+#include "zudavi/utilities/zozembeddedfilesaccumulator.h"
 #include "zudavi/utilities/zozmanipulators.h"
 #include "zudavi/utilities/zozprocessor.h"
 #include "zudavi/utilities/zozprocessorshaderdependency.h"

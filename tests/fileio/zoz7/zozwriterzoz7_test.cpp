@@ -400,14 +400,22 @@ TEST_F(ZozWriterZoz7Test, ReferenceClonesFollowTheirSourcesAndUnlistedOnesStayCo
     ASSERT_TRUE(mResult) << mMessage;
     const std::string values = RecordOutline(binary, ZozIO::eBinary64, true);
     const size_t sourceAt = values.find("\n  Model 2 \"Model::Source\" \"Null\"\n");
-    const size_t cloneAt = values.find("\"Model::Clone\" \"Null\"\n");
+    const size_t cloneAt = values.find("\"Model::Clone\" \"Null\"");
     ASSERT_NE(sourceAt, std::string::npos) << values.substr(0, 4000);
     ASSERT_NE(cloneAt, std::string::npos);
     EXPECT_LT(sourceAt, cloneAt);
-    // No references are listed, so the clone's header has its three values only, and its record closed
-    // before the next one: both records sit directly in "Objects".
-    EXPECT_TRUE(Contains(values, "\n  Model 3 \"Model::Clone\" \"Null\"\n    Culling"));
-    EXPECT_TRUE(Contains(RecordOutline(binary, ZozIO::eBinary64), "Objects 0\n  Model 3\n"));
+    // The source is listed as an internal reference, which the clone's header names.
+    EXPECT_TRUE(Contains(values, "\n  Model 3 \"Model::Clone\" \"Null\" \"ReferenceTo\" \"Reference_1\"\n"));
+    EXPECT_TRUE(Contains(values, "\n  Reference \"Reference_1\" \"Internal\"\n"));
+
+    // A source in no document is listed nowhere (and, without the collapse, the write goes on): the clone's
+    // header has its three values only, and its record is closed before the next one.
+    mExporter->GetIOSettings()->SetBoolProp("Export|AdvOptGrp|Zoz|COLLAPSE EXTERNALS", false);
+    mScene->mRootProperty.DisconnectSrcObject(source);
+    const std::string unlisted = Write(mScene, ZozWriterZoz7::eBINARY);
+    ASSERT_TRUE(mResult) << mMessage;
+    const std::string outline = RecordOutline(unlisted, ZozIO::eBinary64, true);
+    EXPECT_TRUE(Contains(outline, "\"Model::Clone\" \"Null\"\n    Culling")) << outline;
 }
 
 TEST_F(ZozWriterZoz7Test, UnsavableObjectsAndTheModelSetting)

@@ -1,6 +1,9 @@
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 
+#include <vector>
+
 #include "zudavi/base/zozowned.h"
+#include "zudavi/scenegraph/zozdocument.h"
 
 namespace zudavi {
 
@@ -12,6 +15,80 @@ KTypeReadReferences::~KTypeReadReferences()
 void KTypeReadReferences::Clear()
 {
     ZozArrayDelete(mReferences);
+    mIndex.Clear();
+    mIndexed = false;
+}
+
+namespace {
+
+// A unit separator cannot stand in a document or object name read from a file as a path element.
+ZozString ReferencesKey(const ZozString& path, const ZozString& name)
+{
+    ZozString key = path;
+    key += "\x1f";
+    key += name;
+    return key;
+}
+
+} // namespace
+
+void KTypeReadReferences::BuildIndex()
+{
+    mIndex.Clear();
+    for (int i = 0; i < mReferences.GetCount(); ++i)
+        mIndex[ReferencesKey(mReferences[i]->mDocumentPath, mReferences[i]->mObjectName)].Add(i);
+    mIndexed = true;
+}
+
+void KTypeReadReferences::ResolveForDocument(ZozDocument* document, ZozDocument* candidate, bool forceExternal)
+{
+    if (!candidate || mReferences.GetCount() == 0)
+        return;
+    if (!mIndexed)
+        BuildIndex();
+    const bool external = forceExternal || !document || candidate->GetRootDocument() != document->GetRootDocument();
+    // Nested documents are walked with a stack of their own, each once: files can nest documents in loops.
+    struct Frame
+    {
+        ZozDocument* mDocument;
+        ZozString mPath;
+        int mIndex;
+        bool mDescended;
+    };
+    std::vector<Frame> stack;
+    ZozSet<const ZozObject*> visited;
+    visited.Insert(candidate);
+    stack.push_back(Frame{candidate, candidate->GetPathToRootDocument(), 0, false});
+    while (!stack.empty()) {
+        const size_t top = stack.size() - 1;
+        ZozDocument* at = stack[top].mDocument;
+        if (stack[top].mIndex >= at->mRootProperty.GetSrcObjectCount()) {
+            stack.pop_back();
+            continue;
+        }
+        ZozObject* object = at->mRootProperty.GetSrcObject(stack[top].mIndex);
+        // A nested document is resolved before the document object itself is compared.
+        if (!stack[top].mDescended && object && object->GetRuntimeClassId().Is(ZozDocument::ClassId) &&
+            visited.Insert(object).mSecond) {
+            stack[top].mDescended = true;
+            auto* nested = static_cast<ZozDocument*>(object);
+            stack.push_back(Frame{nested, nested->GetPathToRootDocument(), 0, false});
+            continue;
+        }
+        stack[top].mIndex++;
+        stack[top].mDescended = false;
+        if (!object)
+            continue;
+        const auto* found = mIndex.Find(ReferencesKey(stack[top].mPath, object->GetNameWithNameSpacePrefix()));
+        if (!found)
+            continue;
+        const ZozArray<int>& entries = found->mData.mSecond;
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            KTypeReadReferenceInfo& info = *mReferences[entries[i]];
+            info.mResolvedObject = object;
+            info.mExternal = external;
+        }
+    }
 }
 
 void KTypeReadReferences::AddReference(bool external, const char* referenceName, const char* objectName,
@@ -26,6 +103,7 @@ void KTypeReadReferences::AddReference(bool external, const char* referenceName,
     info->mObjectId = objectId;
     mReferences.Add(info.get());
     info.release();
+    mIndexed = false;
 }
 
 bool KTypeReadReferences::GetReferenceResolution(const char* referenceName, ZozString& objectName, long long& objectId,

@@ -3,11 +3,13 @@
 // stands for, found by id inside the file or by document path and name among the loaded documents.
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
 
 class ZozObject;
+class ZozDocument;
 
 class KTypeReadReferenceInfo
 {
@@ -40,13 +42,23 @@ public:
     // False when an external entry has no object.
     bool AreAllExternalReferencesResolved() const;
     bool DocumentHasExternals(const char* documentPath) const;
+    // Resolves the entries against the candidate's objects and those of the documents nested in it, by document
+    // path and name with namespace; later matches overwrite earlier ones. An entry becomes external when forced
+    // or when the candidate lies under another root than the document being read.
+    void ResolveForDocument(ZozDocument* document, ZozDocument* candidate, bool forceExternal);
 
     int GetCount() const { return mReferences.GetCount(); }
     KTypeReadReferenceInfo* GetReference(int index) const { return mReferences[index]; }
     void Clear();
 
 private:
+    // The entries by document path and object name, built on the first resolution: a look-up per object instead
+    // of a scan of every entry.
+    void BuildIndex();
+
     ZozArray<KTypeReadReferenceInfo*> mReferences;
+    ZozMap<ZozString, ZozArray<int>> mIndex;
+    bool mIndexed = false;
 };
 
 } // namespace zudavi

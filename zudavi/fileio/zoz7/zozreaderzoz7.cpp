@@ -491,10 +491,9 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         return false;
     }
 
-    // The "References" section waits for its reader: nothing is read, so nothing stays unresolved.
     KTypeReadReferences references;
-    if (!references.AreAllExternalReferencesResolved())
-        mStatus.SetCode(ZozStatus::eFailure, "Unresolved external references");
+    impl.ReadReferenceSection(document, references);
+    impl.ResolveReferences(document, references);
 
     ZozStringList types;
     impl.ReadDefinitionSection(document, types);
@@ -510,6 +509,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         return false;
     }
 
+    if (impl.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Texture", true))
+        impl.ReadMedia(document, nullptr);
     impl.ReadConnectionSection(document);
     impl.AttachUnplacedDocuments(document);
     RestoreLayeredTextureInputs(impl);

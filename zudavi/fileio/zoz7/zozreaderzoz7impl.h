@@ -36,6 +36,11 @@ class KTypeReadReferences;
 class ZozAnimCurve;
 class ZozMesh;
 class ZozGeometryWeightedMap;
+class ZozEventReferencedDocument;
+class ZozSceneReference;
+class ZozVideo;
+class ZozAudio;
+class ZozContainer;
 
 class ZozReaderZoz7_Impl
 {
@@ -167,6 +172,23 @@ public:
     void ReadAndAdjustEmbeddedConsumers(const ZozString& fileName);
     static int FindString(const ZozString& text, const ZozArray<ZozString*>& list);
 
+    // References and media (zozreaderzoz7references.cpp, zozreaderzoz7media.cpp).
+    bool ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references);
+    // The entered block's document path: its first element, the elements joined by "::", its last element.
+    void FieldReadDocumentPath(ZozString& first, ZozString& path, ZozString& last);
+    // False when an external reference points into the document the event names.
+    bool IsInternalDocument(ZozDocument* document, ZozEventReferencedDocument& event, KTypeReadReferences& references);
+    // Against every other document of the manager; status 1 for what stays unresolved.
+    void ResolveReferences(ZozDocument* document, KTypeReadReferences& references);
+    bool ReadReference(ZozSceneReference& reference);
+    // True for a clip that refers to another clip; else whether it ends with a file name.
+    bool ReadVideo(ZozVideo& video);
+    bool ReadAudio(ZozAudio& audio);
+    // The last extraction's result, or true when nothing was extracted.
+    bool ReadContainer(ZozContainer& container);
+    // Walks the scene's file textures, cameras and lights; changes nothing.
+    bool ReadMedia(ZozDocument* document, const char* folder);
+
     // Mesh bodies (zozreaderzoz7mesh.cpp). ReadMesh answers false when the polygons are refused.
     bool ReadMesh(ZozMesh& mesh);
     bool ReadMeshSmoothness(ZozMesh& mesh);
@@ -243,6 +265,10 @@ ZozClassId CheckRuntimeClass(T* /*typed*/, const char* type, const char* subtype
 
 // text with its "|"-separated token at index replaced; an index outside the tokens changes nothing.
 ZozString ReplaceStringToken(const ZozString& text, int index, const ZozString& replacement);
+
+// Unless the name ends in "tif" or "tiff" (any case): deletes the file of that name and, for a name with a ".",
+// gives it the extension "tif". No read step calls it.
+void ForceFileNameExtensionToTif(ZozString& fileName);
 
 // The names of the objects of a nested document lose that document's name and "::" as a prefix; nested
 // documents first.

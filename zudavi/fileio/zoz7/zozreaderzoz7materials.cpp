@@ -187,26 +187,6 @@ ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* 
     return material;
 }
 
-bool ReadVideo(ZozReaderZoz7_Impl& reader, ZozVideo& video)
-{
-    const bool read = reader.ReadPropertiesAndFlags(video);
-    if (video.GetReferenceTo())
-        return read;
-    // The clip hands its names to the textures it is connected to later, so it looks for its file beside the
-    // file being read just as a texture does; else the connection would put back a name that leads nowhere.
-    ZozIO& io = *reader.mIO;
-    const ZozString file = video.GetFileName();
-    const ZozString relative = video.GetRelativeFileName();
-    if (reader.GetImportBool(kZoz7TextureExtractEmbedded, true) && !io.GetHaveEmbeddedFileCallback() &&
-        !Zoz7PathExists(file.Buffer()) && !relative.IsEmpty()) {
-        const char* joined = io.GetFullFilePath(relative.Buffer());
-        const ZozString candidate = ZozPathUtils::Clean(joined ? joined : "");
-        if (Zoz7IsRegularFile(candidate.Buffer()))
-            video.SetFileName(candidate.Buffer());
-    }
-    return read;
-}
-
 bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
 {
     ZozIO& io = *reader.mIO;

@@ -33,8 +33,6 @@ struct ZozReaderZoz7_Impl::LayeredInputs
 ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* name, const char* typeName,
                                         ZozSurfaceMaterial* reference);
 bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture);
-// The properties, then a file beside the file being read when the clip's own name leads nowhere.
-bool ReadVideo(ZozReaderZoz7_Impl& reader, ZozVideo& video);
 // Remembers the inputs read, for RestoreLayeredTextureInputs.
 bool ReadLayeredTexture(ZozReaderZoz7_Impl& reader, ZozLayeredTexture& texture);
 bool ReadProceduralTexture(ZozReaderZoz7_Impl& reader, ZozProceduralTexture& texture);

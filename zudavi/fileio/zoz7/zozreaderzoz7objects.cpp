@@ -162,8 +162,10 @@ const Row kObjectRows[] = {
      &ObjectsMemberBody<ZozGeometryWeightedMap, &ZozReaderZoz7_Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
     {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
      &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
-    {"Video", nullptr, kTyped, &ZozVideo::ClassId, &ObjectsBody<ZozVideo, &ReadVideo>, kAlways, kKeep, kAny},
-    {"Container", nullptr, kTyped, &ZozContainer::ClassId, nullptr, kAlways, kKeep, kScene},
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, &ObjectsMemberBody<ZozVideo, &ZozReaderZoz7_Impl::ReadVideo>,
+     kAlways, kKeep, kAny},
+    {"Container", nullptr, kTyped, &ZozContainer::ClassId,
+     &ObjectsMemberBody<ZozContainer, &ZozReaderZoz7_Impl::ReadContainer>, kAlways, kKeep, kScene},
     {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
     {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, kAlways, kKeep,
      kScene},
@@ -204,7 +206,8 @@ const Row kObjectRows[] = {
     {"AnimationCurve", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"AudioLayer", nullptr, kTyped, &ZozAudioLayer::ClassId, nullptr, kAudio, kKeep, kAny},
     {"AudioLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, nullptr, kAudio, kKeep, kAny},
+    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, &ObjectsMemberBody<ZozAudio, &ZozReaderZoz7_Impl::ReadAudio>, kAudio,
+     kKeep, kAny},
     {"Audio", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
 };
 
@@ -216,12 +219,22 @@ ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObje
     if (!classId.IsValid())
         return nullptr;
     ZozObject* result = nullptr;
-    if (reference && reference->GetClassId().Is(classId)) {
+    if (reference && reference->GetRuntimeClassId().Is(classId)) {
         if (!reference->ContentIsLoaded() && reference->ContentLoad() == 0) {
             result = reference;
         } else {
-            ZozObject* clone = reference->Clone(ZozObject::eReferenceClone);
-            if (clone && clone->GetClassId().Is(classId)) {
+            // An object's own clone is of its compiled class: one of a runtime class is made from that class,
+            // so that the clone keeps it.
+            const ZozClassId runtime = reference->GetRuntimeClassId();
+            ZozObject* clone = nullptr;
+            if (runtime == reference->GetClassId()) {
+                clone = reference->Clone(ZozObject::eReferenceClone);
+            } else {
+                clone = manager.CreateNewObjectFromClassId(runtime, reference->GetName(), nullptr, reference);
+                if (clone)
+                    clone->Copy(*reference);
+            }
+            if (clone && clone->GetRuntimeClassId().Is(classId)) {
                 clone->SetInitialName(name);
                 clone->SetName(name);
                 result = clone;
@@ -232,7 +245,7 @@ ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObje
     }
     if (!result) {
         result = manager.CreateNewObjectFromClassId(classId, name);
-        if (result && !result->GetClassId().Is(classId)) {
+        if (result && !result->GetRuntimeClassId().Is(classId)) {
             result->Destroy();
             result = nullptr;
         }

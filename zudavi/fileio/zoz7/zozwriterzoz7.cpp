@@ -380,6 +380,22 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
     };
 
     bool result = impl.WriteZozHeader(document);
+    // What the collapse moves goes back on every way out of the write, a failure, a cancel or a throw.
+    const bool collapse = impl.Setting("Export|AdvOptGrp|Zoz|COLLAPSE EXTERNALS", true);
+    struct CollapseGuard
+    {
+        ZozWriterZoz7_Impl& mImpl;
+        bool mActive;
+        ~CollapseGuard()
+        {
+            if (mActive)
+                mImpl.RemoveCollapsedExternalObjects();
+        }
+    } collapseGuard{impl, false};
+    if (result && collapse) {
+        collapseGuard.mActive = !impl.mExternalsDocument;
+        result = impl.CollapseExternalObjects(document);
+    }
     // Textures held by layer elements of older scenes go out as connections of the materials.
     if (impl.mTargetScene) {
         impl.mTargetScene->ConnectMaterials();
@@ -391,17 +407,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
         result = impl.WriteDocumentsSection(document);
     impl.mReferences = ZozMakeOwned<KTypeWriteReferences>();
     if (result) {
-        // No document is referenced from outside the written one until external references are collected;
-        // the section still opens and closes so that readers find it.
-        impl.WriteSectionComments(" Document References");
-        impl.mIO->FieldWriteBegin("References");
-        impl.mIO->FieldWriteBlockBegin();
-        impl.mIO->FieldWriteBlockEnd();
-        impl.mIO->FieldWriteEnd();
-        if (mStatus.GetCode() != ZozStatus::eSuccess) {
-            mStatus.SetCode(ZozStatus::eFailure, "out of disk space");
-            result = false;
-        }
+        result = impl.WriteReferenceSection(document, *impl.mReferences);
         if (result) {
             impl.WriteObjectDefinition(document);
             checkStatus(result);
@@ -425,6 +431,10 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
     if (!io)
         impl.mIO->ProjectCloseSection();
     impl.mIO = impl.mOwnIO.get();
+    if (collapseGuard.mActive) {
+        impl.RemoveCollapsedExternalObjects();
+        collapseGuard.mActive = false;
+    }
     return result;
 }
 

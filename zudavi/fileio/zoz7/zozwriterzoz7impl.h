@@ -10,6 +10,7 @@
 #include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/utilities/zozembeddedfilesaccumulator.h"
 
 namespace zudavi {
 
@@ -67,6 +68,10 @@ class ZozBindingTable;
 class ZozBindingOperator;
 class ZozBindingTableBase;
 class ZozCollection;
+class ZozSceneReference;
+class ZozVideo;
+class ZozAudio;
+class ZozContainer;
 
 // One entry of the object writers' collection lists.
 struct KReferenceDepth
@@ -248,6 +253,45 @@ public:
     bool WriteZozObject(ZozAnimCurveNode& curveNode);
     bool WriteZozObject(ZozAnimCurve& curve);
 
+    // ---- References, scene references and the collapse of external objects
+    // (zozwriterzoz7referencesection.cpp)
+    // Fills the reference list; false with status 1 "out of disk space" when the stream failed.
+    bool WriteReferenceSection(ZozDocument* document, KTypeWriteReferences& references);
+    bool WriteZozObject(ZozSceneReference& reference);
+    // "Externals" inside the document; null when there is one already or it cannot be made.
+    ZozDocument* CreateCollapseDocument(ZozDocument* document);
+    // The collapse the write sequence runs: "Externals" goes again when nothing moved.
+    bool CollapseExternalObjects(ZozDocument* document);
+    bool CollapseExternalObjectsImpl(ZozDocument* document);
+    // The mirror of an origin document below "Externals", nested like the origin; null for a null origin.
+    ZozDocument* GetOrCreateCollapedDocument(ZozDocument* origin);
+    void CollapseExternalObject(ZozObject* object, ZozDocument* mirror);
+    bool CollapseExternalImplementations(ZozDocument* document);
+    // Every moved object back in its document, the mirrors and "Externals" destroyed; safe to call twice.
+    void RemoveCollapsedExternalObjects();
+
+    // ---- Media and embedded files (zozwriterzoz7media.cpp)
+    bool WriteVideos(ZozDocument* document);
+    bool WriteVideo(ZozVideo& video, ZozString& fileName, bool embed);
+    bool WriteZozObject(ZozAudio& audio);
+    bool WriteZozObject(ZozContainer& container);
+    // The "Embedding" section; nothing calls it in the write sequence.
+    bool WriteEmbeddedFiles(ZozDocument* document);
+    static void GetEmbeddedPropertyFilter(const ZozProperty& property, ZozSet<ZozString>& names);
+    static ZozString GetEmbeddedRelativeFilePath(const ZozString& storedUrl, const ZozString& mediaFolder,
+                                                 const ZozString& absolutePath);
+    static ZozString MakeRelativePathUnique(const ZozString& name,
+                                            const ZozSet<ZozString, ZozStringCompareNoCase>& used);
+    bool WriteFileAsBlob(const ZozString& path);
+    void WriteFileConsumers(const ZozMap<ZozObject*, ZozEmbeddedFilesAccumulator::PropertyUrlIndexSet>& consumers);
+    // Relative to the written file; a stream keeps own.
+    ZozString WrittenRelativeName(const ZozString& fileName, const ZozString& own);
+    // Without a callback, a file that neither name leads to (or that no record can hold) is reported as a
+    // missing embedded medium.
+    bool MediaFileIsMissing(const ZozString& fileName, const ZozString& relativeName);
+    // "Content" with the file's bytes; false, and nothing written, for a missing file.
+    bool WriteEmbeddedContent(const ZozString& fileName, const ZozString& relativeName, const ZozClassId& dataHint);
+
     // ---- Geometry bodies (the layer elements and "Layer" records: zudavi/fileio/zoziolayerelements.h)
     bool WriteMesh(ZozMesh& mesh);
     bool WriteMeshSmoothness(ZozMesh& mesh);
@@ -284,6 +328,8 @@ public:
     bool mCancelled = false;
     ZozMap<ZozObject*, ZozDocument*> mCollapsedObjects;
     ZozMap<ZozDocument*, ZozDocument*> mCollapsedDocuments;
+    // The objects one collapse has visited.
+    ZozSet<const ZozObject*> mCollapseVisited;
 
 private:
     // Writes the header when type and subtype are given; closes it again when it answers false, so that a
@@ -314,5 +360,7 @@ private:
 // Collection in reference-depth order; the filters keep every object, every object but one, or the objects
 // that the generic writer handles.
 int ComputeReferenceDepth(const ZozObject* object);
+// Every object of the class in the document and its nested documents, in reference-depth order.
+void CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId);
 
 } // namespace zudavi

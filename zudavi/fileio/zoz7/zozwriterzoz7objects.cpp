@@ -21,14 +21,17 @@
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozreference.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
@@ -100,6 +103,11 @@ ZozScene* Zoz7ObjectsSceneOf(ZozDocument* document)
 }
 
 } // namespace
+
+void CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId)
+{
+    Zoz7CollectObjectsByDepth(document, list, classId, Zoz7CollectFilter{Zoz7Collect::eAll, nullptr, nullptr});
+}
 
 int ComputeReferenceDepth(const ZozObject* object)
 {
@@ -223,7 +231,8 @@ bool ZozWriterZoz7_Impl::WriteAnimObjects(ZozDocument* document)
            WriteZozObjects(document, static_cast<ZozAnimCurve*>(nullptr)) &&
            WriteZozObjects(document, static_cast<ZozAnimCurveNode*>(nullptr)) &&
            WriteZozObjects(document, static_cast<ZozAnimLayer*>(nullptr)) &&
-           WriteZozObjects(document, static_cast<ZozAudioLayer*>(nullptr));
+           WriteZozObjects(document, static_cast<ZozAudioLayer*>(nullptr)) &&
+           WriteZozObjects(document, static_cast<ZozAudio*>(nullptr));
 }
 
 bool ZozWriterZoz7_Impl::WriteBindingObjects(ZozDocument* document)
@@ -270,14 +279,20 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
             WriteZozObjects(document, static_cast<ZozSurfaceMaterial*>(nullptr));
         if (!mCancelled)
             WriteDeformers(document);
+        if (!mCancelled)
+            WriteVideos(document);
         if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
             WriteCharacterPose(*scene);
         if (!mCancelled && Setting("Export|AdvOptGrp|Zoz|Character", true))
             WriteControlSetPlug(*scene);
         if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozContainer*>(nullptr));
+        if (!mCancelled)
             WriteSelectionNode(*scene);
         if (!mCancelled)
             WriteSelectionSet(*scene);
+        if (!mCancelled)
+            WriteZozObjects(document, static_cast<ZozSceneReference*>(nullptr));
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
         if (!mCancelled)
@@ -296,6 +311,8 @@ void ZozWriterZoz7_Impl::WriteObjectProperties(ZozDocument* document)
     } else {
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozSurfaceMaterial*>(nullptr));
+        if (!mCancelled)
+            WriteVideos(document);
         if (!mCancelled)
             WriteZozObjects(document, static_cast<ZozFileTexture*>(nullptr));
         if (!mCancelled)

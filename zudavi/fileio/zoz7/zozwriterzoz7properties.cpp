@@ -33,11 +33,13 @@
 #include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -46,10 +48,12 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozreference.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 #include "zudavi/scenegraph/zozselectionset.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
+#include "zudavi/scenegraph/zozvideo.h"
 
 namespace zudavi {
 
@@ -68,7 +72,8 @@ ZozClassId* const kZoz7OwnWriterClasses[] = {
     &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
     &ZozSelectionSet::ClassId,   &ZozConstraint::ClassId,        &ZozControlSetPlug::ClassId,
     &ZozCache::ClassId,          &ZozBindingOperator::ClassId,   &ZozBindingTable::ClassId,
-    &ZozImplementation::ClassId, &ZozCollection::ClassId,
+    &ZozImplementation::ClassId, &ZozCollection::ClassId,        &ZozVideo::ClassId,
+    &ZozAudio::ClassId,          &ZozContainer::ClassId,         &ZozSceneReference::ClassId,
 };
 
 } // namespace

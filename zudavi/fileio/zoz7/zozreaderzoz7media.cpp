@@ -1,0 +1,218 @@
+// Media records: video and audio clips with the file they name, containers with their template files, each
+// optionally carrying the file's bytes as "Content", extracted into the media folder on reading.
+
+#include <sys/stat.h>
+
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/scenegraph/zozaudio.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcontainer.h"
+#include "zudavi/scenegraph/zozcontainertemplate.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozvideo.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kMediaExtract[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
+const char kMediaExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+// A template names its extensions; more than a real template ever has is a hostile file.
+constexpr int kMediaMaxExtendTemplates = 64;
+
+bool MediaIsRegularFile(const char* path)
+{
+    struct stat info;
+    return path && *path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool MediaExists(const char* path)
+{
+    struct stat info;
+    return path && *path && stat(path, &info) == 0;
+}
+
+// Template names become folder and file names: every "."-separated part is letters, digits, "_" or "-".
+bool MediaIsSafeTemplateName(const ZozString& name)
+{
+    const char* text = name.Buffer();
+    if (!*text)
+        return false;
+    bool partEmpty = true;
+    for (const char* at = text; *at; ++at) {
+        const char c = *at;
+        if (c == '.') {
+            if (partEmpty)
+                return false;
+            partEmpty = true;
+            continue;
+        }
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok)
+            return false;
+        partEmpty = false;
+    }
+    return !partEmpty;
+}
+
+ZozString MediaTemplateFileName(const ZozString& name)
+{
+    const int dot = name.ReverseFind('.');
+    ZozString file = dot >= 0 ? name.Mid(size_t(dot + 1)) : name;
+    file += ".template";
+    return file;
+}
+
+} // namespace
+
+void ForceFileNameExtensionToTif(ZozString& fileName)
+{
+    const ZozString extension = ZozPathUtils::GetExtensionName(fileName.Buffer());
+    if (extension.CompareNoCase("tif") == 0 || extension.CompareNoCase("tiff") == 0)
+        return;
+    ZozPathUtils::Delete(fileName.Buffer());
+    const int dot = fileName.ReverseFind('.');
+    if (dot >= 0)
+        fileName = fileName.Left(size_t(dot + 1)) + "tif";
+}
+
+bool ZozReaderZoz7_Impl::ReadVideo(ZozVideo& video)
+{
+    const ZozObject* reference = video.GetReferenceTo();
+    const bool refers = reference && reference->GetClassId().Is(ZozVideo::ClassId);
+    ReadPropertiesAndFlags(video);
+    if (refers)
+        return true;
+    ZozIO& io = *mIO;
+    video.ImageTextureSetMipMap(io.FieldReadI("UseMipMap", 0) != 0);
+    ZozString file = video.GetFileName();
+    ZozString relative(io.FieldReadS("RelativeFilename", ""));
+    video.SetOriginalFormat(true);
+    video.SetOriginalFilename(file.Buffer());
+    const bool extract = GetImportBool(kMediaExtract, true);
+    const bool callback = io.GetHaveEmbeddedFileCallback();
+    if (extract && io.FieldReadBegin("Content")) {
+        const ZozString folder = GetImportString(kMediaExtractFolder);
+        const ZozString media = io.GetMediaDirectory(!callback, folder.IsEmpty() ? nullptr : folder.Buffer());
+        io.FieldReadEmbeddedFile(file, relative, media.Buffer(), nullptr, ZozVideo::ClassId);
+        io.FieldReadEnd();
+    }
+    video.SetFileName(file.Buffer());
+    video.SetRelativeFileName(relative.Buffer());
+    if (extract && !callback && !MediaExists(file.Buffer()) && !relative.IsEmpty()) {
+        // Beside the file being read; only a plain file counts, never a pipe or a device that a read would block on.
+        const char* joined = io.GetFullFilePath(relative.Buffer());
+        const ZozString candidate = ZozPathUtils::Clean(joined ? joined : "");
+        if (MediaIsRegularFile(candidate.Buffer())) {
+            file = candidate;
+            video.SetFileName(file.Buffer());
+        }
+    }
+    return !file.IsEmpty();
+}
+
+bool ZozReaderZoz7_Impl::ReadAudio(ZozAudio& audio)
+{
+    const ZozObject* reference = audio.GetReferenceTo();
+    const bool refers = reference && reference->GetClassId().Is(ZozAudio::ClassId);
+    ReadPropertiesAndFlags(audio);
+    if (refers)
+        return true;
+    ZozIO& io = *mIO;
+    ZozString file = audio.GetFileName();
+    ZozString relative = audio.GetRelativeFileName();
+    audio.SetOriginalFormat(true);
+    audio.SetOriginalFilename(file.Buffer());
+    const bool extract = GetImportBool(kMediaExtract, true);
+    const bool callback = io.GetHaveEmbeddedFileCallback();
+    if (extract && io.FieldReadBegin("Content")) {
+        const ZozString folder = GetImportString(kMediaExtractFolder);
+        const ZozString media = io.GetMediaDirectory(!callback, folder.IsEmpty() ? nullptr : folder.Buffer());
+        io.FieldReadEmbeddedFile(file, relative, media.Buffer(), nullptr, ZozAudio::ClassId);
+        io.FieldReadEnd();
+    }
+    audio.SetFileName(file.Buffer());
+    audio.SetRelativeFileName(relative.Buffer());
+    if (extract && !callback && !MediaExists(file.Buffer()) && !relative.IsEmpty()) {
+        const char* joined = io.GetFullFilePath(relative.Buffer());
+        const ZozString candidate = ZozPathUtils::Clean(joined ? joined : "");
+        if (MediaIsRegularFile(candidate.Buffer())) {
+            file = candidate;
+            audio.SetFileName(file.Buffer());
+        }
+    }
+    return !file.IsEmpty();
+}
+
+bool ZozReaderZoz7_Impl::ReadContainer(ZozContainer& container)
+{
+    ZozIO& io = *mIO;
+    io.FieldReadI("Version", 100);
+    ReadPropertiesAndFlags(container);
+    const int contents = io.FieldGetInstanceCount("Content");
+    if (!GetImportBool(kMediaExtract, true) || contents <= 0 || !container.mContainerTemplate)
+        return true;
+    ZozContainerTemplate& containerTemplate = *container.mContainerTemplate;
+    // One extraction: the template's name gives its folder below the media folder and its file name.
+    auto extract = [&](const ZozString& name, int content, ZozString& path) {
+        if (!MediaIsSafeTemplateName(name)) {
+            mStatus.SetCode(ZozStatus::eFailure, "Container template name \"%s\" names no template file",
+                            name.Buffer());
+            return false;
+        }
+        ZozString folder = io.GetContainerTemplateDirectory(name.Buffer(), true);
+        if (folder.IsEmpty() || !io.FieldReadBegin("Content", content))
+            return false;
+        const ZozString file = MediaTemplateFileName(name);
+        ZozString extracted = file;
+        ZozString relative = file;
+        const bool done =
+            io.FieldReadEmbeddedFile(extracted, relative, folder.Buffer(), nullptr, ZozContainer::ClassId);
+        io.FieldReadEnd();
+        const char last = folder.Buffer()[folder.GetLen() - 1];
+        if (last != '/' && last != '\\')
+            folder += "/";
+        // The file went where the record stream put it: a numbered or private folder when the first choice was
+        // taken or refused.
+        path = done && !extracted.IsEmpty() ? extracted : folder + file;
+        return done;
+    };
+    ZozString path;
+    bool result = extract(container.TemplateName.Get(), 0, path);
+    if (!result && path.IsEmpty())
+        return false;
+    containerTemplate.ContainerTemplatePath.Set(path);
+    ZozArray<ZozString*> extends;
+    containerTemplate.ParseTemplateFile(path.Buffer(), extends);
+    containerTemplate.ClearExtendTemplatePath();
+    for (int i = 0; i < extends.GetCount() && i < kMediaMaxExtendTemplates && i + 1 < contents; ++i) {
+        ZozString extended;
+        result = extract(*extends[i], i + 1, extended);
+        if (!result)
+            break;
+        containerTemplate.AddExtendTemplatePath(extended.Buffer());
+    }
+    ZozArrayDelete(extends);
+    return result;
+}
+
+bool ZozReaderZoz7_Impl::ReadMedia(ZozDocument* document, const char* /*folder*/)
+{
+    // The media the scene's textures, cameras and lights name are all known by now: nothing is left to read.
+    ZozScene* scene = mTargetScene;
+    if (!document || !scene)
+        return true;
+    int seen = 0;
+    seen += scene->mRootProperty.GetSrcObjectCount<ZozFileTexture>();
+    seen += scene->mRootProperty.GetSrcObjectCount<ZozCamera>();
+    seen += scene->mRootProperty.GetSrcObjectCount<ZozLight>();
+    return seen >= 0;
+}
+
+} // namespace zudavi
