@@ -8,7 +8,13 @@
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zoznode.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace zudavi;
 
@@ -78,13 +84,30 @@ TEST_F(LibraryAssetsTest, ImportMovesAssetsWithTheirDependents)
     EXPECT_FALSE(mTarget->mRootProperty.IsConnectedSrcObject(collection));
 }
 
-TEST_F(LibraryAssetsTest, AFileLibraryTakesNothingWithoutTheFileCopy)
+// A library saved to a file takes the assets too, with a folder for their files beside it; an absolute file
+// name is one the library finds itself, so the copier leaves it and the texture as they are.
+TEST_F(LibraryAssetsTest, AFileLibraryTakesTheAssetsWithAFolderForTheirFiles)
 {
+    std::string root = "/tmp/zozlibraryXXXXXX";
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    const std::string image = root + "/image.png";
+    std::ofstream(image) << "png";
     ZozSurfaceLambert* material = ZozSurfaceLambert::Create(mManager, "material");
+    ZozFileTexture* texture = ZozFileTexture::Create(mManager, "texture");
+    ASSERT_TRUE(texture->SetFileName(image.c_str()));
+    ASSERT_TRUE(material->Diffuse.ConnectSrcObject(texture));
     mSource->AddShadingObject(material);
-    mTarget->GetDocumentInfo()->SrcDocumentUrl.Set(ZozString("/tmp/library.zoz"));
-    EXPECT_FALSE(mTarget->ImportAssets(mSource));
-    EXPECT_TRUE(mSource->mRootProperty.IsConnectedSrcObject(material));
+    mTarget->GetDocumentInfo()->SrcDocumentUrl.Set(ZozString((root + "/library.zoz").c_str()));
+
+    EXPECT_TRUE(mTarget->ImportAssets(mSource));
+    EXPECT_TRUE(mTarget->mRootProperty.IsConnectedSrcObject(material));
+    EXPECT_TRUE(mTarget->mRootProperty.IsConnectedSrcObject(texture));
+    EXPECT_FALSE(mSource->mRootProperty.IsConnectedSrcObject(material));
+    struct stat folder;
+    ASSERT_EQ(stat((root + "/library.zom").c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(std::string(texture->GetFileName()), image);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(LibraryAssetsTest, CriteriaTestClassesStrictlyForAssets)

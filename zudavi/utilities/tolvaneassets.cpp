@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozpathutils.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozimplementationfilter.h"
 #include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/utilities/zozclonemanager.h"
+#include "zudavi/utilities/zozprocessorxrefuserlib.h"
 
 namespace zudavi {
 
@@ -74,11 +76,6 @@ bool Tolvane::ImportAssets(Tolvane* source, const ZozCriteria& criteria)
     const int count = source->mRootProperty.GetSrcObjectCount(criteria);
     if (count == 0)
         return true;
-    // A library saved to a file copies the files its assets name into a folder beside it; that copy is not
-    // available here, so such a library takes nothing rather than assets that would point outside it.
-    const ZozDocumentInfo* info = GetDocumentInfo();
-    if (info && !info->SrcDocumentUrl.Get().IsEmpty())
-        return false;
     ZozSet<ZozObject*> assets;
     const ZozDependenciesHelper helper;
     const ZozCriteria dependents = GetAssetDependentsFilter();
@@ -89,11 +86,29 @@ bool Tolvane::ImportAssets(Tolvane* source, const ZozCriteria& criteria)
         assets.Insert(asset);
         helper.AddDependents(assets, asset, dependents, ZozCloneManager::sMaximumCloneDepth);
     }
+    // A library saved to a file keeps the files its assets name in a folder beside it: the user-library copier
+    // copies what the library would not find itself there and points the assets at the copies.
+    const ZozDocumentInfo* info = GetDocumentInfo();
+    const ZozString url = info ? info->SrcDocumentUrl.Get() : ZozString();
+    ZozProcessorXRefCopyUserLibrary* copier = nullptr;
+    if (!url.IsEmpty()) {
+        const ZozString folder = ZozPathUtils::ChangeExtension(url.Buffer(), ".zom");
+        copier = ZozProcessorXRefCopyUserLibrary::Create(GetZozManager(), "");
+        if (copier) {
+            copier->OutputDirectory.Set(folder);
+            copier->CopyExternalAssets.Set(false);
+            ZozPathUtils::Create(folder.Buffer());
+        }
+    }
     for (auto it = assets.Begin(); it != assets.End(); ++it) {
         ZozObject* object = *it;
+        if (copier)
+            copier->ProcessObject(object);
         mRootProperty.ConnectSrcObject(object);
         source->mRootProperty.DisconnectSrcObject(object);
     }
+    if (copier)
+        copier->Destroy();
     return source->mRootProperty.GetSrcObjectCount(criteria) == 0;
 }
 
