@@ -416,6 +416,30 @@ awString::IString awCacheFileIffIO::extension()
     return awString::IString(std::wcscmp(mFormat.asWChar(), L"mcx") == 0 ? L"mcx" : L"mc");
 }
 
+bool awCacheFileIffIO::checkArrayChunk(unsigned n, unsigned elementBytes)
+{
+    if (!isValid())
+        return false;
+    awIffTag tag;
+    unsigned size = 0;
+    // A chunk already begun is handed back as it stands, so the read that follows gets the same chunk.
+    if (mIff->beginGet(tag, size) != 0)
+        return false;
+    return std::uint64_t(size) == std::uint64_t(n) * elementBytes;
+}
+
+bool awCacheFileIffIO::skipArrayChunk()
+{
+    if (!isValid())
+        return false;
+    awIffTag tag;
+    unsigned size = 0;
+    int r = mIff->beginGet(tag, size);
+    if (r != 0 && r != 31)
+        return false;
+    return mIff->endGet() == 0;
+}
+
 bool awCacheFileIffIO::writeTag(const awIffTag& tag)
 {
     return isValid() && mIff->beginWriteGroup(mIff->getTag(awIffFile::kVomadiForm), tag) == 0;
