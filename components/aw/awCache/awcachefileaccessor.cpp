@@ -142,6 +142,8 @@ awCacheFileAccessor::~awCacheFileAccessor()
         fileAccessor->close();
     delete fileAccessor;
     delete threadFileAccessor;
+    for (Spare& spare : mSpares)
+        awAccDeleteArray(spare.type, spare.block);
 }
 
 void awCacheFileAccessor::ref()
@@ -1075,9 +1077,9 @@ void awCacheFileAccessor::getDataTimesToBeCached(int r, std::vector<int>& times)
 
 bool awCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, std::vector<int>& keep, awCacheFileIO* io)
 {
-    for (awCacheChannel* c : channels)
-        if (c->getDataInMemoryCount() > memoryPreLoadQueueSize)
-            c->makeRoomInMemoryCache(keep);
+    for (unsigned i = 0; i < channels.size(); ++i)
+        if (channels[i]->getDataInMemoryCount() > memoryPreLoadQueueSize)
+            makeRoom(i, keep);
     bool opened = false;
     bool positioned = positionForRead(io, t, opened);
     if (!positioned) {
@@ -1100,7 +1102,9 @@ bool awCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, std::vector<i
             io->skipArrayChunk();
             continue;
         }
-        void* block = awAccNewArray(c->dataType(), count);
+        void* block = takeSpare(index, c->dataType(), count);
+        if (!block)
+            block = awAccNewArray(c->dataType(), count);
         if (!block || !readTyped(io, c->dataType(), block, count)) {
             awAccDeleteArray(c->dataType(), block);
             ok = false;
@@ -1115,6 +1119,53 @@ bool awCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, std::vector<i
     if (opened)
         io->close();
     return ok;
+}
+
+// The channel's own makeRoomInMemoryCache, except that an owned array is kept as the spare instead of freed.
+void awCacheFileAccessor::makeRoom(unsigned i, const std::vector<int>& keep)
+{
+    awCacheChannel* c = channels[i];
+    awCacheData* item = nullptr;
+    bool owned = false;
+    {
+        std::lock_guard<std::mutex> lock(c->dataMutex);
+        std::vector<awCacheData*>& items = c->memoryData;
+        auto victim = items.end();
+        if (keep.empty())
+            victim = items.begin();
+        else
+            for (auto at = items.begin(); at != items.end(); ++at)
+                if (std::find(keep.begin(), keep.end(), (*at)->time) == keep.end()) {
+                    victim = at;
+                    break;
+                }
+        if (victim == items.end())
+            return;
+        item = *victim;
+        items.erase(victim);
+        owned = c->ownsArrays && item->cacheData() && awCacheData::isArrayType(c->dataType());
+    }
+    if (owned) {
+        std::lock_guard<std::mutex> lock(mSpareMutex);
+        if (mSpares.size() < channels.size())
+            mSpares.resize(channels.size());
+        Spare& spare = mSpares[i];
+        awAccDeleteArray(spare.type, spare.block);
+        spare.block = item->cacheData();
+        spare.length = item->cacheLength();
+        spare.type = c->dataType();
+    }
+    delete item;
+}
+
+void* awCacheFileAccessor::takeSpare(unsigned i, awCacheData::awCacheDataType type, unsigned length)
+{
+    std::lock_guard<std::mutex> lock(mSpareMutex);
+    if (i >= mSpares.size() || !mSpares[i].block || mSpares[i].type != type || mSpares[i].length != length)
+        return nullptr;
+    void* block = mSpares[i].block;
+    mSpares[i].block = nullptr;
+    return block;
 }
 
 void awCacheFileAccessor::setLastRequestedTime(int t)

@@ -195,4 +195,17 @@ private:
 
     std::mutex mPreLoadFailedMutex;
     std::set<std::pair<unsigned, int>> mPreLoadFailed;
+
+    // The array of the time last dropped from a channel's memory, kept to take the next time of the same
+    // length: a fresh block per time would fault its pages in on every read.
+    struct Spare
+    {
+        void* block = nullptr;
+        unsigned length = 0;
+        awCacheData::awCacheDataType type = awCacheData::kUnknownData;
+    };
+    void makeRoom(unsigned i, const std::vector<int>& keep);
+    void* takeSpare(unsigned i, awCacheData::awCacheDataType type, unsigned length);
+    std::mutex mSpareMutex;
+    std::vector<Spare> mSpares;
 };

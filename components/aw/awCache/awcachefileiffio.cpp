@@ -332,11 +332,17 @@ bool awCacheFileIffIO::readArray(const awIffTag& tag, void* values, unsigned n, 
         return false;
     awIffTag t;
     unsigned size = 0;
-    const unsigned char* p = static_cast<const unsigned char*>(mIff->getChunk(t, size));
-    if (!p || t != tag || std::uint64_t(size) != std::uint64_t(n) * elementBytes || (n && !values))
+    if (mIff->beginGet(t, size) != 0)
         return false;
-    awCacheIffSwapCopy(static_cast<unsigned char*>(values), p, size / wordBytes, wordBytes);
-    return true;
+    bool ok = t == tag && std::uint64_t(size) == std::uint64_t(n) * elementBytes && (!n || values);
+    // Straight into the caller's array and swapped there: one pass less than through the file's own buffer.
+    if (ok && size)
+        ok = mIff->get(values, size) == size;
+    if (ok)
+        awCacheIffSwapCopy(static_cast<unsigned char*>(values), static_cast<const unsigned char*>(values),
+                           size / wordBytes, wordBytes);
+    // Past the chunk whatever it held, as a failed expected chunk always is.
+    return mIff->endGet() == 0 && ok;
 }
 
 bool awCacheFileIffIO::writeDoubleArray(const double* values, unsigned n)
