@@ -1,9 +1,19 @@
 #include "zudavi/geometry/zozcache.h"
 
+#include "components/aw/awCache/awcachefileinterface.h"
+#include "components/aw/awCache/awpointcache2io.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/geometry/alembicinterface.h"
 #include "zudavi/objects/zozdatatype.h"
 
 namespace zudavi {
+
+ZozCache_internal::ZozCache_internal() = default;
+
+ZozCache_internal::~ZozCache_internal()
+{
+    ZozFree(mScratch);
+}
 
 ZOZOBJECT_IMPLEMENT(ZozCache)
 
@@ -39,11 +49,13 @@ void ZozCache::Destruct(bool recursive)
 
 void ZozCache::ReleaseFileState()
 {
-    // Nothing opens a file here, so the open readers and writers are null; the file side destroys its own.
-    if (mInternal) {
-        ZozFree(mInternal->mScratch);
-        mInternal->mScratch = nullptr;
-        mInternal->mScratchLength = 0;
+    // A cache dropped while open for writing is finished as a close would finish it: otherwise its description
+    // would never be written and the data files would be unreadable.
+    if (mInternal && mInternal->mOpenMode == eWRITE) {
+        if (mInternal->mCacheFileInterface)
+            mInternal->mCacheFileInterface->endFileWrite();
+        if (mInternal->mPointCache2)
+            mInternal->mPointCache2->endWriteData();
     }
     mInternal.reset();
     ZozFree(mReadBuffer);
@@ -55,6 +67,7 @@ void ZozCache::ReleaseFileState()
     mReadBufferSize = 0;
     ZozFree(mFloatBuffer);
     mFloatBuffer = nullptr;
+    mFloatBufferCapacity = 0;
 }
 
 void ZozCache::SetCacheFileName(const char* relativeFileName, const char* absoluteFileName, ZozStatus* status)
@@ -82,9 +95,11 @@ int ZozCache::GetCacheDataFileCount(ZozStatus* status) const
 {
     if (status)
         status->Clear();
-    // Only an open cache-file interface of a description-plus-data-files cache has data files to count; the file
-    // side, which opens one, counts them.
-    return 0;
+    if (CacheFileType.Get() != eMCFormat || !mInternal || !mInternal->mCacheFileInterface)
+        return 0;
+    // The interface counts the description file too.
+    unsigned count = mInternal->mCacheFileInterface->getDataFileCount();
+    return count > 0 ? int(count - 1) : 0;
 }
 
 } // namespace zudavi

@@ -332,11 +332,17 @@ bool awCacheFileIffIO::readArray(const awIffTag& tag, void* values, unsigned n, 
         return false;
     awIffTag t;
     unsigned size = 0;
-    const unsigned char* p = static_cast<const unsigned char*>(mIff->getChunk(t, size));
-    if (!p || t != tag || std::uint64_t(size) != std::uint64_t(n) * elementBytes || (n && !values))
+    if (mIff->beginGet(t, size) != 0)
         return false;
-    awCacheIffSwapCopy(static_cast<unsigned char*>(values), p, size / wordBytes, wordBytes);
-    return true;
+    bool ok = t == tag && std::uint64_t(size) == std::uint64_t(n) * elementBytes && (!n || values);
+    // Straight into the caller's array and swapped there: one pass less than through the file's own buffer.
+    if (ok && size)
+        ok = mIff->get(values, size) == size;
+    if (ok)
+        awCacheIffSwapCopy(static_cast<unsigned char*>(values), static_cast<const unsigned char*>(values),
+                           size / wordBytes, wordBytes);
+    // Past the chunk whatever it held, as a failed expected chunk always is.
+    return mIff->endGet() == 0 && ok;
 }
 
 bool awCacheFileIffIO::writeDoubleArray(const double* values, unsigned n)
@@ -414,6 +420,30 @@ bool awCacheFileIffIO::findChannelName(const awString::IString& name)
 awString::IString awCacheFileIffIO::extension()
 {
     return awString::IString(std::wcscmp(mFormat.asWChar(), L"mcx") == 0 ? L"mcx" : L"mc");
+}
+
+bool awCacheFileIffIO::checkArrayChunk(unsigned n, unsigned elementBytes)
+{
+    if (!isValid())
+        return false;
+    awIffTag tag;
+    unsigned size = 0;
+    // A chunk already begun is handed back as it stands, so the read that follows gets the same chunk.
+    if (mIff->beginGet(tag, size) != 0)
+        return false;
+    return std::uint64_t(size) == std::uint64_t(n) * elementBytes;
+}
+
+bool awCacheFileIffIO::skipArrayChunk()
+{
+    if (!isValid())
+        return false;
+    awIffTag tag;
+    unsigned size = 0;
+    int r = mIff->beginGet(tag, size);
+    if (r != 0 && r != 31)
+        return false;
+    return mIff->endGet() == 0;
 }
 
 bool awCacheFileIffIO::writeTag(const awIffTag& tag)

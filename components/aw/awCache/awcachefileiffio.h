@@ -42,6 +42,8 @@ public:
     bool readChannelName(awString::IString& name) override;
     bool rewind() override;
     awString::IString extension() override;
+    bool checkArrayChunk(unsigned n, unsigned elementBytes) override;
+    bool skipArrayChunk() override;
 
     bool writeTag(const awIffTag& tag);
     bool nextTag();

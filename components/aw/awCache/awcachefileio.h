@@ -54,6 +54,16 @@ public:
     virtual bool handlesDescription() { return false; }
     virtual bool readDescription(awCacheFileAccessor*) { return false; }
     virtual bool writeDescription(awCacheFileAccessor*) { return false; }
+    // Whether the array chunk under the cursor holds exactly n elements of the given size, looked at without
+    // moving past it; a count read from a file is checked this way before it sizes anything.
+    virtual bool checkArrayChunk(unsigned n, unsigned elementBytes)
+    {
+        (void)n;
+        (void)elementBytes;
+        return true;
+    }
+    // Moves past the chunk under the cursor without reading its data.
+    virtual bool skipArrayChunk() { return false; }
 
     int startTime() const { return mStartTime; }
     int endTime() const { return mEndTime; }

@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nodes.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7repairs.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7vertexcache.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
@@ -579,6 +580,7 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
         UpgradeLegacyLightsAndCharacters(scene);
     if (version <= 7400)
         UpgradeLegacyConstraintLinks(scene);
+    FixVertexCacheChannels(scene);
     CopyProducerCameraPositions(scene);
 }
 
