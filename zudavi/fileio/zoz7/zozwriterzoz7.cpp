@@ -203,7 +203,7 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id,
 ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status)
     : ZozWriter(manager, id, status)
 {
-    mImpl = ZozNew<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
+    mImpl = ZozMakeOwned<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
     SetIOSettings(exporter.GetIOSettings());
     mImpl->mIOSettings = GetIOSettings();
     mImpl->mExportMode = mode;
@@ -215,7 +215,7 @@ ZozWriterZoz7::~ZozWriterZoz7()
     if (mImpl->mOwnIO)
         mImpl->mOwnIO->ProjectClose();
     mImpl->mOwnIO.reset();
-    ZozDelete(mImpl);
+    mImpl.reset();
     for (int i = 0; i < mModifiedProperties.GetCount(); ++i)
         ZozDelete(mModifiedProperties[i]);
     mModifiedProperties.Clear();
