@@ -16,14 +16,20 @@
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozsubdiv.h"
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/geometry/zozweightedmapping.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcamerastereo.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcontainer.h"
+#include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -324,6 +330,65 @@ TEST_F(ZozWriterZoz6ObjectsTest, SwitcherInItsModelAndSubdivisionMeshesInRecords
               "CurrentLevel 1\nGeometryVersion 100\nLevelCount 2\nNodeAttributeName \"Geometry::Sub\"\nSmoothness " +
                   std::to_string(int(subdiv->GetDisplaySmoothness())) + "\n");
     EXPECT_TRUE(Has(Block(outline, "Geometry \"Geometry::Cage\""), "Vertices 0 0 0 0 0 0 0 0 0\n")) << outline;
+}
+
+TEST_F(ZozWriterZoz6ObjectsTest, CurvedKindsInTheirOrderAndStereoCameraFlags)
+{
+    ZozNurbs* nurbs = ZozNurbs::Create(mScene, "Sheet");
+    nurbs->SetOrder(2, 2);
+    nurbs->InitControlPoints(2, ZozNurbs::eOpen, 3, ZozNurbs::ePeriodic);
+    Node("SheetNode", nurbs);
+    ZozPatch* patch = ZozPatch::Create(mScene, "Patch");
+    patch->InitControlPoints(4, ZozPatch::eBSpline, 4, ZozPatch::eLinear);
+    Node("PatchNode", patch);
+    ZozNurbsSurface* surface = ZozNurbsSurface::Create(mScene, "Surface");
+    surface->SetOrder(2, 2);
+    surface->InitControlPoints(2, ZozNurbsSurface::eClosed, 2, ZozNurbsSurface::eOpen);
+    surface->SetFlipNormals(true);
+    Node("SurfaceNode", surface);
+    ZozCameraStereo* stereo = ZozCameraStereo::Create(mScene, "Rig");
+    ZozCamera* left = ZozCamera::Create(mScene, "LeftEye");
+    ZozCamera* right = ZozCamera::Create(mScene, "RightEye");
+    Node("LeftNode", left);
+    Node("RightNode", right);
+    stereo->SetLeftCamera(left);
+    stereo->SetRightCamera(right);
+    Node("RigNode", stereo);
+
+    const std::string text = Text();
+    EXPECT_EQ(Order(text, "Model: \"Model::SheetNode\""),
+              "Version Properties60 MultiLayer MultiTake Shading Culling NurbVersion SurfaceDisplay NurbOrder "
+              "Dimensions Step Form Points MultiplicityU MultiplicityV KnotVectorU KnotVectorV GeometryVersion "
+              "NodeAttributeName ");
+    EXPECT_EQ(Order(text, "Model: \"Model::PatchNode\""),
+              "Version Properties60 MultiLayer MultiTake Shading Culling PatchVersion SurfaceDisplay PatchType "
+              "Dimensions Step Closed UCapped VCapped Points GeometryVersion NodeAttributeName ");
+    EXPECT_EQ(Order(text, "Geometry: \"Geometry::Surface\""),
+              "Properties60 Type NurbsSurfaceVersion SurfaceDisplay NurbsSurfaceOrder Dimensions Step Form Points "
+              "KnotVectorU KnotVectorV GeometryVersion FlipNormals NodeAttributeName ");
+    const std::string outline = Write();
+    EXPECT_TRUE(Has(Block(outline, "Model \"Model::SheetNode\""), "Form \"Open\" \"Periodic\"\n")) << outline;
+    EXPECT_TRUE(Has(Block(outline, "Model \"Model::PatchNode\""), "PatchType \"BSpline\" \"Linear\"\n")) << outline;
+    const std::string surfaceBlock = Block(outline, "Geometry \"Geometry::Surface\"");
+    EXPECT_TRUE(Has(surfaceBlock, "FlipNormals 1\nForm \"Closed\" \"Open\"\n")) << surfaceBlock;
+    // The rig's own flags, then each eye's, in one block.
+    const std::string rig = Block(outline, "Model \"Model::RigNode\"");
+    EXPECT_TRUE(Has(rig, "TypeFlags \"CameraStereo\"\nTypeFlags \"Camera\"\nTypeFlags \"Camera\"\n")) << rig;
+    EXPECT_FALSE(Has(rig, "PrecompFileContent")) << rig;
+}
+
+TEST_F(ZozWriterZoz6ObjectsTest, ContainerEmbedsOnlyRegularFilesOnRequestAndPlugsNameTheirType)
+{
+    ZozContainer* container = ZozContainer::Create(mScene, "Box");
+    container->TemplatePath.Set(ZozString("/dev/null"));
+    ZozControlSetPlug::Create(mScene, "Plug");
+    EXPECT_EQ(Block(Write(), "Container \"Container::Box\""), "Version 100\n");
+    // Asked for, a device is still not embedded: reading it could block or never end.
+    mExporter->GetIOSettings()->SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
+    const std::string outline = Write();
+    EXPECT_EQ(Block(outline, "Container \"Container::Box\""), "Version 100\n");
+    EXPECT_EQ(Block(outline, "ControlSetPlug \"ControlSetPlug::Plug\""), "MultiLayer 0\nType \"ControlSetPlug\"\n")
+        << outline;
 }
 
 // ---- Mesh records
