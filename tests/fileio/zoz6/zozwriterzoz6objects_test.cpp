@@ -15,6 +15,7 @@
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayerelementuserdata.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
@@ -24,6 +25,7 @@
 #include "zudavi/geometry/zozsubdiv.h"
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/geometry/zozweightedmapping.h"
+#include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcamerastereo.h"
@@ -555,6 +557,38 @@ TEST_F(ZozWriterZoz6ObjectsTest, SkippedElementsLeaveNoGapAndNoEntry)
     }
 }
 
+TEST_F(ZozWriterZoz6ObjectsTest, UserDataColumnsByStorageType)
+{
+    ZozMesh* mesh = Triangle();
+    mesh->CreateLayer();
+    ZozArray<ZozDataType> types;
+    types.Add(ZozIntDT);
+    types.Add(ZozDoubleDT);
+    types.Add(ZozStringDT);
+    ZozArray<const char*> names;
+    names.Add("a");
+    names.Add("b");
+    names.Add("c");
+    ZozLayerElementUserData* data = ZozLayerElementUserData::Create(mesh, "data", 3, types, names);
+    data->SetMappingMode(ZozLayerElement::eByControlPoint);
+    data->ResizeAllDirectArrays(3);
+    auto& ints = *static_cast<ZozLayerElementArrayTemplate<int>*>(data->GetDirectArrayVoid(0));
+    auto& doubles = *static_cast<ZozLayerElementArrayTemplate<double>*>(data->GetDirectArrayVoid(1));
+    for (int i = 0; i < 3; ++i) {
+        ints.SetAt(i, i + 1);
+        doubles.SetAt(i, i + 0.5);
+    }
+    mesh->GetLayer(0)->SetLayerElementOfType(data, ZozLayerElement::eUserData);
+    const std::string block = Block(Write(), "Model \"Model::Tri\"");
+    // A column the file cannot hold keeps its place with no values.
+    for (const char* part : {"LayerElementUserData 0\n  MappingInformationType \"ByVertice\"\n  Name \"data\"\n",
+                             "  UserDataArray\n    UserData 1 2 3\n    UserDataName \"a\"\n",
+                             "  UserDataArray\n    UserData 0.5 1.5 2.5\n    UserDataName \"b\"\n",
+                             "  UserDataArray\n    UserData\n    UserDataName \"c\"\n",
+                             "  UserDataId 3\n  Version 101\n", "    Type \"LayerElementUserData\"\n"})
+        EXPECT_TRUE(Has(block, part)) << part << "\n" << block;
+}
+
 TEST_F(ZozWriterZoz6ObjectsTest, BlendModeWords)
 {
     struct Case
@@ -613,8 +647,9 @@ TEST_F(ZozWriterZoz6ObjectsTest, OldTargetsWriteEdgeSmoothingFromACopy)
 
 TEST_F(ZozWriterZoz6ObjectsTest, ShapeOffsetsIndicesAndNormals)
 {
-    // Four points, two triangles 0 1 2 and 2 1 3; normals by polygon vertex through an index array.
-    ZozMesh* mesh = Mesh("Base", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 1, 2, -1, 2, 1, 3, -1});
+    // Normals by polygon vertex through an index array.
+    // Four points in two triangles 0 1 2 and 2 1 3, and a fifth no polygon uses.
+    ZozMesh* mesh = Mesh("Base", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 9, 9, 0}, {0, 1, 2, -1, 2, 1, 3, -1});
     ZozAMatrix pivot;
     pivot.SetT(ZozVector4(5, 0, 0, 0));
     mesh->SetPivot(pivot);
@@ -632,8 +667,8 @@ TEST_F(ZozWriterZoz6ObjectsTest, ShapeOffsetsIndicesAndNormals)
 
     auto target = [&](const char* name, const std::vector<std::pair<int, ZozVector4>>& moves, int normalAt) {
         ZozShape* shape = ZozShape::Create(mScene, name);
-        shape->InitControlPoints(4);
-        for (int i = 0; i < 4; ++i)
+        shape->InitControlPoints(5);
+        for (int i = 0; i < 5; ++i)
             shape->SetControlPointAt(mesh->GetControlPoints()[i], i);
         for (const auto& move : moves)
             shape->SetControlPointAt(move.second, move.first);
@@ -649,8 +684,9 @@ TEST_F(ZozWriterZoz6ObjectsTest, ShapeOffsetsIndicesAndNormals)
         return shape;
     };
     target("Same", {}, -1);
-    // Point 1's first corner is polygon vertex 1, whose index points at normal 4; point 3's at normal 0.
-    target("Moved", {{1, ZozVector4(1, 2, 0)}, {3, ZozVector4(1, 1, NAN)}}, 4);
+    // Point 1's first corner is polygon vertex 1, whose index points at normal 4; point 3's at normal 0; point
+    // 4 has no corner and so no normal offset.
+    target("Moved", {{1, ZozVector4(1, 2, 0)}, {3, ZozVector4(1, 1, NAN)}, {4, ZozVector4(9, 9, 1)}}, 4);
     ZozShape* sparse = ZozShape::Create(mScene, "Sparse");
     sparse->InitControlPoints(1);
     sparse->SetControlPointAt(ZozVector4(0, 1, 3), 0);
@@ -662,8 +698,11 @@ TEST_F(ZozWriterZoz6ObjectsTest, ShapeOffsetsIndicesAndNormals)
     const std::string block = Block(Write(), "Model \"Model::Base\"");
     EXPECT_TRUE(Has(block, "Shape \"Same\"\n  Indexes 0\n  Normals 0 0 0\n  Vertices 0 0 0\n")) << block;
     // A NaN moves its point; the pivot carries it into every coordinate of the offset.
-    EXPECT_TRUE(Has(block, "Shape \"Moved\"\n  Indexes 1 3\n  Normals 0 1 0 0 0 0\n  Vertices 0 2 0 nan nan nan\n") ||
-                Has(block, "Shape \"Moved\"\n  Indexes 1 3\n  Normals 0 1 0 0 0 0\n  Vertices 0 2 0 -nan -nan -nan\n"))
+    EXPECT_TRUE(
+        Has(block,
+            "Shape \"Moved\"\n  Indexes 1 3 4\n  Normals 0 1 0 0 0 0 0 0 0\n  Vertices 0 2 0 nan nan nan 0 0 1\n") ||
+        Has(block,
+            "Shape \"Moved\"\n  Indexes 1 3 4\n  Normals 0 1 0 0 0 0 0 0 0\n  Vertices 0 2 0 -nan -nan -nan 0 0 1\n"))
         << block;
     // The sparse target names its own point; its normals cannot be matched to the base's.
     EXPECT_TRUE(Has(block, "Shape \"Sparse\"\n  Indexes 2\n  Normals 0 0 0\n  Vertices 0 0 3\n")) << block;
