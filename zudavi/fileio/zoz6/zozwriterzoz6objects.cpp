@@ -65,7 +65,9 @@ void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row)
         ZozObject* object = document->mRootProperty.GetSrcObject(i);
         if (!object || object == document || object == root || !object->GetClassId().Is(*row.mClassId))
             continue;
-        if (!object->GetObjectFlags(ZozObject::eSavable) || !IsStorableObject(object))
+        const bool attributeRow = row.mBody == &ZozWriterZoz6::WriteNodeAttributeBody;
+        if (!object->GetObjectFlags(ZozObject::eSavable) ||
+            !(attributeRow ? HasAttributeRecord(*object) : IsStorableObject(object)))
             continue;
         if (!mWritten.Insert(object).mSecond)
             continue;
