@@ -379,6 +379,30 @@ TEST_F(ZozWriterZoz6ObjectsTest, CurvedKindsInTheirOrderAndStereoCameraFlags)
     EXPECT_FALSE(Has(rig, "PrecompFileContent")) << rig;
 }
 
+// A NURBS object asking for a flip goes out as the converter's flipped copy: U and V exchanged in the file, the
+// scene's own object unchanged, and no copy left in the scene.
+TEST_F(ZozWriterZoz6ObjectsTest, FlipRequestsWriteTheFlippedCopy)
+{
+    ZozNurbs* nurbs = ZozNurbs::Create(mScene, "Sheet");
+    nurbs->SetOrder(3, 2);
+    nurbs->InitControlPoints(3, ZozNurbs::eOpen, 2, ZozNurbs::ePeriodic);
+    for (int i = 0; i < nurbs->GetUKnotCount(); ++i)
+        nurbs->GetUKnotVector()[i] = i;
+    for (int i = 0; i < nurbs->GetVKnotCount(); ++i)
+        nurbs->GetVKnotVector()[i] = i;
+    nurbs->SetApplyFlipUV(true);
+    Node("SheetNode", nurbs);
+    const int objects = mScene->GetMemberCount();
+    const std::string outline = Write();
+    const std::string sheet = Block(outline, "Model \"Model::SheetNode\"");
+    EXPECT_TRUE(Has(sheet, "Dimensions 2 3\n")) << sheet;
+    EXPECT_TRUE(Has(sheet, "Form \"Periodic\" \"Open\"\n")) << sheet;
+    EXPECT_TRUE(Has(sheet, "NurbOrder 2 3\n")) << sheet;
+    EXPECT_EQ(nurbs->GetUCount(), 3);
+    EXPECT_EQ(nurbs->GetUType(), ZozNurbs::eOpen);
+    EXPECT_EQ(mScene->GetMemberCount(), objects);
+}
+
 TEST_F(ZozWriterZoz6ObjectsTest, ContainerEmbedsOnlyRegularFilesOnRequestAndPlugsNameTheirType)
 {
     ZozContainer* container = ZozContainer::Create(mScene, "Box");

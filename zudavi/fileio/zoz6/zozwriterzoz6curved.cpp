@@ -11,6 +11,7 @@
 #include "zudavi/geometry/zoznurbssurface.h"
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zoztrimnurbssurface.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
 
 namespace zudavi {
 
@@ -67,10 +68,26 @@ template <typename Grid> void Zoz6WriteKnots(ZozIO& io, const Grid& grid)
 
 } // namespace
 
-// An object asking for flipped U and V or flipped links would be written as a flipped copy; the geometry
-// converter has no such flip, so it is written as it stands and no copy is ever left behind.
-bool ZozWriterZoz6::WriteNurb(ZozNurbs& nurbs)
+// The copy a NURBS object or surface asking for flipped U and V or flipped links is written as, made with the
+// writer's manager and destroyed when the body is written; null (the object asks for nothing, or the converter
+// refuses it) writes the object itself.
+template <typename Grid> struct Zoz6FlippedCopy
 {
+    Grid* mCopy = nullptr;
+    ~Zoz6FlippedCopy()
+    {
+        if (mCopy)
+            mCopy->Destroy();
+    }
+};
+
+bool ZozWriterZoz6::WriteNurb(ZozNurbs& source)
+{
+    Zoz6FlippedCopy<ZozNurbs> flipped;
+    if (source.GetApplyFlipUV() || source.GetApplyFlipLinks())
+        flipped.mCopy = ZozGeometryConverter(&GetZozManager())
+                            .FlipNurbs(&source, source.GetApplyFlipUV(), source.GetApplyFlipLinks());
+    ZozNurbs& nurbs = flipped.mCopy ? *flipped.mCopy : source;
     if (nurbs.GetControlPointsCount() <= 0)
         return false;
     mStream->FieldWriteI("NurbVersion", 200);
@@ -83,8 +100,13 @@ bool ZozWriterZoz6::WriteNurb(ZozNurbs& nurbs)
     return WriteGeometry(nurbs);
 }
 
-bool ZozWriterZoz6::WriteNurbsSurface(ZozNurbsSurface& surface)
+bool ZozWriterZoz6::WriteNurbsSurface(ZozNurbsSurface& source)
 {
+    Zoz6FlippedCopy<ZozNurbsSurface> flipped;
+    if (source.GetApplyFlipUV() || source.GetApplyFlipLinks())
+        flipped.mCopy = ZozGeometryConverter(&GetZozManager())
+                            .FlipNurbsSurface(&source, source.GetApplyFlipUV(), source.GetApplyFlipLinks());
+    ZozNurbsSurface& surface = flipped.mCopy ? *flipped.mCopy : source;
     if (surface.GetControlPointsCount() <= 0)
         return false;
     mStream->FieldWriteS("Type", "NurbsSurface");
