@@ -9,6 +9,7 @@
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zozreferencedepth.h"
 #include "zudavi/objects/zozproperty.h"
 
 namespace zudavi {
@@ -67,14 +68,6 @@ class ZozBindingTable;
 class ZozBindingOperator;
 class ZozBindingTableBase;
 class ZozCollection;
-
-// One entry of the object writers' collection lists.
-struct KReferenceDepth
-{
-    ZozObject* mObject;
-    // GetReferenceTo() steps down to an object that refers to nothing.
-    int mDepth;
-};
 
 class ZozWriterZoz7_Impl
 {
@@ -310,9 +303,5 @@ private:
     mutable ZozMap<const ZozObject*, KObjectEntry> mObjects;
     mutable long long mNextObjectId = 1;
 };
-
-// Collection in reference-depth order; the filters keep every object, every object but one, or the objects
-// that the generic writer handles.
-int ComputeReferenceDepth(const ZozObject* object);
 
 } // namespace zudavi
