@@ -16,6 +16,9 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/geometry/zozbindingoperator.h"
+#include "zudavi/geometry/zozbindingtable.h"
+#include "zudavi/geometry/zozbindingtableentry.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozskin.h"
@@ -355,6 +358,42 @@ TEST_F(ZozWriterZoz6RecordsTest, ParentConstraintOffset)
     parent->SetTranslationOffset(source, ZozVector4(1, 2, 3, 0));
     EXPECT_EQ(Body(Outline(), "Constraint \"Constraint::Follow\" \"Parent-Child\""),
               "MultiLayer 0\nOffset 10 20 30 1 2 3 0 0 0\nType \"Parent-Child\"\nVersion 101\n");
+}
+
+TEST_F(ZozWriterZoz6RecordsTest, BindingEntriesAndDescriptionName)
+{
+    ZozBindingTable* table = ZozBindingTable::Create(mScene, "Table");
+    ZozBindingTableEntry* entry = table->AddNewEntry();
+    entry->SetSource("diffuse");
+    entry->SetEntryType("FbxPropertyEntry", true);
+    entry->SetDestination("color");
+    entry->SetEntryType("FbxSemanticEntry", false);
+    table->DescAbsoluteURL.Set(ZozString("/shaders/plastic.xml"));
+    ZozBindingOperator* op = ZozBindingOperator::Create(mScene, "Op");
+    *op->AddNewEntry() = *entry;
+    // Source, source type, destination, destination type.
+    const char* const row = "Entry \"diffuse\" \"FbxPropertyEntry\" \"color\" \"FbxSemanticEntry\"\n";
+    const std::string outline = Outline();
+    EXPECT_EQ(Body(outline, "BindingTable \"BindingTable::Table\" \"\""), std::string(row) + "Version 100\n");
+    EXPECT_EQ(Body(outline, "BindingOperator \"BindingOperator::Op\" \"\""), std::string(row) + "Version 100\n");
+    // The relative name is filled in from the absolute one, in a text file as well.
+    table->DescRelativeURL.Set(ZozString());
+    Write(ZozWriterZoz6::eASCII);
+    EXPECT_FALSE(table->DescRelativeURL.Get().IsEmpty());
+}
+
+TEST_F(ZozWriterZoz6RecordsTest, SecondWriteGivesTheSameRecords)
+{
+    for (int i = 0; i < 3; ++i) {
+        ZozSurfacePhong::Create(mScene, ("Mat" + std::to_string(i)).c_str());
+        ZozFileTexture* texture = ZozFileTexture::Create(mScene, ("Tex" + std::to_string(i)).c_str());
+        texture->SetFileName(("tex" + std::to_string(i) + ".png").c_str());
+        texture->SetMediaName(("Clip" + std::to_string(i)).c_str());
+    }
+    // The videos the write makes for the textures exist from the first write on.
+    mScene->ConnectVideos();
+    const std::string first = Outline();
+    EXPECT_EQ(Outline(), first);
 }
 
 class ZozWriterZoz6EmbedTest : public ZozWriterZoz6RecordsTest

@@ -47,7 +47,7 @@ struct ZozWriterZoz6::ObjectRow
 {
     const ZozClassId* mClassId;
     ObjectBody mBody;
-    // How the row picks and orders its objects (the ERow values).
+    // How the row picks and orders its objects (the EZoz6RowOption values).
     unsigned mOptions = 0;
     // When set, an object the row would write is written only when this answers true.
     bool (*mKeep)(const ZozObject& object) = nullptr;
@@ -55,12 +55,12 @@ struct ZozWriterZoz6::ObjectRow
 
 namespace {
 
-enum ERow : unsigned {
+enum EZoz6RowOption : unsigned {
     // In increasing reference depth, so that an instance follows the object it refers to; equal depths keep
     // the connection order.
-    eRowByDepth = 1,
+    eZoz6RowByDepth = 1,
     // Without the savable test.
-    eRowAnySavable = 2,
+    eZoz6RowAnySavable = 2,
 };
 
 bool Zoz6ExactCollection(const ZozObject& object)
@@ -102,10 +102,10 @@ void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row)
         ZozObject* object = document->mRootProperty.GetSrcObject(i);
         if (!object || object == document || object == root || !object->GetClassId().Is(*row.mClassId))
             continue;
-        if ((!(row.mOptions & eRowAnySavable) && !object->GetObjectFlags(ZozObject::eSavable)) ||
+        if ((!(row.mOptions & eZoz6RowAnySavable) && !object->GetObjectFlags(ZozObject::eSavable)) ||
             !IsStorableObject(object) || (row.mKeep && !row.mKeep(*object)))
             continue;
-        if (row.mOptions & eRowByDepth)
+        if (row.mOptions & eZoz6RowByDepth)
             ZozInsertByDepth(list, object);
         else
             list.Add(KReferenceDepth{object, 0});
@@ -151,14 +151,14 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
         rows({{&ZozPose::ClassId, &ZozWriterZoz6::WritePoseBody},
               {&ZozSelectionNode::ClassId, &ZozWriterZoz6::WriteSelectionNodeBody},
               {&ZozSelectionSet::ClassId, &ZozWriterZoz6::WriteSelectionSetBody},
-              {&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eRowByDepth},
-              {&ZozSkin::ClassId, &ZozWriterZoz6::WriteDeformerBody, eRowAnySavable},
-              {&ZozCluster::ClassId, &ZozWriterZoz6::WriteDeformerBody, eRowAnySavable},
-              {&ZozVertexCacheDeformer::ClassId, &ZozWriterZoz6::WriteDeformerBody, eRowAnySavable},
-              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eRowByDepth},
-              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eRowByDepth, &Zoz6WrittenTexture},
+              {&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eZoz6RowByDepth},
+              {&ZozSkin::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozCluster::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozVertexCacheDeformer::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eZoz6RowByDepth},
+              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eZoz6RowByDepth, &Zoz6WrittenTexture},
               {&ZozCache::ClassId, &ZozWriterZoz6::WriteCacheBody},
-              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eRowByDepth},
+              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eZoz6RowByDepth},
               {&ZozBindingTable::ClassId, &ZozWriterZoz6::WriteBindingTableBody},
               {&ZozBindingOperator::ClassId, &ZozWriterZoz6::WriteBindingOperatorBody}});
         const bool character = Setting("Export|AdvOptGrp|Zoz|Character", true);
@@ -186,15 +186,15 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
     } else {
         rows({{&ZozDocument::ClassId, &ZozWriterZoz6::WriteDocumentBody}});
         WriteSceneInfo(document->GetDocumentInfo());
-        rows({{&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eRowByDepth},
-              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eRowByDepth},
-              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eRowByDepth, &Zoz6WrittenTexture},
-              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eRowByDepth},
+        rows({{&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eZoz6RowByDepth},
+              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eZoz6RowByDepth},
+              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eZoz6RowByDepth, &Zoz6WrittenTexture},
+              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eZoz6RowByDepth},
               {&ZozBindingTable::ClassId, &ZozWriterZoz6::WriteBindingTableBody},
               {&ZozBindingOperator::ClassId, &ZozWriterZoz6::WriteBindingOperatorBody},
               {&ZozLayeredTexture::ClassId, &ZozWriterZoz6::WriteLayeredTextureBody},
               {&ZozCollection::ClassId, &ZozWriterZoz6::WriteCollectionBody, 0, &Zoz6ExactCollection},
-              {&ZozThumbnail::ClassId, &ZozWriterZoz6::WriteThumbnailBody, eRowByDepth, &Zoz6SizedThumbnail},
+              {&ZozThumbnail::ClassId, &ZozWriterZoz6::WriteThumbnailBody, eZoz6RowByDepth, &Zoz6SizedThumbnail},
               {&ZozNode::ClassId, &ZozWriterZoz6::WriteModelBody},
               {&ZozNodeAttribute::ClassId, &ZozWriterZoz6::WriteNodeAttributeBody}});
     }
