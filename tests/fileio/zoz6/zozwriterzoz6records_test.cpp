@@ -11,10 +11,12 @@
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -394,6 +396,60 @@ TEST_F(ZozWriterZoz6RecordsTest, SecondWriteGivesTheSameRecords)
     mScene->ConnectVideos();
     const std::string first = Outline();
     EXPECT_EQ(Outline(), first);
+}
+
+// What a nested pose write saw, and a write that leaves two blocks open and fails.
+struct NestedSeen
+{
+    bool mCalled = false;
+    bool mBefore6 = false;
+    bool mMaterial = true;
+    bool mEmbedded = true;
+};
+NestedSeen gNestedSeen;
+
+ZozWriter* NestedCreate(ZozManager& manager, ZozExporter& exporter, int pluginId, ZozStatus& status)
+{
+    return ZozCreateWriterZoz6(manager, exporter, 1, pluginId, status);
+}
+
+bool NestedWrite(ZozWriter& writer, ZozDocument*, ZozIO* io)
+{
+    gNestedSeen.mCalled = true;
+    gNestedSeen.mBefore6 = io->IsBeforeVersion6();
+    gNestedSeen.mMaterial = writer.GetIOSettings()->GetBoolProp("Export|AdvOptGrp|Zoz|Material", true);
+    gNestedSeen.mEmbedded = writer.GetIOSettings()->GetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
+    io->FieldWriteBegin("Left");
+    io->FieldWriteBlockBegin();
+    io->FieldWriteBegin("Open");
+    io->FieldWriteBlockBegin();
+    io->FieldWriteI("Inner", 1);
+    return false;
+}
+
+TEST_F(ZozWriterZoz6RecordsTest, NestedPoseWriteIsFencedIn)
+{
+    const ZozIOPluginRegistryServices saved = ZozServices<ZozIOPluginRegistryServices>::Get();
+    ZozIOPluginRegistryServices nested = saved;
+    nested.mCreateWriterZoz5 = &NestedCreate;
+    nested.mZoz5Write = &NestedWrite;
+    ZozServices<ZozIOPluginRegistryServices>::Set(nested);
+    ZozCharacterPose::Create(mScene, "Stance");
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Material", true);
+    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
+    gNestedSeen = NestedSeen();
+    const std::string outline = Outline();
+    ZozServices<ZozIOPluginRegistryServices>::Set(saved);
+    ASSERT_TRUE(gNestedSeen.mCalled);
+    EXPECT_TRUE(gNestedSeen.mBefore6);
+    EXPECT_FALSE(gNestedSeen.mMaterial);
+    EXPECT_FALSE(gNestedSeen.mEmbedded);
+    // What the nested write left open is closed inside "PoseScene"; the records after it are whole.
+    EXPECT_EQ(Body(outline, "Pose \"Pose::Stance\" \"CharacterPose\""), "PoseScene\n  Left\n    Open\n      Inner 1\n")
+        << outline;
+    EXPECT_TRUE(Contains(outline, "\nVersion5\n")) << outline;
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|Material", false));
+    EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false));
 }
 
 class ZozWriterZoz6EmbedTest : public ZozWriterZoz6RecordsTest
