@@ -265,6 +265,8 @@ public:
     void FieldWriteEnd();
     void FieldWriteBlockBegin();
     void FieldWriteBlockEnd();
+    // How many blocks the write has open; a caller handing the stream to another writer closes what it left.
+    int GetWriteBlockDepth() const;
 
     // Values of the record begun with FieldWriteBegin. Each whole-record form takes the record name first and
     // writes one record holding just that value.

@@ -123,6 +123,11 @@ void ZozIO::FieldWriteBlockEnd()
     impl.mFieldState = 0;
 }
 
+int ZozIO::GetWriteBlockDepth() const
+{
+    return mImpl->mIndentDepth;
+}
+
 // ---- values
 
 void ZozIO::WriteValue(char code, const void* payload, size_t size, bool integer, const char* text)

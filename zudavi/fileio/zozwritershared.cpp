@@ -1,5 +1,7 @@
 #include "zudavi/fileio/zozwritershared.h"
 
+#include <sys/stat.h>
+
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 
@@ -36,6 +38,14 @@ ZozString ZozTakeFileName(const char* stackName, bool pathSeparators)
             c = '_';
     name += ".tak";
     return ZozString(name.c_str());
+}
+
+bool ZozIsEmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName)
+{
+    struct stat info;
+    if (!fileName.IsEmpty() && ::stat(fileName.Buffer(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    return !relativeFileName.IsEmpty() && ::stat(relativeFileName.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace zudavi

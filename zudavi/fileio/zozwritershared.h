@@ -22,4 +22,8 @@ void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
 // pathSeparators also '/' and '\\' as "_", so that the name cannot lead out of the scene's folder.
 ZozString ZozTakeFileName(const char* stackName, bool pathSeparators);
 
+// Whether a file a scene names may be embedded: only a regular file has content (a FIFO would block the export,
+// a folder or a device has none). The file name decides when it exists, else the relative name.
+bool ZozIsEmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName);
+
 } // namespace zudavi
