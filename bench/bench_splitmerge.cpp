@@ -245,8 +245,8 @@ void BM_MergeMeshes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 4 * int64_t(grid.mMaterials.size()));
 }
 
-// The same four grids concatenated: points and normals baked by a matrix, corners shifted, UVs and materials
-// appended.
+// The same four grids concatenated into arrays sized up front: points and normals baked by a matrix, corners
+// shifted, UVs and materials appended.
 void BM_MergeYardstick(benchmark::State& state)
 {
     const Grid grid = MakeGrid(int(state.range(0)) / 4, false);
@@ -254,6 +254,11 @@ void BM_MergeYardstick(benchmark::State& state)
         std::vector<ZozVector4> positions, normals;
         std::vector<int> corners, materials;
         std::vector<ZozVector2> uvs;
+        positions.reserve(4 * grid.mPositions.size());
+        normals.reserve(4 * grid.mNormals.size());
+        corners.reserve(4 * grid.mCorners.size());
+        materials.reserve(4 * grid.mMaterials.size());
+        uvs.reserve(4 * grid.mUVs.size());
         for (int i = 0; i < 4; ++i) {
             ZozAMatrix total;
             total.SetT(ZozVector4(0.0, 0.0, 10.0 * i));

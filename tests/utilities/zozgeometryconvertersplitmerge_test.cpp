@@ -269,6 +269,98 @@ TEST_F(SplitMergeTest, SplitSharesPointsAndRenumbersPerMesh)
     EXPECT_EQ(mesh->GetNode(0)->GetNodeAttributeByIndex(0), mesh);
 }
 
+// The values each new mesh receives, kind by kind, for comparing two splits.
+std::vector<double> SplitValues(ZozMesh* mesh)
+{
+    std::vector<double> values;
+    const ZozLayer* layer = mesh->GetLayer(0);
+    for (int i = 0; i < layer->GetNormals()->GetDirectArray().GetCount(); ++i)
+        values.push_back(layer->GetNormals()->GetDirectArray().GetAt(i)[0]);
+    values.push_back(-1);
+    for (int i = 0; i < layer->GetNormals()->GetIndexArray().GetCount(); ++i)
+        values.push_back(layer->GetNormals()->GetIndexArray().GetAt(i));
+    values.push_back(-1);
+    for (int i = 0; i < layer->GetVertexColors()->GetDirectArray().GetCount(); ++i)
+        values.push_back(layer->GetVertexColors()->GetDirectArray().GetAt(i).mRed);
+    values.push_back(-1);
+    for (E::EType channel : {E::eTextureDiffuse, E::eTextureDisplacement})
+        for (int i = 0; i < layer->GetUVs(channel)->GetDirectArray().GetCount(); ++i)
+            values.push_back(layer->GetUVs(channel)->GetDirectArray().GetAt(i)[1]);
+    return values;
+}
+
+TEST_F(SplitMergeTest, SplitCopiesTheSameWithAndWithoutUserData)
+{
+    std::vector<std::vector<double>> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        ZozMesh* mesh = MakeMesh("Body", 5, {{0, 1, 2}, {2, 3, 4}, {4, 0, 7, 1}, {3, 2, 1}});
+        SetMaterials(mesh, 2, {0, 1, 0, 1});
+        ZozLayerElementNormal* normals = mesh->CreateElementNormal();
+        normals->SetMappingMode(E::eByControlPoint);
+        normals->SetReferenceMode(E::eIndexToDirect);
+        for (int i = 0; i < 5; ++i) {
+            normals->GetDirectArray().Add(ZozVector4(10 + i, 0, 0));
+            normals->GetIndexArray().Add(4 - i);
+        }
+        ZozLayerElementVertexColor* colors = mesh->CreateElementVertexColor();
+        colors->SetMappingMode(E::eByPolygon);
+        for (int i = 0; i < 4; ++i)
+            colors->GetDirectArray().Add(ZozColor(0.25 * i, 0, 0, 1));
+        ZozLayer* layer = mesh->GetLayer(0);
+        for (E::EType channel : {E::eTextureDiffuse, E::eTextureDisplacement}) {
+            ZozLayerElementUV* uvs = ZozLayerElementUV::Create(mesh, "uv");
+            uvs->SetMappingMode(E::eByPolygonVertex);
+            uvs->SetReferenceMode(channel == E::eTextureDiffuse ? E::eDirect : E::eIndexToDirect);
+            for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i) {
+                uvs->GetDirectArray().Add(ZozVector2(0, i + channel));
+                uvs->GetIndexArray().Add(i % 5);
+            }
+            layer->SetUVs(uvs, channel);
+        }
+        if (pass == 1) {
+            ZozArray<ZozDataType> types;
+            types.Add(ZozDoubleDT);
+            ZozArray<const char*> names;
+            names.Add("w");
+            ZozLayerElementUserData* data = ZozLayerElementUserData::Create(mesh, "data", 1, types, names);
+            data->SetMappingMode(E::eByPolygonVertex);
+            layer->SetUserData(data);
+            for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i)
+                static_cast<ZozLayerElementArrayTemplate<double>*>(data->GetDirectArrayVoid(0))->Add(i);
+        }
+        ZozGeometryConverter converter(mManager);
+        ASSERT_TRUE(converter.SplitMeshPerMaterial(mesh, false));
+        for (ZozMesh* part : Added(mesh->GetNode(0))) {
+            results[pass].push_back(SplitValues(part));
+            if (pass == 1)
+                EXPECT_EQ(part->GetLayer(0)->GetUserData()->GetArrayCount(0), part->GetPolygonVertexCount());
+        }
+    }
+    ASSERT_EQ(results[0].size(), 2u);
+    EXPECT_EQ(results[0], results[1]);
+    // Slot 1 holds polygons 1 and 3: points 2, 3, 4 then 1, normals through the reversed index.
+    EXPECT_EQ(results[0][1], (std::vector<double>{12, 11, 10, 13, -1, 0,  1,  2,  3,  -1, 0.25, 0.75, -1,
+                                                  17, 18, 19, 24, 25, 26, 32, 33, 29, 29, 30,   31}));
+}
+
+TEST_F(SplitMergeTest, SplitDropsPolygonsWithoutAValidCorner)
+{
+    ZozMesh* mesh = MakeMesh("Body", 3, {{0, 1, 2}, {7, 8, 9}, {2, 1, 0}});
+    SetMaterials(mesh, 2, {0, 1, 1});
+    ZozLayerElementVertexColor* colors = mesh->CreateElementVertexColor();
+    colors->SetMappingMode(E::eByPolygon);
+    for (double red : {0.25, 0.5, 0.75})
+        colors->GetDirectArray().Add(ZozColor(red, 0, 0, 1));
+    ZozGeometryConverter converter(mManager);
+    ASSERT_TRUE(converter.SplitMeshPerMaterial(mesh, false));
+    const std::vector<ZozMesh*> added = Added(mesh->GetNode(0));
+    ASSERT_EQ(added.size(), 2u);
+    ASSERT_EQ(added[1]->GetPolygonCount(), 1);
+    const ZozLayerElementArrayTemplate<ZozColor>& carried = added[1]->GetElementVertexColor(0)->GetDirectArray();
+    ASSERT_EQ(carried.GetCount(), 1);
+    EXPECT_EQ(carried.GetAt(0).mRed, 0.75);
+}
+
 TEST_F(SplitMergeTest, SplitLeavesSingleMaterialMeshesAlone)
 {
     ZozGeometryConverter converter(mManager);

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "zudavi/base/zozamatrix.h"
@@ -12,6 +13,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/utilities/zozgeometryconverter.h"
+#include "zudavi/utilities/zozheldarray.h"
 
 namespace zudavi {
 
@@ -46,16 +48,24 @@ int MergeUnitCount(const ZozMesh* mesh, MergeE::EMappingMode mapping)
     }
 }
 
-// Value k of an element: direct, or through the index array; the zero value outside either array.
-template <typename T> T MergeRead(const ZozLayerElementTemplate<T>& element, int k)
+// The values of an element read in place: value k is direct, or through the index array; the zero value
+// outside either array.
+template <typename T> class MergeReader
 {
-    const ZozLayerElementArrayTemplate<T>& direct = element.GetDirectArray();
-    if (element.GetReferenceMode() != MergeE::eDirect) {
-        const ZozLayerElementArrayTemplate<int>& index = element.GetIndexArray();
-        k = k >= 0 && k < index.GetCount() ? index.GetAt(k) : -1;
+public:
+    explicit MergeReader(const ZozLayerElementTemplate<T>& element)
+        : mDirect(element.GetDirectArray()), mIndexed(element.GetReferenceMode() != MergeE::eDirect)
+    {
+        if (mIndexed)
+            mIndex.emplace_back(element.GetIndexArray());
     }
-    return k >= 0 && k < direct.GetCount() ? direct.GetAt(k) : T();
-}
+    T operator[](int k) const { return mDirect.At(mIndexed ? mIndex.front().At(k, -1) : k); }
+
+private:
+    ZozHeldArray<T> mDirect;
+    bool mIndexed;
+    std::deque<ZozHeldArray<int>> mIndex;
+};
 
 bool MergeMappingIn(MergeE::EMappingMode mapping, std::initializer_list<MergeE::EMappingMode> allowed)
 {
@@ -107,10 +117,10 @@ void MergeAppendAll(Kind* merged, const std::vector<MergeInput>& inputs, Get get
 {
     ZozLayerElementArrayTemplate<T>& direct = merged->GetDirectArray();
     for (const MergeInput& input : inputs) {
-        const Kind* element = get(input.mMesh);
+        const MergeReader<T> element(*get(input.mMesh));
         const int units = MergeUnitCount(input.mMesh, merged->GetMappingMode());
         for (int k = 0; k < units; ++k)
-            direct.Add(transform(input, MergeRead<T>(*element, k)));
+            direct.Add(transform(input, element[k]));
     }
 }
 
@@ -159,10 +169,16 @@ void MergeOptional(ZozMesh* merged, const std::vector<MergeInput>& inputs, Get g
         return;
     ZozLayerElementArrayTemplate<T>& direct = element->GetDirectArray();
     for (const MergeInput& input : inputs) {
-        const Kind* source = get(input.mMesh);
         const int units = MergeUnitCount(input.mMesh, mapping);
+        const Kind* source = get(input.mMesh);
+        if (!source) {
+            for (int k = 0; k < units; ++k)
+                direct.Add(standIn);
+            continue;
+        }
+        const MergeReader<T> values(*source);
         for (int k = 0; k < units; ++k)
-            direct.Add(source ? MergeRead<T>(*source, k) : standIn);
+            direct.Add(values[k]);
     }
 }
 
@@ -185,16 +201,16 @@ void MergeUVs(ZozMesh* merged, const std::vector<MergeInput>& inputs)
     ZozLayerElementArrayTemplate<int>& index = element->GetIndexArray();
     for (const MergeInput& input : inputs) {
         const ZozLayerElementUV* source = get(input.mMesh);
-        const ZozLayerElementArrayTemplate<ZozVector2>& uvs = source->GetDirectArray();
-        const ZozLayerElementArrayTemplate<int>& indices = source->GetIndexArray();
+        const ZozHeldArray<ZozVector2> uvs(source->GetDirectArray());
+        const ZozHeldArray<int> indices(source->GetIndexArray());
         const int offset = direct.GetCount();
         const int count = uvs.GetCount();
         for (int i = 0; i < count; ++i)
-            direct.Add(uvs.GetAt(i));
+            direct.Add(uvs.At(i));
         int zero = -1;
         const int units = MergeUnitCount(input.mMesh, mapping);
         for (int k = 0; k < units; ++k) {
-            const int at = k < indices.GetCount() ? indices.GetAt(k) : -1;
+            const int at = indices.At(k, -1);
             if (at >= 0 && at < count) {
                 index.Add(offset + at);
                 continue;
@@ -411,8 +427,9 @@ ZozNode* ZozGeometryConverter::MergeMeshes(const ZozArray<ZozNode*>& nodes, cons
         const int count = mesh->GetControlPointsCount();
         const int o = input.mOffset;
         const ZozVector4* source = mesh->GetControlPoints();
+        ZozVector4* target = merged->GetControlPoints();
         for (int j = 0; j < count; ++j)
-            merged->SetControlPointAt(input.mTotal.MultT(source[j]), o + j);
+            target[o + j] = input.mTotal.MultT(source[j]);
         const int polygonCount = mesh->GetPolygonCount();
         for (int p = 0; p < polygonCount; ++p) {
             merged->BeginPolygon(-1, -1, -1, true);
@@ -425,8 +442,12 @@ ZozNode* ZozGeometryConverter::MergeMeshes(const ZozArray<ZozNode*>& nodes, cons
             merged->EndPolygon();
         }
     }
-    merged->BeginAddMeshEdgeIndex();
+    // The edge lookup table costs a pass over every corner: only built when there are edges to add.
+    if (edges > 0)
+        merged->BeginAddMeshEdgeIndex();
     for (const MergeInput& input : inputs) {
+        if (input.mMesh->GetMeshEdgeCount() == 0)
+            continue;
         ZozMesh* mesh = input.mMesh;
         const int count = mesh->GetControlPointsCount();
         mesh->BeginGetMeshEdgeVertices();
@@ -438,7 +459,8 @@ ZozNode* ZozGeometryConverter::MergeMeshes(const ZozArray<ZozNode*>& nodes, cons
         }
         mesh->EndGetMeshEdgeVertices();
     }
-    merged->EndAddMeshEdgeIndex();
+    if (edges > 0)
+        merged->EndAddMeshEdgeIndex();
     MergeSkins(scene, merged, inputs);
     MergeMaterials(node, merged, inputs);
 

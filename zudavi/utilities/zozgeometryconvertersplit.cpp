@@ -15,6 +15,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/utilities/zozgeometryconverter.h"
+#include "zudavi/utilities/zozheldarray.h"
 
 namespace zudavi {
 
@@ -191,32 +192,6 @@ bool SplitBlendShape(ZozScene* scene, ZozBlendShape* source, ZozBlendShape* dest
     return true;
 }
 
-// A source array read in place for the length of the split, under one read hold.
-template <typename T> class SplitHeld
-{
-public:
-    explicit SplitHeld(const ZozLayerElementArrayTemplate<T>& array)
-        : mArray(const_cast<ZozLayerElementArrayTemplate<T>&>(array)), mCount(array.GetCount())
-    {
-        mData = mCount > 0 ? mArray.GetLocked(ZozLayerElementArray::eReadLock) : nullptr;
-        if (!mData)
-            mCount = 0;
-    }
-    ~SplitHeld()
-    {
-        if (mData)
-            mArray.Release(&mData);
-    }
-    SplitHeld(const SplitHeld&) = delete;
-    SplitHeld& operator=(const SplitHeld&) = delete;
-    T At(int i, T fallback) const { return i >= 0 && i < mCount ? mData[i] : fallback; }
-
-private:
-    ZozLayerElementArrayTemplate<T>& mArray;
-    T* mData;
-    int mCount;
-};
-
 // One source element of the corner copy, read as SetLayerElements reads it: through the index array for
 // index-to-direct, the zero value outside either array.
 template <typename T> struct SplitSource
@@ -235,9 +210,9 @@ template <typename T> struct SplitSource
         return mDirect.At(position, T());
     }
     const ZozLayerElementTemplate<T>& mElement;
-    SplitHeld<T> mDirect;
+    ZozHeldArray<T> mDirect;
     bool mIndexed;
-    std::deque<SplitHeld<int>> mIndex;
+    std::deque<ZozHeldArray<int>> mIndex;
 };
 
 // The destination of one source element in one new mesh, with the passes both mappings agree on.
