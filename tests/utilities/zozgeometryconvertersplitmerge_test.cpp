@@ -528,6 +528,53 @@ TEST_F(SplitMergeTest, MergeJoinsClustersAndMaterials)
     EXPECT_EQ(indices, (std::vector<int>{0, 0, -1}));
 }
 
+TEST_F(SplitMergeTest, MergeFillsMissingValuesAndDropsStrayIndices)
+{
+    ZozMesh* a = MakeMesh("a", 3, {{0, 1, 9}}); // corner 9 names no point of a
+    ZozMesh* b = MakeMesh("b", 3, {{0, 1, 2}});
+    ZozLayerElementVisibility* visibility = a->CreateElementVisibility();
+    visibility->SetMappingMode(E::eByPolygon);
+    visibility->GetDirectArray().Add(false);
+    for (ZozMesh* mesh : {a, b}) {
+        ZozArray<ZozDataType> types;
+        types.Add(ZozFloatDT);
+        ZozArray<const char*> names;
+        names.Add("w");
+        ZozLayerElementUserData* data = ZozLayerElementUserData::Create(mesh, "data", 3, types, names);
+        data->SetMappingMode(E::eByPolygon);
+        mesh->GetLayer(0)->SetUserData(data);
+        static_cast<ZozLayerElementArrayTemplate<float>*>(data->GetDirectArrayVoid(0))->Add(mesh == a ? 2.5f : 4.5f);
+    }
+    ZozSkin* skin = ZozSkin::Create(mScene, "skin");
+    b->AddDeformer(skin);
+    ZozCluster* cluster = ZozCluster::Create(mScene, "cluster");
+    skin->AddCluster(cluster);
+    cluster->AddControlPointIndex(1, 1.0);
+    cluster->AddControlPointIndex(50, 1.0); // names no point of b
+    ZozArray<ZozNode*> nodes;
+    nodes.Add(a->GetNode(0));
+    nodes.Add(b->GetNode(0));
+    ZozGeometryConverter converter(mManager);
+    ZozNode* node = converter.MergeMeshes(nodes, "merged", mScene);
+    ASSERT_NE(node, nullptr);
+    ZozMesh* merged = node->GetMesh();
+    EXPECT_EQ(Corners(merged), (std::vector<int>{0, 1, -1, 3, 4, 5}));
+    const ZozLayerElementArrayTemplate<bool>& seen = merged->GetElementVisibility(0)->GetDirectArray();
+    ASSERT_EQ(seen.GetCount(), 2);
+    EXPECT_FALSE(seen.GetAt(0));
+    EXPECT_TRUE(seen.GetAt(1));
+    const ZozLayerElementUserData* data = merged->GetElementUserData(0);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetArrayCount(0), 2);
+    const auto* values = static_cast<const ZozLayerElementArrayTemplate<float>*>(data->GetDirectArrayVoid(0));
+    EXPECT_EQ(values->GetAt(0), 2.5f);
+    EXPECT_EQ(values->GetAt(1), 4.5f);
+    auto* joined = static_cast<ZozSkin*>(merged->GetDeformer(0, ZozDeformer::eSkin));
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->GetCluster(0)->GetControlPointIndicesCount(), 1);
+    EXPECT_EQ(joined->GetCluster(0)->GetControlPointIndices()[0], 4);
+}
+
 TEST_F(SplitMergeTest, MergeRefusesANodeWithoutMeshUpFront)
 {
     ZozMesh* a = MakeMesh("a", 3, {{0, 1, 2}});

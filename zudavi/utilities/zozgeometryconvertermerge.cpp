@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <deque>
+#include <new>
 #include <vector>
 
 #include "zudavi/base/zozamatrix.h"
@@ -29,6 +30,8 @@ struct MergeInput
     ZozAMatrix mTotal;
     ZozAMatrix mNormal;
     int mOffset;
+    // The corners its polygon records cover (their sizes added up).
+    int mCorners;
 };
 
 // The number of values a mapping gives a mesh; 0 for the mappings that have no units.
@@ -66,6 +69,23 @@ private:
     bool mIndexed;
     std::deque<ZozHeldArray<int>> mIndex;
 };
+
+// Room for n values in an empty array, taken once: appends then land in place instead of regrowing the array.
+void MergeReserve(ZozLayerElementArray& array, int64_t n)
+{
+    if (n <= 0 || n > INT32_MAX || array.GetCount() != 0)
+        return;
+    array.SetCountForOverwrite(int(n));
+    array.SetCount(0);
+}
+
+int64_t MergeUnitTotal(const std::vector<MergeInput>& inputs, MergeE::EMappingMode mapping)
+{
+    int64_t total = 0;
+    for (const MergeInput& input : inputs)
+        total += MergeUnitCount(input.mMesh, mapping);
+    return total;
+}
 
 bool MergeMappingIn(MergeE::EMappingMode mapping, std::initializer_list<MergeE::EMappingMode> allowed)
 {
@@ -116,6 +136,7 @@ template <typename Kind, typename T, typename Get, typename Transform>
 void MergeAppendAll(Kind* merged, const std::vector<MergeInput>& inputs, Get get, Transform transform)
 {
     ZozLayerElementArrayTemplate<T>& direct = merged->GetDirectArray();
+    MergeReserve(direct, MergeUnitTotal(inputs, merged->GetMappingMode()));
     for (const MergeInput& input : inputs) {
         const MergeReader<T> element(*get(input.mMesh));
         const int units = MergeUnitCount(input.mMesh, merged->GetMappingMode());
@@ -168,6 +189,7 @@ void MergeOptional(ZozMesh* merged, const std::vector<MergeInput>& inputs, Get g
     if (!MergeMappingIn(mapping, filled))
         return;
     ZozLayerElementArrayTemplate<T>& direct = element->GetDirectArray();
+    MergeReserve(direct, MergeUnitTotal(inputs, mapping));
     for (const MergeInput& input : inputs) {
         const int units = MergeUnitCount(input.mMesh, mapping);
         const Kind* source = get(input.mMesh);
@@ -199,6 +221,11 @@ void MergeUVs(ZozMesh* merged, const std::vector<MergeInput>& inputs)
     element->SetReferenceMode(MergeE::eIndexToDirect);
     ZozLayerElementArrayTemplate<ZozVector2>& direct = element->GetDirectArray();
     ZozLayerElementArrayTemplate<int>& index = element->GetIndexArray();
+    int64_t uvCount = 0;
+    for (const MergeInput& input : inputs)
+        uvCount += get(input.mMesh)->GetDirectArray().GetCount();
+    MergeReserve(direct, uvCount);
+    MergeReserve(index, MergeUnitTotal(inputs, mapping));
     for (const MergeInput& input : inputs) {
         const ZozLayerElementUV* source = get(input.mMesh);
         const ZozHeldArray<ZozVector2> uvs(source->GetDirectArray());
@@ -312,6 +339,7 @@ void MergeMaterials(ZozNode* node, ZozMesh* merged, const std::vector<MergeInput
     element->SetMappingMode(MergeE::eByPolygon);
     element->SetReferenceMode(MergeE::eIndexToDirect);
     ZozLayerElementArrayTemplate<int>& index = element->GetIndexArray();
+    MergeReserve(index, MergeUnitTotal(inputs, MergeE::eByPolygon));
     for (size_t i = 0; i < inputs.size(); ++i) {
         const ZozMesh* mesh = inputs[i].mMesh;
         const ZozLayerElementMaterial* source = mesh->GetElementMaterial(0);
@@ -404,21 +432,27 @@ ZozNode* ZozGeometryConverter::MergeMeshes(const ZozArray<ZozNode*>& nodes, cons
         ZozMesh* mesh = nodes[i] ? nodes[i]->GetMesh() : nullptr;
         if (!mesh)
             return nullptr;
+        int64_t sizes = 0;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+            sizes += mesh->GetPolygonSize(p) > 0 ? mesh->GetPolygonSize(p) : 0;
         points += mesh->GetControlPointsCount();
-        corners += mesh->GetPolygonVertexCount();
+        corners += sizes;
         polygons += mesh->GetPolygonCount();
         edges += mesh->GetMeshEdgeCount();
         if (points > INT32_MAX || corners > INT32_MAX || polygons > INT32_MAX || edges > INT32_MAX)
             return nullptr;
         const ZozAMatrix total = ComputeTotalMatrix(nodes[i]);
         const ZozAMatrix normal = ComputeTotalMatrix(mesh->GetNode(0)).Inverse().Transpose();
-        inputs.push_back(MergeInput{nodes[i], mesh, total, normal, int(points) - mesh->GetControlPointsCount()});
+        inputs.push_back(
+            MergeInput{nodes[i], mesh, total, normal, int(points) - mesh->GetControlPointsCount(), int(sizes)});
     }
 
     ZozNode* node = ZozNode::Create(scene, name ? name : "");
     ZozMesh* merged = ZozMesh::Create(scene, "");
     node->AddNodeAttribute(merged);
     merged->InitControlPoints(int(points));
+    if (merged->GetLayerCount() == 0)
+        merged->CreateLayer();
     merged->ReservePolygonCount(int(polygons));
     merged->ReservePolygonVertexCount(int(corners));
 
@@ -430,16 +464,26 @@ ZozNode* ZozGeometryConverter::MergeMeshes(const ZozArray<ZozNode*>& nodes, cons
         ZozVector4* target = merged->GetControlPoints();
         for (int j = 0; j < count; ++j)
             target[o + j] = input.mTotal.MultT(source[j]);
+        // Polygon records and corners written in bulk: the merged mesh has no material or texture element yet, so
+        // this is what BeginPolygon(-1, -1, -1, true) and AddPolygon(corner, -1) would store, without a call per
+        // corner.
         const int polygonCount = mesh->GetPolygonCount();
+        if (polygonCount == 0)
+            continue;
+        ZozMesh::PolygonDef* defs = merged->AppendPolygons(polygonCount);
+        int* out = input.mCorners > 0 ? merged->AppendPolygonVertices(input.mCorners) : nullptr;
+        if (!defs || (input.mCorners > 0 && !out))
+            throw std::bad_alloc();
+        int cursor = merged->GetPolygonVertexCount() - input.mCorners;
         for (int p = 0; p < polygonCount; ++p) {
-            merged->BeginPolygon(-1, -1, -1, true);
-            const int size = mesh->GetPolygonSize(p);
+            const int size = mesh->GetPolygonSize(p) > 0 ? mesh->GetPolygonSize(p) : 0;
+            defs[p] = ZozMesh::PolygonDef{cursor, size, -1};
+            cursor += size;
             for (int c = 0; c < size; ++c) {
                 // A corner naming no point of its mesh must not come to name another mesh's point.
                 const int at = mesh->GetPolygonVertex(p, c);
-                merged->AddPolygon(at >= 0 && at < count ? o + at : -1, -1);
+                *out++ = at >= 0 && at < count ? o + at : -1;
             }
-            merged->EndPolygon();
         }
     }
     // The edge lookup table costs a pass over every corner: only built when there are edges to add.
