@@ -7,7 +7,6 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7prepare.h"
 #include "zudavi/fileio/zozexporter.h"
-#include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -322,30 +321,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;
-    mManager.EmitPluginsEvent(ZozEventPreExport(document));
-    // What the preparation changed is put back on every way out of the write, a throw included.
-    struct PostprocessGuard
-    {
-        ZozWriterZoz7* mWriter;
-        ZozScene* mScene;
-        ~PostprocessGuard()
-        {
-            if (mScene)
-                mWriter->PostprocessScene(*mScene);
-        }
-    };
-    bool result = false;
-    {
-        PostprocessGuard guard{this, scene};
-        if (scene) {
-            PreprocessScene(*scene);
-            PluginsWriteBegin(*scene);
-        }
-        result = Write(document, nullptr);
-        if (scene)
-            PluginsWriteEnd(*scene);
-    }
-    mManager.EmitPluginsEvent(ZozEventPostExport(document));
+    const bool result = WritePrepared(document, scene, [&] { return Write(document, nullptr); });
     mImpl->mDocument = nullptr;
     mImpl->mTargetScene = nullptr;
     return result;
