@@ -350,6 +350,11 @@ private:
     mutable long long mNextObjectId = 1;
 };
 
+// The classes written by record writers of their own (the generic writer leaves them and their subclasses), in
+// the order the definitions are checked against them.
+int Zoz7OwnWriterClassCount();
+const ZozClassId& Zoz7OwnWriterClass(int index);
+
 // Every object of the class in the document and its nested documents, in reference-depth order.
 void CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId);
 
