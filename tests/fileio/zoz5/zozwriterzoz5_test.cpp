@@ -79,7 +79,7 @@ protected:
 
     // The source scene written into a "PoseScene" block of a stream of the version, flagged before 6, with a
     // record after the block.
-    std::string WriteBorrowed(int version)
+    std::string WriteBorrowed(int version, bool beforeVersion6 = true)
     {
         MemoryStream stream;
         ZozStatus status;
@@ -88,7 +88,7 @@ protected:
             EXPECT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, version));
             EXPECT_TRUE(io.ProjectWrite_BeginFileHeader());
             EXPECT_TRUE(io.ProjectWrite_EndFileHeader());
-            io.SetIsBeforeVersion6(true);
+            io.SetIsBeforeVersion6(beforeVersion6);
             io.FieldWriteBegin("PoseScene");
             io.FieldWriteBlockBegin();
             const int section = io.ProjectGetCurrentSection();
@@ -370,6 +370,20 @@ TEST_F(Zoz5WriteTest, BorrowedStreamsGainOnlyRecords)
     }
 }
 
+TEST_F(Zoz5WriteTest, PropertiesBlockOnlyOnStreamsOfVersionSixOn)
+{
+    ZozNode* a = Add("A");
+    ZozProperty fixed = ZozProperty::Create(a, ZozDoubleDT, "FixedOnly", "");
+    fixed.ModifyFlag(ZozPropertyFlags::eAnimatable, false);
+    fixed.Set(2.5);
+    ZozProperty moving = ZozProperty::Create(a, ZozDoubleDT, "MovingOnly", "");
+    moving.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+    EXPECT_FALSE(Contains(WriteBorrowed(7300, true), "FixedOnly"));
+    const std::string bytes = WriteBorrowed(7300, false);
+    EXPECT_TRUE(Contains(bytes, "FixedOnly"));
+    EXPECT_FALSE(Contains(bytes, "MovingOnly"));
+}
+
 TEST_F(Zoz5WriteTest, ModelRecordsStandInPreOrderAtOneLevel)
 {
     ZozNode* a = Add("A");
@@ -490,11 +504,40 @@ TEST_F(Zoz5WriteTest, SummaryFields)
     EXPECT_EQ(Settings().GetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Model_Count", -1), 3);
     EXPECT_EQ(Settings().GetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Character_Count", -1), 2);
     EXPECT_EQ(Settings().GetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count", -1), 2);
-    // The password reaches no record in the clear.
+    // The password reaches no record in the clear, and the write clears its copies, not the setting.
     EXPECT_FALSE(Contains(bytes, "secret"));
+    EXPECT_STREQ(ExportSettings().GetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString()).Buffer(), "secret");
     Settings().SetStringProp("Import|AdvOptGrp|FileFormat|Zoz|Password", "secret");
     EXPECT_TRUE(mReader->Read(mScene)) << Message();
     EXPECT_FALSE(Contains(Message(), "secret"));
+}
+
+TEST_F(Zoz5WriteTest, GenericSectionAloneGivesTheDocumentInformation)
+{
+    BuildRichScene();
+    ASSERT_TRUE(Open(Write()));
+    ASSERT_TRUE(mReader->mIO->ProjectOpenMainSection());
+    ASSERT_TRUE(mReader->ReadOptionsInGenericSection());
+    ZozDocumentInfo* info = mReader->GetSceneInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::string(info->mTitle.Buffer()), "Title");
+    EXPECT_EQ(mScene->GetDocumentInfo() == info, false);
+    // Without the character option the poses stay unread.
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Character", false);
+    ASSERT_TRUE(Open(Write()));
+    ASSERT_TRUE(mReader->mIO->ProjectOpenMainSection());
+    ASSERT_TRUE(mReader->mIO->FieldReadBegin("SceneGenericPersistence"));
+    ASSERT_TRUE(mReader->mIO->FieldReadBlockBegin());
+    EXPECT_TRUE(mReader->ReadPoses(*mScene));
+    EXPECT_EQ(mScene->GetCharacterPoseCount(), 0);
+    EXPECT_EQ(mScene->GetPoseCount(), 0);
+    // With it they come, and the bind and rest poses met on the way make the answer false.
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Character", true);
+    EXPECT_FALSE(mReader->ReadPoses(*mScene));
+    EXPECT_EQ(mScene->GetCharacterPoseCount(), 1);
+    EXPECT_EQ(mScene->GetPoseCount(), 2);
+    mReader->mIO->FieldReadBlockEnd();
+    mReader->mIO->FieldReadEnd();
 }
 
 TEST_F(Zoz5WriteTest, AsciiFilesHoldNoSummaryAndEmptyPasswordWritesNone)
@@ -739,8 +782,9 @@ TEST_F(Zoz5WriteTest, GlobalSettingsEdgeCases)
         EXPECT_EQ(mScene->GetLightSettings().GetShadowPlaneCount(), c.mPlanes) << c.mLabel;
         EXPECT_EQ(mScene->GetLightSettings().GetShadowEnable(), c.mShadow) << c.mLabel;
         EXPECT_EQ(mScene->GetGlobalSettings()->GetTimeMarkerCount(), c.mMarkers) << c.mLabel;
-        if (c.mMarkers)
+        if (c.mMarkers) {
             EXPECT_EQ(mScene->GetGlobalSettings()->GetCurrentTimeMarker(), c.mCurrent) << c.mLabel;
+        }
     }
     const struct
     {

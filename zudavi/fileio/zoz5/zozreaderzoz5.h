@@ -175,6 +175,10 @@ public:
     // The bind and rest poses of the block only.
     bool ReadPose(ZozScene& scene);
     bool ReadGlobalLightSettings(ZozScene& scene);
+    // Not on the read's road: the character poses when the character option holds.
+    bool ReadPoses(ZozScene& scene);
+    // Not on the read's road: only the document information of the generic persistence section.
+    bool ReadOptionsInGenericSection();
     // "Model::" and a producer camera's or the switcher's name give that name; any other name stays.
     ZozString ConvertCameraName(const ZozString& name);
 

@@ -447,6 +447,25 @@ bool ZozReaderZoz5::ReadCharacterPose(ZozCharacterPose& pose)
     return result;
 }
 
+bool ZozReaderZoz5::ReadPoses(ZozScene& scene)
+{
+    return !GetImportBool(kZoz5SCharacter, true) || ReadCharacterPose(scene);
+}
+
+bool ZozReaderZoz5::ReadOptionsInGenericSection()
+{
+    if (!mIO->FieldReadBegin("SceneGenericPersistence"))
+        return true;
+    if (mIO->FieldReadBlockBegin()) {
+        if (mSceneInfo)
+            mSceneInfo->Destroy();
+        mSceneInfo = ReadSceneInfo();
+        mIO->FieldReadBlockEnd();
+    }
+    mIO->FieldReadEnd();
+    return true;
+}
+
 // ---- Light settings
 
 bool ZozReaderZoz5::ReadGlobalLightSettings(ZozScene& scene)

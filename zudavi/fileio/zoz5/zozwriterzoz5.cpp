@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -239,6 +240,8 @@ bool ZozWriterZoz5::Write(ZozDocument* document, ZozIO* io)
     }
     ConvertShapeNamesToV5Format(root);
     ZozScene* const outerChannels = mChannelScene;
+    std::unordered_map<std::string, ZozAnimCurveNode*> outerNodes;
+    outerNodes.swap(mChannelNodes);
     mChannelScene = ZozScene::Create(&mManager, "");
     // A step that runs out of memory fails like any other: the stream is closed or given back below.
     bool result = true;
@@ -248,6 +251,11 @@ bool ZozWriterZoz5::Write(ZozDocument* document, ZozIO* io)
         mStatus.SetCode(ZozStatus::eFailure, kZoz5WDiskFull);
         result = false;
     }
+    for (auto& entry : mChannelNodes) {
+        entry.second->ReleaseKFCurveNode();
+        entry.second->Destroy();
+    }
+    mChannelNodes.swap(outerNodes);
     if (mChannelScene)
         mChannelScene->Destroy();
     mChannelScene = outerChannels;

@@ -10,6 +10,9 @@
 // (zozwriterzoz5geometry.cpp), media, gobos, characters, constraints, materials and textures
 // (zozwriterzoz5shading.cpp).
 
+#include <string>
+#include <unordered_map>
+
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zozwriter.h"
@@ -17,6 +20,8 @@
 namespace zudavi {
 
 class KDataType;
+class KFCurveNode;
+class ZozAnimCurveNode;
 class ZozCamera;
 class ZozCameraSwitcher;
 class ZozCharacterPose;
@@ -30,6 +35,7 @@ class ZozNurbs;
 class ZozOpticalReference;
 class ZozPatch;
 class ZozPose;
+class ZozProperty;
 class ZozSkeleton;
 class ZozSurfaceMaterial;
 class ZozThumbnail;
@@ -76,6 +82,8 @@ public:
     bool WriteNodeProperties(ZozNode& node);
     bool WriteNodeDefaultAttributes(ZozNode& node);
     bool WriteNodeChildrenList(ZozNode& node);
+    // The legacy view holding the property's default channel, lent by a typed curve node of the channel scene.
+    KFCurveNode* ChannelNode(ZozProperty& property, ZozScene& scene);
     // The "Properties" block of an object and of its attribute: every property that is not animatable.
     bool WriteProperties(ZozObject* object);
     bool WriteLight(ZozLight& light);
@@ -158,6 +166,9 @@ private:
     // keeps them off the written scene's connections, which a node's worth of them would search from end to
     // end on every removal. Made for one write.
     ZozScene* mChannelScene = nullptr;
+    // One typed curve node per property name and data type, made once in the channel scene and given each
+    // node's values in turn: a node's worth of objects made and destroyed per record costs more than the record.
+    std::unordered_map<std::string, ZozAnimCurveNode*> mChannelNodes;
 };
 
 // True when a property of the object whose data type is named after the legacy type has a curve on a channel.

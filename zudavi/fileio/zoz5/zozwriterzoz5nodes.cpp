@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zudavi/animation/kdatatypes.h"
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
@@ -377,7 +378,25 @@ bool ZozWriterZoz5::WriteNodeAnimatedProperties(ZozNode& node)
     add("mTranslationProperty", "Lcl Translation");
     add("mRotationProperty", "Lcl Rotation");
     add("mScalingProperty", "Lcl Scaling");
-    if (IsChannelAnimated(&node, KDataTypeVisibility::DataType))
+    // One walk over the node's properties answers the visibility test and finds the user properties.
+    std::vector<ZozProperty> user;
+    bool visibility = false;
+    {
+        const char* visibilityType = KDataTypeVisibility::DataType->GetName();
+        ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
+        properties.BeginCreateOrFindProperty();
+        for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
+            ZozProperty property(h);
+            if (property.GetFlag(ZozPropertyFlags::eUserDefined))
+                user.push_back(property);
+            if (visibility)
+                continue;
+            const char* typeName = property.GetPropertyDataType().GetName();
+            visibility = typeName && std::strcmp(typeName, visibilityType) == 0 && Zoz5WPropertyAnimated(property);
+        }
+        properties.EndCreateOrFindProperty();
+    }
+    if (visibility)
         add("mVisibilityProperty", "Visibility");
     if (ZozNodeAttribute* attribute = node.GetNodeAttribute()) {
         const Zoz5WChannelName* table = nullptr;
@@ -406,13 +425,7 @@ bool ZozWriterZoz5::WriteNodeAnimatedProperties(ZozNode& node)
             }
         }
     }
-    std::vector<ZozProperty> user;
-    ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
-    for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
-        ZozProperty property(h);
-        if (!property.GetFlag(ZozPropertyFlags::eUserDefined))
-            continue;
-        user.push_back(property);
+    for (const ZozProperty& property : user) {
         ZozString name = property.GetName();
         RemoveTypeIdentifierFromName(name);
         members.Add(nullptr);
@@ -517,6 +530,48 @@ bool ZozWriterZoz5::WriteNodeProperties(ZozNode& node)
     return WriteProperties(&node);
 }
 
+KFCurveNode* ZozWriterZoz5::ChannelNode(ZozProperty& property, ZozScene& scene)
+{
+    ZozScene* holder = mChannelScene ? mChannelScene : &scene;
+    const ZozDataType type = property.GetPropertyDataType();
+    std::string key = property.GetNameAsCStr();
+    key += '\n';
+    key += type.GetName() ? type.GetName() : "";
+    auto found = mChannelNodes.find(key);
+    if (found == mChannelNodes.end()) {
+        ZozAnimCurveNode* made = ZozAnimCurveNode::CreateTypedCurveNode(property, holder);
+        if (!made)
+            return nullptr;
+        KFCurveNode* legacy = made->GetKFCurveNode(false);
+        mChannelNodes.emplace(std::move(key), made);
+        return legacy;
+    }
+    // The node made for the first property of this name and type takes this one's values, as it took that
+    // one's, and its view's curves take them as the view took them when it was made.
+    ZozAnimCurveNode* node = found->second;
+    KFCurveNode* legacy = node->GetKFCurveNode(true);
+    if (!legacy)
+        return nullptr;
+    const unsigned channels = node->GetChannelsCount();
+    if (channels == 1 && node->GetChannel(0u).GetPropertyDataType() == type) {
+        node->GetChannel(0u).CopyValue(property);
+    } else {
+        double values[16] = {};
+        property.Get(values, type.GetType());
+        for (unsigned c = 0; c < channels && c < 16; ++c)
+            node->GetChannel(c).Set(values[c]);
+    }
+    if (channels == 1) {
+        if (KFCurve* curve = legacy->FCurveGet())
+            curve->SetValue(float(node->GetChannel(0u).Get<double>()));
+        return legacy;
+    }
+    for (unsigned c = 0; c < channels && int(c) < legacy->GetCount(); ++c)
+        if (KFCurve* curve = legacy->Get(int(c))->FCurveGet())
+            curve->SetValue(float(node->GetChannel(c).Get<double>()));
+    return legacy;
+}
+
 bool ZozWriterZoz5::WriteNodeDefaultAttributes(ZozNode& node)
 {
     ZozScene* scene = node.GetScene();
@@ -528,28 +583,24 @@ bool ZozWriterZoz5::WriteNodeDefaultAttributes(ZozNode& node)
     KFCurveNode* transform = KFCurveNodeCreate("Transform", static_cast<KDataType*>(nullptr));
     if (transform)
         root->Add(transform);
-    ZozArray<ZozAnimCurveNode*> typed;
-    // The typed nodes exist only to lend their legacy views: they leave the scene with this record.
-    struct Release
+    // The views stay with their typed nodes for the next record: they leave this record's tree unharmed.
+    struct Detach
     {
-        ZozArray<ZozAnimCurveNode*>& mNodes;
-        ~Release()
+        KFCurveNode* mRoot;
+        KFCurveNode* mTransform;
+        ~Detach()
         {
-            for (int i = 0; i < mNodes.GetCount(); ++i) {
-                mNodes[i]->ReleaseKFCurveNode();
-                mNodes[i]->Destroy();
-            }
+            for (int i = mTransform ? mTransform->GetCount() - 1 : -1; i >= 0; --i)
+                mTransform->Remove(i);
+            for (int i = mRoot->GetCount() - 1; i >= 0; --i)
+                if (mRoot->Get(i) != mTransform)
+                    mRoot->Remove(i);
         }
-    } release{typed};
+    } detach{root.get(), transform};
     auto addChannel = [&](ZozProperty property, KFCurveNode* parent) {
         if (!parent || !property.IsValid())
             return;
-        ZozAnimCurveNode* curveNode =
-            ZozAnimCurveNode::CreateTypedCurveNode(property, mChannelScene ? mChannelScene : scene);
-        if (!curveNode)
-            return;
-        typed.Add(curveNode);
-        if (KFCurveNode* legacy = curveNode->GetKFCurveNode(false))
+        if (KFCurveNode* legacy = ChannelNode(property, *scene))
             parent->Add(legacy);
     };
     addChannel(node.LclTranslation, transform);

@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -70,8 +71,10 @@ bool ZozWriterZoz5::WriteExtensionSection(ZozScene& scene, int mediaCount)
         isTemplate = mIOSettings->GetBoolProp(kZoz5WTemplate, isTemplate);
     }
     io.FieldWriteB("Template", isTemplate);
-    io.FieldWriteB("PasswordProtection", GetExportBool("Export|AdvOptGrp|Zoz|Password_Enable", true) &&
-                                             !GetExportString("Export|AdvOptGrp|Zoz|Password").IsEmpty());
+    ZozString password = GetExportString("Export|AdvOptGrp|Zoz|Password");
+    io.FieldWriteB("PasswordProtection",
+                   GetExportBool("Export|AdvOptGrp|Zoz|Password_Enable", true) && !password.IsEmpty());
+    ZozClearText(password);
 
     io.FieldWriteBegin("ContentCount");
     io.FieldWriteBlockBegin();
