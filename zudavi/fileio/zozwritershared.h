@@ -18,6 +18,9 @@ void ZozWriteSectionComments(ZozIO& io, const char* title);
 // out, it protects nothing. Nothing for a null stream or settings.
 void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
 
+// Overwrites the text's bytes with zeros and empties it: a secret's copy leaves nothing behind in freed memory.
+void ZozClearText(ZozString& text);
+
 // The take file a "Take" record names: the stack's name with ".tak" appended, blanks and tabs as "_"; with
 // pathSeparators also '/' and '\\' as "_", so that the name cannot lead out of the scene's folder.
 ZozString ZozTakeFileName(const char* stackName, bool pathSeparators);
