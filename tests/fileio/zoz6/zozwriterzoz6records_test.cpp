@@ -539,7 +539,10 @@ TEST_F(ZozWriterZoz6RecordsTest, CharacterPoseBlockClosedAndSettingsKept)
     Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
     Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Model", false);
     const std::string outline = Outline();
-    EXPECT_EQ(Body(outline, "Pose \"Pose::Stance\" \"CharacterPose\""), "PoseScene\n") << outline;
+    // The block holds the nested ZOZ 5 write of the pose's scene: its character's record.
+    const std::string body = Body(outline, "Pose \"Pose::Stance\" \"CharacterPose\"");
+    EXPECT_EQ(body.rfind("PoseScene\n", 0), 0u) << outline;
+    EXPECT_TRUE(Contains(body, "CHARACTER")) << outline;
     EXPECT_TRUE(Contains(outline, "\nVersion5\n")) << "the file goes on after the pose";
     EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|Material", false));
     EXPECT_TRUE(Settings().GetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", false));

@@ -8,6 +8,7 @@
 
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozmanager.h"
 
 using namespace zudavi;
 
@@ -60,8 +61,11 @@ TEST(Zoz7OwnWriters, TheListNamesEveryClassWithAWriterOfItsOwn)
                                                "ZozAudioLayer",
                                                "ZozContainer",
                                                "ZozSceneReference"};
+    // Class ids take their names when the first manager registers the built-in classes.
+    ZozManager* manager = ZozManager::Create();
     std::vector<std::string> listed;
     for (int i = 0; i < Zoz7OwnWriterClassCount(); ++i)
         listed.emplace_back(Zoz7OwnWriterClass(i).GetName());
+    manager->Destroy();
     EXPECT_EQ(listed, expected);
 }
