@@ -463,3 +463,34 @@ TEST_F(Zoz5GeometryTest, SkinAndClusterObjects)
 
 } // namespace
 } // namespace zudavi_test
+
+namespace zudavi_test {
+namespace {
+
+// One texture element named twice on a layer and once on another: each layer holds one, nothing leaks.
+TEST_F(Zoz5GeometryTest, TextureElementNamedByTwoLayers)
+{
+    const std::string attach = "\t\t\tLayerElement: {\n\t\t\t\tType: \"LayerElementTexture\"\n\t\t\t\tTypedIndex: 0\n"
+                               "\t\t\t}\n";
+    const std::string file =
+        Zoz5Ascii("Definitions: {\n\tObjectType: \"Model\" {\n\t}\n}\nObjects: {\n\tModel: \"Model::N\", \"Mesh\" {\n" +
+                      std::string(kQuadPoints) +
+                      "\t\tPolygonVertexIndex: 0,1,-3\n\t\tLayerElementTexture: 0 {\n\t\t\tBlendMode: \"Over\"\n"
+                      "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tTextureId: 0\n\t\t}\n\t\tLayer: 0 {\n" +
+                      attach + attach + "\t\t}\n\t\tLayer: 1 {\n" + attach +
+                      "\t\t}\n\t}\n}\nConnections: {\n\tConnect: \"OO\", \"Model::N\", \"Model::Scene\"\n}\n",
+                  "5.8.0");
+    ASSERT_TRUE(Read(file)) << Message();
+    ZozMesh* mesh = static_cast<ZozMesh*>(Node("N") ? Node("N")->GetNodeAttribute() : nullptr);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    ZozLayerElementTexture* first = mesh->GetLayer(0)->GetTextures(E::eTextureDiffuse);
+    ZozLayerElementTexture* second = mesh->GetLayer(1)->GetTextures(E::eTextureDiffuse);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->GetBlendMode(), ZozLayerElementTexture::eOver);
+}
+
+} // namespace
+} // namespace zudavi_test

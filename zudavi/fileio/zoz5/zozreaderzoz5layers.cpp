@@ -294,6 +294,23 @@ void Zoz5ReadElementRecords(ZozIO& io, ZozGeometry& geometry, const char* word, 
     }
 }
 
+// Layers count the texture elements they hold, and a geometry releases each of its elements once: an element
+// already held by a layer goes to another layer as a copy of its own, and a layer asked twice for the same
+// element keeps it once.
+void Zoz5AttachTextures(ZozGeometry& geometry, ZozLayer& layer, ZozLayerElementTexture& element)
+{
+    if (layer.GetTextures(Zoz5LE::eTextureDiffuse) == &element)
+        return;
+    ZozLayerElementTexture* attached = &element;
+    if (element.GetReferenceCount() > 0) {
+        attached = ZozLayerElementTexture::Create(&geometry, element.GetName());
+        *attached = element;
+        attached->SetBlendMode(element.GetBlendMode());
+        attached->SetAlpha(element.GetAlpha());
+    }
+    layer.SetTextures(Zoz5LE::eTextureDiffuse, attached);
+}
+
 } // namespace
 
 bool ZozReaderZoz5::ReadLayerElementsMaterial(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list)
@@ -452,8 +469,7 @@ bool ZozReaderZoz5::ReadLayerElements(ZozGeometry& geometry)
                                 element->SetReferenceMode(Zoz5LE::eDirect);
                             }
                             if (element)
-                                layer->SetTextures(Zoz5LE::eTextureDiffuse,
-                                                   static_cast<ZozLayerElementTexture*>(element));
+                                Zoz5AttachTextures(geometry, *layer, *static_cast<ZozLayerElementTexture*>(element));
                         } else if (type == "LayerElementNormal") {
                             if (ZozLayerElement* element = at(normals, typed))
                                 layer->SetNormals(static_cast<ZozLayerElementNormal*>(element));
