@@ -95,8 +95,9 @@ TEST_F(Zoz5NodeTest, AttributeByTypeWord)
         {"CameraSwitcher", ZozNodeAttribute::eCameraSwitcher, -1},
         {"Optical", ZozNodeAttribute::eOpticalReference, -1},
         {"null", ZozNodeAttribute::eUnknown, -1},
-        {"Nurb", ZozNodeAttribute::eUnknown, -1},
-        {nullptr, ZozNodeAttribute::eUnknown, -1},
+        // A surface stays with whatever its records gave; a block without "Type" is a mesh.
+        {"Nurb", ZozNodeAttribute::eNurbs, -1},
+        {nullptr, ZozNodeAttribute::eMesh, -1},
     };
     for (const Case& c : cases) {
         ZozNode* node = ReadOne(c.mWord ? std::string("\tType: \"") + c.mWord + "\"\n" : std::string());

@@ -28,6 +28,8 @@ class ZozCharacterPose;
 class ZozCluster;
 class ZozConstraint;
 class ZozFileTexture;
+class ZozGeometry;
+class ZozLayerElement;
 class ZozImporter;
 class ZozIO;
 class ZozIOFileHeaderInfo;
@@ -39,6 +41,7 @@ class ZozNurbs;
 class ZozPatch;
 class ZozPose;
 class ZozProperty;
+class ZozShape;
 class ZozSkin;
 class ZozSurfacePhong;
 class ZozTexture;
@@ -197,6 +200,45 @@ public:
     bool ReadPatch(ZozPatch& patch);
     bool ReadSkin(ZozSkin& skin);
     bool ReadCluster(ZozCluster& cluster);
+    // The geometry sub-records of every mesh, NURBS and patch: materials, textures, links, shapes, extra layers.
+    bool ReadGeometry(ZozGeometry& geometry);
+    bool ReadGeometryOfMesh(ZozMesh& mesh);
+    bool ReadGeometryMaterial(ZozGeometry& geometry);
+    bool ReadGeometryTexture(ZozGeometry& geometry);
+    bool ReadGeometryLinks(ZozGeometry& geometry);
+    bool ReadLink(ZozCluster& cluster);
+    // Mesh records (zozreaderzoz5mesh.cpp).
+    bool ReadMeshVertices(ZozMesh& mesh);
+    bool ReadMeshPolygonIndex(ZozMesh& mesh);
+    bool ReadMeshNormals(ZozMesh& mesh);
+    bool ReadMeshPolyGroupIndex(ZozMesh& mesh);
+    bool ReadMeshVertexColors(ZozMesh& mesh);
+    bool ReadMeshAssignation(ZozMesh& mesh);
+    bool ReadMeshMaterialsID(ZozMesh& mesh);
+    bool ReadMeshTexturesID(ZozMesh& mesh);
+    bool ReadMeshTextureType(ZozMesh& mesh);
+    bool ReadMeshTextureUV(ZozMesh& mesh);
+    bool ReadMeshTextureIndex(ZozMesh& mesh);
+    // Status code 3 for index values of the field that were replaced by 0.
+    void SetBadIndex(const char* field);
+    // Layers and layer elements (zozreaderzoz5layers.cpp).
+    bool ReadGeometryLayer(ZozGeometry& geometry);
+    bool ReadGeometryTextureLayer(ZozGeometry& geometry, int layer);
+    bool CorrectTextureLayers(ZozMesh& mesh);
+    bool ReadLayerElements(ZozGeometry& geometry);
+    bool ReadLayerElementsMaterial(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    bool ReadLayerElementsNormal(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    bool ReadLayerElementsVertexColor(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    bool ReadLayerElementsPolygonGroup(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    bool ReadLayerElementsTexture(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    bool ReadLayerElementsUV(ZozGeometry& geometry, ZozArray<ZozLayerElement*>& list);
+    // NURBS and patches (zozreaderzoz5nurbs.cpp): a patch type word without regard to case, 4 for others.
+    int ReadPatchType(ZozPatch& patch);
+    bool GenerateParametricGeometryLayer(ZozGeometry& geometry);
+    bool ReadSurfaceGeometry(ZozGeometry& geometry);
+    // Shapes (zozreaderzoz5shapes.cpp).
+    bool ReadGeometryShapes(ZozGeometry& geometry);
+    bool ReadShape(ZozShape& shape, ZozGeometry& base);
 
     // ---- Shading, media, gobos, characters, constraints (zozreaderzoz5shading.cpp)
     bool ReadSurfaceMaterial(ZozSurfacePhong& material);

@@ -325,22 +325,18 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             break;
         case eZoz5Nurb:
             if (ZozNurbs* nurbs = ZozNurbs::Create(&mManager, "")) {
-                if (ReadNurb(*nurbs)) {
-                    node.SetNodeAttribute(nurbs);
-                    attached = nurbs;
-                } else {
-                    nurbs->Destroy();
-                }
+                // The surface stays with whatever was read, even when its definition failed.
+                ReadNurb(*nurbs);
+                node.SetNodeAttribute(nurbs);
+                attached = nurbs;
             }
             break;
         case eZoz5Patch:
             if (ZozPatch* patch = ZozPatch::Create(&mManager, "")) {
-                if (ReadPatch(*patch)) {
-                    node.SetNodeAttribute(patch);
-                    attached = patch;
-                } else {
-                    patch->Destroy();
-                }
+                // The surface stays with whatever was read, even when its definition failed.
+                ReadPatch(*patch);
+                node.SetNodeAttribute(patch);
+                attached = patch;
             }
             break;
         case eZoz5Light:

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -22,79 +24,6 @@ namespace zudavi {
 namespace {
 
 const char* const kZoz7ImportLink = "Import|AdvOptGrp|FileFormat|Zoz|Link";
-
-// The index of the word in the table, compared without regard to case; 0 (the table's unwritten default) for
-// any other word.
-template <int N> int Zoz7DeformerWordIndex(const char* word, const char* const (&words)[N])
-{
-    const ZozString text(word);
-    for (int i = 1; i < N; ++i)
-        if (text.CompareNoCase(words[i]) == 0)
-            return i;
-    return 0;
-}
-
-bool Zoz7IsDoubleArray(char type)
-{
-    return type == 'd' || type == 'a';
-}
-
-// The values of the entered record's array, as float64, into the first min(count, n) slots of destination;
-// the number copied. Float arrays are widened.
-int Zoz7CopyDoubles(ZozIO& io, double* destination, int n)
-{
-    int count = 0;
-    if (io.FieldReadGetType() == 'f') {
-        const float* values = io.FieldReadArrayF(count);
-        count = std::min(count, n);
-        for (int i = 0; i < count; ++i)
-            destination[i] = double(values[i]);
-        return count;
-    }
-    const double* values = io.FieldReadArrayD(count);
-    count = std::min(count, n);
-    std::copy(values, values + count, destination);
-    return count;
-}
-
-// A matrix record: up to 16 values in row order, the rest 0, an array or a list of values alike. Without the
-// record the matrix keeps what it holds, and the answer is false.
-bool Zoz7ReadMatrix(ZozIO& io, const char* name, ZozMatrix& matrix)
-{
-    if (!io.FieldReadBegin(name))
-        return false;
-    double* values = matrix;
-    std::fill(values, values + 16, 0.0);
-    const char type = io.FieldReadGetType();
-    if (Zoz7IsDoubleArray(type) || type == 'f') {
-        Zoz7CopyDoubles(io, values, 16);
-    } else {
-        const int count = std::min(io.FieldReadGetRemain(), 16);
-        for (int i = 0; i < count; ++i)
-            values[i] = io.FieldReadD();
-    }
-    io.FieldReadEnd();
-    return true;
-}
-
-void Zoz7ReadLinkMode(ZozIO& io, ZozCluster& cluster)
-{
-    cluster.SetLinkMode(ZozCluster::eNormalize);
-    if (io.FieldReadBegin("Mode")) {
-        cluster.SetLinkMode(ZozCluster::ELinkMode(Zoz7DeformerWordIndex(io.FieldReadS(), ZozCluster::sLinkModeWords)));
-        io.FieldReadEnd();
-    }
-}
-
-void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster)
-{
-    if (!io.FieldReadBegin("UserData"))
-        return;
-    const ZozString id(io.FieldReadS());
-    const ZozString data(io.FieldReadS());
-    cluster.SetUserData(id.Buffer(), data.Buffer());
-    io.FieldReadEnd();
-}
 
 // An array of ints or doubles as the record stream's target, into n slots of the owner's: an array of exactly n
 // values goes straight into them, one of another length into a buffer of its own, of which the first min(count,
@@ -184,43 +113,14 @@ bool ReadSkin(ZozReaderZoz7_Impl& reader, ZozSkin& skin)
         return true;
     skin.SetSkinningType(ZozSkin::eRigid);
     if (io.FieldReadBegin("SkinningType")) {
-        skin.SetSkinningType(ZozSkin::EType(Zoz7DeformerWordIndex(io.FieldReadS(), ZozSkin::sTypeWords)));
+        skin.SetSkinningType(ZozSkin::EType(
+            ZozWordIndexNoCase(io.FieldReadS(), ZozSkin::sTypeWords, int(std::size(ZozSkin::sTypeWords)))));
         io.FieldReadEnd();
     }
     if (skin.GetSkinningType() == ZozSkin::eBlend)
         Zoz7ReadIndexed(io, skin, &ZozSkin::GetControlPointBlendWeights, "BlendWeights");
     return true;
 }
-
-namespace {
-
-// The matrices of a cluster record and of a legacy link. The file holds inverse(L) x T and inverse(L) x A;
-// the cluster keeps T and A themselves. A legacy link also names its associate model.
-void Zoz7ReadClusterMatrices(ZozIO& io, ZozCluster& cluster, bool associateName)
-{
-    ZozMatrix transform, link;
-    Zoz7ReadMatrix(io, "Transform", transform);
-    Zoz7ReadMatrix(io, "TransformLink", link);
-    cluster.SetTransformMatrix(ZozAMatrix(link * transform));
-    cluster.SetTransformLinkMatrix(ZozAMatrix(link));
-
-    if (io.FieldReadBegin("AssociateModel")) {
-        if (associateName)
-            cluster.SetAssociateModelName(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            ZozMatrix associate;
-            if (Zoz7ReadMatrix(io, "Transform", associate))
-                cluster.SetTransformAssociateModelMatrix(ZozAMatrix(link * associate));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    ZozMatrix parent;
-    if (Zoz7ReadMatrix(io, "TransformParent", parent))
-        cluster.SetTransformParentMatrix(ZozAMatrix(parent));
-}
-
-} // namespace
 
 bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
 {
@@ -231,7 +131,7 @@ bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
     Zoz7ReadUserData(io, cluster);
     Zoz7ReadIndexed(io, cluster, &ZozCluster::GetControlPointWeights, "Weights");
 
-    Zoz7ReadClusterMatrices(io, cluster, false);
+    ZozReadClusterMatrices(io, cluster, false, ZozLegacyLinkRules());
     return true;
 }
 
@@ -243,7 +143,7 @@ bool ReadBlendShapeChannel(ZozReaderZoz7_Impl& reader, ZozBlendShapeChannel& cha
     // "DeformPercent" is carried by the property block.
     if (io.FieldReadBegin("FullWeights")) {
         int count = 0;
-        if (Zoz7IsDoubleArray(io.FieldReadGetType())) {
+        if ((io.FieldReadGetType() == 'd' || io.FieldReadGetType() == 'a')) {
             const double* values = io.FieldReadArrayD(count);
             channel.SetFullWeightsCount(count);
             std::copy(values, values + count, channel.GetTargetShapeFullWeights());
@@ -275,59 +175,13 @@ bool ReadGeometryLinks(ZozReaderZoz7_Impl& reader, ZozGeometry& geometry)
 {
     if (!reader.GetImportBool(kZoz7ImportLink, true))
         return true;
-    ZozIO& io = *reader.mIO;
     // Only a skin this call made takes the clusters: a geometry that came with a skin keeps it as it was.
-    const bool hadSkin = geometry.GetDeformerCount(ZozDeformer::eSkin) > 0;
-    ZozSkin* skin = nullptr;
-    const int links = io.FieldGetInstanceCount("Link");
-    for (int i = 0; i < links; ++i) {
-        if (!io.FieldReadBegin("Link", i))
-            break;
-        ZozCluster* cluster = ZozCluster::Create(&reader.mManager, "");
-        if (cluster)
-            ReadLink(reader, *cluster);
-        io.FieldReadEnd();
-        if (!cluster)
-            continue;
-        if (!skin && !hadSkin) {
-            skin = ZozSkin::Create(&reader.mManager, "");
-            if (skin)
-                geometry.AddDeformer(skin);
-        }
-        if (skin)
-            skin->AddCluster(cluster);
-    }
-    return true;
+    return ZozReadLegacyGeometryLinks(*reader.mIO, reader.mManager, geometry, ZozLegacyLinkRules());
 }
 
 bool ReadLink(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
 {
-    ZozIO& io = *reader.mIO;
-    cluster.SetLinkName(io.FieldReadS());
-    if (!io.FieldReadBlockBegin())
-        return true;
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
-    // Lists of values here, not arrays: each count is the record's own number of values.
-    if (io.FieldReadBegin("Indexes")) {
-        const int n = io.FieldReadGetCount();
-        cluster.SetControlPointIWCount(n);
-        int* indices = cluster.GetControlPointIndices();
-        for (int i = 0; i < n; ++i)
-            indices[i] = io.FieldReadI();
-        io.FieldReadEnd();
-        if (n > 0 && io.FieldReadBegin("Weights")) {
-            const int given = std::min(n, io.FieldReadGetCount());
-            double* weights = cluster.GetControlPointWeights();
-            for (int i = 0; i < given; ++i)
-                weights[i] = io.FieldReadD();
-            io.FieldReadEnd();
-        }
-    }
-
-    Zoz7ReadClusterMatrices(io, cluster, true);
-    io.FieldReadBlockEnd();
-    return true;
+    return ZozReadLegacyLink(*reader.mIO, cluster, ZozLegacyLinkRules());
 }
 
 } // namespace zudavi

@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
@@ -128,13 +129,6 @@ template <typename Place> int Zoz7ReadInts(ZozIO& io, Place place)
 {
     Zoz7IntTarget<Place> target(place);
     return io.FieldReadArrayInto(target, static_cast<const int*>(nullptr));
-}
-
-// The control point a stored corner names: polygon ends are stored complemented, the most negative int standing
-// for 2147483646.
-int Zoz7CornerPoint(int v)
-{
-    return v >= 0 ? v : (v == INT32_MIN ? 2147483646 : -v - 1);
 }
 
 } // namespace
