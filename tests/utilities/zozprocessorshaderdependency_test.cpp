@@ -133,14 +133,14 @@ TEST_F(ShaderDependencyTest, DefaultsAndRefusals)
 
 TEST_F(ShaderDependencyTest, CopiesIncludesRewritesThemAndListsCopies)
 {
-    Plant("src/main.fx", "#include <sub/a.h>\n#include \"b.h\"\nfloat4 main;\n");
+    Plant("src/main.fx", "#include <sub/a.h>\n#include \"b.h\"\nfloat4 main;\n#include <sub/a.h>\n");
     Plant("src/sub/a.h", "#include \"b.h\"\n");
     Plant("src/b.h", "float b;\n");
     std::string value;
     ASSERT_TRUE(Process(At("src/main.fx"), &value));
 
     // Angle brackets and a folder in the name both become the quoted bare name of the copy.
-    EXPECT_EQ(ReadFile(Out("main.fx")), "#include \"a.h\"\n#include \"b.h\"\nfloat4 main;\n");
+    EXPECT_EQ(ReadFile(Out("main.fx")), "#include \"a.h\"\n#include \"b.h\"\nfloat4 main;\n#include \"a.h\"\n");
     EXPECT_EQ(ReadFile(Out("a.h")), "#include \"b.h\"\n");
     EXPECT_EQ(ReadFile(Out("b.h")), "float b;\n");
 
