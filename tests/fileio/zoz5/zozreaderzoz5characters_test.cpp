@@ -154,13 +154,15 @@ TEST_F(Zoz5CharacterTest, ControlSetTypeOutsideTheEnumeration)
     EXPECT_EQ(mScene->GetControlSetPlugCount(), 0);
 }
 
-TEST_F(Zoz5CharacterTest, ManyLinksReadInLinearTime)
+TEST_F(Zoz5CharacterTest, HundredThousandLinksBeyondTheGroup)
 {
     std::string links;
     for (int i = 0; i < 100000; ++i)
         links += "\t\tLINK: {\n\t\t}\n";
     ZozCharacter* character = ReadOnly("\tPROPS: {\n" + links + "\t}\n");
     ASSERT_NE(character, nullptr);
+    // Positional links beyond the group's five elements are skipped; the five set nothing without a node.
+    EXPECT_FALSE(character->GetCharacterLink(ZozCharacter::eCharacterProps0, nullptr));
 }
 
 TEST_F(Zoz5CharacterTest, GobosSetTheirLights)
@@ -205,6 +207,42 @@ TEST_F(Zoz5CharacterTest, ParentOffsetsGoToTheFirstMatchingProperty)
     EXPECT_TRUE(ZozSetParentConstraintOffsets(*constraint, values, true));
     EXPECT_EQ(rotation.Get<ZozDouble3>()[2], 3.0);
     EXPECT_EQ(translation.Get<ZozDouble3>()[0], 4.0);
+    constraint->Destroy();
+}
+
+TEST_F(Zoz5CharacterTest, ParentOffsetsOfVersion101Only)
+{
+    struct Case
+    {
+        const char* mBlock;
+        double mRotationZ;
+        double mTranslationX;
+    };
+    const Case cases[] = {
+        {"\tVersion: 101\n\tOffset: 1,2,3,4,5,6\n", 3.0, 4.0},
+        {"\tVersion: 101\n\tOffset: 1,2\n", 0.0, 0.0}, // short: the rest reads as 0
+        {"\tVersion: 101\n", 0.0, 0.0},                // absent: zero offsets
+        {"\tVersion: 100\n\tOffset: 1,2,3,4,5,6\n", 9.0, 9.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Open(Zoz5Ascii(std::string("Constraint: {\n") + c.mBlock + "}\n")));
+        mReader->GetReadOptions(true);
+        ASSERT_TRUE(mReader->mIO->ProjectOpenMainSection());
+        ZozConstraintParent* constraint = ZozConstraintParent::Create(mManager, "P");
+        ZozProperty rotation = ZozProperty::Create(constraint, ZozDouble3DT, "Hips.Offset R");
+        ZozProperty translation = ZozProperty::Create(constraint, ZozDouble3DT, "Hips.Offset T");
+        rotation.Set(ZozDouble3(9.0, 9.0, 9.0));
+        translation.Set(ZozDouble3(9.0, 9.0, 9.0));
+        ASSERT_TRUE(mReader->mIO->FieldReadBegin("Constraint"));
+        ASSERT_TRUE(mReader->mIO->FieldReadBlockBegin());
+        EXPECT_TRUE(mReader->ReadConstraint(*constraint));
+        EXPECT_EQ(rotation.Get<ZozDouble3>()[2], c.mRotationZ) << c.mBlock;
+        EXPECT_EQ(translation.Get<ZozDouble3>()[0], c.mTranslationX) << c.mBlock;
+        constraint->Destroy();
+    }
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Constraint", false);
+    ZozConstraintParent* constraint = ZozConstraintParent::Create(mManager, "P");
+    EXPECT_FALSE(mReader->ReadConstraint(*constraint));
     constraint->Destroy();
 }
 

@@ -334,6 +334,13 @@ TEST_F(Zoz5ShadingTest, EmbeddedContentExtracted)
         });
     };
     const std::string bytes = file("../../x.png");
+    const char* hostile[] = {"..",
+                             "a\x01\x1f"
+                             "b.png",
+                             "sub/../../y.png", "/"};
+    std::vector<std::string> hostileFiles;
+    for (const char* name : hostile)
+        hostileFiles.push_back(file(name));
     std::remove(source.c_str()); // the image moved away after the write
     const std::string extracted = Folder() + "/media/";
     ASSERT_EQ(mkdir(extracted.c_str(), 0700), 0);
@@ -374,9 +381,27 @@ TEST_F(Zoz5ShadingTest, EmbeddedContentExtracted)
             mReader->ReadMedia(*mScene, ZozString());
         }
     }
+    // Names that climb, hold control bytes or name a folder give a plain name inside the folder or no extraction.
+    for (size_t i = 0; i < hostileFiles.size(); ++i) {
+        ASSERT_TRUE(Open(hostileFiles[i]));
+        mReader->SetEmbeddingExtractionFolder(extracted.c_str());
+        mReader->GetReadOptions(true);
+        ASSERT_TRUE(mReader->mIO->ProjectOpenMainSection());
+        ZozFileTexture* t = ZozFileTexture::Create(mManager, "img");
+        t->SetMediaName("img");
+        mScene->AddTexture(t);
+        mReader->ReadMedia(*mScene, ZozString());
+        const std::string name = t->GetFileName();
+        if (name.rfind(extracted, 0) == 0)
+            EXPECT_EQ(name.find('/', extracted.size()), std::string::npos) << name;
+        mScene->RemoveTexture(t);
+        t->Destroy();
+    }
     // Nothing was written outside the extraction folder.
     struct stat info;
     EXPECT_NE(stat((Folder() + "/../x.png").c_str(), &info), 0);
+    EXPECT_NE(stat((Folder() + "/y.png").c_str(), &info), 0);
+    EXPECT_NE(stat((Folder() + "/../y.png").c_str(), &info), 0);
 }
 
 TEST_F(Zoz5ShadingTest, VideoObjectKeepsItsOwnName)

@@ -329,9 +329,13 @@ bool ZozReaderZoz5::ReadTexture(ZozFileTexture& texture)
 
 void ZozReaderZoz5::RemoveDuplicateTextures(ZozScene& scene)
 {
+    // One pass over the scene's members: asking for each index alone walks the list again every time.
+    ZozArray<ZozTexture*> members;
+    scene.FillTextureArray(members);
     std::vector<ZozFileTexture*> textures;
-    for (int i = 0, count = scene.GetTextureCount(); i < count; ++i)
-        textures.push_back(ZozObjectAs<ZozFileTexture>(scene.GetTexture(i)));
+    textures.reserve(size_t(members.GetCount()));
+    for (int i = 0; i < members.GetCount(); ++i)
+        textures.push_back(ZozObjectAs<ZozFileTexture>(members[i]));
     const std::unordered_map<ZozFileTexture*, ZozFileTexture*> removed =
         Zoz5ShadingFindDuplicates<ZozFileTexture>(textures, Zoz5ShadingTextureHash);
     if (removed.empty())
@@ -346,7 +350,8 @@ void ZozReaderZoz5::RemoveDuplicateTextures(ZozScene& scene)
         gone.insert(texture);
     }
     Zoz5ShadingForgetObjects(mObjectMap, gone);
-    for (ZozFileTexture* texture : textures) {
+    for (auto it = textures.rbegin(); it != textures.rend(); ++it) {
+        ZozFileTexture* texture = *it;
         if (texture && gone.count(texture)) {
             scene.RemoveTexture(texture);
             texture->Destroy();
@@ -356,9 +361,9 @@ void ZozReaderZoz5::RemoveDuplicateTextures(ZozScene& scene)
 
 void ZozReaderZoz5::RemoveDuplicateMaterials(ZozScene& scene)
 {
-    std::vector<ZozSurfaceMaterial*> materials;
-    for (int i = 0, count = scene.GetMaterialCount(); i < count; ++i)
-        materials.push_back(scene.GetMaterial(i));
+    ZozArray<ZozSurfaceMaterial*> members;
+    scene.FillMaterialArray(members);
+    std::vector<ZozSurfaceMaterial*> materials(members.GetArray(), members.GetArray() + members.GetCount());
     const std::unordered_map<ZozSurfaceMaterial*, ZozSurfaceMaterial*> removed =
         Zoz5ShadingFindDuplicates<ZozSurfaceMaterial>(materials, Zoz5ShadingMaterialHash);
     if (removed.empty())
@@ -372,7 +377,8 @@ void ZozReaderZoz5::RemoveDuplicateMaterials(ZozScene& scene)
         gone.insert(material);
     }
     Zoz5ShadingForgetObjects(mObjectMap, gone);
-    for (ZozSurfaceMaterial* material : materials) {
+    for (auto it = materials.rbegin(); it != materials.rend(); ++it) {
+        ZozSurfaceMaterial* material = *it;
         if (material && gone.count(material)) {
             scene.RemoveMaterial(material);
             material->Destroy();
