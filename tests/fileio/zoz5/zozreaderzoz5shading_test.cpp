@@ -182,6 +182,10 @@ TEST_F(Zoz5ShadingTest, ObjectLayoutMaterialAndTexture)
                   "\tTexture: \"Texture::T\", \"TextureVideoClip\" {\n\t\tTextureName: \"Texture::Wood\"\n"
                   "\t\tFileName: \"/images/wood.png\"\n\t\tRelativeFilename: \"wood.png\"\n"
                   "\t\tMedia: \"Video::wood\"\n\t\tCropping: 1,2,3,4\n\t}\n"
+                  // Equal to the two above: merged into them after the objects are read.
+                  "\tMaterial: \"Material::M2\", \"\" {\n\t\tShadingModel: \"Lambert\"\n\t\tMultiLayer: 1\n\t}\n"
+                  "\tTexture: \"Texture::T2\", \"TextureVideoClip\" {\n\t\tTextureName: \"Texture::Wood 2\"\n"
+                  "\t\tFileName: \"/images/wood.png\"\n\t\tMedia: \"Video::wood\"\n\t\tCropping: 1,2,3,4\n\t}\n"
                   "}\n",
                   "5.8.0");
     ASSERT_TRUE(Read(file)) << Message();
@@ -198,6 +202,11 @@ TEST_F(Zoz5ShadingTest, ObjectLayoutMaterialAndTexture)
     EXPECT_STREQ(t->GetRelativeFileName(), "wood.png");
     EXPECT_STREQ(t->GetMediaName().Buffer(), "wood");
     EXPECT_EQ(t->GetCroppingTop(), 2);
+    EXPECT_EQ(mReader->mObjectMap.count("Material::M2"), 0u);
+    // Renamed by its record, the merged texture's key is not prefix and name: it goes all the same, so no later
+    // connection reaches a destroyed texture.
+    EXPECT_EQ(mReader->mObjectMap.count("Texture::T2"), 0u);
+    EXPECT_EQ(mReader->mObjectMap.count("Texture::T"), 1u);
 }
 
 TEST_F(Zoz5ShadingTest, EqualMaterialsMergeIntoTheFirst)
