@@ -4,6 +4,7 @@
 // Each reader decides when a repair applies.
 
 #include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 
 namespace zudavi {
@@ -29,6 +30,17 @@ public:
 private:
     ZozString mSaved;
 };
+
+// The owner's sources of class T, in connection order: the lights, cameras, characters or constraints of a scene.
+template <typename T> int ZozSourceCount(ZozObject& owner)
+{
+    return owner.mRootProperty.GetSrcObjectCount<T>();
+}
+
+template <typename T> T* ZozSource(ZozObject& owner, int index)
+{
+    return owner.mRootProperty.GetSrcObject<T>(index);
+}
 
 // The object's property of that hierarchical name ("|"-separated), searched in its whole tree.
 ZozProperty ZozFindProperty(ZozObject& object, const char* name);

@@ -251,6 +251,27 @@ public:
     bool ReadCharacter(ZozScene& scene);
     bool ReadCharacter(ZozCharacter& character, int& inputType, int& inputIndex);
     bool ReadConstraint(ZozConstraint& constraint);
+    // The clip block entered: the file to use, extracted or found, possibly empty. The folder is not used.
+    ZozString ReadMediaClip(const char* folder);
+    // Without extracted content: the first of the two names resolved beside the file that names a regular file.
+    ZozString FindFile(ZozString file, ZozString relative);
+    // The index of the first entry equal to text, -1 when none.
+    int FindString(ZozString text, ZozArray<ZozString*>& list);
+    // Character records (zozreaderzoz5characters.cpp): a link block into a slot, a link group, the rotation
+    // space, the solver rows, and the control set with its links, groups and effectors.
+    void ReadCharacterLink(ZozCharacter& character, int slot);
+    void ReadCharacterLinkGroup(ZozCharacter& character, int group);
+    void ReadCharacterLinkRotationSpace(class ZozCharacterLink& link);
+    void ReadFilterSet(ZozCharacter& character);
+    void ReadControlSet(class ZozControlSet& controlSet);
+    void ReadControlSetLink(ZozControlSet& controlSet, int slot);
+    void ReadControlSetLinkGroup(ZozControlSet& controlSet, int group);
+    void ReadEffector(ZozControlSet& controlSet);
+    void ReadEffectorAux(ZozControlSet& controlSet);
+    // Gobos (zozreaderzoz5gobos.cpp): one gobo block, and the section wrapped in its "GoboManager" record.
+    bool ReadGobo(class ZozGobo& gobo);
+    bool ReadGobo(ZozScene& scene);
+    bool ReadGenericNode(class ZozGenericNode& node);
 
     // Settings by path, with the default for an absent path or no settings.
     bool GetImportBool(const char* path, bool defaultValue) const;

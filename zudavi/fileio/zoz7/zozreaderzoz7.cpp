@@ -49,16 +49,6 @@ const char kZoz7KeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCa
 const char kZoz7ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char kZoz7CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
 
-template <typename T> int Zoz7SourceCount(ZozObject& owner)
-{
-    return owner.mRootProperty.GetSrcObjectCount<T>();
-}
-
-template <typename T> T* Zoz7Source(ZozObject& owner, int index)
-{
-    return owner.mRootProperty.GetSrcObject<T>(index);
-}
-
 // Stably by name in byte order. The names are taken once: each comparison would otherwise reach into two nodes.
 void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
 {
@@ -522,8 +512,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (impl.GetImportBool(kZoz7Animation, true) && impl.mTakeInfos.GetCount() > 0) {
         impl.ReadDocumentAnimation(document);
         if (scene) {
-            for (int i = 0, count = Zoz7SourceCount<ZozAnimCurveNode>(*scene); i < count; ++i) {
-                ZozAnimCurveNode* node = Zoz7Source<ZozAnimCurveNode>(*scene, i);
+            for (int i = 0, count = ZozSourceCount<ZozAnimCurveNode>(*scene); i < count; ++i) {
+                ZozAnimCurveNode* node = ZozSource<ZozAnimCurveNode>(*scene, i);
                 if (node && node->mRootProperty.GetDstPropertyCount() == 1) {
                     ZozProperty destination = node->mRootProperty.GetDstProperty(0);
                     if (destination.IsValid())
@@ -592,7 +582,7 @@ void ZozReaderZoz7::AddMissingBaseLayers(ZozScene& scene)
     ZozAppendSourceObjects(scene.mRootProperty, stacks);
     for (int i = 0; i < stacks.GetCount(); ++i) {
         ZozAnimStack* stack = stacks[i];
-        if (Zoz7SourceCount<ZozAnimLayer>(*stack) > 0)
+        if (ZozSourceCount<ZozAnimLayer>(*stack) > 0)
             continue;
         if (ZozAnimLayer* layer = ZozAnimLayer::Create(&scene, "Base Layer"))
             stack->AddMember(layer);
@@ -683,17 +673,17 @@ void ZozReaderZoz7::FixLegacyInheritTypes(ZozScene& scene)
 // Files up to 7.2 kept the spot angles under their old names and the characters' settings in an older form.
 void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
 {
-    for (int i = 0, count = Zoz7SourceCount<ZozLight>(scene); i < count; ++i)
-        ZozCopyLegacyLightAngles(*Zoz7Source<ZozLight>(scene, i), true);
-    for (int i = 0, count = Zoz7SourceCount<ZozCharacter>(scene); i < count; ++i)
-        Zoz7Source<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
+    for (int i = 0, count = ZozSourceCount<ZozLight>(scene); i < count; ++i)
+        ZozCopyLegacyLightAngles(*ZozSource<ZozLight>(scene, i), true);
+    for (int i = 0, count = ZozSourceCount<ZozCharacter>(scene); i < count; ++i)
+        ZozSource<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
 }
 
 // Files up to 7.4 linked a constraint's constrained objects the other way round.
 void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
 {
-    for (int i = 0, count = Zoz7SourceCount<ZozConstraint>(scene); i < count; ++i)
-        ZozReverseConstraintLinks(*Zoz7Source<ZozConstraint>(scene, i));
+    for (int i = 0, count = ZozSourceCount<ZozConstraint>(scene); i < count; ++i)
+        ZozReverseConstraintLinks(*ZozSource<ZozConstraint>(scene, i));
 }
 
 // A producer camera's node stands where the camera is, unless the node's translation is animated.

@@ -3,6 +3,8 @@
 // characterization (its slots with their offsets and rotation spaces, grouped by body part) and, through the
 // same reader, the characterization a character pose carries.
 
+#include "zudavi/fileio/zozcharacterlinkreader.h"
+
 namespace zudavi {
 
 class ZozReaderZoz7_Impl;
@@ -10,14 +12,10 @@ class ZozConstraint;
 class ZozCharacter;
 class ZozCharacterLink;
 
-// One record of a characterization and the slot or group it holds, in the order written.
-struct Zoz7CharacterRecord
-{
-    const char* mName;
-    int mNumber;
-};
-extern const Zoz7CharacterRecord kZoz7CharacterSlots[5];
-extern const Zoz7CharacterRecord kZoz7CharacterGroups[11];
+// The slot and group records of a characterization, shared with the other generations.
+using Zoz7CharacterRecord = ZozCharacterRecord;
+inline const auto& kZoz7CharacterSlots = kZozCharacterSlots;
+inline const auto& kZoz7CharacterGroups = kZozCharacterGroups;
 
 // False, with nothing read, when constraints are not imported; the object reader then destroys the constraint.
 bool ReadConstraint(ZozReaderZoz7_Impl& reader, ZozConstraint& constraint);
