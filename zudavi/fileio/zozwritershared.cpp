@@ -28,14 +28,4 @@ void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings)
         io->WritePassword(password.Buffer());
 }
 
-ZozString ZozTakeFileName(const char* stackName, bool pathSeparators)
-{
-    std::string name = stackName ? stackName : "";
-    for (char& c : name)
-        if (c == ' ' || c == '\t' || (pathSeparators && (c == '/' || c == '\\')))
-            c = '_';
-    name += ".tak";
-    return ZozString(name.c_str());
-}
-
 } // namespace zudavi

@@ -1,8 +1,10 @@
 #pragma once
 // Pieces the ZOZ 6 and ZOZ 7 writers share beyond the record helpers and the numeric locale (zozreadershared.h):
-// the comment banner ahead of a top-level section, the password record and the name of a take's file.
+// the comment banner ahead of a top-level section, the password record; the name of a take's file comes with the
+// take-file unit.
 
 #include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zoztakefile.h"
 
 namespace zudavi {
 
@@ -17,9 +19,5 @@ void ZozWriteSectionComments(ZozIO& io, const char* title);
 // "Export|AdvOptGrp|Zoz|Password" is not empty. The record only scrambles the text: it keeps casual readers
 // out, it protects nothing. Nothing for a null stream or settings.
 void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
-
-// The take file a "Take" record names: the stack's name with ".tak" appended, blanks and tabs as "_"; with
-// pathSeparators also '/' and '\\' as "_", so that the name cannot lead out of the scene's folder.
-ZozString ZozTakeFileName(const char* stackName, bool pathSeparators);
 
 } // namespace zudavi
