@@ -17,6 +17,10 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
+#include "zudavi/geometry/zozcluster.h"
+#include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozskin.h"
+#include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
@@ -113,5 +117,77 @@ void WriteZoz7(benchmark::State& state)
     WriteScene<ZozWriterZoz7>(state, "ZOZ202000");
 }
 BENCHMARK(WriteZoz7)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Shading and skinning: 2,000 Phong materials and 2,000 file textures, and one skin of 64 clusters over 10,000
+// points (each point in two clusters), written by both writers in the same run.
+constexpr int kShadingObjects = 2000;
+constexpr int kSkinPoints = 10000;
+constexpr int kSkinClusters = 64;
+
+struct ShadingScene
+{
+    ZozManager* mManager = ZozManager::Create();
+    ZozScene* mScene = ZozScene::Create(mManager, "Shading");
+    ZozExporter* mExporter = ZozExporter::Create(mManager, "");
+    zudavi_test::MemoryStream mInit;
+
+    ShadingScene()
+    {
+        mExporter->Initialize(&mInit, nullptr, 0);
+        for (int i = 0; i < kShadingObjects; ++i) {
+            ZozSurfacePhong* material = ZozSurfacePhong::Create(mScene, ("Mat" + std::to_string(i)).c_str());
+            material->Diffuse.Set(ZozDouble3(i % 7 / 7.0, 0.5, 0.25));
+            ZozFileTexture* texture = ZozFileTexture::Create(mScene, ("Tex" + std::to_string(i)).c_str());
+            texture->SetFileName(("tex" + std::to_string(i) + ".png").c_str());
+        }
+        ZozSkin* skin = ZozSkin::Create(mScene, "Skin");
+        for (int c = 0; c < kSkinClusters; ++c) {
+            ZozCluster* cluster = ZozCluster::Create(mScene, ("Cluster" + std::to_string(c)).c_str());
+            for (int p = c; p < kSkinPoints; p += kSkinClusters / 2)
+                cluster->AddControlPointIndex(p, 0.5);
+            skin->AddCluster(cluster);
+        }
+    }
+    ~ShadingScene() { mManager->Destroy(); }
+};
+
+template <class Writer> void WriteShadingScene(benchmark::State& state, const char* version)
+{
+    static ShadingScene scene;
+    zudavi_test::MemoryStream stream;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        stream.mBytes.clear();
+        stream.mPosition = 0;
+        scene.mExporter->GetStatus().Clear();
+        Writer writer(*scene.mManager, *scene.mExporter, 0, scene.mExporter->GetStatus());
+        writer.SetFileExportVersion(ZozString(version));
+        const bool written = writer.FileCreate(&stream, nullptr) && writer.Write(scene.mScene);
+        writer.FileClose();
+        if (!written)
+            state.SkipWithError("write failed");
+        bytes = stream.mBytes.size();
+    }
+    state.counters["file_bytes"] = double(bytes);
+}
+
+void WriteShadingZoz6(benchmark::State& state)
+{
+    WriteShadingScene<ZozWriterZoz6>(state, "ZOZ201000");
+}
+BENCHMARK(WriteShadingZoz6)->Unit(benchmark::kMillisecond);
+
+// Default values left out, as the ZOZ 7 writer does: the like-for-like figure.
+void WriteShadingZoz6Templates(benchmark::State& state)
+{
+    WriteShadingScene<ZozWriterZoz6>(state, "ZOZ200900v7");
+}
+BENCHMARK(WriteShadingZoz6Templates)->Unit(benchmark::kMillisecond);
+
+void WriteShadingZoz7(benchmark::State& state)
+{
+    WriteShadingScene<ZozWriterZoz7>(state, "ZOZ202000");
+}
+BENCHMARK(WriteShadingZoz7)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,8 @@
 // culling) and the node box then run on the converted mesh, whose corners may name points outside it, and must
 // stay inside their arrays as well. Last, texture and material elements shaped by the bytes go through the material
 // converter both ways, which must keep every read inside its array; then smoothing conversions, a triangulation
-// and the projection of its triangles back onto the mesh.
+// and the projection of its triangles back onto the mesh. Then the split per material and the merge run over the
+// mesh, with a skin, materials and indices from the bytes.
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -14,12 +15,14 @@
 #include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/geometry/zozweightedmapping.h"
 #include "zudavi/objects/zozmanager.h"
@@ -186,6 +189,54 @@ void MeshConvertTriangulate(zudavi::ZozManager& manager, zudavi::ZozMesh& mesh, 
         manager.GetObject(manager.GetObjectCount() - 1)->Destroy(false);
 }
 
+// The split per material (materials, a material element and a skin cluster shaped by the bytes) and the merge of
+// the node, once or twice, with what the merge leaves checked for bad polygons. What they make goes again.
+void MeshConvertSplitMerge(zudavi::ZozManager& manager, zudavi::ZozScene& scene, zudavi::ZozNode& node,
+                           zudavi::ZozMesh& mesh, MeshConvertBytes& bytes)
+{
+    using E = zudavi::ZozLayerElement;
+    const int before = manager.GetObjectCount();
+    for (int m = bytes.Next() % 4; m > 0; --m)
+        node.AddMaterial(zudavi::ZozSurfacePhong::Create(&scene, "paint"));
+    if (mesh.GetLayerCount() == 0)
+        mesh.CreateLayer();
+    zudavi::ZozLayer* layer = mesh.GetLayer(0);
+    if (!layer->GetMaterials()) {
+        zudavi::ZozLayerElementMaterial* materials = zudavi::ZozLayerElementMaterial::Create(&mesh, "");
+        materials->SetMappingMode(bytes.Next() & 1 ? E::eByPolygon : E::EMappingMode(bytes.Next() % 6));
+        materials->SetReferenceMode(E::eIndexToDirect);
+        for (int i = bytes.Next() % 20; i > 0; --i)
+            materials->GetIndexArray().Add(bytes.Next() % 6 - 2);
+        layer->SetMaterials(materials);
+    }
+    zudavi::ZozSkin* skin = zudavi::ZozSkin::Create(&manager, "skin");
+    mesh.AddDeformer(skin);
+    zudavi::ZozCluster* cluster = zudavi::ZozCluster::Create(&manager, "cluster");
+    cluster->SetLink(&node);
+    skin->AddCluster(cluster);
+    for (int i = bytes.Next() % 12; i > 0; --i)
+        cluster->AddControlPointIndex(bytes.Next() % 40 - 4, 0.5);
+    zudavi::ZozGeometryConverter converter(&manager);
+    try {
+        converter.SplitMeshPerMaterial(&mesh, false);
+        zudavi::ZozArray<zudavi::ZozNode*> nodes;
+        nodes.Add(&node);
+        if (bytes.Next() & 1)
+            nodes.Add(&node);
+        if (zudavi::ZozNode* merged = converter.MergeMeshes(nodes, "merged", &scene))
+            zudavi::RemoveBadPolygonsFromMeshesRecursive(merged, nullptr);
+    } catch (const std::runtime_error&) {
+        // A missing direct array is reported this way.
+    }
+    while (node.GetNodeAttributeCount() > 1)
+        node.RemoveNodeAttributeByIndex(node.GetNodeAttributeCount() - 1);
+    node.SetDefaultNodeAttributeIndex(0);
+    mesh.RemoveDeformer(mesh.GetDeformerCount() - 1);
+    node.RemoveAllMaterials();
+    while (manager.GetObjectCount() > before)
+        manager.GetObject(manager.GetObjectCount() - 1)->Destroy(false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -244,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     MeshConvertTextures(*manager, *scene, *node, *mesh, bytes);
     MeshConvertTriangulate(*manager, *mesh, bytes);
+    MeshConvertSplitMerge(*manager, *scene, *node, *mesh, bytes);
 
     shape->Destroy();
     channel->Destroy();

@@ -377,8 +377,6 @@ ZozClassId KnownClassOfKind(int which)
     }
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz5, "issue 71, the ZOZ 5 writer"),
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Write, "issue 71, the ZOZ 5 writer"),
 };
 #undef EMPTY_SLOT
 

@@ -265,6 +265,8 @@ public:
     void FieldWriteEnd();
     void FieldWriteBlockBegin();
     void FieldWriteBlockEnd();
+    // How many blocks the write has open; a caller handing the stream to another writer closes what it left.
+    int GetWriteBlockDepth() const;
 
     // Values of the record begun with FieldWriteBegin. Each whole-record form takes the record name first and
     // writes one record holding just that value.
@@ -340,6 +342,13 @@ public:
     void FieldWriteArrayULL(int n, const unsigned long long* data, int s = 1, int stride = 0);
     void FieldWriteArrayF(int n, const float* data, int s = 1, int stride = 0);
     void FieldWriteArrayD(int n, const double* data, int s = 1, int stride = 0);
+    // Runs of scalar values of the record being written, for the generations without arrays: n items of s values
+    // each, items stride bytes apart (0: packed). Every value goes out as the scalar writer of its type writes it
+    // (a bool as the int 0 or 1), through one buffer rather than a call per value. Nothing for n of 0.
+    void FieldWriteRunI(int n, const int* data, int s = 1, int stride = 0);
+    void FieldWriteRunB(int n, const bool* data, int s = 1, int stride = 0);
+    void FieldWriteRunF(int n, const float* data, int s = 1, int stride = 0);
+    void FieldWriteRunD(int n, const double* data, int s = 1, int stride = 0);
 
     // The header extension, whole or in three steps so that a writer can add records before its end.
     bool ProjectReadExtendedHeader(long long& position, ZozIOFileHeaderInfo* info);
@@ -471,6 +480,7 @@ private:
     void WriteString(const char* value);
     template <typename T> void FieldWriteArrayImpl(char code, int n, const T* data, int s, int stride);
     bool FieldWriteArrayValidate(int n, const void* data, int s, int stride, int elementSize);
+    template <typename Stored, typename T> void FieldWriteRunImpl(char code, int n, const T* data, int s, int stride);
     template <typename T> const T* FieldReadArrayImpl(int& count, char code);
     template <typename T> int FieldReadArrayIntoImpl(ZozIOArrayTarget& target, char code);
     ZozIOFieldInstance* CurrentReadInstance() const;

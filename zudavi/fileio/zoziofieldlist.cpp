@@ -1413,12 +1413,9 @@ bool* ZozIOFieldInstance::ConvertStoredItemArray(bool* items, int count, bool)
 {
     if (count <= 0 || !items)
         return nullptr;
-    unsigned char* converted = nullptr;
-    try {
-        converted = static_cast<unsigned char*>(ZozMalloc(size_t(count)));
-    } catch (const std::bad_alloc&) {
+    auto* converted = static_cast<unsigned char*>(ZozMallocOrNull(size_t(count)));
+    if (!converted)
         return nullptr;
-    }
     // Read as bytes: a stored item may hold any byte value, which is not a valid bool.
     const unsigned char* stored = reinterpret_cast<const unsigned char*>(items);
     for (int i = 0; i < count; ++i)

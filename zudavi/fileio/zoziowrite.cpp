@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zozio.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -120,6 +121,11 @@ void ZozIO::FieldWriteBlockEnd()
     impl.ASCIIWriteIndent(0);
     impl.ASCIIWriteText("}", 1);
     impl.mFieldState = 0;
+}
+
+int ZozIO::GetWriteBlockDepth() const
+{
+    return mImpl->mIndentDepth;
 }
 
 // ---- values
@@ -609,6 +615,107 @@ void ZozIO::FieldWriteArrayF(int n, const float* data, int s, int stride)
 void ZozIO::FieldWriteArrayD(int n, const double* data, int s, int stride)
 {
     FieldWriteArrayImpl('d', n, data, s, stride);
+}
+
+// ---- scalar runs
+
+template <typename Stored, typename T> void ZozIO::FieldWriteRunImpl(char code, int n, const T* data, int s, int stride)
+{
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(Stored) <= 8, "runs hold plain scalars");
+    InternalImpl& impl = *mImpl;
+    if (!impl.CanWrite() || n == 0)
+        return;
+    const char* message = nullptr;
+    if (impl.mFieldState == 0)
+        message = "Write field error : Field not opened";
+    else if (n < 0)
+        message = "Write Run Error : negative count";
+    else if (!data)
+        message = "Write Field Error : NULL pointer received";
+    else if (s < 1)
+        message = "Write Run Error : Size must be at least one";
+    else if (stride < 0)
+        message = "Write Run Error : negative stride";
+    else if ((long long)n * s > (1LL << 30))
+        message = "Write Run Error : Attempt to write too many values in the record";
+    if (message) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "%s", message);
+        return;
+    }
+    const long long itemBytes = (long long)s * (long long)sizeof(T);
+    const long long step = stride == 0 ? itemBytes : stride;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (!impl.mBinary) {
+        // Text goes through the scalar writers so that both forms format a number alike.
+        for (int item = 0; item < n; ++item) {
+            const unsigned char* at = bytes + item * step;
+            for (int k = 0; k < s; ++k) {
+                T value;
+                std::memcpy(&value, at + k * sizeof(T), sizeof(T));
+                if constexpr (std::is_same_v<T, bool>)
+                    FieldWriteB(value);
+                else if constexpr (std::is_same_v<T, int>)
+                    FieldWriteI(value);
+                else if constexpr (std::is_same_v<T, float>)
+                    FieldWriteF(value);
+                else
+                    FieldWriteD(value);
+            }
+        }
+        return;
+    }
+    constexpr size_t kValueBytes = 1 + sizeof(Stored);
+    unsigned char buffer[8192];
+    size_t used = 0;
+    ZozChainedFile* file = impl.mTopFile;
+    bool complete = true;
+    for (int item = 0; item < n; ++item) {
+        const unsigned char* at = bytes + item * step;
+        for (int k = 0; k < s; ++k) {
+            if (used + kValueBytes > sizeof buffer) {
+                complete = file->Write(buffer, used) == used && complete;
+                used = 0;
+            }
+            T value;
+            std::memcpy(&value, at + k * sizeof(T), sizeof(T));
+            const Stored stored = Stored(value);
+            buffer[used] = (unsigned char)code;
+            std::memcpy(buffer + used + 1, &stored, sizeof(Stored));
+            used += kValueBytes;
+        }
+    }
+    if (used)
+        complete = file->Write(buffer, used) == used && complete;
+    const long long values = (long long)n * s;
+    impl.SetValueCount(impl.mDepth, impl.GetValueCount(impl.mDepth) + values);
+    impl.SetValueSize(impl.mDepth, impl.GetValueSize(impl.mDepth) + values * (long long)kValueBytes);
+    impl.mFieldState = int(std::min<long long>(impl.mFieldState + values, INT_MAX));
+    if (!complete || file->GetLastError() != 0) {
+        if (std::is_integral_v<Stored>)
+            mStatus.SetCode(ZozStatus::eFailure, "Write error");
+        else
+            mStatus.SetCode(ZozStatus::eFailure);
+    }
+}
+
+void ZozIO::FieldWriteRunI(int n, const int* data, int s, int stride)
+{
+    FieldWriteRunImpl<int>('I', n, data, s, stride);
+}
+
+void ZozIO::FieldWriteRunB(int n, const bool* data, int s, int stride)
+{
+    FieldWriteRunImpl<int>('I', n, data, s, stride);
+}
+
+void ZozIO::FieldWriteRunF(int n, const float* data, int s, int stride)
+{
+    FieldWriteRunImpl<float>('F', n, data, s, stride);
+}
+
+void ZozIO::FieldWriteRunD(int n, const double* data, int s, int stride)
+{
+    FieldWriteRunImpl<double>('D', n, data, s, stride);
 }
 
 void ZozIO::FieldWriteArrayB(int n, const bool* data, int s, int stride)

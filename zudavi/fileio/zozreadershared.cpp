@@ -8,6 +8,7 @@
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
 
@@ -38,6 +39,21 @@ void ZozKeepDefaultRenderResolution(ZozReader& reader, const ZozIODefaultRenderR
     if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty())
         reader.SetDefaultRenderResolution(resolution.mCameraName.Buffer(), resolution.mResolutionMode.Buffer(),
                                           resolution.mResolutionW, resolution.mResolutionH);
+}
+
+void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size)
+{
+    // Custom thumbnails larger than this on a side are not sized: the sides come from the file.
+    constexpr long long kSide = 8192;
+    if (size == ZozThumbnail::eCustomSize) {
+        const long long width = thumbnail.CustomWidth.Get();
+        const long long height = thumbnail.CustomHeight.Get();
+        if (width <= 0 || height <= 0 || width > kSide || height > kSide) {
+            thumbnail.SetSize(ZozThumbnail::eNotSet);
+            return;
+        }
+    }
+    thumbnail.SetSize(ZozThumbnail::EImageSize(size));
 }
 
 void ZozCopyLegacyLightAngles(ZozLight& light, bool onlyUnmodified)

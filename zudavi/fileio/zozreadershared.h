@@ -14,6 +14,7 @@ class ZozIODefaultRenderResolution;
 class ZozLight;
 class ZozObject;
 class ZozReader;
+class ZozThumbnail;
 
 // The numeric locale is process-wide: switched to "C" for a read or write (numbers in text files always use a
 // point) and put back, whatever its name's length, on every way out.
@@ -37,6 +38,10 @@ bool ZozCheckReadPassword(ZozIO* io, const ZozString& password);
 
 // Keeps the resolution on the reader when it has a width, a height (NaN counts as set) and a mode.
 void ZozKeepDefaultRenderResolution(ZozReader& reader, const ZozIODefaultRenderResolution& resolution);
+
+// Sizes the thumbnail's image by its size code, refusing a custom size whose sides are not in (0, 8192]; a code
+// of no known size leaves the thumbnail without a picture.
+void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size);
 
 // "HotSpot" into "InnerAngle" and "Cone angle" into "OuterAngle", where the light has both; the copy refuses
 // mismatched data types. With onlyUnmodified, an angle already set is kept.

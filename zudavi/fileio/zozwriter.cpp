@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/objects/zozmanager.h"
@@ -135,6 +136,34 @@ void ZozWriter::PluginsWriteEnd(ZozScene& scene)
     ZozArray<ZozPlugin*> plugins = mManager.GetPlugins();
     for (int i = 0; i < plugins.GetCount(); ++i)
         plugins[i]->WriteEnd(scene);
+}
+
+bool ZozWriter::WritePrepared(ZozDocument* document, ZozScene* scene, const std::function<bool()>& body)
+{
+    mManager.EmitPluginsEvent(ZozEventPreExport(document));
+    struct PostprocessGuard
+    {
+        ZozWriter* mWriter;
+        ZozScene* mScene;
+        ~PostprocessGuard()
+        {
+            if (mScene)
+                mWriter->PostprocessScene(*mScene);
+        }
+    };
+    bool result = false;
+    {
+        PostprocessGuard guard{this, scene};
+        if (scene) {
+            PreprocessScene(*scene);
+            PluginsWriteBegin(*scene);
+        }
+        result = body();
+        if (scene)
+            PluginsWriteEnd(*scene);
+    }
+    mManager.EmitPluginsEvent(ZozEventPostExport(document));
+    return result;
 }
 
 } // namespace zudavi

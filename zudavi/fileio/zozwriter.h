@@ -2,6 +2,8 @@
 // The base of every file writer. The exporter drives a writer only through these virtual operations, in this
 // order. A writer reports into the exporter's status and reads its options from the exporter's IO settings.
 
+#include <functional>
+
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zozscenerenamer.h"
 
@@ -65,6 +67,9 @@ public:
     // One "PluginParameters" record per plug-in; the id is written only when writeId is true.
     void PluginsWrite(ZozIO& io, bool writeId);
     void PluginsWriteEnd(ZozScene& scene);
+    // The export events around a write of the document, the scene's preparation and the plug-ins' begin and
+    // end around the body; what the preparation changed is put back on every way out, a throw included.
+    bool WritePrepared(ZozDocument* document, ZozScene* scene, const std::function<bool()>& body);
 
     double GetResamplingRate() const { return mResamplingRate; }
     ZozSceneRenamer::ERenamingMode GetRenamingMode() const { return mRenamingMode; }

@@ -20,4 +20,11 @@ void ZozWriteSectionComments(ZozIO& io, const char* title);
 // out, it protects nothing. Nothing for a null stream or settings.
 void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
 
+// Overwrites the text's bytes with zeros and empties it: a secret's copy leaves nothing behind in freed memory.
+void ZozClearText(ZozString& text);
+
+// Whether a file a scene names may be embedded: only a regular file has content (a FIFO would block the export,
+// a folder or a device has none). The file name decides when it exists, else the relative name.
+bool ZozIsEmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName);
+
 } // namespace zudavi

@@ -49,15 +49,12 @@ ZOZOBJECT_IMPLEMENT(Tolvane)
 
 Tolvane::Tolvane(ZozManager& manager, const char* name) : ZozDocument(manager, name) {}
 
-Tolvane::~Tolvane()
-{
-    ZozDelete(mLocalizationManager);
-}
+Tolvane::~Tolvane() = default;
 
 void Tolvane::Construct(const ZozObject* from)
 {
     ParentClass::Construct(from);
-    mLocalizationManager = nullptr;
+    mLocalizationManager.reset();
     ZozDocumentInfo* info = GetDocumentInfo();
     if (!info)
         return;
@@ -69,9 +66,8 @@ void Tolvane::Destruct(bool recursive)
 {
     if (mLocalizationManager) {
         if (ZozManager* manager = GetZozManager())
-            manager->RemoveLocalization(mLocalizationManager);
-        ZozDelete(mLocalizationManager);
-        mLocalizationManager = nullptr;
+            manager->RemoveLocalization(mLocalizationManager.get());
+        mLocalizationManager.reset();
     }
     ParentClass::Destruct(recursive);
 }
@@ -85,9 +81,9 @@ ZozCriteria Tolvane::GetAssetCriteriaFilter()
 ZozLocalizationManager& Tolvane::GetLocalizationManager()
 {
     if (!mLocalizationManager) {
-        mLocalizationManager = ZozNew<ZozLocalizationManager>();
+        mLocalizationManager = ZozMakeOwned<ZozLocalizationManager>();
         if (ZozManager* manager = GetZozManager())
-            manager->AddLocalization(mLocalizationManager);
+            manager->AddLocalization(mLocalizationManager.get());
     }
     const ZozString prefix = LocalizationBaseNamePrefix();
     if (!prefix.IsEmpty() && mLocalizationManager->GetLocalizationBaseNamePrefix().IsEmpty()) {

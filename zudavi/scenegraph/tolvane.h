@@ -3,6 +3,7 @@
 // library sources). Two flags live on its document info: whether it is a system library and the prefix of its
 // localization files.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -65,7 +66,7 @@ protected:
     ~Tolvane() override;
 
     // Owned; made on first use.
-    ZozLocalizationManager* mLocalizationManager = nullptr;
+    ZozOwned<ZozLocalizationManager> mLocalizationManager;
 };
 
 } // namespace zudavi

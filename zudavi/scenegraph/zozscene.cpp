@@ -106,10 +106,8 @@ ZozScene::~ZozScene()
 
 void ZozScene::ReleaseSettings()
 {
-    ZozDelete(mLightSettings);
-    mLightSettings = nullptr;
-    ZozDelete(mCameraSettings);
-    mCameraSettings = nullptr;
+    mLightSettings.reset();
+    mCameraSettings.reset();
 }
 
 ZozClassId ZozScene::ClassNamed(const char* className)
@@ -121,8 +119,8 @@ void ZozScene::Construct(const ZozObject* from)
 {
     ParentClass::Construct(from);
     mRootNode = ZozNode::Create(this, kRootNodeName);
-    mLightSettings = ZozNew<ZozGlobalLightSettings>();
-    mCameraSettings = ZozNew<ZozGlobalCameraSettings>(*GetZozManager(), *this);
+    mLightSettings = ZozMakeOwned<ZozGlobalLightSettings>();
+    mCameraSettings = ZozMakeOwned<ZozGlobalCameraSettings>(*GetZozManager(), *this);
     ZozGlobalSettings::Create(this, kGlobalSettingsName);
     mAnimationEvaluator = ZozObjectAs<ZozAnimEvaluator>(GetZozManager()->CreateNewObjectFromClassId(
         ZozManager::GetKnownClassId(ZozManager::eAnimEvalClassicClass), kSceneEvaluatorName, this));

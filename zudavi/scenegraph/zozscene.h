@@ -7,6 +7,7 @@
 #include "zudavi/base/zozcharptrset.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
 #include <cstdint>
@@ -217,8 +218,8 @@ private:
     void DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked);
 
     ZozNode* mRootNode = nullptr;
-    ZozGlobalLightSettings* mLightSettings = nullptr;
-    ZozGlobalCameraSettings* mCameraSettings = nullptr;
+    ZozOwned<ZozGlobalLightSettings> mLightSettings;
+    ZozOwned<ZozGlobalCameraSettings> mCameraSettings;
     ZozAnimEvaluator* mAnimationEvaluator = nullptr;
     ZozAnimStack* mCurrentAnimationStack = nullptr;
     // Take name to ZozTakeTimeWarpRecord.

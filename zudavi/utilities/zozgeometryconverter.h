@@ -131,6 +131,27 @@ public:
     // The node's NURBS or patch sampled factor times as densely, added as an alternate geometry.
     bool AddTriangulatedMeshGeometry(ZozNode* node, int factor);
 
+    // Layer elements of a mesh rebuilt corner by corner (zozgeometryconvertercopy.cpp). Values are only ever
+    // appended, in the order the new mesh's points, corners and polygons are made.
+    // Appends the source values of one corner (polygon, corner number, polygon-vertex position), or of the
+    // polygon with byPolygon; false for a corner outside the source mesh.
+    bool SetLayerElements(ZozMesh* destination, ZozMesh* source, int polygon, int corner, int polygonVertex,
+                          bool pointCopied, bool byPolygon);
+    // Empty elements of the source's kinds and modes on the destination's layers of the same numbers.
+    bool CreateAndCopyLayerElement(ZozMesh* destination, ZozMesh* source);
+    // One mesh per material used by the polygons (zozgeometryconvertersplit.cpp). replace takes the source
+    // off its nodes and destroys it; otherwise the new meshes join it on every node.
+    bool SplitMeshesPerMaterial(ZozScene* scene, bool replace);
+    bool SplitMeshPerMaterial(ZozMesh* mesh, bool replace);
+    // The meshes of the nodes baked into world space and joined under a new node (zozgeometryconvertermerge.cpp);
+    // null, with the scene unchanged, when a node has no mesh or the joined counts leave the int range.
+    ZozNode* MergeMeshes(const ZozArray<ZozNode*>& nodes, const char* name, ZozScene* scene);
+    // The root's children moved under a new node that cancels the offset of the scene box's centre.
+    bool RecenterSceneToWorldCenter(ZozScene* scene, double threshold);
+    // Degenerate polygons removed from every mesh of the tree; meshes left without usable polygons destroyed.
+    // The nodes whose meshes changed are listed when nodes is given.
+    void RemoveBadPolygonsFromMeshes(ZozScene* scene, ZozArray<ZozNode*>* nodes);
+
 private:
     // Puts a converted geometry in the node's place; false (nothing changed) for a null conversion.
     bool PutInPlace(ZozNode* node, ZozGeometry* old, ZozGeometry* converted);
@@ -190,5 +211,30 @@ bool ComputeBarycentricWeight(ZozVector4* origin, ZozVector4* direction, ZozVect
 
 // Fills the scene seam that converts NURBS surfaces in place.
 void ZozFillGeometryConverterSceneServices(ZozSceneServices& table);
+
+class ZozAMatrix;
+class ZozLayer;
+class ZozLayerElementUserData;
+
+// Appends the source's value of one corner or polygon to the destination element of the given type on layer 0
+// (T: ZozVector4, ZozColor, ZozVector2; a channel 14..29 or eUV names UVs). Mappings must agree; an index
+// outside the source arrays appends the zero value. True also when either element is missing.
+template <typename T>
+bool SetLayerElement(ZozGeometryBase* destination, ZozGeometryBase* source, ZozLayerElement::EType type, int polygon,
+                     int controlPoint, int polygonVertex, bool pointCopied, bool byPolygon);
+bool SetLayerElementNormals(ZozGeometryBase* destination, ZozGeometryBase* source, int polygon, int controlPoint,
+                            int polygonVertex, bool pointCopied, bool byPolygon);
+// The position of the value appended to the destination's data array, or -1 (no such array, or one not of
+// bool, int, float or double values).
+int AddValueToUserDataArray(ZozLayerElementUserData* source, ZozLayerElementUserData* destination, int array,
+                            int position);
+// Empties the element of the type on the layer (its index array too when index-to-direct); false without one.
+template <typename T> bool ClearLayerElementOfType(ZozLayer* layer, ZozLayerElement::EType type);
+// The node's global transform at infinite time times its geometric transform.
+ZozAMatrix ComputeTotalMatrix(ZozNode* node);
+// Appends source[position] to destination for the bool, int, float and double storage types; nothing otherwise.
+void AddItem(ZozLayerElementArray* destination, const ZozLayerElementArray* source, int position, EZozType type);
+// RemoveBadPolygonsFromMeshes from one node down, depth first in child order.
+void RemoveBadPolygonsFromMeshesRecursive(ZozNode* node, ZozArray<ZozNode*>* nodes);
 
 } // namespace zudavi

@@ -145,8 +145,9 @@ TEST_F(Zoz5CameraTest, ProducerCameraNames)
         {"Model::Camera", "Model::Camera"},
         {"", ""},
     };
+    ASSERT_TRUE(Open(Zoz5Ascii(Zoz5Model("A"))));
     for (const auto& c : cases)
-        EXPECT_STREQ(ZozReaderZoz5::ConvertCameraName(c.mIn).Buffer(), c.mOut) << c.mIn;
+        EXPECT_STREQ(mReader->ConvertCameraName(c.mIn).Buffer(), c.mOut) << c.mIn;
 }
 
 TEST_F(Zoz5CameraTest, BackgroundsConnectTheLastMatchingFileTexture)

@@ -44,6 +44,7 @@ class ZozProperty;
 class ZozSkin;
 class ZozSurfacePhong;
 class ZozTexture;
+class ZozThumbnail;
 class ZozVideo;
 
 // One entry of the "Definitions" section.
@@ -185,6 +186,22 @@ public:
     bool ReadGlobalCameraAndTimeSettings(ZozScene& scene);
     bool ReadGlobalTimeSettings(ZozScene& scene);
     bool ReadGlobalCameraSettings(ZozScene& scene);
+    // The summary of the last extension section holding one; section is its index.
+    bool ReadOptionsInExtensionSection(int& section);
+    ZozDocumentInfo* ReadSceneInfo();
+    ZozDocumentInfo* ReadSceneInfo(const ZozString& type);
+    ZozThumbnail* ReadThumbnail();
+    // Every "Pose" of the block; false when a bind or rest pose was among them.
+    bool ReadCharacterPose(ZozScene& scene);
+    // The bind and rest poses of the block only.
+    bool ReadPose(ZozScene& scene);
+    bool ReadGlobalLightSettings(ZozScene& scene);
+    // Not on the read's road: the character poses when the character option holds.
+    bool ReadPoses(ZozScene& scene);
+    // Not on the read's road: only the document information of the generic persistence section.
+    bool ReadOptionsInGenericSection();
+    // "Model::" and a producer camera's or the switcher's name give that name; any other name stays.
+    ZozString ConvertCameraName(const ZozString& name);
 
     // ---- Takes, cameras, camera switchers (zozreaderzoz5takes.cpp)
     void ReadTakeOptions();
@@ -210,8 +227,6 @@ public:
     // The path the reader's own stream was opened by; empty for a stream, a byte block or a borrowed stream.
     ZozString TakeFolderPath() const;
     ZozAnimStack* TakeStack(ZozScene& scene, const ZozString& name);
-    // "Model::" before a producer camera's or the switcher's name goes; any other name stays.
-    static ZozString ConvertCameraName(ZozString name);
 
     // ---- Geometry and deformers (zozreaderzoz5geometry.cpp)
     bool ReadMesh(ZozMesh& mesh);

@@ -83,19 +83,6 @@ const char* Zoz5CameraName(ZozCamera& camera)
 
 } // namespace
 
-ZozString ZozReaderZoz5::ConvertCameraName(ZozString name)
-{
-    static const char* const kProducers[] = {"Producer Perspective", "Producer Top",  "Producer Front", "Producer Back",
-                                             "Producer Right",       "Producer Left", "Camera Switcher"};
-    const char* text = name.Buffer();
-    if (std::strncmp(text, "Model::", 7) != 0)
-        return name;
-    for (const char* producer : kProducers)
-        if (std::strcmp(text + 7, producer) == 0)
-            return ZozString(producer);
-    return name;
-}
-
 bool ZozReaderZoz5::ReadCamera(ZozCamera& camera)
 {
     ZozIO& io = *mIO;

@@ -22,11 +22,13 @@
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
+#include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
 
@@ -253,6 +255,10 @@ bool ZozReaderZoz5::ReadNodeAnimation(ZozIO& io, ZozScene& scene, ZozTakeInfo* t
     Zoz5TimeWarpHolds holds;
     ReadTimeWarps(io, timeWarps, holds);
     Zoz5TimeWarpGuard guard(&timeWarps);
+    ZozDocumentInfo* info = scene.GetDocumentInfo();
+    if (info && !info->GetSceneThumbnail())
+        if (ZozThumbnail* thumbnail = ReadThumbnail(); thumbnail && !info->SetSceneThumbnail(thumbnail))
+            thumbnail->Destroy();
 
     ZozAnimStack* stack = TakeStack(scene, take->mImportName);
     ZozAnimLayer* layer = stack ? stack->GetMember<ZozAnimLayer>(0) : nullptr;

@@ -1,6 +1,7 @@
 #include "zudavi/fileio/zoz5/zozzoz5servicesfill.h"
 
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zoz5/zozwriterzoz5.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
 
 namespace zudavi {
@@ -13,6 +14,10 @@ void ZozFillZoz5Factories(ZozIOPluginRegistryServices& table)
         table.mZoz5GetReadOptions = &Zoz5GetReadOptions;
     if (!table.mZoz5Read)
         table.mZoz5Read = &Zoz5Read;
+    if (!table.mCreateWriterZoz5)
+        table.mCreateWriterZoz5 = &CreateWriterZoz5;
+    if (!table.mZoz5Write)
+        table.mZoz5Write = &Zoz5Write;
 }
 
 } // namespace zudavi

@@ -8,7 +8,6 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
-#include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -176,30 +175,7 @@ bool ZozWriterZoz6::Write(ZozDocument* document)
     if (mFileExportVersion.IsEmpty())
         mFileExportVersion = "ZOZ201000";
     mTemplateMode = mProperties70Mode = std::strcmp(mFileExportVersion.Buffer(), "ZOZ200900v7") == 0;
-    mManager.EmitPluginsEvent(ZozEventPreExport(document));
-    // The restoration runs on every way out of the write, a throw included.
-    struct PostprocessGuard
-    {
-        ZozWriterZoz6* mWriter;
-        ZozScene* mScene;
-        ~PostprocessGuard()
-        {
-            if (mScene)
-                mWriter->PostprocessScene(*mScene);
-        }
-    };
-    bool result = false;
-    {
-        PostprocessGuard guard{this, scene};
-        if (scene) {
-            PreprocessScene(*scene);
-            PluginsWriteBegin(*scene);
-        }
-        result = Write(document, nullptr);
-        if (scene)
-            PluginsWriteEnd(*scene);
-    }
-    mManager.EmitPluginsEvent(ZozEventPostExport(document));
+    const bool result = WritePrepared(document, scene, [&] { return Write(document, nullptr); });
     mScene = nullptr;
     return result;
 }

@@ -24,7 +24,25 @@ namespace zudavi {
 
 class ZozAnimLayer;
 class ZozAnimStack;
+class ZozBoundary;
+class ZozCamera;
+class ZozCameraStereo;
+class ZozCameraSwitcher;
 class ZozCharacter;
+class ZozGeometry;
+class ZozGeometryWeightedMap;
+class ZozLayerContainer;
+class ZozMesh;
+class ZozNodeAttribute;
+class ZozNull;
+class ZozNurbs;
+class ZozNurbsCurve;
+class ZozNurbsSurface;
+class ZozPatch;
+class ZozShape;
+class ZozSkeleton;
+class ZozSubDiv;
+class ZozTrimNurbsSurface;
 class ZozDocumentInfo;
 class ZozGlobalSettings;
 class ZozLight;
@@ -209,6 +227,60 @@ public:
     bool WriteControlSetPlugBody(ZozObject& object);
     bool WriteConstraintBody(ZozObject& object);
 
+    // ---- Model and node-attribute content (zozwriterzoz6nodes.cpp), into the record that is open
+    bool WriteNodeParameters(ZozNode& node);
+    bool WriteNodeAttribute(ZozNodeAttribute* attribute);
+    bool WriteNodeType(ZozNode& node);
+    bool WriteNull(ZozNull* null);
+    bool WriteSkeleton(ZozSkeleton& skeleton);
+    bool WriteCamera(ZozCamera& camera);
+    bool WriteCameraStereo(ZozCameraStereo& stereo);
+    bool WriteCameraSwitcher(ZozCameraSwitcher& switcher);
+    bool WriteLight(ZozLight& light);
+    bool WriteSubdiv(ZozSubDiv& subdiv);
+    // Whether the attribute row gives this attribute a record of its own: not a shape, and either storable,
+    // attached to no node, or a mesh of a subdivision node.
+    static bool HasAttributeRecord(ZozObject& object);
+
+    // ---- Mesh and common geometry records (zozwriterzoz6geometry.cpp)
+    bool WriteMesh(ZozMesh& mesh);
+    bool WriteGeometry(ZozGeometry& geometry);
+    bool WriteGeometryWeightedMap(ZozGeometryWeightedMap& map);
+
+    // ---- Curved geometry (zozwriterzoz6curved.cpp); false when the kind has nothing to write
+    bool WriteNurb(ZozNurbs& nurbs);
+    bool WriteNurbsSurface(ZozNurbsSurface& surface);
+    bool WritePatch(ZozPatch& patch);
+    bool WriteNurbsCurve(ZozNurbsCurve& curve);
+    bool WriteTrimNurbsSurface(ZozTrimNurbsSurface& surface);
+    bool WriteBoundary(ZozBoundary& boundary);
+
+    // ---- Blend-shape targets inside their base's record (zozwriterzoz6shapes.cpp)
+    bool WriteShape(ZozShape& shape, const ZozString& name, ZozGeometry& base);
+
+    // ---- Layer elements and "Layer" blocks (zozwriterzoz6layerelements.cpp). Each kind numbers the elements
+    // it writes from 0 without gaps and maps each element to its number for WriteLayers.
+    bool WriteZozLayerElementNormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementBinormals(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementTangents(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementPolygonGroups(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexColors(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVs(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUVsChannel(ZozLayerContainer& container, int channel, ZozMultiMap& map);
+    bool WriteZozLayerElementSmoothing(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementUserData(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVisibility(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementEdgeCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementVertexCrease(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementHole(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementMaterials(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementTextures(ZozLayerContainer& container, ZozMultiMap& map);
+    bool WriteZozLayerElementTexturesChannel(ZozLayerContainer& container, int channel, ZozMultiMap& map);
+    // The texture the i-th index points at, as its position among the node's texture sources; -1 when it is not
+    // one of them or the index leads outside the element.
+    int MapLayeredTextureIndexToConnectionIndex(ZozNode* node, void* textureElement, int i);
+    bool WriteLayers(ZozLayerContainer& container, ZozMultiMap& map);
+
     // Shared object tests of the record writers.
     static bool IsNodeAttribute(const ZozObject* object);
     static bool IsStorableNodeAttribute(const ZozObject* object);
@@ -286,6 +358,10 @@ private:
     std::vector<ZozCharacter*> mLegacyCharacters;
     bool mPrepared = false;
 };
+
+// The geometry's control points moved by its pivot as one record of x, y, z (and withWeight the own w, never
+// moved) per point; nothing without points.
+void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight);
 
 // Whether some property of the object has a curve node on the layer with a keyed curve.
 bool HasSomeFCurves(ZozObject* object, ZozAnimLayer* layer);

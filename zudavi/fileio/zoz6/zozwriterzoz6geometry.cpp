@@ -1,13 +1,157 @@
-// Geometry records of a ZOZ 6 write: the bodies inside each object's block. Until a kind's own
-// layout is written here, its body is the object's property block alone, so every object keeps its record.
+// Mesh records and the records every geometry of a ZOZ 6 write shares, and the "GeometryWeightedMap" body.
+// ZOZ 6 has no array fields: every list is one record of scalar values, written as a run from contiguous
+// memory, with only what the file changes (pivot-moved points, marked polygon ends) built in a local copy.
 
+#include <vector>
+
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozgeometryweightedmap.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
+#include "zudavi/geometry/zozweightedmapping.h"
 
 namespace zudavi {
 
+void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight)
+{
+    const int count = geometry.GetControlPointsCount();
+    const ZozVector4* points = geometry.GetControlPoints();
+    if (count <= 0 || !points)
+        return;
+    ZozAMatrix pivot;
+    geometry.GetPivot(pivot);
+    const int width = withWeight ? 4 : 3;
+    io.FieldWriteBegin(name);
+    if (pivot == ZozAMatrix()) {
+        io.FieldWriteRunD(count, points[0].mData, width, int(sizeof(ZozVector4)));
+    } else {
+        std::vector<double> values(size_t(count) * size_t(width));
+        for (int i = 0; i < count; ++i) {
+            const ZozVector4 moved = pivot.MultT(points[i]);
+            double* at = values.data() + size_t(i) * size_t(width);
+            at[0] = moved.mData[0];
+            at[1] = moved.mData[1];
+            at[2] = moved.mData[2];
+            if (withWeight)
+                at[3] = points[i].mData[3];
+        }
+        io.FieldWriteRunD(count, values.data(), width);
+    }
+    io.FieldWriteEnd();
+}
+
+bool ZozWriterZoz6::WriteMesh(ZozMesh& mesh)
+{
+    if (mesh.GetControlPointsCount() <= 0)
+        return true;
+    if (int(mesh.GetMeshSmoothness()) > 1) {
+        mStream->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
+        mStream->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
+        mStream->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
+        mStream->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
+        mStream->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
+        mStream->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
+        mStream->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
+        mStream->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
+    }
+    Zoz6WriteControlPoints(*mStream, "Vertices", mesh, false);
+
+    const int polygons = mesh.GetPolygonCount();
+    const int corners = mesh.GetPolygonVertexCount();
+    const int* source = mesh.GetPolygonVertices();
+    if (polygons > 0 && corners > 0 && source) {
+        // The last corner of each polygon is complemented, so that a reader finds the ends by their sign.
+        std::vector<int> stored(source, source + corners);
+        for (int p = 1; p < polygons; ++p) {
+            const int end = mesh.GetPolygonVertexIndex(p) - 1;
+            // From the source, so that an empty polygon does not undo its neighbour's mark.
+            if (end >= 0 && end < corners)
+                stored[size_t(end)] = ~source[end];
+        }
+        stored[size_t(corners) - 1] = ~source[corners - 1];
+        mStream->FieldWriteBegin("PolygonVertexIndex");
+        mStream->FieldWriteRunI(corners, stored.data());
+        mStream->FieldWriteEnd();
+    }
+    const int edges = mesh.GetMeshEdgeCount();
+    if (edges > 0 && mesh.GetMeshEdgeArray()) {
+        mStream->FieldWriteBegin("Edges");
+        mStream->FieldWriteRunI(edges, mesh.GetMeshEdgeArray());
+        mStream->FieldWriteEnd();
+    }
+    return WriteGeometry(mesh);
+}
+
+bool ZozWriterZoz6::WriteGeometry(ZozGeometry& geometry)
+{
+    mStream->FieldWriteI("GeometryVersion", 124);
+    ZozMultiMap map(20);
+    const ZozNodeAttribute::EType type = geometry.GetAttributeType();
+    if (type == ZozNodeAttribute::eMesh) {
+        WriteZozLayerElementNormals(geometry, map);
+        WriteZozLayerElementBinormals(geometry, map);
+        WriteZozLayerElementTangents(geometry, map);
+        WriteZozLayerElementPolygonGroups(geometry, map);
+        WriteZozLayerElementVertexColors(geometry, map);
+        WriteZozLayerElementUVs(geometry, map);
+        WriteZozLayerElementSmoothing(geometry, map);
+        WriteZozLayerElementUserData(geometry, map);
+        WriteZozLayerElementVisibility(geometry, map);
+        WriteZozLayerElementEdgeCrease(geometry, map);
+        WriteZozLayerElementVertexCrease(geometry, map);
+        WriteZozLayerElementHole(geometry, map);
+    }
+    WriteZozLayerElementMaterials(geometry, map);
+    WriteZozLayerElementTextures(geometry, map);
+    WriteLayers(geometry, map);
+    if (type == ZozNodeAttribute::eTrimNurbsSurface)
+        return true;
+    // Only the first target of each channel: in-between shapes have no place in these files.
+    for (int d = 0, deformers = geometry.GetDeformerCount(ZozDeformer::eBlendShape); d < deformers; ++d) {
+        auto* blendShape = static_cast<ZozBlendShape*>(geometry.GetDeformer(d, ZozDeformer::eBlendShape));
+        for (int c = 0, channels = blendShape ? blendShape->GetBlendShapeChannelCount() : 0; c < channels; ++c) {
+            ZozBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+            if (ZozShape* shape = channel ? channel->GetTargetShape(0) : nullptr)
+                WriteShape(*shape, ZozString(shape->GetName()), geometry);
+        }
+    }
+    return true;
+}
+
 bool ZozWriterZoz6::WriteGeometryWeightedMapBody(ZozObject& object)
 {
-    return WriteObjectPropertiesAndFlags(&object);
+    return WriteGeometryWeightedMap(static_cast<ZozGeometryWeightedMap&>(object));
+}
+
+bool ZozWriterZoz6::WriteGeometryWeightedMap(ZozGeometryWeightedMap& map)
+{
+    ZozWeightedMapping* mapping = map.GetValues();
+    const int sources = mapping ? mapping->GetElementCount(ZozWeightedMapping::eSource) : 0;
+    const int destinations = mapping ? mapping->GetElementCount(ZozWeightedMapping::eDestination) : 0;
+    mStream->FieldWriteI("Version", 100);
+    mStream->FieldWriteI("SourceCount", sources);
+    mStream->FieldWriteI("DestinationCount", destinations);
+    for (int s = 0; s < sources; ++s) {
+        const int relations = mapping->GetRelationCount(ZozWeightedMapping::eSource, s);
+        if (relations <= 0)
+            continue;
+        mStream->FieldWriteBegin("IndexMapping");
+        mStream->FieldWriteI(s);
+        mStream->FieldWriteI(relations);
+        for (int k = 0; k < relations; ++k) {
+            const ZozWeightedMapping::Element& relation = mapping->GetRelation(ZozWeightedMapping::eSource, s, k);
+            mStream->FieldWriteI(relation.mIndex);
+            mStream->FieldWriteD(relation.mWeight);
+        }
+        mStream->FieldWriteEnd();
+    }
+    return true;
 }
 
 } // namespace zudavi

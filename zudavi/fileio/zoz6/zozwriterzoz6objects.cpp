@@ -5,17 +5,22 @@
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreferencedepth.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozcache.h"
+#include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozdeformer.h"
+#include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsubdeformer.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozconstraint.h"
@@ -42,7 +47,38 @@ struct ZozWriterZoz6::ObjectRow
 {
     const ZozClassId* mClassId;
     ObjectBody mBody;
+    // How the row picks and orders its objects (the EZoz6RowOption values).
+    unsigned mOptions = 0;
+    // When set, an object the row would write is written only when this answers true.
+    bool (*mKeep)(const ZozObject& object) = nullptr;
 };
+
+namespace {
+
+enum EZoz6RowOption : unsigned {
+    // In increasing reference depth, so that an instance follows the object it refers to; equal depths keep
+    // the connection order.
+    eZoz6RowByDepth = 1,
+    // Without the savable test.
+    eZoz6RowAnySavable = 2,
+};
+
+bool Zoz6ExactCollection(const ZozObject& object)
+{
+    return object.GetRuntimeClassId() == ZozCollection::ClassId;
+}
+
+bool Zoz6WrittenTexture(const ZozObject& object)
+{
+    return object.GetClassId().Is(ZozFileTexture::ClassId) || object.GetClassId().Is(ZozLayeredTexture::ClassId);
+}
+
+bool Zoz6SizedThumbnail(const ZozObject& object)
+{
+    return static_cast<const ZozThumbnail&>(object).GetSize() != ZozThumbnail::eNotSet;
+}
+
+} // namespace
 
 void ZozWriterZoz6::WriteObjectRecord(ZozObject& object, const char* kind, ObjectBody body)
 {
@@ -61,12 +97,23 @@ void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row)
     const ZozScene* scene = mScene;
     const ZozObject* root = scene ? static_cast<const ZozObject*>(scene->GetRootNode()) : nullptr;
     const bool character = Setting("Export|AdvOptGrp|Zoz|Character", true);
+    ZozArray<KReferenceDepth> list;
     for (int i = 0, count = document->mRootProperty.GetSrcObjectCount(); i < count; ++i) {
         ZozObject* object = document->mRootProperty.GetSrcObject(i);
         if (!object || object == document || object == root || !object->GetClassId().Is(*row.mClassId))
             continue;
-        if (!object->GetObjectFlags(ZozObject::eSavable) || !IsStorableObject(object))
+        const bool attributeRow = row.mBody == &ZozWriterZoz6::WriteNodeAttributeBody;
+        if ((!(row.mOptions & eZoz6RowAnySavable) && !object->GetObjectFlags(ZozObject::eSavable)) ||
+            !(attributeRow ? HasAttributeRecord(*object) : IsStorableObject(object)) ||
+            (row.mKeep && !row.mKeep(*object)))
             continue;
+        if (row.mOptions & eZoz6RowByDepth)
+            ZozInsertByDepth(list, object);
+        else
+            list.Add(KReferenceDepth{object, 0});
+    }
+    for (int i = 0; i < list.GetCount(); ++i) {
+        ZozObject* object = list[i].mObject;
         if (!mWritten.Insert(object).mSecond)
             continue;
         const char* kind = object->GetRuntimeClassId().GetZozFileTypeName(true);
@@ -106,13 +153,14 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
         rows({{&ZozPose::ClassId, &ZozWriterZoz6::WritePoseBody},
               {&ZozSelectionNode::ClassId, &ZozWriterZoz6::WriteSelectionNodeBody},
               {&ZozSelectionSet::ClassId, &ZozWriterZoz6::WriteSelectionSetBody},
-              {&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody},
-              {&ZozDeformer::ClassId, &ZozWriterZoz6::WriteDeformerBody},
-              {&ZozSubDeformer::ClassId, &ZozWriterZoz6::WriteDeformerBody},
-              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody},
-              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody},
+              {&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eZoz6RowByDepth},
+              {&ZozSkin::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozCluster::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozVertexCacheDeformer::ClassId, &ZozWriterZoz6::WriteDeformerBody, eZoz6RowAnySavable},
+              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eZoz6RowByDepth},
+              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eZoz6RowByDepth, &Zoz6WrittenTexture},
               {&ZozCache::ClassId, &ZozWriterZoz6::WriteCacheBody},
-              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody},
+              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eZoz6RowByDepth},
               {&ZozBindingTable::ClassId, &ZozWriterZoz6::WriteBindingTableBody},
               {&ZozBindingOperator::ClassId, &ZozWriterZoz6::WriteBindingOperatorBody}});
         const bool character = Setting("Export|AdvOptGrp|Zoz|Character", true);
@@ -140,15 +188,15 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
     } else {
         rows({{&ZozDocument::ClassId, &ZozWriterZoz6::WriteDocumentBody}});
         WriteSceneInfo(document->GetDocumentInfo());
-        rows({{&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody},
-              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody},
-              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody},
-              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody},
+        rows({{&ZozSurfaceMaterial::ClassId, &ZozWriterZoz6::WriteMaterialBody, eZoz6RowByDepth},
+              {&ZozVideo::ClassId, &ZozWriterZoz6::WriteVideoBody, eZoz6RowByDepth},
+              {&ZozTexture::ClassId, &ZozWriterZoz6::WriteTextureBody, eZoz6RowByDepth, &Zoz6WrittenTexture},
+              {&ZozImplementation::ClassId, &ZozWriterZoz6::WriteImplementationBody, eZoz6RowByDepth},
               {&ZozBindingTable::ClassId, &ZozWriterZoz6::WriteBindingTableBody},
               {&ZozBindingOperator::ClassId, &ZozWriterZoz6::WriteBindingOperatorBody},
               {&ZozLayeredTexture::ClassId, &ZozWriterZoz6::WriteLayeredTextureBody},
-              {&ZozCollection::ClassId, &ZozWriterZoz6::WriteCollectionBody},
-              {&ZozThumbnail::ClassId, &ZozWriterZoz6::WriteThumbnailBody},
+              {&ZozCollection::ClassId, &ZozWriterZoz6::WriteCollectionBody, 0, &Zoz6ExactCollection},
+              {&ZozThumbnail::ClassId, &ZozWriterZoz6::WriteThumbnailBody, eZoz6RowByDepth, &Zoz6SizedThumbnail},
               {&ZozNode::ClassId, &ZozWriterZoz6::WriteModelBody},
               {&ZozNodeAttribute::ClassId, &ZozWriterZoz6::WriteNodeAttributeBody}});
     }

@@ -204,12 +204,12 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document)
             result = false;
             break;
         }
-        ZozTimeSpan computed(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+        ZozTimeSpan computed{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
         const bool localZero = take->mLocalTimeSpan.GetStart().Get() == 0 && take->mLocalTimeSpan.GetStop().Get() == 0;
         const bool referenceZero =
             take->mReferenceTimeSpan.GetStart().Get() == 0 && take->mReferenceTimeSpan.GetStop().Get() == 0;
         if (localZero || referenceZero) {
-            ZozTimeSpan part(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
+            ZozTimeSpan part{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
             if (switcher && switcher->GetAnimationInterval(part, stack, 0))
                 computed.UnionAssignment(part);
             part = ZozTimeSpan(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));

@@ -176,7 +176,7 @@ bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
 void ZozReaderZoz7::ReadStatistics()
 {
     if (!mImpl->mStatistics)
-        mImpl->mStatistics = ZozNew<ZozStatisticsZoz>();
+        mImpl->mStatistics = ZozMakeOwned<ZozStatisticsZoz>();
     ZozIO& io = *mImpl->mIO;
     if (!io.ProjectOpenMainSection())
         return;

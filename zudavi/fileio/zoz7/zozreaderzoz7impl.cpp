@@ -57,7 +57,6 @@ ZozReaderZoz7_Impl::ZozReaderZoz7_Impl(ZozManager& manager, ZozImporter* importe
 
 ZozReaderZoz7_Impl::~ZozReaderZoz7_Impl()
 {
-    ZozDelete(mStatistics);
     if (mTempGlobalSettings)
         mTempGlobalSettings->Destroy();
     if (mSceneInfo)

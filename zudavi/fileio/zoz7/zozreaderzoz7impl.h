@@ -221,7 +221,7 @@ public:
     bool mParseGlobalSettings = false;
     ZozGlobalSettings* mTempGlobalSettings = nullptr;
     bool mParseStatistics = true;
-    ZozStatisticsZoz* mStatistics = nullptr;
+    ZozOwned<ZozStatisticsZoz> mStatistics;
     ClassTemplateMap mTemplateMap;
     ZozScene* mTargetScene = nullptr;
     ZozArray<ZozTakeInfo*> mTakeInfos;

@@ -7,7 +7,6 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7prepare.h"
 #include "zudavi/fileio/zozexporter.h"
-#include "zudavi/fileio/zozexportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -203,7 +202,7 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id,
 ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status)
     : ZozWriter(manager, id, status)
 {
-    mImpl = ZozNew<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
+    mImpl = ZozMakeOwned<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
     SetIOSettings(exporter.GetIOSettings());
     mImpl->mIOSettings = GetIOSettings();
     mImpl->mExportMode = mode;
@@ -215,7 +214,7 @@ ZozWriterZoz7::~ZozWriterZoz7()
     if (mImpl->mOwnIO)
         mImpl->mOwnIO->ProjectClose();
     mImpl->mOwnIO.reset();
-    ZozDelete(mImpl);
+    mImpl.reset();
     for (int i = 0; i < mModifiedProperties.GetCount(); ++i)
         ZozDelete(mModifiedProperties[i]);
     mModifiedProperties.Clear();
@@ -322,30 +321,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document)
     ZozScene* scene = Zoz7WriterSceneOf(document);
     mImpl->mDocument = document;
     mImpl->mTargetScene = scene;
-    mManager.EmitPluginsEvent(ZozEventPreExport(document));
-    // What the preparation changed is put back on every way out of the write, a throw included.
-    struct PostprocessGuard
-    {
-        ZozWriterZoz7* mWriter;
-        ZozScene* mScene;
-        ~PostprocessGuard()
-        {
-            if (mScene)
-                mWriter->PostprocessScene(*mScene);
-        }
-    };
-    bool result = false;
-    {
-        PostprocessGuard guard{this, scene};
-        if (scene) {
-            PreprocessScene(*scene);
-            PluginsWriteBegin(*scene);
-        }
-        result = Write(document, nullptr);
-        if (scene)
-            PluginsWriteEnd(*scene);
-    }
-    mManager.EmitPluginsEvent(ZozEventPostExport(document));
+    const bool result = WritePrepared(document, scene, [&] { return Write(document, nullptr); });
     mImpl->mDocument = nullptr;
     mImpl->mTargetScene = nullptr;
     return result;

@@ -66,7 +66,7 @@ private:
     ZozArray<ZozObject*> mModifiedObjects;
     ZozArray<ZozObject*> mAddedObjects;
     ZozOwned<PrepareUndo> mPrepareUndo;
-    ZozWriterZoz7_Impl* mImpl = nullptr;
+    ZozOwned<ZozWriterZoz7_Impl> mImpl;
 };
 
 // The file version a version string is written as: 7100 to 7500 for the 2011 to 2018 strings, else 7700.

@@ -9,6 +9,7 @@
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zozreferencedepth.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/utilities/zozembeddedfilesaccumulator.h"
 
@@ -72,14 +73,6 @@ class ZozSceneReference;
 class ZozVideo;
 class ZozAudio;
 class ZozContainer;
-
-// One entry of the object writers' collection lists.
-struct KReferenceDepth
-{
-    ZozObject* mObject;
-    // GetReferenceTo() steps down to an object that refers to nothing.
-    int mDepth;
-};
 
 class ZozWriterZoz7_Impl
 {
@@ -357,9 +350,11 @@ private:
     mutable long long mNextObjectId = 1;
 };
 
-// Collection in reference-depth order; the filters keep every object, every object but one, or the objects
-// that the generic writer handles.
-int ComputeReferenceDepth(const ZozObject* object);
+// The classes written by record writers of their own (the generic writer leaves them and their subclasses), in
+// the order the definitions are checked against them.
+int Zoz7OwnWriterClassCount();
+const ZozClassId& Zoz7OwnWriterClass(int index);
+
 // Every object of the class in the document and its nested documents, in reference-depth order.
 void CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId);
 

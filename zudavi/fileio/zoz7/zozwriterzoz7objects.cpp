@@ -39,16 +39,6 @@ namespace zudavi {
 
 namespace {
 
-// Keeps the list sorted by ascending depth, objects of equal depth in the order they were met.
-void Zoz7InsertByDepth(ZozArray<KReferenceDepth>& list, ZozObject* object)
-{
-    const int depth = ComputeReferenceDepth(object);
-    int position = list.GetCount();
-    while (position > 0 && list[position - 1].mDepth > depth)
-        --position;
-    list.InsertAt(position, KReferenceDepth{object, depth});
-}
-
 enum class Zoz7Collect { eAll, eExcept, eGeneric };
 
 struct Zoz7CollectFilter
@@ -76,25 +66,15 @@ struct Zoz7CollectFilter
     }
 };
 
+bool Zoz7Keeps(const ZozObject& object, const void* filter)
+{
+    return static_cast<const Zoz7CollectFilter*>(filter)->Keeps(object);
+}
+
 void Zoz7CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
                                const Zoz7CollectFilter& filter)
 {
-    if (!document)
-        return;
-    const ZozCriteria criteria = ZozCriteria::ObjectType(classId);
-    const int count = document->mRootProperty.GetSrcObjectCount(criteria);
-    for (int i = 0; i < count; ++i) {
-        ZozObject* object = document->mRootProperty.GetSrcObject(criteria, i);
-        if (object && filter.Keeps(*object))
-            Zoz7InsertByDepth(list, object);
-    }
-    const ZozCriteria documents = ZozCriteria::ObjectType(ZozDocument::ClassId);
-    const int nested = document->mRootProperty.GetSrcObjectCount(documents);
-    for (int i = 0; i < nested; ++i) {
-        auto* child = static_cast<ZozDocument*>(document->mRootProperty.GetSrcObject(documents, i));
-        if (child && child != document)
-            Zoz7CollectObjectsByDepth(child, list, classId, filter);
-    }
+    Zoz7CollectObjectsByDepth(document, list, classId, &Zoz7Keeps, &filter);
 }
 
 ZozScene* Zoz7ObjectsSceneOf(ZozDocument* document)
@@ -107,14 +87,6 @@ ZozScene* Zoz7ObjectsSceneOf(ZozDocument* document)
 void CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId)
 {
     Zoz7CollectObjectsByDepth(document, list, classId, Zoz7CollectFilter{Zoz7Collect::eAll, nullptr, nullptr});
-}
-
-int ComputeReferenceDepth(const ZozObject* object)
-{
-    int depth = 0;
-    for (const ZozObject* step = object ? object->GetReferenceTo() : nullptr; step; step = step->GetReferenceTo())
-        ++depth;
-    return depth;
 }
 
 const char* ZozWriterZoz7_Impl::DefinitionWordOf(const ZozObject& object) const

@@ -19,14 +19,24 @@
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/geometry/zozimplementation.h"
+#include "zudavi/geometry/zozlayercontainer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
+#include "zudavi/geometry/zoztexture.h"
 #include "zudavi/geometry/zozvertexcachedeformer.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
@@ -35,6 +45,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozaudio.h"
 #include "zudavi/scenegraph/zozaudiolayer.h"
+#include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcollection.h"
 #include "zudavi/scenegraph/zozcollectionexclusive.h"
@@ -59,24 +70,69 @@ namespace zudavi {
 
 namespace {
 
-// The classes whose objects have record writers of their own in this writer. Every other class keeps the
-// generic-write flag until its writer lands, so its objects still go out as header and properties.
+// The classes whose objects have record writers of their own in this writer (subclasses included); every other
+// class keeps the generic-write flag, so its objects go out as header and properties.
 ZozClassId* const kZoz7OwnWriterClasses[] = {
-    &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,     &ZozGenericNode::ClassId,
-    &ZozGlobalSettings::ClassId, &ZozDocumentInfo::ClassId,      &ZozDocument::ClassId,
-    &ZozThumbnail::ClassId,      &ZozAnimCurve::ClassId,         &ZozAnimCurveNode::ClassId,
-    &ZozAnimLayer::ClassId,      &ZozAnimStack::ClassId,         &ZozAudioLayer::ClassId,
-    &ZozSkin::ClassId,           &ZozCluster::ClassId,           &ZozVertexCacheDeformer::ClassId,
-    &ZozBlendShape::ClassId,     &ZozBlendShapeChannel::ClassId, &ZozSurfaceMaterial::ClassId,
-    &ZozFileTexture::ClassId,    &ZozLayeredTexture::ClassId,    &ZozProceduralTexture::ClassId,
-    &ZozPose::ClassId,           &ZozCharacterPose::ClassId,     &ZozSelectionNode::ClassId,
-    &ZozSelectionSet::ClassId,   &ZozConstraint::ClassId,        &ZozControlSetPlug::ClassId,
-    &ZozCache::ClassId,          &ZozBindingOperator::ClassId,   &ZozBindingTable::ClassId,
-    &ZozImplementation::ClassId, &ZozCollection::ClassId,        &ZozVideo::ClassId,
-    &ZozAudio::ClassId,          &ZozContainer::ClassId,         &ZozSceneReference::ClassId,
+    &ZozSurfaceMaterial::ClassId,
+    &ZozVideo::ClassId,
+    &ZozTexture::ClassId,
+    &ZozImplementation::ClassId,
+    &ZozBindingTable::ClassId,
+    &ZozBindingOperator::ClassId,
+    &ZozFileTexture::ClassId,
+    &ZozLayeredTexture::ClassId,
+    &ZozProceduralTexture::ClassId,
+    &ZozCollection::ClassId,
+    &ZozSelectionNode::ClassId,
+    &ZozSelectionSet::ClassId,
+    &ZozThumbnail::ClassId,
+    &ZozCache::ClassId,
+    &ZozDocument::ClassId,
+    &ZozGeometry::ClassId,
+    &ZozMesh::ClassId,
+    &ZozNurbs::ClassId,
+    &ZozPatch::ClassId,
+    &ZozNurbsCurve::ClassId,
+    &ZozBoundary::ClassId,
+    &ZozNurbsSurface::ClassId,
+    &ZozGeometryWeightedMap::ClassId,
+    &ZozSkin::ClassId,
+    &ZozBlendShape::ClassId,
+    &ZozBlendShapeChannel::ClassId,
+    &ZozCluster::ClassId,
+    &ZozVertexCacheDeformer::ClassId,
+    &ZozConstraint::ClassId,
+    &ZozNode::ClassId,
+    &ZozCharacter::ClassId,
+    &ZozCharacterPose::ClassId,
+    &ZozControlSetPlug::ClassId,
+    &ZozPose::ClassId,
+    &ZozNodeAttribute::ClassId,
+    &ZozLayerContainer::ClassId,
+    &ZozGenericNode::ClassId,
+    &ZozGlobalSettings::ClassId,
+    &ZozDocumentInfo::ClassId,
+    &ZozAnimCurve::ClassId,
+    &ZozAnimCurveNode::ClassId,
+    &ZozAnimLayer::ClassId,
+    &ZozAnimStack::ClassId,
+    &ZozAudio::ClassId,
+    &ZozAudioLayer::ClassId,
+    &ZozContainer::ClassId,
+    &ZozSceneReference::ClassId,
 };
 
 } // namespace
+
+int Zoz7OwnWriterClassCount()
+{
+    return int(sizeof(kZoz7OwnWriterClasses) / sizeof(kZoz7OwnWriterClasses[0]));
+}
+
+const ZozClassId& Zoz7OwnWriterClass(int index)
+{
+    return *kZoz7OwnWriterClasses[index];
+}
 
 bool ZozWriterZoz7_Impl::WriteObjectProperties(ZozObject& object)
 {

@@ -1,0 +1,183 @@
+#pragma once
+// The writer of the fifth generation's layout, file version 5800: flat "Model" records in depth-first pre-order,
+// the takes, the scene-wide records and a "Summary" extension section. It writes a file of its own or into a
+// record stream that a later generation's writer lends it for the scene of a character pose.
+//
+// The record families live in files of their own beside this one and are called directly: the shell and the
+// driver (zozwriterzoz5.cpp), node records, the properties block, limits and the small attributes
+// (zozwriterzoz5nodes.cpp), summary, scene information, poses and global settings (zozwriterzoz5summary.cpp),
+// takes, animated-channel flags, cameras and switchers (zozwriterzoz5takes.cpp), geometry and shape names
+// (zozwriterzoz5geometry.cpp), media, gobos, characters, constraints, materials and textures
+// (zozwriterzoz5shading.cpp).
+
+#include <string>
+#include <unordered_map>
+
+#include "zudavi/base/zozmultimap.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zozwriter.h"
+
+namespace zudavi {
+
+class KDataType;
+class KFCurveNode;
+class ZozAnimCurveNode;
+class ZozCamera;
+class ZozCameraSwitcher;
+class ZozCharacterPose;
+class ZozDocumentInfo;
+class ZozFileTexture;
+class ZozIOFileHeaderInfo;
+class ZozLight;
+class ZozMesh;
+class ZozNull;
+class ZozNurbs;
+class ZozOpticalReference;
+class ZozPatch;
+class ZozPose;
+class ZozProperty;
+class ZozSkeleton;
+class ZozSurfaceMaterial;
+class ZozThumbnail;
+
+class ZozWriterZoz5 : public ZozWriter
+{
+public:
+    enum EExportMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
+
+    ZozWriterZoz5(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status);
+    ~ZozWriterZoz5() override;
+
+    bool FileCreate(char* fileName) override;
+    bool FileCreate(ZozStream* stream, void* streamData) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    void GetWriteOptions() override;
+    bool Write(ZozDocument* document) override;
+    bool PreprocessScene(ZozScene& scene) override;
+    bool PostprocessScene(ZozScene& scene) override;
+    bool SupportsStreams() const override { return true; }
+    // The write driver, on the writer's own stream (null) or a borrowed one.
+    virtual bool Write(ZozDocument* document, ZozIO* io);
+
+    void SetExportMode(EExportMode mode) { mExportMode = mode; }
+    EExportMode GetExportMode() const { return mExportMode; }
+    // The "Model" records of every node below this one, each after its parent, all at one level.
+    bool WriteNode(ZozNode* node);
+    void WritePassword();
+
+    // ---- Node records, properties block, limits, small attributes (zozwriterzoz5nodes.cpp)
+    bool WriteNode(ZozNode& node);
+    bool WriteNodeBegin(ZozNode& node);
+    bool WriteNodeEnd(ZozNode& node);
+    bool WriteNodeParameters(ZozNode& node);
+    bool WriteNodeVersion(ZozNode& node);
+    bool WriteNodeAnimationSettings(ZozNode& node);
+    bool WriteNodeShading(ZozNode& node);
+    bool WriteNodeCullingType(ZozNode& node);
+    bool WriteNodeLimits(ZozNode& node);
+    bool WriteNodeTarget(ZozNode& node);
+    bool WriteNodeAnimatedProperties(ZozNode& node);
+    bool WriteNodeAttribute(ZozNode& node);
+    bool WriteNodeProperties(ZozNode& node);
+    bool WriteNodeDefaultAttributes(ZozNode& node);
+    bool WriteNodeChildrenList(ZozNode& node);
+    // The legacy view holding the property's default channel, lent by a typed curve node of the channel scene.
+    KFCurveNode* ChannelNode(ZozProperty& property, ZozScene& scene);
+    // The "Properties" block of an object and of its attribute: every property that is not animatable.
+    bool WriteProperties(ZozObject* object);
+    bool WriteLight(ZozLight& light);
+    bool WriteMarker(ZozNode& node);
+    bool WriteNull(ZozNull* null);
+    bool WriteSkeleton(ZozSkeleton& skeleton);
+    bool WriteSkeletonRoot(ZozSkeleton& skeleton);
+    bool WriteSkeletonLimb(ZozSkeleton& skeleton);
+    bool WriteSkeletonLimbNode(ZozSkeleton& skeleton);
+    bool WriteSkeletonEffector(ZozSkeleton& skeleton);
+    bool WriteOpticalReference(ZozOpticalReference& optical);
+    // Pivot state 0 in both pivot sets of the node and of every node below it.
+    void SetPivotStateRecursive(ZozNode* node);
+
+    // ---- Summary, scene information, generic persistence, poses, global settings (zozwriterzoz5summary.cpp)
+    bool WriteExtensionSection(ZozScene& scene, int mediaCount);
+    void WriteSceneInfo(ZozDocumentInfo* info);
+    bool WriteThumbnail(ZozThumbnail* thumbnail);
+    void WriteSceneGenericPersistenceSection(ZozScene& scene);
+    bool WriteCharacterPose(ZozScene& scene);
+    bool WriteCharacterPose(ZozCharacterPose& pose);
+    void WritePose(ZozScene& scene);
+    void WritePose(ZozPose& pose);
+    void WriteAmbientColor(ZozScene& scene);
+    void WriteFogOption(ZozScene& scene);
+    void WriteShadowPlane(ZozScene& scene);
+    void WriteShadowPlaneSection(ZozScene& scene);
+    void WriteGlobalLightSettings(ZozScene& scene);
+    void WriteGlobalCameraAndTimeSettings(ZozScene& scene);
+
+    // ---- Takes, animated-channel flags, cameras, switchers (zozwriterzoz5takes.cpp)
+    // Fills the texture and material flag maps; ClearAnimatedChannels releases their records and empties them.
+    void FindAnimatedChannels(ZozScene& scene);
+    void ClearAnimatedChannels();
+    bool WriteAnimation(ZozScene& scene);
+    // Legacy curve nodes on translation, rotation and scaling of the node and every node below it.
+    void ForceKFCurveNodesOnTRS(ZozNode* node);
+    // omitType: the producer cameras' records hold only the projection type.
+    bool WriteCamera(ZozCamera& camera, bool omitType);
+    bool WriteCameraSwitcher(ZozScene& scene);
+    bool WriteCameraSwitcher(ZozCameraSwitcher& switcher);
+
+    // ---- Geometry and shape names (zozwriterzoz5geometry.cpp)
+    bool WriteMesh(ZozMesh& mesh);
+    bool WriteNurb(ZozNurbs& nurbs);
+    bool WritePatch(ZozPatch& patch);
+    // Shape names of the node and every node below it in this generation's form and back.
+    void ConvertShapeNamesToV5Format(ZozNode* node);
+    void RevertShapeNamesToV6Format(ZozNode* node);
+
+    // ---- Media, gobos, characters, constraints, materials, textures (zozwriterzoz5shading.cpp)
+    bool WriteMedia(ZozScene& scene, bool embed, int& mediaCount);
+    bool WriteGoboSection(ZozScene& scene);
+    // The block of the character with that index; the caller opens and closes the "CHARACTER" field.
+    bool WriteCharacter(ZozScene& scene, int index);
+    bool WriteConstraint(ZozScene& scene);
+    bool WriteSurfaceMaterial(ZozSurfaceMaterial& material);
+    bool WriteTexture(ZozFileTexture& texture);
+
+    // Settings by path, with the default for an absent path or no settings.
+    bool GetExportBool(const char* path, bool defaultValue) const;
+    int GetExportInt(const char* path, int defaultValue) const;
+    ZozString GetExportString(const char* path) const;
+
+    // The writer's own stream, or the borrowed one while a write runs on it.
+    ZozIO* mIO = nullptr;
+    ZozExporter* mExporter;
+    EExportMode mExportMode = eBINARY;
+    // Texture and material to their records of animated-channel flags (four for a texture, seven for a
+    // material), filled and released within one write.
+    ZozMultiMap mTextureFlags;
+    ZozMultiMap mMaterialFlags;
+
+private:
+    bool CreateRecordStream();
+    // Any code a step left becomes "Out of disk space"; true when the write goes on.
+    bool StatusCheck(bool& result);
+    void WriteSections(ZozScene& scene, int& mediaCount, bool& result);
+    // Holds the typed curve nodes whose legacy views carry a node's default channels: a scene of their own
+    // keeps them off the written scene's connections, which a node's worth of them would search from end to
+    // end on every removal. Made for one write.
+    ZozScene* mChannelScene = nullptr;
+    // One typed curve node per property name and data type, made once in the channel scene and given each
+    // node's values in turn: a node's worth of objects made and destroyed per record costs more than the record.
+    std::unordered_map<std::string, ZozAnimCurveNode*> mChannelNodes;
+};
+
+// True when a property of the object whose data type is named after the legacy type has a curve on a channel.
+bool IsChannelAnimated(ZozObject* object, KDataType* type);
+// Cuts the first of " (Bool)", " (Number)", " (Color)", " (Integer)", " (Vector)" that ends the name.
+void RemoveTypeIdentifierFromName(ZozString& name);
+
+// The registry's constructor of this writer and the exporter's call for an embedded scene.
+ZozWriter* CreateWriterZoz5(ZozManager& manager, ZozExporter& exporter, int pluginId, ZozStatus& status);
+bool Zoz5Write(ZozWriter& writer, ZozDocument* document, ZozIO* io);
+
+} // namespace zudavi

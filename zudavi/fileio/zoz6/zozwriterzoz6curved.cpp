@@ -1,0 +1,184 @@
+// Curved geometry of a ZOZ 6 write: NURBS objects and surfaces, trimmed surfaces, patches, curves and
+// boundaries, each into the record that is open (its node's "Model" block or its own "Geometry" record).
+
+#include <type_traits>
+
+#include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozboundary.h"
+#include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbscurve.h"
+#include "zudavi/geometry/zoznurbssurface.h"
+#include "zudavi/geometry/zozpatch.h"
+#include "zudavi/geometry/zoztrimnurbssurface.h"
+#include "zudavi/utilities/zozgeometryconverter.h"
+
+namespace zudavi {
+
+namespace {
+
+const char* Zoz6GridForm(int type)
+{
+    return type == 0 ? "Periodic" : (type == 1 ? "Closed" : "Open");
+}
+
+void Zoz6WritePair(ZozIO& io, const char* name, int first, int second)
+{
+    io.FieldWriteBegin(name);
+    io.FieldWriteI(first);
+    io.FieldWriteI(second);
+    io.FieldWriteEnd();
+}
+
+template <typename T> void Zoz6WriteList(ZozIO& io, const char* name, int count, const T* values)
+{
+    if (count <= 0 || !values)
+        return;
+    io.FieldWriteBegin(name);
+    if constexpr (std::is_same_v<T, int>)
+        io.FieldWriteRunI(count, values);
+    else
+        io.FieldWriteRunD(count, values);
+    io.FieldWriteEnd();
+}
+
+// "SurfaceDisplay" to "Points" of NURBS objects and surfaces.
+template <typename Grid> void Zoz6WriteGrid(ZozIO& io, const Grid& grid, const char* orderWord)
+{
+    io.FieldWriteBegin("SurfaceDisplay");
+    io.FieldWriteI(int(grid.GetSurfaceMode()));
+    io.FieldWriteI(grid.GetUStep());
+    io.FieldWriteI(grid.GetVStep());
+    io.FieldWriteEnd();
+    Zoz6WritePair(io, orderWord, int(grid.GetUOrder()), int(grid.GetVOrder()));
+    Zoz6WritePair(io, "Dimensions", grid.GetUCount(), grid.GetVCount());
+    Zoz6WritePair(io, "Step", grid.GetUStep(), grid.GetVStep());
+    io.FieldWriteBegin("Form");
+    io.FieldWriteS(Zoz6GridForm(grid.GetUType()));
+    io.FieldWriteS(Zoz6GridForm(grid.GetVType()));
+    io.FieldWriteEnd();
+    Zoz6WriteControlPoints(io, "Points", grid, true);
+}
+
+template <typename Grid> void Zoz6WriteKnots(ZozIO& io, const Grid& grid)
+{
+    Zoz6WriteList(io, "KnotVectorU", grid.GetUKnotCount(), static_cast<const double*>(grid.GetUKnotVector()));
+    Zoz6WriteList(io, "KnotVectorV", grid.GetVKnotCount(), static_cast<const double*>(grid.GetVKnotVector()));
+}
+
+} // namespace
+
+// The copy a NURBS object or surface asking for flipped U and V or flipped links is written as, made with the
+// writer's manager and destroyed when the body is written; null (the object asks for nothing, or the converter
+// refuses it) writes the object itself.
+template <typename Grid> struct Zoz6FlippedCopy
+{
+    Grid* mCopy = nullptr;
+    ~Zoz6FlippedCopy()
+    {
+        if (mCopy)
+            mCopy->Destroy();
+    }
+};
+
+bool ZozWriterZoz6::WriteNurb(ZozNurbs& source)
+{
+    Zoz6FlippedCopy<ZozNurbs> flipped;
+    if (source.GetApplyFlipUV() || source.GetApplyFlipLinks())
+        flipped.mCopy = ZozGeometryConverter(&GetZozManager())
+                            .FlipNurbs(&source, source.GetApplyFlipUV(), source.GetApplyFlipLinks());
+    ZozNurbs& nurbs = flipped.mCopy ? *flipped.mCopy : source;
+    if (nurbs.GetControlPointsCount() <= 0)
+        return false;
+    mStream->FieldWriteI("NurbVersion", 200);
+    Zoz6WriteGrid(*mStream, nurbs, "NurbOrder");
+    Zoz6WriteList(*mStream, "MultiplicityU", nurbs.GetUCount(),
+                  static_cast<const int*>(nurbs.GetUMultiplicityVector()));
+    Zoz6WriteList(*mStream, "MultiplicityV", nurbs.GetVCount(),
+                  static_cast<const int*>(nurbs.GetVMultiplicityVector()));
+    Zoz6WriteKnots(*mStream, nurbs);
+    return WriteGeometry(nurbs);
+}
+
+bool ZozWriterZoz6::WriteNurbsSurface(ZozNurbsSurface& source)
+{
+    Zoz6FlippedCopy<ZozNurbsSurface> flipped;
+    if (source.GetApplyFlipUV() || source.GetApplyFlipLinks())
+        flipped.mCopy = ZozGeometryConverter(&GetZozManager())
+                            .FlipNurbsSurface(&source, source.GetApplyFlipUV(), source.GetApplyFlipLinks());
+    ZozNurbsSurface& surface = flipped.mCopy ? *flipped.mCopy : source;
+    if (surface.GetControlPointsCount() <= 0)
+        return false;
+    mStream->FieldWriteS("Type", "NurbsSurface");
+    mStream->FieldWriteI("NurbsSurfaceVersion", 100);
+    Zoz6WriteGrid(*mStream, surface, "NurbsSurfaceOrder");
+    Zoz6WriteKnots(*mStream, surface);
+    WriteGeometry(surface);
+    mStream->FieldWriteB("FlipNormals", surface.GetFlipNormals());
+    return true;
+}
+
+bool ZozWriterZoz6::WriteTrimNurbsSurface(ZozTrimNurbsSurface& surface)
+{
+    const ZozBoundary* first = surface.GetBoundaryCount(0) > 0 ? surface.GetBoundary(0, 0) : nullptr;
+    if (!surface.GetNurbsSurface() || !first || first->GetCurveCount() <= 0)
+        return false;
+    mStream->FieldWriteI("TrimmedNurbVersion", 100);
+    mStream->FieldWriteS("Type", "TrimNurbsSurface");
+    mStream->FieldWriteB("FlipNormals", surface.GetFlipNormals());
+    return WriteGeometry(surface);
+}
+
+bool ZozWriterZoz6::WritePatch(ZozPatch& patch)
+{
+    if (patch.GetControlPointsCount() <= 0)
+        return false;
+    static const char* const kPatchWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
+    mStream->FieldWriteI("PatchVersion", 100);
+    mStream->FieldWriteBegin("SurfaceDisplay");
+    mStream->FieldWriteI(int(patch.GetSurfaceMode()));
+    mStream->FieldWriteI(patch.GetUStep());
+    mStream->FieldWriteI(patch.GetVStep());
+    mStream->FieldWriteEnd();
+    mStream->FieldWriteBegin("PatchType");
+    for (const int type : {int(patch.GetUType()), int(patch.GetVType())})
+        if (type >= 0 && type <= 4)
+            mStream->FieldWriteS(kPatchWords[type]);
+    mStream->FieldWriteEnd();
+    Zoz6WritePair(*mStream, "Dimensions", patch.GetUCount(), patch.GetVCount());
+    Zoz6WritePair(*mStream, "Step", patch.GetUStep(), patch.GetVStep());
+    Zoz6WritePair(*mStream, "Closed", patch.GetUClosed(), patch.GetVClosed());
+    Zoz6WritePair(*mStream, "UCapped", patch.GetUCappedFirst(), patch.GetUCappedSecond());
+    Zoz6WritePair(*mStream, "VCapped", patch.GetVCappedFirst(), patch.GetVCappedSecond());
+    Zoz6WriteControlPoints(*mStream, "Points", patch, false);
+    return WriteGeometry(patch);
+}
+
+bool ZozWriterZoz6::WriteNurbsCurve(ZozNurbsCurve& curve)
+{
+    if (curve.GetControlPointsCount() <= 0)
+        return false;
+    WriteGeometry(curve);
+    const int type = int(curve.GetType());
+    mStream->FieldWriteS("Type", "NurbsCurve");
+    mStream->FieldWriteI("NurbsCurveVersion", 100);
+    mStream->FieldWriteI("Order", curve.GetOrder());
+    mStream->FieldWriteI("Dimension", int(curve.GetDimension()));
+    mStream->FieldWriteS("Form", type == 2 ? "Periodic" : (type == 1 ? "Closed" : "Open"));
+    mStream->FieldWriteB("Rational", curve.IsRational());
+    Zoz6WriteControlPoints(*mStream, "Points", curve, true);
+    Zoz6WriteList(*mStream, "KnotVector", curve.GetKnotCount(), curve.GetKnotVector());
+    return true;
+}
+
+bool ZozWriterZoz6::WriteBoundary(ZozBoundary& boundary)
+{
+    if (boundary.GetCurveCount() <= 0)
+        return false;
+    WriteGeometry(boundary);
+    mStream->FieldWriteS("Type", "Boundary");
+    mStream->FieldWriteI("BoundaryVersion", 100);
+    return WriteObjectPropertiesAndFlags(&boundary);
+}
+
+} // namespace zudavi

@@ -1,0 +1,159 @@
+// "Shape" records of a ZOZ 6 write: a blend-shape target inside its base geometry's record, as the indices of
+// the points it moves, their offsets after the pivot, and for meshes with normals the normal offsets there.
+
+#include <stdexcept>
+#include <vector>
+
+#include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
+
+namespace zudavi {
+
+namespace {
+
+ZozLayerElementNormal* Zoz6FirstNormals(ZozLayerContainer& container)
+{
+    ZozLayer* layer = container.GetLayer(0, ZozLayerElement::eNormal);
+    return layer ? layer->GetNormals() : nullptr;
+}
+
+// The element's normals, or null when it has no direct array: the writer never lets the accessor's throw out.
+ZozLayerElementArrayTemplate<ZozVector4>* Zoz6NormalValues(ZozLayerElementNormal* element)
+{
+    if (!element)
+        return nullptr;
+    try {
+        return &element->GetDirectArray();
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+// Exact comparison: a NaN on either side counts as moved.
+bool Zoz6Moved(const ZozVector4& a, const ZozVector4& b)
+{
+    return !(a.mData[0] == b.mData[0]) || !(a.mData[1] == b.mData[1]) || !(a.mData[2] == b.mData[2]);
+}
+
+void Zoz6Difference(const ZozAMatrix& pivot, bool identity, const ZozVector4& target, const ZozVector4& base,
+                    double* out)
+{
+    if (identity) {
+        for (int c = 0; c < 3; ++c)
+            out[c] = target.mData[c] - base.mData[c];
+        return;
+    }
+    const ZozVector4 t = pivot.MultT(target);
+    const ZozVector4 b = pivot.MultT(base);
+    for (int c = 0; c < 3; ++c)
+        out[c] = t.mData[c] - b.mData[c];
+}
+
+} // namespace
+
+bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeometry& base)
+{
+    ZozAMatrix pivot;
+    base.GetPivot(pivot);
+    const bool identity = pivot == ZozAMatrix();
+    const int baseCount = base.GetControlPointsCount();
+    const int shapeCount = shape.GetControlPointsCount();
+    const ZozVector4* basePoints = base.GetControlPoints();
+    const ZozVector4* shapePoints = shape.GetControlPoints();
+
+    // Which base point each listed offset belongs to, and which shape point holds its target.
+    std::vector<int> indices;
+    std::vector<int> sources;
+    const int sparseCount = shape.GetControlPointIndicesCount();
+    const int* sparse = shape.GetControlPointIndices();
+    if (basePoints && shapePoints && sparse && sparseCount > 0 && sparseCount == shapeCount) {
+        // A sparse target holds only its moved points, each naming its base point.
+        for (int j = 0; j < sparseCount; ++j)
+            if (sparse[j] >= 0 && sparse[j] < baseCount) {
+                indices.push_back(sparse[j]);
+                sources.push_back(j);
+            }
+    } else if (basePoints && shapePoints && baseCount == shapeCount) {
+        for (int i = 0; i < baseCount; ++i)
+            if (Zoz6Moved(shapePoints[i], basePoints[i])) {
+                indices.push_back(i);
+                sources.push_back(i);
+            }
+    }
+    const bool delta = !indices.empty();
+    if (!delta)
+        indices.assign(1, 0);
+    const size_t n = indices.size();
+
+    std::vector<double> offsets(n * 3, 0.0);
+    for (size_t k = 0; delta && k < n; ++k)
+        Zoz6Difference(pivot, identity, shapePoints[sources[k]], basePoints[indices[k]], &offsets[k * 3]);
+
+    mStream->FieldWriteBegin("Shape");
+    mStream->FieldWriteS(name);
+    mStream->FieldWriteBlockBegin();
+    mStream->FieldWriteBegin("Indexes");
+    mStream->FieldWriteRunI(int(n), indices.data());
+    mStream->FieldWriteEnd();
+    mStream->FieldWriteBegin("Vertices");
+    mStream->FieldWriteRunD(int(n), offsets.data(), 3);
+    mStream->FieldWriteEnd();
+
+    ZozLayerElementNormal* baseNormals =
+        base.GetAttributeType() == ZozNodeAttribute::eMesh ? Zoz6FirstNormals(base) : nullptr;
+    if (baseNormals) {
+        std::vector<double> normals(n * 3, 0.0);
+        ZozLayerElementNormal* shapeNormals = Zoz6FirstNormals(shape);
+        auto* baseValues = Zoz6NormalValues(baseNormals);
+        auto* shapeValues = Zoz6NormalValues(shapeNormals);
+        const ZozLayerElement::EMappingMode mapping = baseNormals->GetMappingMode();
+        const bool usable =
+            delta && baseValues && shapeValues && shapeValues->GetCount() == baseValues->GetCount() &&
+            shapeNormals->GetMappingMode() == mapping &&
+            shapeNormals->GetReferenceMode() == baseNormals->GetReferenceMode() &&
+            (mapping == ZozLayerElement::eByControlPoint || mapping == ZozLayerElement::eByPolygonVertex);
+        const int count = usable ? baseValues->GetCount() : 0;
+        ZozVector4* g = count > 0 ? baseValues->GetLocked(ZozLayerElementArray::eReadLock) : nullptr;
+        ZozVector4* s = g ? shapeValues->GetLocked(ZozLayerElementArray::eReadLock) : nullptr;
+        if (g && s) {
+            // By polygon vertex a point takes the value at its first corner; a point no polygon uses has none.
+            std::vector<int> firstCorner;
+            if (mapping == ZozLayerElement::eByPolygonVertex) {
+                firstCorner.assign(size_t(baseCount), -1);
+                const auto& mesh = static_cast<const ZozMesh&>(base);
+                const int* corners = mesh.GetPolygonVertices();
+                for (int c = mesh.GetPolygonVertexCount() - 1; corners && c >= 0; --c)
+                    if (corners[c] >= 0 && corners[c] < baseCount)
+                        firstCorner[size_t(corners[c])] = c;
+            }
+            const bool indexed = baseNormals->GetReferenceMode() != ZozLayerElement::eDirect;
+            const auto& indexArray = baseNormals->GetIndexArray();
+            for (size_t k = 0; k < n; ++k) {
+                int position = indices[k];
+                if (!firstCorner.empty())
+                    position = firstCorner[size_t(position)];
+                if (indexed)
+                    position = position >= 0 && position < indexArray.GetCount() ? indexArray.GetAt(position) : -1;
+                if (position >= 0 && position < count)
+                    Zoz6Difference(pivot, identity, s[position], g[position], &normals[k * 3]);
+            }
+        }
+        if (s)
+            shapeValues->Release(&s);
+        if (g)
+            baseValues->Release(&g);
+        mStream->FieldWriteBegin("Normals");
+        mStream->FieldWriteRunD(int(n), normals.data(), 3);
+        mStream->FieldWriteEnd();
+    }
+    mStream->FieldWriteBlockEnd();
+    mStream->FieldWriteEnd();
+    return true;
+}
+
+} // namespace zudavi
