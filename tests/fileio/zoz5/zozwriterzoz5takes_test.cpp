@@ -170,6 +170,41 @@ TEST_F(Zoz5WriteTakesTest, TakesCamerasAndTheSwitcherRoundTrip)
     EXPECT_NEAR(mSource->GetTakeInfo("Walk fast\tnow")->mLocalTimeSpan.GetStop().GetSecondDouble(), 3.0, 1e-9);
 }
 
+TEST_F(Zoz5WriteTakesTest, ABorrowedStreamBeforeVersion6KeepsItsKeys)
+{
+    ZozNode* keyed = Add("Keyed");
+    Keys(*keyed, *Stack("Walk"), {1.0, 2.0});
+    MemoryStream stream;
+    ZozStatus status;
+    {
+        ZozIO io(ZozIO::eBinary32, status);
+        ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 7300));
+        io.ProjectWrite_BeginFileHeader();
+        io.ProjectWrite_EndFileHeader();
+        io.SetIsBeforeVersion6(true);
+        io.FieldWriteBegin("PoseScene");
+        io.FieldWriteBlockBegin();
+        ZozWriterZoz5 writer(*mManager, *mExporter, 0, mExporter->GetStatus());
+        EXPECT_TRUE(writer.Write(mSource, &io)) << mExporter->GetStatus().GetErrorString();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        ASSERT_TRUE(io.ProjectClose());
+    }
+    std::string bytes = stream.mBytes;
+    ZozIO io(ZozIO::eBinary32, status);
+    io.Zoz7Support(true);
+    ASSERT_TRUE(io.ProjectOpen(bytes.data(), unsigned(bytes.size()), nullptr));
+    io.SetIsBeforeVersion6(true);
+    ASSERT_TRUE(io.FieldReadBegin("PoseScene"));
+    ASSERT_TRUE(io.FieldReadBlockBegin());
+    ZozReaderZoz5 reader(*mManager, *mImporter, 0, Status());
+    reader.GetReadOptions(&io, true);
+    ASSERT_TRUE(reader.Read(*mScene, &io)) << Message();
+    EXPECT_EQ(ReadKeys("Walk", "Keyed"), (std::vector<double>{1.0, 2.0}));
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+}
+
 TEST_F(Zoz5WriteTakesTest, SwitcherFieldsWithoutASwitcherSection)
 {
     ZozAnimLayer* layer = Stack("T");
