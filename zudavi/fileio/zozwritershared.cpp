@@ -44,16 +44,6 @@ void ZozClearText(ZozString& text)
     text = ZozString();
 }
 
-ZozString ZozTakeFileName(const char* stackName, bool pathSeparators)
-{
-    std::string name = stackName ? stackName : "";
-    for (char& c : name)
-        if (c == ' ' || c == '\t' || (pathSeparators && (c == '/' || c == '\\')))
-            c = '_';
-    name += ".tak";
-    return ZozString(name.c_str());
-}
-
 bool ZozIsEmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName)
 {
     struct stat info;

@@ -1,8 +1,10 @@
 #pragma once
 // Pieces the ZOZ 6 and ZOZ 7 writers share beyond the record helpers and the numeric locale (zozreadershared.h):
-// the comment banner ahead of a top-level section, the password record and the name of a take's file.
+// the comment banner ahead of a top-level section, the password record; the name of a take's file comes with the
+// take-file unit.
 
 #include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zoztakefile.h"
 
 namespace zudavi {
 
@@ -20,10 +22,6 @@ void ZozWriteSettingsPassword(ZozIO* io, ZozIOSettings* settings);
 
 // Overwrites the text's bytes with zeros and empties it: a secret's copy leaves nothing behind in freed memory.
 void ZozClearText(ZozString& text);
-
-// The take file a "Take" record names: the stack's name with ".tak" appended, blanks and tabs as "_"; with
-// pathSeparators also '/' and '\\' as "_", so that the name cannot lead out of the scene's folder.
-ZozString ZozTakeFileName(const char* stackName, bool pathSeparators);
 
 // Whether a file a scene names may be embedded: only a regular file has content (a FIFO would block the export,
 // a folder or a device has none). The file name decides when it exists, else the relative name.

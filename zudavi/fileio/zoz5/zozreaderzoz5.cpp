@@ -104,6 +104,8 @@ template <typename Open> bool ZozReaderZoz5::OpenStream(Open open, ZozIOFileHead
 {
     if (mDefaultRenderResolution)
         mDefaultRenderResolution->Reset();
+    mOpenedPath.Clear();
+    mOpenedIO = nullptr;
     if (!mIO) {
         mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
         mIO->CacheSize(unsigned(GetImportInt(kZoz5CacheSize, 8)));
@@ -124,11 +126,15 @@ bool ZozReaderZoz5::FileOpen(char* fileName)
     }
     ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
     ZozIOFileHeaderInfo* info = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
-    return OpenStream(
-        [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
-            return io.ProjectOpen(path.Buffer(), this, false, false, header);
-        },
-        info);
+    if (!OpenStream(
+            [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
+                return io.ProjectOpen(path.Buffer(), this, false, false, header);
+            },
+            info))
+        return false;
+    mOpenedPath = path;
+    mOpenedIO = mIO;
+    return true;
 }
 
 bool ZozReaderZoz5::FileOpen(ZozStream* stream, void* streamData)
@@ -167,6 +173,7 @@ bool ZozReaderZoz5::FileClose()
         return false;
     ZozDelete(mIO);
     mIO = nullptr;
+    mOpenedIO = nullptr;
     RemoveTemporaryCopy();
     return true;
 }

@@ -21,6 +21,7 @@
 namespace zudavi {
 
 class ZozAnimLayer;
+class ZozAnimStack;
 class ZozCamera;
 class ZozCameraSwitcher;
 class ZozCharacter;
@@ -36,6 +37,7 @@ class ZozIOFileHeaderInfo;
 class ZozLight;
 class ZozMarker;
 class ZozMesh;
+class ZozMultiMap;
 class ZozNull;
 class ZozNurbs;
 class ZozPatch;
@@ -54,6 +56,25 @@ struct Zoz5ObjectTypeInfo
     ZozString mName;
     ZozString mReserved1;
     ZozString mReserved2;
+};
+
+class KFCurveNode;
+
+// References on legacy time-warp nodes, each through the link of a holder node of its own, let go together: a
+// warp that nothing else links goes with its hold, one that a curve still links stays with that curve.
+class Zoz5TimeWarpHolds
+{
+public:
+    Zoz5TimeWarpHolds() = default;
+    ~Zoz5TimeWarpHolds();
+    Zoz5TimeWarpHolds(const Zoz5TimeWarpHolds&) = delete;
+    Zoz5TimeWarpHolds& operator=(const Zoz5TimeWarpHolds&) = delete;
+    void Hold(KFCurveNode* warp);
+    // Lets the holders go without the warps, which become the caller's.
+    void Keep();
+
+private:
+    ZozArray<KFCurveNode*> mHolders;
 };
 
 class ZozReaderZoz5 : public ZozReader
@@ -193,6 +214,22 @@ public:
     bool ReadCameraSwitcher(ZozCameraSwitcher& switcher);
     void ResolveCameraBackgrounds(ZozScene& scene);
     void ReorderCameraSwitcherIndices(ZozScene& scene);
+    bool ReadTakeAnimation(ZozScene& scene, ZozTakeInfo* take);
+    bool ReadNodeAnimation(ZozIO& io, ZozScene& scene, ZozTakeInfo* take);
+    // Without holds the set keeps its warp nodes for the caller; with them, the nodes go with the holds.
+    bool ReadTimeWarps(ZozIO& io, ZozMultiMap& timeWarps);
+    bool ReadTimeWarps(ZozIO& io, ZozMultiMap& timeWarps, Zoz5TimeWarpHolds& holds);
+    // Every curve-node record of the current block onto the object's properties, on the current layer.
+    bool ReadAnimation(ZozIO& io, ZozObject* object);
+    // The same records as children of a legacy curve node (a CurveNodeIntfce handle).
+    bool ReadAnimation(ZozIO& io, void* parent);
+    void TransferObjectAnimation(ZozAnimUtilities::CurveNodeIntfce& root, ZozObject& object);
+    bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* take);
+    // A take record's node: the global switcher's node for its reserved name, else the mapped node.
+    ZozNode* TakeNode(ZozScene& scene, const char* value);
+    // The path the reader's own stream was opened by; empty for a stream, a byte block or a borrowed stream.
+    ZozString TakeFolderPath() const;
+    ZozAnimStack* TakeStack(ZozScene& scene, const ZozString& name);
 
     // ---- Geometry and deformers (zozreaderzoz5geometry.cpp)
     bool ReadMesh(ZozMesh& mesh);
@@ -294,6 +331,13 @@ public:
     ZozScene* mScene = nullptr;
     // "Import|AdvOptGrp|FileFormat|Zoz|Pivot", looked up once per read rather than once per node.
     bool mReadPivots = true;
+    // The path of the last open by path and the stream it made: take files are looked for beside it.
+    ZozString mOpenedPath;
+    ZozIO* mOpenedIO = nullptr;
+    // A take body broke off inside records the stream cannot close again.
+    bool mTakeStreamLost = false;
+    // The first stack of each name during the animation pass.
+    std::unordered_map<std::string, ZozAnimStack*> mStacksByName;
 
 private:
     template <typename Open> bool OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo);

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zozwriter.h"
@@ -21,6 +22,7 @@ namespace zudavi {
 
 class KDataType;
 class KFCurveNode;
+class ZozAnimLayer;
 class ZozAnimCurveNode;
 class ZozCamera;
 class ZozCameraSwitcher;
@@ -39,6 +41,25 @@ class ZozProperty;
 class ZozSkeleton;
 class ZozSurfaceMaterial;
 class ZozThumbnail;
+
+// The animated-channel flags the texture and material records list, one record per texture and material.
+struct Zoz5TextureChannelFlags
+{
+    bool mTranslation = false;
+    bool mRotation = false;
+    bool mScaling = false;
+    bool mAlpha = false;
+};
+struct Zoz5MaterialChannelFlags
+{
+    bool mAmbient = false;
+    bool mDiffuse = false;
+    bool mSpecular = false;
+    bool mEmissive = false;
+    bool mOpacity = false;
+    bool mShininess = false;
+    bool mReflectivity = false;
+};
 
 class ZozWriterZoz5 : public ZozWriter
 {
@@ -125,6 +146,12 @@ public:
     bool WriteCamera(ZozCamera& camera, bool omitType);
     bool WriteCameraSwitcher(ZozScene& scene);
     bool WriteCameraSwitcher(ZozCameraSwitcher& switcher);
+    // A "Model" take record for every node below the given one, each before its children.
+    bool WriteAnimation(ZozNode& node, ZozAnimLayer* layer);
+    // One take record: the object's curve nodes on the layer as "Channel" records; shininess scales a
+    // material's shininess curve to the file's 0 to 100 while it is stored.
+    bool WriteTakeNode(ZozObject& object, ZozAnimLayer* layer, const char* recordName, bool shininess);
+    bool WriteTakeNode(const ZozArray<KFCurveNode*>& views, bool shininess);
 
     // ---- Geometry and shape names (zozwriterzoz5geometry.cpp)
     bool WriteMesh(ZozMesh& mesh);

@@ -1,15 +1,11 @@
 // "Takes" (one record per animation stack with its spans and comment) and the "GlobalSettings" record.
 
-#include <sys/stat.h>
-
-#include <cstring>
-
 #include "zudavi/animation/zozanimcurve.h"
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -20,28 +16,6 @@ namespace zudavi {
 namespace {
 
 const char kTakesCurrent[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
-
-void TakesReadValues(ZozIO& io, ZozTakeInfo& take)
-{
-    take.mDescription = io.FieldReadS("Comments", "");
-    take.mLocalTimeSpan = io.FieldReadTS("LocalTime");
-    take.mReferenceTimeSpan = io.FieldReadTS("ReferenceTime");
-}
-
-// A take file is a plain name beside a file opened by path, and a regular file there (no link).
-ZozString TakesFilePath(const ZozString& readPath, const char* name)
-{
-    if (readPath.IsEmpty() || !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return ZozString();
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':' || (unsigned char)*p < 0x20)
-            return ZozString();
-    ZozString path = ZozPathUtils::Bind(ZozPathUtils::GetFolderName(readPath.Buffer()).Buffer(), name, true);
-    struct stat info;
-    if (::lstat(path.Buffer(), &info) != 0 || !S_ISREG(info.st_mode))
-        return ZozString();
-    return path;
-}
 
 } // namespace
 
@@ -72,12 +46,9 @@ void ZozReaderZoz7_Impl::ReadTakeOptions()
                     for (ZozIO::BinaryType width : {ZozIO::eBinary64, ZozIO::eBinary32}) {
                         if (path.IsEmpty() || fromFile)
                             break;
-                        ZozStatus status;
-                        ZozIO takeFile(width, status);
-                        takeFile.Zoz7Support(true);
-                        if (takeFile.ProjectOpenDirect(path.Buffer(), mReader, false, true, nullptr)) {
-                            TakesReadValues(takeFile, *take);
-                            takeFile.ProjectClose();
+                        ZozTakeFileReader takeFile(width);
+                        if (takeFile.Open(path, mReader, true)) {
+                            TakesReadValues(takeFile.GetIO(), *take);
                             fromFile = true;
                         }
                     }
