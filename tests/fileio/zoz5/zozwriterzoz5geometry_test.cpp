@@ -695,11 +695,26 @@ TEST_F(Zoz5GeometryWrite, FlippedNurbsWrittenFromACopy)
     for (int i = 0; i < 6; ++i)
         nurbs->SetControlPointAt(ZozVector4(i, 0, 0, 1), i);
     nurbs->SetApplyFlipUV(true);
+    // A skin and a blend shape: the copy's clones of them go with it.
+    ZozSkin* skin = ZozSkin::Create(mScene, "");
+    ZozCluster* cluster = ZozCluster::Create(mScene, "");
+    cluster->SetLink(mNode);
+    skin->AddCluster(cluster);
+    nurbs->AddDeformer(skin);
+    ZozBlendShape* blendShape = ZozBlendShape::Create(mScene, "");
+    ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(mScene, "");
+    ZozShape* shape = ZozShape::Create(mScene, "Up");
+    shape->InitControlPoints(6);
+    ASSERT_TRUE(channel->AddTargetShape(shape, 100));
+    ASSERT_TRUE(blendShape->AddBlendShapeChannel(channel));
+    nurbs->AddDeformer(blendShape);
     const int objects = mManager->GetObjectCount();
     Write([&](ZozWriterZoz5& w) { w.WriteNurb(*nurbs); });
     ExpectNear(Values({"Dimensions"}), {3, 2});
     ExpectNear(Values({"NurbOrder"}), {3, 2});
     EXPECT_EQ(Values({"Points"}).size(), 24u);
+    EXPECT_NE(Write([&](ZozWriterZoz5& w) { w.WriteNurb(*nurbs); }).find("Link \"node\""), std::string::npos);
+    EXPECT_EQ(Values({"Shape", "Indexes"}).size(), 5u);
     // The node's materials still count, the copy is gone and the scene's NURBS is untouched.
     ExpectNear(Values({"Materials"}), {1});
     EXPECT_EQ(mManager->GetObjectCount(), objects);

@@ -2,6 +2,7 @@
 // NURBS and patches, and the shape names of this generation, given to shapes and their curve nodes for the
 // length of a write. Lists go out as runs of scalar values: the layout has no array records.
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -184,8 +185,24 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
         ZozNurbs* mCopy = nullptr;
         ~Flipped()
         {
-            if (mCopy)
-                mCopy->Destroy();
+            if (!mCopy)
+                return;
+            // The copy's deformers are clones of its own. Destroying it takes its skins with their clusters and
+            // its blend shapes, but would leave the blend shapes' channels and shapes behind in the manager.
+            std::vector<ZozObject*> owned;
+            for (int b = 0; b < mCopy->GetDeformerCount(ZozDeformer::eBlendShape); ++b) {
+                auto* blendShape = static_cast<ZozBlendShape*>(mCopy->GetDeformer(b, ZozDeformer::eBlendShape));
+                for (int c = 0; blendShape && c < blendShape->GetBlendShapeChannelCount(); ++c) {
+                    ZozBlendShapeChannel* channel = blendShape->GetBlendShapeChannel(c);
+                    for (int t = 0; channel && t < channel->GetTargetShapeCount(); ++t)
+                        owned.push_back(channel->GetTargetShape(t));
+                    owned.push_back(channel);
+                }
+            }
+            mCopy->Destroy();
+            for (size_t i = 0; i < owned.size(); ++i)
+                if (owned[i] && std::find(owned.begin(), owned.begin() + long(i), owned[i]) == owned.begin() + long(i))
+                    owned[i]->Destroy();
         }
     } flipped;
     if (source.GetApplyFlipUV() || source.GetApplyFlipLinks())
