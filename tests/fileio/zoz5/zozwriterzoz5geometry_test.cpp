@@ -685,6 +685,19 @@ TEST_F(Zoz5GeometryWrite, NurbsFields)
                       "MultiplicityV\nKnotVectorU\nKnotVectorV\nMaterials\n");
 }
 
+TEST_F(Zoz5GeometryWrite, NurbsKnotsNeverReadPastTheirVector)
+{
+    ZozNurbs* nurbs = ZozNurbs::Create(mScene, "");
+    nurbs->SetOrder(2, 2);
+    nurbs->InitControlPoints(2, ZozNurbs::eOpen, 2, ZozNurbs::eOpen);
+    nurbs->GetUKnotVector()[3] = 1;
+    // A larger order afterwards asks for more knots than the vectors hold.
+    nurbs->SetOrder(3, 4);
+    Write([&](ZozWriterZoz5& w) { w.WriteNurb(*nurbs); });
+    ExpectNear(Values({"KnotVectorU"}), {0, 0, 0, 1, 0});
+    ExpectNear(Values({"KnotVectorV"}), {0, 0, 0, 0, 0, 0});
+}
+
 TEST_F(Zoz5GeometryWrite, FlippedNurbsWrittenFromACopy)
 {
     ZozNurbs* nurbs = ZozNurbs::Create(mScene, "surface");
@@ -797,6 +810,40 @@ TEST_F(Zoz5GeometryWrite, ShapeNamesAroundAWrite)
     EXPECT_STREQ(shapes[0]->GetName(), "Smile");
     EXPECT_STREQ(curveNode->GetName(), "Shape 01 (Shape)");
     EXPECT_STREQ(shapes[2]->GetName(), "Blink");
+}
+
+TEST_F(Zoz5GeometryWrite, WholeWriteCarriesTheGeometryInItsModels)
+{
+    ZozMesh* mesh = TriangleAndQuad();
+    ZozNode* other = ZozNode::Create(mScene, "surface");
+    mScene->GetRootNode()->AddChild(other);
+    ZozPatch* patch = ZozPatch::Create(mScene, "");
+    other->SetNodeAttribute(patch);
+    patch->InitControlPoints(2, ZozPatch::eLinear, 1, ZozPatch::eLinear);
+    ZozBlendShape* blendShape = ZozBlendShape::Create(mScene, "");
+    ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(mScene, "");
+    ZozShape* shape = ZozShape::Create(mScene, "Bulge");
+    shape->InitControlPoints(2);
+    ASSERT_TRUE(channel->AddTargetShape(shape, 100));
+    ASSERT_TRUE(blendShape->AddBlendShapeChannel(channel));
+    patch->AddDeformer(blendShape);
+    ZozAnimLayer::Create(ZozAnimStack::Create(mScene, "Take 001"), "base")->CreateCurveNode(channel->DeformPercent);
+
+    MemoryStream stream;
+    {
+        ZozWriterZoz5 writer(*mManager, *mExporter, 0, mExporter->GetStatus());
+        ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+        EXPECT_TRUE(writer.Write(mScene)) << mExporter->GetStatus().GetErrorString();
+        EXPECT_TRUE(writer.FileClose());
+    }
+    const std::string outline = RecordOutline(stream.mBytes, ZozIO::eBinary32, true);
+    for (const char* part :
+         {"Model \"Model::node\"\n", "  GeometryVersion 123\n", "  PolygonVertexIndex 0 1 -3 2 3 4 -6\n",
+          "Model \"Model::surface\"\n", "  Shape \"Shape 01\"\n", "  Type \"Patch\"\n"})
+        EXPECT_NE(outline.find(part), std::string::npos) << part << "\n" << outline;
+    // The shape's own name is back once the write is done.
+    EXPECT_STREQ(shape->GetName(), "Bulge");
+    EXPECT_EQ(mesh->GetPolygonCount(), 2);
 }
 
 } // namespace

@@ -99,6 +99,17 @@ ZozLayerElementArrayTemplate<ZozVector4>* Zoz5GWPointNormals(ZozGeometryBase& ge
     return direct && direct->GetCount() == geometry.GetControlPointsCount() ? direct : nullptr;
 }
 
+// As many knots as the counts and orders ask for; those an order set later left unallocated go out as 0, so
+// that the record still matches its "Dimensions" and "NurbOrder".
+void Zoz5GWWriteKnots(ZozIO& io, const char* name, int count, int readable, const double* knots)
+{
+    io.FieldWriteBegin(name);
+    io.FieldWriteRunD(knots ? readable : 0, knots);
+    for (int i = knots ? readable : 0; i < count; ++i)
+        io.FieldWriteD(0.0);
+    io.FieldWriteEnd();
+}
+
 const char* Zoz5GWNurbsForm(int type)
 {
     return type == ZozNurbs::ePeriodic ? "Periodic" : (type == ZozNurbs::eClosed ? "Closed" : "Open");
@@ -229,26 +240,14 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
     mIO->FieldWriteS(Zoz5GWNurbsForm(nurbs.GetVType()));
     mIO->FieldWriteEnd();
     WriteControlPoints("Points", nurbs, true);
-    const struct
-    {
-        const char* mName;
-        int mCount;
-        const int* mInts;
-        const double* mDoubles;
-    } lists[] = {
-        {"MultiplicityU", nurbs.GetUCount(), nurbs.GetUMultiplicityVector(), nullptr},
-        {"MultiplicityV", nurbs.GetVCount(), nurbs.GetVMultiplicityVector(), nullptr},
-        {"KnotVectorU", nurbs.GetUKnotCount(), nullptr, nurbs.GetUKnotVector()},
-        {"KnotVectorV", nurbs.GetVKnotCount(), nullptr, nurbs.GetVKnotVector()},
-    };
-    for (const auto& list : lists) {
-        mIO->FieldWriteBegin(list.mName);
-        if (list.mInts)
-            mIO->FieldWriteRunI(list.mCount, list.mInts);
-        else if (list.mDoubles)
-            mIO->FieldWriteRunD(list.mCount, list.mDoubles);
-        mIO->FieldWriteEnd();
-    }
+    mIO->FieldWriteBegin("MultiplicityU");
+    mIO->FieldWriteRunI(nurbs.GetUCount(), nurbs.GetUMultiplicityVector());
+    mIO->FieldWriteEnd();
+    mIO->FieldWriteBegin("MultiplicityV");
+    mIO->FieldWriteRunI(nurbs.GetVCount(), nurbs.GetVMultiplicityVector());
+    mIO->FieldWriteEnd();
+    Zoz5GWWriteKnots(*mIO, "KnotVectorU", nurbs.GetUKnotCount(), nurbs.GetUKnotReadableCount(), nurbs.GetUKnotVector());
+    Zoz5GWWriteKnots(*mIO, "KnotVectorV", nurbs.GetVKnotCount(), nurbs.GetVKnotReadableCount(), nurbs.GetVKnotVector());
     mIO->FieldWriteI("Materials", source.GMC(0, nullptr));
     return true;
 }
