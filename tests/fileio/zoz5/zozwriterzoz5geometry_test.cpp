@@ -731,6 +731,12 @@ TEST_F(Zoz5GeometryWrite, FlippedNurbsWrittenFromACopy)
     // The node's materials still count, the copy is gone and the scene's NURBS is untouched.
     ExpectNear(Values({"Materials"}), {1});
     EXPECT_EQ(mManager->GetObjectCount(), objects);
+    // Only the copy's own clones went: the scene's deformers keep theirs.
+    ASSERT_EQ(nurbs->GetDeformerCount(ZozDeformer::eBlendShape), 1);
+    ASSERT_EQ(blendShape->GetBlendShapeChannel(0), channel);
+    EXPECT_EQ(channel->GetTargetShape(0), shape);
+    EXPECT_STREQ(shape->GetName(), "Up");
+    EXPECT_EQ(skin->GetCluster(0), cluster);
     EXPECT_EQ(nurbs->GetUCount(), 2);
     EXPECT_TRUE(nurbs->GetApplyFlipUV());
 }
