@@ -110,6 +110,10 @@ public:
     int GetVKnotCount() const { return mGrid.GetVKnotCount(); }
     double* GetUKnotVector() const { return Data(mGrid.mUKnots); }
     double* GetVKnotVector() const { return Data(mGrid.mVKnots); }
+    // The knots of a direction that may be read: the knot count, never past the vector (an order set after
+    // InitControlPoints changes the count but not the vector).
+    int GetUKnotReadableCount() const { return ZozNurbsGrid::Readable(GetUKnotCount(), mGrid.mUKnots); }
+    int GetVKnotReadableCount() const { return ZozNurbsGrid::Readable(GetVKnotCount(), mGrid.mVKnots); }
     int* GetUMultiplicityVector() const { return Data(mUMultiplicity); }
     int* GetVMultiplicityVector() const { return Data(mVMultiplicity); }
     int GetUSpanCount() const;

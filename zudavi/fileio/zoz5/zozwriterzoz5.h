@@ -27,8 +27,10 @@ class ZozAnimCurveNode;
 class ZozCamera;
 class ZozCameraSwitcher;
 class ZozCharacterPose;
+class ZozCluster;
 class ZozDocumentInfo;
 class ZozFileTexture;
+class ZozGeometry;
 class ZozIOFileHeaderInfo;
 class ZozLight;
 class ZozMesh;
@@ -38,9 +40,11 @@ class ZozOpticalReference;
 class ZozPatch;
 class ZozPose;
 class ZozProperty;
+class ZozShape;
 class ZozSkeleton;
 class ZozSurfaceMaterial;
 class ZozThumbnail;
+class ZozVector4;
 
 // The animated-channel flags the texture and material records list, one record per texture and material.
 struct Zoz5TextureChannelFlags
@@ -157,6 +161,33 @@ public:
     bool WriteMesh(ZozMesh& mesh);
     bool WriteNurb(ZozNurbs& nurbs);
     bool WritePatch(ZozPatch& patch);
+    // The word of a patch type 0 .. 4 as one value of the open record; nothing for another type.
+    bool WritePatchType(ZozPatch& patch, int type);
+    // Materials, textures, links, shapes and the extra texture layers every geometry carries ahead of its own
+    // fields.
+    bool WriteGeometry(ZozGeometry& geometry);
+    bool WriteMeshVertices(ZozMesh& mesh);
+    bool WriteMeshNormals(ZozMesh& mesh);
+    bool WriteMeshMaterial(ZozMesh& mesh);
+    bool WriteMeshTexture(ZozMesh& mesh);
+    bool WriteMeshPolyVertexIndex(ZozMesh& mesh);
+    bool WriteMeshPolyGroupIndex(ZozMesh& mesh);
+    bool WriteMeshGeometryUVInfo(ZozMesh& mesh);
+    bool WriteMeshVertexColors(ZozMesh& mesh);
+    // The "GeometryLayer" records of the texture layers the geometry's own fields leave out; true when every one
+    // was written in full.
+    bool WriteGeometryLayer(ZozGeometry& geometry);
+    // The n-th layer holding diffuse textures; false (nothing written) when it does not fit this layout. Makes
+    // that layer's diffuse UV mapping one the layout can hold, in the scene itself.
+    bool WriteGeometryTextureLayer(ZozGeometry& geometry, int n);
+    // One "Shape" record: the points the shape moves away from the base, as offsets after the base's pivot.
+    bool WriteShape(ZozShape& shape, ZozString name, ZozGeometry& base);
+    // Appends, ascending, each index whose point of first differs from that of second in x, y or z (NaN differs);
+    // second holds at least as many points as first.
+    static void FindShapeValidIndices(const ZozArray<ZozVector4>& first, const ZozArray<ZozVector4>& second,
+                                      ZozArray<int>& indices);
+    // One "Link" record; false (nothing written) for a cluster without a link node.
+    bool WriteLink(ZozCluster& cluster);
     // Shape names of the node and every node below it in this generation's form and back.
     void ConvertShapeNamesToV5Format(ZozNode* node);
     void RevertShapeNamesToV6Format(ZozNode* node);
@@ -186,6 +217,10 @@ public:
 
 private:
     bool CreateRecordStream();
+    // The geometry sequence with the materials of holder's node: a flipped working copy has no node of its own.
+    bool WriteGeometry(ZozGeometry& geometry, ZozGeometry& holder);
+    // x, y, z (with withWeight also w, unmoved) of every control point after the geometry's pivot.
+    void WriteControlPoints(const char* name, ZozGeometry& geometry, bool withWeight);
     // Any code a step left becomes "Out of disk space"; true when the write goes on.
     bool StatusCheck(bool& result);
     void WriteSections(ZozScene& scene, int& mediaCount, bool& result);
