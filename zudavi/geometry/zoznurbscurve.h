@@ -39,6 +39,9 @@ public:
     // Null while no vector is allocated; callers write up to GetKnotCount() entries.
     double* GetKnotVector() { return mKnots.empty() ? nullptr : mKnots.data(); }
     const double* GetKnotVector() const { return mKnots.empty() ? nullptr : mKnots.data(); }
+    // Knots that may be read: the formula count, never past what is allocated (an order set after the points
+    // changes the count but not the vector).
+    int ReadableKnotCount() const;
 
     int GetOrder() const { return mOrder; }
     // An order whose knot count would leave the 32-bit range is refused.
@@ -72,9 +75,6 @@ protected:
     ~ZozNurbsCurve() override;
 
 private:
-    // Knots the sampling and tests may read: the formula count, never past what is allocated.
-    int ReadableKnotCount() const;
-
     bool mRational = true;
     std::vector<double> mKnots;
     EType mType = eOpen;

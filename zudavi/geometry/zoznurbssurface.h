@@ -36,6 +36,10 @@ public:
 
     int GetUKnotCount() const { return mGrid.GetUKnotCount(); }
     int GetVKnotCount() const { return mGrid.GetVKnotCount(); }
+    // The knots of a direction that may be read: the knot count, never past the vector (an order set after
+    // InitControlPoints changes the count but not the vector).
+    int GetUKnotReadableCount() const { return ZozNurbsGrid::Readable(GetUKnotCount(), mGrid.mUKnots); }
+    int GetVKnotReadableCount() const { return ZozNurbsGrid::Readable(GetVKnotCount(), mGrid.mVKnots); }
     double* GetUKnotVector() const
     {
         return mGrid.mUKnots.empty() ? nullptr : const_cast<double*>(mGrid.mUKnots.data());

@@ -244,6 +244,28 @@ TEST_F(Zoz7NurbsRoundTrip, StoredIndicesAndOptionalRecords)
     EXPECT_EQ(text.find("TrimmedNurbVersion", bareAt), std::string::npos);
 }
 
+// An order raised after the points were made asks for more knots than the vectors hold: the record is written
+// at the count, the held knots first and zeros after, never reading past the vectors.
+TEST_F(Zoz7NurbsRoundTrip, KnotsPastTheHeldVectorAreWrittenAsZeros)
+{
+    ZozNurbs* nurbs = ZozNurbs::Create(mManager, "Grown");
+    Node("GrownNode")->SetNodeAttribute(nurbs);
+    nurbs->SetOrder(2, 2);
+    nurbs->InitControlPoints(2, ZozNurbs::eOpen, 2, ZozNurbs::eOpen);
+    nurbs->GetUKnotVector()[3] = 1;
+    nurbs->SetOrder(3, 4);
+    ZozNurbsCurve* curve = ZozNurbsCurve::Create(mManager, "GrownCurve");
+    Node("GrownCurveNode")->SetNodeAttribute(curve);
+    curve->SetOrder(2);
+    curve->InitControlPoints(2, ZozNurbsCurve::eOpen);
+    curve->GetKnotVector()[3] = 2;
+    curve->SetOrder(4);
+    const std::string text = Write({ZozWriterZoz7::eASCII, "ZOZ202000"});
+    EXPECT_NE(text.find("KnotVectorU: *5 {\n\t\t\ta: 0,0,0,1,0"), std::string::npos) << text;
+    EXPECT_NE(text.find("KnotVectorV: *6 {\n\t\t\ta: 0,0,0,0,0,0"), std::string::npos);
+    EXPECT_NE(text.find("KnotVector: *6 {\n\t\t\ta: 0,0,0,2,0,0"), std::string::npos);
+}
+
 // An object asking for a flip is written as the converter's flipped copy; the scene's own object, and the node
 // the surface's copy joins while the write lasts, are left as they were.
 TEST_F(Zoz7NurbsRoundTrip, FlipRequestWritesTheFlippedCopyAndLeavesTheSceneObjectAlone)

@@ -1,7 +1,9 @@
 // Curved geometry of a ZOZ 6 write: NURBS objects and surfaces, trimmed surfaces, patches, curves and
 // boundaries, each into the record that is open (its node's "Model" block or its own "Geometry" record).
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
@@ -60,10 +62,25 @@ template <typename Grid> void Zoz6WriteGrid(ZozIO& io, const Grid& grid, const c
     Zoz6WriteControlPoints(io, "Points", grid, true);
 }
 
+// A knot vector at its formula count: the knots the object holds, then zeros where an order changed after the
+// points were made left the vector shorter than the count, so the record still matches its orders.
+void Zoz6WriteKnotList(ZozIO& io, const char* name, int count, int readable, const double* knots)
+{
+    if (count <= 0 || !knots)
+        return;
+    if (readable >= count) {
+        Zoz6WriteList(io, name, count, knots);
+        return;
+    }
+    std::vector<double> padded(size_t(count), 0.0);
+    std::copy(knots, knots + readable, padded.data());
+    Zoz6WriteList(io, name, count, static_cast<const double*>(padded.data()));
+}
+
 template <typename Grid> void Zoz6WriteKnots(ZozIO& io, const Grid& grid)
 {
-    Zoz6WriteList(io, "KnotVectorU", grid.GetUKnotCount(), static_cast<const double*>(grid.GetUKnotVector()));
-    Zoz6WriteList(io, "KnotVectorV", grid.GetVKnotCount(), static_cast<const double*>(grid.GetVKnotVector()));
+    Zoz6WriteKnotList(io, "KnotVectorU", grid.GetUKnotCount(), grid.GetUKnotReadableCount(), grid.GetUKnotVector());
+    Zoz6WriteKnotList(io, "KnotVectorV", grid.GetVKnotCount(), grid.GetVKnotReadableCount(), grid.GetVKnotVector());
 }
 
 } // namespace
@@ -167,7 +184,7 @@ bool ZozWriterZoz6::WriteNurbsCurve(ZozNurbsCurve& curve)
     mStream->FieldWriteS("Form", type == 2 ? "Periodic" : (type == 1 ? "Closed" : "Open"));
     mStream->FieldWriteB("Rational", curve.IsRational());
     Zoz6WriteControlPoints(*mStream, "Points", curve, true);
-    Zoz6WriteList(*mStream, "KnotVector", curve.GetKnotCount(), curve.GetKnotVector());
+    Zoz6WriteKnotList(*mStream, "KnotVector", curve.GetKnotCount(), curve.ReadableKnotCount(), curve.GetKnotVector());
     return true;
 }
 

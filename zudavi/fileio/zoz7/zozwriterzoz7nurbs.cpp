@@ -4,6 +4,9 @@
 
 #include "zudavi/fileio/zoz7/zozwriterzoz7nurbs.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
@@ -57,6 +60,21 @@ template <typename T> void NurbsWriteArray(ZozIO& io, const char* name, int coun
     io.FieldWriteEnd();
 }
 
+// A knot vector at its formula count: the knots the object holds, then zeros where an order changed after the
+// points were made left the vector shorter than the count, so the record still matches its orders.
+void NurbsWriteKnots(ZozIO& io, const char* name, int count, int readable, const double* knots)
+{
+    if (count <= 0 || !knots)
+        return;
+    if (readable >= count) {
+        NurbsWriteArray(io, name, count, knots);
+        return;
+    }
+    std::vector<double> padded(size_t(count), 0.0);
+    std::copy(knots, knots + readable, padded.data());
+    NurbsWriteArray(io, name, count, static_cast<const double*>(padded.data()));
+}
+
 void NurbsWritePoints(ZozWriterZoz7_Impl& writer, const ZozGeometry& geometry, bool withWeight)
 {
     ZozAMatrix pivot;
@@ -93,8 +111,8 @@ void NurbsWriteGrid(ZozWriterZoz7_Impl& writer, const Grid& grid, const char* or
     NurbsWritePoints(writer, grid, true);
     if (multiplicity)
         NurbsWriteMultiplicity(io, grid);
-    NurbsWriteArray(io, "KnotVectorU", grid.GetUKnotCount(), static_cast<const double*>(grid.GetUKnotVector()));
-    NurbsWriteArray(io, "KnotVectorV", grid.GetVKnotCount(), static_cast<const double*>(grid.GetVKnotVector()));
+    NurbsWriteKnots(io, "KnotVectorU", grid.GetUKnotCount(), grid.GetUKnotReadableCount(), grid.GetUKnotVector());
+    NurbsWriteKnots(io, "KnotVectorV", grid.GetVKnotCount(), grid.GetVKnotReadableCount(), grid.GetVKnotVector());
 }
 
 // The object itself, or its flipped copy while the write lasts.
@@ -191,7 +209,7 @@ bool WriteNurbsCurve(ZozWriterZoz7_Impl& writer, ZozNurbsCurve& curve)
                                                             : (type == ZozNurbsCurve::eClosed ? "Closed" : "Open"));
     io.FieldWriteB("Rational", curve.IsRational());
     NurbsWritePoints(writer, curve, true);
-    NurbsWriteArray(io, "KnotVector", curve.GetKnotCount(), static_cast<const double*>(curve.GetKnotVector()));
+    NurbsWriteKnots(io, "KnotVector", curve.GetKnotCount(), curve.ReadableKnotCount(), curve.GetKnotVector());
     return true;
 }
 
