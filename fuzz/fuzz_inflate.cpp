@@ -1,6 +1,6 @@
 // Differential: one stream inflated through zlib's window and through libdeflate's single call, with the same
 // room, must get the same answer (the bytes consumed, or the failure) and on success the same output; and the
-// packed storage path must answer as zlib's single inflate over the whole output did before it.
+// packed and strided storage paths must answer as zlib's single inflate over the whole output did before them.
 // Input: three bytes of room (little-endian, below 256 KiB), then the stream.
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (referenceWhole && std::memcmp(reference.data(), packed.data(), size_t(room)) != 0)
             std::abort();
         if (packed[size_t(room)] != 0xA5)
+            std::abort();
+
+        // Strided storage, items of 3 bytes 5 apart (a tail shorter than an item passed over): the same verdict,
+        // each item where it belongs and the gaps untouched.
+        const size_t items = size_t(room) / 3;
+        std::vector<unsigned char> strided(items * 5 + 1, 0xA5);
+        zudavi::ZozIOFieldZlib spread;
+        const int spreadAnswer = spread.DecompressBufferInto(strided.data(), size_t(room), 3, 5, stream, length);
+        if ((spreadAnswer == length) != referenceWhole || (spreadAnswer != length && spreadAnswer != -1))
+            std::abort();
+        for (size_t i = 0; referenceWhole && i < items; ++i)
+            if (std::memcmp(reference.data() + i * 3, strided.data() + i * 5, 3) != 0 || strided[i * 5 + 3] != 0xA5 ||
+                strided[i * 5 + 4] != 0xA5)
+                std::abort();
+        if (strided[items * 5] != 0xA5)
             std::abort();
     }
     return 0;

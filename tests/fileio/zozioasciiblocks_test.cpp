@@ -3,7 +3,9 @@
 // token across a block edge and names the value the level must hold.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,108 @@ TEST_F(ZozIOAsciiRoads, ASectionCutInsideABlockOrAQuoteFailsItsParse)
             Read(PlacedAt(kBlock - 2, c.text), road, parsed);
             EXPECT_EQ(parsed, c.parses) << c.what << " on road " << road;
         }
+}
+
+// Every level of the file, each nested block read as its own level, with its parse's answer.
+std::string DumpTree(ZozIOFieldList& list, int depth = 0)
+{
+    std::string dump = std::string(size_t(depth), '>') + (list.Parse() ? "parsed\n" : "failed\n") + Dump(list);
+    for (int i = 0; i < list.GetFieldCount() && depth < 8; ++i) {
+        ZozIOField* field = list.GetField(i);
+        for (int j = 0; j < field->GetInstanceCount(); ++j) {
+            const long long position = field->GetInstance(j)->GetExtensionPosition();
+            if (position <= 0)
+                continue;
+            dump += DumpTree(*list.CreateChildFieldList(position), depth + 1);
+            list.DeleteChildFieldList();
+        }
+    }
+    return dump;
+}
+
+TEST_F(ZozIOAsciiRoads, NestedBlocksReadAlikeWhetherKnownPiecesArePassedOver)
+{
+    // Inner text that outer levels read to find their ends: blank and comment lines (braces in them count for
+    // nothing), braces in quotes, a line with an odd count of quotes, text after a closing brace, two blocks on
+    // one line, line ends of two bytes, a zero inside a line, and lines longer than a piece.
+    std::string longInner = "\t\t\tL: ";
+    while (longInner.size() < kPiece + 100)
+        longInner += "1,{2},";
+    longInner += "3\n";
+    std::string longOpen = "W: ";
+    while (longOpen.size() < kPiece + 50)
+        longOpen += "9,";
+    longOpen += "9 {\n\tX: 1 {\n\t\tY: 2\n\t}\n}\n";
+    const std::string inner = "A: 1 {\n"
+                              "\tB: 2 {\n"
+                              "\t\tC: 3 {\n"
+                              "\t\t\tD: 4\n"
+                              "\n"
+                              "\t\t\t; a comment { with a brace\n"
+                              "\t\t\tS: \"in {quotes}\", \"a &quot;}\"\n"
+                              "\t\t\tO: \"odd { \n" +
+                              longInner + "\t\t\tZ: 1" + '\0' +
+                              "junk }, 2\n"
+                              "\t\t\tE: *2 {\r\n\t\t\t\ta: 1,2\r\n\t\t\t}\r\n"
+                              "\t\t} F: 5\n"
+                              "\t\tG: 6 { H: 7 } I: 8 { J: 9\n"
+                              "\t\t}\n"
+                              "\t}\n"
+                              "\tK: 10 {\n\t\t; }\n\t}\n"
+                              "}\n";
+    const std::vector<std::string> texts = {
+        inner + "M: 11\n",
+        PlacedAt(kBlock - 3, inner) + longOpen,
+        "P: 0 {\n" + inner + "}\n",
+        // Cut inside the deepest block, and inside a quoted text there.
+        inner.substr(0, inner.find("\t\t\tZ")),
+        inner.substr(0, inner.find("odd") + 2),
+    };
+    for (size_t t = 0; t < texts.size(); ++t)
+        for (int road = 0; road <= 3; road += 3) {
+            std::string dumps[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                ZozIOFieldList::sPassOverKnownPieces = pass == 1;
+                zudavi_test::MemoryStream stream(texts[t]);
+                ZozChainedFile file(0, nullptr, ZozFile::EMode(0), true);
+                const std::string path = mRoot + "/nested.txt";
+                std::ofstream(path, std::ios::binary).write(texts[t].data(), std::streamsize(texts[t].size()));
+                if (road == 0)
+                    ASSERT_TRUE(file.OpenReadOnly(texts[t].data(), texts[t].size()));
+                else
+                    ASSERT_TRUE(file.Open(path.c_str(), ZozFile::eReadOnly, true, 1));
+                ZozIOFieldList list(&file, 0, false, false, ZozIO::eBinary64);
+                dumps[pass] = DumpTree(list);
+            }
+            ZozIOFieldList::sPassOverKnownPieces = true;
+            EXPECT_EQ(dumps[1], dumps[0]) << "text " << t << " on road " << road;
+            EXPECT_NE(dumps[0].find(">>>"), std::string::npos) << "text " << t << "\n" << dumps[0];
+        }
+
+    // And the fuzzers' seeds of the text reader, odd inputs all.
+    const std::filesystem::path corpus = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus";
+    int seeds = 0;
+    for (const char* folder : {"ascii", "zoz7", "zoz7_file"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus / folder, error)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.empty())
+                continue;
+            std::string dumps[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                ZozIOFieldList::sPassOverKnownPieces = pass == 1;
+                ZozChainedFile file(0, nullptr, ZozFile::EMode(0), true);
+                ASSERT_TRUE(file.OpenReadOnly(bytes.data(), bytes.size()));
+                ZozIOFieldList list(&file, 0, false, false, ZozIO::eBinary64);
+                dumps[pass] = DumpTree(list);
+            }
+            ZozIOFieldList::sPassOverKnownPieces = true;
+            EXPECT_EQ(dumps[1], dumps[0]) << entry.path();
+            ++seeds;
+        }
+    }
+    EXPECT_GT(seeds, 40);
 }
 
 } // namespace

@@ -834,6 +834,36 @@ TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
     ExpectSearchesMatchTheWalk(pages, names);
 }
 
+// A large page with no instances (a settings tree, alone or over a small template) keeps an index of its own.
+TEST_F(ZozPropertyPageTest, LargePagesWithoutInstancesAnswerAsTheWalk)
+{
+    ZozPropertyHandle alone = ZozPropertyHandle::Create("Settings", eZozUndefined);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i)
+        texts.push_back("Option" + std::to_string(i % 12));
+    std::vector<ZozPropertyHandle> groups;
+    for (ZozPropertyHandle* page : {&alone, &mSecond}) {
+        for (int g = 0; g < 3; ++g) {
+            groups.push_back(page->Add(g == 2 ? "Option3" : "Group", mCompound));
+            // Names repeat under one parent and across parents: the first in id order is the one found.
+            for (const std::string& text : texts)
+                Declare(groups.back(), text.c_str(), mNumber, 1.0);
+        }
+    }
+    const std::vector<const char*> names{"Group", "Option0", "Option3", "Option11", "Visibility", "Nope"};
+    const std::vector<const ZozPropertyPage*> pages{alone.GetPage(), mSecond.GetPage()};
+    ExpectSearchesMatchTheWalk(pages, names);
+
+    // Additions and removals after the index was made.
+    Declare(groups[1], "Nope", mNumber, 2.0);
+    Declare(alone, "Option0", mNumber, 2.0);
+    ExpectSearchesMatchTheWalk(pages, names);
+    ASSERT_TRUE(alone.GetPage()->RemovePropertyEntry(groups[0].GetId() + 1));
+    ASSERT_TRUE(mSecond.GetPage()->RemovePropertyEntry(groups[3].GetId() + 2));
+    ExpectSearchesMatchTheWalk(pages, names);
+    alone.Destroy();
+}
+
 // An instance page knows at once most ids it holds nothing for; ids 64 apart share that knowledge, and an id
 // whose entry went must still be read from below.
 TEST_F(ZozPropertyPageTest, InstancesReadEveryIdWhateverItsNeighbours)

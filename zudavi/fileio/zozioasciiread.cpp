@@ -313,6 +313,8 @@ ZozIOFieldList::EAsciiLine ZozIOFieldList::AsciiTakeLine(const char* line, size_
             return eAsciiLineLevelEnd;
         } else {
             --mTextDepth;
+            if (mTextDepth < mTextLowest)
+                mTextLowest = mTextDepth;
         }
         piece = i + 1;
     }
@@ -334,6 +336,105 @@ ZozIOFieldList::EAsciiLine ZozIOFieldList::AsciiTakeLine(const char* line, size_
     return eAsciiLineTaken;
 }
 
+namespace {
+
+// Pieces kept at most, about 40 MB with their slots: a larger text reads the rest of its pieces as they come.
+constexpr int kAsciiPiecesMost = 1 << 20;
+
+uint32_t AsciiPieceSlot(long long at, int slots)
+{
+    return uint32_t((uint64_t(at) * 0x9E3779B97F4A7C15ull) >> 32) & uint32_t(slots - 1);
+}
+
+} // namespace
+
+ZozIOFieldList::AsciiPieces* ZozIOFieldList::GetAsciiPieces()
+{
+    ZozIOFieldList* root = this;
+    while (root->mParent)
+        root = root->mParent;
+    if (!root->mAsciiPieces)
+        root->mAsciiPieces.reset(ZozNewOrNull<AsciiPieces>());
+    return root->mAsciiPieces.get();
+}
+
+// The index of the piece starting at at, or -1; the piece after the last one found is looked at first.
+int ZozIOFieldList::AsciiFindPiece(const AsciiPieces& kept, long long at, int hint)
+{
+    const ZozArray<AsciiPiece>& pieces = kept.mPieces;
+    const ZozArray<int>& slots = kept.mSlots;
+    if (hint >= 0 && hint < pieces.GetCount() && pieces[hint].mAt == at)
+        return hint;
+    const int size = slots.GetCount();
+    if (size == 0)
+        return -1;
+    for (uint32_t slot = AsciiPieceSlot(at, size);; slot = (slot + 1) & uint32_t(size - 1)) {
+        const int index = slots[int(slot)];
+        if (index < 0 || pieces[index].mAt == at)
+            return index;
+    }
+}
+
+// Keeps the piece unless one of its position is known (it did the same) or the pieces are full.
+void ZozIOFieldList::AsciiKeepPiece(AsciiPieces& kept, const AsciiPiece& piece)
+{
+    ZozArray<AsciiPiece>& pieces = kept.mPieces;
+    ZozArray<int>& slots = kept.mSlots;
+    const int count = pieces.GetCount();
+    if (count >= kAsciiPiecesMost || AsciiFindPiece(kept, piece.mAt, count - 1) >= 0)
+        return;
+    try {
+        // At most half the slots in use.
+        if (2 * (count + 1) > slots.GetCount()) {
+            const int size = slots.GetCount() > 0 ? 2 * slots.GetCount() : 1024;
+            if (!slots.Resize(size))
+                return;
+            for (int i = 0; i < size; ++i)
+                slots[i] = -1;
+            for (int i = 0; i < count; ++i) {
+                uint32_t slot = AsciiPieceSlot(pieces[i].mAt, size);
+                while (slots[int(slot)] >= 0)
+                    slot = (slot + 1) & uint32_t(size - 1);
+                slots[int(slot)] = i;
+            }
+        }
+        if (pieces.Add(piece) < 0)
+            return;
+    } catch (const std::bad_alloc&) {
+        // Without room the piece is read again when met again; what is kept stays whole.
+        if (pieces.GetCount() > count)
+            pieces.RemoveLast();
+        return;
+    }
+    const int size = slots.GetCount();
+    uint32_t slot = AsciiPieceSlot(piece.mAt, size);
+    while (slots[int(slot)] >= 0)
+        slot = (slot + 1) & uint32_t(size - 1);
+    slots[int(slot)] = count;
+}
+
+void ZozIOFieldList::AsciiSkipKnownPieces(AsciiPieces& pieces, bool& goOn)
+{
+    long long at = mFile->Tell();
+    const long long start = at;
+    int index = -1;
+    for (;;) {
+        index = AsciiFindPiece(pieces, at, index + 1);
+        if (index < 0)
+            break;
+        const AsciiPiece& piece = pieces.mPieces[index];
+        if (mTextDepth + piece.mLowest < 1 || piece.mNext <= at)
+            break;
+        mTextDepth += piece.mDelta;
+        goOn = goOn || piece.mBlank;
+        mLastLineOpenQuote = piece.mOpenQuote;
+        mLastLineEnded = piece.mEnded;
+        at = piece.mNext;
+    }
+    if (at != start)
+        mFile->Seek(at, ZozFile::eBegin);
+}
+
 void ZozIOFieldList::FillBuffer()
 {
     if (mLevelEnded)
@@ -347,7 +448,17 @@ void ZozIOFieldList::FillBuffer()
     mPeekStop = -1;
     bool goOn = false;
     bool content = false;
+    AsciiPieces* pieces = nullptr;
     for (;;) {
+        // Inside a nested block nothing is taken: a piece known to keep the depth above 0 changes only the depth
+        // and what the last piece ended with, unless the fill would stop after it (taken text and no blank yet).
+        if (mTextDepth > 0 && sPassOverKnownPieces) {
+            if (!pieces)
+                pieces = GetAsciiPieces();
+            if (pieces && (goOn || !content))
+                AsciiSkipKnownPieces(*pieces, goOn);
+        }
+        const int depthBefore = mTextDepth;
         // Each piece is read straight behind the text taken so far and mostly stays where it was read.
         EnsureTextRoom(mTextLength + kAsciiReadLineSize + 1);
         char* line = mBuffer + mTextLength;
@@ -363,13 +474,19 @@ void ZozIOFieldList::FillBuffer()
         const size_t length = std::strlen(line);
         mLastLineEnded = length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r');
         const long long before = mTextLength;
+        mTextLowest = mTextDepth;
         EAsciiLine taken = AsciiTakeLine(line, length, position, true);
         if (taken == eAsciiLineNeedsCopy) {
             char copy[kAsciiReadLineSize];
             std::memcpy(copy, line, length + 1);
+            mTextLowest = mTextDepth;
             taken = AsciiTakeLine(copy, length, position, false);
         }
         mBuffer[mTextLength] = 0;
+        if (pieces && depthBefore > 0 && mTextLowest > 0 && (taken == eAsciiLineTaken || taken == eAsciiLineBlank))
+            AsciiKeepPiece(*pieces,
+                           AsciiPiece{position, mFile->Tell(), mTextLowest - depthBefore, mTextDepth - depthBefore,
+                                      taken == eAsciiLineBlank, mLastLineOpenQuote, mLastLineEnded});
         if (taken == eAsciiLineLevelEnd) {
             mLevelEnded = true;
             return;

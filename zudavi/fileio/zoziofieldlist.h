@@ -280,6 +280,9 @@ public:
     // each record's properties from the file into a block of its own.
     static constexpr long long kMaxSharedBuffer = 262143999;
     static constexpr int kAsciiBufferSize = 10240;
+    // Text levels pass over pieces of nested blocks that an outer level read before (on by default); off, every
+    // piece is read as it comes. Both read alike.
+    static inline bool sPassOverKnownPieces = true;
 
     // A binary level given a buffer holds it without owning it: the caller keeps and frees it, and a parse that
     // needs a block of its own allocates one beside it. A text level ignores the buffer.
@@ -438,6 +441,35 @@ private:
     EAsciiLine AsciiTakeLine(const char* line, size_t length, long long position, bool inPlace);
     // Room for needed bytes of text in the buffer.
     void EnsureTextRoom(long long needed);
+
+    // What a piece of text read inside a nested block did, wherever its depth stood, so long as the depth stayed
+    // above 0 all through it. A level reads the text of every block it holds to find where the block ends, and
+    // each level below reads the same text again: the outermost level keeps what each such piece did, by the
+    // position it starts at, and the levels below it pass over a known piece without reading it.
+    struct AsciiPiece
+    {
+        long long mAt;
+        long long mNext;
+        // The lowest depth reached and the depth at the end, both from the depth the piece started at.
+        int mLowest;
+        int mDelta;
+        bool mBlank;
+        bool mOpenQuote;
+        bool mEnded;
+    };
+    struct AsciiPieces
+    {
+        ZozArray<AsciiPiece> mPieces;
+        // Open addressing by position over indexes into mPieces; -1 marks a free slot.
+        ZozArray<int> mSlots;
+    };
+    // The outermost level's pieces; null when there is no memory for them (the text is then read as it comes).
+    AsciiPieces* GetAsciiPieces();
+    // Passes over the pieces known from the file's position on while the depth stays above 0, and seeks past
+    // them; goOn takes in any blank piece passed.
+    void AsciiSkipKnownPieces(AsciiPieces& pieces, bool& goOn);
+    static int AsciiFindPiece(const AsciiPieces& pieces, long long at, int hint);
+    static void AsciiKeepPiece(AsciiPieces& pieces, const AsciiPiece& piece);
     bool AsciiSetPositionToFirstBlock(const char* name);
     bool AsciiAppend(const char* text, size_t length);
     // Calls visit(delimiter, token, tokenLength, emptyQuoted) for each token of the level until it answers false.
@@ -518,6 +550,9 @@ private:
     long long mReadPosition = 0;
     // Brace depth inside the level's text; carried from one fill to the next.
     int mTextDepth = 0;
+    // The lowest depth the piece being taken reached.
+    int mTextLowest = 0;
+    ZozOwned<AsciiPieces> mAsciiPieces;
     // The last look-ahead: from any index before mPeekStop it finds the same answer.
     mutable long long mPeekStop = -1;
     mutable int mPeekResult = -1;

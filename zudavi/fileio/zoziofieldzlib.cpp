@@ -414,28 +414,7 @@ int ZozIOFieldZlib::DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* da
 
 namespace {
 
-// An inflate stream over the allocation hooks, ended however its owner leaves.
-struct ZozInflateStream
-{
-    ZozInflateStream()
-    {
-        mStream.zalloc = zoz_alloc_func;
-        mStream.zfree = zoz_free_func;
-        mStream.opaque = Z_NULL;
-        mReady = inflateInit(&mStream) == Z_OK;
-    }
-    ZozInflateStream(const ZozInflateStream&) = delete;
-    ZozInflateStream& operator=(const ZozInflateStream&) = delete;
-    ~ZozInflateStream()
-    {
-        if (mReady)
-            inflateEnd(&mStream);
-    }
-    z_stream mStream{};
-    bool mReady = false;
-};
-
-// Whole items from the staging buffer to their places; the item size known to the compiler where it can be.
+// Whole items from the packed scratch to their places; the item size known to the compiler where it can be.
 template <size_t Bytes>
 void ZozScatterItems(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
 {
@@ -460,10 +439,6 @@ void ZozScatter(unsigned char* out, size_t stride, const unsigned char* in, size
     }
 }
 
-// Big enough that zlib's copy of its last 32 KB of output into its own window after every call stays small
-// beside the output.
-constexpr size_t kScatterStagingSize = 256 * 1024;
-
 } // namespace
 
 int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data,
@@ -472,66 +447,27 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
     if (!out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
         return -1;
     unsigned char* target = static_cast<unsigned char*>(out);
-    // Packed storage holds whole items only: a tail shorter than an item goes through the staging buffer, which
+    ZozDecompressor decompressor;
+    if (!decompressor.mDecompressor)
+        return -1;
+    // Packed storage holds whole items only: a tail shorter than an item goes through the packed scratch, which
     // passes over it, or the decoder would write it past the storage's end.
-    if (stride == itemBytes && total % itemBytes == 0) {
-        // The whole output has its room: one call.
-        ZozDecompressor decompressor;
-        if (!decompressor.mDecompressor)
-            return -1;
-        size_t consumed = 0;
-        // Without a produced count to fill, libdeflate refuses a stream that gives fewer bytes than total.
-        if (libdeflate_zlib_decompress_ex(decompressor.mDecompressor, data, size_t(size), target, total, &consumed,
-                                          nullptr) != LIBDEFLATE_SUCCESS ||
-            consumed != size_t(size))
-            return -1;
-        return size;
-    }
-    ZozInflateStream inflater;
-    if (!inflater.mReady)
-        return -1;
-    z_stream& stream = inflater.mStream;
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    stream.avail_in = uInt(size);
-
-    const size_t items = total / itemBytes;
-    // Room for whole items only, and at least one.
-    const size_t stagingBytes =
-        itemBytes > kScatterStagingSize ? itemBytes : kScatterStagingSize / itemBytes * itemBytes;
-    ZozOwnedBlock<unsigned char> staging(static_cast<unsigned char*>(ZozMallocOrNull(stagingBytes)));
-    if (!staging)
-        return -1;
-    size_t written = 0;
-    size_t placed = 0;
-    size_t held = 0;
-    for (;;) {
-        stream.next_out = staging.get() + held;
-        stream.avail_out = uInt(stagingBytes - held);
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            return -1;
-        const size_t produced = stagingBytes - held - stream.avail_out;
-        written += produced;
-        if (written > total)
-            return -1;
-        held += produced;
-        size_t whole = held / itemBytes;
-        if (whole > items - placed)
-            whole = items - placed;
-        ZozScatter(target + placed * stride, stride, staging.get(), whole, itemBytes);
-        placed += whole;
-        const size_t used = whole * itemBytes;
-        if (used > 0 && held > used)
-            std::memmove(staging.get(), staging.get() + used, held - used);
-        held -= used;
-        if (result == Z_STREAM_END)
-            break;
-        // No progress with input left and room to fill: the stream is cut short.
-        if (produced == 0 && (stream.avail_in == 0 || result == Z_BUF_ERROR))
+    const bool packed = stride == itemBytes && total % itemBytes == 0;
+    ZozOwnedBlock<unsigned char> scratch;
+    if (!packed) {
+        scratch.reset(static_cast<unsigned char*>(ZozMallocOrNull(total > 0 ? total : 1)));
+        if (!scratch)
             return -1;
     }
-    if (written != total || stream.total_in != uLong(size))
+    // The whole output has its room: one call. Without a produced count to fill, libdeflate refuses a stream
+    // that gives fewer bytes than total.
+    size_t consumed = 0;
+    if (libdeflate_zlib_decompress_ex(decompressor.mDecompressor, data, size_t(size), packed ? target : scratch.get(),
+                                      total, &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
+        consumed != size_t(size))
         return -1;
+    if (!packed)
+        ZozScatter(target, stride, scratch.get(), total / itemBytes, itemBytes);
     return size;
 }
 

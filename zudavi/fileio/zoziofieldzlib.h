@@ -6,9 +6,9 @@
 // Results: compression gives the bytes handed to the consumer, 0 for bad arguments, and minus the bytes handed
 // out before a failure; decompression gives the input bytes consumed, 0 for bad arguments, -1 on failure.
 //
-// A whole stream whose output has its room waiting (a buffer consumer, packed storage) inflates in one call of
-// libdeflate, about twice as fast as zlib, with zlib's answers; every other consumer, the strided storage, the
-// pieces and all compression go through zlib. The one difference: libdeflate takes the few codes the format
+// A whole stream whose output has its room waiting (a buffer consumer, packed or strided storage) inflates in one
+// call of libdeflate, about twice as fast as zlib, with zlib's answers; every other consumer, the pieces and all
+// compression go through zlib. The one difference: libdeflate takes the few codes the format
 // reserves (distances 30 and 31, lengths 286 and 287, more code lengths than those, a lone one-bit code read
 // as 1), which zlib refuses; a stream using them also needs a checksum of libdeflate's reading, which no
 // encoder writes.
@@ -92,8 +92,8 @@ public:
     int DecompressBuffer(ZozIOFieldZlibConsumer& out, const void* data, int size);
     // The stored stream inflated into items of itemBytes bytes, stride bytes apart (packed when equal), total
     // bytes of output in all (a tail shorter than an item is passed over). Packed storage takes the output
-    // straight from libdeflate, strided storage from zlib through a staging buffer. The input bytes consumed; -1
-    // unless the stream is whole, ends with its input and gives exactly total bytes.
+    // straight from libdeflate, strided storage from libdeflate through a packed scratch of total bytes. The input
+    // bytes consumed; -1 unless the stream is whole, ends with its input and gives exactly total bytes.
     int DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
     ZozCookie* StartDecompressBuffer();
     int DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,

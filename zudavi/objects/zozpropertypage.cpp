@@ -444,17 +444,17 @@ uint64_t ZozPropertyPage::GetChainStamp() const
     return newest;
 }
 
-ZozPropertyPage::Indexes* ZozPropertyPage::GetIndexes() const
+ZozPropertyPage::Indexes* ZozPropertyPage::GetIndexes(bool alone) const
 {
-    if (mIndexes || mInstances.GetCount() == 0)
+    if (mIndexes || (mInstances.GetCount() == 0 && !alone))
         return mIndexes.get();
     mIndexes.reset(ZozNewOrNull<Indexes>());
     return mIndexes.get();
 }
 
-bool ZozPropertyPage::UpdateChainIndex() const
+bool ZozPropertyPage::UpdateChainIndex(bool alone) const
 {
-    Indexes* indexes = GetIndexes();
+    Indexes* indexes = GetIndexes(alone);
     if (!indexes)
         return false;
     const uint64_t stamp = GetChainStamp();
@@ -586,8 +586,8 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
         if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex())
             return -2;
         found = ChainIndexFind(parentId, name);
-    } else if (mInstanceOf) {
-        if (mInstanceOf->mEntryMap.GetSize() < kIndexedPageSize || !mInstanceOf->UpdateChainIndex())
+    } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedPageSize) {
+        if (!mInstanceOf->UpdateChainIndex())
             return -2;
         // This page's own descriptions come first: a walk takes them over the ones they hide.
         int own = -1;
@@ -612,7 +612,11 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
             found = own;
         }
     } else {
-        return -2;
+        // A large page over a small template or none (a settings tree) is searched by path again and again
+        // once built: it keeps the index of its own chain, made as a template's is.
+        if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex(true))
+            return -2;
+        found = ChainIndexFind(parentId, name);
     }
     if (found == -1)
         return -1;

@@ -371,7 +371,8 @@ private:
     // Brings this page's index of its chain up to date; false while the chain is still changing (a chain
     // changed since the last look is indexed only when a second look finds it unchanged, so a page that
     // changes between every search keeps walking instead of indexing each time).
-    bool UpdateChainIndex() const;
+    // alone: made for a page without instances too.
+    bool UpdateChainIndex(bool alone = false) const;
     // From the index: the first id of the chain whose child of parentId is named name, or -1.
     int ChainIndexFind(int parentId, const char* name) const;
     // From the index: the first child of parentId above after, or -1.
@@ -412,8 +413,8 @@ private:
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
     uint64_t mValueWrites = 0;
-    // What a page with instances keeps to answer them without walking, made on first need (other pages never
-    // pay for it).
+    // What a page with instances keeps to answer them without walking, made on first need (other pages pay for
+    // it only when large and searched by name while unchanged).
     struct Indexes
     {
         // The first id of the chain by parent and name, in a table of open addressing (a power of two in size,
@@ -440,8 +441,9 @@ private:
         int mDenseLooks = 0;
         uint64_t mDenseRefusedStamp = 0;
     };
-    // Null when the page has no instances, or when there was no memory for them (the page then walks).
-    Indexes* GetIndexes() const;
+    // Null when the page has no instances (unless alone asks for them anyway), or when there was no memory for
+    // them (the page then walks).
+    Indexes* GetIndexes(bool alone = false) const;
     mutable ZozOwned<Indexes> mIndexes;
 };
 
