@@ -126,34 +126,6 @@ bool GeometryElementInputIsSound(const char* method, int reference, int count, c
            GeometryIndicesInRange(method, "index", indices, indexCount, count);
 }
 
-// The cluster's pairs, straight into its arrays; a pair naming no point of the mesh is left out. Pairs are
-// nearly always all inside: one pass tells, and they are copied whole.
-void GeometryClusterPairs(ZozCluster& cluster, const int* indices, const double* weights, int count, int pointCount)
-{
-    if (count <= 0)
-        return;
-    bool allInside = true;
-    for (int k = 0; k < count; ++k)
-        allInside &= unsigned(indices[k]) < unsigned(pointCount);
-    cluster.SetControlPointIWCount(count);
-    int* toIndices = cluster.GetControlPointIndices();
-    double* toWeights = cluster.GetControlPointWeights();
-    if (!toIndices || !toWeights || cluster.GetControlPointIndicesCount() != count)
-        return;
-    if (allInside) {
-        std::memcpy(toIndices, indices, size_t(count) * sizeof(int));
-        std::memcpy(toWeights, weights, size_t(count) * sizeof(double));
-        return;
-    }
-    int kept = 0;
-    for (int k = 0; k < count; ++k) {
-        toIndices[kept] = indices[k];
-        toWeights[kept] = weights[k];
-        kept += unsigned(indices[k]) < unsigned(pointCount) ? 1 : 0;
-    }
-    cluster.SetControlPointIWCount(kept);
-}
-
 // A pose matrix without its shear (and mirror): rebuilt from translation, rotation and scaling.
 ZozAMatrix GeometryRebuilt(const ZozMatrix& matrix)
 {
@@ -434,7 +406,8 @@ void CloneAnimator::AppendSkinningToMeshAtNode(unsigned long long meshNodeId, in
         const int boneIndex = pose ? pose->Find(bone) : -1;
         cluster->SetTransformLinkMatrix(boneIndex >= 0 ? GeometryRebuilt(pose->GetMatrix(boneIndex))
                                                        : ZozAMatrix(bone->EvaluateGlobalTransform(kGeometryUntimed)));
-        GeometryClusterPairs(*cluster, indices + offset, weights + offset, weightCount, pointCount);
+        // A pair naming no point of the mesh is left out.
+        cluster->SetControlPointIW(indices + offset, weights + offset, weightCount, pointCount);
         offset += weightCount;
     }
     mesh->AddDeformer(skin);

@@ -245,3 +245,35 @@ TEST_F(KFCurveTest, EqualAndUnorderedTimesStayDefined)
     }
     EXPECT_EQ(curve->KeyFind(Sec(1), nullptr), curve->KeyFind(Sec(1), nullptr));
 }
+
+TEST_F(KFCurveTest, KeyVisitWalksTheAskedKeysAcrossBlocks)
+{
+    // Runs of keys sharing an attribute, then keys of their own, over several blocks.
+    KFCurve* curve = NewCurve();
+    for (int i = 0; i < 150; ++i)
+        curve->KeyAppendFast(Sec(i), float(i));
+    for (int i = 150; i < 300; ++i) {
+        KFCurveKey key(Sec(i), float(i) * 0.5f, i % 2 ? kCubicUser : kLinear, float(i), 0.0f);
+        curve->KeyAdd(key.mTime, key);
+    }
+    ASSERT_EQ(curve->KeyGetCount(), 300);
+    struct Case
+    {
+        int mStart;
+        int mCount;
+        int mFirst;
+        int mVisited;
+    };
+    const Case cases[] = {{0, 300, 0, 300}, {5, 290, 5, 290}, {41, 43, 41, 43}, {250, 1000, 250, 50}, {-3, 10, 0, 10}};
+    for (const Case& c : cases) {
+        int next = c.mFirst;
+        curve->KeyVisit(c.mStart, c.mCount, [&](int i, int64_t ticks, float value, int flags) {
+            ASSERT_EQ(i, next);
+            EXPECT_EQ(ticks, curve->KeyGetTime(i).Get()) << i;
+            EXPECT_EQ(value, curve->KeyGetValue(i)) << i;
+            EXPECT_EQ(flags, curve->KeyGetFlags(i)) << i;
+            ++next;
+        });
+        EXPECT_EQ(next - c.mFirst, c.mVisited) << c.mStart << " + " << c.mCount;
+    }
+}

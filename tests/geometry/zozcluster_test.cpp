@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/geometry/geometry_fixture.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozskin.h"
@@ -49,6 +51,60 @@ TEST_F(ZozClusterTest, GrowingKeepsTheEntriesAndZeroesTheNewOnes)
             EXPECT_EQ(cluster->GetControlPointWeights()[i], 0.0);
         }
     }
+}
+
+// Pairs given whole keep those naming a point of 0 .. points - 1, in order; a cluster reused keeps none of its old.
+struct PairsCase
+{
+    std::vector<int> indices;
+    int points;
+    std::vector<int> kept;
+};
+const PairsCase kPairsCases[] = {
+    {{0, 2, 1}, 3, {0, 1, 2}},                               // all inside: copied whole
+    {{4, -1, 2, 3, 2147483647, -2147483647 - 1}, 4, {2, 3}}, // the extremes on both sides left out
+    {{5, 6}, 5, {}},                                         // none inside empties the cluster
+    {{0, 1}, 0, {}},                                         // a mesh without points
+};
+
+TEST_F(ZozClusterTest, PairsGivenWholeKeepThoseInsideThePoints)
+{
+    ZozCluster* cluster = ZozCluster::Create(mManager, "cluster");
+    for (const PairsCase& c : kPairsCases) {
+        for (int i = 0; i < 5; ++i)
+            cluster->AddControlPointIndex(i, 9.0);
+        std::vector<double> weights;
+        for (size_t k = 0; k < c.indices.size(); ++k)
+            weights.push_back(0.5 + double(k));
+        cluster->SetControlPointIW(c.indices.data(), weights.data(), int(c.indices.size()), c.points);
+        ASSERT_EQ(cluster->GetControlPointIndicesCount(), int(c.kept.size())) << c.points;
+        for (size_t j = 0, k = 0; j < c.kept.size(); ++j, ++k) {
+            while (c.indices[k] < 0 || c.indices[k] >= c.points)
+                ++k;
+            EXPECT_EQ(cluster->GetControlPointIndices()[j], c.indices[k]);
+            EXPECT_EQ(cluster->GetControlPointWeights()[j], weights[k]);
+        }
+        if (c.kept.empty())
+            EXPECT_EQ(cluster->GetControlPointIndices(), nullptr);
+    }
+
+    // Given pairs grow like any others, and a copy takes them all.
+    const int indices[3] = {1, 2, 3};
+    const double weights[3] = {0.25, 0.5, 0.75};
+    cluster->SetControlPointIW(indices, weights, 3, 10);
+    cluster->AddControlPointIndex(7, 1.0);
+    cluster->SetControlPointIWCount(6);
+    ZozCluster* copy = ZozCluster::Create(mManager, "copy");
+    copy->Copy(*cluster);
+    const int expectedIndices[6] = {1, 2, 3, 7, 0, 0};
+    const double expectedWeights[6] = {0.25, 0.5, 0.75, 1.0, 0.0, 0.0};
+    ASSERT_EQ(copy->GetControlPointIndicesCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(copy->GetControlPointIndices()[i], expectedIndices[i]);
+        EXPECT_EQ(copy->GetControlPointWeights()[i], expectedWeights[i]);
+    }
+    cluster->SetControlPointIW(indices, weights, 0, 10);
+    EXPECT_EQ(cluster->GetControlPointIndicesCount(), 0);
 }
 
 TEST_F(ZozClusterTest, ANewClusterIsInTheResetState)

@@ -808,11 +808,22 @@ template <typename VISIT> void KFCurve::KeyVisit(int start, int count, VISIT&& v
         start = 0;
     if (count > mKeyCount - start)
         count = mKeyCount - start;
+    const int lastBlock = count > 0 ? (start + count - 1) / sKeysPerBlock : -1;
     for (int done = 0; done < count;) {
         const int key = start + done;
+        const int block = key / sKeysPerBlock;
         const int record = key % sKeysPerBlock;
         const int n = sKeysPerBlock - record < count - done ? sKeysPerBlock - record : count - done;
-        const KPriFCurveKey* keys = mBlocks[key / sKeysPerBlock] + record;
+        const KPriFCurveKey* keys = mBlocks[block] + record;
+        // Each block is a heap block of its own, and the stream of records stalls at block starts: while keys
+        // share their attribute, the records of the block two ahead are asked for now. Keys of differing
+        // interpolations read an attribute stream besides, which such requests only slow down.
+        if (block + 2 <= lastBlock && keys[0].mAttr == keys[n - 1].mAttr) {
+            const char* ahead = reinterpret_cast<const char*>(mBlocks[block + 2]);
+            for (size_t offset = 0; offset < sizeof(KPriFCurveKey) * sKeysPerBlock; offset += 64)
+                __builtin_prefetch(ahead + offset);
+            __builtin_prefetch(ahead + sizeof(KPriFCurveKey) * sKeysPerBlock - 1);
+        }
         for (int r = 0; r < n; ++r) {
             // Attributes are few and shared, so their flags stay in cache; a read beats a mispredicted test.
             const KPriFCurveKeyAttr* attr = keys[r].mAttr;

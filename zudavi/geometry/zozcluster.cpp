@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <cstdint>
+#include <cstring>
+#include <new>
+
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -34,11 +38,7 @@ ZozAMatrix& Rebuilt(const ZozMatrix& stored, ZozAMatrix& matrix)
 
 ZozCluster::ZozCluster(ZozManager& manager, const char* name) : ZozSubDeformer(manager, name) {}
 
-ZozCluster::~ZozCluster()
-{
-    mControlPointIndices.Clear();
-    mControlPointWeights.Clear();
-}
+ZozCluster::~ZozCluster() = default;
 
 void ZozCluster::ConstructProperties(bool forceSet)
 {
@@ -146,32 +146,125 @@ void ZozCluster::AddControlPointIndex(int index, double weight)
 {
     if (index < 0)
         return;
-    mControlPointIndices.Add(index);
-    mControlPointWeights.Add(weight);
+    mPairs.Add(index, weight);
 }
-
-namespace {
-
-// Exactly count entries, those past the former count zero. Resize zero-fills the slots it allocates anew, so
-// only spare capacity it reuses (which may hold earlier items) is written here: each new entry is filled once.
-template <typename T> void ClusterResizeExactly(ZozArray<T>& array, int count)
-{
-    if (count < 0)
-        return;
-    int old = array.GetCount();
-    bool reusesSpareSlots = array.GetCapacity() >= count;
-    array.Resize(count);
-    if (reusesSpareSlots)
-        for (int i = old; i < count; ++i)
-            array[i] = T();
-}
-
-} // namespace
 
 void ZozCluster::SetControlPointIWCount(int count)
 {
-    ClusterResizeExactly(mControlPointIndices, count);
-    ClusterResizeExactly(mControlPointWeights, count);
+    if (count >= 0)
+        mPairs.Resize(count);
+}
+
+void ZozCluster::SetControlPointIW(const int* indices, const double* weights, int count, int pointCount)
+{
+    mPairs.AssignWithin(indices, weights, count, pointCount);
+}
+
+void ZozCluster::Pairs::Reallocate(int capacity, int count)
+{
+    ZozOwnedBlock<int> indices(static_cast<int*>(ZozMalloc(size_t(ZozAllocSize(uint64_t(capacity), sizeof(int))))));
+    ZozOwnedBlock<double> weights(
+        static_cast<double*>(ZozMalloc(size_t(ZozAllocSize(uint64_t(capacity), sizeof(double))))));
+    if (count > 0) {
+        std::memcpy(indices.get(), mIndices.get(), size_t(count) * sizeof(int));
+        std::memcpy(weights.get(), mWeights.get(), size_t(count) * sizeof(double));
+    }
+    mIndices = std::move(indices);
+    mWeights = std::move(weights);
+    mCapacity = capacity;
+}
+
+void ZozCluster::Pairs::Add(int index, double weight)
+{
+    if (mCount == mCapacity) {
+        // Doubling past 2^30 entries would leave the signed 32-bit range.
+        if (mCapacity > INT32_MAX / 2)
+            throw std::bad_alloc();
+        Reallocate(mCapacity > 0 ? mCapacity * 2 : 4, mCount);
+    }
+    mIndices.get()[mCount] = index;
+    mWeights.get()[mCount] = weight;
+    ++mCount;
+}
+
+void ZozCluster::Pairs::Resize(int count)
+{
+    if (count == 0) {
+        Clear();
+        return;
+    }
+    if (count > mCapacity)
+        Reallocate(count, mCount);
+    if (count > mCount) {
+        std::memset(mIndices.get() + mCount, 0, size_t(count - mCount) * sizeof(int));
+        std::memset(mWeights.get() + mCount, 0, size_t(count - mCount) * sizeof(double));
+    }
+    mCount = count;
+}
+
+void ZozCluster::Pairs::MakeRoomAnew(int count)
+{
+    // What the blocks held is replaced whole, so nothing is carried over into fresh ones.
+    if (count > mCapacity) {
+        Clear();
+        Reallocate(count, 0);
+    }
+}
+
+void ZozCluster::Pairs::Assign(const int* indices, const double* weights, int count)
+{
+    if (count <= 0 || !indices || !weights) {
+        Clear();
+        return;
+    }
+    MakeRoomAnew(count);
+    std::memmove(mIndices.get(), indices, size_t(count) * sizeof(int));
+    std::memmove(mWeights.get(), weights, size_t(count) * sizeof(double));
+    mCount = count;
+}
+
+void ZozCluster::Pairs::AssignWithin(const int* indices, const double* weights, int count, int pointCount)
+{
+    if (count <= 0 || !indices || !weights || pointCount <= 0) {
+        Clear();
+        return;
+    }
+    MakeRoomAnew(count);
+    int* toIndices = mIndices.get();
+    double* toWeights = mWeights.get();
+    // The indices are copied and tested in one vector pass: an index lies inside when neither it nor
+    // (pointCount - 1 - it) has the top bit set, so or-ing both over all pairs needs no branch.
+    const unsigned last = unsigned(pointCount) - 1u;
+    unsigned outside = 0;
+    for (int k = 0; k < count; ++k) {
+        const unsigned index = unsigned(indices[k]);
+        toIndices[k] = int(index);
+        outside |= index | (last - index);
+    }
+    if ((outside >> 31) == 0) {
+        std::memmove(toWeights, weights, size_t(count) * sizeof(double));
+        mCount = count;
+        return;
+    }
+    // Seldom: some pair names no point, and the kept ones close up in their order.
+    int kept = 0;
+    for (int k = 0; k < count; ++k) {
+        toIndices[kept] = indices[k];
+        toWeights[kept] = weights[k];
+        kept += unsigned(indices[k]) < unsigned(pointCount) ? 1 : 0;
+    }
+    if (kept == 0)
+        Clear();
+    else
+        mCount = kept;
+}
+
+void ZozCluster::Pairs::Clear()
+{
+    mIndices.reset();
+    mWeights.reset();
+    mCount = 0;
+    mCapacity = 0;
 }
 
 void ZozCluster::Reset()
@@ -184,8 +277,7 @@ void ZozCluster::Reset()
     mTransformAssociateModel.SetIdentity();
     mTransformParent.SetIdentity();
     mTransformParentSet = false;
-    mControlPointIndices.Clear();
-    mControlPointWeights.Clear();
+    mPairs.Clear();
     mLinkName = "";
     mAssociateModelName = "";
     if (ZozNode* link = GetLink())
@@ -211,8 +303,7 @@ ZozObject& ZozCluster::Copy(const ZozObject& other)
     mTransformAssociateModel = source.mTransformAssociateModel;
     mTransformParent = source.mTransformParent;
     mTransformParentSet = source.mTransformParentSet;
-    mControlPointIndices = source.mControlPointIndices;
-    mControlPointWeights = source.mControlPointWeights;
+    mPairs.Assign(source.mPairs.Indices(), source.mPairs.Weights(), source.mPairs.Count());
     return *this;
 }
 

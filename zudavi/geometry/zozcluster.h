@@ -2,8 +2,8 @@
 // A cluster of a skin: one link node (its first ZozNode source), the control points it influences with one
 // weight each, and the matrices captured at binding time.
 
-#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/geometry/zozsubdeformer.h"
 
@@ -60,13 +60,17 @@ public:
     ZozAMatrix& GetTransformAssociateModelMatrix(ZozAMatrix& matrix) const;
     ZozAMatrix& GetTransformParentMatrix(ZozAMatrix& matrix) const;
 
-    int GetControlPointIndicesCount() const { return mControlPointIndices.GetCount(); }
+    int GetControlPointIndicesCount() const { return mPairs.Count(); }
     // Null while empty; callers may write up to the count.
-    int* GetControlPointIndices() { return mControlPointIndices.GetArray(); }
-    double* GetControlPointWeights() { return mControlPointWeights.GetArray(); }
+    int* GetControlPointIndices() { return mPairs.Indices(); }
+    double* GetControlPointWeights() { return mPairs.Weights(); }
     // A negative index is ignored; the weight is kept as given.
     void AddControlPointIndex(int index, double weight);
+    // Exactly count entries: those kept keep their pairs, new ones are zero; a negative count is ignored.
     void SetControlPointIWCount(int count);
+    // The pairs of the two arrays whose index lies in 0 .. pointCount - 1, in their order, replacing those held
+    // (a count of 0 or less empties the cluster). The storage is written once, by the copy, with no zero fill.
+    void SetControlPointIW(const int* indices, const double* weights, int count, int pointCount);
 
     // Empty strings, link mode additive, identity matrices, no arrays, no link and no associate model.
     void Reset();
@@ -84,8 +88,33 @@ protected:
     ELinkMode mLinkMode = eAdditive;
     ZozString mUserDataId;
     ZozString mUserData;
-    ZozArray<int> mControlPointIndices;
-    ZozArray<double> mControlPointWeights;
+    // The influenced points and their weights: two blocks of one capacity, count entries used in each.
+    class Pairs
+    {
+    public:
+        int Count() const { return mCount; }
+        int* Indices() { return mCount > 0 ? mIndices.get() : nullptr; }
+        double* Weights() { return mCount > 0 ? mWeights.get() : nullptr; }
+        const int* Indices() const { return mCount > 0 ? mIndices.get() : nullptr; }
+        const double* Weights() const { return mCount > 0 ? mWeights.get() : nullptr; }
+        void Add(int index, double weight);
+        void Resize(int count);
+        void Assign(const int* indices, const double* weights, int count);
+        void AssignWithin(const int* indices, const double* weights, int count, int pointCount);
+        void Clear();
+
+    private:
+        // Room for count entries; what was held is dropped when the blocks must change.
+        void MakeRoomAnew(int count);
+        // Blocks of exactly capacity entries holding the first count pairs; unused slots are left unwritten.
+        void Reallocate(int capacity, int count);
+
+        ZozOwnedBlock<int> mIndices;
+        ZozOwnedBlock<double> mWeights;
+        int mCount = 0;
+        int mCapacity = 0;
+    };
+    Pairs mPairs;
     ZozMatrix mTransform;
     ZozMatrix mTransformLink;
     ZozMatrix mTransformAssociateModel;
