@@ -27,6 +27,7 @@
 #include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz5/zozzoz5servicesfill.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
@@ -376,7 +377,6 @@ ZozClassId KnownClassOfKind(int which)
 #Table, #slot, offsetof(Table, slot), filledBy                                                                 \
     }
 const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateWriterZoz5, "issue 71, the ZOZ 5 writer"),
     EMPTY_SLOT(ZozIOPluginRegistryServices, mZoz5Write, "issue 71, the ZOZ 5 writer"),
 };
@@ -417,6 +417,8 @@ void ZozInstallServices()
     ZozFillZoz7Factories(formats);
     if (!formats.mCreateWriterZoz6)
         formats.mCreateWriterZoz6 = &ZozCreateWriterZoz6;
+    if (!formats.mCreateReaderZoz6)
+        formats.mCreateReaderZoz6 = &CreateReaderZoz6;
     ZozFillZoz5Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }

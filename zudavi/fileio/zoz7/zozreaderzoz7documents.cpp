@@ -5,6 +5,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -17,26 +18,9 @@ namespace zudavi {
 
 namespace {
 
-// Custom thumbnails larger than this on a side are not sized: the sides come from the file.
-const long long kDocumentsThumbnailSide = 8192;
-
 bool DocumentsIsA(const ZozObject* object, const ZozClassId& classId)
 {
     return object && object->GetClassId().Is(classId);
-}
-
-// Sizes the image, refusing a custom size whose sides are not in (0, 8192].
-void DocumentsSetSize(ZozThumbnail& thumbnail, int size)
-{
-    if (size == ZozThumbnail::eCustomSize) {
-        long long width = thumbnail.CustomWidth.Get();
-        long long height = thumbnail.CustomHeight.Get();
-        if (width <= 0 || height <= 0 || width > kDocumentsThumbnailSide || height > kDocumentsThumbnailSide) {
-            thumbnail.SetSize(ZozThumbnail::eNotSet);
-            return;
-        }
-    }
-    thumbnail.SetSize(ZozThumbnail::EImageSize(size));
 }
 
 // The image takes min(array, image) bytes of "ImageData" and zeros after them.
@@ -205,7 +189,7 @@ ZozThumbnail* ZozReaderZoz7_Impl::ReadThumbnail()
         thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
     int size = io.FieldReadI("Size", 0);
     if (thumbnail)
-        DocumentsSetSize(*thumbnail, size);
+        ZozSetThumbnailSize(*thumbnail, size);
     int encoding = io.FieldReadI("ImageEncoding", 0);
     bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
     if (keep)
@@ -228,7 +212,7 @@ bool ZozReaderZoz7_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("Size")) {
-        DocumentsSetSize(thumbnail, io.FieldReadI());
+        ZozSetThumbnailSize(thumbnail, io.FieldReadI());
         io.FieldReadEnd();
     }
     if (thumbnail.GetSize() == ZozThumbnail::eNotSet) {
