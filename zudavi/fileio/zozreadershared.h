@@ -3,6 +3,7 @@
 // name, the password check, the default render resolution found while opening, and two repairs of older files.
 // Each reader decides when a repair applies.
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
@@ -13,6 +14,8 @@ class ZozConstraint;
 class ZozIO;
 class ZozIODefaultRenderResolution;
 class ZozLight;
+class ZozNode;
+class ZozThumbnail;
 class ZozObject;
 class ZozReader;
 class ZozThumbnail;
@@ -62,5 +65,13 @@ void ZozCopyLegacyLightAngles(ZozLight& light, bool onlyUnmodified);
 // Older files link a constraint's constrained objects as destinations of its properties: each becomes the
 // property's source instead.
 void ZozReverseConstraintLinks(ZozConstraint& constraint);
+
+// Cuts every link that makes a node its own ancestor, walking up from each start node in order; the number cut.
+// kept receives the number of such links the connection rules would not let go: only with some kept can the
+// nodes still hold a loop.
+int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr);
+
+// Sizes the image, refusing a custom size whose sides are not in (0, 8192]: the sides come from the file.
+void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size);
 
 } // namespace zudavi
