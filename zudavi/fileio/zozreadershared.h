@@ -71,7 +71,4 @@ void ZozReverseConstraintLinks(ZozConstraint& constraint);
 // nodes still hold a loop.
 int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr);
 
-// Sizes the image, refusing a custom size whose sides are not in (0, 8192]: the sides come from the file.
-void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size);
-
 } // namespace zudavi
