@@ -4,6 +4,7 @@
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozlight.h"
 
@@ -204,6 +205,32 @@ TEST_F(Zoz5WriteCharacterTest, OldElementsAlwaysWrittenNewerOnlyWhenSet)
     EXPECT_TRUE(Zoz5Has(outline, "    EFFECTOR\n    EFFECTOR_AUX1\n")) << outline;
     EXPECT_EQ(Count(outline, "  FILTERSET\n"), 1u);
     EXPECT_EQ(Count(outline, "    PARAM\n"), size_t(ZozCharacter::GetPropertyInfoCount())) << outline;
+}
+
+TEST_F(Zoz5WriteCharacterTest, CharacterPoseScenesCarryTheirCharacter)
+{
+    Add("Outer"); // a file without nodes reads as malformed
+    ZozCharacterPose* pose = mSource->GetCharacterPose(mSource->CreateCharacterPose("Stance"));
+    ZozNode* hip = ZozNode::Create(pose->GetPoseScene(), "Hip");
+    pose->GetPoseScene()->GetRootNode()->AddChild(hip);
+    ZozCharacterLink link;
+    link.mNode = hip;
+    link.mOffsetT = ZozVector4(0.0, 7.0, 0.0, 1.0);
+    ASSERT_NE(pose->GetCharacter(), nullptr);
+    pose->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterHips, link, true);
+    ASSERT_TRUE(Read(Write(ZozWriterZoz5::eBINARY))) << Message();
+    EXPECT_EQ(mScene->GetCharacterCount(), 0);
+    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+    ZozCharacterPose* read = mScene->GetCharacterPose(0);
+    EXPECT_EQ(read->GetPoseScene()->GetCharacterCount(), pose->GetPoseScene()->GetCharacterCount());
+    ZozCharacter* character = read->GetCharacter();
+    ASSERT_NE(character, nullptr);
+    EXPECT_STREQ(character->GetName(), pose->GetCharacter()->GetName());
+    ZozCharacterLink readLink;
+    ASSERT_TRUE(character->GetCharacterLink(ZozCharacter::eCharacterHips, &readLink));
+    EXPECT_EQ(readLink.mNode, read->GetRootNode()->FindChild("Hip", true, false));
+    EXPECT_NE(readLink.mNode, nullptr);
+    EXPECT_DOUBLE_EQ(readLink.mOffsetT.mData[1], 7.0);
 }
 
 TEST_F(Zoz5WriteCharacterTest, ConstraintsListTheCharacters)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/fileio/zoz5/zoz5texturewords.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
@@ -68,12 +69,6 @@ const char* Zoz5WShadingWord(int value, const char* const* words, int count, con
 {
     return value >= 0 && value < count ? words[value] : fallback;
 }
-
-const char* const kZoz5WShadingMappingTypes[] = {"None", "Planar", "Spherical", "Cylindrical",
-                                                 "Box",  "Face",   "UV",        "Environment"};
-const char* const kZoz5WShadingPlanarNormals[] = {"X", "Y", "Z"};
-const char* const kZoz5WShadingTextureUses[] = {
-    "Standard", "ShadowMap", "LightMap", "SphericalReflexionMap", "SphereReflexionMap", "BumpNormalMap"};
 
 // A property of the material by name and data type; invalid when absent or of another type.
 ZozProperty Zoz5WShadingFind(ZozSurfaceMaterial& material, const char* name, const ZozDataType& type)
@@ -249,12 +244,12 @@ bool ZozWriterZoz5::WriteTexture(ZozFileTexture& texture)
     io.FieldWriteI(texture.GetCroppingBottom());
     io.FieldWriteEnd();
     io.FieldWriteS("Texture_Mapping_Type",
-                   Zoz5WShadingWord(texture.GetMappingType(), kZoz5WShadingMappingTypes, 8, "UV"));
+                   Zoz5WShadingWord(texture.GetMappingType(), kZoz5TextureMappingTypes, 8, "UV"));
     io.FieldWriteS("Texture_Planar_Mapping_Normal",
-                   Zoz5WShadingWord(texture.GetPlanarMappingNormal(), kZoz5WShadingPlanarNormals, 3, "X"));
+                   Zoz5WShadingWord(texture.GetPlanarMappingNormal(), kZoz5TexturePlanarNormals, 3, "X"));
     io.FieldWriteI("SwapUV", texture.GetSwapUV() ? 1 : 0);
     io.FieldWriteI("MaterialMode", int(texture.GetMaterialUse()));
-    io.FieldWriteS("TextureUse", Zoz5WShadingWord(texture.GetTextureUse(), kZoz5WShadingTextureUses, 6, "Standard"));
+    io.FieldWriteS("TextureUse", Zoz5WShadingWord(texture.GetTextureUse(), kZoz5TextureUses, 6, "Standard"));
     io.FieldWriteI("WrapU", int(texture.GetWrapModeU()));
     io.FieldWriteI("WrapV", int(texture.GetWrapModeV()));
     io.FieldWriteI("BlendMode", int(texture.GetBlendMode()));
