@@ -362,6 +362,63 @@ TEST_F(Zoz5WriteShadingTest, UnreadableFilesGiveClipsWithoutContent)
     EXPECT_TRUE(Zoz5Has(outline, "/dev/zero")) << outline;
 }
 
+// The records as the geometry writes them into a model: the media section first names the textures' clips.
+TEST_F(Zoz5WriteShadingTest, ModelRecordsMergeEqualMaterialsAndResolveTheirClip)
+{
+    const std::string image = File("maps/brick.png");
+    ZozFileTexture* first = AddTexture("Brick", image);
+    ZozFileTexture* second = ZozFileTexture::Create(mManager, "Brick");
+    second->SetFileName(image.c_str());
+    ZozSurfacePhong* a = ZozSurfacePhong::Create(mManager, "Red");
+    ZozSurfacePhong* b = ZozSurfacePhong::Create(mManager, "Red");
+    for (ZozSurfacePhong* material : {a, b})
+        material->Diffuse.Set(ZozDouble3(1.0, 0.0, 0.0));
+    for (ZozWriterZoz5::EExportMode mode : kModes) {
+        SCOPED_TRACE(mode);
+        const std::string bytes = Write(mode, [&](ZozWriterZoz5& w) {
+            int count = 0;
+            w.WriteMedia(*mSource, false, count);
+            second->SetMediaName(first->GetMediaName().Buffer());
+            ZozIO& io = *w.mIO;
+            io.FieldWriteBegin("Model");
+            io.FieldWriteS("Model::Box");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteI("Version", 194);
+            w.WriteSurfaceMaterial(*a);
+            w.WriteSurfaceMaterial(*b);
+            w.WriteTexture(*first);
+            w.WriteTexture(*second);
+            io.FieldWriteI("GeometryVersion", 124);
+            const double points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+            io.FieldWriteDn("Vertices", points, 9);
+            io.FieldWriteBegin("PolygonVertexIndex");
+            for (int index : {0, 1, -3})
+                io.FieldWriteI(index);
+            io.FieldWriteEnd();
+            io.FieldWriteS("MaterialAssignation", "ByPolygon");
+            io.FieldWriteI("Materials", 1);
+            io.FieldWriteS("TextureMode", "ByModel");
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        });
+        ASSERT_TRUE(Read(bytes)) << Message();
+        // Equal materials leave the first; the mesh's entry that named the second names it.
+        EXPECT_EQ(mScene->GetMaterialCount(), 1);
+        // Equal textures likewise.
+        ASSERT_EQ(mScene->GetTextureCount(), 1);
+        for (int i = 0; i < mScene->GetTextureCount(); ++i) {
+            ZozFileTexture* texture = ZozObjectAs<ZozFileTexture>(mScene->GetTexture(i));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(std::string(texture->GetFileName()), image);
+        }
+        mScene->Destroy();
+        mScene = ZozScene::Create(mManager, "My Scene");
+    }
+    a->Destroy();
+    b->Destroy();
+    second->Destroy();
+}
+
 TEST_F(Zoz5WriteShadingTest, LiveInputRecordAndStringSearch)
 {
     const std::string outline = Outline(Write(ZozWriterZoz5::eBINARY, [](ZozWriterZoz5& w) {
