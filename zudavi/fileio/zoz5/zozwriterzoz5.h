@@ -22,6 +22,7 @@ namespace zudavi {
 
 class KDataType;
 class KFCurveNode;
+class ZozAnimLayer;
 class ZozAnimCurveNode;
 class ZozCamera;
 class ZozCameraSwitcher;
@@ -30,8 +31,10 @@ class ZozControlSet;
 class ZozGobo;
 template <class T> class ZozVectorTemplate3;
 class ZozCharacterPose;
+class ZozCluster;
 class ZozDocumentInfo;
 class ZozFileTexture;
+class ZozGeometry;
 class ZozIOFileHeaderInfo;
 class ZozLight;
 class ZozMesh;
@@ -41,9 +44,11 @@ class ZozOpticalReference;
 class ZozPatch;
 class ZozPose;
 class ZozProperty;
+class ZozShape;
 class ZozSkeleton;
 class ZozSurfaceMaterial;
 class ZozThumbnail;
+class ZozVector4;
 
 // The animated-channel flags the texture and material records list, one record per texture and material.
 struct Zoz5TextureChannelFlags
