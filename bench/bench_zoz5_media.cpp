@@ -2,9 +2,11 @@
 // 16 MB images, read with extraction into a fresh folder, beside a yardstick: one record-stream pass over the
 // same bytes that extracts each "Content" record into the same kind of folder. And the merge of equal materials
 // and of equal file textures for N and 4N objects, half of them equal to another: the time per object stays flat
-// when the merge is linear.
+// when the merge is linear. The write of a scene whose eight textures use 16 MB images, each embedded, beside a
+// yardstick that copies the same images into a folder.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +19,11 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zoz5/zozwriterzoz5.h"
+#include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozmanager.h"
@@ -164,6 +169,85 @@ void BM_Zoz5RecordStreamExtracting(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_Zoz5RecordStreamExtracting)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Eight images in a fresh folder, removed by the caller with the folder.
+std::vector<std::string> Zoz5BenchImagesIn(const std::string& folder)
+{
+    std::vector<std::string> images;
+    for (int i = 0; i < kZoz5BenchImages; ++i) {
+        images.push_back(folder + "image" + std::to_string(i) + ".png");
+        std::string content(kZoz5BenchImageSize, char('a' + i));
+        std::ofstream(images.back(), std::ios::binary) << content;
+    }
+    return images;
+}
+
+void BM_Zoz5WriteMediaEmbedding(benchmark::State& state)
+{
+    const std::string folder = Zoz5BenchFolder();
+    const std::vector<std::string> images = Zoz5BenchImagesIn(folder);
+    ZozManager* manager = ZozManager::Create();
+    ZozExporter* exporter = ZozExporter::Create(manager, "");
+    exporter->SetOrCreateIOSettings(nullptr, false);
+    ZozScene* scene = ZozScene::Create(manager, "scene");
+    for (const std::string& image : images) {
+        ZozFileTexture* texture = ZozFileTexture::Create(manager, "t");
+        texture->SetFileName(image.c_str());
+        scene->AddTexture(texture);
+    }
+    std::string output = folder + "written.zoz";
+    int64_t written = 0;
+    for (auto _ : state) {
+        {
+            ZozWriterZoz5 writer(*manager, *exporter, 0, exporter->GetStatus());
+            writer.FileCreate(output.data());
+            int count = 0;
+            writer.WriteMedia(*scene, true, count);
+            writer.FileClose();
+            benchmark::DoNotOptimize(count);
+        }
+        state.PauseTiming();
+        struct stat info;
+        written = stat(output.c_str(), &info) == 0 ? int64_t(info.st_size) : 0;
+        if (written < int64_t(kZoz5BenchImages * kZoz5BenchImageSize))
+            state.SkipWithError("content missing");
+        std::remove(output.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * written);
+    exporter->Destroy();
+    manager->Destroy();
+    ZozPathUtils::Delete(folder.c_str());
+}
+BENCHMARK(BM_Zoz5WriteMediaEmbedding)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: the same images copied into a folder in pieces of the size the embedding reads.
+void BM_Zoz5CopyImages(benchmark::State& state)
+{
+    const std::string folder = Zoz5BenchFolder();
+    const std::vector<std::string> images = Zoz5BenchImagesIn(folder);
+    std::vector<char> buffer(524288);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string copies = Zoz5BenchFolder();
+        state.ResumeTiming();
+        for (size_t i = 0; i < images.size(); ++i) {
+            const int from = ::open(images[i].c_str(), O_RDONLY);
+            const int to = ::open((copies + std::to_string(i) + ".png").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            for (ssize_t got; from >= 0 && to >= 0 && (got = ::read(from, buffer.data(), buffer.size())) > 0;)
+                if (::write(to, buffer.data(), size_t(got)) != got)
+                    state.SkipWithError("short write");
+            ::close(from);
+            ::close(to);
+        }
+        state.PauseTiming();
+        ZozPathUtils::Delete(copies.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kZoz5BenchImages * kZoz5BenchImageSize));
+    ZozPathUtils::Delete(folder.c_str());
+}
+BENCHMARK(BM_Zoz5CopyImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // N materials or textures, every odd one equal to the one before it.
 void BM_Zoz5RemoveDuplicateMaterials(benchmark::State& state)

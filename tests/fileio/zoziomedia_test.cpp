@@ -110,6 +110,46 @@ TEST_P(MediaEmbedding, EachNameOnceAndReadBackWhole)
     EXPECT_EQ(io.FieldReadI("Again"), 5);
 }
 
+// Only regular files are read: a pipe without writer would block the open, a device or a folder has no size to
+// state. Each is refused at once and leaves the record empty; the stream stays usable.
+TEST_P(MediaEmbedding, OnlyRegularFilesAreRead)
+{
+    const std::string fifo = mFolder + "/pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    MemoryStream stream;
+    ZozStatus status;
+    {
+        ZozIO io(ZozIO::eBinary64, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, GetParam()));
+        io.FieldWriteBegin("Refused");
+        for (const std::string& path : {fifo, std::string("/dev/zero"), mFolder})
+            EXPECT_FALSE(io.FieldWriteEmbeddedFile(ZozString(path.c_str()), ZozString(path.c_str()), ZozClassId()))
+                << path;
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Content");
+        EXPECT_TRUE(io.FieldWriteEmbeddedFile(ZozString(mMedia.c_str()), ZozString("a.png"), ZozClassId()));
+        io.FieldWriteEnd();
+        EXPECT_TRUE(io.ProjectClose());
+    }
+    std::remove(fifo.c_str());
+    ASSERT_FALSE(status.Error()) << status.GetErrorString();
+    ZozIO io(ZozIO::eBinary64, status);
+    io.Zoz7Support(true);
+    ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr));
+    ASSERT_TRUE(io.FieldReadBegin("Refused"));
+    EXPECT_EQ(io.FieldReadGetCount(), 0);
+    io.FieldReadEnd();
+    ASSERT_TRUE(io.FieldReadBegin("Content"));
+    size_t read = 0;
+    for (int k = io.FieldReadGetCount(); k > 0; --k) {
+        int size = 0;
+        if (io.FieldReadR(&size))
+            read += size_t(size);
+    }
+    EXPECT_EQ(read, mBytes.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(BinaryAndText, MediaEmbedding, ::testing::Values(true, false));
 
 TEST(MediaCallback, SuppliesOrRefusesTheBytes)

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -78,6 +79,55 @@ int MediaCreate(const char* path)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+// A media file opened for its bytes: never blocking on the open (a fifo would hang the write) and only a regular
+// file, whose size is what the record states.
+struct MediaSource
+{
+    MediaSource() = default;
+    MediaSource(const MediaSource&) = delete;
+    MediaSource& operator=(const MediaSource&) = delete;
+    ~MediaSource()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+
+    bool Open(const char* path)
+    {
+        if (!path || !*path)
+            return false;
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat status;
+        if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        mFd = fd;
+        mSize = (long long)status.st_size;
+        return true;
+    }
+
+    // The next size bytes whole; false on an error or an early end (the file shrank meanwhile).
+    bool Read(unsigned char* buffer, size_t size)
+    {
+        for (size_t done = 0; done < size;) {
+            const ssize_t got = ::read(mFd, buffer + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    }
+
+    int mFd = -1;
+    long long mSize = 0;
+};
 
 // True when the folder named (trailing separators aside) is itself a symbolic link.
 bool MediaFolderIsLink(const ZozString& folder)
@@ -150,19 +200,16 @@ bool ZozIO::FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& r
             return false;
         fromCallback = state == ZozCallback::eHandled;
     }
-    ZozFile file;
+    MediaSource file;
     long long size;
     if (fromCallback) {
         if (!supplied && suppliedSize)
             return false;
         size = (long long)suppliedSize;
     } else {
-        if (ZozPathUtils::Exist(fileName.Buffer()))
+        if (!file.Open(fileName.Buffer()) && !file.Open(relativeFileName.Buffer()))
             return false;
-        if (!file.Open(fileName.Buffer(), ZozFile::eReadOnly, true) &&
-            !file.Open(relativeFileName.Buffer(), ZozFile::eReadOnly, true))
-            return false;
-        size = file.GetSize();
+        size = file.mSize;
     }
     if (size < 0 || size > kMediaLargest)
         return false;
@@ -173,7 +220,7 @@ bool ZozIO::FieldWriteEmbeddedFile(const ZozString& fileName, const ZozString& r
     for (long long done = 0; done < size;) {
         size_t piece = size - done < (long long)kMediaPieceSize ? size_t(size - done) : kMediaPieceSize;
         const unsigned char* bytes = from ? from + done : buffer.get();
-        if (!from && file.Read(buffer.get(), piece) != piece) {
+        if (!from && !file.Read(buffer.get(), piece)) {
             mStatus.SetCode(ZozStatus::eFailure, "Unable to read %s", fileName.Buffer());
             return false;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/fileio/zoz5/zoz5texturewords.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -75,13 +76,6 @@ int Zoz5ShadingReadEnum(ZozIO& io, const char* name, int last)
     return value >= 0 && value <= last ? value : 0;
 }
 
-const char* const kZoz5ShadingAlphaSources[] = {"None", "RGB_Intensity", "Alpha_Black"};
-const char* const kZoz5ShadingMappingTypes[] = {"None", "Planar", "Spherical", "Cylindrical",
-                                                "Box",  "Face",   "UV",        "Environment"};
-const char* const kZoz5ShadingPlanarNormals[] = {"X", "Y", "Z"};
-const char* const kZoz5ShadingTextureUses[] = {
-    "Standard", "ShadowMap", "LightMap", "SphericalReflexionMap", "SphereReflexionMap", "BumpNormalMap"};
-
 void Zoz5ShadingReadTextureTail(ZozIO& io, ZozFileTexture& texture)
 {
     double uv[2] = {texture.GetUVTranslation()[0], texture.GetUVTranslation()[1]};
@@ -91,7 +85,7 @@ void Zoz5ShadingReadTextureTail(ZozIO& io, ZozFileTexture& texture)
     if (Zoz5ShadingReadDoubles(io, "ModelUVScaling", scaling, 2))
         texture.SetUVScaling(ZozVector2(scaling[0], scaling[1]));
     texture.SetAlphaSource(
-        ZozTexture::EAlphaSource(Zoz5ShadingReadWord(io, "Texture_Alpha_Source", kZoz5ShadingAlphaSources, 3)));
+        ZozTexture::EAlphaSource(Zoz5ShadingReadWord(io, "Texture_Alpha_Source", kZoz5TextureAlphaSources, 3)));
     if (io.FieldReadBegin("Cropping")) {
         int crop[4] = {0, 0, 0, 0};
         for (int c = 0; c < 4 && io.FieldReadGetRemain() > 0; ++c)
@@ -313,12 +307,12 @@ bool ZozReaderZoz5::ReadTexture(ZozFileTexture& texture)
         texture.SetDefaultAlpha(alpha > 1.0 ? 1.0 : (alpha >= 0.0 ? alpha : 0.0)); // a NaN reads as 0
     Zoz5ShadingReadTextureTail(io, texture);
     texture.SetMappingType(
-        ZozTexture::EMappingType(Zoz5ShadingReadWord(io, "Texture_Mapping_Type", kZoz5ShadingMappingTypes, 8)));
+        ZozTexture::EMappingType(Zoz5ShadingReadWord(io, "Texture_Mapping_Type", kZoz5TextureMappingTypes, 8)));
     texture.SetPlanarMappingNormal(ZozTexture::EPlanarMappingNormal(
-        Zoz5ShadingReadWord(io, "Texture_Planar_Mapping_Normal", kZoz5ShadingPlanarNormals, 3)));
+        Zoz5ShadingReadWord(io, "Texture_Planar_Mapping_Normal", kZoz5TexturePlanarNormals, 3)));
     texture.SetSwapUV(io.FieldReadB("SwapUV", false));
     texture.SetMaterialUse(ZozFileTexture::EMaterialUse(Zoz5ShadingReadEnum(io, "MaterialMode", 1)));
-    texture.SetTextureUse(ZozTexture::ETextureUse(Zoz5ShadingReadWord(io, "TextureUse", kZoz5ShadingTextureUses, 6)));
+    texture.SetTextureUse(ZozTexture::ETextureUse(Zoz5ShadingReadWord(io, "TextureUse", kZoz5TextureUses, 6)));
     const int wrapU = Zoz5ShadingReadEnum(io, "WrapU", 1);
     const int wrapV = Zoz5ShadingReadEnum(io, "WrapV", 1);
     texture.SetWrapMode(ZozTexture::EWrapMode(wrapU), ZozTexture::EWrapMode(wrapV));

@@ -7,8 +7,8 @@
 // driver (zozwriterzoz5.cpp), node records, the properties block, limits and the small attributes
 // (zozwriterzoz5nodes.cpp), summary, scene information, poses and global settings (zozwriterzoz5summary.cpp),
 // takes, animated-channel flags, cameras and switchers (zozwriterzoz5takes.cpp), geometry and shape names
-// (zozwriterzoz5geometry.cpp), media, gobos, characters, constraints, materials and textures
-// (zozwriterzoz5shading.cpp).
+// (zozwriterzoz5geometry.cpp), media, materials and textures (zozwriterzoz5shading.cpp), characters, control sets
+// and constraints (zozwriterzoz5characters.cpp), gobos (zozwriterzoz5gobos.cpp).
 
 #include <string>
 #include <unordered_map>
@@ -26,6 +26,10 @@ class ZozAnimLayer;
 class ZozAnimCurveNode;
 class ZozCamera;
 class ZozCameraSwitcher;
+class ZozCharacter;
+class ZozControlSet;
+class ZozGobo;
+template <class T> class ZozVectorTemplate3;
 class ZozCharacterPose;
 class ZozCluster;
 class ZozDocumentInfo;
@@ -192,14 +196,41 @@ public:
     void ConvertShapeNamesToV5Format(ZozNode* node);
     void RevertShapeNamesToV6Format(ZozNode* node);
 
-    // ---- Media, gobos, characters, constraints, materials, textures (zozwriterzoz5shading.cpp)
+    // ---- Media, materials, textures (zozwriterzoz5shading.cpp)
+    // Names the clips of the textures and camera backgrounds, gives each object its media name and writes the
+    // "Media" section; the count is the number of clips.
     bool WriteMedia(ZozScene& scene, bool embed, int& mediaCount);
-    bool WriteGoboSection(ZozScene& scene);
-    // The block of the character with that index; the caller opens and closes the "CHARACTER" field.
-    bool WriteCharacter(ZozScene& scene, int index);
-    bool WriteConstraint(ZozScene& scene);
+    // One clip block's fields; with embedding on a binary stream the result of the content's write.
+    bool WriteMediaClip(ZozString& fileName, bool embed);
+    // The live-input record no write of this system asks for.
+    void WriteDefaultMedia();
+    // The index of the first entry equal to the text, -1 when none.
+    int FindString(ZozString text, ZozArray<ZozString*>& list);
     bool WriteSurfaceMaterial(ZozSurfaceMaterial& material);
     bool WriteTexture(ZozFileTexture& texture);
+
+    // ---- Characters, control sets, constraints (zozwriterzoz5characters.cpp)
+    // The block of the character with that index; the caller opens and closes the "CHARACTER" field.
+    bool WriteCharacter(ZozScene& scene, int index);
+    // Every character, each in a "CHARACTER" field and block.
+    bool WriteCharacter(ZozScene& scene);
+    // full: a block even for an empty slot (link) or every element of version 4000 and below (group).
+    bool WriteCharacterLink(ZozCharacter& character, int slot, ZozScene& scene, bool full);
+    bool WriteCharacterLinkGroup(ZozCharacter& character, int group, ZozScene& scene, bool full);
+    bool WriteFilterSet(ZozCharacter& character);
+    bool WriteControlSet(ZozControlSet& controlSet, ZozScene& scene, bool full);
+    bool WriteControlSetLink(ZozControlSet& controlSet, int slot, ZozScene& scene);
+    bool WriteControlSetLinkGroup(ZozControlSet& controlSet, int group, ZozScene& scene, bool full);
+    bool WriteEffector(ZozControlSet& controlSet, int id, ZozScene& scene);
+    bool WriteEffectorAux(ZozControlSet& controlSet, int id, ZozScene& scene);
+    bool WriteConstraint(ZozScene& scene);
+
+    // ---- Gobos (zozwriterzoz5gobos.cpp)
+    // The gobos of the scene's lights and one link per light; the caller opens the "GoboManager" block.
+    bool WriteGoboSection(ZozScene& scene);
+    bool WriteGobo(ZozGobo& gobo);
+    // The section inside its own "GoboManager" field and block.
+    bool WriteGobo(ZozScene& scene);
 
     // Settings by path, with the default for an absent path or no settings.
     bool GetExportBool(const char* path, bool defaultValue) const;
@@ -235,6 +266,12 @@ private:
 
 // True when a property of the object whose data type is named after the legacy type has a curve on a channel.
 bool IsChannelAnimated(ZozObject* object, KDataType* type);
+// A material's colours and factors folded into the few values this generation stores: colour x factor, the
+// alpha from the transparency, Lambert and other classes with what they have.
+void ExtractMaterialValues(ZozSurfaceMaterial& material, ZozString& shadingModel, ZozVectorTemplate3<double>& ambient,
+                           ZozVectorTemplate3<double>& diffuse, ZozVectorTemplate3<double>& specular,
+                           ZozVectorTemplate3<double>& emissive, double& shininess, double& alpha,
+                           double& reflectivity);
 // Cuts the first of " (Bool)", " (Number)", " (Color)", " (Integer)", " (Vector)" that ends the name.
 void RemoveTypeIdentifierFromName(ZozString& name);
 

@@ -4,6 +4,7 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozcharacterlinkwriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozcharacter.h"
@@ -13,40 +14,6 @@
 #include "zudavi/scenegraph/zozscene.h"
 
 namespace zudavi {
-
-namespace {
-
-// Whether the link is written: its node belongs to the scene, or it has a template name.
-bool CharactersLinkCounts(const ZozCharacterLink& link, const ZozScene& scene)
-{
-    return (link.mNode && link.mNode->GetScene() == &scene) || !link.mTemplateName.IsEmpty();
-}
-
-// The mirror's value when it is valid; the link's own value otherwise.
-void CharactersRefresh(const ZozProperty& mirror, ZozVector4& value)
-{
-    if (!mirror.IsValid())
-        return;
-    const ZozDouble3 read = mirror.Get<ZozDouble3>();
-    value = ZozVector4(read[0], read[1], read[2], 1.0);
-}
-
-void CharactersWrite3(ZozIO& io, const char* name, const double* values)
-{
-    io.FieldWriteBegin(name);
-    for (int c = 0; c < 3; ++c)
-        io.FieldWriteD(values[c]);
-    io.FieldWriteEnd();
-}
-
-void CharactersWriteOffset(ZozIO& io, const char* x, const char* y, const char* z, const ZozVector4& value)
-{
-    io.FieldWriteD(x, value.mData[0]);
-    io.FieldWriteD(y, value.mData[1]);
-    io.FieldWriteD(z, value.mData[2]);
-}
-
-} // namespace
 
 bool ZozWriterZoz7_Impl::WriteConstraints(ZozScene& scene)
 {
@@ -115,7 +82,7 @@ bool ZozWriterZoz7_Impl::WriteCharacterLinkGroup(ZozCharacter& character, int gr
     for (int i = 0; i < count; ++i) {
         const ZozCharacter::ENodeId slot = ZozCharacter::GetCharacterGroupElementByIndex(groupId, i);
         ZozCharacterLink link;
-        if (!character.GetCharacterLink(slot, &link) || !CharactersLinkCounts(link, scene))
+        if (!character.GetCharacterLink(slot, &link) || !ZozCharacterLinkIsWritten(link, scene))
             continue;
         mIO->FieldWriteBegin("LINK");
         mIO->FieldWriteS(ZozCharacter::GetCharacterGroupNameByIndex(groupId, i));
@@ -130,18 +97,15 @@ bool ZozWriterZoz7_Impl::WriteCharacterLinkGroup(ZozCharacter& character, int gr
 bool ZozWriterZoz7_Impl::WriteCharacterLink(ZozCharacter& character, int slot, ZozScene& scene)
 {
     ZozCharacterLink* link = character.GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(slot));
-    if (!link || link->IsEmpty() || !CharactersLinkCounts(*link, scene))
+    if (!link || link->IsEmpty() || !ZozCharacterLinkIsWritten(*link, scene))
         return false;
     if (!link->mTemplateName.IsEmpty())
         mIO->FieldWriteS("NAME", link->mTemplateName);
-    CharactersRefresh(link->mOffsetTProperty, link->mOffsetT);
-    CharactersRefresh(link->mOffsetRProperty, link->mOffsetR);
-    CharactersRefresh(link->mOffsetSProperty, link->mOffsetS);
-    CharactersRefresh(link->mParentROffsetProperty, link->mParentROffset);
-    CharactersWriteOffset(*mIO, "TOFFSETX", "TOFFSETY", "TOFFSETZ", link->mOffsetT);
-    CharactersWriteOffset(*mIO, "ROFFSETX", "ROFFSETY", "ROFFSETZ", link->mOffsetR);
-    CharactersWriteOffset(*mIO, "SOFFSETX", "SOFFSETY", "SOFFSETZ", link->mOffsetS);
-    CharactersWriteOffset(*mIO, "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", link->mParentROffset);
+    ZozCharacterLinkRefreshOffsets(*link);
+    ZozWriteCharacterLinkOffset(*mIO, "TOFFSETX", "TOFFSETY", "TOFFSETZ", link->mOffsetT);
+    ZozWriteCharacterLinkOffset(*mIO, "ROFFSETX", "ROFFSETY", "ROFFSETZ", link->mOffsetR);
+    ZozWriteCharacterLinkOffset(*mIO, "SOFFSETX", "SOFFSETY", "SOFFSETZ", link->mOffsetS);
+    ZozWriteCharacterLinkOffset(*mIO, "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", link->mParentROffset);
     if (link->mHasRotationSpace)
         WriteCharacterLinkRotationSpace(*link);
     return true;
@@ -149,25 +113,7 @@ bool ZozWriterZoz7_Impl::WriteCharacterLink(ZozCharacter& character, int slot, Z
 
 bool ZozWriterZoz7_Impl::WriteCharacterLinkRotationSpace(ZozCharacterLink& link)
 {
-    mIO->FieldWriteBegin("ROTATIONSPACE");
-    mIO->FieldWriteBlockBegin();
-    CharactersWrite3(*mIO, "PRE", link.mPreRotation.mData);
-    CharactersWrite3(*mIO, "POST", link.mPostRotation.mData);
-    mIO->FieldWriteD("AXISLEN", link.mAxisLength);
-    mIO->FieldWriteI("ORDER", link.mRotationOrder);
-    const ZozLimits& limits = link.mRotationLimits;
-    mIO->FieldWriteI("XMINENABLE", limits.GetMinXActive() ? 1 : 0);
-    mIO->FieldWriteI("YMINENABLE", limits.GetMinYActive() ? 1 : 0);
-    mIO->FieldWriteI("ZMINENABLE", limits.GetMinZActive() ? 1 : 0);
-    mIO->FieldWriteI("XMAXENABLE", limits.GetMaxXActive() ? 1 : 0);
-    mIO->FieldWriteI("YMAXENABLE", limits.GetMaxYActive() ? 1 : 0);
-    mIO->FieldWriteI("ZMAXENABLE", limits.GetMaxZActive() ? 1 : 0);
-    const double minimum[3] = {limits.GetMin()[0], limits.GetMin()[1], limits.GetMin()[2]};
-    const double maximum[3] = {limits.GetMax()[0], limits.GetMax()[1], limits.GetMax()[2]};
-    CharactersWrite3(*mIO, "MIN", minimum);
-    CharactersWrite3(*mIO, "MAX", maximum);
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
+    ZozWriteCharacterLinkRotationSpace(*mIO, link);
     return true;
 }
 
