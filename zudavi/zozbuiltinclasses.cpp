@@ -27,6 +27,7 @@
 #include "zudavi/animation/zozanimservicesfill.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz5/zozzoz5servicesfill.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zoz7/zozzoz7servicesfill.h"
 #include "zudavi/fileio/zozcallback.h"
@@ -369,17 +370,6 @@ ZozClassId KnownClassOfKind(int which)
     return which >= 0 && which < ZozManager::eKnownClassCount ? *kKnownClasses[which] : ZozClassId();
 }
 
-// The slots ZozInstallServices leaves empty on purpose, each with the issue whose code fills it; every other slot
-// of every table is filled once the first manager is made.
-#define EMPTY_SLOT(Table, slot, filledBy)                                                                              \
-    {                                                                                                                  \
-#Table, #slot, offsetof(Table, slot), filledBy                                                                 \
-    }
-const ZozEmptyServiceSlot kEmptyServiceSlots[] = {
-    EMPTY_SLOT(ZozIOPluginRegistryServices, mCreateReaderZoz6, "issue 67, the ZOZ 6 reader"),
-};
-#undef EMPTY_SLOT
-
 // Fills a table with the fillers given, in order, and installs it.
 template <typename Table, typename... Fillers> void InstallTable(Fillers... fillers)
 {
@@ -415,6 +405,8 @@ void ZozInstallServices()
     ZozFillZoz7Factories(formats);
     if (!formats.mCreateWriterZoz6)
         formats.mCreateWriterZoz6 = &ZozCreateWriterZoz6;
+    if (!formats.mCreateReaderZoz6)
+        formats.mCreateReaderZoz6 = &CreateReaderZoz6;
     ZozFillZoz5Factories(formats);
     ZozServices<ZozIOPluginRegistryServices>::Set(formats);
 }
@@ -445,12 +437,6 @@ void ZozManager::ClassRelease()
     gsBuiltInClassCount = 0;
     // Smallest name first; the static ClassId members keep their stale ids until the next registration.
     ZozClassRegistry::ReleaseAllClasses();
-}
-
-const ZozEmptyServiceSlot* ZozGetEmptyServiceSlots(int& count)
-{
-    count = int(sizeof(kEmptyServiceSlots) / sizeof(kEmptyServiceSlots[0]));
-    return kEmptyServiceSlots;
 }
 
 int ZozGetBuiltInClassCount()

@@ -546,9 +546,8 @@ template <typename Table> std::vector<std::string> EmptySlotsOf(const char* name
 
 } // namespace
 
-// Once the first manager is made, the slots of every table are filled, but for those the registration lists as
-// waiting for the work that fills them.
-TEST_F(BuiltInClasses, EveryServiceSlotIsFilledButThoseListedAsWaiting)
+// Once the first manager is made, every slot of every table is filled: an empty one drops behaviour silently.
+TEST_F(BuiltInClasses, EveryServiceSlotIsFilled)
 {
     std::vector<std::string> empty;
     auto add = [&empty](std::vector<std::string> slots) { empty.insert(empty.end(), slots.begin(), slots.end()); };
@@ -570,16 +569,5 @@ TEST_F(BuiltInClasses, EveryServiceSlotIsFilledButThoseListedAsWaiting)
     TABLE(ZozReaderServices);
 #undef TABLE
 
-    int count = 0;
-    const ZozEmptyServiceSlot* listed = ZozGetEmptyServiceSlots(count);
-    ASSERT_GT(count, 0);
-    std::vector<std::string> waiting;
-    for (int i = 0; i < count; ++i) {
-        EXPECT_NE(std::strstr(listed[i].mFilledBy, "issue "), nullptr) << listed[i].mSlot;
-        waiting.push_back(std::string(listed[i].mTable) + "::" + std::to_string(listed[i].mOffset));
-    }
-    std::sort(empty.begin(), empty.end());
-    std::sort(waiting.begin(), waiting.end());
-    // A slot listed as waiting that is filled means the list is stale; an empty one not listed drops behaviour.
-    EXPECT_EQ(empty, waiting);
+    EXPECT_TRUE(empty.empty()) << empty.front();
 }

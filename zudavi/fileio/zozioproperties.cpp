@@ -26,8 +26,6 @@ namespace zudavi {
 
 namespace {
 
-// Names and type words longer than this are cut.
-const size_t kPropertiesNameLimit = 1022;
 // Blocks of at least this many records find their properties through the page's name index.
 const int kPropertiesBatchRecords = 16;
 // The flag a property created by the reader carries.
@@ -41,81 +39,6 @@ int PropertiesFlagDigit(char c)
     if (c >= 'a' && c <= 'e')
         return 10 + (c - 'a');
     return 15;
-}
-
-struct PropertiesFlagText
-{
-    bool mAnimatable = false;
-    bool mAnimated = false;
-    bool mUser = false;
-    bool mHidden = false;
-    int mLocked = 0;
-    int mMuted = 0;
-};
-
-PropertiesFlagText PropertiesParseFlags(const char* text)
-{
-    PropertiesFlagText flags;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case 'A':
-            flags.mAnimatable = true;
-            break;
-        case '+':
-            flags.mAnimated = true;
-            break;
-        case 'U':
-            flags.mUser = true;
-            break;
-        case 'H':
-            flags.mHidden = true;
-            break;
-        case 'L':
-        case 'M': {
-            int digit = PropertiesFlagDigit(p[1]);
-            (*p == 'L' ? flags.mLocked : flags.mMuted) = digit;
-            if (digit != 15)
-                ++p;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return flags;
-}
-
-// The flags the letters stand for, each bit changed only where the property differs.
-void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags)
-{
-    const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
-                           ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden | 0x780u | 0x7800u;
-    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
-                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
-                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
-                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
-                      (unsigned(flags.mMuted) << 11);
-    unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
-    for (unsigned bit = 1; differs != 0; bit <<= 1) {
-        if (!(differs & bit))
-            continue;
-        property.ModifyFlag(ZozPropertyFlags::EFlags(bit), (wanted & bit) != 0);
-        differs &= ~bit;
-    }
-}
-
-// The text itself, or its first characters in cut when it is too long.
-const char* PropertiesCut(const char* text, ZozString& cut)
-{
-    if (strnlen(text, kPropertiesNameLimit + 1) <= kPropertiesNameLimit)
-        return text;
-    cut = ZozString(text, kPropertiesNameLimit);
-    return cut.Buffer();
-}
-
-bool PropertiesNoValue(const ZozDataType& type)
-{
-    return type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
 }
 
 bool PropertiesIsUserLimitType(EZozType type)
@@ -156,6 +79,70 @@ void PropertiesWriteUserLimits(ZozIO& io, ZozProperty& property, EZozType type)
 }
 
 } // namespace
+
+PropertiesFlagText PropertiesParseFlags(const char* text)
+{
+    PropertiesFlagText flags;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case 'A':
+            flags.mAnimatable = true;
+            break;
+        case '+':
+            flags.mAnimated = true;
+            break;
+        case 'U':
+            flags.mUser = true;
+            break;
+        case 'H':
+            flags.mHidden = true;
+            break;
+        case 'L':
+        case 'M': {
+            int digit = PropertiesFlagDigit(p[1]);
+            (*p == 'L' ? flags.mLocked : flags.mMuted) = digit;
+            if (digit != 15)
+                ++p;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return flags;
+}
+
+void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
+{
+    const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
+                           ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden |
+                           (lockAndMute ? 0x780u | 0x7800u : 0u);
+    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
+                      (unsigned(flags.mMuted) << 11);
+    unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
+    for (unsigned bit = 1; differs != 0; bit <<= 1) {
+        if (!(differs & bit))
+            continue;
+        property.ModifyFlag(ZozPropertyFlags::EFlags(bit), (wanted & bit) != 0);
+        differs &= ~bit;
+    }
+}
+
+const char* PropertiesCut(const char* text, ZozString& cut)
+{
+    if (strnlen(text, kPropertiesNameLimit + 1) <= kPropertiesNameLimit)
+        return text;
+    cut = ZozString(text, kPropertiesNameLimit);
+    return cut.Buffer();
+}
+
+bool PropertiesNoValue(const ZozDataType& type)
+{
+    return type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
+}
 
 bool ZozIOHasUserLimits(EZozType type)
 {

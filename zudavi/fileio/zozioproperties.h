@@ -3,14 +3,41 @@
 // record per property (full name, type word, data type label, flag letters, the value, and for user
 // properties their limits or enumeration entries).
 
+#include <cstddef>
+
+#include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zoztypes.h"
 
 namespace zudavi {
 
+class ZozDataType;
 class ZozIO;
 class ZozObject;
 class ZozProperty;
 struct ZozIOReadContext;
+
+// Names and type words of property records longer than this are cut.
+constexpr size_t kPropertiesNameLimit = 1022;
+
+// The flag letters of a property record: "A" animatable, "+" animated, "U" user-defined, "H" hidden, and "L" or
+// "M" with a digit for a lock or mute mask (no digit: all four bits); other characters mean nothing.
+struct PropertiesFlagText
+{
+    bool mAnimatable = false;
+    bool mAnimated = false;
+    bool mUser = false;
+    bool mHidden = false;
+    int mLocked = 0;
+    int mMuted = 0;
+};
+PropertiesFlagText PropertiesParseFlags(const char* text);
+// The flags the letters stand for, each bit changed only where the property differs; without lockAndMute the
+// lock and mute bits stay as they are.
+void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute = true);
+// The text itself, or its first kPropertiesNameLimit characters in cut when it is longer.
+const char* PropertiesCut(const char* text, ZozString& cut);
+// Event, action and compound properties carry no value.
+bool PropertiesNoValue(const ZozDataType& type);
 
 // The "Properties70" block of the entered record into the object: each property found by full name or made
 // (marked created), its flags set from the letters, its value read by its own storage type. Records of an

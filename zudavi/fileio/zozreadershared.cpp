@@ -1,13 +1,19 @@
 #include "zudavi/fileio/zozreadershared.h"
 
-#include <clocale>
+#include <sys/stat.h>
 
+#include <clocale>
+#include <cstring>
+
+#include "zudavi/base/zozpathutils.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozreader.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
@@ -103,6 +109,113 @@ void ZozReverseConstraintLinks(ZozConstraint& constraint)
             property.NotifySet();
         }
     }
+}
+
+int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept)
+{
+    // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
+    // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
+    // Linear in the nodes and their links. The parents of the nodes on the path wait in one array, each step
+    // owning a run of it, read again after a cut.
+    enum : unsigned char { eUnseen = 0, eOnPath = 1, eDone = 2 };
+    struct Step
+    {
+        ZozNode* mNode;
+        int mMark;
+        int mBegin;
+        int mNext;
+        int mEnd;
+    };
+    ZozArray<ZozNode*> parents;
+    ZozArray<Step> path;
+    auto readParents = [&](Step& step) {
+        parents.RemoveRange(step.mBegin, parents.GetCount() - step.mBegin);
+        ZozAppendParentNodes(*step.mNode, parents);
+        step.mEnd = parents.GetCount();
+    };
+    // Nodes outside the id registry (reached as parents) get marks too.
+    ZozNodeMarks marks;
+    auto enter = [&](ZozNode* node, int index) {
+        marks[index] = eOnPath;
+        const int begin = parents.GetCount();
+        path.Add(Step{node, index, begin, begin, begin});
+        readParents(path[path.GetCount() - 1]);
+    };
+    marks.Reserve(starts.GetCount());
+    int cut = 0;
+    int stayed = 0;
+    for (int s = 0; s < starts.GetCount(); ++s) {
+        ZozNode* start = starts[s];
+        if (!start)
+            continue;
+        const int startMark = marks.SlotOf(start);
+        if (marks[startMark] != eUnseen)
+            continue;
+        enter(start, startMark);
+        while (path.GetCount() > 0) {
+            Step& top = path[path.GetCount() - 1];
+            ZozNode* node = top.mNode;
+            if (top.mNext >= top.mEnd) {
+                marks[top.mMark] = eDone;
+                parents.RemoveRange(top.mBegin, parents.GetCount() - top.mBegin);
+                path.RemoveLast();
+                continue;
+            }
+            ZozNode* parent = parents[top.mNext];
+            const int parentMark = marks.SlotOf(parent);
+            if (marks[parentMark] == eOnPath) {
+                // The link stays when the connection rules keep it; the walk passes over it then.
+                if (parent->mRootProperty.DisconnectSrcObject(node)) {
+                    ++cut;
+                    readParents(top);
+                } else {
+                    ++stayed;
+                    ++top.mNext;
+                }
+                continue;
+            }
+            ++top.mNext;
+            if (marks[parentMark] == eUnseen)
+                enter(parent, parentMark);
+        }
+    }
+    if (kept)
+        *kept = stayed;
+    return cut;
+}
+
+namespace {
+
+// Custom thumbnails larger than this on a side are not sized: the sides come from the file.
+const long long kDocumentsThumbnailSide = 8192;
+
+} // namespace
+
+void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size)
+{
+    if (size == ZozThumbnail::eCustomSize) {
+        long long width = thumbnail.CustomWidth.Get();
+        long long height = thumbnail.CustomHeight.Get();
+        if (width <= 0 || height <= 0 || width > kDocumentsThumbnailSide || height > kDocumentsThumbnailSide) {
+            thumbnail.SetSize(ZozThumbnail::eNotSet);
+            return;
+        }
+    }
+    thumbnail.SetSize(ZozThumbnail::EImageSize(size));
+}
+
+ZozString ZozTakeFilePath(const ZozString& readPath, const char* name)
+{
+    if (readPath.IsEmpty() || !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return ZozString();
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':' || (unsigned char)*p < 0x20)
+            return ZozString();
+    ZozString path = ZozPathUtils::Bind(ZozPathUtils::GetFolderName(readPath.Buffer()).Buffer(), name, true);
+    struct stat info;
+    if (::lstat(path.Buffer(), &info) != 0 || !S_ISREG(info.st_mode))
+        return ZozString();
+    return path;
 }
 
 } // namespace zudavi

@@ -3,6 +3,7 @@
 // name, the password check, the default render resolution found while opening, and two repairs of older files.
 // Each reader decides when a repair applies.
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozproperty.h"
 
@@ -12,6 +13,8 @@ class ZozConstraint;
 class ZozIO;
 class ZozIODefaultRenderResolution;
 class ZozLight;
+class ZozNode;
+class ZozThumbnail;
 class ZozObject;
 class ZozReader;
 class ZozThumbnail;
@@ -50,5 +53,18 @@ void ZozCopyLegacyLightAngles(ZozLight& light, bool onlyUnmodified);
 // Older files link a constraint's constrained objects as destinations of its properties: each becomes the
 // property's source instead.
 void ZozReverseConstraintLinks(ZozConstraint& constraint);
+
+// Cuts every link that makes a node its own ancestor, walking up from each start node in order; the number cut.
+// kept receives the number of such links the connection rules would not let go: only with some kept can the
+// nodes still hold a loop.
+int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr);
+
+// Sizes the image, refusing a custom size whose sides are not in (0, 8192]: the sides come from the file.
+void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size);
+
+// The path of a take file named in a file read by path: a plain name (no separator, drive or control
+// character, not "." or "..") of a regular file, reached without a link, in the read file's folder. Empty
+// otherwise, and for files not read by path.
+ZozString ZozTakeFilePath(const ZozString& readPath, const char* name);
 
 } // namespace zudavi

@@ -13,19 +13,6 @@ namespace zudavi {
 
 class ZozClassRegistry;
 
-// A slot of a services table that ZozInstallServices leaves empty on purpose, with the work that fills it.
-struct ZozEmptyServiceSlot
-{
-    const char* mTable;
-    const char* mSlot;
-    // The slot's place in its table, in bytes.
-    size_t mOffset;
-    const char* mFilledBy;
-};
-
-// The slots left empty on purpose; count receives their number. Every other slot is filled.
-const ZozEmptyServiceSlot* ZozGetEmptyServiceSlots(int& count);
-
 // Installs every services table; a first manager calls it before it makes anything, so each later generation
 // starts from the built-in tables again.
 void ZozInstallServices();

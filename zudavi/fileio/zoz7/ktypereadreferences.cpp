@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
 namespace zudavi {
@@ -142,6 +145,44 @@ bool KTypeReadReferences::DocumentHasExternals(const char* documentPath) const
         if (mReferences[i]->mExternal && mReferences[i]->mDocumentPath == documentPath)
             return true;
     return false;
+}
+
+namespace {
+
+bool ReferencesIsLibrary(const ZozDocument* document)
+{
+    return document && document->GetRuntimeClassId().Is(Tolvane::ClassId);
+}
+
+} // namespace
+
+void ZozResolveReadReferences(ZozManager& manager, ZozDocument* document, KTypeReadReferences& references,
+                              ZozStatus& status)
+{
+    if (!document || references.GetCount() == 0)
+        return;
+    ZozDocument* root = document->GetRootDocument();
+    const bool readIsLibrary = ReferencesIsLibrary(document);
+    const ZozObject* libraries[] = {ZozObjectOf(manager.GetRootLibrary()), ZozObjectOf(manager.GetUserLibraries()),
+                                    ZozObjectOf(manager.GetSystemLibraries())};
+    for (int i = 0; i < manager.GetDocumentCount(); ++i) {
+        ZozDocument* other = manager.GetDocument(i);
+        if (!other || other == document)
+            continue;
+        if (other->GetRootDocument() != root) {
+            references.ResolveForDocument(document, other, false);
+            continue;
+        }
+        if (!readIsLibrary || !ReferencesIsLibrary(other))
+            continue;
+        bool managed = false;
+        for (const ZozObject* library : libraries)
+            managed = managed || library == ZozObjectOf(other);
+        if (!managed)
+            references.ResolveForDocument(document, other, true);
+    }
+    if (!references.AreAllExternalReferencesResolved())
+        status.SetCode(ZozStatus::eFailure, "Unresolved external references");
 }
 
 } // namespace zudavi

@@ -10,6 +10,8 @@ namespace zudavi {
 
 class ZozObject;
 class ZozDocument;
+class ZozManager;
+class ZozStatus;
 
 class KTypeReadReferenceInfo
 {
@@ -60,5 +62,10 @@ private:
     ZozMap<ZozString, ZozArray<int>> mIndex;
     bool mIndexed = false;
 };
+
+// Resolves the list against every other document of the manager (a library read also against the other
+// libraries but the manager's own three); status 1 "Unresolved external references" for what stays unresolved.
+void ZozResolveReadReferences(ZozManager& manager, ZozDocument* document, KTypeReadReferences& references,
+                              ZozStatus& status);
 
 } // namespace zudavi

@@ -5,6 +5,7 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
@@ -86,75 +87,13 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
 
 int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/, int* kept)
 {
-    // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
-    // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
-    // Linear in the nodes and their links. The parents of the nodes on the path wait in one array, each step
-    // owning a run of it, read again after a cut.
-    enum : unsigned char { eUnseen = 0, eOnPath = 1, eDone = 2 };
-    struct Step
-    {
-        ZozNode* mNode;
-        int mMark;
-        int mBegin;
-        int mNext;
-        int mEnd;
-    };
-    ZozArray<ZozNode*> parents;
-    ZozArray<Step> path;
-    auto readParents = [&](Step& step) {
-        parents.RemoveRange(step.mBegin, parents.GetCount() - step.mBegin);
-        ZozAppendParentNodes(*step.mNode, parents);
-        step.mEnd = parents.GetCount();
-    };
-    // Nodes outside the id registry (reached as parents) get marks too.
-    ZozNodeMarks marks;
-    auto enter = [&](ZozNode* node, int index) {
-        marks[index] = eOnPath;
-        const int begin = parents.GetCount();
-        path.Add(Step{node, index, begin, begin, begin});
-        readParents(path[path.GetCount() - 1]);
-    };
-    ZozArray<IdEntry> starts;
-    GetObjectIdsInOrder(starts, ZozNode::ClassId);
-    marks.Reserve(starts.GetCount());
-    int cut = 0;
-    int stayed = 0;
-    for (int s = 0; s < starts.GetCount(); ++s) {
-        ZozNode* start = static_cast<ZozNode*>(starts[s].mObject);
-        const int startMark = marks.SlotOf(start);
-        if (marks[startMark] != eUnseen)
-            continue;
-        enter(start, startMark);
-        while (path.GetCount() > 0) {
-            Step& top = path[path.GetCount() - 1];
-            ZozNode* node = top.mNode;
-            if (top.mNext >= top.mEnd) {
-                marks[top.mMark] = eDone;
-                parents.RemoveRange(top.mBegin, parents.GetCount() - top.mBegin);
-                path.RemoveLast();
-                continue;
-            }
-            ZozNode* parent = parents[top.mNext];
-            const int parentMark = marks.SlotOf(parent);
-            if (marks[parentMark] == eOnPath) {
-                // The link stays when the connection rules keep it; the walk passes over it then.
-                if (parent->mRootProperty.DisconnectSrcObject(node)) {
-                    ++cut;
-                    readParents(top);
-                } else {
-                    ++stayed;
-                    ++top.mNext;
-                }
-                continue;
-            }
-            ++top.mNext;
-            if (marks[parentMark] == eUnseen)
-                enter(parent, parentMark);
-        }
-    }
-    if (kept)
-        *kept = stayed;
-    return cut;
+    ZozArray<IdEntry> entries;
+    GetObjectIdsInOrder(entries, ZozNode::ClassId);
+    ZozArray<ZozNode*> starts;
+    starts.Reserve(entries.GetCount());
+    for (int s = 0; s < entries.GetCount(); ++s)
+        starts.Add(static_cast<ZozNode*>(entries[s].mObject));
+    return ZozCutNodeCycles(starts, kept);
 }
 
 } // namespace zudavi

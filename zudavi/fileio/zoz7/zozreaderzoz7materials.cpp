@@ -308,6 +308,11 @@ void RebuildLayeredTextureAlphas(const ZozReaderZoz7_Impl& reader, ZozScene& sce
     }
     if (major > 7 || (major == 7 && minor >= 2))
         return;
+    RebuildLayeredTextureAlphas(scene);
+}
+
+void RebuildLayeredTextureAlphas(ZozScene& scene)
+{
     for (int t = 0, count = scene.mRootProperty.GetSrcObjectCount<ZozLayeredTexture>(); t < count; ++t) {
         ZozLayeredTexture* layered = scene.mRootProperty.GetSrcObject<ZozLayeredTexture>(t);
         if (!layered)

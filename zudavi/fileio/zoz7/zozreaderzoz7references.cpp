@@ -8,7 +8,6 @@
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/objects/zozmanager.h"
-#include "zudavi/scenegraph/tolvane.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozreference.h"
 
@@ -27,11 +26,6 @@ void ReferencesAppend(const char* element, bool& any, ZozString& first, ZozStrin
         path += element;
     }
     last = element;
-}
-
-bool ReferencesIsLibrary(const ZozDocument* document)
-{
-    return document && document->GetRuntimeClassId().Is(Tolvane::ClassId);
 }
 
 } // namespace
@@ -142,30 +136,7 @@ bool ZozReaderZoz7_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
 
 void ZozReaderZoz7_Impl::ResolveReferences(ZozDocument* document, KTypeReadReferences& references)
 {
-    if (!document || references.GetCount() == 0)
-        return;
-    ZozDocument* root = document->GetRootDocument();
-    const bool readIsLibrary = ReferencesIsLibrary(document);
-    const ZozObject* libraries[] = {ZozObjectOf(mManager.GetRootLibrary()), ZozObjectOf(mManager.GetUserLibraries()),
-                                    ZozObjectOf(mManager.GetSystemLibraries())};
-    for (int i = 0; i < mManager.GetDocumentCount(); ++i) {
-        ZozDocument* other = mManager.GetDocument(i);
-        if (!other || other == document)
-            continue;
-        if (other->GetRootDocument() != root) {
-            references.ResolveForDocument(document, other, false);
-            continue;
-        }
-        if (!readIsLibrary || !ReferencesIsLibrary(other))
-            continue;
-        bool managed = false;
-        for (const ZozObject* library : libraries)
-            managed = managed || library == ZozObjectOf(other);
-        if (!managed)
-            references.ResolveForDocument(document, other, true);
-    }
-    if (!references.AreAllExternalReferencesResolved())
-        mStatus.SetCode(ZozStatus::eFailure, "Unresolved external references");
+    ZozResolveReadReferences(mManager, document, references, mStatus);
 }
 
 bool ZozReaderZoz7_Impl::ReadReference(ZozSceneReference& reference)

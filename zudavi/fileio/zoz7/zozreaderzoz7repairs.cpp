@@ -293,43 +293,14 @@ void RepairsShapeWork::RebuildLegacyNormals(ZozShape& shape, ZozMesh& base, cons
     RepairsSetNormals(*normals, result);
 }
 
-// The old-style channel property: a property of the geometry (or of its first node) named like the shape.
-void RepairsMoveChannelProperty(ZozScene& scene, ZozShape& shape, ZozBlendShapeChannel& channel, ZozGeometry& base)
-{
-    const char* name = shape.GetName();
-    ZozProperty old(base.mRootProperty.GetPropertyHandle().Find(name, true));
-    if (!old.IsValid())
-        if (ZozNode* node = base.GetNode(0))
-            old = ZozProperty(node->mRootProperty.GetPropertyHandle().Find(name, true));
-    if (!old.IsValid())
-        return;
-    channel.DeformPercent.Set(old.Get<double>());
-    RepairsForEachLayer(scene, [&](ZozAnimLayer& layer) {
-        ZozAnimCurveNode* from = old.GetCurveNode(&layer, false);
-        if (!from)
-            return;
-        ZozAnimCurveNode* to = channel.DeformPercent.GetCurveNode(&layer, true);
-        if (to) {
-            const unsigned channels = from->GetChannelsCount();
-            for (unsigned c = 0; c < channels; ++c) {
-                if (c < to->GetChannelsCount())
-                    to->GetChannel(c).Set<double>(double(float(from->GetChannel(c).Get<double>())));
-                for (int guard = from->GetCurveCount(c); guard > 0; --guard) {
-                    ZozAnimCurve* curve = from->GetCurve(c, 0u);
-                    if (!curve || !from->DisconnectFromChannel(curve, c))
-                        break;
-                    to->ConnectToChannel(curve, c);
-                }
-            }
-        }
-        from->Destroy();
-    });
-    old.Destroy();
-}
-
 } // namespace
 
 void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& /*reader*/, ZozScene& scene)
+{
+    ReorderCameraSwitcherIndices(scene);
+}
+
+void ReorderCameraSwitcherIndices(ZozScene& scene)
 {
     ZozCameraSwitcher* global = scene.GetCameraSettings().GetCameraSwitcher();
     ZozNode* node = global ? global->GetNode(0) : nullptr;
@@ -378,6 +349,11 @@ void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& /*reader*/, ZozScene& scen
 }
 
 void RebuildTrimRegions(const ZozReaderZoz7_Impl& /*reader*/, ZozScene& scene)
+{
+    RebuildTrimRegions(scene);
+}
+
+void RebuildTrimRegions(ZozScene& scene)
 {
     // The file stores boundaries only; the regions that group them are rebuilt from their flags.
     for (int i = 0, count = RepairsCount<ZozTrimNurbsSurface>(scene); i < count; ++i)
@@ -451,7 +427,7 @@ void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
             work.RebuildLegacyNormals(*shape, *static_cast<ZozMesh*>(base), indices, firstPosition);
         }
 
-        RepairsMoveChannelProperty(scene, *shape, *channel, *base);
+        MoveShapeChannelProperty(scene, *shape, *channel, *base);
     }
 }
 
@@ -500,6 +476,39 @@ bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* takeInfo)
     takeInfo->mLocalTimeSpan.Set(takeInfo->mLocalTimeSpan.GetStart() + shift,
                                  takeInfo->mLocalTimeSpan.GetStop() + shift);
     return true;
+}
+
+void MoveShapeChannelProperty(ZozScene& scene, ZozShape& shape, ZozBlendShapeChannel& channel, ZozGeometry& base)
+{
+    const char* name = shape.GetName();
+    ZozProperty old(base.mRootProperty.GetPropertyHandle().Find(name, true));
+    if (!old.IsValid())
+        if (ZozNode* node = base.GetNode(0))
+            old = ZozProperty(node->mRootProperty.GetPropertyHandle().Find(name, true));
+    if (!old.IsValid())
+        return;
+    channel.DeformPercent.Set(old.Get<double>());
+    RepairsForEachLayer(scene, [&](ZozAnimLayer& layer) {
+        ZozAnimCurveNode* from = old.GetCurveNode(&layer, false);
+        if (!from)
+            return;
+        ZozAnimCurveNode* to = channel.DeformPercent.GetCurveNode(&layer, true);
+        if (to) {
+            const unsigned channels = from->GetChannelsCount();
+            for (unsigned c = 0; c < channels; ++c) {
+                if (c < to->GetChannelsCount())
+                    to->GetChannel(c).Set<double>(double(float(from->GetChannel(c).Get<double>())));
+                for (int guard = from->GetCurveCount(c); guard > 0; --guard) {
+                    ZozAnimCurve* curve = from->GetCurve(c, 0u);
+                    if (!curve || !from->DisconnectFromChannel(curve, c))
+                        break;
+                    to->ConnectToChannel(curve, c);
+                }
+            }
+        }
+        from->Destroy();
+    });
+    old.Destroy();
 }
 
 } // namespace zudavi

@@ -1,15 +1,13 @@
 // "Takes" (one record per animation stack with its spans and comment) and the "GlobalSettings" record.
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "zudavi/animation/zozanimcurve.h"
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -26,21 +24,6 @@ void TakesReadValues(ZozIO& io, ZozTakeInfo& take)
     take.mDescription = io.FieldReadS("Comments", "");
     take.mLocalTimeSpan = io.FieldReadTS("LocalTime");
     take.mReferenceTimeSpan = io.FieldReadTS("ReferenceTime");
-}
-
-// A take file is a plain name beside a file opened by path, and a regular file there (no link).
-ZozString TakesFilePath(const ZozString& readPath, const char* name)
-{
-    if (readPath.IsEmpty() || !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return ZozString();
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':' || (unsigned char)*p < 0x20)
-            return ZozString();
-    ZozString path = ZozPathUtils::Bind(ZozPathUtils::GetFolderName(readPath.Buffer()).Buffer(), name, true);
-    struct stat info;
-    if (::lstat(path.Buffer(), &info) != 0 || !S_ISREG(info.st_mode))
-        return ZozString();
-    return path;
 }
 
 } // namespace
@@ -66,7 +49,7 @@ void ZozReaderZoz7_Impl::ReadTakeOptions()
             if (io.FieldReadBlockBegin()) {
                 bool fromFile = false;
                 if (io.FieldReadBegin("FileName")) {
-                    ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
+                    ZozString path = ZozTakeFilePath(mOpenedPath, io.FieldReadS());
                     io.FieldReadEnd();
                     // The record words' width follows the take file's version, as for the file itself.
                     for (ZozIO::BinaryType width : {ZozIO::eBinary64, ZozIO::eBinary32}) {

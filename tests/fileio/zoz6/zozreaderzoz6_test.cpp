@@ -1,0 +1,438 @@
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "tests/fileio/zoz6/zoz6_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "zudavi/fileio/zozstatistics.h"
+#include "zudavi/geometry/zozdeformer.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcontainer.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zozgloballightsettings.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznull.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+
+using namespace zudavi;
+using zudavi_test::Zoz6Ascii;
+using zudavi_test::Zoz6Binary;
+using zudavi_test::Zoz6Definitions;
+using zudavi_test::Zoz6File;
+
+namespace {
+
+class Zoz6Driver : public zudavi_test::Zoz6ReadTest
+{
+};
+
+// A "Model" record of a null node holding the property rows.
+std::string NullModel(const char* name, const std::string& rows, const char* block = "Properties60")
+{
+    return std::string("\tModel: \"Model::") + name + "\", \"Null\" {\n\t\tVersion: 232\n\t\t" + block + ":  {\n" +
+           rows + "\t\t}\n\t}\n";
+}
+
+TEST_F(Zoz6Driver, ReadsNameVersionAndObjectsInDefinitionOrder)
+{
+    // "Geometry" is not listed: its record is never read.
+    std::string file = Zoz6Ascii("Document:  {\n\tName: \"Shot\"\n}\n" + Zoz6Definitions("Model") + "Objects:  {\n" +
+                                 NullModel("B", "") + NullModel("A", "") +
+                                 "\tGeometry: \"Geometry::G\", \"Mesh\" {\n\t}\n}\n"
+                                 "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                                 "\tConnect: \"OO\", \"Model::B\", \"Model::A\"\n}\n");
+    ASSERT_TRUE(Import(file)) << Message();
+    EXPECT_STREQ(mScene->GetName(), "Shot");
+    int major = 0, minor = 0, revision = 0;
+    mImporter->GetFileVersion(major, minor, revision);
+    EXPECT_EQ(major * 100 + minor * 10 + revision, 610);
+    ZozNode* a = Node("A");
+    ZozNode* b = Node("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetParent(), mScene->GetRootNode());
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozGeometry>(), 0);
+}
+
+TEST_F(Zoz6Driver, WithoutDocumentRecordTheNameIsEmptyAndTheLocaleComesBack)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    ASSERT_TRUE(Import(Zoz6File("Model", NullModel("A", ""))));
+    EXPECT_STREQ(mScene->GetName(), "");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST_F(Zoz6Driver, ADocumentThatIsNotASceneGetsNoRootEntryAndNoGlobalSettings)
+{
+    ZozDocument* document = ZozDocument::Create(mManager, "Doc");
+    std::string file = Zoz6File("Model,Deformer,Container",
+                                NullModel("A", "") + "\tDeformer: \"Deformer::S\", \"Skin\" {\n\t}\n"
+                                                     "\tContainer: \"Container::C\", \"\" {\n\t}\n",
+                                "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n}\n"
+                                "Version5:  {\n\tFogOptions:  {\n\t\tFlogEnable: 1\n\t}\n}\n");
+    ASSERT_TRUE(Import(file, {}, document)) << Message();
+    ZozNode* a = document->mRootProperty.GetSrcObject<ZozNode>(0);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(document->mRootProperty.GetSrcObjectCount<ZozDeformer>(), 0);
+    // A container outside a scene takes the generic path: the class the file words name, unread.
+    ZozObject* container = nullptr;
+    for (int i = 0; i < document->mRootProperty.GetSrcObjectCount(); ++i)
+        if (std::strcmp(document->mRootProperty.GetSrcObject(i)->GetName(), "C") == 0)
+            container = document->mRootProperty.GetSrcObject(i);
+    ASSERT_TRUE(container);
+    EXPECT_FALSE(container->GetClassId().Is(ZozContainer::ClassId) &&
+                 std::strcmp(container->GetClassId().GetName(), "ZozContainer") != 0);
+    EXPECT_FALSE(mScene->GetLightSettings().GetFogEnable());
+}
+
+TEST_F(Zoz6Driver, StatusesOfTheShell)
+{
+    ZozStatus status;
+    mImporter = ZozImporter::Create(mManager, "");
+    ZozReaderZoz6 reader(*mManager, *mImporter, 0, status);
+    EXPECT_FALSE(reader.Read(nullptr));
+    EXPECT_STREQ(status.GetErrorString(), "Invalid document handle");
+    EXPECT_FALSE(reader.Read(mScene));
+    EXPECT_STREQ(status.GetErrorString(), "File not opened");
+    EXPECT_FALSE(reader.FileClose());
+    EXPECT_STREQ(status.GetErrorString(), "File not opened");
+    ZozTime::EMode mode;
+    EXPECT_FALSE(reader.GetFrameRate(mode));
+    EXPECT_FALSE(reader.GetAxisInfo(nullptr, nullptr));
+}
+
+TEST_F(Zoz6Driver, HeaderPeekAndStatisticsAtOpen)
+{
+    std::string file = Zoz6Ascii(
+        "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tCount: 3\n\t}\n\tObjectType: \"Model\" {\n\t\tCount: "
+        "1\n\t}\n\tObjectType: \"Character\" {\n\t\tCount: 2\n\t}\n}\n"
+        "Objects:  {\n\tGlobalSettings:  {\n\t\tVersion: 1000\n\t\tProperties60:  {\n"
+        "\t\t\tProperty: \"TimeMode\", \"enum\", \"\",6\n\t\t}\n\t}\n}\n");
+    mStream = std::make_unique<zudavi_test::MemoryStream>(file);
+    mImporter = ZozImporter::Create(mManager, "");
+    ASSERT_TRUE(mImporter->Initialize(mStream.get(), nullptr, 0));
+    ZozStatistics statistics;
+    ASSERT_TRUE(mImporter->GetStatistics(&statistics));
+    ASSERT_EQ(statistics.GetNbItems(), 3);
+    ZozString name;
+    int count = 0;
+    statistics.GetItemPair(2, name, count);
+    EXPECT_STREQ(name.Buffer(), "Character");
+    EXPECT_EQ(count, 2);
+    // A stream is opened without the peek of the global settings.
+    ZozTime::EMode mode = ZozTime::eDefaultMode;
+    EXPECT_FALSE(mImporter->GetFrameRate(mode));
+}
+
+// ---- Property rows: records in, property state out.
+
+struct RowCase
+{
+    const char* mRows;
+    const char* mName;
+    const char* mType;  // registered data type name the property must have; null: the property is absent
+    unsigned mFlagsSet; // flags that must be set
+    unsigned mFlagsClear;
+    double mValue; // as double, for numeric rows
+};
+
+const RowCase kRowCases[] = {
+    // A row that names no registered type makes nothing.
+    {"Property: \"Odd\", \"NoSuchType\", \"U\",1\n", "Odd", nullptr, 0, 0, 0},
+    // New user rows: created (0x8), animatable and user-defined.
+    {"Property: \"Weight\", \"Number\", \"AU\",2.5,0,10\n", "Weight", "Number", 0x2 | 0x8 | 0x10, 0x4 | 0x20, 2.5},
+    {"Property: \"Flag\", \"bool\", \"UH\",1\n", "Flag", "Bool", 0x8 | 0x10 | 0x20, 0x2, 1},
+    // A class property without "A" loses its animatable flag.
+    {"Property: \"Lcl Translation\", \"Lcl Translation\", \"\",1,2,3\n", "Lcl Translation", "Lcl Translation", 0,
+     0x2 | 0x8, 1},
+    // The letters may repeat and mix with others.
+    {"Property: \"Visibility\", \"Visibility\", \"zA+AL1\",0.5\n", "Visibility", "Visibility", 0x2 | 0x4, 0x8, 0.5},
+    // A parent that exists takes the child; one that does not leaves a name with the bar under the root.
+    {"Property: \"Lcl Translation|Extra\", \"double\", \"U\",4\n", "Lcl Translation|Extra", "Number", 0x8, 0, 4},
+    {"Property: \"Nope|Extra\", \"double\", \"U\",4\n", "Nope|Extra", "Number", 0x8, 0, 4},
+};
+
+TEST_F(Zoz6Driver, PropertyRows)
+{
+    for (const RowCase& c : kRowCases) {
+        ASSERT_TRUE(Import(Zoz6File("Model", NullModel("A", std::string("\t\t\t") + c.mRows)))) << c.mRows;
+        ZozNode* node = Node("A");
+        ASSERT_TRUE(node) << c.mRows;
+        ZozProperty property = Property(node, c.mName);
+        if (std::strcmp(c.mName, "Nope|Extra") == 0)
+            property = ZozProperty(node->mRootProperty.GetPropertyHandle().Find(c.mName, true));
+        if (!c.mType) {
+            EXPECT_FALSE(property.IsValid()) << c.mRows;
+            continue;
+        }
+        ASSERT_TRUE(property.IsValid()) << c.mRows;
+        EXPECT_STREQ(property.GetPropertyDataType().GetName(), c.mType) << c.mRows;
+        const unsigned flags = unsigned(property.GetFlags());
+        EXPECT_EQ(flags & c.mFlagsSet, c.mFlagsSet) << c.mRows;
+        EXPECT_EQ(flags & c.mFlagsClear, 0u) << c.mRows;
+        EXPECT_DOUBLE_EQ(property.Get<double>(), c.mValue) << c.mRows;
+    }
+}
+
+TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
+{
+    const std::string longName(1100, 'n');
+    std::string rows = "\t\t\tProperty: \"Tint\", \"ColorRGB\", \"Color\", \"A\",1,0,0\n"
+                       "\t\t\tProperty: \"Count\", \"int\", \"\", \"AU\",5,1,9\n"
+                       "\t\t\tProperty: \"Bare\", \"int\", \"\", \"U\",5\n"
+                       "\t\t\tProperty: \"Pick\", \"enum\", \"\", \"U\",1,\"a~b~\"\n"
+                       "\t\t\tProperty: \"When\", \"DateTime\", \"\", \"U\",\"\"\n"
+                       "\t\t\tProperty: \"" +
+                       longName + "\", \"double\", \"\", \"U\",1\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", NullModel("A", rows, "Properties70")))) << Message();
+    ZozNode* node = Node("A");
+    ASSERT_TRUE(node);
+    EXPECT_STREQ(Property(node, "Tint").GetPropertyDataType().GetName(), "Color");
+    ZozProperty count = Property(node, "Count");
+    EXPECT_DOUBLE_EQ(count.GetMinLimit(), 1);
+    EXPECT_DOUBLE_EQ(count.GetMaxLimit(), 9);
+    // Limits the row leaves out read as 0.
+    ZozProperty bare = Property(node, "Bare");
+    EXPECT_EQ(bare.Get<int>(), 5);
+    EXPECT_DOUBLE_EQ(bare.GetMinLimit(), 0);
+    EXPECT_DOUBLE_EQ(bare.GetMaxLimit(), 0);
+    ZozProperty pick = Property(node, "Pick");
+    ASSERT_EQ(pick.GetEnumCount(), 2);
+    EXPECT_STREQ(pick.GetEnumValue(1), "b");
+    EXPECT_EQ(pick.Get<int>(), 1);
+    EXPECT_TRUE(Property(node, "When").IsValid());
+    EXPECT_TRUE(Property(node, std::string(1022, 'n').c_str()).IsValid());
+}
+
+TEST_F(Zoz6Driver, AttributeRowsReachTheNodeAttribute)
+{
+    // "N" rows go to the light; "Intensity" without "N" is found there as the node has none.
+    std::string model = "\tModel: \"Model::L\", \"Light\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n"
+                        "\t\t\tProperty: \"Fog\", \"Number\", \"AN\",7\n"
+                        "\t\t\tProperty: \"Intensity\", \"Number\", \"A\",42\n\t\t}\n"
+                        "\t\tLightTypeVersion: 201\n\t\tNodeAttributeName: \"NodeAttribute::L_Light\"\n\t}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", model))) << Message();
+    ZozNode* node = Node("L");
+    ASSERT_TRUE(node && node->GetLight());
+    EXPECT_DOUBLE_EQ(node->GetLight()->Fog.Get(), 7);
+    EXPECT_DOUBLE_EQ(node->GetLight()->Intensity.Get(), 42);
+    EXPECT_FALSE(Property(node, "Fog").IsValid());
+}
+
+// A binary file with one null node whose block holds a blob row: declared size, then the chunks given.
+std::string BlobFile(int size, const std::string& first, const std::string& second = "")
+{
+    return Zoz6Binary([&](ZozIO& io) {
+        io.FieldWriteBegin("Definitions");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("ObjectType");
+        io.FieldWriteS("Model");
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Model");
+        io.FieldWriteS("Model::A");
+        io.FieldWriteS("Null");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Properties60");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Property");
+        io.FieldWriteS("Data");
+        io.FieldWriteS("Blob");
+        io.FieldWriteS("U");
+        io.FieldWriteI(size);
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("BinaryData");
+        io.FieldWriteR(first.data(), int(first.size()));
+        if (!second.empty())
+            io.FieldWriteR(second.data(), int(second.size()));
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+}
+
+TEST_F(Zoz6Driver, BlobRows)
+{
+    struct Case
+    {
+        int mSize;
+        const char* mFirst;
+        const char* mExpected; // null: no value stored
+        const char* mMessage;
+    };
+    const Case kCases[] = {
+        {10, "0123456789abcdef", "0123456789", ""},
+        // A short blob keeps a zero tail.
+        {6, "abc", "abc\0\0\0", ""},
+        // More than the file holds is damage.
+        {1 << 30, "abc", nullptr, "Error decoding binary data chunk. The file may be corrupted."},
+    };
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(Import(BlobFile(c.mSize, c.mFirst))) << c.mSize;
+        ZozProperty data = Property(Node("A"), "Data");
+        ASSERT_TRUE(data.IsValid()) << c.mSize;
+        ZozBlob blob = data.Get<ZozBlob>();
+        if (!c.mExpected) {
+            EXPECT_EQ(blob.Size(), 0) << c.mSize;
+        } else {
+            ASSERT_EQ(blob.Size(), c.mSize);
+            EXPECT_EQ(std::memcmp(blob.Access(), c.mExpected, size_t(c.mSize)), 0) << c.mSize;
+        }
+        EXPECT_STREQ(Message().c_str(), c.mMessage) << c.mSize;
+    }
+}
+
+// ---- "Definitions" and templates
+
+TEST_F(Zoz6Driver, DefinitionsMergeWordsAndKeepTheFirstTemplate)
+{
+    std::string templates = "\t\tPropertyTemplate: \"ZozNull\" {\n\t\t\tProperties70:  {\n"
+                            "\t\t\t\tProperty: \"Size\", \"double\", \"\", \"\",250\n\t\t\t}\n\t\t}\n"
+                            "\t\tPropertyTemplate: \"ZozNull\" {\n\t\t\tProperties70:  {\n"
+                            "\t\t\t\tProperty: \"Size\", \"double\", \"\", \"\",9\n\t\t\t}\n\t\t}\n"
+                            "\t\tPropertyTemplate: \"NoSuchClass\" {\n\t\t}\n";
+    std::string file = Zoz6Ascii(
+        "Definitions:  {\n\tObjectType: \"Character\" {\n\t}\n\tObjectType: \"NodeAttribute\" {\n" + templates +
+        "\t}\n\tObjectType: \"Constraint\" {\n\t}\n}\nObjects:  {\n"
+        "\tNodeAttribute: \"NodeAttribute::N\", \"Null\" {\n\t}\n}\n");
+    ASSERT_TRUE(Import(file)) << Message();
+    ZozNull* null = mScene->mRootProperty.GetSrcObject<ZozNull>(0);
+    ASSERT_TRUE(null);
+    EXPECT_DOUBLE_EQ(null->Size.Get(), 250);
+    // The template objects belong to no document.
+    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozNull>(), 1);
+}
+
+// ---- References
+
+TEST_F(Zoz6Driver, InternalReferencesResolveToObjectsReadBefore)
+{
+    std::string file = Zoz6Ascii(
+        "References:  {\n\tReference: \"Reference_1\", \"Internal\" {\n\t\tObject: \"Model::A\"\n\t}\n"
+        "\tReference: \"Reference_2\", \"Internal\" {\n\t\tObject: \"Model::Z\"\n\t}\n}\n" +
+        Zoz6Definitions("Model") + "Objects:  {\n" + NullModel("A", "\t\t\tProperty: \"Tag\", \"int\", \"U\",7\n") +
+        "\tModel: \"Model::B\", \"Null\", \"ReferenceTo\", \"Reference_1\" {\n\t}\n"
+        "\tModel: \"Model::C\", \"Null\", \"ReferenceTo\", \"Reference_2\" {\n\t}\n" +
+        NullModel("Z", "") + "}\n");
+    ASSERT_TRUE(Import(file)) << Message();
+    ZozNode* a = Node("A");
+    ZozNode* b = Node("B");
+    ZozNode* c = Node("C");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(b->GetReferenceTo(), a);
+    EXPECT_EQ(Property(b, "Tag").Get<int>(), 7);
+    EXPECT_EQ(c->GetReferenceTo(), nullptr);
+}
+
+TEST_F(Zoz6Driver, UnresolvedExternalReferenceIsReportedAndTheReadGoesOn)
+{
+    std::string file =
+        Zoz6Ascii("References:  {\n\tReference: \"Reference_1\", \"External\" {\n\t\tObject: \"Model::X\"\n"
+                  "\t\tDocument: \"Lib\" {\n\t\t}\n\t}\n}\n" +
+                  Zoz6Definitions("Model") + "Objects:  {\n" + NullModel("A", "") + "}\n");
+    ASSERT_TRUE(Import(file));
+    EXPECT_EQ(Message(), "Unresolved external references");
+    EXPECT_TRUE(Node("A"));
+}
+
+// ---- "Version5"
+
+TEST_F(Zoz6Driver, Version5Settings)
+{
+    std::string version5 =
+        "Version5:  {\n"
+        "\tAmbientRenderSettings:  {\n\t\tAmbientLightColor: 0.1,0.2,0.3,0.4\n\t}\n"
+        "\tFogOptions:  {\n\t\tFlogEnable: 1\n\t\tFogMode: 1\n\t\tFogDensity: 0.5\n"
+        "\t\tFogColor: 0.5,0.5,0.5,0\n\t}\n"
+        "\tShadowPlanes:  {\n\t\tCount: 5\n\t\tPlane: 1,2,3,0,1,0,1\n\t\tUseShadow: 1\n\t\tShadowIntensity: 0.25\n\t}\n"
+        "\tSettings:  {\n\t\tFrameRate: \"0.0\"\n\t\tTimeMode: 6\n\t\tTimeLineStartTime: 100\n"
+        "\t\tTimeMarker: \"Marker::Hit\" {\n\t\t\tLoop: 1\n\t\t}\n\t}\n"
+        "\tRendererSetting:  {\n\t\tDefaultCamera: \"Model::Producer Perspective\"\n\t}\n}\n";
+    ASSERT_TRUE(Import(Zoz6File("", "", version5))) << Message();
+    ZozGlobalLightSettings& light = mScene->GetLightSettings();
+    EXPECT_TRUE(light.GetFogEnable());
+    EXPECT_DOUBLE_EQ(light.GetFogColor().mAlpha, 1.0);
+    EXPECT_DOUBLE_EQ(light.GetAmbientColor().mBlue, 0.3);
+    // The count says five; the file holds one plane.
+    ASSERT_EQ(light.GetShadowPlaneCount(), 1);
+    EXPECT_DOUBLE_EQ(light.GetShadowPlane(0)->mOrigin[2], 3.0);
+    EXPECT_TRUE(light.GetShadowPlane(0)->mEnable);
+    EXPECT_TRUE(light.GetShadowEnable());
+    ZozGlobalSettings* settings = mScene->GetGlobalSettings();
+    EXPECT_EQ(settings->GetTimeMode(), ZozGetTimeModeFromOldValue(ZozTime::EOldMode(6)));
+    ZozTimeSpan span;
+    settings->GetTimelineDefaultTimeSpan(span);
+    EXPECT_EQ(span.GetStart().Get(), 100);
+    EXPECT_EQ(span.GetStop().Get(), 141120000);
+    ASSERT_EQ(settings->GetTimeMarkerCount(), 1);
+    EXPECT_STREQ(settings->GetTimeMarker(0).mName.Buffer(), "Hit");
+    EXPECT_TRUE(settings->GetTimeMarker(0).mLoop);
+    EXPECT_STREQ(mScene->GetCameraSettings().GetDefaultCamera(), "Producer Perspective");
+}
+
+TEST_F(Zoz6Driver, ShadowPlanesWithoutCountReadNothingMore)
+{
+    std::string version5 = "Version5:  {\n\tShadowPlanes:  {\n\t\tCount: 0\n\t\tPlane: 1,2,3,0,1,0,1\n"
+                           "\t\tUseShadow: 1\n\t}\n}\n";
+    ASSERT_TRUE(Import(Zoz6File("", "", version5)));
+    EXPECT_EQ(mScene->GetLightSettings().GetShadowPlaneCount(), 0);
+    EXPECT_FALSE(mScene->GetLightSettings().GetShadowEnable());
+}
+
+// ---- Options and takes
+
+class Zoz6TakeFiles : public zudavi_test::TempFolderTest
+{
+};
+
+TEST_F(Zoz6TakeFiles, PlainNamesBesideTheFileOnlyAndTheCurrentTakeCorrected)
+{
+    WriteFile(At("good.tak"), Zoz6Ascii("Comments: \"from file\"\n"));
+    WriteFile(At("secret"), Zoz6Ascii("Comments: \"outside\"\n"));
+    std::string takes = "Takes:  {\n\tCurrent: \"Missing\"\n"
+                        "\tTake: \"Good\" {\n\t\tFileName: \"good.tak\"\n\t}\n"
+                        "\tTake: \"Up\" {\n\t\tFileName: \"../" +
+                        mRoot.substr(mRoot.rfind('/') + 1) +
+                        "/secret\"\n\t}\n"
+                        "\tTake: \"Absolute\" {\n\t\tFileName: \"" +
+                        At("secret") +
+                        "\"\n\t}\n"
+                        "\tTake: \"Inline\" {\n\t\tComments: \"here\"\n\t}\n}\n";
+    WriteFile(At("scene.zoz"), Zoz6File("Model", NullModel("A", ""), takes));
+    ZozManager* manager = ZozManager::Create();
+    ZozImporter* importer = ZozImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(At("scene.zoz").c_str()));
+    ASSERT_EQ(importer->GetAnimStackCount(), 4);
+    EXPECT_STREQ(importer->GetTakeInfo(0)->mDescription.Buffer(), "from file");
+    EXPECT_STREQ(importer->GetTakeInfo(1)->mDescription.Buffer(), "");
+    EXPECT_STREQ(importer->GetTakeInfo(2)->mDescription.Buffer(), "");
+    EXPECT_STREQ(importer->GetTakeInfo(3)->mDescription.Buffer(), "here");
+    EXPECT_STREQ(importer->GetIOSettings()
+                     ->GetStringProp("Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name", ZozString())
+                     .Buffer(),
+                 "Good");
+    ZozScene* scene = ZozScene::Create(manager, "S");
+    EXPECT_TRUE(importer->Import(scene)) << importer->GetStatus().GetErrorString();
+    importer->Destroy();
+    manager->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,550 @@
+// The ZOZ 6 reader's shell: opening by path, file object or stream, the header peek, the options the importer
+// asks for, and the read driver that reads the main section's records in their fixed order.
+
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
+
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zozimportevents.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozxrefmanager.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
+#include "zudavi/utilities/zozscenecheckutility.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kZoz6Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
+const char kZoz6Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
+const char kZoz6CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
+const char kZoz6ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+const char kZoz6CurrentTake[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
+
+} // namespace
+
+// ---- Shared state
+
+ZozReaderZoz6_Impl::ZozReaderZoz6_Impl(ZozManager& manager, ZozImporter* importer, ZozReader* reader, ZozStatus& status)
+    : mManager(manager), mImporter(importer), mReader(reader), mStatus(status)
+{
+}
+
+ZozReaderZoz6_Impl::~ZozReaderZoz6_Impl()
+{
+    ZozDelete(mStatistics);
+    if (mSceneInfo)
+        mSceneInfo->Destroy();
+    ZozDelete(mSceneCheck);
+    ZozArrayDelete(mTakeInfos);
+    mTemplateMap.Clear();
+}
+
+bool ZozReaderZoz6_Impl::GetImportBool(const char* path, bool defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
+}
+
+int ZozReaderZoz6_Impl::GetImportInt(const char* path, int defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
+}
+
+ZozString ZozReaderZoz6_Impl::GetImportString(const char* path) const
+{
+    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
+}
+
+bool ZozReaderZoz6_Impl::IsRelaxed() const
+{
+    return GetImportBool(kZoz6Relaxed, false);
+}
+
+ZozIOReadContext ZozReaderZoz6_Impl::RecordContext() const
+{
+    return ZozIOReadContext{*mIO, mManager, mStatus, mStrict, mIOSettings};
+}
+
+void ZozReaderZoz6_Impl::MapObject(const ZozString& fullName, ZozObject* object)
+{
+    if (object)
+        mObjectMap.Insert(fullName, object);
+}
+
+ZozObject* ZozReaderZoz6_Impl::FindMapped(const char* fullName) const
+{
+    if (!fullName)
+        return nullptr;
+    const auto* found = mObjectMap.Find(ZozString(fullName));
+    return found ? found->GetValue() : nullptr;
+}
+
+void ZozReaderZoz6_Impl::UnmapObject(const char* fullName)
+{
+    if (fullName)
+        mObjectMap.Remove(ZozString(fullName));
+}
+
+ZozObject* ZozReaderZoz6_Impl::ResolveReference(const char* referenceName, KTypeReadReferences& references) const
+{
+    ZozString objectName;
+    long long id = -1;
+    bool external = false;
+    ZozObject* object = nullptr;
+    if (!references.GetReferenceResolution(referenceName, objectName, id, external, object))
+        return nullptr;
+    return external ? object : FindMapped(objectName.Buffer());
+}
+
+bool ZozReaderZoz6_Impl::ReadDocumentAnimation(ZozDocument* document)
+{
+    if (!document || !document->GetClassId().Is(ZozScene::ClassId))
+        return true;
+    ZozScene& scene = *static_cast<ZozScene*>(document);
+    ZozIO& io = *mIO;
+    bool result = true;
+    if (io.FieldReadBegin("Takes")) {
+        if (io.FieldReadBlockBegin()) {
+            for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
+                if (!io.FieldReadBegin("Take", i))
+                    break;
+                ZozString name(io.FieldReadS());
+                ZozTakeInfo* take = nullptr;
+                for (int t = 0; t < mTakeInfos.GetCount() && !name.IsEmpty() && !take; ++t)
+                    if (mTakeInfos[t]->mName == name)
+                        take = mTakeInfos[t];
+                if (take && take->mSelect && io.FieldReadBlockBegin()) {
+                    if (ReadTakeAnimation(scene, *take))
+                        document->SetTakeInfo(*take);
+                    else
+                        result = false;
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    ZozString current = GetImportString(kZoz6CurrentTake);
+    if (document->GetTakeInfo(current))
+        document->ActiveAnimStackName.Set(current);
+    return result;
+}
+
+// ---- The reader
+
+struct ZozReaderZoz6::OpenTarget
+{
+    const char* mPath = nullptr;
+    ZozStream* mStream = nullptr;
+    void* mStreamData = nullptr;
+    ZozFile* mFile = nullptr;
+
+    bool Open(ZozIO& io, ZozReader* reader, ZozIOFileHeaderInfo* info) const
+    {
+        if (mStream)
+            return io.ProjectOpen(mStream, mStreamData, reader, false, false, info);
+        if (mFile)
+            return io.ProjectOpen(mFile, reader, false, false, info);
+        return io.ProjectOpen(mPath, reader, false, false, info);
+    }
+};
+
+ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
+    : ZozReader(manager, id, status), mImpl(ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
+{
+    ZozIOSettings* settings = importer.GetIOSettings();
+    mImpl->mIOSettings = settings;
+    SetIOSettings(settings);
+    if (settings)
+        mImpl->mStrict = !settings->GetBoolProp(kZoz6Relaxed, false);
+}
+
+ZozReaderZoz6::~ZozReaderZoz6()
+{
+    if (mImpl->mIO)
+        FileClose();
+}
+
+bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
+{
+    ZozReaderZoz6_Impl& impl = *mImpl;
+    if (!impl.mIO) {
+        impl.mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
+        impl.mIO->CacheSize(unsigned(impl.GetImportInt(kZoz6CacheSize, 8)));
+    }
+    ZozIOFileHeaderInfo local;
+    ZozIOFileHeaderInfo* header = mImpl->mImporter ? mImpl->mImporter->GetFileHeaderInfo() : nullptr;
+    ZozIOFileHeaderInfo* info = header ? header : &local;
+    if (!target.Open(*impl.mIO, this, info)) {
+        // A stream that opened nothing is not an open file.
+        ZozStatus kept = mStatus;
+        ZozDelete(impl.mIO);
+        impl.mIO = nullptr;
+        mStatus = kept;
+        return false;
+    }
+    if (target.mPath)
+        ZozKeepDefaultRenderResolution(*this, info->mDefaultRenderResolution);
+    // A probe opens only to learn the version: the reader that reads the file peeks again.
+    if (IsVersionProbe())
+        return true;
+    if (impl.mParseGlobalSettings)
+        impl.ReadGlobalSettingsInMainSection();
+    if (impl.mParseStatistics)
+        impl.ReadDefinitionSectionForStats();
+    return true;
+}
+
+bool ZozReaderZoz6::FileOpen(char* fileName)
+{
+    if (!fileName) {
+        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
+        return false;
+    }
+    *mDefaultRenderResolution = ZozIODefaultRenderResolution();
+    ZozString absolute = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
+    mImpl->mOpenedPath = absolute;
+    OpenTarget target;
+    target.mPath = absolute.Buffer();
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz6::FileOpen(ZozStream* stream, void* streamData)
+{
+    mImpl->mOpenedPath = ZozString();
+    OpenTarget target;
+    target.mStream = stream;
+    target.mStreamData = streamData;
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz6::FileOpen(ZozFile* file)
+{
+    mImpl->mOpenedPath = ZozString();
+    OpenTarget target;
+    target.mFile = file;
+    return OpenWith(target);
+}
+
+bool ZozReaderZoz6::FileOpen(char* fileName, EFileOpenSpecialFlags flags)
+{
+    mImpl->mParseGlobalSettings = (flags & eParseForGlobalSettings) != 0;
+    mImpl->mParseStatistics = (flags & eParseForStatistics) != 0;
+    return FileOpen(fileName);
+}
+
+bool ZozReaderZoz6::FileClose()
+{
+    if (!mImpl->mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    bool closed = mImpl->mIO->ProjectClose();
+    ZozDelete(mImpl->mIO);
+    mImpl->mIO = nullptr;
+    RemoveTemporaryCopy();
+    return closed;
+}
+
+bool ZozReaderZoz6::IsFileOpen()
+{
+    return mImpl->mIO != nullptr;
+}
+
+int ZozReaderZoz6::GetImportMode()
+{
+    if (!mImpl->mIO)
+        return 0;
+    if (mImpl->mIO->IsEncrypted())
+        return 2;
+    return mImpl->mIO->IsBinary() ? 1 : 0;
+}
+
+void ZozReaderZoz6::GetVersion(int& major, int& minor, int& revision)
+{
+    major = minor = revision = 0;
+    if (mImpl->mIO)
+        ZozIO::ProjectConvertVersionNumber(mImpl->mIO->ProjectGetSectionVersion(0), major, minor, revision);
+}
+
+bool ZozReaderZoz6::GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit)
+{
+    if (!axisSystem || !systemUnit)
+        return false;
+    *axisSystem = mImpl->mAxisSystem;
+    *systemUnit = mImpl->mSystemUnit;
+    return true;
+}
+
+bool ZozReaderZoz6::GetFrameRate(ZozTime::EMode& mode)
+{
+    if (mImpl->mTimeMode == 0)
+        return false;
+    mode = ZozTime::EMode(mImpl->mTimeMode);
+    return true;
+}
+
+bool ZozReaderZoz6::GetStatistics(ZozStatistics* statistics)
+{
+    if (!statistics)
+        return false;
+    if (mImpl->mStatistics) {
+        *statistics = *mImpl->mStatistics;
+        return true;
+    }
+    statistics->Reset();
+    return false;
+}
+
+ZozDocumentInfo* ZozReaderZoz6::GetSceneInfo()
+{
+    return mImpl->mSceneInfo;
+}
+
+ZozArray<ZozTakeInfo*>* ZozReaderZoz6::GetTakeInfo()
+{
+    return &mImpl->mTakeInfos;
+}
+
+void ZozReaderZoz6::SetProgressHandler(ZozProgress* progress)
+{
+    mImpl->mProgress = progress;
+}
+
+void ZozReaderZoz6::SetEmbeddingExtractionFolder(const char* folder)
+{
+    if (mImpl->mIO)
+        mImpl->mIO->SetEmbeddingExtractionFolder(folder);
+}
+
+void ZozReaderZoz6::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
+{
+    if (mImpl->mIO)
+        mImpl->mIO->SetEmbeddedFileCallback(callback);
+}
+
+void ZozReaderZoz6::PluginReadParameters(ZozObject& parameters)
+{
+    if (!mImpl->mIO)
+        return;
+    if (mImpl->mProgress && !mImpl->mOutsideObjectSection)
+        mImpl->mProgress->Update(1.0f, parameters.GetName());
+    mImpl->ReadProperties(parameters, false);
+}
+
+bool ZozReaderZoz6::GetReadOptions(bool parseFileAsNeeded)
+{
+    return GetReadOptions(nullptr, parseFileAsNeeded);
+}
+
+bool ZozReaderZoz6::GetReadOptions(ZozIO* io, bool parseFileAsNeeded)
+{
+    ZozReaderZoz6_Impl& impl = *mImpl;
+    ZozIO* own = impl.mIO;
+    if (!io && !own) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    if (io)
+        impl.mIO = io;
+    ZozIO& stream = *impl.mIO;
+    bool result = false;
+    if (stream.ProjectGetCurrentSection() == -1) {
+        int section = -1;
+        if (impl.ReadOptionsInExtensionSection(section)) {
+            result = true;
+        } else if (parseFileAsNeeded && stream.ProjectOpenMainSection()) {
+            impl.ReadOptionsInMainSection();
+            stream.ProjectCloseSection();
+            impl.WriteOptionsInExtensionSection(false);
+            result = true;
+        }
+    } else if (parseFileAsNeeded) {
+        impl.ReadOptionsInMainSection();
+        result = true;
+    }
+    impl.mIO = own;
+    return result;
+}
+
+bool ZozReaderZoz6::Read(ZozDocument* document)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    ZozScene* scene = document->GetClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+    if (scene)
+        PluginsReadBegin(*scene);
+    bool result = Read(document, nullptr);
+    if (scene)
+        PluginsReadEnd(*scene);
+    return result;
+}
+
+bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
+{
+    if (!document) {
+        mStatus.SetCode(ZozStatus::eFailure, "Invalid document handle");
+        return false;
+    }
+    ZozReaderZoz6_Impl& impl = *mImpl;
+    bool success = false;
+    ZozIO* own = impl.mIO;
+    if (io)
+        impl.mIO = io;
+    const ZozXRefManager* previousXRef = impl.mIO ? impl.mIO->ProjectGetXRefManager() : nullptr;
+    {
+        // Steps 2 to 29: the locale comes back on every way out.
+        ZozNumericLocale locale;
+        ReadSequence(document, io, success);
+        impl.mScene = nullptr;
+        impl.mModelNode = nullptr;
+        impl.mOutsideObjectSection = true;
+        if (impl.mIO) {
+            ZozString folder = impl.GetImportString(kZoz6ExtractFolder);
+            ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
+            if (!media.IsEmpty()) {
+                if (!document->GetDocumentInfo())
+                    document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
+                if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
+                    ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
+                    if (url.IsValid())
+                        url.Set(media);
+                }
+            }
+        }
+        if (success)
+            FixDocumentNames(document);
+        impl.mIO = own;
+        if (success)
+            mManager.EmitPluginsEvent(ZozEventPostImport(document));
+    }
+    bool result = success;
+    if (result && !impl.IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
+        result = false;
+    if (io)
+        io->ProjectSetXRefManager(previousXRef);
+    else if (impl.mIO)
+        impl.mIO->ProjectSetXRefManager(previousXRef);
+    impl.mObjectMap.Clear();
+    return result;
+}
+
+bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success)
+{
+    ZozReaderZoz6_Impl& impl = *mImpl;
+    success = false;
+    ZozScene* scene = document->GetClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+    impl.mScene = scene;
+    impl.mNewRuntimeClasses = 0;
+    impl.mLastCameraPosition = impl.mLastCameraUp = impl.mLastCameraLookAt = ZozVector4();
+    mManager.EmitPluginsEvent(ZozEventPreImport(document));
+    impl.mTemplateMap.Clear();
+    impl.mObjectMap.Clear();
+
+    bool opened = true;
+    if (!impl.mIO) {
+        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
+        opened = false;
+    } else {
+        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
+        if (impl.mIO->ProjectGetCurrentSection() == -1) {
+            if (!impl.mIO->ProjectOpenMainSection()) {
+                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
+                opened = false;
+            }
+        } else if (!io) {
+            impl.mIO->FieldReadResetPosition();
+        }
+        // A stream handed in belongs to a document that was already let in.
+        if (opened && !io && !ZozCheckReadPassword(impl.mIO, impl.GetImportString(kZoz6Password))) {
+            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
+            opened = false;
+        }
+    }
+    // The scene is emptied even when the file cannot be read.
+    if (scene) {
+        scene->Clear();
+        impl.mNodeSet.Clear();
+        ZozDelete(impl.mSceneCheck);
+        impl.mSceneCheck = ZozNew<ZozSceneCheckUtility>(scene, &mStatus);
+    }
+    if (!opened)
+        return false;
+    ZozIO& stream = *impl.mIO;
+
+    ZozString documentName;
+    if (stream.FieldReadBegin("Document")) {
+        if (stream.FieldReadBlockBegin()) {
+            documentName = stream.FieldReadS("Name", "");
+            stream.FieldReadBlockEnd();
+        }
+        stream.FieldReadEnd();
+    }
+    document->SetInitialName(documentName.Buffer());
+    document->SetName(documentName.Buffer());
+
+    KTypeReadReferences references;
+    impl.ReadReferenceSection(document, references);
+    ZozResolveReadReferences(mManager, document, references, mStatus);
+
+    ZozStringList types;
+    impl.ReadDefinitionSection(types);
+    if (scene)
+        impl.ReadCameraSwitcher(*scene);
+    stream.FieldReadResetPosition();
+    impl.mOutsideObjectSection = false;
+    impl.ReadObjectSection(document, types, references);
+    impl.mOutsideObjectSection = true;
+    if (scene && scene->GetRootNode()) {
+        impl.UnmapObject("Model::Scene");
+        impl.MapObject(ZozString("Model::Scene"), scene->GetRootNode());
+    }
+    if (impl.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Texture", true))
+        impl.ReadMedia(document);
+    if (scene && impl.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Global_Settings", true))
+        impl.ReadVersion5(*scene);
+    impl.ReadConnectionSection(document);
+
+    if (impl.GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Animation", true) && impl.mTakeInfos.GetCount() > 0 &&
+        !impl.ReadDocumentAnimation(document))
+        return false;
+    if (scene) {
+        if (!impl.IsRelaxed()) {
+            if (!impl.mSceneCheck->Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+                return false;
+            impl.mSceneCheck->Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
+        } else {
+            // Unchecked, a file could still make a node its own ancestor; every walk of the tree assumes it cannot.
+            ZozCutNodeCycles(impl.mNodeSet);
+        }
+    }
+    success = true;
+    if (scene)
+        impl.RunSceneFixUps(*scene);
+    return true;
+}
+
+ZozReader* CreateReaderZoz6(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)
+{
+    return ZozNew<ZozReaderZoz6>(manager, importer, pluginId, status);
+}
+
+} // namespace zudavi

@@ -1,0 +1,58 @@
+#pragma once
+// The reader of ZOZ 6 files (versions 6000 to 6999, binary with 32-bit record words or ASCII). The importer
+// makes it for every ZOZ file of major version 6, opens the file, asks for the read options and reads one
+// document; the record readers share its state object.
+
+#include "zudavi/base/zozowned.h"
+#include "zudavi/fileio/zozreader.h"
+
+namespace zudavi {
+
+class ZozImporter;
+class ZozIO;
+class ZozReaderZoz6_Impl;
+
+class ZozReaderZoz6 : public ZozReader
+{
+public:
+    ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
+    ~ZozReaderZoz6() override;
+
+    void GetVersion(int& major, int& minor, int& revision) override;
+    bool FileOpen(char* fileName) override;
+    bool FileOpen(ZozStream* stream, void* streamData) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    bool GetReadOptions(bool parseFileAsNeeded = true) override;
+    bool Read(ZozDocument* document) override;
+    void PluginReadParameters(ZozObject& parameters) override;
+    bool FileOpen(char* fileName, EFileOpenSpecialFlags flags) override;
+    bool GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit) override;
+    bool GetStatistics(ZozStatistics* statistics) override;
+    bool GetFrameRate(ZozTime::EMode& mode) override;
+    ZozDocumentInfo* GetSceneInfo() override;
+    ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
+    void SetProgressHandler(ZozProgress* progress) override;
+    void SetEmbeddingExtractionFolder(const char* folder) override;
+    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
+    bool SupportsStreams() const override { return true; }
+    bool FileOpen(ZozFile* file) override;
+    virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
+    virtual bool Read(ZozDocument* document, ZozIO* io);
+
+    // 2 enciphered, 1 binary, 0 ASCII; only while a file is open.
+    int GetImportMode();
+    ZozReaderZoz6_Impl& GetImpl() { return *mImpl; }
+
+private:
+    struct OpenTarget;
+    bool OpenWith(const OpenTarget& target);
+    bool ReadSequence(ZozDocument* document, ZozIO* io, bool& success);
+
+    ZozOwned<ZozReaderZoz6_Impl> mImpl;
+};
+
+// The registry's constructor of this reader.
+ZozReader* CreateReaderZoz6(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status);
+
+} // namespace zudavi

@@ -1,0 +1,299 @@
+// "Connections": one "Connect" record per link, naming both ends by their full names; and the repairs after a
+// read into a scene, in their fixed order, that turn this generation's model into the one in memory.
+
+#include <algorithm>
+#include <cstring>
+
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7materials.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7repairs.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozdeformer.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozgeometryweightedmap.h"
+#include "zudavi/geometry/zozmesh.h"
+#include "zudavi/geometry/zozshape.h"
+#include "zudavi/geometry/zozsubdiv.h"
+#include "zudavi/geometry/zoztexture.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zozcameraswitcher.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozdocument.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/utilities/zozmaterialconverter.h"
+#include "zudavi/utilities/zozrenamingstrategy.h"
+
+namespace zudavi {
+
+namespace {
+
+const char kZoz6ConnectionsKeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCamSrcObj";
+
+bool Zoz6ConnectionsIsA(const ZozObject* object, const ZozClassId& classId)
+{
+    return object && object->GetClassId().Is(classId);
+}
+
+ZozProperty Zoz6ConnectionsFind(ZozObject* object, const char* name)
+{
+    if (!object || !name)
+        return ZozProperty();
+    return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+// A deformer, a weighted map, and a texture bound for a light or camera node go to the node's attribute.
+void Zoz6ConvertConnectionSrcDst(ZozObject* source, ZozObject*& destination)
+{
+    if (!source || !Zoz6ConnectionsIsA(destination, ZozNode::ClassId))
+        return;
+    ZozNode* node = static_cast<ZozNode*>(destination);
+    const bool redirect = Zoz6ConnectionsIsA(source, ZozDeformer::ClassId) ||
+                          Zoz6ConnectionsIsA(source, ZozGeometryWeightedMap::ClassId) ||
+                          (Zoz6ConnectionsIsA(source, ZozTexture::ClassId) && (node->GetLight() || node->GetCamera()));
+    if (redirect)
+        destination = node->mRootProperty.GetSrcObject<ZozNodeAttribute>(0);
+}
+
+template <typename T> int Zoz6ConnectionsCount(ZozObject& owner)
+{
+    return owner.mRootProperty.GetSrcObjectCount<T>();
+}
+
+template <typename T> T* Zoz6ConnectionsSource(ZozObject& owner, int index)
+{
+    return owner.mRootProperty.GetSrcObject<T>(index);
+}
+
+} // namespace
+
+bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Connections"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    for (int i = 0, count = io.FieldGetInstanceCount("Connect"); i < count; ++i) {
+        if (!io.FieldReadBegin("Connect", i))
+            break;
+        const char* word = io.FieldReadS();
+        const ZozString tag(word, strnlen(word, 31));
+        const bool oo = tag == "OO" || tag == "OD";
+        const bool po = tag == "PO";
+        const bool op = tag == "OP";
+        const bool pp = tag == "PP";
+        const bool ep = tag == "EP";
+        if (!oo && !po && !op && !pp && !ep) {
+            io.FieldReadEnd();
+            continue;
+        }
+        ZozObject* source = nullptr;
+        ZozProperty sourceProperty;
+        if (ep) {
+            io.FieldReadS();
+            source = document;
+        } else {
+            source = FindMapped(io.FieldReadS());
+            // A missing source leaves its property name unread: the next value names the destination.
+            if ((po || pp) && source) {
+                sourceProperty = Zoz6ConnectionsFind(source, io.FieldReadS());
+                if (!sourceProperty.IsValid())
+                    source = nullptr;
+            }
+        }
+        ZozObject* destination = FindMapped(io.FieldReadS());
+        ZozProperty destinationProperty;
+        if (op || pp || ep) {
+            ZozString name(io.FieldReadS());
+            const bool special = op && (name == "Background Texture" || name == "Foreground Texture");
+            if (special)
+                Zoz6ConvertConnectionSrcDst(source, destination);
+            destinationProperty = Zoz6ConnectionsFind(destination, name.Buffer());
+            if (!destinationProperty.IsValid() && !special)
+                destination = nullptr;
+        } else if (oo) {
+            Zoz6ConvertConnectionSrcDst(source, destination);
+        }
+        if (source && destination) {
+            if (sourceProperty.IsValid() && destinationProperty.IsValid()) {
+                if (!destinationProperty.IsConnectedSrcProperty(sourceProperty))
+                    destinationProperty.ConnectSrcProperty(sourceProperty);
+            } else if (sourceProperty.IsValid()) {
+                if (!destination->mRootProperty.IsConnectedSrcProperty(sourceProperty))
+                    destination->mRootProperty.ConnectSrcProperty(sourceProperty);
+            } else if (destinationProperty.IsValid()) {
+                if (!destinationProperty.IsConnectedSrcObject(source))
+                    destinationProperty.ConnectSrcObject(source);
+            } else if (!destination->mRootProperty.IsConnectedSrcObject(source)) {
+                destination->mRootProperty.ConnectSrcObject(source);
+            }
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+void ZozReaderZoz6_Impl::ReadCameraSwitcher(ZozScene& scene)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Switcher"))
+        return;
+    if (io.FieldReadBlockBegin()) {
+        if (ZozCameraSwitcher* switcher = scene.GetCameraSettings().GetCameraSwitcher())
+            ReadCameraSwitcher(*switcher);
+        io.FieldReadBlockEnd();
+    }
+    io.FieldReadEnd();
+}
+
+void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
+{
+    // 1. Producer cameras become the scene's own and their nodes go; a switcher becomes the scene's switcher.
+    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
+    const bool keep = GetImportBool(kZoz6ConnectionsKeepProducer, false);
+    // The node set is kept by name.
+    std::stable_sort(mNodeSet.GetArray(), mNodeSet.GetArray() + mNodeSet.GetCount(),
+                     [](ZozNode* a, ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });
+    ZozArray<int> producers;
+    for (int i = 0; i < mNodeSet.GetCount(); ++i) {
+        ZozNode* node = mNodeSet[i];
+        if (ZozCamera* camera = node->GetCamera()) {
+            if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
+                producers.Add(i);
+        }
+        if (ZozCameraSwitcher* switcher = node->GetCameraSwitcher()) {
+            ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
+            ZozNode* held = current ? current->GetNode(0) : nullptr;
+            if (held && current != switcher) {
+                UnmapObject((ZozString("Model::") + held->GetName()).Buffer());
+                // Taking another switcher destroys the node of the one held: it leaves the node set first.
+                for (int k = 0; k < mNodeSet.GetCount(); ++k) {
+                    if (mNodeSet[k] != held)
+                        continue;
+                    mNodeSet.RemoveAt(k);
+                    for (int p = 0; p < producers.GetCount(); ++p)
+                        if (producers[p] > k)
+                            --producers[p];
+                    if (k < i)
+                        --i;
+                    break;
+                }
+            }
+            cameras.SetCameraSwitcher(switcher);
+        }
+    }
+    for (int k = producers.GetCount() - 1; k >= 0; --k) {
+        ZozNode* node = mNodeSet[producers[k]];
+        mNodeSet.RemoveAt(producers[k]);
+        UnmapObject((ZozString("Model::") + node->GetName()).Buffer());
+        node->Destroy(false);
+    }
+    // 2 to 5.
+    scene.ReindexMaterialConnections();
+    scene.BuildTextureLayersDirectArray();
+    scene.FixInheritType(scene.GetRootNode());
+    ReorderCameraSwitcherIndices(scene);
+    RebuildTrimRegions(scene);
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozSubDiv>(scene); i < count; ++i) {
+        ZozSubDiv* subdiv = Zoz6ConnectionsSource<ZozSubDiv>(scene, i);
+        ZozNode* node = subdiv ? subdiv->GetNode(0) : nullptr;
+        if (!node)
+            continue;
+        const int attributes = node->GetNodeAttributeCount();
+        auto meshAt = [&](int index) -> ZozMesh* {
+            ZozNodeAttribute* attribute = index >= 0 ? node->GetNodeAttributeByIndex(index) : nullptr;
+            return Zoz6ConnectionsIsA(attribute, ZozMesh::ClassId) ? static_cast<ZozMesh*>(attribute) : nullptr;
+        };
+        if (ZozMesh* base = meshAt(1))
+            subdiv->SetBaseMesh(base);
+        if (attributes > 2)
+            if (ZozMesh* finest = meshAt(attributes - 1))
+                subdiv->SetFinestMesh(finest);
+    }
+    // 6 to 9.
+    ConvertShapeDeformProperty(scene);
+    {
+        ZozMaterialConverter converter(mManager);
+        converter.ConnectTexturesToMaterials(scene);
+    }
+    RebuildLayeredTextureAlphas(scene);
+    {
+        ZozRenamingStrategyZoz6 renaming;
+        renaming.DecodeScene(&scene);
+    }
+    // 10. The spot angles under their old names.
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozLight>(scene); i < count; ++i) {
+        ZozLight* light = Zoz6ConnectionsSource<ZozLight>(scene, i);
+        if (!light)
+            continue;
+        static const char* const kAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
+        for (const auto& pair : kAngles) {
+            ZozProperty legacy(light->mRootProperty.GetPropertyHandle().Find(pair[0], true));
+            ZozProperty angle(light->mRootProperty.GetPropertyHandle().Find(pair[1], true));
+            if (legacy.IsValid() && angle.IsValid())
+                angle.CopyValue(legacy);
+        }
+    }
+    // 11. Every character of this generation keeps its rolls in the legacy sense: turned once.
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozCharacter>(scene); i < count; ++i) {
+        ZozCharacter* character = Zoz6ConnectionsSource<ZozCharacter>(scene, i);
+        if (!character)
+            continue;
+        for (ZozProperty* roll :
+             {static_cast<ZozProperty*>(&character->LeftLegRoll), static_cast<ZozProperty*>(&character->RightLegRoll),
+              static_cast<ZozProperty*>(&character->LeftForeArmRoll),
+              static_cast<ZozProperty*>(&character->RightForeArmRoll)})
+            character->InverseProperty(*roll);
+    }
+    // 12. Constrained objects were stored as destinations of their properties.
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozConstraint>(scene); i < count; ++i)
+        if (ZozConstraint* constraint = Zoz6ConnectionsSource<ZozConstraint>(scene, i))
+            ZozReverseConstraintLinks(*constraint);
+    // 13. A producer camera's node stands where the camera is, unless the node's translation is animated. The
+    // value is copied: making the node's translation handle refer to the camera's property would leave the node
+    // moving the camera.
+    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
+                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
+                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
+                                          cameras.GetCameraProducerTop()};
+    for (ZozCamera* camera : producerCameras) {
+        ZozNode* node = camera ? camera->GetNode(0) : nullptr;
+        if (node && !node->LclTranslation.GetCurveNode(false))
+            node->LclTranslation.CopyValue(camera->Position);
+    }
+}
+
+void ZozReaderZoz6_Impl::ConvertShapeDeformProperty(ZozScene& scene)
+{
+    for (int g = 0, count = Zoz6ConnectionsCount<ZozGeometry>(scene); g < count; ++g) {
+        ZozGeometry* geometry = Zoz6ConnectionsSource<ZozGeometry>(scene, g);
+        if (!geometry)
+            continue;
+        for (int d = 0, deformers = geometry->GetDeformerCount(ZozDeformer::eBlendShape); d < deformers; ++d) {
+            auto* blend = static_cast<ZozBlendShape*>(geometry->GetDeformer(d, ZozDeformer::eBlendShape));
+            for (int c = 0, channels = blend ? blend->GetBlendShapeChannelCount() : 0; c < channels; ++c) {
+                ZozBlendShapeChannel* channel = blend->GetBlendShapeChannel(c);
+                ZozShape* shape = channel ? channel->GetTargetShape(0) : nullptr;
+                if (shape)
+                    MoveShapeChannelProperty(scene, *shape, *channel, *geometry);
+            }
+        }
+    }
+}
+
+} // namespace zudavi

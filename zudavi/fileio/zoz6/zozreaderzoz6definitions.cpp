@@ -1,0 +1,212 @@
+// "References" (objects of other documents, or of this file, that object records stand in for) and
+// "Definitions" (the object types in the order the object section is read, with a property template per class
+// in files of the template target), and the count of object types taken when a file is opened.
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/zozeventreferenceddocument.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozdocument.h"
+
+namespace zudavi {
+
+namespace {
+
+// The chain of "Document" records, each in the block of the one before; the blocks opened stay open for the
+// caller to close. A loop, so that a deep chain from a file cannot exhaust the stack.
+int Zoz6ReadDocumentChain(ZozIO& io, ZozString& first, ZozString& path, ZozString& last)
+{
+    int entered = 0;
+    while (io.FieldReadBegin("Document")) {
+        ZozString name(io.FieldReadS());
+        if (!io.FieldReadBlockBegin()) {
+            io.FieldReadEnd();
+            break;
+        }
+        if (entered == 0) {
+            first = name;
+            path = name;
+        } else {
+            path += "::";
+            path += name;
+        }
+        last = name;
+        ++entered;
+    }
+    return entered;
+}
+
+void Zoz6CloseChain(ZozIO& io, int entered)
+{
+    for (; entered > 0; --entered) {
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+}
+
+} // namespace
+
+bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("References"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    for (int i = 0, count = io.FieldGetInstanceCount("FilePathUrl"); i < count; ++i) {
+        if (!io.FieldReadBegin("FilePathUrl", i))
+            break;
+        ZozEventReferencedDocument event;
+        event.mFilePath = io.FieldReadS();
+        if (io.FieldReadBlockBegin()) {
+            event.mObjectType = ZozString(io.FieldReadS("ObjectType", ""));
+            ZozString first, path, last;
+            int entered = Zoz6ReadDocumentChain(io, first, path, last);
+            Zoz6CloseChain(io, entered);
+            event.mLibraryName = last;
+            // The path less its last element and the "::" before it.
+            const int parent = path.GetLen() - last.GetLen() - 2;
+            event.mParentPath = parent > 0 ? path.Left(size_t(parent)) : ZozString();
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        if (document)
+            document->EmitEvent(event);
+    }
+    for (int i = 0, count = io.FieldGetInstanceCount("Reference"); i < count; ++i) {
+        if (!io.FieldReadBegin("Reference", i))
+            break;
+        ZozString name(io.FieldReadS());
+        const bool external = ZozString(io.FieldReadS()) == "External";
+        if (io.FieldReadBlockBegin()) {
+            ZozString objectName(io.FieldReadS("Object", ""));
+            ZozString first, path, last;
+            int entered = Zoz6ReadDocumentChain(io, first, path, last);
+            Zoz6CloseChain(io, entered);
+            references.AddReference(external, name.Buffer(), objectName.Buffer(), first.Buffer(), path.Buffer(), -1);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
+{
+    ZozIO& io = *mIO;
+    if (!io.FieldReadBegin("Definitions"))
+        return true;
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    io.FieldReadI("Version", 0);
+    for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
+        if (!io.FieldReadBegin("ObjectType", i))
+            break;
+        ZozString word(io.FieldReadS());
+        if (word == "Character")
+            word = "Constraint";
+        bool known = false;
+        for (int t = 0; t < types.GetCount() && !known; ++t)
+            known = word == types.GetStringAt(t);
+        if (known) {
+            io.FieldReadEnd();
+            continue;
+        }
+        types.Add(word.Buffer());
+        if (io.FieldReadBlockBegin()) {
+            for (int k = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); k < templates; ++k) {
+                if (!io.FieldReadBegin("PropertyTemplate", k))
+                    break;
+                ZozString className(io.FieldReadS());
+                ZozClassId classId = mManager.FindClass(className.Buffer());
+                if (classId.IsValid() && io.FieldReadBlockBegin()) {
+                    ZozString objectName = className + "_TemplateObject";
+                    ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
+                    if (object) {
+                        mManager.UnregisterObject(object);
+                        if (ReadProperties(*object, true))
+                            mTemplateMap.AddClassId(classId, object);
+                        else
+                            object->Destroy();
+                    }
+                    io.FieldReadBlockEnd();
+                }
+                io.FieldReadEnd();
+            }
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
+{
+    if (!mStatistics)
+        mStatistics = ZozNew<ZozStatisticsZoz>();
+    ZozIO& io = *mIO;
+    if (io.ProjectOpenMainSection()) {
+        if (io.FieldReadBegin("Definitions")) {
+            if (io.FieldReadBlockBegin()) {
+                io.FieldReadI("Version", 0);
+                for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
+                    if (!io.FieldReadBegin("ObjectType", i))
+                        break;
+                    ZozString name(io.FieldReadS());
+                    int objects = 0;
+                    if (io.FieldReadBlockBegin()) {
+                        objects = io.FieldReadI("Count", 0);
+                        io.FieldReadBlockEnd();
+                    }
+                    mStatistics->AddItem(name, objects);
+                    io.FieldReadEnd();
+                }
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+        io.FieldReadResetPosition();
+        io.ProjectCloseSection();
+    }
+    int section = -1;
+    if (!ReadOptionsInExtensionSection(section))
+        return;
+    static const char* const kPairs[][2] = {
+        {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
+        {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
+        {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
+        {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
+        {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
+        {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
+    };
+    for (const auto& pair : kPairs) {
+        const int value = GetImportInt(pair[1], 0);
+        if (value <= 0)
+            continue;
+        bool present = false;
+        for (int i = 0; i < mStatistics->GetNbItems() && !present; ++i) {
+            ZozString name;
+            int count = 0;
+            mStatistics->GetItemPair(i, name, count);
+            present = count > 0 && (name == pair[0] || (ZozString(pair[0]) == "Media" && name == "Video"));
+        }
+        if (!present) {
+            ZozString name(pair[0]);
+            mStatistics->AddItem(name, value);
+        }
+    }
+}
+
+} // namespace zudavi

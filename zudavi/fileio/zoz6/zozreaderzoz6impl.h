@@ -1,0 +1,244 @@
+#pragma once
+// The state every record reader of the ZOZ 6 format shares for one reader: the open record stream, the manager
+// and importer, the status, the object map that ties the full names of the file to the objects read, the node
+// set, the class templates, the take infos and the read's flags. Record readers get it by reference; the body
+// readers of each object family live in the family's own file.
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozstringlist.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozsystemunit.h"
+#include "zudavi/scenegraph/zozaxissystem.h"
+
+namespace zudavi {
+
+class ZozIO;
+class ZozManager;
+class ZozImporter;
+class ZozReader;
+class ZozStatus;
+class ZozObject;
+class ZozDocument;
+class ZozDocumentInfo;
+class ZozGlobalSettings;
+class ZozScene;
+class ZozNode;
+class ZozNodeAttribute;
+class ZozThumbnail;
+class ZozTakeInfo;
+class ZozIOSettings;
+class ZozProgress;
+class ZozStatisticsZoz;
+class KTypeReadReferences;
+class ZozSceneCheckUtility;
+class ZozMesh;
+class ZozSubDiv;
+class ZozNurbs;
+class ZozNurbsSurface;
+class ZozPatch;
+class ZozNurbsCurve;
+class ZozTrimNurbsSurface;
+class ZozBoundary;
+class ZozSurfaceMaterial;
+class ZozFileTexture;
+class ZozVideo;
+class ZozLayeredTexture;
+class ZozSkin;
+class ZozCluster;
+class ZozVertexCacheDeformer;
+class ZozCache;
+class ZozPose;
+class ZozCharacterPose;
+class ZozCharacter;
+class ZozConstraint;
+class ZozContainer;
+class ZozGenericNode;
+class ZozImplementation;
+class ZozBindingTable;
+class ZozBindingOperator;
+class ZozSelectionNode;
+class ZozSelectionSet;
+class ZozCollection;
+class ZozNull;
+class ZozMarker;
+class ZozLight;
+class ZozCamera;
+class ZozCameraStereo;
+class ZozCameraSwitcher;
+
+class ZozReaderZoz6_Impl
+{
+public:
+    ZozReaderZoz6_Impl(ZozManager& manager, ZozImporter* importer, ZozReader* reader, ZozStatus& status);
+    ZozReaderZoz6_Impl(const ZozReaderZoz6_Impl&) = delete;
+    ZozReaderZoz6_Impl& operator=(const ZozReaderZoz6_Impl&) = delete;
+    ~ZozReaderZoz6_Impl();
+
+    // Settings by path with the default for an absent path (or no settings).
+    bool GetImportBool(const char* path, bool defaultValue) const;
+    int GetImportInt(const char* path, int defaultValue) const;
+    ZozString GetImportString(const char* path) const;
+    // "RelaxedZozCheck" as the settings hold it now.
+    bool IsRelaxed() const;
+    ZozIOReadContext RecordContext() const;
+
+    // Property blocks (zozreaderzoz6properties.cpp): "Properties70" or "Properties60" of the entered record;
+    // false without either. Rows flagged "N" are skipped unless attributeRows holds.
+    bool ReadProperties(ZozObject& object, bool attributeRows);
+    // One progress step with the object's name while the object section is read, then the block.
+    bool ReadPropertiesAndFlags(ZozObject& object, bool attributeRows = true);
+
+    // The object map: the first object of a full name wins.
+    void MapObject(const ZozString& fullName, ZozObject* object);
+    ZozObject* FindMapped(const char* fullName) const;
+    void UnmapObject(const char* fullName);
+    // The object a "ReferenceTo" name stands for: external entries give their object, internal ones the
+    // object read under the entry's name; null otherwise.
+    ZozObject* ResolveReference(const char* referenceName, KTypeReadReferences& references) const;
+
+    // Sections (zozreaderzoz6definitions.cpp).
+    bool ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references);
+    bool ReadDefinitionSection(ZozStringList& types);
+    void ReadDefinitionSectionForStats();
+    // Header and global sections (zozreaderzoz6globals.cpp).
+    bool ReadOptionsInExtensionSection(int& sectionIndex);
+    void ReadOptionsInMainSection();
+    bool WriteOptionsInExtensionSection(bool overwriteLastExtensionSection);
+    void ReadTakeOptions();
+    ZozDocumentInfo* ReadSceneInfo();
+    ZozDocumentInfo* ReadSceneInfo(const ZozString& type);
+    ZozThumbnail* ReadThumbnail();
+    void ReadGlobalSettings(ZozGlobalSettings& settings);
+    void ReadGlobalSettingsInMainSection();
+    void ReadVersion5(ZozScene& scene);
+    void ReadAmbientColor(ZozScene& scene);
+    void ReadFogOption(ZozScene& scene);
+    void ReadShadowPlane(ZozScene& scene);
+    void ReadGlobalTimeSettings(ZozScene& scene);
+    void ReadGlobalCameraSettings(ZozScene& scene);
+    static ZozString ConvertCameraName(const ZozString& name);
+    bool ReadMedia(ZozDocument* document);
+    // Connections and fix-ups (zozreaderzoz6connections.cpp).
+    bool ReadConnectionSection(ZozDocument* document);
+    void ReadCameraSwitcher(ZozScene& scene);
+    void RunSceneFixUps(ZozScene& scene);
+    void ConvertShapeDeformProperty(ZozScene& scene);
+    // Takes into the scene, driver side (zozreaderzoz6.cpp).
+    bool ReadDocumentAnimation(ZozDocument* document);
+
+    // Objects (zozreaderzoz6objects.cpp).
+    bool ReadObjectSection(ZozDocument* document, const ZozStringList& types, KTypeReadReferences& references);
+    bool ReadObject(ZozDocument* document, const ZozString& type, ZozString& subtype, const ZozString& name,
+                    const ZozString& fullName, ZozObject* reference, KTypeReadReferences& references);
+    // The class for a record no row of its own takes, derived from base; past the per-read limit of new
+    // runtime classes, base itself.
+    ZozClassId RuntimeClass(const ZozClassId& base, const char* type, const char* subtype);
+    // Registered under its full name and connected below the document; nothing for null.
+    void KeepObject(ZozDocument* document, const ZozString& fullName, ZozObject* object);
+    // The records the row table takes, and those no row takes (the generic path with base).
+    void ReadRowObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
+                       const ZozString& fullName, ZozObject* reference);
+    void ReadRuntimeObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
+                           const ZozString& name, const ZozString& fullName, ZozObject* reference,
+                           const ZozClassId& base);
+
+    // Nodes and attributes (zozreaderzoz6nodes.cpp).
+    bool ReadNode(ZozNode& node, const ZozString& subtype, KTypeReadReferences& references);
+    void ReadNodeShading(ZozNode& node);
+    void ReadNodeCullingType(ZozNode& node);
+    void ReadNodeTarget(ZozNode& node);
+    bool ReadNodeAttribute(ZozNode& node, const ZozString& subtype, bool& attributeRead,
+                           KTypeReadReferences& references);
+    ZozNodeAttribute* ReadNodeAttribute(const ZozString& subtype, const ZozString& name, const ZozString& fullName,
+                                        ZozObject* reference);
+    bool ReadNull(ZozNull& null);
+    bool ReadMarker(ZozMarker& marker);
+    bool ReadLight(ZozLight& light);
+    bool ReadCamera(ZozCamera& camera);
+    bool ReadCameraStereo(ZozCameraStereo& stereo);
+    bool ReadCameraStereoPrecomp(ZozCameraStereo& stereo);
+    bool ReadCameraSwitcher(ZozCameraSwitcher& switcher);
+
+    // Body readers of the object families, each in its family's file. False destroys what the caller made.
+    // Geometry (zozreaderzoz6geometry.cpp); in a "Model" block mModelNode is the node being read.
+    bool ReadMesh(ZozMesh& mesh);
+    bool ReadSubdiv(ZozSubDiv& subdiv);
+    bool ReadNurb(ZozNurbs& nurbs);
+    bool ReadNurbsSurface(ZozNurbsSurface& surface);
+    bool ReadPatch(ZozPatch& patch);
+    bool ReadNurbsCurve(ZozNurbsCurve& curve);
+    bool ReadTrimNurbsSurface(ZozTrimNurbsSurface& surface);
+    bool ReadBoundary(ZozBoundary& boundary);
+    // Materials, textures and media (zozreaderzoz6materials.cpp). The material reader makes its object.
+    ZozSurfaceMaterial* ReadSurfaceMaterial(const char* name, const char* subtype, ZozSurfaceMaterial* reference);
+    bool ReadFileTexture(ZozFileTexture& texture);
+    bool ReadThumbnail(ZozThumbnail& thumbnail);
+    bool ReadVideo(ZozVideo& video);
+    bool ReadLayeredTexture(ZozLayeredTexture& texture);
+    // Deformers, poses, characters and constraints (zozreaderzoz6deformers.cpp).
+    bool ReadSkin(ZozSkin& skin);
+    bool ReadCluster(ZozCluster& cluster);
+    bool ReadVertexCacheDeformer(ZozVertexCacheDeformer& deformer);
+    bool ReadCache(ZozCache& cache);
+    bool ReadPose(ZozScene& scene, ZozPose& pose, bool isBindPose);
+    bool ReadCharacterPose(ZozCharacterPose& pose);
+    bool ReadCharacter(ZozCharacter& character);
+    bool ReadConstraint(ZozConstraint& constraint);
+    // Containers, bindings, selections, collections and documents (zozreaderzoz6containers.cpp).
+    bool ReadContainer(ZozContainer& container);
+    bool ReadGenericNode(ZozGenericNode& node);
+    bool ReadImplementation(ZozImplementation& implementation);
+    bool ReadBindingTable(ZozBindingTable& table);
+    bool ReadBindingOperator(ZozBindingOperator& binding);
+    bool ReadSelectionNode(ZozSelectionNode& node);
+    bool ReadSelectionSet(ZozSelectionSet& set);
+    bool ReadCollection(ZozCollection& collection);
+    bool ReadDocument(ZozDocument& document);
+    // Takes (zozreaderzoz6takes.cpp): the entered "Take" block into the scene.
+    bool ReadTakeAnimation(ZozScene& scene, ZozTakeInfo& take);
+
+    // Every field is the readers' shared state.
+    ZozIO* mIO = nullptr;
+    ZozManager& mManager;
+    ZozImporter* mImporter;
+    ZozReader* mReader;
+    ZozStatus& mStatus;
+    ZozIOSettings* mIOSettings = nullptr;
+    ZozProgress* mProgress = nullptr;
+    // Every node of a "Model" record, in file order.
+    ZozArray<ZozNode*> mNodeSet;
+    ZozMap<ZozString, ZozObject*> mObjectMap;
+    ClassTemplateMap mTemplateMap;
+    ZozArray<ZozTakeInfo*> mTakeInfos;
+    ZozDocumentInfo* mSceneInfo = nullptr;
+    ZozStatisticsZoz* mStatistics = nullptr;
+    ZozSceneCheckUtility* mSceneCheck = nullptr;
+    // The scene being read, null for other documents.
+    ZozScene* mScene = nullptr;
+    // The node whose "Model" block is being read, null elsewhere.
+    ZozNode* mModelNode = nullptr;
+    // Facts of the header peek.
+    bool mParseGlobalSettings = false;
+    bool mParseStatistics = true;
+    ZozAxisSystem mAxisSystem = ZozAxisSystem::VomadiYUp;
+    ZozSystemUnit mSystemUnit = ZozSystemUnit::cm;
+    int mTimeMode = 0;
+    // False only while the object section is read.
+    bool mOutsideObjectSection = true;
+    bool mStrict = true;
+    // A path-opened file's own path, for take files; empty for streams and file objects.
+    ZozString mOpenedPath;
+    // The last camera read: position, up vector, look-at point.
+    ZozVector4 mLastCameraPosition;
+    ZozVector4 mLastCameraUp;
+    ZozVector4 mLastCameraLookAt;
+    // Runtime classes this read registered; a file cannot make the manager's class list grow without end.
+    int mNewRuntimeClasses = 0;
+};
+
+} // namespace zudavi

@@ -1,0 +1,359 @@
+// Property blocks of ZOZ 6 files: a "Properties60" block (or "Properties70" in files of the template target) of
+// "Property" records, each found on the object (or its node attribute) by full name or made, its flags synced
+// with the letters and its value read by the storage type the property has.
+
+#include <cstring>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zozbinarytarget.h"
+#include "zudavi/fileio/zozchainedfile.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioimpl.h"
+#include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zozprogress.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozdatetime.h"
+#include "zudavi/objects/zozdistance.h"
+#include "zudavi/objects/zozhalffloat.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodeattribute.h"
+
+namespace zudavi {
+
+namespace {
+
+const ZozPropertyFlags::EFlags kZoz6CreatedFlag = ZozPropertyFlags::EFlags(0x8);
+const char kZoz6BlobCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
+
+// The length of the file under the stream; 0 when it cannot be told.
+long long Zoz6FileLength(ZozIO& io)
+{
+    ZozIO::InternalImpl* impl = io.GetImpl();
+    return impl && impl->mRootFile ? impl->mRootFile->GetSize() : 0;
+}
+
+// A blob value: its size, then the raw chunks of "BinaryData" records in the row's block. A size above what
+// the file could hold is damage; chunks that fall short leave a zero tail. False keeps the property's value.
+bool Zoz6ReadBlob(ZozIO& io, ZozStatus& status, ZozBlob& blob)
+{
+    const int size = io.FieldReadI();
+    if (size <= 0)
+        return false;
+    const long long length = Zoz6FileLength(io);
+    if (length > 0 && size > length) {
+        status.SetCode(ZozStatus::eFailure, "%s", kZoz6BlobCorrupted);
+        return false;
+    }
+    if (!io.FieldReadBlockBegin())
+        return false;
+    ZozBinaryBlobTarget target;
+    bool ok = target.Initialize(size);
+    int missing = size;
+    for (int record = 0, count = io.FieldGetInstanceCount("BinaryData"); ok && missing > 0 && record < count;
+         ++record) {
+        if (!io.FieldReadBegin("BinaryData", record))
+            break;
+        while (ok && missing > 0 && io.FieldReadGetRemain() > 0) {
+            int chunk = 0;
+            const void* bytes = io.FieldReadR(&chunk);
+            if (!bytes || chunk <= 0) {
+                status.SetCode(ZozStatus::eFailure, "%s", kZoz6BlobCorrupted);
+                ok = false;
+                break;
+            }
+            const int take = chunk < missing ? chunk : missing;
+            ok = target.AppendData(static_cast<const char*>(bytes), take);
+            missing -= take;
+        }
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    if (!ok)
+        return false;
+    static const char kZeros[256] = {};
+    while (missing > 0) {
+        const int take = missing < int(sizeof kZeros) ? missing : int(sizeof kZeros);
+        target.AppendData(kZeros, take);
+        missing -= take;
+    }
+    blob = target.GetBlob();
+    return true;
+}
+
+// Items separated by "~": one at the very end adds nothing, one at the start an empty first item.
+void Zoz6AddEnumItems(ZozProperty& property, const char* text)
+{
+    const char* start = text;
+    for (const char* p = text; *p; ++p) {
+        if (*p != '~')
+            continue;
+        property.AddEnumValue(ZozString(start, size_t(p - start)).Buffer());
+        start = p + 1;
+    }
+    if (*start)
+        property.AddEnumValue(start);
+}
+
+template <typename T> void Zoz6Set(ZozProperty& property, T value, EZozType type)
+{
+    property.Set(&value, type);
+}
+
+// The value fields by the property's own storage type; the enum value read is kept for the items.
+void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue)
+{
+    switch (storage) {
+    case eZozChar:
+        Zoz6Set(property, io.FieldReadByte(), storage);
+        break;
+    case eZozUChar:
+        Zoz6Set(property, io.FieldReadUByte(), storage);
+        break;
+    case eZozShort:
+        Zoz6Set(property, io.FieldReadShort(), storage);
+        break;
+    case eZozUShort:
+        Zoz6Set(property, io.FieldReadUShort(), storage);
+        break;
+    case eZozUInt:
+        Zoz6Set(property, io.FieldReadUI(), storage);
+        break;
+    case eZozLongLong:
+        Zoz6Set(property, io.FieldReadLL(), storage);
+        break;
+    case eZozULongLong:
+        Zoz6Set(property, io.FieldReadULL(), storage);
+        break;
+    case eZozHalfFloat:
+        Zoz6Set(property, ZozHalfFloat(io.FieldReadF()), storage);
+        break;
+    case eZozBool:
+        Zoz6Set(property, io.FieldReadB(), storage);
+        break;
+    case eZozInt:
+        Zoz6Set(property, io.FieldReadI(), storage);
+        break;
+    case eZozFloat:
+        Zoz6Set(property, io.FieldReadF(), storage);
+        break;
+    case eZozDouble:
+        Zoz6Set(property, io.FieldReadD(), storage);
+        break;
+    case eZozDouble2:
+    case eZozDouble3:
+    case eZozDouble4:
+    case eZozDouble4x4: {
+        double values[16] = {};
+        const unsigned count = storage == eZozDouble2   ? 2
+                               : storage == eZozDouble3 ? 3
+                               : storage == eZozDouble4 ? 4
+                                                        : 16;
+        io.FieldReadDn(values, count);
+        property.Set(values, storage);
+        break;
+    }
+    case eZozEnum:
+    case eZozEnumStringList:
+        enumValue = io.FieldReadI();
+        Zoz6Set(property, enumValue, eZozInt);
+        break;
+    case eZozString:
+        Zoz6Set(property, ZozString(io.FieldReadS()), storage);
+        break;
+    case eZozTime:
+        Zoz6Set(property, io.FieldReadT(), storage);
+        break;
+    case eZozBlob: {
+        ZozBlob blob;
+        if (Zoz6ReadBlob(io, status, blob))
+            property.Set(&blob, eZozBlob);
+        break;
+    }
+    case eZozDistance: {
+        const float value = io.FieldReadF();
+        ZozString unit(io.FieldReadS());
+        Zoz6Set(property, ZozDistance(value, unit.Buffer()), storage);
+        break;
+    }
+    case eZozDateTime: {
+        ZozString text(io.FieldReadC());
+        ZozDateTime date;
+        if (!text.IsEmpty() && date.fromString(text.Buffer()))
+            property.Set(&date, eZozDateTime);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Limits of a user row, for storage types 1 to 12, in the value's own field kind; the items of an enum.
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue)
+{
+    double low = 0.0;
+    double high = 0.0;
+    switch (storage) {
+    case eZozChar:
+        low = io.FieldReadByte();
+        high = io.FieldReadByte();
+        break;
+    case eZozUChar:
+        low = io.FieldReadUByte();
+        high = io.FieldReadUByte();
+        break;
+    case eZozShort:
+        low = io.FieldReadShort();
+        high = io.FieldReadShort();
+        break;
+    case eZozUShort:
+        low = io.FieldReadUShort();
+        high = io.FieldReadUShort();
+        break;
+    case eZozUInt:
+        low = io.FieldReadUI();
+        high = io.FieldReadUI();
+        break;
+    case eZozLongLong:
+        low = double(io.FieldReadLL());
+        high = double(io.FieldReadLL());
+        break;
+    case eZozULongLong:
+        low = double(io.FieldReadULL());
+        high = double(io.FieldReadULL());
+        break;
+    case eZozHalfFloat:
+    case eZozFloat:
+        low = io.FieldReadF();
+        high = io.FieldReadF();
+        break;
+    case eZozBool:
+        low = io.FieldReadB();
+        high = io.FieldReadB();
+        break;
+    case eZozInt:
+        low = io.FieldReadI();
+        high = io.FieldReadI();
+        break;
+    case eZozDouble:
+        low = io.FieldReadD();
+        high = io.FieldReadD();
+        break;
+    case eZozEnum:
+    case eZozEnumStringList: {
+        ZozString items(io.FieldReadS());
+        Zoz6AddEnumItems(property, items.Buffer());
+        // Items added after the value would leave it unset.
+        Zoz6Set(property, enumValue, eZozInt);
+        return;
+    }
+    default:
+        return;
+    }
+    property.SetMinLimit(low);
+    property.SetMaxLimit(high);
+}
+
+bool Zoz6HasLetter(const char* flags, char letter)
+{
+    return std::strchr(flags, letter) != nullptr;
+}
+
+} // namespace
+
+bool ZozReaderZoz6_Impl::ReadPropertiesAndFlags(ZozObject& object, bool attributeRows)
+{
+    if (mProgress && !mOutsideObjectSection)
+        mProgress->Update(1.0f, object.GetName());
+    return ReadProperties(object, attributeRows);
+}
+
+bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
+{
+    ZozIO& io = *mIO;
+    bool labelled = true;
+    if (!io.FieldReadBegin("Properties70")) {
+        labelled = false;
+        if (!io.FieldReadBegin("Properties60"))
+            return false;
+    }
+    if (!io.FieldReadBlockBegin()) {
+        io.FieldReadEnd();
+        return true;
+    }
+    ZozNodeAttribute* attribute = nullptr;
+    if (object.GetClassId().Is(ZozNode::ClassId))
+        attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
+    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
+    root.BeginCreateOrFindProperty();
+    const int records = io.FieldGetIndex("Property");
+    ZozString nameCut, typeCut, labelCut;
+    for (int i = 0, count = io.FieldGetInstanceCount(records); i < count; ++i) {
+        if (!io.FieldReadBegin(records, i))
+            break;
+        // The row's texts stay valid together while its block is open: read in place, copied only when cut.
+        const char* name = PropertiesCut(io.FieldReadS(), nameCut);
+        const char* typeWord = PropertiesCut(io.FieldReadS(), typeCut);
+        ZozDataType type;
+        if (labelled) {
+            const char* label = PropertiesCut(io.FieldReadS(), labelCut);
+            if (*label)
+                type = mManager.GetDataTypeFromName(label);
+        }
+        if (!type.Valid())
+            type = mManager.GetDataTypeFromName(typeWord);
+        const char* flagText = io.FieldReadS();
+        const bool attributeRow = Zoz6HasLetter(flagText, 'N');
+        if (!type.Valid() || (attributeRow && !attributeRows)) {
+            io.FieldReadEnd();
+            continue;
+        }
+        const PropertiesFlagText flags = PropertiesParseFlags(flagText);
+
+        ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
+        ZozProperty property(target->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+        if (!property.IsValid() && !attributeRow && attribute) {
+            ZozProperty onAttribute(attribute->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+            if (onAttribute.IsValid()) {
+                property = onAttribute;
+                target = attribute;
+            }
+        }
+        if (!property.IsValid()) {
+            const char* bar = std::strrchr(name, '|');
+            ZozProperty parent;
+            if (bar) {
+                ZozString parentName(name, size_t(bar - name));
+                parent = ZozProperty(target->mRootProperty.GetPropertyHandle().Find(parentName.Buffer(), "|", true));
+            }
+            if (parent.IsValid())
+                property = ZozProperty::Create(parent, type, bar + 1, "", false);
+            else
+                property = ZozProperty::Create(target, type, name, "", false);
+            if (property.IsValid())
+                property.ModifyFlag(kZoz6CreatedFlag, true);
+        }
+        if (!property.IsValid()) {
+            io.FieldReadEnd();
+            continue;
+        }
+        // This generation knows no lock or mute letters.
+        PropertiesApplyFlags(property, flags, false);
+        if (!PropertiesNoValue(type)) {
+            const EZozType storage = property.GetPropertyDataType().GetType();
+            int enumValue = 0;
+            Zoz6ReadValue(io, mStatus, property, storage, enumValue);
+            if (flags.mUser)
+                Zoz6ReadUserExtras(io, property, storage, enumValue);
+        }
+        io.FieldReadEnd();
+    }
+    root.EndCreateOrFindProperty();
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    return true;
+}
+
+} // namespace zudavi
