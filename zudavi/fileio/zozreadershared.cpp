@@ -184,26 +184,6 @@ int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept)
     return cut;
 }
 
-namespace {
-
-// Custom thumbnails larger than this on a side are not sized: the sides come from the file.
-const long long kDocumentsThumbnailSide = 8192;
-
-} // namespace
-
-void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size)
-{
-    if (size == ZozThumbnail::eCustomSize) {
-        long long width = thumbnail.CustomWidth.Get();
-        long long height = thumbnail.CustomHeight.Get();
-        if (width <= 0 || height <= 0 || width > kDocumentsThumbnailSide || height > kDocumentsThumbnailSide) {
-            thumbnail.SetSize(ZozThumbnail::eNotSet);
-            return;
-        }
-    }
-    thumbnail.SetSize(ZozThumbnail::EImageSize(size));
-}
-
 ZozString ZozTakeFilePath(const ZozString& readPath, const char* name)
 {
     if (readPath.IsEmpty() || !name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)

@@ -59,9 +59,6 @@ void ZozReverseConstraintLinks(ZozConstraint& constraint);
 // nodes still hold a loop.
 int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr);
 
-// Sizes the image, refusing a custom size whose sides are not in (0, 8192]: the sides come from the file.
-void ZozSetThumbnailSize(ZozThumbnail& thumbnail, int size);
-
 // The path of a take file named in a file read by path: a plain name (no separator, drive or control
 // character, not "." or "..") of a regular file, reached without a link, in the read file's folder. Empty
 // otherwise, and for files not read by path.
