@@ -736,8 +736,11 @@ bool ZozIOReadLayerElementsTexture(const ZozIOReadContext& context, ZozGeometryB
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
+        // An element no list takes is never attached: it goes at once rather than with nothing holding it.
         if (kept)
             list.Add(element);
+        else
+            element->Destroy();
     }
     return true;
 }

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
+#include "tests/support/memory_stream.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -397,10 +400,12 @@ TEST_F(Zoz6Geometry, CurvedGeometryRecords)
         "\n\t\tKnotVectorU: 0,0,1,1,2,3\n\t\tKnotVectorV: 0,0,1,1\n\t\tFlipNormals: 1\n\t}\n"
         "\tGeometry: \"Geometry::Trim\", \"TrimNurbsSurface\" {\n\t\tTrimmedNurbVersion: 100\n\t}\n"
         "\tGeometry: \"Geometry::Trim2\", \"TrimNurbsSurface\" {\n\t\tFlipNormals: 1\n\t}\n";
-    const std::string patch = "\tModel: \"Model::P\", \"Patch\" {\n\t\tPatchType: \"bspline\", \"Linear\"\n"
-                              "\t\tDimensions: 2,2\n\t\tClosed: 1,0\n\t\tPoints: 0,0,0, 1,0,0, 0,1,0, 1,1,0, 7\n\t}\n"
-                              "\tModel: \"Model::Short\", \"Patch\" {\n\t\tDimensions: 2,2\n"
-                              "\t\tPoints: 0,0,0, 1,0,0\n\t}\n";
+    // Surplus patch point values are ignored, missing ones refuse the patch.
+    const std::string patch =
+        "\tModel: \"Model::P\", \"Patch\" {\n\t\tPatchType: \"bspline\", \"Linear\"\n"
+        "\t\tDimensions: 2,2\n\t\tClosed: 1,0\n\t\tPoints: 0,0,0, 1,0,0, 0,1,0, 1,1,0, 7,8,9, 10\n\t}\n"
+        "\tModel: \"Model::Short\", \"Patch\" {\n\t\tDimensions: 2,2\n"
+        "\t\tPoints: 0,0,0, 1,0,0\n\t}\n";
     ASSERT_TRUE(ImportFile(Zoz6File("Geometry,Model", objects + patch), true)) << Message();
     auto* curve = Geometry<ZozNurbsCurve>("C");
     ASSERT_TRUE(curve) << Message();
@@ -460,6 +465,79 @@ TEST_F(Zoz6Geometry, BinaryMeshReadsLikeText)
     EXPECT_EQ(mesh->GetControlPointAt(3).mData[1], 1.0);
     ASSERT_EQ(mesh->GetPolygonCount(), 2);
     EXPECT_EQ(mesh->GetPolygonVertex(1, 1), 3);
+}
+
+// Texture records, as the layer-element reader takes them from a file of value lists, before any node fix-up.
+TEST(Zoz6GeometryTextures, TextureRecordsKeepBlendAlphaAndIds)
+{
+    const auto texture = [](ZozIO& io, int number, const char* reference, const char* blend, const char* alpha) {
+        io.FieldWriteBegin("LayerElementTexture");
+        io.FieldWriteI(number);
+        io.FieldWriteBlockBegin();
+        io.FieldWriteI("Version", 101);
+        io.FieldWriteS("MappingInformationType", "AllSame");
+        io.FieldWriteS("ReferenceInformationType", reference);
+        io.FieldWriteS("BlendMode", blend);
+        if (alpha)
+            io.FieldWriteD("TextureAlpha", std::stod(alpha));
+        io.FieldWriteI("TextureId", 2);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    };
+    const std::string bytes = zudavi_test::Zoz6Binary([&](ZozIO& io) {
+        io.FieldWriteBegin("Thing");
+        io.FieldWriteBlockBegin();
+        texture(io, 0, "Direct", "Add", "0.5");
+        texture(io, 1, "IndexToDirect", "Translucent", "1.5");
+        texture(io, 2, "Index", "Hardlight\t", nullptr);
+        for (int typed : {0, 1}) {
+            io.FieldWriteBegin("Layer");
+            io.FieldWriteI(typed);
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("LayerElement");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteS("Type", "LayerElementTexture");
+            io.FieldWriteI("TypedIndex", typed);
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ZozManager* manager = ZozManager::Create();
+    {
+        zudavi_test::MemoryStream stream(bytes);
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary32, status);
+        ASSERT_TRUE(io.ProjectOpen(&stream, nullptr, nullptr, false, true, nullptr));
+        ASSERT_TRUE(io.FieldReadBegin("Thing") && io.FieldReadBlockBegin());
+        ZozMesh* mesh = ZozMesh::Create(manager, "M");
+        ZozIOReadContext context{io, *manager, status, true, nullptr, true};
+        EXPECT_TRUE(ZozIOReadLayerElements(context, *mesh));
+        EXPECT_FALSE(status.Error()) << status.GetErrorString();
+        ZozLayer* layer = mesh->GetLayer(0);
+        ASSERT_TRUE(layer);
+        // The direct element is not listed: typed index 0 is the second record.
+        ZozLayerElementTexture* first = layer->GetTextures(ZozLayerElement::eTextureDiffuse);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->GetAlpha(), 1.0);
+        EXPECT_EQ(first->GetBlendMode(), ZozLayerElementTexture::eNormal);
+        EXPECT_EQ(first->GetReferenceMode(), ZozLayerElement::eIndexToDirect);
+        EXPECT_EQ(first->GetIndexArray().GetAt(0), 2);
+        ASSERT_TRUE(mesh->GetLayer(1));
+        ZozLayerElementTexture* second = mesh->GetLayer(1)->GetTextures(ZozLayerElement::eTextureDiffuse);
+        ASSERT_TRUE(second);
+        // Without "TextureAlpha" the alpha is 0; the blend word keeps its tab.
+        EXPECT_EQ(second->GetAlpha(), 0.0);
+        EXPECT_EQ(second->GetBlendMode(), ZozLayerElementTexture::eHardLight);
+        EXPECT_EQ(second->GetReferenceMode(), ZozLayerElement::eIndex);
+        io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+        io.ProjectClose();
+    }
+    manager->Destroy();
 }
 
 } // namespace

@@ -351,15 +351,15 @@ bool ZozReaderZoz6_Impl::ReadPatch(ZozPatch& patch)
         if (uCount <= 0 || vCount <= 0 || uCount * vCount * 3 > given) {
             Zoz6GeometryFail(*this, valid, "[Patch] Bad number of elements in array (ControlPoints)");
         } else {
-            auto make = [&](int) -> ZozVector4* {
-                patch.InitControlPoints(int(uCount), ZozPatch::EType(uType), int(vCount), ZozPatch::EType(vType));
-                return int64_t(patch.GetControlPointsCount()) == uCount * vCount ? patch.GetControlPoints() : nullptr;
-            };
-            Zoz6PointsTarget<decltype(make)> target(3, make);
-            io.FieldReadRunInto(target, static_cast<const double*>(nullptr));
+            patch.InitControlPoints(int(uCount), ZozPatch::EType(uType), int(vCount), ZozPatch::EType(vType));
+            // Surplus values go to a buffer of their own: the run read takes every value the record holds.
+            Zoz6ValuesTarget<double> values;
+            io.FieldReadRunInto(values, static_cast<const double*>(nullptr));
             ZozVector4* stored = patch.GetControlPoints();
-            for (int i = 0; stored && i < patch.GetControlPointsCount(); ++i)
-                stored[i].mData[3] = 1.0;
+            const int count = patch.GetControlPointsCount();
+            for (int i = 0; stored && values.mValues && i < count && int64_t(i) * 3 + 2 < given; ++i)
+                stored[i] = ZozVector4(values.mValues[size_t(i) * 3], values.mValues[size_t(i) * 3 + 1],
+                                       values.mValues[size_t(i) * 3 + 2], 1.0);
         }
     }
     if (points)
