@@ -1,17 +1,21 @@
-// The ZOZ 6 reader loading N and 4N nodes of 20 property rows each (binary and ASCII), beside the yardstick of
-// a walk that reads every record and every value of the same file through the record stream in the same run:
-// reading stays linear, and its cost over the walk is what making the objects adds.
+// The ZOZ 6 reader loading N and 4N nodes of 20 property rows each (binary and ASCII), beside two yardsticks in
+// the same run: a walk that reads every record and every value of the same file through the record stream, and
+// building the same nodes, properties and links in memory. Reading stays linear; its cost over the walk is what
+// making the objects adds, which the build shows on its own.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/memory_stream.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 using namespace zudavi;
@@ -177,9 +181,47 @@ void WalkNodes(benchmark::State& state)
     state.SetComplexityN(count);
 }
 
+// The nodes of the file made in memory: a null attribute, the transforms and visibility set, sixteen user
+// properties, the same fan-out of four.
+void BuildNodes(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Bench");
+    std::vector<ZozNode*> nodes(static_cast<size_t>(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->Clear();
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            ZozNode* node = ZozNode::Create(scene, ("Node" + std::to_string(i)).c_str());
+            node->SetNodeAttribute(ZozNull::Create(manager, ""));
+            node->LclTranslation.Set(ZozDouble3(double(i), 1.0, 2.0));
+            node->LclRotation.Set(ZozDouble3(double(i), 1.0, 2.0));
+            node->LclScaling.Set(ZozDouble3(double(i), 1.0, 2.0));
+            node->Visibility.Set(1.0);
+            for (int k = 0; k < 16; ++k) {
+                ZozProperty user =
+                    ZozProperty::Create(node, k % 2 ? ZozDoubleDT : ZozIntDT, ("User" + std::to_string(k)).c_str());
+                user.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+                if (k % 2)
+                    user.Set(i * 0.5 + k);
+                else
+                    user.Set(i + k);
+            }
+            nodes[size_t(i)] = node;
+        }
+        for (int i = 0; i < count; ++i)
+            (i == 0 ? scene->GetRootNode() : nodes[size_t((i - 1) / 4)])->AddChild(nodes[size_t(i)]);
+    }
+    state.SetComplexityN(count);
+    manager->Destroy();
+}
+
 } // namespace
 
 BENCHMARK(ReadNodes)->Args({10000, 1})->Args({40000, 1})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkNodes)->Args({10000, 1})->Args({40000, 1})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNodes)->Args({10000, 0})->Args({40000, 0})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkNodes)->Args({10000, 0})->Args({40000, 0})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildNodes)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -48,10 +49,11 @@ public:
     {
         if (index < 0)
             return -1;
-        Item* item = ZozNew<Item>(text ? text : "", reference);
-        int position = mList.InsertAt(index, item);
-        if (position < 0)
-            ZozDelete(item);
+        // Owned until the list holds it: growing the list can throw.
+        ZozOwned<Item> item(ZozNew<Item>(text ? text : "", reference));
+        int position = mList.InsertAt(index, item.get());
+        if (position >= 0)
+            item.release();
         return position;
     }
 

@@ -5,9 +5,13 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 #include "zudavi/scenegraph/zozgloballightsettings.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 
@@ -170,3 +174,38 @@ TEST_F(Zoz6Malformed, WrongPasswordFailsTheRead)
 }
 
 } // namespace
+
+TEST_F(Zoz6Malformed, RunningOutOfMemoryFailsTheReadWithoutAThrow)
+{
+    std::string objects = "\tModel: \"Model::A\", \"Null\" {\n\t\tProperties60:  {\n"
+                          "\t\t\tProperty: \"Weight\", \"double\", \"U\",0.5\n\t\t}\n\t}\n"
+                          "\tModel: \"Model::B\", \"Light\" {\n\t\tLightType: 1\n\t}\n";
+    std::string connections = "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                              "\tConnect: \"OO\", \"Model::B\", \"Model::A\"\n}\n";
+    const std::string file = Zoz6File("Model", objects, connections);
+    mImporter = ZozImporter::Create(mManager, "");
+    int failed = 0;
+    // Each allocation of the reader's read in turn, until one read runs past its last.
+    for (int n = 1;; ++n) {
+        ZozStatus status;
+        ZozOwned<ZozReader> reader(CreateReaderZoz6(*mManager, *mImporter, 0, status));
+        zudavi_test::MemoryStream stream(file);
+        ASSERT_TRUE(reader->FileOpen(&stream, nullptr)) << status.GetErrorString();
+        bool read = false;
+        bool fired = false;
+        {
+            zudavi_test::ScopedFailingAllocator failing(n);
+            EXPECT_NO_THROW(read = reader->Read(mScene)) << n;
+            fired = failing.Fired();
+            failing.Disarm();
+        }
+        EXPECT_TRUE(read || status.Error()) << n;
+        reader->FileClose();
+        reader.reset();
+        mScene->Clear();
+        if (!fired)
+            break;
+        failed += read ? 0 : 1;
+    }
+    EXPECT_GT(failed, 0);
+}

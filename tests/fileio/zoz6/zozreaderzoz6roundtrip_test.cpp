@@ -1,8 +1,10 @@
 // Scenes written by the exporter as ZOZ 6 files (binary, ASCII, enciphered; each registered version and the
-// template target) and read back through the importer: the scene-wide records survive.
+// template target) and read back through the importer: the scene-wide records, and the tree with its names,
+// transforms, user properties, light and camera fields.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/support/memory_stream.h"
@@ -11,10 +13,13 @@
 #include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zozgloballightsettings.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 using namespace zudavi;
@@ -124,6 +129,69 @@ TEST_F(Zoz6RoundTrip, SceneWideRecordsSurviveEveryWriterAndVersion)
             backSettings->GetTimelineDefaultTimeSpan(span);
             EXPECT_DOUBLE_EQ(span.GetStop().GetSecondDouble(), 9.0) << where;
             EXPECT_STREQ(back->GetCameraSettings().GetDefaultCamera(), "Producer Front") << where;
+            back->Destroy();
+        }
+    }
+}
+
+TEST_F(Zoz6RoundTrip, TreeNamesTransformsUserPropertiesLightsAndCamerasSurvive)
+{
+    ZozNode* top = ZozNode::Create(mScene, "Top");
+    mScene->GetRootNode()->AddChild(top);
+    top->LclTranslation.Set(ZozDouble3(1, 2, 3));
+    top->LclRotation.Set(ZozDouble3(0, 45, 0));
+    ZozProperty weight = ZozProperty::Create(top, ZozDoubleDT, "Weight");
+    weight.ModifyFlag(ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined, true);
+    weight.Set(0.5);
+    ZozNode* lamp = ZozNode::Create(mScene, "Lamp");
+    top->AddChild(lamp);
+    ZozLight* light = ZozLight::Create(mScene, "LampAttr");
+    light->LightType.Set(ZozLight::eSpot);
+    light->Intensity.Set(42.0);
+    light->InnerAngle.Set(20.0);
+    light->OuterAngle.Set(40.0);
+    lamp->SetNodeAttribute(light);
+    ZozNode* eye = ZozNode::Create(mScene, "Eye");
+    mScene->GetRootNode()->AddChild(eye);
+    ZozCamera* camera = ZozCamera::Create(mScene, "EyeAttr");
+    camera->NearPlane.Set(5.0);
+    camera->FarPlane.Set(5000.0);
+    eye->SetNodeAttribute(camera);
+
+    for (const char* writer : kZoz6Writers) {
+        for (const char* version : kZoz6Versions) {
+            const std::string where = std::string(writer) + " " + version;
+            ZozScene* back = Read(Write(writer, version));
+            ASSERT_TRUE(back) << where << ": " << mMessage;
+            auto named = [back](const char* name) {
+                for (int i = 0, count = back->mRootProperty.GetSrcObjectCount<ZozNode>(); i < count; ++i)
+                    if (std::strcmp(back->mRootProperty.GetSrcObject<ZozNode>(i)->GetName(), name) == 0)
+                        return back->mRootProperty.GetSrcObject<ZozNode>(i);
+                return static_cast<ZozNode*>(nullptr);
+            };
+            ZozNode* backTop = named("Top");
+            ZozNode* backLamp = named("Lamp");
+            ZozNode* backEye = named("Eye");
+            ASSERT_TRUE(backTop && backLamp && backEye) << where;
+            EXPECT_EQ(backTop->GetParent(), back->GetRootNode()) << where;
+            EXPECT_EQ(backLamp->GetParent(), backTop) << where;
+            EXPECT_EQ(backEye->GetParent(), back->GetRootNode()) << where;
+            EXPECT_DOUBLE_EQ(backTop->LclTranslation.Get()[2], 3.0) << where;
+            EXPECT_DOUBLE_EQ(backTop->LclRotation.Get()[1], 45.0) << where;
+            ZozProperty backWeight(backTop->mRootProperty.GetPropertyHandle().Find("Weight", true));
+            ASSERT_TRUE(backWeight.IsValid()) << where;
+            EXPECT_TRUE(backWeight.GetFlag(ZozPropertyFlags::eUserDefined)) << where;
+            EXPECT_DOUBLE_EQ(backWeight.Get<double>(), 0.5) << where;
+            ZozLight* backLight = backLamp->GetLight();
+            ASSERT_TRUE(backLight) << where;
+            EXPECT_EQ(backLight->LightType.Get(), ZozLight::eSpot) << where;
+            EXPECT_DOUBLE_EQ(backLight->Intensity.Get(), 42.0) << where;
+            EXPECT_DOUBLE_EQ(backLight->InnerAngle.Get(), 20.0) << where;
+            EXPECT_DOUBLE_EQ(backLight->OuterAngle.Get(), 40.0) << where;
+            ZozCamera* backCamera = backEye->GetCamera();
+            ASSERT_TRUE(backCamera) << where;
+            EXPECT_DOUBLE_EQ(backCamera->NearPlane.Get(), 5.0) << where;
+            EXPECT_DOUBLE_EQ(backCamera->FarPlane.Get(), 5000.0) << where;
             back->Destroy();
         }
     }

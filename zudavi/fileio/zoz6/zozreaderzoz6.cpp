@@ -3,6 +3,9 @@
 
 #include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
@@ -191,7 +194,13 @@ bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
     ZozIOFileHeaderInfo local;
     ZozIOFileHeaderInfo* header = mImpl->mImporter ? mImpl->mImporter->GetFileHeaderInfo() : nullptr;
     ZozIOFileHeaderInfo* info = header ? header : &local;
-    if (!target.Open(*impl.mIO, this, info)) {
+    bool opened = false;
+    try {
+        opened = target.Open(*impl.mIO, this, info);
+    } catch (const std::bad_alloc&) {
+        mStatus.SetCode(ZozStatus::eInsufficientMemory, "Out of memory while opening");
+    }
+    if (!opened) {
         // A stream that opened nothing is not an open file.
         ZozStatus kept = mStatus;
         ZozDelete(impl.mIO);
@@ -204,10 +213,14 @@ bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
     // A probe opens only to learn the version: the reader that reads the file peeks again.
     if (IsVersionProbe())
         return true;
-    if (impl.mParseGlobalSettings)
-        impl.ReadGlobalSettingsInMainSection();
-    if (impl.mParseStatistics)
-        impl.ReadDefinitionSectionForStats();
+    try {
+        if (impl.mParseGlobalSettings)
+            impl.ReadGlobalSettingsInMainSection();
+        if (impl.mParseStatistics)
+            impl.ReadDefinitionSectionForStats();
+    } catch (const std::bad_alloc&) {
+        mStatus.SetCode(ZozStatus::eInsufficientMemory, "Out of memory while opening");
+    }
     return true;
 }
 
@@ -390,11 +403,17 @@ bool ZozReaderZoz6::Read(ZozDocument* document)
         return false;
     }
     ZozScene* scene = document->GetClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
-    if (scene)
-        PluginsReadBegin(*scene);
-    bool result = Read(document, nullptr);
-    if (scene)
-        PluginsReadEnd(*scene);
+    bool result = false;
+    try {
+        if (scene)
+            PluginsReadBegin(*scene);
+        result = Read(document, nullptr);
+        if (scene)
+            PluginsReadEnd(*scene);
+    } catch (const std::bad_alloc&) {
+        result = false;
+        mStatus.SetCode(ZozStatus::eInsufficientMemory, "Out of memory while reading");
+    }
     return result;
 }
 
@@ -410,13 +429,11 @@ bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
     if (io)
         impl.mIO = io;
     const ZozXRefManager* previousXRef = impl.mIO ? impl.mIO->ProjectGetXRefManager() : nullptr;
-    {
+    // Only allocation failures and the layer-element accessors throw: neither leaves the read.
+    try {
         // Steps 2 to 29: the locale comes back on every way out.
         ZozNumericLocale locale;
         ReadSequence(document, io, success);
-        impl.mScene = nullptr;
-        impl.mModelNode = nullptr;
-        impl.mOutsideObjectSection = true;
         if (impl.mIO) {
             ZozString folder = impl.GetImportString(kZoz6ExtractFolder);
             ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
@@ -435,7 +452,17 @@ bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
         impl.mIO = own;
         if (success)
             mManager.EmitPluginsEvent(ZozEventPostImport(document));
+    } catch (const std::bad_alloc&) {
+        success = false;
+        mStatus.SetCode(ZozStatus::eInsufficientMemory, "Out of memory while reading");
+    } catch (const std::runtime_error&) {
+        success = false;
+        mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO ? impl.mIO->GetFilename() : "");
     }
+    impl.mScene = nullptr;
+    impl.mModelNode = nullptr;
+    impl.mOutsideObjectSection = true;
+    impl.mIO = own;
     bool result = success;
     if (result && !impl.IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
         result = false;

@@ -101,15 +101,18 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     mModelNode = &node;
     ReadNodeAttribute(node, subtype, attributeRead, references);
     mModelNode = outer;
+    // One bracket over the block's rows and the hand-over below: the node's name lookups are built once.
+    ZozPropertyHandle nodeRoot = node.mRootProperty.GetPropertyHandle();
+    nodeRoot.BeginCreateOrFindProperty();
     ReadPropertiesAndFlags(node, attributeRead);
     node.UpdatePivotsAndLimitsFromProperties();
 
     ZozNodeAttribute* attribute = node.GetNodeAttribute();
-    if (!attribute)
+    if (!attribute) {
+        nodeRoot.EndCreateOrFindProperty();
         return true;
+    }
     // Node rows of the attribute's own names and types give the attribute its values.
-    ZozPropertyHandle nodeRoot = node.mRootProperty.GetPropertyHandle();
-    nodeRoot.BeginCreateOrFindProperty();
     ZozPropertyHandle root = attribute->mRootProperty.GetPropertyHandle();
     for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
         ZozProperty target(at);

@@ -288,6 +288,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
     ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
     root.BeginCreateOrFindProperty();
+    // Rows the node lacks are looked up on its attribute too: its names are cached for the block as well.
+    ZozPropertyHandle attributeRoot = attribute ? attribute->mRootProperty.GetPropertyHandle() : ZozPropertyHandle();
+    attributeRoot.BeginCreateOrFindProperty();
     const int records = io.FieldGetIndex("Property");
     ZozString nameCut, typeCut, labelCut;
     for (int i = 0, count = io.FieldGetInstanceCount(records); i < count; ++i) {
@@ -350,6 +353,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         }
         io.FieldReadEnd();
     }
+    attributeRoot.EndCreateOrFindProperty();
     root.EndCreateOrFindProperty();
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
