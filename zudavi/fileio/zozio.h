@@ -460,6 +460,13 @@ public:
     // the number of values (0, cursor kept, when it is not an array of the type or cannot be read).
     int FieldReadArrayInto(ZozIOArrayTarget& target, const double*);
     int FieldReadArrayInto(ZozIOArrayTarget& target, const int*);
+    // The counterpart for files without array values: the scalar values of the entered record from the cursor on,
+    // each converted as the scalar read of the type converts it (a bool is a non-zero int), straight into the
+    // target's storage, whole items only; the cursor moves past the items read. The number of values the record
+    // holds from the cursor (0 when none or the target refuses them), so a short last item shows in the count.
+    int FieldReadRunInto(ZozIOArrayTarget& target, const double*);
+    int FieldReadRunInto(ZozIOArrayTarget& target, const int*);
+    int FieldReadRunInto(ZozIOArrayTarget& target, const bool*);
 
     InternalImpl* GetImpl() const { return mImpl.get(); }
     // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
@@ -483,6 +490,7 @@ private:
     template <typename Stored, typename T> void FieldWriteRunImpl(char code, int n, const T* data, int s, int stride);
     template <typename T> const T* FieldReadArrayImpl(int& count, char code);
     template <typename T> int FieldReadArrayIntoImpl(ZozIOArrayTarget& target, char code);
+    template <typename T> int FieldReadRunIntoImpl(ZozIOArrayTarget& target);
     ZozIOFieldInstance* CurrentReadInstance() const;
 
     ZozStatus& mStatus;

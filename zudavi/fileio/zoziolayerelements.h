@@ -71,6 +71,11 @@ bool ZozIOReadLayerElementHole(const ZozIOReadContext& context, ZozGeometryBase*
 // channel: a texture channel's element type (from ZozLayerElement::sTypeTextureStartIndex on).
 bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometryBase* container,
                                      ZozIOLayerElementList& list, int channel);
+// The texture records of one channel (files with value lists only): "BlendMode", "TextureAlpha" (clamped to
+// [0, 1]) and the "TextureId" index values; an element is listed only when its reference mode is an index mode
+// and it has at least one id.
+bool ZozIOReadLayerElementsTexture(const ZozIOReadContext& context, ZozGeometryBase* container,
+                                   ZozIOLayerElementList& list, int channel);
 
 // ---- Writing, into the geometry record being written
 

@@ -3,6 +3,7 @@
 // decoded buffer into the element's own storage, without a call per value.
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "zudavi/base/zozalloc.h"
@@ -137,6 +138,8 @@ const LayerIOIndexMessages kLayerIOIndexMessages[] = {
      "[LayerElement] Bad value in array (VertexColorsIndex) would cause an out of bounds access"},
     {ZozLayerElement::eUserData, "[LayerElement] Bad number of elements in array (UserData)",
      "[LayerElement] Bad value in array (UserData) would cause an out of bounds access"},
+    {ZozLayerElement::eTextureDiffuse, "[LayerElement] Bad number of elements in array (Texture)",
+     "[LayerElement] Bad value in array (Texture) would cause an out of bounds access"},
 };
 
 const LayerIOIndexMessages& LayerIOMessagesOf(int kind)
@@ -242,15 +245,23 @@ private:
     T* mData = nullptr;
 };
 
-// The named array into the element array; the number of values read, -1 without the field.
+// The named array (or, for files without arrays, the record's list of values) into the element array; the number
+// of values read, -1 without the field.
 template <typename T, typename V>
-int LayerIOReadInto(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array, int width,
-                    bool gapsFilled = false)
+int LayerIOReadInto(const ZozIOReadContext& context, const char* field, ZozLayerElementArrayTemplate<T>& array,
+                    int width, bool gapsFilled = false)
 {
+    ZozIO& io = context.mIO;
     if (!io.FieldReadBegin(field))
         return -1;
     LayerIOArrayTarget<T> target(array, width, sizeof(V), gapsFilled);
-    const int n = io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
+    int n = 0;
+    // Bools come here only as lists.
+    if constexpr (std::is_same_v<V, bool>)
+        n = io.FieldReadRunInto(target, static_cast<const V*>(nullptr));
+    else
+        n = context.mValueLists ? io.FieldReadRunInto(target, static_cast<const V*>(nullptr))
+                                : io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
     target.Finish(n);
     io.FieldReadEnd();
     return n;
@@ -272,12 +283,45 @@ void LayerIOFillValues(ZozLayerElementArrayTemplate<T>& array, const V* values, 
     array.Release(&data);
 }
 
+// A list of scalar values read whole into a buffer of its own, for a conversion after.
+template <typename R> class LayerIOBufferTarget : public ZozIOArrayTarget
+{
+public:
+    void* Reserve(int count) override
+    {
+        mValues.reset(new R[size_t(count)]);
+        return mValues.get();
+    }
+    const R* Values() const { return mValues.get(); }
+
+private:
+    std::unique_ptr<R[]> mValues;
+};
+
 // Values of the stream's type V, straight in when the types agree, else converted.
 template <typename T, typename V>
-int LayerIOReadValues(ZozIO& io, const char* field, ZozLayerElementArrayTemplate<T>& array)
+int LayerIOReadValues(const ZozIOReadContext& context, const char* field, ZozLayerElementArrayTemplate<T>& array)
 {
+    ZozIO& io = context.mIO;
+    if (context.mValueLists) {
+        // Lists are read as bool, int or double values, the scalar reads' own conversions.
+        using R =
+            std::conditional_t<std::is_same_v<V, bool>, bool, std::conditional_t<std::is_integral_v<V>, int, double>>;
+        if constexpr (std::is_same_v<T, R>) {
+            const int n = LayerIOReadInto<T, R>(context, field, array, 1);
+            return n > 0 ? n : 0;
+        } else {
+            if (!io.FieldReadBegin(field))
+                return 0;
+            LayerIOBufferTarget<R> target;
+            const int n = io.FieldReadRunInto(target, static_cast<const R*>(nullptr));
+            LayerIOFillValues<T, R>(array, target.Values(), n);
+            io.FieldReadEnd();
+            return n;
+        }
+    }
     if constexpr (std::is_same_v<T, V> && (std::is_same_v<V, int> || std::is_same_v<V, double>)) {
-        const int n = LayerIOReadInto<T, V>(io, field, array, 1);
+        const int n = LayerIOReadInto<T, V>(context, field, array, 1);
         return n > 0 ? n : 0;
     } else {
         if (!io.FieldReadBegin(field))
@@ -387,7 +431,7 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             auto& direct = element->GetDirectArray();
             int vectors = 0;
             // The w of the vectors is left unwritten until the w list has given what it has.
-            const int values = LayerIOReadInto<ZozVector4, double>(io, kind.mValues, direct, 3, true);
+            const int values = LayerIOReadInto<ZozVector4, double>(context, kind.mValues, direct, 3, true);
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
@@ -397,7 +441,8 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
                     vectors = 0;
                 }
             }
-            if (frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
+            // Files without arrays keep no w list: w stays 0.
+            if (!context.mValueLists && frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
                 LayerIOWTarget target(direct, vectors);
                 const int m = target.Finish(io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)));
                 placed = target.Placed();
@@ -423,8 +468,7 @@ template <typename Kind, typename T, typename V>
 void LayerIOReadPlainValues(const ZozIOReadContext& context, ZozGeometryBase* container, Kind* element,
                             const char* field, const char* message)
 {
-    ZozIO& io = context.mIO;
-    const int n = LayerIOReadValues<T, V>(io, field, element->GetDirectArray());
+    const int n = LayerIOReadValues<T, V>(context, field, element->GetDirectArray());
     if (context.mStrict && n != LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, message);
         element->Clear();
@@ -450,18 +494,23 @@ void LayerIOReadPlainKind(const ZozIOReadContext& context, ZozGeometryBase* cont
 }
 
 // A user-data column of storage type V: its values, their count (0 without the field).
-template <typename V> int LayerIOReadColumn(ZozIO& io, void* column)
+template <typename V> int LayerIOReadColumn(const ZozIOReadContext& context, void* column)
 {
+    ZozIO& io = context.mIO;
     if (!column) {
         int n = 0;
         if (io.FieldReadBegin("UserData")) {
-            io.FieldReadArray(n, static_cast<const V*>(nullptr));
+            if (context.mValueLists)
+                n = io.FieldReadGetRemain();
+            else
+                io.FieldReadArray(n, static_cast<const V*>(nullptr));
             io.FieldReadEnd();
         }
         return n;
     }
     return LayerIOReadValues<V, V>(
-        io, "UserData", *static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)));
+        context, "UserData",
+        *static_cast<ZozLayerElementArrayTemplate<V>*>(static_cast<ZozLayerElementArray*>(column)));
 }
 
 bool LayerIOIsColumnType(EZozType type)
@@ -490,13 +539,12 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
                           ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
                           ZozLayerElementTemplate<T>* element, int kind)
 {
-    ZozIO& io = context.mIO;
     // The strict read needs a geometry to check against; without one nothing is read. A shape's index array maps
     // the items of a base geometry unknown here: its range is checked now, its count by the rebuild.
     const bool shape = LayerIOIsShape(container);
     if (context.mStrict && !shape && (!element || !LayerIOIsGeometry(container)))
         return 0;
-    const int n = LayerIOReadInto<int, int>(io, field, indices, 1);
+    const int n = LayerIOReadInto<int, int>(context, field, indices, 1);
     if (n < 0)
         return 0;
 
@@ -510,9 +558,15 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
                            : 0;
     // Group numbers index nothing: only the lower bound applies to them.
     long long bound = 2147483648LL;
-    if (element && kind != ZozLayerElement::ePolygonGroup)
+    if (kind == ZozLayerElement::eTextureDiffuse) {
+        // Texture ids name the node's textures, which the connections bring only later: all-same ids are not
+        // bounded, the others by the items of their mapping.
+        if (mapping != ZozLayerElement::eAllSame)
+            bound = expected;
+    } else if (element && kind != ZozLayerElement::ePolygonGroup) {
         bound =
             element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
+    }
     const LayerIOIndexMessages& messages = LayerIOMessagesOf(kind);
     const bool countMismatch = context.mStrict && !shape && n != expected;
     if (countMismatch)
@@ -555,7 +609,7 @@ bool ZozIOReadLayerElementsMaterial(const ZozIOReadContext& context, ZozGeometry
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
             // Material indices point into the node's materials, connected later: they are kept as read.
-            LayerIOReadInto<int, int>(io, "Materials", element->GetIndexArray(), 1);
+            LayerIOReadInto<int, int>(context, "Materials", element->GetIndexArray(), 1);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -602,7 +656,7 @@ bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeome
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
-            const int values = LayerIOReadInto<ZozColor, double>(io, "Colors", element->GetDirectArray(), 4);
+            const int values = LayerIOReadInto<ZozColor, double>(context, "Colors", element->GetDirectArray(), 4);
             if (values >= 0) {
                 const int colors = values / 4;
                 if (context.mStrict &&
@@ -635,7 +689,7 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
-            const int values = LayerIOReadInto<ZozVector2, double>(io, "UV", element->GetDirectArray(), 2);
+            const int values = LayerIOReadInto<ZozVector2, double>(context, "UV", element->GetDirectArray(), 2);
             if (values >= 0) {
                 const int pairs = values / 2;
                 if (context.mStrict &&
@@ -653,6 +707,40 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
         }
         io.FieldReadEnd();
         list.Add(element);
+    }
+    return true;
+}
+
+bool ZozIOReadLayerElementsTexture(const ZozIOReadContext& context, ZozGeometryBase* container, ElementList& list,
+                                   int channel)
+{
+    ZozIO& io = context.mIO;
+    const char* record = ZozLayerElement::sTextureNames[channel - ZozLayerElement::sTypeTextureStartIndex];
+    while (io.FieldReadBegin(record)) {
+        ZozLayerElementTexture* element = ZozLayerElementTexture::Create(container, "");
+        io.FieldReadI();
+        bool kept = false;
+        if (io.FieldReadBlockBegin()) {
+            const LayerIOFrame frame = LayerIOReadFrame(io, *element, 101);
+            element->SetBlendMode(ConvertBlendModeToken(io.FieldReadC("BlendMode", "")));
+            double alpha = io.FieldReadD("TextureAlpha", 0.0);
+            // NaN fails both comparisons and is kept out as well.
+            alpha = alpha >= 0.0 ? (alpha <= 1.0 ? alpha : 1.0) : 0.0;
+            element->SetAlpha(alpha);
+            // A texture element without ids stands for nothing: it is not listed, and a layer naming it gets
+            // nothing.
+            if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
+                kept = LayerIOReadValueArray(context, "TextureId", element->GetIndexArray(), container,
+                                             static_cast<ZozLayerElementTemplate<ZozTexture*>*>(element),
+                                             ZozLayerElement::eTextureDiffuse) > 0;
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+        // An element no list takes is never attached: it goes at once rather than with nothing holding it.
+        if (kept)
+            list.Add(element);
+        else
+            element->Destroy();
     }
     return true;
 }
@@ -778,16 +866,16 @@ bool ZozIOReadLayerElementsUserData(const ZozIOReadContext& context, ZozGeometry
                 int n = 0;
                 switch (type) {
                 case eZozBool:
-                    n = LayerIOReadColumn<bool>(io, column);
+                    n = LayerIOReadColumn<bool>(context, column);
                     break;
                 case eZozInt:
-                    n = LayerIOReadColumn<int>(io, column);
+                    n = LayerIOReadColumn<int>(context, column);
                     break;
                 case eZozFloat:
-                    n = LayerIOReadColumn<float>(io, column);
+                    n = LayerIOReadColumn<float>(context, column);
                     break;
                 case eZozDouble:
-                    n = LayerIOReadColumn<double>(io, column);
+                    n = LayerIOReadColumn<double>(context, column);
                     break;
                 default:
                     break;
@@ -833,6 +921,7 @@ bool ZozIOReadLayerElements(const ZozIOReadContext& context, ZozGeometryBase& ge
     ElementList materials, normals, binormals, tangents, colors, groups, smoothing, userData, visibility, edgeCreases,
         vertexCreases, holes;
     ElementList uvs[ZozLayerElement::sTypeTextureCount];
+    ElementList textures[ZozLayerElement::sTypeTextureCount];
 
     const char* const kPrefix = "Import|AdvOptGrp|FileFormat|Zoz|";
     auto on = [&](const char* kind) { return context.GetImportBool((ZozString(kPrefix) + kind).Buffer(), true); };
@@ -859,8 +948,12 @@ bool ZozIOReadLayerElements(const ZozIOReadContext& context, ZozGeometryBase& ge
         ZozIOReadLayerElementVertexCrease(context, container, vertexCreases);
     if (on("LayerElementHole"))
         ZozIOReadLayerElementHole(context, container, holes);
-    for (int i = 0; i < channels; ++i)
+    for (int i = 0; i < channels; ++i) {
+        // Only files without arrays hold texture records; the others keep textures on the node alone.
+        if (context.mValueLists)
+            ZozIOReadLayerElementsTexture(context, container, textures[i], ZozLayerElement::sTypeTextureStartIndex + i);
         ZozIOReadLayerElementsChannelUV(context, container, uvs[i], ZozLayerElement::sTypeTextureStartIndex + i);
+    }
 
     auto pick = [](ElementList& list, int index) { return index < list.GetCount() ? list[index] : nullptr; };
     while (io.FieldReadBegin("Layer")) {
@@ -931,8 +1024,10 @@ bool ZozIOReadLayerElements(const ZozIOReadContext& context, ZozGeometryBase& ge
                             break;
                         }
                         if (type == ZozLayerElement::sTextureNames[i]) {
-                            // Textures have no records of their own: the entry stands for one all-same element.
-                            if (index == 0) {
+                            // Without a texture record of the channel, entry 0 stands for one all-same element.
+                            if (ZozLayerElement* element = pick(textures[i], index)) {
+                                layer->SetTextures(channel, static_cast<ZozLayerElementTexture*>(element));
+                            } else if (index == 0 && textures[i].GetCount() == 0) {
                                 ZozLayerElementTexture* texture = ZozLayerElementTexture::Create(container, "");
                                 texture->SetMappingMode(ZozLayerElement::eAllSame);
                                 texture->SetReferenceMode(ZozLayerElement::eDirect);

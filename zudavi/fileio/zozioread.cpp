@@ -534,6 +534,62 @@ int ZozIO::FieldReadArrayInto(ZozIOArrayTarget& target, const int*)
     return FieldReadArrayIntoImpl<int>(target, 'i');
 }
 
+namespace {
+
+template <typename T> T ZozIORunValue(const ZozIOFieldInstance& instance, int k, bool swap)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return instance.GetValueD(k, swap);
+    else if constexpr (std::is_same_v<T, bool>)
+        return instance.GetValueI(k, swap) != 0;
+    else
+        return instance.GetValueI(k, swap);
+}
+
+} // namespace
+
+template <typename T> int ZozIO::FieldReadRunIntoImpl(ZozIOArrayTarget& target)
+{
+    ZozIOFieldInstance* instance = CurrentReadInstance();
+    if (!instance)
+        return 0;
+    const int first = instance->mValueCursor;
+    const int count = instance->GetValueCount() - first;
+    if (count <= 0)
+        return 0;
+    // The storage is sized by values the record holds, never by a count the file states.
+    unsigned char* out = static_cast<unsigned char*>(target.Reserve(count));
+    if (!out)
+        return 0;
+    const int width = target.mWidth < 1 ? 1 : target.mWidth;
+    const int items = count / width;
+    const size_t stride = target.mStride > 0 ? size_t(target.mStride) : size_t(width) * sizeof(T);
+    const bool swap = mImpl->mSwap;
+    int k = first;
+    for (int i = 0; i < items; ++i) {
+        T* item = reinterpret_cast<T*>(out + size_t(i) * stride);
+        for (int j = 0; j < width; ++j)
+            item[j] = ZozIORunValue<T>(*instance, k++, swap);
+    }
+    instance->mValueCursor = k;
+    return count;
+}
+
+int ZozIO::FieldReadRunInto(ZozIOArrayTarget& target, const double*)
+{
+    return FieldReadRunIntoImpl<double>(target);
+}
+
+int ZozIO::FieldReadRunInto(ZozIOArrayTarget& target, const int*)
+{
+    return FieldReadRunIntoImpl<int>(target);
+}
+
+int ZozIO::FieldReadRunInto(ZozIOArrayTarget& target, const bool*)
+{
+    return FieldReadRunIntoImpl<bool>(target);
+}
+
 const signed char* ZozIO::FieldReadArraySBytes(int& count)
 {
     return FieldReadArrayImpl<signed char>(count, 'c');

@@ -20,6 +20,9 @@ struct ZozIOReadContext
     bool mStrict = true;
     // The import settings; null: every path at its default.
     const ZozIOSettings* mSettings = nullptr;
+    // The file stores value lists as records of scalar values (no array values), and its layer elements may hold
+    // texture records of their own.
+    bool mValueLists = false;
 
     bool GetImportBool(const char* path, bool defaultValue) const;
 };

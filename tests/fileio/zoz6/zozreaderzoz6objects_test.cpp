@@ -52,9 +52,10 @@ TEST_F(Zoz6Objects, EmptyModelSubtypesAndGenericRecords)
     ASSERT_TRUE(switcherNode);
     // The scene took the file's switcher node as its own.
     EXPECT_EQ(mScene->GetCameraSettings().GetCameraSwitcher()->GetDefaultCameraIndex(), 2);
-    // A mesh node whose geometry the stub does not read stays without attribute.
+    // A mesh node without geometry records holds an empty mesh.
     ASSERT_TRUE(Node("Plain"));
-    EXPECT_EQ(Node("Plain")->GetNodeAttribute(), nullptr);
+    ASSERT_TRUE(Node("Plain")->GetNodeAttribute());
+    EXPECT_EQ(Node("Plain")->GetNodeAttribute()->GetAttributeType(), ZozNodeAttribute::eMesh);
     ZozObject* g1 = Member("G1");
     ZozObject* g2 = Member("G2");
     ASSERT_TRUE(g1 && g2);

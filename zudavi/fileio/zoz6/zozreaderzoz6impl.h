@@ -44,6 +44,9 @@ class ZozPatch;
 class ZozNurbsCurve;
 class ZozTrimNurbsSurface;
 class ZozBoundary;
+class ZozGeometry;
+class ZozShape;
+class ZozGeometryWeightedMap;
 class ZozSurfaceMaterial;
 class ZozFileTexture;
 class ZozVideo;
@@ -174,6 +177,24 @@ public:
     bool ReadNurbsCurve(ZozNurbsCurve& curve);
     bool ReadTrimNurbsSurface(ZozTrimNurbsSurface& surface);
     bool ReadBoundary(ZozBoundary& boundary);
+    // Parts of a geometry's block (zozreaderzoz6mesh.cpp, zozreaderzoz6shapes.cpp): the mesh records, the layer
+    // elements with their "Layer" records, legacy "Link" influences and "Shape" targets. Index values are checked
+    // against what they index in every mode, counts only in a strict read.
+    bool ReadMeshSmoothness(ZozMesh& mesh);
+    bool ReadMeshVertices(ZozMesh& mesh);
+    // False when a corner names a point outside the mesh.
+    bool ReadMeshPolygonIndex(ZozMesh& mesh);
+    // False when an edge names a corner outside the mesh.
+    bool ReadMeshEdges(ZozMesh& mesh);
+    bool ReadLayerElements(ZozGeometry& geometry);
+    bool ReadGeometryLinks(ZozGeometry& geometry);
+    bool ReadLink(ZozCluster& cluster);
+    // False only when an object could not be made.
+    bool ReadGeometryShapes(ZozGeometry& geometry);
+    bool ReadShape(ZozShape& shape, ZozGeometry& geometry);
+    // The type word at the record's cursor, without regard to case; 4 (linear) for any other word.
+    int ReadPatchType(ZozPatch& patch);
+    bool ReadGeometryWeightedMap(ZozGeometryWeightedMap& map);
     // Materials, textures and media (zozreaderzoz6materials.cpp). The material reader makes its object.
     ZozSurfaceMaterial* ReadSurfaceMaterial(const char* name, const char* subtype, ZozSurfaceMaterial* reference);
     bool ReadFileTexture(ZozFileTexture& texture);

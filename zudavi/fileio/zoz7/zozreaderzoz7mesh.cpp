@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozlegacylinks.h"
+#include "zudavi/fileio/zozmeshrecords.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
@@ -36,199 +37,22 @@ bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
 
 bool ZozReaderZoz7_Impl::ReadMeshSmoothness(ZozMesh& mesh)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Smoothness"))
-        return true;
-    mesh.SetMeshSmoothness(ZozMesh::ESmoothness(io.FieldReadI()));
-    io.FieldReadEnd();
-    if (io.FieldReadBegin("PreviewDivisionLevels")) {
-        mesh.SetMeshPreviewDivisionLevels(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("RenderDivisionLevels")) {
-        mesh.SetMeshRenderDivisionLevels(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("DisplaySubdivisions")) {
-        mesh.SetDisplaySubdivisions(io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("BoundaryRule")) {
-        mesh.SetBoundaryRule(ZozMesh::EBoundaryRule(io.FieldReadI()));
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("PreserveBorders")) {
-        mesh.SetPreserveBorders(io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("PreserveHardEdges")) {
-        mesh.SetPreserveHardEdges(io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("PropagateEdgeHardness")) {
-        mesh.SetPropagateEdgeHardness(io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    return true;
+    return ZozReadMeshSmoothnessRecords(*mIO, mesh);
 }
-
-namespace {
-
-// The control points as the record stream's target: x, y and z of each point straight into the mesh, a stride
-// of four doubles; the fourth component is left as it is.
-class Zoz7PointTarget : public ZozIOArrayTarget
-{
-public:
-    explicit Zoz7PointTarget(ZozMesh& mesh) : mMesh(mesh)
-    {
-        mWidth = 3;
-        mStride = int(sizeof(ZozVector4));
-    }
-    void* Reserve(int count) override
-    {
-        // One or two trailing values make no point.
-        const int points = count / 3;
-        if (points != mMesh.GetControlPointsCount())
-            mMesh.SetControlPointCount(points);
-        return points > 0 ? mMesh.GetControlPoints() : nullptr;
-    }
-
-private:
-    ZozMesh& mMesh;
-};
-
-} // namespace
 
 bool ZozReaderZoz7_Impl::ReadMeshVertices(ZozMesh& mesh)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Vertices"))
-        return true;
-    Zoz7PointTarget target(mesh);
-    if (io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)) < 3)
-        mesh.SetControlPointCount(0);
-    io.FieldReadEnd();
-    return true;
+    return ZozReadMeshVertexRecord(*mIO, mesh, ZozIOValueForm::eArray);
 }
-
-namespace {
-
-// A whole array of ints as the record stream's target: the place the owner makes for count values.
-template <typename Place> class Zoz7IntTarget : public ZozIOArrayTarget
-{
-public:
-    explicit Zoz7IntTarget(Place place) : mPlace(place) {}
-    void* Reserve(int count) override { return mPlace(count); }
-
-private:
-    Place mPlace;
-};
-
-// The entered record's int array into the place; the number of values read.
-template <typename Place> int Zoz7ReadInts(ZozIO& io, Place place)
-{
-    Zoz7IntTarget<Place> target(place);
-    return io.FieldReadArrayInto(target, static_cast<const int*>(nullptr));
-}
-
-} // namespace
 
 bool ZozReaderZoz7_Impl::ReadMeshPolygonIndex(ZozMesh& mesh)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("PolygonVertexIndex"))
-        return true;
-    // The corners decode straight into the mesh, after any it has; the polygons are then made over them.
-    const int before = mesh.GetPolygonVertexCount();
-    const int n = Zoz7ReadInts(io, [&mesh](int count) { return mesh.AppendPolygonVertices(count); });
-    if (n <= 0) {
-        mesh.RemoveLastPolygonVertices(mesh.GetPolygonVertexCount() - before);
-        io.FieldReadEnd();
-        return true;
-    }
-    io.FieldReadEnd();
-    int* corners = mesh.GetPolygonVertices() + before;
-    // A corner naming a point outside the mesh is refused in every mode: converters, normal generation and
-    // host copies index the control points with these values.
-    const int points = mesh.GetControlPointsCount();
-    int polygons = 0;
-    for (int i = 0; i < n; ++i) {
-        const int v = corners[i];
-        if (Zoz7CornerPoint(v) >= points) {
-            mesh.RemoveLastPolygonVertices(n);
-            mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s",
-                            "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
-            return false;
-        }
-        polygons += v < 0 ? 1 : 0;
-    }
-    // The last polygon may be left open.
-    if (corners[n - 1] >= 0)
-        ++polygons;
-
-    if (mesh.GetLayerCount() == 0)
-        mesh.CreateLayer();
-    ZozLayer* layer = mesh.GetLayer(0);
-    if (layer && (layer->GetMaterials() || layer->GetTextures(ZozLayerElement::eTextureDiffuse))) {
-        // Elements already there take the polygon steps of BeginPolygon: the corners go in one by one.
-        ZozArray<int> values;
-        values.Resize(n);
-        std::memcpy(values.GetArray(), corners, size_t(n) * sizeof(int));
-        mesh.RemoveLastPolygonVertices(n);
-        mesh.ReservePolygonCount(mesh.GetPolygonCount() + polygons);
-        mesh.ReservePolygonVertexCount(before + n);
-        mesh.BeginPolygon(-1, -1, -1, true);
-        for (int i = 0; i < n; ++i) {
-            const int v = values[i];
-            mesh.AddPolygon(Zoz7CornerPoint(v), -1);
-            if (v >= 0)
-                continue;
-            mesh.EndPolygon();
-            if (i + 1 < n)
-                mesh.BeginPolygon(-1, -1, -1, true);
-        }
-        return true;
-    }
-    ZozMesh::PolygonDef* defs = mesh.AppendPolygons(polygons);
-    int start = 0;
-    for (int i = 0; i < n; ++i) {
-        const int v = corners[i];
-        if (v >= 0)
-            continue;
-        corners[i] = Zoz7CornerPoint(v);
-        *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
-        start = i + 1;
-    }
-    if (start < n)
-        *defs = ZozMesh::PolygonDef{before + start, n - start, -1};
-    return true;
+    return ZozReadMeshPolygonRecord(*mIO, mStatus, mesh, ZozIOValueForm::eArray);
 }
 
 bool ZozReaderZoz7_Impl::ReadMeshEdges(ZozMesh& mesh)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Edges"))
-        return true;
-    const int n = Zoz7ReadInts(io, [&mesh](int count) {
-        mesh.SetMeshEdgeCount(count);
-        return mesh.GetMeshEdgeArray();
-    });
-    if (n <= 0)
-        mesh.SetMeshEdgeCount(0);
-    const int corners = mesh.GetPolygonVertexCount();
-    int* stored = mesh.GetMeshEdgeArray();
-    bool accepted = true;
-    // An edge starting outside the corners is not kept: its entry stays 0.
-    for (int i = 0; i < n; ++i)
-        if (stored[i] < 0 || stored[i] >= corners) {
-            stored[i] = 0;
-            accepted = false;
-        }
-    if (!accepted)
-        mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s",
-                        "[Mesh] Bad value in array (Edges) would cause an out of bounds access");
-    io.FieldReadEnd();
-    return accepted;
+    return ZozReadMeshEdgeRecord(*mIO, mStatus, mesh, ZozIOValueForm::eArray);
 }
 
 } // namespace zudavi

@@ -1,0 +1,220 @@
+// The mesh records every file generation stores alike, read straight from the record stream's values into the
+// mesh's own storage: subdivision settings, control points, polygons and edges.
+
+#include "zudavi/fileio/zozmeshrecords.h"
+
+#include <cstring>
+
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zozvector4.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozlegacylinks.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
+
+namespace zudavi {
+
+int ZozIOReadValuesInto(ZozIO& io, ZozIOArrayTarget& target, const double* type, ZozIOValueForm form)
+{
+    return form == ZozIOValueForm::eList ? io.FieldReadRunInto(target, type) : io.FieldReadArrayInto(target, type);
+}
+
+int ZozIOReadValuesInto(ZozIO& io, ZozIOArrayTarget& target, const int* type, ZozIOValueForm form)
+{
+    return form == ZozIOValueForm::eList ? io.FieldReadRunInto(target, type) : io.FieldReadArrayInto(target, type);
+}
+
+bool ZozReadMeshSmoothnessRecords(ZozIO& io, ZozMesh& mesh)
+{
+    if (!io.FieldReadBegin("Smoothness"))
+        return true;
+    mesh.SetMeshSmoothness(ZozMesh::ESmoothness(io.FieldReadI()));
+    io.FieldReadEnd();
+    if (io.FieldReadBegin("PreviewDivisionLevels")) {
+        mesh.SetMeshPreviewDivisionLevels(io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("RenderDivisionLevels")) {
+        mesh.SetMeshRenderDivisionLevels(io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("DisplaySubdivisions")) {
+        mesh.SetDisplaySubdivisions(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("BoundaryRule")) {
+        mesh.SetBoundaryRule(ZozMesh::EBoundaryRule(io.FieldReadI()));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("PreserveBorders")) {
+        mesh.SetPreserveBorders(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("PreserveHardEdges")) {
+        mesh.SetPreserveHardEdges(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("PropagateEdgeHardness")) {
+        mesh.SetPropagateEdgeHardness(io.FieldReadB());
+        io.FieldReadEnd();
+    }
+    return true;
+}
+
+namespace {
+
+// The control points as the record stream's target: x, y and z of each point straight into the mesh, a stride
+// of four doubles; the fourth component is left as it is.
+class ZozMeshRecordPointTarget : public ZozIOArrayTarget
+{
+public:
+    explicit ZozMeshRecordPointTarget(ZozMesh& mesh) : mMesh(mesh)
+    {
+        mWidth = 3;
+        mStride = int(sizeof(ZozVector4));
+    }
+    void* Reserve(int count) override
+    {
+        // One or two trailing values make no point.
+        const int points = count / 3;
+        if (points != mMesh.GetControlPointsCount())
+            mMesh.SetControlPointCount(points);
+        return points > 0 ? mMesh.GetControlPoints() : nullptr;
+    }
+
+private:
+    ZozMesh& mMesh;
+};
+
+} // namespace
+
+bool ZozReadMeshVertexRecord(ZozIO& io, ZozMesh& mesh, ZozIOValueForm form)
+{
+    if (!io.FieldReadBegin("Vertices"))
+        return true;
+    ZozMeshRecordPointTarget target(mesh);
+    if (ZozIOReadValuesInto(io, target, static_cast<const double*>(nullptr), form) < 3)
+        mesh.SetControlPointCount(0);
+    io.FieldReadEnd();
+    return true;
+}
+
+namespace {
+
+// A whole array of ints as the record stream's target: the place the owner makes for count values.
+template <typename Place> class ZozMeshRecordIntTarget : public ZozIOArrayTarget
+{
+public:
+    explicit ZozMeshRecordIntTarget(Place place) : mPlace(place) {}
+    void* Reserve(int count) override { return mPlace(count); }
+
+private:
+    Place mPlace;
+};
+
+// The entered record's int array into the place; the number of values read.
+template <typename Place> int ZozMeshRecordReadInts(ZozIO& io, ZozIOValueForm form, Place place)
+{
+    ZozMeshRecordIntTarget<Place> target(place);
+    return ZozIOReadValuesInto(io, target, static_cast<const int*>(nullptr), form);
+}
+
+} // namespace
+
+bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIOValueForm form)
+{
+    if (!io.FieldReadBegin("PolygonVertexIndex"))
+        return true;
+    // The corners decode straight into the mesh, after any it has; the polygons are then made over them.
+    const int before = mesh.GetPolygonVertexCount();
+    const int n = ZozMeshRecordReadInts(io, form, [&mesh](int count) { return mesh.AppendPolygonVertices(count); });
+    if (n <= 0) {
+        mesh.RemoveLastPolygonVertices(mesh.GetPolygonVertexCount() - before);
+        io.FieldReadEnd();
+        return true;
+    }
+    io.FieldReadEnd();
+    int* corners = mesh.GetPolygonVertices() + before;
+    // A corner naming a point outside the mesh is refused in every mode: converters, normal generation and
+    // host copies index the control points with these values.
+    const int points = mesh.GetControlPointsCount();
+    int polygons = 0;
+    for (int i = 0; i < n; ++i) {
+        const int v = corners[i];
+        if (Zoz7CornerPoint(v) >= points) {
+            mesh.RemoveLastPolygonVertices(n);
+            status.SetCode(ZozStatus::eIndexOutOfRange, "%s",
+                           "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
+            return false;
+        }
+        polygons += v < 0 ? 1 : 0;
+    }
+    // The last polygon may be left open.
+    if (corners[n - 1] >= 0)
+        ++polygons;
+
+    if (mesh.GetLayerCount() == 0)
+        mesh.CreateLayer();
+    ZozLayer* layer = mesh.GetLayer(0);
+    if (layer && (layer->GetMaterials() || layer->GetTextures(ZozLayerElement::eTextureDiffuse))) {
+        // Elements already there take the polygon steps of BeginPolygon: the corners go in one by one.
+        ZozArray<int> values;
+        values.Resize(n);
+        std::memcpy(values.GetArray(), corners, size_t(n) * sizeof(int));
+        mesh.RemoveLastPolygonVertices(n);
+        mesh.ReservePolygonCount(mesh.GetPolygonCount() + polygons);
+        mesh.ReservePolygonVertexCount(before + n);
+        mesh.BeginPolygon(-1, -1, -1, true);
+        for (int i = 0; i < n; ++i) {
+            const int v = values[i];
+            mesh.AddPolygon(Zoz7CornerPoint(v), -1);
+            if (v >= 0)
+                continue;
+            mesh.EndPolygon();
+            if (i + 1 < n)
+                mesh.BeginPolygon(-1, -1, -1, true);
+        }
+        return true;
+    }
+    ZozMesh::PolygonDef* defs = mesh.AppendPolygons(polygons);
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const int v = corners[i];
+        if (v >= 0)
+            continue;
+        corners[i] = Zoz7CornerPoint(v);
+        *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
+        start = i + 1;
+    }
+    if (start < n)
+        *defs = ZozMesh::PolygonDef{before + start, n - start, -1};
+    return true;
+}
+
+bool ZozReadMeshEdgeRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIOValueForm form)
+{
+    if (!io.FieldReadBegin("Edges"))
+        return true;
+    const int n = ZozMeshRecordReadInts(io, form, [&mesh](int count) {
+        mesh.SetMeshEdgeCount(count);
+        return mesh.GetMeshEdgeArray();
+    });
+    if (n <= 0)
+        mesh.SetMeshEdgeCount(0);
+    const int corners = mesh.GetPolygonVertexCount();
+    int* stored = mesh.GetMeshEdgeArray();
+    bool accepted = true;
+    // An edge starting outside the corners is not kept: its entry stays 0.
+    for (int i = 0; i < n; ++i)
+        if (stored[i] < 0 || stored[i] >= corners) {
+            stored[i] = 0;
+            accepted = false;
+        }
+    if (!accepted)
+        status.SetCode(ZozStatus::eIndexOutOfRange, "%s",
+                       "[Mesh] Bad value in array (Edges) would cause an out of bounds access");
+    io.FieldReadEnd();
+    return accepted;
+}
+
+} // namespace zudavi
