@@ -317,7 +317,9 @@ TEST_F(Zoz5GeometryWrite, TextureModeAndIds)
     EXPECT_NE(mOrder.find("Materials\nTextureMode\nPolygonVertexIndex\n"), std::string::npos) << mOrder;
     EXPECT_NE(written.find("TextureMode \"ByModel\"\n"), std::string::npos) << written;
     textures->SetMappingMode(E::eByControlPoint);
-    EXPECT_EQ(WriteMesh(*mesh).find("Texture"), std::string::npos);
+    written = WriteMesh(*mesh);
+    EXPECT_EQ(written.find("TextureMode"), std::string::npos) << written;
+    EXPECT_EQ(written.find("TextureId"), std::string::npos);
 }
 
 TEST_F(Zoz5GeometryWrite, DiffuseUVs)
@@ -672,6 +674,16 @@ TEST_F(Zoz5GeometryWrite, NurbsFields)
                        "Form \"Open\" \"Periodic\"\n"
                        "KnotVectorU 0 0 0 0\n"
                        "KnotVectorV 0 0 0 0 0\n"
+                       "Material \"Material::a\"\n"
+                       "  Alpha 1\n"
+                       "  Ambient 0.2 0.2 0.2\n"
+                       "  Diffuse 0.8 0.8 0.8\n"
+                       "  Emissive 0 0 0\n"
+                       "  Reflectivity 1\n"
+                       "  ShadingModel \"phong\"\n"
+                       "  Shininess 20\n"
+                       "  Specular 0.2 0.2 0.2\n"
+                       "  Version 100\n"
                        "Materials 1\n"
                        "MultiplicityU 1 1\n"
                        "MultiplicityV 1 1\n"
@@ -681,8 +693,10 @@ TEST_F(Zoz5GeometryWrite, NurbsFields)
                        "Step 3 4\n"
                        "SurfaceDisplay 1 3 4\n"
                        "Type \"Nurb\"\n");
-    EXPECT_EQ(mOrder, "Type\nNurbVersion\nSurfaceDisplay\nNurbOrder\nDimensions\nStep\nForm\nPoints\nMultiplicityU\n"
-                      "MultiplicityV\nKnotVectorU\nKnotVectorV\nMaterials\n");
+    // The node's material goes out as its record right after the type, before the surface's fields.
+    EXPECT_EQ(mOrder, "Type\nMaterial\n  Version\n  ShadingModel\n  Ambient\n  Diffuse\n  Specular\n  Emissive\n"
+                      "  Shininess\n  Alpha\n  Reflectivity\nNurbVersion\nSurfaceDisplay\nNurbOrder\nDimensions\nStep\n"
+                      "Form\nPoints\nMultiplicityU\nMultiplicityV\nKnotVectorU\nKnotVectorV\nMaterials\n");
 }
 
 TEST_F(Zoz5GeometryWrite, NurbsKnotsNeverReadPastTheirVector)
