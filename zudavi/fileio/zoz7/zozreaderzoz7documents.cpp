@@ -188,13 +188,17 @@ ZozThumbnail* ZozReaderZoz7_Impl::ReadThumbnail()
     if (thumbnail)
         thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
     int size = io.FieldReadI("Size", 0);
+    // A custom size takes its sides from the properties, which follow the image: they are read first then.
+    const bool custom = size == ZozThumbnail::eCustomSize;
+    if (thumbnail && custom)
+        ReadPropertiesAndFlags(*thumbnail);
     if (thumbnail)
         ZozSetThumbnailSize(*thumbnail, size);
     int encoding = io.FieldReadI("ImageEncoding", 0);
     bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
     if (keep)
         DocumentsFillImage(io, *thumbnail);
-    if (thumbnail)
+    if (thumbnail && !custom)
         ReadPropertiesAndFlags(*thumbnail);
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
@@ -211,16 +215,25 @@ bool ZozReaderZoz7_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
         thumbnail.SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI()));
         io.FieldReadEnd();
     }
+    bool propertiesRead = false;
     if (io.FieldReadBegin("Size")) {
-        ZozSetThumbnailSize(thumbnail, io.FieldReadI());
+        const int size = io.FieldReadI();
         io.FieldReadEnd();
+        // As for embedded thumbnails: a custom size needs the properties first.
+        if (size == ZozThumbnail::eCustomSize) {
+            ReadPropertiesAndFlags(thumbnail);
+            propertiesRead = true;
+        }
+        ZozSetThumbnailSize(thumbnail, size);
     }
     if (thumbnail.GetSize() == ZozThumbnail::eNotSet) {
-        ReadPropertiesAndFlags(thumbnail);
+        if (!propertiesRead)
+            ReadPropertiesAndFlags(thumbnail);
         return false;
     }
     DocumentsFillImage(io, thumbnail);
-    ReadPropertiesAndFlags(thumbnail);
+    if (!propertiesRead)
+        ReadPropertiesAndFlags(thumbnail);
     return true;
 }
 

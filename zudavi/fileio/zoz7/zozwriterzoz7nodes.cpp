@@ -131,6 +131,10 @@ bool ZozWriterZoz7_Impl::WriteZozObject(ZozNodeAttribute& attribute)
     const char* typeName = unknown                                ? runtime.GetZozFileTypeName(false)
                            : runtime.Is(ZozGeometryBase::ClassId) ? "Geometry"
                                                                   : "NodeAttribute";
+    // A built-in base class has no word of its own (a plain geometry or layer container): a record without a
+    // name would take the next record's place in a text file, so it goes under its parent's word.
+    if (!*typeName)
+        typeName = runtime.GetZozFileTypeName(true);
     const char* subTypeName = unknown ? runtime.GetName() : attribute.GetTypeName();
     if (!BeginObjectRecord(attribute, typeName, subTypeName))
         return false;
