@@ -110,6 +110,25 @@ TEST_F(LibraryAssetsTest, AFileLibraryTakesTheAssetsWithAFolderForTheirFiles)
     std::filesystem::remove_all(root);
 }
 
+TEST_F(LibraryAssetsTest, AFileLibraryWhoseUrlClimbsTakesNothing)
+{
+    ZozSurfaceLambert* material = ZozSurfaceLambert::Create(mManager, "material");
+    mSource->AddShadingObject(material);
+    for (const char* url : {"/tmp/zozlibrary/../library.zoz", "../library.zoz", "/tmp/zozlibrary/..\\library.zoz"}) {
+        mTarget->GetDocumentInfo()->SrcDocumentUrl.Set(ZozString(url));
+        EXPECT_FALSE(mTarget->ImportAssets(mSource)) << url;
+        EXPECT_TRUE(mSource->mRootProperty.IsConnectedSrcObject(material)) << url;
+        EXPECT_FALSE(mTarget->mRootProperty.IsConnectedSrcObject(material)) << url;
+    }
+    // Dots inside a component do not climb.
+    std::string root = "/tmp/zozlibraryXXXXXX";
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    mTarget->GetDocumentInfo()->SrcDocumentUrl.Set(ZozString((root + "/my..library.zoz").c_str()));
+    EXPECT_TRUE(mTarget->ImportAssets(mSource));
+    EXPECT_TRUE(mTarget->mRootProperty.IsConnectedSrcObject(material));
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(LibraryAssetsTest, CriteriaTestClassesStrictlyForAssets)
 {
     ZozCollection* collection = ZozCollection::Create(mManager, "collection");

@@ -15,6 +15,23 @@
 
 namespace zudavi {
 
+namespace {
+
+// Whether the URL has a ".." component: the folder made beside such a library's file, and the copies written
+// into it, would land wherever the climb leads.
+bool LibraryUrlClimbs(const char* url)
+{
+    for (const char* at = std::strstr(url, ".."); at; at = std::strstr(at + 2, "..")) {
+        const bool startsPart = at == url || at[-1] == '/' || at[-1] == '\\';
+        const bool endsPart = at[2] == '\0' || at[2] == '/' || at[2] == '\\';
+        if (startsPart && endsPart)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 ZozCriteria Tolvane::GetAssetDependentsFilter()
 {
     return ZozCriteria::ObjectType(ZozObject::ClassId) && !ZozCriteria::ObjectType(ZozImplementation::ClassId) &&
@@ -76,6 +93,13 @@ bool Tolvane::ImportAssets(Tolvane* source, const ZozCriteria& criteria)
     const int count = source->mRootProperty.GetSrcObjectCount(criteria);
     if (count == 0)
         return true;
+    // A library saved to a file keeps the files its assets name in a folder beside it: the user-library copier
+    // copies what the library would not find itself there and points the assets at the copies. A URL that climbs
+    // is refused before anything moves.
+    const ZozDocumentInfo* info = GetDocumentInfo();
+    const ZozString url = info ? info->SrcDocumentUrl.Get() : ZozString();
+    if (LibraryUrlClimbs(url.Buffer()))
+        return false;
     ZozSet<ZozObject*> assets;
     const ZozDependenciesHelper helper;
     const ZozCriteria dependents = GetAssetDependentsFilter();
@@ -86,10 +110,6 @@ bool Tolvane::ImportAssets(Tolvane* source, const ZozCriteria& criteria)
         assets.Insert(asset);
         helper.AddDependents(assets, asset, dependents, ZozCloneManager::sMaximumCloneDepth);
     }
-    // A library saved to a file keeps the files its assets name in a folder beside it: the user-library copier
-    // copies what the library would not find itself there and points the assets at the copies.
-    const ZozDocumentInfo* info = GetDocumentInfo();
-    const ZozString url = info ? info->SrcDocumentUrl.Get() : ZozString();
     ZozProcessorXRefCopyUserLibrary* copier = nullptr;
     if (!url.IsEmpty()) {
         const ZozString folder = ZozPathUtils::ChangeExtension(url.Buffer(), ".zom");
