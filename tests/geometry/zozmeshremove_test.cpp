@@ -226,4 +226,48 @@ TEST_F(ZozMeshRemoveTest, BadPolygons)
     EXPECT_TRUE(twoCorners->CheckSamePointTwice());
 }
 
+// Large polygons (compared sorted) and records that claim more corners than the mesh holds, as a lenient read may
+// leave them: the same answers as the corner-by-corner search, without walking the claimed corners.
+TEST_F(ZozMeshRemoveTest, BadPolygonsOfLargeAndDamagedRecords)
+{
+    struct Case
+    {
+        int mCorners; // corners stored, naming points 0, 1, 2, ...
+        int mRepeat;  // a corner (>= 0) set to point 0 again, or -1
+        int mNoPoint; // a corner (>= 0) set to -1, or -1
+        int mClaimed; // the record's size
+        bool mBad;
+    };
+    const Case cases[] = {
+        {40, -1, -1, 40, false},     // distinct
+        {40, 39, -1, 40, true},      // the last corner repeats the first
+        {40, -1, 39, 40, false},     // only the last corner names no point
+        {40, -1, 20, 40, true},      // an inner corner names no point
+        {40, -1, -1, 41, false},     // the last corner lies past the array
+        {40, -1, -1, 42, true},      // an inner corner lies past the array
+        {40, -1, -1, 1 << 30, true}, // a record far beyond the array
+        {4, -1, -1, 5, false},       // small polygon, last corner past the array
+        {4, -1, -1, 1 << 30, true},  // small record far beyond the array
+    };
+    for (const Case& c : cases) {
+        ZozMesh* mesh = ZozMesh::Create(mManager, "large");
+        mesh->InitControlPoints(c.mCorners);
+        int* corners = mesh->AppendPolygonVertices(c.mCorners);
+        ASSERT_NE(corners, nullptr);
+        for (int i = 0; i < c.mCorners; ++i)
+            corners[i] = i;
+        if (c.mRepeat >= 0)
+            corners[c.mRepeat] = 0;
+        if (c.mNoPoint >= 0)
+            corners[c.mNoPoint] = -1;
+        ZozMesh::PolygonDef* def = mesh->AppendPolygons(1);
+        ASSERT_NE(def, nullptr);
+        *def = ZozMesh::PolygonDef{0, c.mClaimed, -1};
+        ZozArray<int> bad;
+        EXPECT_EQ(mesh->GetBadPolyIndices(bad, false), c.mBad)
+            << c.mCorners << " corners, size " << c.mClaimed << ", repeat " << c.mRepeat << ", none " << c.mNoPoint;
+        EXPECT_EQ(mesh->CheckSamePointTwice(), c.mBad);
+    }
+}
+
 } // namespace

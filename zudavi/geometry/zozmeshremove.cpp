@@ -1,4 +1,7 @@
 // Polygon removal with its per-element steps and edge repair, duplicated edges, and bad polygons.
+#include <algorithm>
+#include <cstdint>
+
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayerelementuserdata.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -218,25 +221,34 @@ int ZozMesh::RemoveDuplicatedEdges(ZozArray<int>& edgeIndices)
 
 bool ZozMesh::GetBadPolyIndices(ZozArray<int>& badPolygons, bool stopAtFirst) const
 {
+    // A polygon is bad when a corner before its last names no point (-1, or past the corner array), or when two
+    // of its corners name the same point. Corners past the array name no point and so repeat none: the search
+    // covers only the corners that exist, and large polygons are compared sorted, so a damaged record claiming
+    // far more corners than the mesh holds costs no more than the corners it has.
+    constexpr int kPairwise = 32;
+    const int cornerCount = mPolygonVertices.GetCount();
+    ZozArray<int> sorted;
     for (int p = 0; p < mPolygons.GetCount(); ++p) {
         const PolygonDef& def = mPolygons[p];
         if (def.mSize < 3) {
             badPolygons.Add(p);
             continue;
         }
-        bool bad = false;
-        for (int i = 0; i + 1 < def.mSize && !bad; ++i) {
-            int point = ControlPointAtCorner(def.mIndex + i);
-            if (point == -1) {
-                bad = true;
-                break;
-            }
-            for (int j = i + 1; j < def.mSize; ++j) {
-                if (ControlPointAtCorner(def.mIndex + j) == point) {
-                    bad = true;
-                    break;
-                }
-            }
+        const int reachable = int(std::clamp<int64_t>(int64_t(cornerCount) - def.mIndex, 0, def.mSize));
+        bool bad = def.mIndex < 0 || reachable < def.mSize - 1;
+        const int* corners = bad ? nullptr : mPolygonVertices.GetArray() + def.mIndex;
+        for (int i = 0; !bad && i < def.mSize - 1; ++i)
+            bad = corners[i] == -1;
+        if (!bad && reachable <= kPairwise) {
+            for (int i = 0; i + 1 < reachable && !bad; ++i)
+                for (int j = i + 1; j < reachable && !bad; ++j)
+                    bad = corners[j] == corners[i];
+        } else if (!bad) {
+            sorted.Resize(reachable);
+            std::copy(corners, corners + reachable, sorted.GetArray());
+            std::sort(sorted.GetArray(), sorted.GetArray() + reachable);
+            for (int i = 0; i + 1 < reachable && !bad; ++i)
+                bad = sorted[i] == sorted[i + 1] && sorted[i] != -1;
         }
         if (!bad)
             continue;
