@@ -190,6 +190,75 @@ template <typename Step> void ConvForEachCarried(ZozLayer* to, const ZozLayer* f
     }
 }
 
+// UpdatePolygon over every polygon of the mesh for one array: the array is found and locked once instead of once
+// per polygon. Polygons below three corners take no slots; damaged ones take theirs and write nothing.
+template <typename U>
+void ConvCarryArray(ZozLayerElementArrayTemplate<U>& destination, const ZozLayerElementArrayTemplate<U>& source,
+                    bool byPolygon, const ZozMesh::PolygonDef* polygons, int polygonCount, int sourceCornerCount)
+{
+    ConvLocked<U> out(destination, ZozLayerElementArray::eReadWriteLock);
+    ConvLocked<U> in(source, ZozLayerElementArray::eReadLock);
+    if (!out.mData)
+        return;
+    int fixed[ConvkFixedCorners];
+    ZozOwnedBlock<int> heap;
+    int* corners = fixed;
+    int tableSize = -1;
+    int vertexCursor = 0, polygonCursor = 0;
+    for (int p = 0; p < polygonCount; ++p) {
+        const int n = polygons[p].mSize;
+        const int s = polygons[p].mIndex;
+        if (n < 3)
+            continue;
+        if (s >= 0 && int64_t(s) + n <= sourceCornerCount) {
+            if (byPolygon) {
+                if (p < in.mCount) {
+                    const U value = in.mData[p];
+                    for (int t = 0; t < n - 2; ++t)
+                        if (polygonCursor + t < out.mCount)
+                            out.mData[polygonCursor + t] = value;
+                }
+            } else {
+                if (n >= 4 && n != tableSize) {
+                    corners = fixed;
+                    if (3 * (n - 2) >= ConvkFixedCorners) {
+                        heap.reset(static_cast<int*>(ZozMalloc(size_t(3) * size_t(n - 2) * sizeof(int))));
+                        corners = heap.get();
+                    }
+                    ZozGeometryConverter::ZozTriangulation(corners, n);
+                    tableSize = n;
+                }
+                const int count = 3 * (n - 2);
+                for (int k = 0; k < count; ++k) {
+                    const int at = vertexCursor + k;
+                    const int from = s + (n == 3 ? k : corners[k]);
+                    if (at < out.mCount && from < in.mCount)
+                        out.mData[at] = in.mData[from];
+                }
+            }
+        }
+        vertexCursor += 3 * (n - 2);
+        polygonCursor += n - 2;
+    }
+}
+
+// ZozUpdatePolygon of one element for every polygon.
+template <typename T>
+void ConvCarryElement(ZozLayerElementTemplate<T>& destination, const ZozLayerElementTemplate<T>& source,
+                      const ZozMesh::PolygonDef* polygons, int polygonCount, int sourceCornerCount)
+{
+    const ZozLayerElement::EMappingMode mapping = destination.GetMappingMode();
+    if (mapping != ZozLayerElement::eByPolygon && mapping != ZozLayerElement::eByPolygonVertex)
+        return;
+    const bool byPolygon = mapping == ZozLayerElement::eByPolygon;
+    if (ConvUsesIndex(destination))
+        ConvCarryArray(destination.GetIndexArray(), source.GetIndexArray(), byPolygon, polygons, polygonCount,
+                       sourceCornerCount);
+    else
+        ConvCarryArray(destination.GetDirectArray(), source.GetDirectArray(), byPolygon, polygons, polygonCount,
+                       sourceCornerCount);
+}
+
 template <typename Step> void ConvForEachCarried(ZozLayer* layer, Step&& step)
 {
     auto one = [&](auto* element) {
@@ -468,13 +537,15 @@ ZozMesh* ZozGeometryConverter::TriangulateMeshInternalLegacy(const ZozMesh* cons
         for (int k = 0; k < shapeNormals.GetCount(); ++k)
             ZozUpdatePolygon<ZozVector4>(*temporaries[k], *shapeNormals[k], n, start, p, corners, vertexCursor,
                                          polygonCursor);
-        if (s >= 0) {
-            UpdatePolygon(mesh, source, p, corners, vertexCursor, polygonCursor);
-        } else {
-            vertexCursor += 3 * (n - 2);
-            polygonCursor += n - 2;
-        }
+        vertexCursor += 3 * (n - 2);
+        polygonCursor += n - 2;
     }
+    // The layer values, element by element, as UpdatePolygon would carry them polygon by polygon: the material
+    // slots BeginPolygon wrote above take the same source values either way.
+    for (int i = 0; i < mesh->GetLayerCount() && i < source->GetLayerCount(); ++i)
+        ConvForEachCarried(mesh->GetLayer(i), source->GetLayer(i), [&](auto& destination, const auto& element) {
+            ConvCarryElement(destination, element, polygons, polygonCount, sourceCornerCount);
+        });
 
     for (int k = 0; k < shapeNormals.GetCount(); ++k) {
         *static_cast<ZozLayerElementTemplate<ZozVector4>*>(shapeNormals[k]) = *temporaries[k];
