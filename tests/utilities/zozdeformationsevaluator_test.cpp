@@ -3,11 +3,13 @@
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/scenegraph/zozpose.h"
+#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/utilities/zozdeformationsevaluator.h"
 
 #include <string>
@@ -246,6 +248,23 @@ TEST_F(SkinningTest, ThroughTheDeformedBoundingBox)
     EXPECT_NEAR(minimum[1], 5.0, 1e-9);
     EXPECT_NEAR(maximum[1], 6.0, 1e-9);
     EXPECT_NEAR(maximum[0], 1.0, 1e-9);
+}
+
+TEST_F(SkinningTest, TheSceneSeamRefusesFewerPointsThanTheMeshHas)
+{
+    auto deform = ZozServices<ZozSceneServices>::Get().mDeformMesh;
+    ASSERT_NE(deform, nullptr);
+    for (int i = 0; i < 3; ++i)
+        mClusterA->AddControlPointIndex(i, 1.0);
+    const std::vector<ZozVector4> before = Points();
+    std::vector<ZozVector4> points = before;
+    // Two slots for three points: the evaluator would write past them.
+    EXPECT_FALSE(deform(*mBody, *mMesh, points.data(), 2, ZozTime(0), true));
+    for (int i = 0; i < 3; ++i)
+        Expect(points[size_t(i)], before[size_t(i)], "refused, point " + std::to_string(i));
+    EXPECT_FALSE(deform(*mBody, *mMesh, nullptr, 3, ZozTime(0), true));
+    ASSERT_TRUE(deform(*mBody, *mMesh, points.data(), 3, ZozTime(0), true));
+    EXPECT_NEAR(points[0][1], before[0][1] + 5.0, 1e-9);
 }
 
 TEST_F(SkinningTest, PoseChainsStackLocalEntriesOnTheirParents)

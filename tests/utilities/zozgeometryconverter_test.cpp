@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "zudavi/animation/zozanimcurve.h"
@@ -189,6 +190,28 @@ TEST_F(GeometryConverterTest, TriangulateRefusesRepeatedPointsAndKeepsTriangles)
     EXPECT_EQ(converter.Triangulate(static_cast<ZozNodeAttribute*>(nullptr), true, true), nullptr);
 }
 
+TEST_F(GeometryConverterTest, TriangulationBeyondTheIntRangeAnswersNull)
+{
+    // Damaged records (as a lenient read leaves them) claim polygons of 2^30 corners: their triangles cannot be
+    // counted in an int, so nothing is made and the node keeps its mesh.
+    ZozNode* node = ZozNode::Create(mScene, "node");
+    mScene->GetRootNode()->AddChild(node);
+    ZozMesh* mesh = MakeMesh(4, {{0, 1, 2, 3}});
+    ZozMesh::PolygonDef* huge = mesh->AppendPolygons(2);
+    ASSERT_NE(huge, nullptr);
+    huge[0] = huge[1] = ZozMesh::PolygonDef{0, 1 << 30, -1};
+    node->SetNodeAttribute(mesh);
+    const int objects = mManager->GetObjectCount();
+    ZozGeometryConverter converter(mManager);
+    for (bool replace : {true, false}) {
+        EXPECT_EQ(converter.Triangulate(mesh, replace, true), nullptr) << replace;
+        EXPECT_EQ(node->GetNodeAttribute(), mesh);
+        EXPECT_EQ(node->GetNodeAttributeCount(), 1);
+        EXPECT_EQ(mManager->GetObjectCount(), objects);
+        EXPECT_EQ(mesh->GetPolygonCount(), 3);
+    }
+}
+
 TEST_F(GeometryConverterTest, TriangulateRewiresNodes)
 {
     ZozGeometryConverter converter(mManager);
@@ -216,9 +239,19 @@ TEST_F(GeometryConverterTest, DirectMaterialListComesBackIndexed)
     ZozLayerElementMaterial* materials = mesh->CreateElementMaterial();
     materials->SetMappingMode(E::eByPolygon);
     materials->SetReferenceMode(E::eDirect);
+    // A second layer already indexed: the conversion leaves it alone, and so must its undoing.
+    ZozLayerElementMaterial* indexed = ZozLayerElementMaterial::Create(mesh, "");
+    indexed->SetMappingMode(E::eByPolygon);
+    indexed->SetReferenceMode(E::eIndexToDirect);
+    indexed->GetIndexArray().Add(7);
+    mesh->GetLayer(mesh->CreateLayer())->SetMaterials(indexed);
     ZozGeometryConverter converter(mManager);
     ZozMesh* result = converter.TriangulateMeshInternalLegacy(mesh);
     EXPECT_EQ(mesh->GetElementMaterial(0)->GetReferenceMode(), E::eDirect);
+    EXPECT_EQ(mesh->GetElementMaterial(0)->GetIndexArray().GetCount(), 0);
+    ASSERT_EQ(indexed->GetReferenceMode(), E::eIndexToDirect);
+    ASSERT_EQ(indexed->GetIndexArray().GetCount(), 1);
+    EXPECT_EQ(indexed->GetIndexArray().GetAt(0), 7);
     ZozLayerElementMaterial* out = result->GetElementMaterial(0);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->GetReferenceMode(), E::eIndexToDirect);
@@ -287,6 +320,57 @@ TEST_F(GeometryConverterTest, SeparatedRegionsTakeDistinctBits)
     ZozGeometryConverter converter(mManager);
     ASSERT_TRUE(converter.ComputePolygonSmoothingFromEdgeSmoothing(strip, 0));
     EXPECT_EQ(Values(smoothing), (std::vector<int>{1, 1, 2, 2}));
+}
+
+TEST_F(GeometryConverterTest, ThirtyThreeTouchingRegionsRunOutOfBits)
+{
+    // Region i is a many-cornered polygon and a triangle joined by one smooth edge; every two regions share a hard
+    // edge, so each region needs a bit none of the others has. 32 regions fit; a 33rd has no bit left.
+    for (const int regions : {32, 33}) {
+        std::vector<std::vector<int>> polygons;
+        const int pairBase = 3 * regions;
+        auto pairPoint = [&](int i, int j, int end) {
+            int pair = 0; // index of (min, max) among the pairs in row order
+            const int a = std::min(i, j), b = std::max(i, j);
+            for (int r = 0; r < a; ++r)
+                pair += regions - 1 - r;
+            pair += b - a - 1;
+            return pairBase + 2 * pair + end;
+        };
+        for (int i = 0; i < regions; ++i) {
+            std::vector<int> big = {3 * i, 3 * i + 1};
+            for (int j = 0; j < regions; ++j) {
+                if (j == i)
+                    continue;
+                // The lower region walks the pair's edge one way, the higher one back.
+                big.push_back(pairPoint(i, j, i < j ? 0 : 1));
+                big.push_back(pairPoint(i, j, i < j ? 1 : 0));
+            }
+            polygons.push_back(big);
+            polygons.push_back({3 * i + 1, 3 * i, 3 * i + 2});
+        }
+        ZozMesh* mesh = MakeMesh(pairBase + regions * (regions - 1), polygons);
+        mesh->BuildMeshEdgeArray();
+        ZozLayerElementSmoothing* smoothing = EdgeSmoothing(mesh, 0);
+        bool reversed = false;
+        for (int i = 0; i < regions; ++i)
+            smoothing->GetDirectArray().SetAt(mesh->GetMeshEdgeIndex(3 * i, 3 * i + 1, reversed), 1);
+        const std::vector<int> before = Values(smoothing);
+        ZozGeometryConverter converter(mManager);
+        if (regions == 32) {
+            ASSERT_TRUE(converter.ComputePolygonSmoothingFromEdgeSmoothing(mesh, 0));
+            const std::vector<int> masks = Values(smoothing);
+            ASSERT_EQ(masks.size(), size_t(2 * regions));
+            for (int i = 0; i < regions; ++i) {
+                EXPECT_EQ(uint32_t(masks[size_t(2 * i)]), 1u << i) << i;
+                EXPECT_EQ(masks[size_t(2 * i + 1)], masks[size_t(2 * i)]) << i;
+            }
+        } else {
+            EXPECT_FALSE(converter.ComputePolygonSmoothingFromEdgeSmoothing(mesh, 0));
+            EXPECT_EQ(smoothing->GetMappingMode(), E::eByEdge);
+            EXPECT_EQ(Values(smoothing), before);
+        }
+    }
 }
 
 TEST_F(GeometryConverterTest, WrongSizedSmoothingIsRefused)
