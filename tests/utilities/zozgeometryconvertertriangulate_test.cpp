@@ -9,6 +9,7 @@
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zoznurbs.h"
+#include "zudavi/geometry/zoznurbssurface.h"
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozskin.h"
@@ -181,6 +182,25 @@ TEST_F(SurfaceTriangulationTest, TriangulateReplacesSurfacesOnTheirNodes)
     other->SetNodeAttribute(bad);
     EXPECT_EQ(converter.Triangulate(bad, true, false), nullptr);
     EXPECT_EQ(other->GetNurbs(), bad);
+
+    // A NURBS surface goes through a NURBS of its own, which no node holds and which goes with the call.
+    ZozNode* third = ZozNode::Create(mScene, "third");
+    third->SetNodeAttribute(MakePatch(3, 3, 1));
+    ASSERT_TRUE(converter.ConvertPatchToNurbsSurfaceInPlace(third));
+    ZozNurbsSurface* surface = third->GetNurbsSurface();
+    ASSERT_NE(surface, nullptr);
+    auto nurbsCount = [&] {
+        int count = 0;
+        for (int i = 0; i < mManager->GetObjectCount(); ++i)
+            count += mManager->GetObject(i)->GetClassId().Is(ZozNurbs::ClassId) ? 1 : 0;
+        return count;
+    };
+    const int before = nurbsCount();
+    ZozNodeAttribute* mesh = converter.Triangulate(surface, true, false);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(third->GetMesh(), mesh);
+    EXPECT_EQ(third->GetNodeAttributeCount(), 1);
+    EXPECT_EQ(nurbsCount(), before);
 }
 
 TEST_F(SurfaceTriangulationTest, NurbsKnotVectorsBoundTheEvaluation)
