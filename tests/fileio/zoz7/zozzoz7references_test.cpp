@@ -137,7 +137,7 @@ TEST_F(Zoz7ReferencesTest, TheCollapseCarriesExternalsInsideAndPutsThemBack)
 }
 
 // A stream that takes the first bytes only, as a full disk would.
-class FullStream : public zudavi_test::MemoryStream
+class ReferencesFullStream : public zudavi_test::MemoryStream
 {
 public:
     int Write(const void* data, int size) override
@@ -157,7 +157,7 @@ TEST_F(Zoz7ReferencesTest, AFailedOrCancelledWriteStillPutsTheExternalsBack)
         ZozProgress progress;
         if (cancel)
             progress.Cancel();
-        FullStream full;
+        ReferencesFullStream full;
         zudavi_test::MemoryStream roomy;
         ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
         writer.SetProgressHandler(&progress);
