@@ -122,7 +122,8 @@ void BM_MediaEmbedAndExtract(benchmark::State& state)
 }
 BENCHMARK(BM_MediaEmbedAndExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// state.range(0) references against ten times as many library objects.
+// state.range(0) references against ten times as many library objects, resolved and then each looked up by
+// name as the object section does for every "ReferenceTo".
 void BM_ReferenceResolution(benchmark::State& state)
 {
     const int references = int(state.range(0));
@@ -132,6 +133,9 @@ void BM_ReferenceResolution(benchmark::State& state)
     Tolvane* library = Tolvane::Create(manager, "Lib");
     for (int i = 0; i < objects; ++i)
         ZozObject::Create(library, ("Asset" + std::to_string(i)).c_str());
+    std::vector<std::string> names;
+    for (int i = 0; i < references; ++i)
+        names.push_back("Reference_" + std::to_string(i + 1));
     for (auto _ : state) {
         KTypeReadReferences list;
         for (int i = 0; i < references; ++i) {
@@ -140,6 +144,16 @@ void BM_ReferenceResolution(benchmark::State& state)
         }
         list.ResolveForDocument(read, library, false);
         benchmark::DoNotOptimize(list.AreAllExternalReferencesResolved());
+        // Every referring object of the file then looks its reference up by name.
+        int found = 0;
+        ZozString objectName;
+        long long id = 0;
+        bool external = false;
+        ZozObject* object = nullptr;
+        for (const std::string& name : names)
+            found += list.GetReferenceResolution(name.c_str(), objectName, id, external, object) && object ? 1 : 0;
+        if (found != references)
+            state.SkipWithError("a reference did not resolve");
     }
     state.SetComplexityN(references);
     manager->Destroy();

@@ -52,4 +52,10 @@ TEST(KTypeReadReferences, LookupsByNameAndPath)
     EXPECT_FALSE(references.AreAllExternalReferencesResolved());
     EXPECT_TRUE(references.DocumentHasExternals("Lib"));
     EXPECT_FALSE(references.DocumentHasExternals("Root::Sub"));
+    // Cleared, the list answers for none of its former names.
+    references.Clear();
+    EXPECT_FALSE(references.GetReferenceResolution("Reference_2", name, id, external, object));
+    references.AddReference(true, "Reference_2", "Model::D", "Lib", "Lib", -1);
+    ASSERT_TRUE(references.GetReferenceResolution("Reference_2", name, id, external, object));
+    EXPECT_STREQ(name.Buffer(), "Model::D");
 }

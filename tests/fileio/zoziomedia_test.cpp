@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -284,6 +285,48 @@ TEST_F(MediaExtraction, SameNameTwiceAndCollisions)
     EXPECT_STREQ(second.Buffer(), (mOut + "1/a.png").c_str());
     EXPECT_EQ(Get(mOut + "1/a.png"), "second bytes");
     EXPECT_EQ(Get(mOut + "a.png"), "first bytes");
+}
+
+TEST_F(MediaExtraction, PiecesAreWrittenInOrderAndAnEmptyLastPieceRefuses)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<std::string> mPieces;
+        bool mExtracts;
+        const char* mBytes;
+    };
+    const Case kCases[] = {
+        {"three.bin", {"ab", "cde", "f"}, true, "abcdef"},
+        {"gap.bin", {"ab", "", "cd"}, true, "abcd"},
+        {"tail.bin", {"ab", "cd", ""}, false, "<none>"},
+        {"none.bin", {}, false, "<none>"},
+    };
+    for (const Case& c : kCases) {
+        MemoryStream stream;
+        ZozStatus status;
+        {
+            ZozIO io(ZozIO::eBinary64, status);
+            ASSERT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr));
+            io.FieldWriteBegin("Clip");
+            for (const std::string& piece : c.mPieces)
+                io.FieldWriteR(piece.data(), int(piece.size()));
+            io.FieldWriteEnd();
+            io.ProjectClose();
+        }
+        ZozStatus readStatus;
+        ZozIO io(ZozIO::eBinary64, readStatus);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr)) << c.mName;
+        ASSERT_TRUE(io.FieldReadBegin("Clip")) << c.mName;
+        ZozString name((mFolder + "/" + c.mName).c_str());
+        ZozString relative("");
+        bool created = false;
+        EXPECT_EQ(io.FieldReadEmbeddedFile(name, relative, mOut.c_str(), &created, ZozClassId()), c.mExtracts)
+            << c.mName;
+        io.FieldReadEnd();
+        EXPECT_EQ(Get(mOut + c.mName), c.mBytes) << c.mName;
+    }
 }
 
 TEST_F(MediaExtraction, NamesFromTheFileStayInsideTheFolder)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "io_fixture.h"
 #include "zudavi/base/zozmultimap.h"
@@ -158,6 +159,51 @@ TEST_P(ZozIORecordsTest, BinaryDataRefusesASizeItsChunksDoNotHold)
         if (c.mResult)
             EXPECT_EQ(std::string(static_cast<const char*>(target.GetBlob().Access()), size_t(c.mDeclared)),
                       bytes.substr(0, size_t(c.mDeclared)))
+                << c.mWhat;
+    }
+}
+
+TEST_P(ZozIORecordsTest, BinaryDataTakesAnySplitOfItsChunks)
+{
+    struct Case
+    {
+        const char* mWhat;
+        int mDeclared;
+        std::vector<std::vector<std::string>> mRecords;
+        std::string mExpected;
+    };
+    const Case kCases[] = {
+        {"10 over two values of 6", 10, {{"abcdef", "ghijkl"}}, "abcdefghij"},
+        {"10 over two records of 6", 10, {{"abcdef"}, {"ghijkl"}}, "abcdefghij"},
+        {"uneven values", 5, {{"ab", "c", "de"}}, "abcde"},
+        {"a record past the size", 3, {{"abc"}, {"def"}}, "abc"},
+        {"size 0", 0, {{"abc"}}, ""},
+    };
+    for (const Case& c : kCases) {
+        auto file = InThing([&](ZozIO& io) {
+            io.FieldWriteBegin("Content");
+            io.FieldWriteI(c.mDeclared);
+            io.FieldWriteBlockBegin();
+            for (const std::vector<std::string>& record : c.mRecords) {
+                io.FieldWriteBegin("BinaryData");
+                for (const std::string& value : record)
+                    io.FieldWriteR(value.data(), int(value.size()));
+                io.FieldWriteEnd();
+            }
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        });
+        ZozIO& io = file->IO();
+        ASSERT_TRUE(io.FieldReadBegin("Content")) << c.mWhat;
+        ZozBinaryBlobTarget target;
+        ZozIOReadContext context{io, *mManager, file->mStatus};
+        EXPECT_TRUE(ZozIOReadBinaryData(context, target)) << c.mWhat;
+        io.FieldReadEnd();
+        EXPECT_EQ(file->mStatus.GetCode(), ZozStatus::eSuccess) << c.mWhat;
+        ASSERT_EQ(int(target.GetBlob().Size()), c.mDeclared) << c.mWhat;
+        if (c.mDeclared > 0)
+            EXPECT_EQ(std::string(static_cast<const char*>(target.GetBlob().Access()), size_t(c.mDeclared)),
+                      c.mExpected)
                 << c.mWhat;
     }
 }

@@ -182,6 +182,24 @@ TEST_F(ProcessorTest, CopierKeepsEveryCopyInsideTheOutputFolder)
     copier->Destroy();
 }
 
+TEST_F(ProcessorTest, CopierNeverWritesThroughALinkPlantedAsTheCopy)
+{
+    WriteFile(At("z.txt"), "source");
+    WriteFile(At("victim.txt"), "keep");
+    ASSERT_EQ(mkdir(At("out").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(At("victim.txt").c_str(), At("out/z.txt").c_str()), 0);
+    ZozProperty url = Member("A", "Url", At("z.txt"));
+    ZozProcessorXRefCopy* copier = ZozProcessorXRefCopy::Create(mManager, "copier");
+    copier->OutputDirectory.Set(ZozString(At("out").c_str()));
+    EXPECT_TRUE(copier->ProcessCollection(mCollection));
+    EXPECT_EQ(ReadFile(At("victim.txt")), "keep");
+    ASSERT_FALSE(mMessages.mTexts.empty());
+    EXPECT_EQ(mMessages.mTexts.back(), "{object}.{property}: Unable to copy copy \"{source}\" to \"{dest}\".");
+    // The property is re-pointed all the same, as after any failed copy.
+    EXPECT_STREQ(url.Get<ZozString>().Buffer(), "z.txt");
+    copier->Destroy();
+}
+
 TEST_F(ProcessorTest, OutputFolderThatCannotBeMadeStopsTheRun)
 {
     WriteFile(At("file"), "");

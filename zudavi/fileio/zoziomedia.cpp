@@ -246,20 +246,35 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     ZozIOFieldInstance* instance = CurrentReadInstance();
     uint64_t used = impl.mUsedEmbeddedNames.Get(fileName.Buffer());
     int values = instance ? FieldReadGetCount() : 0;
-    // The record's raw values, in order, are the file.
-    std::string bytes;
-    bool lastEmpty = values == 0;
-    if (instance) {
+    // The record's raw values, in order, are the file: each piece goes to give(bytes, size), and false from it
+    // stops. Whether the last value was missing or empty is the answer.
+    auto pieces = [&](auto give) {
+        bool empty = values == 0;
+        if (!instance)
+            return empty;
         int saved = instance->mValueCursor;
         instance->mValueCursor = 0;
         for (int k = 0; k < values; ++k) {
             int size = 0;
             const void* piece = FieldReadR(&size);
-            if (piece && size > 0)
-                bytes.append(static_cast<const char*>(piece), size_t(size));
-            lastEmpty = !piece || size <= 0;
+            empty = !piece || size <= 0;
+            if (!empty && !give(static_cast<const char*>(piece), size_t(size)))
+                break;
         }
         instance->mValueCursor = saved;
+        return empty;
+    };
+    // Only a callback needs the file in one run of bytes; a file on disk is written piece by piece, so a large
+    // clip is not held twice over.
+    std::string bytes;
+    bool collected = false;
+    bool lastEmpty = values == 0;
+    if (used == 0 && impl.mEmbeddedFileCallback) {
+        lastEmpty = pieces([&](const char* piece, size_t size) {
+            bytes.append(piece, size);
+            return true;
+        });
+        collected = true;
     }
     if (used == 0 && impl.mEmbeddedFileCallback) {
         impl.mEmbeddedFileCallback->SetDataHint(dataHint);
@@ -329,16 +344,23 @@ bool ZozIO::FieldReadEmbeddedFile(ZozString& fileName, ZozString& relativeFileNa
     if (mStatus.GetCode() != ZozStatus::eInvalidFile)
         mStatus.Clear();
     bool complete = true;
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            complete = false;
-            break;
+    size_t total = 0;
+    auto put = [&](const char* piece, size_t size) {
+        for (size_t done = 0; done < size;) {
+            ssize_t written = ::write(fd, piece + done, size - done);
+            if (written <= 0)
+                return complete = false;
+            done += size_t(written);
         }
-        done += size_t(written);
-    }
+        total += size;
+        return true;
+    };
+    if (collected)
+        put(bytes.data(), bytes.size());
+    else
+        lastEmpty = pieces(put);
     ::close(fd);
-    if (!complete || bytes.empty() || lastEmpty) {
+    if (!complete || total == 0 || lastEmpty) {
         ::unlink(target.Buffer());
         return false;
     }

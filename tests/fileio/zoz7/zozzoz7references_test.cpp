@@ -9,6 +9,7 @@
 #include "tests/fileio/zoz7/zoz7_record_walker.h"
 #include "tests/fileio/zoz7/zoz7_roundtrip.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozprogress.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/tolvane.h"
@@ -132,6 +133,40 @@ TEST_F(Zoz7ReferencesTest, TheCollapseCarriesExternalsInsideAndPutsThemBack)
         ASSERT_TRUE(original.IsValid()) << Where(file);
         EXPECT_STREQ(original.Get<ZozString>().Buffer(), "/libraries/lib.zoz");
         back->Destroy();
+    }
+}
+
+// A stream that takes the first bytes only, as a full disk would.
+class ReferencesFullStream : public zudavi_test::MemoryStream
+{
+public:
+    int Write(const void* data, int size) override
+    {
+        if (mBytes.size() + size_t(size) > 512)
+            return 0;
+        return MemoryStream::Write(data, size);
+    }
+};
+
+TEST_F(Zoz7ReferencesTest, AFailedOrCancelledWriteStillPutsTheExternalsBack)
+{
+    BuildLibraryScene();
+    for (const bool cancel : {true, false}) {
+        const std::string where = cancel ? "cancelled" : "stream full";
+        mExporter->GetStatus().Clear();
+        ZozProgress progress;
+        if (cancel)
+            progress.Cancel();
+        ReferencesFullStream full;
+        zudavi_test::MemoryStream roomy;
+        ZozWriterZoz7 writer(*mManager, *mExporter, ZozWriterZoz7::eBINARY, 0, mExporter->GetStatus());
+        writer.SetProgressHandler(&progress);
+        ASSERT_TRUE(cancel ? writer.FileCreate(&roomy, nullptr) : writer.FileCreate(&full, nullptr)) << where;
+        const bool wrote = writer.Write(mScene);
+        const bool closed = writer.FileClose();
+        EXPECT_FALSE(wrote && closed) << where;
+        EXPECT_EQ(mClay->GetDocument(), mLibrary) << where;
+        EXPECT_EQ(FindIn(*mScene, ZozDocument::ClassId, "Externals"), nullptr) << where;
     }
 }
 

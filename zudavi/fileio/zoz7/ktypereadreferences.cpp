@@ -19,6 +19,7 @@ void KTypeReadReferences::Clear()
 {
     ZozArrayDelete(mReferences);
     mIndex.Clear();
+    mFirstByName.Clear();
     mIndexed = false;
 }
 
@@ -104,8 +105,12 @@ void KTypeReadReferences::AddReference(bool external, const char* referenceName,
     info->mRootDocumentName = rootDocumentName ? rootDocumentName : "";
     info->mDocumentPath = documentPath ? documentPath : "";
     info->mObjectId = objectId;
+    const int index = mReferences.GetCount();
     mReferences.Add(info.get());
-    info.release();
+    KTypeReadReferenceInfo* added = info.release();
+    // Indexed only once the list holds it, so the index never names a missing entry; a repeated name keeps its
+    // first entry.
+    mFirstByName.Insert(added->mReferenceName, index);
     mIndexed = false;
 }
 
@@ -116,17 +121,15 @@ bool KTypeReadReferences::GetReferenceResolution(const char* referenceName, ZozS
     external = false;
     if (!referenceName)
         return false;
-    for (int i = 0; i < mReferences.GetCount(); ++i) {
-        const KTypeReadReferenceInfo& info = *mReferences[i];
-        if (info.mReferenceName != referenceName)
-            continue;
-        objectName = info.mObjectName;
-        objectId = info.mObjectId;
-        external = info.mExternal;
-        object = info.mResolvedObject;
-        return true;
-    }
-    return false;
+    const auto* found = mFirstByName.Find(ZozString(referenceName));
+    if (!found)
+        return false;
+    const KTypeReadReferenceInfo& info = *mReferences[found->mData.mSecond];
+    objectName = info.mObjectName;
+    objectId = info.mObjectId;
+    external = info.mExternal;
+    object = info.mResolvedObject;
+    return true;
 }
 
 bool KTypeReadReferences::AreAllExternalReferencesResolved() const

@@ -61,6 +61,9 @@ private:
     ZozArray<KTypeReadReferenceInfo*> mReferences;
     ZozMap<ZozString, ZozArray<int>> mIndex;
     bool mIndexed = false;
+    // The first entry of each reference name, for the look-up every "ReferenceTo" record makes: appended with
+    // the entries, so that a file of many referring objects is not read in entries x objects steps.
+    ZozMap<ZozString, int> mFirstByName;
 };
 
 // Resolves the list against every other document of the manager (a library read also against the other
