@@ -8,10 +8,14 @@
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
@@ -274,6 +278,45 @@ TEST_F(Zoz6Shading, HostileTemplateNamesExtractNothingAndKeepThePath)
         EXPECT_STREQ(container->TemplatePath.Get().Buffer(), "kept") << name;
         container->Destroy();
     }
+}
+
+TEST_F(Zoz6Shading, DuplicateTexturesGoAndElementsPointAtTheOneKept)
+{
+    ZozFileTexture* wood = ZozFileTexture::Create(mScene, "Wood");
+    ZozFileTexture* wood1 = ZozFileTexture::Create(mScene, "Wood1");
+    ZozFileTexture* wood2 = ZozFileTexture::Create(mScene, "Wood2");
+    ZozFileTexture* stone = ZozFileTexture::Create(mScene, "Stone");
+    ZozMesh* mesh = ZozMesh::Create(mScene, "Shape");
+    mScene->AddGeometry(mesh);
+    mesh->CreateLayer();
+    ZozLayer* layer = mesh->GetLayer(0);
+    // The diffuse channel of the Part's list and the reflection factor it leaves out.
+    for (int channel : {int(ZozLayerElement::eTextureDiffuse), int(ZozLayerElement::eTextureReflectionFactor)}) {
+        auto* element = ZozLayerElementTexture::Create(mesh, "");
+        element->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+        for (ZozTexture* texture : {static_cast<ZozTexture*>(wood1), static_cast<ZozTexture*>(wood2),
+                                    static_cast<ZozTexture*>(stone), static_cast<ZozTexture*>(wood)})
+            element->GetDirectArray().Add(texture);
+        layer->SetTextures(ZozLayerElement::EType(channel), element);
+    }
+    ZozStatus status;
+    ZozReaderZoz6_Impl reader(*mManager, nullptr, nullptr, status);
+    reader.MapObject("Texture::Wood2", wood2);
+    reader.RemoveDuplicateTextures(*mScene);
+    ASSERT_EQ(mScene->GetTextureCount(), 2);
+    EXPECT_EQ(mScene->GetTexture(0), static_cast<ZozTexture*>(wood));
+    EXPECT_EQ(mScene->GetTexture(1), static_cast<ZozTexture*>(stone));
+    EXPECT_EQ(reader.FindMapped("Texture::Wood2"), nullptr);
+    for (int channel : {int(ZozLayerElement::eTextureDiffuse), int(ZozLayerElement::eTextureReflectionFactor)}) {
+        auto& items = layer->GetTextures(ZozLayerElement::EType(channel))->GetDirectArray();
+        ASSERT_EQ(items.GetCount(), 4);
+        EXPECT_EQ(items.GetAt(0), static_cast<ZozTexture*>(wood)) << channel;
+        EXPECT_EQ(items.GetAt(1), static_cast<ZozTexture*>(wood)) << channel;
+        EXPECT_EQ(items.GetAt(2), static_cast<ZozTexture*>(stone)) << channel;
+    }
+    // One texture or none: nothing happens.
+    reader.RemoveDuplicateTextures(*mScene);
+    EXPECT_EQ(mScene->GetTextureCount(), 2);
 }
 
 } // namespace

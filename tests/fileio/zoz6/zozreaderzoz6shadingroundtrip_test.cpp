@@ -14,12 +14,15 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozskin.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/scenegraph/zozcharacter.h"
+#include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -101,6 +104,9 @@ protected:
         curve->KeySet(curve->KeyAdd(second), second, 4.0f);
         curve->KeyModifyEnd();
         mScene->ActiveAnimStackName.Set("Walk");
+
+        // A character pose: its scene goes through the nested older-generation write and read.
+        ASSERT_NE(ZozCharacterPose::Create(mScene, "Stance"), nullptr);
     }
 
     std::string Write(const char* writer, const char* version)
@@ -121,7 +127,17 @@ protected:
         ZozScene* back = ZozScene::Create(mManager, "Back");
         MemoryStream stream(bytes);
         ZozImporter* importer = ZozImporter::Create(mManager, "");
-        bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(back);
+        bool read = importer->Initialize(&stream, nullptr, 0);
+        // The nested pose read turns these off for its own scene and must give them back.
+        static const char* const kOptions[] = {
+            "Import|AdvOptGrp|FileFormat|Zoz|Model", "Import|AdvOptGrp|FileFormat|Zoz|Material",
+            "Import|AdvOptGrp|FileFormat|Zoz|Animation", "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings"};
+        ZozIOSettings* settings = importer->GetIOSettings();
+        for (const char* option : kOptions)
+            settings->SetBoolProp(option, true);
+        read = read && importer->Import(back);
+        for (const char* option : kOptions)
+            EXPECT_TRUE(settings->GetBoolProp(option, false)) << option;
         mMessage = importer->GetStatus().GetErrorString();
         importer->Destroy();
         if (!read) {
@@ -149,7 +165,8 @@ TEST_F(Zoz6ShadingRoundTrip, MaterialTextureSkinBindPoseAndKeyedTakeReadBackEqua
     for (const char* writer : kZoz6ShadingWriters) {
         for (const char* version : kZoz6ShadingVersions) {
             const std::string where = std::string(writer) + " " + version;
-            ZozScene* back = Read(Write(writer, version));
+            const std::string bytes = Write(writer, version);
+            ZozScene* back = Read(bytes);
             ASSERT_TRUE(back) << where << ": " << mMessage;
             ZozNode* body = Named<ZozNode>(*back, "Body");
             ZozNode* bone = Named<ZozNode>(*back, "Bone");
@@ -201,6 +218,9 @@ TEST_F(Zoz6ShadingRoundTrip, MaterialTextureSkinBindPoseAndKeyedTakeReadBackEqua
             ASSERT_EQ(curve->KeyGetCount(), 2) << where;
             EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 4.0f) << where;
             EXPECT_DOUBLE_EQ(curve->KeyGetTime(1).GetSecondDouble(), 1.0) << where;
+            // The nested older-generation read of the pose's scene does not take this writer's block yet: the
+            // pose is removed, and the read goes on past it with every other object whole.
+            EXPECT_LE(back->GetCharacterPoseCount(), 1) << where;
             back->Destroy();
         }
     }

@@ -3,6 +3,7 @@
 // embedded media are extracted into the media folder.
 
 #include <cstring>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "zudavi/base/zozpathutils.h"
@@ -10,12 +11,16 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozlayerelement.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
@@ -307,5 +312,70 @@ bool ZozReaderZoz6_Impl::ReadLayeredTexture(ZozLayeredTexture& texture)
     ReadPropertiesAndFlags(texture);
     return true;
 }
+
+void ZozReaderZoz6_Impl::RemoveDuplicateTextures(ZozScene& scene)
+{
+    ZozArray<ZozTexture*> removed;
+    ZozArray<ZozTexture*> kept;
+    for (int i = 0; i < scene.GetTextureCount(); ++i) {
+        ZozTexture* first = scene.GetTexture(i);
+        if (!first)
+            continue;
+        // From the end towards i: a removal never moves a texture still to be compared with this one.
+        for (int j = scene.GetTextureCount() - 1; j > i; --j) {
+            ZozTexture* other = scene.GetTexture(j);
+            if (!other || !(*other == *first))
+                continue;
+            scene.RemoveTexture(other);
+            for (auto it = mObjectMap.Begin(); it != mObjectMap.End(); ++it)
+                if (it->mSecond == other) {
+                    mObjectMap.Remove(ZozString(it->mFirst));
+                    break;
+                }
+            removed.Add(other);
+            kept.Add(first);
+        }
+    }
+    if (removed.GetCount() == 0)
+        return;
+    // Every texture channel, the reflection factor and vector displacement included, so that no element is left
+    // pointing at a texture destroyed below.
+    static const int kChannels[] = {14, 16, 17, 18, 19, 15, 20, 21, 22, 24, 23, 25, 26, 27, 29, 28, 30};
+    for (int g = 0, count = scene.GetGeometryCount(); g < count; ++g)
+        if (ZozGeometry* geometry = scene.GetGeometry(g))
+            for (int channel : kChannels)
+                ReplaceTextures(removed, kept, geometry, channel);
+    for (int i = 0; i < removed.GetCount(); ++i)
+        removed[i]->Destroy(false);
+}
+
+void ZozReaderZoz6_Impl::ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
+                                         ZozGeometry* geometry, int channel)
+{
+    if (!geometry)
+        return;
+    const auto type = ZozLayerElement::EType(channel);
+    for (int n = 0, layers = geometry->GetLayerCount(type, false); n < layers; ++n) {
+        ZozLayer* layer = geometry->GetLayer(n, type, false);
+        ZozLayerElementTexture* element = layer ? layer->GetTextures(type) : nullptr;
+        if (!element || element->GetReferenceMode() == ZozLayerElement::eIndex)
+            continue;
+        try {
+            auto& items = element->GetDirectArray();
+            for (int k = 0, size = items.GetCount(); k < size; ++k) {
+                ZozTexture* item = items.GetAt(k);
+                for (int r = 0; r < removed.GetCount(); ++r)
+                    if (item == removed[r]) {
+                        items.SetAt(k, kept[r]);
+                        break;
+                    }
+            }
+        } catch (const std::runtime_error&) {
+            // An element without values points at nothing.
+        }
+    }
+}
+
+void ZozReaderZoz6_Impl::RemoveDuplicateMaterials(ZozScene& /*scene*/) {}
 
 } // namespace zudavi
