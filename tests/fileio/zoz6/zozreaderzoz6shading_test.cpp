@@ -7,6 +7,9 @@
 #include <string>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
+#include "zudavi/animation/zozanimcurve.h"
+#include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/geometry/zozbindingoperator.h"
@@ -24,6 +27,7 @@
 #include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 
 using namespace zudavi;
 using zudavi_test::Zoz6File;
@@ -278,6 +282,39 @@ TEST_F(Zoz6Shading, HostileTemplateNamesExtractNothingAndKeepThePath)
         EXPECT_STREQ(container->TemplatePath.Get().Buffer(), "kept") << name;
         container->Destroy();
     }
+}
+
+TEST_F(Zoz6Shading, ATakeNamingAFileOutsideItsFolderReadsItsOwnBlock)
+{
+    const std::string takes =
+        "Takes:  {\n\tCurrent: \"Walk\"\n\tTake: \"Walk\" {\n\t\tFileName: \"../Walk.tak\"\n"
+        "\t\tLocalTime: 0,46186158000\n\t\tReferenceTime: 0,46186158000\n"
+        "\t\tLayerNames:  {\n\t\t\tVersion: 100\n\t\t\tLN: 3, \"Extra\"\n\t\t\tCurrentLayer: 0\n\t\t}\n"
+        "\t\tModel: \"Model::Bone\" {\n\t\t\tVersion: 1.1\n"
+        "\t\t\tChannel: \"T\" {\n\t\t\t\tDefault: 5\n\t\t\t}\n"
+        "\t\t\tChannel: \"Transform\" {\n\t\t\t\tChannel: \"T\" {\n\t\t\t\t\tChannel: \"X\" {\n"
+        "\t\t\t\t\t\tDefault: 0\n\t\t\t\t\t\tKeyVer: 4005\n\t\t\t\t\t\tKeyCount: 2\n"
+        "\t\t\t\t\t\tKey: 0,1,U,a,n,46186158000,4,U,a,n\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", "\tModel: \"Model::Bone\", \"Null\" {\n\t}\n", takes))) << Message();
+    ZozNode* bone = Node("Bone");
+    ASSERT_TRUE(bone);
+    ZozAnimStack* stack = First<ZozAnimStack>();
+    ASSERT_TRUE(stack);
+    EXPECT_STREQ(stack->GetName(), "Walk");
+    ZozAnimLayer* base = stack->GetMember<ZozAnimLayer>(0);
+    ASSERT_TRUE(base);
+    EXPECT_STREQ(base->GetName(), "Base Layer");
+    ZozAnimCurve* curve = bone->LclTranslation.GetCurve(base, "Lcl Translation", "X", false);
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 4.0f);
+    // A top-level "T" names a property "T", which a node does not have: nothing else is animated.
+    EXPECT_EQ(bone->LclRotation.GetCurve(base, "Lcl Rotation", "X", false), nullptr);
+    ZozTakeInfo* take = mScene->GetTakeInfo("Walk");
+    ASSERT_TRUE(take);
+    ASSERT_EQ(take->mLayerInfoList.GetCount(), 1);
+    EXPECT_EQ(take->mLayerInfoList[0]->mId, 3);
+    EXPECT_STREQ(take->mLayerInfoList[0]->mName.Buffer(), "Extra");
 }
 
 TEST_F(Zoz6Shading, DuplicateTexturesGoAndElementsPointAtTheOneKept)

@@ -11,6 +11,7 @@
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziopluginregistry.h"
@@ -26,6 +27,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 
 using namespace zudavi;
 using zudavi_test::MemoryStream;
@@ -223,6 +225,53 @@ TEST_F(Zoz6ShadingRoundTrip, MaterialTextureSkinBindPoseAndKeyedTakeReadBackEqua
             EXPECT_LE(back->GetCharacterPoseCount(), 1) << where;
             back->Destroy();
         }
+    }
+}
+
+TEST_F(Zoz6ShadingRoundTrip, TakesMakeOneStackAndMoveByTheImportOffset)
+{
+    const std::string bytes = Write("ZOZ 6.0 binary (*.zoz)", "ZOZ201000");
+    struct Case
+    {
+        ZozTakeInfo::EImportOffsetType mType;
+        double mOffset;
+        double mFirstKey;
+    };
+    // Absolute: the take starts at the offset; relative: every key moves by it (0 moves nothing).
+    const Case cases[] = {
+        {ZozTakeInfo::eAbsolute, 10.0, 10.0}, {ZozTakeInfo::eRelative, 0.0, 0.0}, {ZozTakeInfo::eRelative, 2.0, 2.0}};
+    for (const Case& c : cases) {
+        ZozScene* back = ZozScene::Create(mManager, "Back");
+        // The reader's own take descriptions decide the offsets.
+        MemoryStream stream(bytes);
+        ZozImporter* importer = ZozImporter::Create(mManager, "");
+        importer->SetOrCreateIOSettings(nullptr, false);
+        {
+            ZozReaderZoz6 reader(*mManager, *importer, 0, importer->GetStatus());
+            ASSERT_TRUE(reader.FileOpen(&stream, nullptr));
+            ASSERT_TRUE(reader.GetReadOptions(true));
+            ASSERT_TRUE(reader.GetTakeInfo() && reader.GetTakeInfo()->GetCount() == 1);
+            ZozTakeInfo* take = (*reader.GetTakeInfo())[0];
+            take->mImportOffsetType = c.mType;
+            take->mImportOffset.SetSecondDouble(c.mOffset);
+            ASSERT_TRUE(reader.Read(back)) << importer->GetStatus().GetErrorString();
+            reader.FileClose();
+        }
+        importer->Destroy();
+        // One stack of the take's name, its first layer holding the keys.
+        ASSERT_EQ(back->mRootProperty.GetSrcObjectCount<ZozAnimStack>(), 1);
+        ZozAnimStack* stack = back->mRootProperty.GetSrcObject<ZozAnimStack>(0);
+        EXPECT_STREQ(stack->GetName(), "Walk");
+        ZozAnimLayer* mine = stack->GetMember<ZozAnimLayer>(0);
+        ASSERT_TRUE(mine);
+        ZozNode* bone = Named<ZozNode>(*back, "Bone");
+        ASSERT_TRUE(bone);
+        ZozAnimCurve* curve = bone->LclTranslation.GetCurve(mine, "Lcl Translation", "X", false);
+        ASSERT_TRUE(curve);
+        ASSERT_EQ(curve->KeyGetCount(), 2);
+        EXPECT_DOUBLE_EQ(curve->KeyGetTime(0).GetSecondDouble(), c.mFirstKey) << c.mOffset;
+        EXPECT_DOUBLE_EQ(curve->KeyGetTime(1).GetSecondDouble(), c.mFirstKey + 1.0) << c.mOffset;
+        back->Destroy();
     }
 }
 
