@@ -9,6 +9,7 @@
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
+#include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -66,8 +67,9 @@ TEST_F(Zoz6Objects, EmptyModelSubtypesAndGenericRecords)
     ASSERT_TRUE(gadget);
     EXPECT_STREQ(gadget->GetRuntimeClassId().GetName(), "Gadget_Thing");
     EXPECT_EQ(Property(gadget, "Level").Get<int>(), 3);
-    // The material stub makes no object.
-    EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozSurfaceMaterial>(), 0);
+    // The subtype names the shading model.
+    ASSERT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozSurfaceMaterial>(), 1);
+    EXPECT_TRUE(mScene->mRootProperty.GetSrcObject<ZozSurfaceMaterial>(0)->GetClassId().Is(ZozSurfacePhong::ClassId));
 }
 
 TEST_F(Zoz6Objects, ClassesNamedByWordsMustBeFileClassesOfTheFamily)

@@ -386,7 +386,7 @@ TEST_F(ZozWriterZoz6Test, DefinitionsConnectionsAndGlobalSections)
     // Every object keeps a record.
     EXPECT_TRUE(Contains(outline, "Model \"Model::MeshNode\" \"Mesh\"\n")) << outline;
     EXPECT_TRUE(Contains(outline, "Model \"Model::RootChild\" \"Null\"\n")) << outline;
-    EXPECT_TRUE(Contains(outline, "Character \"Constraint::Hero\" \"Character\"\n")) << outline;
+    EXPECT_TRUE(Contains(outline, "Constraint \"Constraint::Hero\" \"Character\"\n")) << outline;
     // Connections: the root as "Model::Scene", no record for the mesh in its node.
     EXPECT_TRUE(Contains(outline, "Connect \"OO\" \"Model::RootChild\" \"Model::Scene\"\n")) << outline;
     EXPECT_TRUE(Contains(outline, "Connect \"OO\" \"Model::MeshNode\" \"Model::RootChild\"\n")) << outline;

@@ -209,7 +209,7 @@ TEST_F(ZozWriterZoz6RecordsTest, CharacterSlotsAndGroups)
         return bytes;
     }();
     const std::string outline = Outline();
-    const std::string body = Body(outline, "Character \"Constraint::Hero\" \"Character\"");
+    const std::string body = Body(outline, "Constraint \"Constraint::Hero\" \"Character\"");
     EXPECT_TRUE(Contains(body, "BASE\n  LINK \"Hips\"\n    NAME") == false) << body;
     EXPECT_TRUE(Contains(body, "BASE\n  LINK \"Hips\"\n    PARENTROFFSETX 0\n")) << body;
     EXPECT_TRUE(Contains(body, "    ROTATIONSPACE\n      AXISLEN 4\n")) << body;
@@ -225,7 +225,7 @@ TEST_F(ZozWriterZoz6RecordsTest, CharacterSlotsAndGroups)
         "CHARACTERIZE",    "LOCK_XFORM", "LOCK_PICK", "REFERENCE", "LEFT_FLOOR", "RIGHT_FLOOR", "LEFT_HANDFLOOR",
         "RIGHT_HANDFLOOR", "BASE",       "AUXILIARY", "SPINE",     "NECK",       "ROLL",        "SPECIAL",
         "LEFTHAND",        "RIGHTHAND",  "LEFTFOOT",  "RIGHTFOOT", "PROPS"};
-    size_t last = text.find("Character: \"Constraint::Hero\"");
+    size_t last = text.find("Constraint: \"Constraint::Hero\"");
     ASSERT_NE(last, std::string::npos) << text;
     for (const char* word : order) {
         const size_t at = text.find(std::string(word) + ": ", last);

@@ -49,6 +49,7 @@ class ZozShape;
 class ZozGeometryWeightedMap;
 class ZozSurfaceMaterial;
 class ZozFileTexture;
+class ZozTexture;
 class ZozVideo;
 class ZozLayeredTexture;
 class ZozSkin;
@@ -201,6 +202,15 @@ public:
     bool ReadThumbnail(ZozThumbnail& thumbnail);
     bool ReadVideo(ZozVideo& video);
     bool ReadLayeredTexture(ZozLayeredTexture& texture);
+    // A clean-up for any scene handed to the reader (the read itself does not run it): of each group of equal
+    // textures the first stays, the others are destroyed and unmapped, and every texture element of the scene's
+    // geometries that pointed at one of them points at the one kept.
+    void RemoveDuplicateTextures(ZozScene& scene);
+    // One channel of one geometry: items of removed[i] become kept[i]; elements by index are left alone.
+    static void ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
+                                ZozGeometry* geometry, int channel);
+    // Materials have no such clean-up.
+    void RemoveDuplicateMaterials(ZozScene& scene);
     // Deformers, poses, characters and constraints (zozreaderzoz6deformers.cpp).
     bool ReadSkin(ZozSkin& skin);
     bool ReadCluster(ZozCluster& cluster);

@@ -1,43 +1,381 @@
-// Material, texture, thumbnail, video and layered-texture bodies of ZOZ 6 files. Until their field readers are
-// in, a material record makes no object and the others keep their class and property block.
+// Material, texture, thumbnail, video and layered-texture bodies of ZOZ 6 files. Older materials kept their
+// colours under legacy names, which are carried over; media that moved with the file are found beside it, and
+// embedded media are extracted into the media folder.
 
+#include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "zudavi/base/zozpathutils.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
+#include "zudavi/geometry/zozlayerelement.h"
+#include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
+#include "zudavi/geometry/zozsurfacephong.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
 namespace zudavi {
 
-ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* /*name*/, const char* /*subtype*/,
-                                                            ZozSurfaceMaterial* /*reference*/)
+namespace {
+
+const char kZoz6ShadingExtract[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
+const char kZoz6ShadingExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+constexpr int kZoz6ShadingLegacyVersion = 101;
+
+bool Zoz6ShadingIsA(const ZozObject* object, const ZozClassId& classId)
 {
-    return nullptr;
+    return object && object->GetClassId().Is(classId);
+}
+
+ZozProperty Zoz6ShadingFind(ZozObject& object, const char* name)
+{
+    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
+}
+
+bool Zoz6ShadingExists(const char* path)
+{
+    struct stat info;
+    return path && *path && ::stat(path, &info) == 0;
+}
+
+// Only a regular file is a medium: a folder, a device or a pipe named by a file is passed over.
+bool Zoz6ShadingIsRegularFile(const char* path)
+{
+    struct stat info;
+    return path && *path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file beside the file being read that the relative name names, or empty.
+ZozString Zoz6ShadingBeside(ZozIO& io, const char* relative)
+{
+    if (!relative || !*relative)
+        return ZozString();
+    const char* joined = io.GetFullFilePath(relative);
+    ZozString candidate = ZozPathUtils::Clean(joined ? joined : "");
+    return Zoz6ShadingIsRegularFile(candidate.Buffer()) ? candidate : ZozString();
+}
+
+ZozSurfaceMaterial* Zoz6ShadingMakeMaterial(ZozManager& manager, const char* name, const ZozString& model,
+                                            ZozSurfaceMaterial* reference)
+{
+    if (reference) {
+        ZozObject* clone = reference->Clone(ZozObject::eReferenceClone);
+        if (Zoz6ShadingIsA(clone, ZozSurfaceMaterial::ClassId)) {
+            clone->SetName(name);
+            return static_cast<ZozSurfaceMaterial*>(clone);
+        }
+        if (clone)
+            clone->Destroy();
+        return nullptr;
+    }
+    const ZozClassId definition = manager.FindClass("DOROSurfaceMaterialDefinition");
+    if (definition.IsValid()) {
+        // A registered class is used only when it makes a material.
+        ZozObject* made =
+            definition.Is(ZozSurfaceMaterial::ClassId) ? manager.CreateNewObjectFromClassId(definition, name) : nullptr;
+        if (Zoz6ShadingIsA(made, ZozSurfaceMaterial::ClassId))
+            return static_cast<ZozSurfaceMaterial*>(made);
+        if (made)
+            made->Destroy();
+        return nullptr;
+    }
+    if (model.CompareNoCase("Phong") == 0 || model.CompareNoCase("Blinn") == 0)
+        return ZozSurfacePhong::Create(&manager, name);
+    if (model.CompareNoCase("Lambert") == 0)
+        return ZozSurfaceLambert::Create(&manager, name);
+    ZozSurfaceMaterial* material = ZozSurfaceMaterial::Create(&manager, name);
+    if (material)
+        material->ShadingModel.Set(model);
+    return material;
+}
+
+// Files of material version 101 or less kept the colours under older names; the older rows stay.
+void Zoz6ShadingConvertLegacy(ZozSurfaceMaterial& material)
+{
+    const bool phong = material.GetClassId().Is(ZozSurfacePhong::ClassId);
+    struct Colour
+    {
+        const char* mLegacy;
+        const char* mColor;
+        const char* mFactor;
+        bool mPhong;
+    };
+    static const Colour kColours[] = {
+        {"Emissive", "EmissiveColor", "EmissiveFactor", false},
+        {"Ambient", "AmbientColor", "AmbientFactor", false},
+        {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
+        {"Specular", "SpecularColor", "SpecularFactor", true},
+    };
+    for (const Colour& colour : kColours) {
+        if (colour.mPhong && !phong)
+            continue;
+        ZozProperty legacy = Zoz6ShadingFind(material, colour.mLegacy);
+        if (!legacy.IsValid())
+            continue;
+        ZozProperty target = Zoz6ShadingFind(material, colour.mColor);
+        ZozProperty factor = Zoz6ShadingFind(material, colour.mFactor);
+        if (target.IsValid())
+            target.Set(legacy.Get<ZozDouble3>());
+        if (factor.IsValid())
+            factor.Set(1.0);
+    }
+    ZozProperty opacity = Zoz6ShadingFind(material, "Opacity");
+    if (opacity.IsValid()) {
+        ZozProperty factor = Zoz6ShadingFind(material, "TransparencyFactor");
+        if (factor.IsValid())
+            factor.Set(1.0 - opacity.Get<double>());
+    }
+    if (!phong)
+        return;
+    static const char* const kDoubles[][2] = {{"Shininess", "ShininessExponent"}, {"Reflectivity", "ReflectionFactor"}};
+    for (const auto& pair : kDoubles) {
+        ZozProperty legacy = Zoz6ShadingFind(material, pair[0]);
+        ZozProperty target = Zoz6ShadingFind(material, pair[1]);
+        if (legacy.IsValid() && target.IsValid())
+            target.Set(legacy.Get<double>());
+    }
+}
+
+// Compared with case: "alpha_black" is no alpha source.
+ZozTexture::EAlphaSource Zoz6ShadingAlphaSource(const char* word)
+{
+    if (std::strcmp(word, "RGB_Intensity") == 0)
+        return ZozTexture::eRGBIntensity;
+    if (std::strcmp(word, "Alpha_Black") == 0)
+        return ZozTexture::eBlack;
+    return ZozTexture::eNone;
+}
+
+bool Zoz6ShadingReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
+{
+    if (!io.FieldReadBegin(name))
+        return false;
+    vector[0] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    io.FieldReadEnd();
+    return true;
+}
+
+} // namespace
+
+ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* name, const char* subtype,
+                                                            ZozSurfaceMaterial* reference)
+{
+    ZozIO& io = *mIO;
+    const int version = io.FieldReadI("Version", 100);
+    ZozString model(subtype ? subtype : "");
+    if (model.IsEmpty())
+        model = io.FieldReadS("ShadingModel", "Phong");
+    ZozSurfaceMaterial* material = Zoz6ShadingMakeMaterial(mManager, name ? name : "", model, reference);
+    if (!material)
+        return nullptr;
+    material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
+    ReadPropertiesAndFlags(*material);
+    if (version <= kZoz6ShadingLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
+        Zoz6ShadingConvertLegacy(*material);
+    return material;
 }
 
 bool ZozReaderZoz6_Impl::ReadFileTexture(ZozFileTexture& texture)
 {
+    ZozIO& io = *mIO;
+    if (io.FieldReadBegin("TextureName")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
+    texture.SetFileName(io.FieldReadS("FileName", ""));
+    texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
+    if (GetImportBool(kZoz6ShadingExtract, true) && !io.GetHaveEmbeddedFileCallback() &&
+        !Zoz6ShadingExists(texture.GetFileName())) {
+        const ZozString beside = Zoz6ShadingBeside(io, texture.GetRelativeFileName());
+        if (!beside.IsEmpty())
+            texture.SetFileName(beside.Buffer());
+    }
+    if (io.FieldReadBegin("Media")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetMediaName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
     ReadPropertiesAndFlags(texture);
+    ZozVector2 vector;
+    if (Zoz6ShadingReadVector2(io, "ModelUVTranslation", vector))
+        texture.SetUVTranslation(vector);
+    if (Zoz6ShadingReadVector2(io, "ModelUVScaling", vector))
+        texture.SetUVScaling(vector);
+    if (io.FieldReadBegin("Texture_Alpha_Source")) {
+        texture.SetAlphaSource(Zoz6ShadingAlphaSource(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Cropping")) {
+        // Stored as the writer writes it: left, right, top, bottom; the setter takes left, top, right, bottom.
+        int values[4] = {0, 0, 0, 0};
+        for (int& value : values)
+            value = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
+        texture.SetCropping(values[0], values[2], values[1], values[3]);
+        io.FieldReadEnd();
+    }
     return true;
 }
 
 bool ZozReaderZoz6_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
 {
-    ReadPropertiesAndFlags(thumbnail);
-    return true;
+    ZozIO& io = *mIO;
+    io.FieldReadI("Version", 100);
+    if (io.FieldReadBegin("Format")) {
+        const int format = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
+        if (format == ZozThumbnail::eRGB_24 || format == ZozThumbnail::eRGBA_32)
+            thumbnail.SetDataFormat(ZozThumbnail::EDataFormat(format));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Size")) {
+        if (io.FieldReadGetRemain() > 0)
+            ZozSetThumbnailSize(thumbnail, io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    io.FieldReadI("ImageEncoding", 0);
+    const bool sized = thumbnail.GetSize() != ZozThumbnail::eNotSet;
+    unsigned char* image = sized ? thumbnail.GetThumbnailImage() : nullptr;
+    if (image && io.FieldReadBegin("ImageData")) {
+        // One value per byte, at most the image; a short record leaves zeros.
+        const unsigned long bytes = thumbnail.GetSizeInBytes();
+        unsigned long k = 0;
+        for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
+            image[k] = (unsigned char)(io.FieldReadI() & 0xff);
+        for (; k < bytes; ++k)
+            image[k] = 0;
+        io.FieldReadEnd();
+    }
+    const bool read = ReadPropertiesAndFlags(thumbnail);
+    return sized && read;
 }
 
 bool ZozReaderZoz6_Impl::ReadVideo(ZozVideo& video)
 {
-    ReadPropertiesAndFlags(video);
-    return true;
+    ZozIO& io = *mIO;
+    const ZozObject* reference = video.GetReferenceTo();
+    const bool read = ReadPropertiesAndFlags(video);
+    if (reference && reference->GetClassId().Is(ZozVideo::ClassId))
+        return read;
+    video.ImageTextureSetMipMap(io.FieldReadB("UseMipMap", false));
+    if (io.FieldReadI("Version", 0) > 100) {
+        video.SetOriginalFormat(io.FieldReadB("OriginalFormat", false));
+        video.SetOriginalFilename(io.FieldReadS("OriginalFilename", ""));
+    }
+    // "Path" of the properties names the file; the "Filename" record is older and loses to it.
+    io.FieldReadS("Filename", "");
+    ZozString file = video.GetFileName();
+    ZozString relative(io.FieldReadS("RelativeFilename", ""));
+    const bool extract = GetImportBool(kZoz6ShadingExtract, true);
+    const bool callback = io.GetHaveEmbeddedFileCallback();
+    if (extract && io.FieldReadBegin("Content")) {
+        const ZozString folder = GetImportString(kZoz6ShadingExtractFolder);
+        const ZozString media = io.GetMediaDirectory(!callback, folder.IsEmpty() ? nullptr : folder.Buffer());
+        io.FieldReadEmbeddedFile(file, relative, media.Buffer(), nullptr, ZozVideo::ClassId);
+        io.FieldReadEnd();
+    }
+    video.SetFileName(file.Buffer());
+    video.SetRelativeFileName(relative.Buffer());
+    if (extract && !callback && !Zoz6ShadingExists(file.Buffer())) {
+        const ZozString beside = Zoz6ShadingBeside(io, relative.Buffer());
+        if (!beside.IsEmpty())
+            video.SetFileName(beside.Buffer());
+    }
+    return !file.IsEmpty();
 }
 
 bool ZozReaderZoz6_Impl::ReadLayeredTexture(ZozLayeredTexture& texture)
 {
+    ZozIO& io = *mIO;
+    io.FieldReadI("Version", 100);
+    ZozArray<ZozLayeredTexture::InputData> inputs;
+    if (io.FieldReadBegin("BlendModes")) {
+        // One value each: the record's own values bound the count.
+        for (int i = 0, n = io.FieldReadGetCount(); i < n && io.FieldReadGetRemain() > 0; ++i) {
+            const int mode = io.FieldReadI();
+            const bool known = mode >= 0 && mode < ZozLayeredTexture::eBlendModeCount;
+            inputs.Add({ZozLayeredTexture::EBlendMode(known ? mode : ZozLayeredTexture::eNormal), 1.0});
+        }
+        io.FieldReadEnd();
+    }
+    texture.SetInputData(inputs);
     ReadPropertiesAndFlags(texture);
     return true;
 }
+
+void ZozReaderZoz6_Impl::RemoveDuplicateTextures(ZozScene& scene)
+{
+    ZozArray<ZozTexture*> removed;
+    ZozArray<ZozTexture*> kept;
+    for (int i = 0; i < scene.GetTextureCount(); ++i) {
+        ZozTexture* first = scene.GetTexture(i);
+        if (!first)
+            continue;
+        // From the end towards i: a removal never moves a texture still to be compared with this one.
+        for (int j = scene.GetTextureCount() - 1; j > i; --j) {
+            ZozTexture* other = scene.GetTexture(j);
+            if (!other || !(*other == *first))
+                continue;
+            scene.RemoveTexture(other);
+            for (auto it = mObjectMap.Begin(); it != mObjectMap.End(); ++it)
+                if (it->mSecond == other) {
+                    mObjectMap.Remove(ZozString(it->mFirst));
+                    break;
+                }
+            removed.Add(other);
+            kept.Add(first);
+        }
+    }
+    if (removed.GetCount() == 0)
+        return;
+    // Every texture channel, the reflection factor and vector displacement included, so that no element is left
+    // pointing at a texture destroyed below.
+    static const int kChannels[] = {14, 16, 17, 18, 19, 15, 20, 21, 22, 24, 23, 25, 26, 27, 29, 28, 30};
+    for (int g = 0, count = scene.GetGeometryCount(); g < count; ++g)
+        if (ZozGeometry* geometry = scene.GetGeometry(g))
+            for (int channel : kChannels)
+                ReplaceTextures(removed, kept, geometry, channel);
+    for (int i = 0; i < removed.GetCount(); ++i)
+        removed[i]->Destroy(false);
+}
+
+void ZozReaderZoz6_Impl::ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
+                                         ZozGeometry* geometry, int channel)
+{
+    if (!geometry)
+        return;
+    const auto type = ZozLayerElement::EType(channel);
+    for (int n = 0, layers = geometry->GetLayerCount(type, false); n < layers; ++n) {
+        ZozLayer* layer = geometry->GetLayer(n, type, false);
+        ZozLayerElementTexture* element = layer ? layer->GetTextures(type) : nullptr;
+        if (!element || element->GetReferenceMode() == ZozLayerElement::eIndex)
+            continue;
+        try {
+            auto& items = element->GetDirectArray();
+            for (int k = 0, size = items.GetCount(); k < size; ++k) {
+                ZozTexture* item = items.GetAt(k);
+                for (int r = 0; r < removed.GetCount(); ++r)
+                    if (item == removed[r]) {
+                        items.SetAt(k, kept[r]);
+                        break;
+                    }
+            }
+        } catch (const std::runtime_error&) {
+            // An element without values points at nothing.
+        }
+    }
+}
+
+void ZozReaderZoz6_Impl::RemoveDuplicateMaterials(ZozScene& /*scene*/) {}
 
 } // namespace zudavi

@@ -119,7 +119,7 @@ void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row)
         const char* kind = object->GetRuntimeClassId().GetZozFileTypeName(true);
         if (object->GetClassId().Is(ZozConstraint::ClassId) &&
             static_cast<ZozConstraint*>(object)->GetConstraintType() == ZozConstraint::eCharacter && character)
-            kind = "Character";
+            kind = "Constraint";
         if (!kind || !*kind)
             continue;
         WriteObjectRecord(*object, kind, row.mBody);
@@ -176,7 +176,9 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
                 const bool isCharacter = object->GetConstraintType() == ZozConstraint::eCharacter;
                 if (!(isCharacter ? character : constraint) || !mWritten.Insert(object).mSecond)
                     continue;
-                const char* kind = isCharacter ? "Character" : object->GetRuntimeClassId().GetZozFileTypeName(true);
+                // Characters are listed as "Character" among the definitions, but their records are "Constraint"
+                // records of subtype "Character": a reader finds them under that word.
+                const char* kind = isCharacter ? "Constraint" : object->GetRuntimeClassId().GetZozFileTypeName(true);
                 if (kind && *kind)
                     WriteObjectRecord(*object, kind, &ZozWriterZoz6::WriteConstraintBody);
             }
