@@ -107,7 +107,7 @@ TEST_F(Zoz7PoseRoundTrip, BindAndRestPosesKeepTheirEntries)
     }
 }
 
-TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesFrom7300On)
+TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesInBothForms)
 {
     const int index = mScene->CreateCharacterPose("Stance");
     ASSERT_GE(index, 0);
@@ -123,13 +123,8 @@ TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesFrom7300On)
     spine->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0));
     for (const PoseFile& file : kPoseFiles) {
         const std::string where = file.mVersion + std::string(file.mMode == ZozWriterZoz7::eASCII ? " text" : "");
+        // Older files hold the pose scene as a nested fifth-generation document, newer ones as pose nodes.
         ZozScene* back = Read(Write(file), where);
-        // Older files hold the pose scene in a form this writer cannot write: no record at all.
-        if (std::string(file.mVersion) == "ZOZ201100") {
-            EXPECT_EQ(back->GetCharacterPoseCount(), 0) << where;
-            back->Destroy();
-            continue;
-        }
         ASSERT_EQ(back->GetCharacterPoseCount(), 1) << where;
         ZozCharacterPose* read = back->GetCharacterPose(0);
         EXPECT_STREQ(read->GetName(), "Stance") << where;
@@ -251,7 +246,8 @@ TEST_F(Zoz7PoseRead, CharacterPoseParentsAndOlderForm)
     EXPECT_STREQ(root->GetChild(2)->GetName(), "C");
     mScene->Clear();
 
-    // Before 7300 the pose scene is in the older form: the pose is destroyed.
+    // Before 7300 the block is read as a nested fifth-generation document, which these records are not: the
+    // nested read fails and the pose is destroyed.
     ASSERT_TRUE(Import(Zoz7Ascii(Zoz7AsciiPreamble("Pose") + "Objects:  {\n" + body + "}\n", "7.2.0")));
     EXPECT_EQ(mScene->GetCharacterPoseCount(), 0);
 }
