@@ -1,17 +1,23 @@
 // A host loads a fifth-generation file with a take through the C interface and finds the take as a stack holding
-// "Layer0" with the file's keys.
+// "Layer0" with the file's keys, and its camera.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "host_api/exposescene.h"
 #include "host_api/tolvane.h"
+#include "zudavi/scenegraph/zozcamera.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 namespace {
 
 // Keys at 1 s and 3 s; legacy times count 46186158000 to the second.
 const char kZoz5TakeFile[] = "; ZOZ 5.0.0 project file\n; ----------------------------------------\n\n"
                              "Model: \"Model::Hip\" {\n\tVersion: 232\n}\n"
+                             "Model: \"Model::Lens\" {\n\tVersion: 232\n\tType: \"Camera\"\n\tVersion: 210\n"
+                             "\tFocalLength: 20\n}\n"
                              "Takes: {\n\tCurrent: \"Walk\"\n\tTake: \"Walk\" {\n"
                              "\t\tModel: \"Model::Hip\" {\n\t\t\tVersion: 1.1\n"
                              "\t\t\tChannel: \"Transform\" {\n\t\t\t\tChannel: \"T\" {\n"
@@ -46,6 +52,9 @@ TEST(LoadZoz5Takes, TheTakeIsAStackWithLayer0AndTheKeys)
     EXPECT_EQ(times[0], 1000);
     EXPECT_EQ(times[1], 3000);
     EXPECT_FLOAT_EQ(values[1], 2.0f);
+    zudavi::ZozNode* lens = scene->GetScene()->GetRootNode()->FindChild("Lens", true, false);
+    ASSERT_TRUE(lens && lens->GetCamera());
+    EXPECT_DOUBLE_EQ(lens->GetCamera()->FocalLength.Get(), 20.0);
     ExposeScene_Destroy(scene);
 }
 

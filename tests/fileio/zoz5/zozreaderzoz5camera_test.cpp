@@ -245,5 +245,35 @@ TEST_F(Zoz5CameraTest, SwitcherNumbersFollowTheSceneCameras)
         EXPECT_FLOAT_EQ(curve->KeyGetValue(i), expected[i]) << i;
 }
 
+// A number naming a switcher entry without a camera keeps its value, fraction and all; without a node the global
+// switcher is left alone.
+TEST_F(Zoz5CameraTest, SwitcherNumbersWithoutACameraStay)
+{
+    ASSERT_TRUE(Open(SwitcherFile("\"A\", \"Q\", \"C\"", "0,1,L,1,2.9,L,2,3,L,3,2,L,4,0,L,5,4,L")));
+    ZozCameraSwitcher* loose = ZozCameraSwitcher::Create(mManager, "loose");
+    loose->AddCameraName("A");
+    mScene->GetCameraSettings().SetCameraSwitcher(loose);
+    mReader->ReorderCameraSwitcherIndices(*mScene);
+    EXPECT_EQ(loose->GetCameraNameCount(), 1);
+    mScene->GetCameraSettings().SetCameraSwitcher(nullptr);
+
+    mReader->GetReadOptions(true);
+    ASSERT_TRUE(mReader->Read(mScene)) << Message();
+    ZozCameraSwitcher* read = mScene->GetCameraSettings().GetCameraSwitcher();
+    ASSERT_NE(read, nullptr);
+    for (const char* name : {"A", "Q", "C"})
+        read->AddCameraName(name);
+    ZozAnimStack* stack = mScene->mRootProperty.FindSrcObject<ZozAnimStack>("T");
+    ASSERT_NE(stack, nullptr);
+    ZozAnimCurve* curve = read->CameraIndex.GetCurve(stack->GetMember<ZozAnimLayer>(0), "Camera Index", "Camera Index");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->KeyGetCount(), 6);
+    // Connected C, A, B: A is 2 and C is 1; "Q" has no camera.
+    mReader->ReorderCameraSwitcherIndices(*mScene);
+    const float expected[] = {2, 2.9f, 1, 2, 0, 4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(i), expected[i]) << i;
+}
+
 } // namespace
 } // namespace zudavi_test

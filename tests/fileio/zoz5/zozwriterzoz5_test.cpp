@@ -370,6 +370,51 @@ TEST_F(Zoz5WriteTest, BorrowedStreamsGainOnlyRecords)
     }
 }
 
+// The front end's embedded entries, as the later generations store a character pose's scene: the exporter writes
+// the scene into the open "PoseScene" block and the importer reads it back from there, options first or not.
+TEST_F(Zoz5WriteTest, FrontEndEmbedsScenesOnALentStream)
+{
+    BuildRichScene();
+    for (int version : {5800, 7300}) {
+        for (bool optionsFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (optionsFirst ? " options first" : ""));
+            MemoryStream stream;
+            ZozStatus status;
+            {
+                ZozIO io(ZozIO::eBinary32, status);
+                ASSERT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, version));
+                ASSERT_TRUE(io.ProjectWrite_BeginFileHeader());
+                ASSERT_TRUE(io.ProjectWrite_EndFileHeader());
+                io.SetIsBeforeVersion6(true);
+                io.FieldWriteBegin("PoseScene");
+                io.FieldWriteBlockBegin();
+                EXPECT_TRUE(mExporter->Export(mSource, &io)) << mExporter->GetStatus().GetErrorString();
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+                io.FieldWriteI("After", 7);
+                ASSERT_TRUE(io.ProjectClose());
+            }
+            ZozIO io(ZozIO::eBinary32, status);
+            io.Zoz7Support(true);
+            ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr));
+            io.SetIsBeforeVersion6(true);
+            ASSERT_TRUE(io.FieldReadBegin("PoseScene"));
+            ASSERT_TRUE(io.FieldReadBlockBegin());
+            if (optionsFirst)
+                EXPECT_TRUE(mImporter->GetImportOptions(&io)) << Message();
+            ASSERT_TRUE(mImporter->Import(mScene, &io)) << Message();
+            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
+            EXPECT_EQ(io.FieldReadI("After", 0), 7);
+            io.ProjectClose();
+            ExpectRichScene(*mScene);
+        }
+    }
+    // No stream: a failure, not a crash.
+    EXPECT_FALSE(mImporter->Import(mScene, nullptr));
+    EXPECT_FALSE(mExporter->Export(mSource, nullptr));
+}
+
 TEST_F(Zoz5WriteTest, PropertiesBlockOnlyOnStreamsOfVersionSixOn)
 {
     ZozNode* a = Add("A");

@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozpose.h"
@@ -107,7 +108,7 @@ TEST_F(Zoz7PoseRoundTrip, BindAndRestPosesKeepTheirEntries)
     }
 }
 
-TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesFrom7300On)
+TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesInBothForms)
 {
     const int index = mScene->CreateCharacterPose("Stance");
     ASSERT_GE(index, 0);
@@ -123,13 +124,8 @@ TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesFrom7300On)
     spine->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0));
     for (const PoseFile& file : kPoseFiles) {
         const std::string where = file.mVersion + std::string(file.mMode == ZozWriterZoz7::eASCII ? " text" : "");
+        // Older files hold the pose scene as a nested fifth-generation document, newer ones as pose nodes.
         ZozScene* back = Read(Write(file), where);
-        // Older files hold the pose scene in a form this writer cannot write: no record at all.
-        if (std::string(file.mVersion) == "ZOZ201100") {
-            EXPECT_EQ(back->GetCharacterPoseCount(), 0) << where;
-            back->Destroy();
-            continue;
-        }
         ASSERT_EQ(back->GetCharacterPoseCount(), 1) << where;
         ZozCharacterPose* read = back->GetCharacterPose(0);
         EXPECT_STREQ(read->GetName(), "Stance") << where;
@@ -251,7 +247,39 @@ TEST_F(Zoz7PoseRead, CharacterPoseParentsAndOlderForm)
     EXPECT_STREQ(root->GetChild(2)->GetName(), "C");
     mScene->Clear();
 
-    // Before 7300 the pose scene is in the older form: the pose is destroyed.
+    // Before 7300 the block is read as a nested fifth-generation document, which these records are not: the
+    // nested read fails and the pose is destroyed.
     ASSERT_TRUE(Import(Zoz7Ascii(Zoz7AsciiPreamble("Pose") + "Objects:  {\n" + body + "}\n", "7.2.0")));
     EXPECT_EQ(mScene->GetCharacterPoseCount(), 0);
+}
+
+// A file before 7300 as another writer made it: the pose scene is fifth-generation records, read in place with
+// its nodes, default channels, character and a pose scene of its own; the records after the pose still read.
+TEST_F(Zoz7PoseRead, OlderFormReadsTheNestedScene)
+{
+    const std::string inner = "Model: \"Model::Hips\" {\nVersion: 232\nChildren: \"Model::Spine\"\n"
+                              "Channel: \"Transform\" {\nChannel: \"T\" {\nChannel: \"X\" {\nDefault: 1\n}\n}\n}\n}\n"
+                              "Model: \"Model::Spine\" {\nVersion: 232\n}\n"
+                              "CHARACTER: {\nBASE: {\nLINK: \"Hips\" {\nMODEL: \"Model::Hips\"\n}\n}\n}\n"
+                              "SceneGenericPersistence: {\nPose: \"Pose::Inner\" {\nType: \"CharacterPose\"\n"
+                              "PoseScene: {\nModel: \"Model::Leaf\" {\nVersion: 232\n}\n}\n}\n}\n";
+    const std::string body = "Pose: 2, \"Pose::C\", \"CharacterPose\" {\nPoseScene:  {\n" + inner + "}\n}\n" +
+                             "Model: 3, \"Model::After\", \"Null\" {\n}\n";
+    ASSERT_TRUE(Import(Zoz7Ascii(
+        Zoz7AsciiPreamble("Pose,Model") + "Objects:  {\n" + body + "}\nConnections:  {\nC: \"OO\",3,0\n}\n", "7.2.0")))
+        << Message();
+    EXPECT_TRUE(mScene->GetRootNode()->FindChild("After", true, false));
+    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+    ZozCharacterPose* pose = mScene->GetCharacterPose(0);
+    ZozNode* hips = ChildNamed(pose->GetPoseScene()->GetRootNode(), "Hips");
+    ASSERT_TRUE(hips);
+    EXPECT_TRUE(ChildNamed(hips, "Spine"));
+    EXPECT_EQ(hips->LclTranslation.Get()[0], 1.0);
+    ZozCharacter* character = pose->GetCharacter();
+    ASSERT_TRUE(character);
+    ZozCharacterLink link;
+    ASSERT_TRUE(character->GetCharacterLink(ZozCharacter::eCharacterHips, &link));
+    EXPECT_EQ(link.mNode, hips);
+    ASSERT_EQ(pose->GetPoseScene()->GetCharacterPoseCount(), 1);
+    EXPECT_TRUE(ChildNamed(pose->GetPoseScene()->GetCharacterPose(0)->GetPoseScene()->GetRootNode(), "Leaf"));
 }

@@ -489,8 +489,8 @@ const SweepRow kSweepRows[] = {
          return character;
      },
      ESweepBack::eItself},
-    // A character pose's record holds its pose scene and no property block. Files before 7300 hold the pose
-    // scene in ZOZ 5 records, which this writer does not write: no record at all there.
+    // A character pose's record holds its pose scene and no property block; files before 7300 hold the pose
+    // scene as a nested ZOZ 5 document.
     {"ZozCharacterPose",
      [](Zoz7Sweep& s) -> ZozObject* {
          ZozCharacterPose* pose = s.Scene()->GetCharacterPose(s.Scene()->CreateCharacterPose("SweepCharacterPose"));
@@ -503,7 +503,7 @@ const SweepRow kSweepRows[] = {
          pose->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterHips, link, true);
          return pose;
      },
-     ESweepBack::eBare, "ZOZ201100"},
+     ESweepBack::eBare},
     {"ZozControlSetPlug",
      [](Zoz7Sweep& s) -> ZozObject* {
          ZozControlSetPlug* plug = s.Scene()->GetControlSetPlug(s.Scene()->CreateControlSetPlug("SweepControlSetPlug"));

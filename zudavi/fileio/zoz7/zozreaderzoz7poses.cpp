@@ -7,8 +7,10 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7poses.h"
+#include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -42,6 +44,38 @@ void PosesSetFlag(ZozProperty& property, ZozPropertyFlags::EFlags flag, bool on)
 {
     if (property.GetFlag(flag) != on)
         property.ModifyFlag(flag, on);
+}
+
+// What the older form's nested reader leaves out of a pose scene.
+const char* const kPosesNestedImportSettings[] = {
+    "Import|AdvOptGrp|FileFormat|Zoz|Model",     "Import|AdvOptGrp|FileFormat|Zoz|Material",
+    "Import|AdvOptGrp|FileFormat|Zoz|Texture",   "Import|AdvOptGrp|FileFormat|Zoz|Shape",
+    "Import|AdvOptGrp|FileFormat|Zoz|Gobo",      "Import|AdvOptGrp|FileFormat|Zoz|Pivot",
+    "Import|AdvOptGrp|FileFormat|Zoz|Animation", "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings"};
+
+// Before 7300 the pose scene is a fifth-generation document inside the open "PoseScene" block, read in place by a
+// fresh importer on this reader's stream; the reader's settings and the stream's mode are as before afterwards.
+bool PosesImportOlderForm(ZozReaderZoz7_Impl& reader, ZozIO& io, ZozScene& poseScene)
+{
+    ZozImporter* importer = ZozImporter::Create(&reader.mManager, "");
+    if (!importer)
+        return false;
+    ZozIOSettings* settings = reader.mIOSettings;
+    if (settings)
+        importer->SetIOSettings(settings);
+    constexpr int kCount = int(sizeof kPosesNestedImportSettings / sizeof kPosesNestedImportSettings[0]);
+    bool saved[kCount] = {};
+    for (int i = 0; settings && i < kCount; ++i) {
+        saved[i] = settings->GetBoolProp(kPosesNestedImportSettings[i], false);
+        settings->SetBoolProp(kPosesNestedImportSettings[i], false);
+    }
+    io.SetIsBeforeVersion6(true);
+    const bool result = importer->Import(&poseScene, &io);
+    io.SetIsBeforeVersion6(false);
+    for (int i = 0; settings && i < kCount; ++i)
+        settings->SetBoolProp(kPosesNestedImportSettings[i], saved[i]);
+    importer->Destroy();
+    return result;
 }
 
 // The characterization of a pose read from version 7300 on fills the pose's character, through the reader of
@@ -88,13 +122,13 @@ bool ReadCharacterPose(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
         io.FieldReadEnd();
         return false;
     }
-    // The older form holds the pose scene in ZOZ 5 records, which this reader cannot read.
+    ZozScene* poseScene = pose.GetPoseScene();
     if (io.GetFileVersionNumber() < 7300) {
+        const bool imported = poseScene && PosesImportOlderForm(reader, io, *poseScene);
         io.FieldReadBlockEnd();
         io.FieldReadEnd();
-        return false;
+        return imported;
     }
-    ZozScene* poseScene = pose.GetPoseScene();
     ZozNode* root = poseScene ? poseScene->GetRootNode() : nullptr;
     const int announced = io.FieldReadI("NbPoseNodes", 0);
     const int present = io.FieldGetInstanceCount("PoseNode");

@@ -3,8 +3,10 @@
 
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -17,6 +19,39 @@
 namespace zudavi {
 
 namespace {
+
+// What the older form's nested writer leaves out of a pose scene.
+const char* const kPosesNestedExportSettings[] = {
+    "Export|AdvOptGrp|Zoz|Model",     "Export|AdvOptGrp|Zoz|Material",
+    "Export|AdvOptGrp|Zoz|Texture",   "Export|AdvOptGrp|Zoz|Shape",
+    "Export|AdvOptGrp|Zoz|Gobo",      "Export|AdvOptGrp|Zoz|Pivot",
+    "Export|AdvOptGrp|Zoz|Animation", "Export|AdvOptGrp|Zoz|Global_Settings",
+    "Export|AdvOptGrp|Zoz|EMBEDDED"};
+
+// Up to 7299 the pose scene is a fifth-generation document written into the open "PoseScene" block by a fresh
+// exporter on this writer's stream; the writer's settings and the stream's mode are as before afterwards.
+void PosesExportOlderForm(ZozManager& manager, ZozIOSettings* settings, ZozIO& io, ZozScene& poseScene)
+{
+    ZozExporter* exporter = ZozExporter::Create(&manager, "");
+    if (!exporter)
+        return;
+    if (settings)
+        exporter->SetIOSettings(settings);
+    constexpr int kCount = int(sizeof kPosesNestedExportSettings / sizeof kPosesNestedExportSettings[0]);
+    bool saved[kCount] = {};
+    for (int i = 0; settings && i < kCount; ++i) {
+        saved[i] = settings->GetBoolProp(kPosesNestedExportSettings[i], false);
+        settings->SetBoolProp(kPosesNestedExportSettings[i], false);
+    }
+    const bool before = io.IsBeforeVersion6();
+    io.SetIsBeforeVersion6(true);
+    // A failed nested export leaves what it wrote in the block; the file goes on.
+    exporter->Export(&poseScene, &io);
+    io.SetIsBeforeVersion6(before);
+    exporter->Destroy();
+    for (int i = 0; settings && i < kCount; ++i)
+        settings->SetBoolProp(kPosesNestedExportSettings[i], saved[i]);
+}
 
 // The characterization of a character pose follows its nodes, with the pose scene deciding which linked
 // nodes count.
@@ -75,8 +110,7 @@ bool ZozWriterZoz7_Impl::WriteCharacterPose(ZozScene& scene)
     const int count = scene.GetCharacterPoseCount();
     for (int i = 0; i < count && !mCancelled; ++i) {
         ZozCharacterPose* pose = scene.GetCharacterPose(i);
-        // The older form holds the pose scene in ZOZ 5 records, which this writer cannot write: no record.
-        if (!pose || mIO->GetFileVersionNumber() < 7300)
+        if (!pose)
             continue;
         if (!BeginObjectRecord(*pose, "Pose", "CharacterPose"))
             continue;
@@ -96,6 +130,11 @@ bool ZozWriterZoz7_Impl::WriteCharacterPose(ZozScene& scene)
 bool ZozWriterZoz7_Impl::WriteCharacterPose(ZozCharacterPose& pose, ZozScene& /*scene*/)
 {
     ZozScene* poseScene = pose.GetPoseScene();
+    if (mIO->GetFileVersionNumber() <= 7299) {
+        if (poseScene && mManager)
+            PosesExportOlderForm(*mManager, mIOSettings, *mIO, *poseScene);
+        return true;
+    }
     ZozNode* root = poseScene ? poseScene->GetRootNode() : nullptr;
     ZozCharacter* character = pose.GetCharacter();
     if (!character || !root)
