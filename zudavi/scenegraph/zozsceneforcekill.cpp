@@ -94,6 +94,9 @@ public:
     const ZozPropertyHandle& Handle(int index) const { return mHandles[index]; }
     // The handle's own connection point: its peers are read from it without looking the property up again.
     const ZozConnectionPoint* Point(int index) const { return mPoints[index]; }
+    // Points are read only while no link has changed since they were cached.
+    bool PointsCurrent() const { return mPointsCurrent; }
+    void ForgetPoints() { mPointsCurrent = false; }
     // Every object met, in the order first met.
     template <typename F> void ForEach(F f)
     {
@@ -137,6 +140,7 @@ private:
     ZozArray<int> mSlots;
     ZozArray<ZozPropertyHandle> mHandles;
     ZozArray<ZozConnectionPoint*> mPoints;
+    bool mPointsCurrent = true;
 };
 
 bool InDestructionSet(const ZozSet<ZozObject*>& marked, ZozObject* object)
@@ -153,29 +157,20 @@ bool InDestructionSet(const LinkCache& cache, const ZozObject* object)
 void CutDestinations(ZozObject& object, LinkCache& cache, bool toMarked)
 {
     const LinkCache::Entry entry = cache.Get(&object);
-    // The peers are read from the cached points while nothing of the object is cut; after a cut, through the
-    // properties again, since the notices of one may take other links, or a point, with them.
-    bool cut = false;
     for (int k = 0; k < entry.mCount; ++k) {
         ZozProperty property(cache.Handle(entry.mStart + k));
-        const ZozConnectionPoint* point = cache.Point(entry.mStart + k);
-        int count = cut ? property.GetDstCount() : point->GetDstCount();
+        // The cached point while no link has changed; after that through the property, since the notices of a
+        // change may have taken other links, or a property and its point, with them.
+        const ZozConnectionPoint* point = cache.PointsCurrent() ? cache.Point(entry.mStart + k) : nullptr;
+        int count = point ? point->GetDstCount() : property.GetDstCount();
         for (int i = count - 1; i >= 0; --i) {
             if (i >= count)
                 continue;
-            ZozObject* owner = nullptr;
-            ZozProperty destination;
-            if (cut) {
-                destination = property.GetDst(i);
-                owner = destination.GetZozObject();
-            } else {
-                owner = OwnerOfPoint(point->GetDst(i));
-            }
+            ZozObject* owner = point ? OwnerOfPoint(point->GetDst(i)) : property.GetDst(i).GetZozObject();
             if (owner && InDestructionSet(cache, owner) == toMarked) {
-                if (!cut)
-                    destination = property.GetDst(i);
-                property.DisconnectDst(destination);
-                cut = true;
+                property.DisconnectDst(property.GetDst(i));
+                cache.ForgetPoints();
+                point = nullptr;
                 count = property.GetDstCount();
             }
         }
@@ -235,8 +230,9 @@ void NodesOfCharacter(ZozCharacter& character, ZozArray<ZozNode*>& nodes)
 // The records and entries that are plain pointers rather than connections, on both sides of the boundary: a
 // survivor must not keep one into the set, and an object of the set must not reach a survivor through one while
 // the pass frees it (destruction under wipe mode touches no other object).
-void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkCache& marked)
+bool ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkCache& marked)
 {
+    bool changed = false;
     for (int i = 0; i < order.GetCount(); ++i) {
         ZozObject* object = order[i];
         if (IsSceneNode(object)) {
@@ -250,10 +246,13 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkC
                     continue;
                 if (type == 0) {
                     if (ZozCharacterLink* slot = character->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(id)))
-                        if (slot->mNode == node)
+                        if (slot->mNode == node) {
                             slot->mNode = nullptr;
+                            changed = true;
+                        }
                 } else if (ZozControlSet* controlSet = character->GetControlSet()) {
                     controlSet->ForgetNode(type, id, sub);
+                    changed = true;
                 }
             }
             // Poses that survive lose their entries for the node.
@@ -265,8 +264,10 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkC
                     poses.Add(static_cast<ZozPose*>(owner));
             }
             for (int k = 0; k < poses.GetCount(); ++k)
-                for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node))
+                for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node)) {
                     poses[k]->Remove(entry);
+                    changed = true;
+                }
         } else if (IsCharacterObject(object)) {
             // Nodes that survive drop their records of this character.
             ZozCharacter* character = static_cast<ZozCharacter*>(object);
@@ -279,12 +280,15 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkC
                 for (int r = node->GetCharacterLinkCount() - 1; r >= 0; --r) {
                     ZozCharacter* named = nullptr;
                     int type = 0, id = 0, sub = 0;
-                    if (node->GetCharacterLink(r, &named, &type, &id, &sub) && named == character)
+                    if (node->GetCharacterLink(r, &named, &type, &id, &sub) && named == character) {
                         node->RemoveCharacterLink(named, type, id, sub);
+                        changed = true;
+                    }
                 }
             }
         }
     }
+    return changed;
 }
 
 // Every connection of the thumbnail's root, of the four kinds.
@@ -414,7 +418,8 @@ void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& c
     // Nothing is destroyed here; the records are only reachable with wipe mode off.
     const bool wipe = ZozObject::GetWipeMode();
     ZozObject::SetWipeMode(false);
-    ForgetPointersAcrossBoundary(order, cache);
+    if (ForgetPointersAcrossBoundary(order, cache))
+        cache.ForgetPoints();
     ZozObject::SetWipeMode(wipe);
 
     // Roots let go of every survivor; then every survivor reached lets go of the set.
