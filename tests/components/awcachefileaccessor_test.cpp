@@ -171,6 +171,23 @@ TEST_F(CacheAccessorTest, ReadsStoredBlendedAndClamped)
     }
 }
 
+TEST_F(CacheAccessorTest, BlendsSamplesAWholeIntRangeApart)
+{
+    // The weight of a time between samples at the two ends of the int range is taken in double.
+    WriteOneFile({INT32_MIN, INT32_MAX}, {0.0, 8.0});
+    awCacheFileInterface r;
+    ASSERT_TRUE(r.initFileRead("c", Folder().c_str()));
+    for (awCacheChannel::awCacheInterpolation kind : {awCacheChannel::kLinear, awCacheChannel::kCatmullRom}) {
+        r.accessor()->setChannelInterpolation(0, kind);
+        double v[2] = {-1, -1};
+        void* data = v;
+        unsigned length = 2;
+        ASSERT_TRUE(r.getArrayDataAtTime(0, 0, data, length)) << kind;
+        EXPECT_NEAR(v[0], 4.0, 1e-6) << kind;
+        EXPECT_NEAR(v[1], -4.0, 1e-6) << kind;
+    }
+}
+
 TEST_F(CacheAccessorTest, IntegerChannelsHoldOrTruncate)
 {
     WriteOneFile({0, 100}, {0.0, 19.0}, "i");

@@ -67,6 +67,21 @@ TEST_F(Pc2Test, GoldenFileAndReads)
     EXPECT_FALSE(r.readSample(10, sample.data(), n));
 }
 
+TEST_F(Pc2Test, WritingOverALongerFileLeavesNoTail)
+{
+    // An empty file is written as it is; a longer one is cut first.
+    for (std::size_t before : {std::size_t(0), std::size_t(5000)}) {
+        WriteFile(At("o"), std::string(before, 'x'));
+        std::vector<float> sample(3, 2.0f);
+        awPointCache2IO w;
+        ASSERT_TRUE(w.initialize(At("o").c_str(), awPointCache2IO::kWrite)) << before;
+        ASSERT_TRUE(w.beginWriteData(1, 1, 0.0f, 1.0f));
+        ASSERT_TRUE(w.writeSample(0, sample.data()));
+        EXPECT_TRUE(w.endWriteData());
+        EXPECT_EQ(ReadFile(At("o")), pc2Header(1, 1, 0.0f, 1.0f, 1) + lef(2.0f) + lef(2.0f) + lef(2.0f)) << before;
+    }
+}
+
 TEST_F(Pc2Test, MalformedHeadersRefuseTheOpen)
 {
     struct Case

@@ -1,4 +1,5 @@
 // One-pass destruction of a scene: the destruction set, the cut at its boundary, and the pass itself.
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozcamera.h"
@@ -21,55 +22,125 @@ ZozObject* OwnerOfHandle(const ZozPropertyHandle& handle)
     return ZozProperty(handle).GetZozObject();
 }
 
+// The object whose property a peer point is, as the property's handle would give it.
+ZozObject* OwnerOfPoint(const ZozConnectionPoint* point)
+{
+    ZozPropertyPage* page = nullptr;
+    if (!ZozPropertyConnect::FromConnectionPoint(point, &page, nullptr) || !page)
+        return nullptr;
+    return static_cast<ZozObject*>(page->GetDataPtr());
+}
+
 // The properties of each object met that have connections, found in one walk of its page: the marking, the
-// cut and the wipe then visit only those, which on a node are a few out of a hundred.
+// cut and the wipe then visit only those, which on a node are a few out of a hundred. Objects are found by an
+// open-addressed table over their addresses: one probe or two per link followed, with no block per object.
 class LinkCache
 {
 public:
     struct Entry
     {
+        ZozObject* mObject;
         int mStart;
         int mCount;
         // The destination links of the root and every descendant.
         int mDestinations;
         // The marking's state: the links still coming from unmarked objects once the object is reached.
-        int mPending = 0;
-        bool mCounted = false;
-        bool mMarked = false;
+        int mPending;
+        bool mCounted;
+        bool mMarked;
     };
 
-    // Records stay where they are while others are added: a reference lives as long as the cache.
+    // The object's record, made on first reach. The reference holds until the next call makes a record.
     Entry& Get(ZozObject* object)
     {
-        if (auto* record = mEntries.Find(object))
-            return record->mData.mSecond;
-        Entry entry{mHandles.GetCount(), 0, 0};
+        int& slot = Slot(object);
+        if (slot >= 0)
+            return mEntries[slot];
+        Entry entry{object, mHandles.GetCount(), 0, 0, 0, false, false};
         // The root, then in id order the properties whose connection record is on the object's own page: only
         // those can hold its connections, so the inherited ones are not visited.
         const ZozPropertyHandle root = object->mRootProperty.GetPropertyHandle();
         ZozPropertyPage* page = root.GetPage();
         for (int id = root.GetId(); page && id >= 0; id = page->NextOwnConnectId(id)) {
-            const ZozPropertyHandle at(page, id);
-            const int destinations = at.GetDstCount(nullptr);
-            if (destinations == 0 && at.GetSrcCount(nullptr) == 0)
+            ZozConnectionPoint* point = page->GetOwnPoint(id, nullptr);
+            const int destinations = point ? point->GetDstCount() : 0;
+            if (destinations == 0 && (!point || point->GetSrcCount() == 0))
                 continue;
-            mHandles.Add(at);
+            mHandles.Add(ZozPropertyHandle(page, id));
+            mPoints.Add(point);
             ++entry.mCount;
             entry.mDestinations += destinations;
         }
-        return mEntries.Insert(object, entry).mFirst->mData.mSecond;
+        slot = mEntries.GetCount();
+        mEntries.Add(entry);
+        if (mEntries.GetCount() * 2 > mSlots.GetCount())
+            Rehash(mSlots.GetCount() * 2);
+        return mEntries[mEntries.GetCount() - 1];
+    }
+    // Marked: in the destruction set. An object never met is not.
+    bool IsMarked(const ZozObject* object) const
+    {
+        if (mEntries.GetCount() == 0)
+            return false;
+        const int mask = mSlots.GetCount() - 1;
+        for (int at = Hash(object) & mask;; at = (at + 1) & mask) {
+            const int slot = mSlots[at];
+            if (slot < 0)
+                return false;
+            if (mEntries[slot].mObject == object)
+                return mEntries[slot].mMarked;
+        }
     }
     const ZozPropertyHandle& Handle(int index) const { return mHandles[index]; }
-    // Every object met, in pointer order.
+    // The handle's own connection point: its peers are read from it without looking the property up again.
+    const ZozConnectionPoint* Point(int index) const { return mPoints[index]; }
+    // Points are read only while no link has changed since they were cached.
+    bool PointsCurrent() const { return mPointsCurrent; }
+    void ForgetPoints() { mPointsCurrent = false; }
+    // Every object met, in the order first met.
     template <typename F> void ForEach(F f)
     {
-        for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
-            f(it->mFirst, it->mSecond);
+        for (int i = 0; i < mEntries.GetCount(); ++i)
+            f(mEntries[i].mObject, mEntries[i]);
     }
 
 private:
-    ZozMap<ZozObject*, Entry> mEntries;
+    static int Hash(const ZozObject* object)
+    {
+        const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(object)) >> 4;
+        return int((key * 0x9E3779B97F4A7C15ull) >> 33);
+    }
+    // The table place of the object: its entry's index, or -1 where a new entry goes.
+    int& Slot(const ZozObject* object)
+    {
+        if (mSlots.GetCount() == 0)
+            Rehash(1024);
+        const int mask = mSlots.GetCount() - 1;
+        for (int at = Hash(object) & mask;; at = (at + 1) & mask) {
+            int& slot = mSlots[at];
+            if (slot < 0 || mEntries[slot].mObject == object)
+                return slot;
+        }
+    }
+    void Rehash(int size)
+    {
+        mSlots.Resize(size);
+        for (int i = 0; i < size; ++i)
+            mSlots[i] = -1;
+        const int mask = size - 1;
+        for (int i = 0; i < mEntries.GetCount(); ++i) {
+            int at = Hash(mEntries[i].mObject) & mask;
+            while (mSlots[at] >= 0)
+                at = (at + 1) & mask;
+            mSlots[at] = i;
+        }
+    }
+
+    ZozArray<Entry> mEntries;
+    ZozArray<int> mSlots;
     ZozArray<ZozPropertyHandle> mHandles;
+    ZozArray<ZozConnectionPoint*> mPoints;
+    bool mPointsCurrent = true;
 };
 
 bool InDestructionSet(const ZozSet<ZozObject*>& marked, ZozObject* object)
@@ -77,21 +148,29 @@ bool InDestructionSet(const ZozSet<ZozObject*>& marked, ZozObject* object)
     return marked.Find(object) != nullptr;
 }
 
+bool InDestructionSet(const LinkCache& cache, const ZozObject* object)
+{
+    return cache.IsMarked(object);
+}
+
 // Cuts the object's destination links whose owner is (or is not) marked, last to first.
-void CutDestinations(ZozObject& object, LinkCache& cache, const ZozSet<ZozObject*>& marked, bool toMarked)
+void CutDestinations(ZozObject& object, LinkCache& cache, bool toMarked)
 {
     const LinkCache::Entry entry = cache.Get(&object);
     for (int k = 0; k < entry.mCount; ++k) {
         ZozProperty property(cache.Handle(entry.mStart + k));
-        // Read again only after a cut: the notices of one may take other links with it.
-        int count = property.GetDstCount();
+        // The cached point while no link has changed; after that through the property, since the notices of a
+        // change may have taken other links, or a property and its point, with them.
+        const ZozConnectionPoint* point = cache.PointsCurrent() ? cache.Point(entry.mStart + k) : nullptr;
+        int count = point ? point->GetDstCount() : property.GetDstCount();
         for (int i = count - 1; i >= 0; --i) {
             if (i >= count)
                 continue;
-            ZozProperty destination = property.GetDst(i);
-            ZozObject* owner = destination.GetZozObject();
-            if (owner && InDestructionSet(marked, owner) == toMarked) {
-                property.DisconnectDst(destination);
+            ZozObject* owner = point ? OwnerOfPoint(point->GetDst(i)) : property.GetDst(i).GetZozObject();
+            if (owner && InDestructionSet(cache, owner) == toMarked) {
+                property.DisconnectDst(property.GetDst(i));
+                cache.ForgetPoints();
+                point = nullptr;
                 count = property.GetDstCount();
             }
         }
@@ -151,8 +230,9 @@ void NodesOfCharacter(ZozCharacter& character, ZozArray<ZozNode*>& nodes)
 // The records and entries that are plain pointers rather than connections, on both sides of the boundary: a
 // survivor must not keep one into the set, and an object of the set must not reach a survivor through one while
 // the pass frees it (destruction under wipe mode touches no other object).
-void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSet<ZozObject*>& marked)
+bool ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const LinkCache& marked)
 {
+    bool changed = false;
     for (int i = 0; i < order.GetCount(); ++i) {
         ZozObject* object = order[i];
         if (IsSceneNode(object)) {
@@ -166,10 +246,13 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSe
                     continue;
                 if (type == 0) {
                     if (ZozCharacterLink* slot = character->GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(id)))
-                        if (slot->mNode == node)
+                        if (slot->mNode == node) {
                             slot->mNode = nullptr;
+                            changed = true;
+                        }
                 } else if (ZozControlSet* controlSet = character->GetControlSet()) {
                     controlSet->ForgetNode(type, id, sub);
+                    changed = true;
                 }
             }
             // Poses that survive lose their entries for the node.
@@ -181,8 +264,10 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSe
                     poses.Add(static_cast<ZozPose*>(owner));
             }
             for (int k = 0; k < poses.GetCount(); ++k)
-                for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node))
+                for (int entry = poses[k]->Find(node); entry >= 0; entry = poses[k]->Find(node)) {
                     poses[k]->Remove(entry);
+                    changed = true;
+                }
         } else if (IsCharacterObject(object)) {
             // Nodes that survive drop their records of this character.
             ZozCharacter* character = static_cast<ZozCharacter*>(object);
@@ -195,12 +280,15 @@ void ForgetPointersAcrossBoundary(const ZozArray<ZozObject*>& order, const ZozSe
                 for (int r = node->GetCharacterLinkCount() - 1; r >= 0; --r) {
                     ZozCharacter* named = nullptr;
                     int type = 0, id = 0, sub = 0;
-                    if (node->GetCharacterLink(r, &named, &type, &id, &sub) && named == character)
+                    if (node->GetCharacterLink(r, &named, &type, &id, &sub) && named == character) {
                         node->RemoveCharacterLink(named, type, id, sub);
+                        changed = true;
+                    }
                 }
             }
         }
     }
+    return changed;
 }
 
 // Every connection of the thumbnail's root, of the four kinds.
@@ -258,6 +346,9 @@ void MarkWithCache(ZozObject* object, ZozArray<ZozObject*>& order, LinkCache& ca
         int mNext;
         int mEnd;
         int mIndex;
+        // The source count of the property at mNext, read when the walk reaches it (-1 before): nothing
+        // connects or disconnects while marking.
+        int mSources;
     };
     ZozArray<Frame> stack;
     auto begin = [&](ZozObject* target, LinkCache::Entry& entry) {
@@ -265,7 +356,7 @@ void MarkWithCache(ZozObject* object, ZozArray<ZozObject*>& order, LinkCache& ca
             return;
         entry.mMarked = true;
         order.Add(target);
-        stack.Add(Frame{entry.mStart, entry.mStart + entry.mCount, 0});
+        stack.Add(Frame{entry.mStart, entry.mStart + entry.mCount, 0, -1});
     };
 
     if (!object)
@@ -277,13 +368,16 @@ void MarkWithCache(ZozObject* object, ZozArray<ZozObject*>& order, LinkCache& ca
             stack.RemoveLast();
             continue;
         }
-        const ZozPropertyHandle property = cache.Handle(frame.mNext);
-        if (frame.mIndex >= property.GetSrcCount(nullptr)) {
+        const ZozConnectionPoint* point = cache.Point(frame.mNext);
+        if (frame.mSources < 0)
+            frame.mSources = point ? point->GetSrcCount() : 0;
+        if (frame.mIndex >= frame.mSources) {
             ++frame.mNext;
             frame.mIndex = 0;
+            frame.mSources = -1;
             continue;
         }
-        ZozObject* owner = OwnerOfHandle(property.GetSrc(nullptr, frame.mIndex++));
+        ZozObject* owner = OwnerOfPoint(point->GetSrc(frame.mIndex++));
         if (!owner)
             continue;
         LinkCache::Entry& entry = cache.Get(owner);
@@ -312,7 +406,7 @@ void MembersOf(ZozScene* scene, ZozArray<ZozObject*>& members)
     }
 }
 
-void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache, ZozSet<ZozObject*>& marked)
+void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& cache)
 {
     // The scene, then its members, each marked whatever its count.
     ZozArray<ZozObject*> roots;
@@ -320,25 +414,24 @@ void CleanUpWithCache(ZozScene* scene, ZozArray<ZozObject*>& order, LinkCache& c
     MembersOf(scene, roots);
     for (int i = 0; i < roots.GetCount(); ++i)
         MarkWithCache(roots[i], order, cache);
-    for (int i = 0; i < order.GetCount(); ++i)
-        marked.Insert(order[i]);
 
     // Nothing is destroyed here; the records are only reachable with wipe mode off.
     const bool wipe = ZozObject::GetWipeMode();
     ZozObject::SetWipeMode(false);
-    ForgetPointersAcrossBoundary(order, marked);
+    if (ForgetPointersAcrossBoundary(order, cache))
+        cache.ForgetPoints();
     ZozObject::SetWipeMode(wipe);
 
     // Roots let go of every survivor; then every survivor reached lets go of the set.
     for (int i = 0; i < roots.GetCount(); ++i)
-        CutDestinations(*roots[i], cache, marked, false);
+        CutDestinations(*roots[i], cache, false);
     ZozArray<ZozObject*> survivors;
     cache.ForEach([&survivors](ZozObject* object, const LinkCache::Entry& entry) {
         if (entry.mCounted && !entry.mMarked)
             survivors.Add(object);
     });
     for (int i = 0; i < survivors.GetCount(); ++i)
-        CutDestinations(*survivors[i], cache, marked, true);
+        CutDestinations(*survivors[i], cache, true);
 }
 
 } // namespace
@@ -372,8 +465,7 @@ void ZozCleanUpConnectionsAtDestructionBoundary(ZozScene* scene, ZozArray<ZozObj
     if (!scene)
         return;
     LinkCache cache;
-    ZozSet<ZozObject*> marked;
-    CleanUpWithCache(scene, order, cache, marked);
+    CleanUpWithCache(scene, order, cache);
 }
 
 void ZozScene::DetachFromOuterForceKill(const ZozSet<ZozObject*>& marked)
@@ -425,13 +517,13 @@ void ZozScene::ForceKill()
     SetWipeMode(true);
     ZozArray<ZozObject*> set;
     LinkCache cache;
-    ZozSet<ZozObject*> marked;
-    CleanUpWithCache(this, set, cache, marked);
+    CleanUpWithCache(this, set, cache);
     for (int i = 0; i < set.GetCount(); ++i)
         WipeEveryConnection(*set[i], cache);
 
     // 9. Documents wait; a document's info goes with its document, even when the set holds it too.
     ZozSet<ZozObject*> infos;
+    ZozSet<ZozObject*> marked;
     ZozArray<ZozDocument*> documents;
     for (int i = 0; i < set.GetCount(); ++i) {
         ZozObject* object = set[i];
@@ -443,8 +535,13 @@ void ZozScene::ForceKill()
         if (i == 0)
             continue;
         documents.Add(document);
-        if (object->GetClassId().Is(ZozScene::ClassId))
+        if (object->GetClassId().Is(ZozScene::ClassId)) {
+            // Made only when a nested scene asks for it.
+            if (marked.Empty())
+                for (int k = 0; k < set.GetCount(); ++k)
+                    marked.Insert(set[k]);
             static_cast<ZozScene*>(object)->DetachFromOuterForceKill(marked);
+        }
     }
     ZozArray<ZozScene*> poseScenes;
     for (int i = 1; i < set.GetCount(); ++i) {
@@ -454,7 +551,7 @@ void ZozScene::ForceKill()
         if (object->GetClassId().Is(ZozCharacterPose::ClassId)) {
             ZozScene* poseScene = static_cast<ZozCharacterPose*>(object)->GetPoseScene();
             // A pose scene the set holds goes as a nested scene.
-            if (poseScene && !InDestructionSet(marked, poseScene) && poseScenes.Find(poseScene) < 0)
+            if (poseScene && !InDestructionSet(cache, poseScene) && poseScenes.Find(poseScene) < 0)
                 poseScenes.Add(poseScene);
         }
         object->Destroy(false);

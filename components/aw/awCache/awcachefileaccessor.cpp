@@ -944,7 +944,8 @@ bool awCacheFileAccessor::getLinearInterpolatedDataAtTime(unsigned i, int t, int
             c->setSamplingType(awCacheChannel::kIrregular);
         return false;
     }
-    double w = double(t - before) / double(after - before);
+    // In double: the times of a stored cache may lie a whole int range apart.
+    double w = (double(t) - double(before)) / (double(after) - double(before));
     std::size_t count = std::size_t(n) * awAccValuesPerElement(c->dataType());
     switch (c->dataType()) {
     case awCacheData::kDoubleArray:
@@ -997,7 +998,8 @@ bool awCacheFileAccessor::getSplineInterpolatedDataAtTime(unsigned i, int t, int
     s[3].ok = c->getNextTime(after, p3) && getStoredArrayDataAtTime(i, p3, n, s[3].values, l) && l == n;
     const void* v0 = s[0].ok ? s[0].values : s[1].values;
     const void* v3 = s[3].ok ? s[3].values : s[2].values;
-    double w = double(t - before) / double(after - before);
+    // In double: the times of a stored cache may lie a whole int range apart.
+    double w = (double(t) - double(before)) / (double(after) - double(before));
     std::size_t count = std::size_t(n) * awAccValuesPerElement(c->dataType());
     switch (c->dataType()) {
     case awCacheData::kDoubleArray:

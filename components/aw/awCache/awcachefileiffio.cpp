@@ -1,5 +1,6 @@
 #include "components/aw/awCache/awcachefileiffio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -335,12 +336,16 @@ bool awCacheFileIffIO::readArray(const awIffTag& tag, void* values, unsigned n, 
     if (mIff->beginGet(t, size) != 0)
         return false;
     bool ok = t == tag && std::uint64_t(size) == std::uint64_t(n) * elementBytes && (!n || values);
-    // Straight into the caller's array and swapped there: one pass less than through the file's own buffer.
-    if (ok && size)
-        ok = mIff->get(values, size) == size;
-    if (ok)
-        awCacheIffSwapCopy(static_cast<unsigned char*>(values), static_cast<const unsigned char*>(values),
-                           size / wordBytes, wordBytes);
+    // Straight into the caller's array and swapped there, one pass less than through the file's own buffer; in
+    // pieces small enough to be still in the processor's cache when they are swapped.
+    constexpr unsigned kPiece = 256u << 10;
+    unsigned char* bytes = static_cast<unsigned char*>(values);
+    for (std::uint64_t done = 0; ok && done < size; done += kPiece) {
+        const unsigned take = unsigned(std::min<std::uint64_t>(kPiece, size - done));
+        ok = mIff->get(bytes + done, take) == take;
+        if (ok)
+            awCacheIffSwapCopy(bytes + done, bytes + done, take / wordBytes, wordBytes);
+    }
     // Past the chunk whatever it held, as a failed expected chunk always is.
     return mIff->endGet() == 0 && ok;
 }

@@ -42,7 +42,9 @@ FILE* awPc2OpenRegular(const char* path, bool writing, std::int64_t& length)
     if (fd < 0)
         return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && ftruncate(fd, 0) != 0)) {
+    // An empty file is not truncated: a truncation makes the file system flush the file when it is closed,
+    // which slows the whole write down.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && st.st_size > 0 && ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }
