@@ -392,12 +392,9 @@ void ZozInstallServices()
     InstallTable<ZozIOServices>(&ZozFillIOServices);
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
-    InstallTable<ZozSceneServices>(&ZozFillSceneAnimationServices, &ZozFillDeformationsEvaluatorServices,
-                                   &ZozFillGeometryConverterSceneServices);
+    InstallTable<ZozSceneServices>(&ZozFillDeformationsEvaluatorServices, &ZozFillGeometryConverterSceneServices);
     InstallTable<ZozGeometryServices>(&ZozFillCloneManagerGeometryServices);
     InstallTable<ZozReaderServices>(&ZozFillReaderNodeFinderServices);
-    InstallTable<ZozNodeServices>(&ZozFillNodeServices);
-    InstallTable<ZozCharacterServices>(&ZozFillCharacterServices);
     InstallTable<ZozCurveServices>(&ZozFillCurveServices);
     InstallTable<ZozAnimCurveFilterServices>(&ZozFillAnimCurveFilterServices);
     // A table a test installed before the first manager keeps its own factories.

@@ -1,6 +1,7 @@
-// What the lower layers reach through the installed animation services: node flushes on a set, take resets of
-// stacks, evaluator resets on a new current stack, curve nodes and curves of properties, and the quaternion
-// interpolation a node passes on to its rotation curve node, and the unroll of an axis conversion's resampled rotation.
+// What the lower layers reach through the animation services and the members defined a floor up: node flushes on
+// a set, take resets of stacks, evaluator resets on a new current stack, curve nodes and curves of properties, the
+// quaternion interpolation a node passes on to its rotation curve node, and the unroll of an axis conversion's
+// resampled rotation.
 
 #include <algorithm>
 #include <cmath>

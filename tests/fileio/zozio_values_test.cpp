@@ -456,6 +456,7 @@ TEST(ZozIOFieldInstanceGetters, ArrayElementConverters)
     EXPECT_EQ(i, -5);
     EXPECT_EQ(get_array_value(text, 1, static_cast<unsigned int*>(nullptr)), 4294967295u);
     EXPECT_EQ(get_array_value(text, 0, static_cast<long long*>(nullptr)), -5);
+    EXPECT_EQ(get_array_value(text, 1, static_cast<unsigned long long*>(nullptr)), 18446744073709551615ull);
     EXPECT_EQ(get_array_value(text, 2, static_cast<short*>(nullptr)), 4464);
     EXPECT_EQ(get_array_value(text, 2, static_cast<unsigned short*>(nullptr)), 4464);
     EXPECT_EQ(get_array_value(text, 3, static_cast<signed char*>(nullptr)), 44);

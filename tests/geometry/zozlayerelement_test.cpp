@@ -174,6 +174,15 @@ TEST_F(ZozLayerElementTest, OnlySetTexturesCountsAHolder)
     EXPECT_EQ(texture->GetOwner(), nullptr);
     mMesh->GetLayer(1)->Clear();
 
+    // Placed again in the slot that holds it: still one holder, and the slot's release frees it (a read of a file
+    // naming one layer several times did this and leaked the element).
+    texture = ZozLayerElementTexture::Create(mMesh, "again");
+    for (int i = 0; i < 3; ++i)
+        mLayer->SetTextures(E::eTextureBump, texture);
+    EXPECT_EQ(texture->GetReferenceCount(), 1);
+    mLayer->Clear();
+    EXPECT_EQ(mMesh->GetLayerElementsCount(), 0);
+
     ZozLayerElementUV* uv = ZozLayerElementUV::Create(mMesh, "uv");
     mLayer->SetUVs(uv, E::eTextureDiffuse);
     EXPECT_EQ(uv->GetReferenceCount(), 0);

@@ -559,8 +559,6 @@ TEST_F(BuiltInClasses, EveryServiceSlotIsFilled)
     TABLE(ZozObjectServices);
     TABLE(ZozXRefManagerServices);
     TABLE(ZozSceneServices);
-    TABLE(ZozNodeServices);
-    TABLE(ZozCharacterServices);
     TABLE(ZozGeometryServices);
     TABLE(ZozCurveServices);
     TABLE(ZozAnimCurveFilterServices);

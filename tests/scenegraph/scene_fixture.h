@@ -1,7 +1,7 @@
 #pragma once
 // A manager and a scene per test, and the helpers the document and scene tests share: objects made by class
-// name (the classes of higher layers are known here only by name) and recording tables for the resets the
-// scene graph asks of higher layers.
+// name (the classes of higher layers are known here only by name) and a recording table for the evaluator
+// resets the scene graph asks of a higher layer.
 
 #include <gtest/gtest.h>
 #include <string>
@@ -22,42 +22,26 @@ inline zudavi::ZozObject* NewOfClass(zudavi::ZozManager& manager, const char* cl
     return manager.CreateNewObjectFromClassId(manager.FindClass(className), name, container);
 }
 
-// Records every evaluator reset (through the manager's table) and stack reset (through the scene graph's),
-// restoring both tables when it goes.
+// Records every evaluator reset (through the manager's table), restoring the table when it goes.
 class RecordingResets
 {
 public:
     RecordingResets()
     {
         sEvaluators.clear();
-        sStacks.clear();
         mManagerServices->mResetEvaluator = &ResetEvaluator;
         mManagerServices.Install();
-        mSceneServices->mResetAnimStack = &ResetAnimStack;
-        mSceneServices.Install();
     }
 
-    struct StackReset
-    {
-        zudavi::ZozObject* mStack;
-        std::string mTakeName;
-        std::string mDescription;
-    };
     static inline std::vector<zudavi::ZozObject*> sEvaluators;
-    static inline std::vector<StackReset> sStacks;
 
 private:
     static void ResetEvaluator(zudavi::ZozAnimEvaluator* evaluator)
     {
         sEvaluators.push_back(zudavi::ZozObjectOf(evaluator));
     }
-    static void ResetAnimStack(zudavi::ZozAnimStack& stack, const zudavi::ZozTakeInfo& info)
-    {
-        sStacks.push_back({zudavi::ZozObjectOf(&stack), info.mName.Buffer(), info.mDescription.Buffer()});
-    }
 
     ZozScopedServices<zudavi::ZozManagerServices> mManagerServices;
-    ZozScopedServices<zudavi::ZozSceneServices> mSceneServices;
 };
 
 class SceneTest : public ::testing::Test

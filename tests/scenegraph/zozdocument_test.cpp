@@ -180,11 +180,9 @@ TEST_F(DocumentTest, CreateAnimStackReportsAFailedCreation)
 
 TEST_F(DocumentTest, TakeInfoIsStoredOnlyForAStackAndResetsIt)
 {
-    zudavi_test::RecordingResets resets;
     ZozDocument* document = ZozDocument::Create(mManager, "doc");
     EXPECT_FALSE(document->SetTakeInfo(Take("Walk", "none")));
     EXPECT_EQ(document->GetTakeInfo("Walk"), nullptr);
-    EXPECT_TRUE(resets.sStacks.empty());
 
     ASSERT_TRUE(document->CreateAnimStack("Walk"));
     EXPECT_TRUE(document->SetTakeInfo(Take("Walk", "first")));
@@ -194,15 +192,14 @@ TEST_F(DocumentTest, TakeInfoIsStoredOnlyForAStackAndResetsIt)
     EXPECT_STREQ(stored->mDescription, "second");
     EXPECT_EQ(document->GetTakeInfo("walk"), nullptr);
 
-    // One record, overwritten; the stack was reset with the stored record each time.
+    // One record, overwritten; the stack was reset with the stored record.
     ZozDocument* copy = ZozDocument::Create(mManager, "copy");
     copy->Copy(*document);
     EXPECT_NE(copy->GetTakeInfo("Walk"), nullptr);
-    ASSERT_EQ(resets.sStacks.size(), 2u);
-    for (const auto& reset : resets.sStacks)
-        EXPECT_EQ(reset.mStack, StackNamed(document, "Walk"));
-    EXPECT_EQ(resets.sStacks[0].mDescription, "first");
-    EXPECT_EQ(resets.sStacks[1].mDescription, "second");
+    ZozProperty description(
+        StackNamed(document, "Walk")->mRootProperty.GetPropertyHandle().Find("Description", "|", true));
+    ASSERT_TRUE(description.IsValid());
+    EXPECT_STREQ(description.Get<ZozString>().Buffer(), "second");
 }
 
 TEST_F(DocumentTest, CopyAppendsTakeRecordsAndCopiesTheInfo)

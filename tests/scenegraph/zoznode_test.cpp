@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "node_fixture.h"
-#include "tests/support/scoped_services.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -517,24 +516,6 @@ TEST_F(ZozNodeTest, DeepCloneWithAttributesAndTarget)
     EXPECT_EQ(clone->GetChildCount(), 0);
 }
 
-TEST_F(ZozNodeTest, SettingAPropertyFlushesTheNodeFromItsEvaluator)
-{
-    static std::vector<ZozNode*> sFlushed;
-    sFlushed.clear();
-    ZozNode* node = nullptr;
-    {
-        zudavi_test::ZozScopedServices<ZozNodeServices> services;
-        services->mFlushFromSceneEvaluator = [](ZozNode& node) { sFlushed.push_back(&node); };
-        services.Install();
-        node = NewNode();
-        sFlushed.clear();
-        node->AxisLen.Set(4.0);
-        node->AxisLen.Get();
-    }
-    ASSERT_EQ(sFlushed.size(), 1u);
-    EXPECT_EQ(sFlushed[0], node);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Pivot sets
 
@@ -764,23 +745,6 @@ TEST_F(ZozNodeTest, PivotSetToTransformLoadsEitherSet)
     EXPECT_TRUE(node->GetTransform().HasRPivot());
     node->PivotSetToZedTransform(ZozNode::eSourcePivotSet);
     EXPECT_EQ(node->GetTransform().GetRotationOrder().GetOrder(), ZozEuler::eOrderXYZ);
-}
-
-TEST_F(ZozNodeTest, QuaternionModeLoadWithoutSceneTouchesNoAnimation)
-{
-    static int sCalls = 0;
-    sCalls = 0;
-    ZozNode* node = nullptr;
-    {
-        zudavi_test::ZozScopedServices<ZozNodeServices> services;
-        services->mPushQuaternionInterpolation = [](ZozNode&, EZozQuatInterpMode) { ++sCalls; };
-        services.Install();
-        node = NewNode();
-        node->QuaternionInterpolate.Set(eQuatInterpSlerp);
-        node->UpdatePivotsAndLimitsFromProperties();
-    }
-    EXPECT_EQ(sCalls, 0);
-    EXPECT_EQ(node->GetQuaternionInterpolation(ZozNode::eSourcePivotSet), eQuatInterpSlerp);
 }
 
 // Reads of a node's properties are announced only to a class that hooks them; one that does sees every read

@@ -5,8 +5,9 @@
 // caller with the suffix "Services" (ZozManagerServices, ZozSceneServices, ...). Every entry is null until it
 // is installed, and a null entry skips its step or gives the neutral answer stated beside it, so a layer works
 // on its own in tests. Each entry is filled by the code that provides it, in a filler function of its own file
-// (ZozFillNodeServices, ZozFillManagerIOServices, ...); the built-in registration unit beside zudavi/zudavi.h calls
-// the fillers in order, once, before the first manager is made, and lists the slots it leaves empty on purpose.
+// (ZozFillPropertyAnimationServices, ZozFillManagerIOServices, ...); the built-in registration unit beside
+// zudavi/zudavi.h calls the fillers in order, once, before the first manager is made, and lists the slots it
+// leaves empty on purpose.
 // No other code installs services. Tests that install their own tables use ZozScopedServices (tests/support),
 // which puts the previous table back.
 

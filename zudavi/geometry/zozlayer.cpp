@@ -133,7 +133,12 @@ void ZozLayer::SetTextures(EType channel, ZozLayerElementTexture* element)
 {
     if (!LayerIsTextureChannel(channel))
         return;
-    mTextures[channel - E::sTypeTextureStartIndex] = element;
+    ZozLayerElement*& slot = mTextures[channel - E::sTypeTextureStartIndex];
+    // The slot holds one reference: placing the element it already holds again adds none, or the one release the
+    // slot makes would leave the element alive with no holder.
+    if (slot == element)
+        return;
+    slot = element;
     if (!element)
         return;
     ++element->mReferenceCount;

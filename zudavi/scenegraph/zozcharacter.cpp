@@ -1,6 +1,5 @@
 #include "zudavi/scenegraph/zozcharacter.h"
 
-#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -246,24 +245,6 @@ bool ZozCharacter::ConnectNotify(const ZozConnectEvent& event)
         }
     }
     return ZozConstraint::ConnectNotify(event);
-}
-
-bool ZozCharacter::InverseProperty(ZozProperty& property)
-{
-    if (!property.IsValid())
-        return false;
-    const ZozDataType type = property.GetPropertyDataType();
-    const bool isDouble = type == ZozDoubleDT;
-    const bool isBool = type == ZozBoolDT;
-    if (isDouble)
-        property.Set(100.0 - property.Get<double>());
-    else if (isBool)
-        property.Set(!property.Get<bool>());
-    if ((isDouble || isBool) && GetScene()) {
-        if (auto invert = ZozServices<ZozCharacterServices>::Get().mInvertAnimation)
-            invert(property, isBool);
-    }
-    return true;
 }
 
 void ZozCharacter::InvertLegacyRolls()

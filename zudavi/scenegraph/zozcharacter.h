@@ -58,16 +58,6 @@ private:
     void CopyData(const ZozCharacterLink& other);
 };
 
-// What the character asks of the animation layer, in the one shape of zudavi/base/zozservices.h. A null entry skips
-// the step.
-struct ZozCharacterServices
-{
-    // The legacy roll encoding on animation: for every stack and layer of the character's scene, the property's
-    // curve node (none is created) gets channel 0 and every key of channel 0 inverted: 100 minus the value for a
-    // double property; for a bool property channel 0 negated and keys 0.0 to 1.0, anything else to 0.0.
-    void (*mInvertAnimation)(ZozProperty& property, bool isBool) = nullptr;
-};
-
 class ZozCharacter : public ZozConstraint
 {
     ZOZOBJECT_DECLARE(ZozCharacter, ZozConstraint)
@@ -453,7 +443,8 @@ public:
     void SetValuesFromLegacyLoad();
     void RestoreValuesFromLegacySave();
     // 100 minus the value for a double, the negation for a bool, on the value and on its animation; other types
-    // keep their value. False for an invalid property.
+    // keep their value. False for an invalid property. Defined in zudavi/sceneops/zozcharacterinversion.cpp: it
+    // inverts the keys of the property's curves in every stack and layer of the character's scene.
     bool InverseProperty(ZozProperty& property);
 
     // The solver settings, input references and flags, in the order they are declared and stored.

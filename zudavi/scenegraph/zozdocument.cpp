@@ -1,11 +1,9 @@
 #include "zudavi/scenegraph/zozdocument.h"
 
 #include "zudavi/base/zozowned.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
-#include "zudavi/scenegraph/zozsceneservices.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
@@ -219,25 +217,6 @@ ZozTakeInfo* ZozDocument::GetTakeInfo(const ZozString& takeName)
         if (mTakeInfos[i]->mName == takeName)
             return mTakeInfos[i];
     return nullptr;
-}
-
-bool ZozDocument::SetTakeInfo(const ZozTakeInfo& takeInfo)
-{
-    if (!FindTakeName(takeInfo.mName))
-        return false;
-    ZozTakeInfo* stored = GetTakeInfo(takeInfo.mName);
-    if (stored) {
-        *stored = takeInfo;
-    } else {
-        ZozOwned<ZozTakeInfo> copy = ZozMakeOwned<ZozTakeInfo>(takeInfo);
-        mTakeInfos.Add(copy.get());
-        stored = copy.release();
-    }
-    ZozObject* stack = FindAnimStack(takeInfo.mName.Buffer());
-    const ZozSceneServices& services = ZozServices<ZozSceneServices>::Get();
-    if (stack && services.mResetAnimStack)
-        services.mResetAnimStack(*ZozObjectAs<ZozAnimStack>(stack), *stored);
-    return true;
 }
 
 int ZozDocument::LoadContent(ZozStatus* status)

@@ -49,6 +49,7 @@ public:
     // them (ZozArrayDelete).
     void FillAnimStackNameArray(ZozArray<ZozString*>& names);
     // Only for a name a member stack bears: stores a copy (overwriting a record of that name) and resets the stack.
+    // Defined in zudavi/sceneops/zozdocumenttakes.cpp: the reset is the stack's own.
     bool SetTakeInfo(const ZozTakeInfo& takeInfo);
     // The first record of that name, exactly.
     ZozTakeInfo* GetTakeInfo(const ZozString& takeName);

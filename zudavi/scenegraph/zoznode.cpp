@@ -430,15 +430,6 @@ ZozStringList ZozNode::GetTypeFlags() const
     return flags;
 }
 
-bool ZozNode::PropertyNotify(EPropertyNotifyType type, ZozProperty& property)
-{
-    if (type == eSet) {
-        if (auto flush = ZozServices<ZozNodeServices>::Get().mFlushFromSceneEvaluator)
-            flush(*this);
-    }
-    return ZozObject::PropertyNotify(type, property);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Hierarchy
 
@@ -959,13 +950,6 @@ const char* ZozNode::GetChildName(unsigned int index) const
     return mChildNames[static_cast<int>(index)]->Buffer();
 }
 
-void ZozNode::PushQuaternionInterpolationToAnimation(EZozQuatInterpMode mode)
-{
-    auto push = ZozServices<ZozNodeServices>::Get().mPushQuaternionInterpolation;
-    if (push && GetScene())
-        push(*this, mode);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Settings kept only in properties
 
@@ -1066,46 +1050,7 @@ bool ZozNode::GetRotationActive() const
 namespace zudavi {
 
 // ---------------------------------------------------------------------------------------------------------------
-// Evaluation entry points
-
-namespace {
-
-// What the evaluation entries hand back when no evaluator can answer: identity and zero, fresh on every call.
-ZozAMatrix& NodeEvaluationFallbackMatrix()
-{
-    static ZozAMatrix sFallback;
-    sFallback = ZozAMatrix();
-    return sFallback;
-}
-
-ZozVector4& NodeEvaluationFallbackVector()
-{
-    static ZozVector4 sFallback;
-    sFallback = ZozVector4();
-    return sFallback;
-}
-
-ZozAMatrix& NodeEvaluateMatrix(ZozNode& node, const ZozTime& time, ZozNode::EPivotSet set, bool applyTarget,
-                               bool forceEval, int which)
-{
-    ZozAnimEvaluator* evaluator = node.GetAnimationEvaluator();
-    auto evaluate = ZozServices<ZozNodeServices>::Get().mEvaluateNodeMatrix;
-    ZozAMatrix* result =
-        evaluator && evaluate ? evaluate(*evaluator, node, time, set, applyTarget, forceEval, which) : nullptr;
-    return result ? *result : NodeEvaluationFallbackMatrix();
-}
-
-ZozVector4& NodeEvaluateVector(ZozNode& node, const ZozTime& time, ZozNode::EPivotSet set, bool applyTarget,
-                               bool forceEval, int which)
-{
-    ZozAnimEvaluator* evaluator = node.GetAnimationEvaluator();
-    auto evaluate = ZozServices<ZozNodeServices>::Get().mEvaluateNodeVector;
-    ZozVector4* result =
-        evaluator && evaluate ? evaluate(*evaluator, node, time, set, applyTarget, forceEval, which) : nullptr;
-    return result ? *result : NodeEvaluationFallbackVector();
-}
-
-} // namespace
+// Evaluation
 
 ZozAnimEvaluator* ZozNode::GetAnimationEvaluator() const
 {
@@ -1114,31 +1059,6 @@ ZozAnimEvaluator* ZozNode::GetAnimationEvaluator() const
             return evaluator;
     ZozManager* manager = GetZozManager();
     return manager ? manager->GetDefaultAnimationEvaluator() : nullptr;
-}
-
-ZozAMatrix& ZozNode::EvaluateGlobalTransform(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
-{
-    return NodeEvaluateMatrix(*this, time, set, applyTarget, forceEval, 0);
-}
-
-ZozAMatrix& ZozNode::EvaluateLocalTransform(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
-{
-    return NodeEvaluateMatrix(*this, time, set, applyTarget, forceEval, 1);
-}
-
-ZozVector4& ZozNode::EvaluateLocalTranslation(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
-{
-    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 0);
-}
-
-ZozVector4& ZozNode::EvaluateLocalRotation(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
-{
-    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 1);
-}
-
-ZozVector4& ZozNode::EvaluateLocalScaling(const ZozTime& time, EPivotSet set, bool applyTarget, bool forceEval)
-{
-    return NodeEvaluateVector(*this, time, set, applyTarget, forceEval, 2);
 }
 
 } // namespace zudavi

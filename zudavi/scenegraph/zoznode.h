@@ -62,22 +62,6 @@ enum EZozQuatInterpMode : int {
     eQuatInterpSquad = 4
 };
 
-// Calls the node makes into the animation layer. Installed by the built-in registration unit; a null entry skips
-// its step.
-struct ZozNodeServices
-{
-    // ZozAnimEvaluator::Flush(node) on the evaluator of the node's scene, when the node is in a scene that has one.
-    void (*mFlushFromSceneEvaluator)(ZozNode& node) = nullptr;
-    // The rotation curve node of the node in every stack of its scene takes the quaternion interpolation mode.
-    void (*mPushQuaternionInterpolation)(ZozNode& node, EZozQuatInterpMode mode) = nullptr;
-    // The evaluator's node queries, flags passed unchanged: which 0 the global transform, 1 the local transform.
-    ZozAMatrix* (*mEvaluateNodeMatrix)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
-                                       bool applyTarget, bool forceEval, int which) = nullptr;
-    // which 0 the local translation, 1 the local rotation, 2 the local scaling.
-    ZozVector4* (*mEvaluateNodeVector)(ZozAnimEvaluator& evaluator, ZozNode& node, const ZozTime& time, int pivotSet,
-                                       bool applyTarget, bool forceEval, int which) = nullptr;
-};
-
 // Walks the source objects of one class of a property, in connection order. The count is taken by GetFirst.
 class ZozIteratorSrcBase
 {
@@ -264,7 +248,8 @@ public:
     void RemoveAllMaterials();
 
     // Evaluation, by the evaluator of the node's scene or else the manager's default one. The references point into
-    // the evaluator's cache and hold until it evaluates at another time or evaluates the node again.
+    // the evaluator's cache and hold until it evaluates at another time or evaluates the node again. The five
+    // Evaluate members are defined in zudavi/sceneops/zoznodeevaluation.cpp: they ask the evaluator.
     ZozAnimEvaluator* GetAnimationEvaluator() const;
     ZozAMatrix& EvaluateGlobalTransform(const ZozTime& time, EPivotSet set = eSourcePivotSet, bool applyTarget = false,
                                         bool forceEval = false);
@@ -409,6 +394,7 @@ public:
     // Those of the default attribute; "Null" without one.
     const char* GetTypeName() const override;
     ZozStringList GetTypeFlags() const override;
+    // Defined in zudavi/sceneops/zoznodeevaluation.cpp: a set flushes the node from its scene's evaluator.
     bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override;
 
     // The properties, in page (and file) order.
@@ -505,6 +491,8 @@ private:
     // Every pose of the manager that lists this node loses its entry.
     void RemoveFromPoses();
     bool IsSelfOrAncestor(const ZozNode* candidate) const;
+    // Defined in zudavi/sceneops/zoznodeevaluation.cpp: the rotation curve node of every stack of the node's scene
+    // takes the mode.
     void PushQuaternionInterpolationToAnimation(EZozQuatInterpMode mode);
     ZozObject* DefaultAttributeOfType(int type, const ZozClassId& classId) const;
     ZozObject* GeometryOfType(int type, const ZozClassId& classId) const;

@@ -17,9 +17,6 @@ class ZozVector4;
 
 struct ZozSceneServices
 {
-    // ZozAnimStack::Reset: the stack's description and its local and reference spans from the take record.
-    void (*mResetAnimStack)(ZozAnimStack& stack, const ZozTakeInfo& takeInfo) = nullptr;
-
     // Seams filled by the scene utilities. The deformations evaluator: shape deformation first when shapes is
     // set, then skin deformation, in place at the time; false when it cannot be initialised for the pair, and
     // a null entry counts as that.

@@ -541,3 +541,19 @@ TEST(Zoz6GeometryTextures, TextureRecordsKeepBlendAlphaAndIds)
 }
 
 } // namespace
+
+// A file naming layer 0 three times placed its texture element three times in the one slot, so the release when
+// the read drops it (the node has no texture to index) left it alive with no holder: the sanitizer's leak check
+// failed here (a fuzzing find). Placed again, the element keeps its one holder and goes.
+TEST_F(Zoz6Geometry, ALayerNamedAgainHoldsItsTextureOnce)
+{
+    const std::string layer = "\t\tLayer: 0 {\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementTexture\"\n"
+                              "\t\t\t\tTypedIndex: 0\n\t\t\t}\n\t\t}\n";
+    const std::string texture =
+        "\t\tLayerElementTexture: 0 {\n\t\t\tVersion: 101\n\t\t\tMappingInformationType: \"AllSame\"\n"
+        "\t\t\tReferenceInformationType: \"IndexToDirect\"\n\t\t\tTextureId: 0\n\t\t}\n";
+    ASSERT_TRUE(ImportModels(MeshModel(kSquare + texture + layer + layer + layer))) << Message();
+    ZozLayer* read = Mesh()->GetLayer(0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetTextures(ZozLayerElement::eTextureDiffuse), nullptr);
+}

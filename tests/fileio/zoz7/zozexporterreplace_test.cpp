@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -82,9 +84,9 @@ protected:
         return names;
     }
 
-    bool ExportTo(const std::string& path, ZozDocument* document)
+    bool ExportTo(const std::string& path, ZozDocument* document, int format = 1)
     {
-        EXPECT_TRUE(mExporter->Initialize(path.c_str(), 1));
+        EXPECT_TRUE(mExporter->Initialize(path.c_str(), format));
         return mExporter->Export(document);
     }
 
@@ -177,18 +179,25 @@ TEST_F(ZozExporterReplaceTest, TargetThatCannotBeReplacedKeepsItsContent)
     EXPECT_EQ(Listing(mRoot), std::vector<std::string>{"busy.zoz"});
 }
 
+// The ZOZ 7 writer and the ZOZ 6 one: every writer's file by path goes through the same swap.
 TEST_F(ZozExporterReplaceTest, SymbolicLinkTargetIsReplacedAsALink)
 {
-    const std::string destination = At("elsewhere.txt");
-    WriteFile(destination, "destination content");
-    const std::string target = At("link.zoz");
-    ASSERT_EQ(symlink(destination.c_str(), target.c_str()), 0);
-    ASSERT_TRUE(ExportTo(target, mScene)) << mExporter->GetStatus().GetErrorString();
-    struct stat info;
-    ASSERT_EQ(lstat(target.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(ReadFile(destination), "destination content");
-    EXPECT_EQ(Listing(mRoot), (std::vector<std::string>{"elsewhere.txt", "link.zoz"}));
+    for (const char* writer : {"ZOZ binary (*.zoz)", "ZOZ 6.0 binary (*.zoz)"}) {
+        SCOPED_TRACE(writer);
+        const int format = mManager->GetIOPluginRegistry()->FindWriterIDByDescription(writer);
+        ASSERT_GE(format, 0);
+        const std::string destination = At("elsewhere.txt");
+        WriteFile(destination, "destination content");
+        const std::string target = At("link.zoz");
+        std::remove(target.c_str());
+        ASSERT_EQ(symlink(destination.c_str(), target.c_str()), 0);
+        ASSERT_TRUE(ExportTo(target, mScene, format)) << mExporter->GetStatus().GetErrorString();
+        struct stat info;
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(ReadFile(destination), "destination content");
+        EXPECT_EQ(Listing(mRoot), (std::vector<std::string>{"elsewhere.txt", "link.zoz"}));
+    }
 }
 
 TEST_F(ZozExporterReplaceTest, OlderSaveFolderGoesOnlyWithASuccessfulExport)

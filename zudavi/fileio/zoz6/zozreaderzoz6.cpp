@@ -49,10 +49,8 @@ ZozReaderZoz6_Impl::ZozReaderZoz6_Impl(ZozManager& manager, ZozImporter* importe
 
 ZozReaderZoz6_Impl::~ZozReaderZoz6_Impl()
 {
-    ZozDelete(mStatistics);
     if (mSceneInfo)
         mSceneInfo->Destroy();
-    ZozDelete(mSceneCheck);
     ZozArrayDelete(mTakeInfos);
     mTemplateMap.Clear();
 }
@@ -510,8 +508,7 @@ bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success
     if (scene) {
         scene->Clear();
         impl.mNodeSet.Clear();
-        ZozDelete(impl.mSceneCheck);
-        impl.mSceneCheck = ZozNew<ZozSceneCheckUtility>(scene, &mStatus);
+        impl.mSceneCheck = ZozMakeOwned<ZozSceneCheckUtility>(scene, &mStatus);
     }
     if (!opened)
         return false;

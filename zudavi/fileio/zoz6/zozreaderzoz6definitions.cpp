@@ -155,7 +155,7 @@ bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
 void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
 {
     if (!mStatistics)
-        mStatistics = ZozNew<ZozStatisticsZoz>();
+        mStatistics = ZozMakeOwned<ZozStatisticsZoz>();
     ZozIO& io = *mIO;
     if (io.ProjectOpenMainSection()) {
         if (io.FieldReadBegin("Definitions")) {

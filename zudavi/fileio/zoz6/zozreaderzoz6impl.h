@@ -6,6 +6,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/base/zozvector4.h"
@@ -247,8 +248,8 @@ public:
     ClassTemplateMap mTemplateMap;
     ZozArray<ZozTakeInfo*> mTakeInfos;
     ZozDocumentInfo* mSceneInfo = nullptr;
-    ZozStatisticsZoz* mStatistics = nullptr;
-    ZozSceneCheckUtility* mSceneCheck = nullptr;
+    ZozOwned<ZozStatisticsZoz> mStatistics;
+    ZozOwned<ZozSceneCheckUtility> mSceneCheck;
     // The scene being read, null for other documents.
     ZozScene* mScene = nullptr;
     // The node whose "Model" block is being read, null elsewhere.
