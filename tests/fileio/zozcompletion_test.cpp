@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,31 +22,8 @@ struct PendingStub
     const char* mOwner;
 };
 
-// Reader bodies that do what an empty entry does until their issue lands.
-const PendingStub kPendingStubs[] = {
-    {"ZozReaderZoz6_Impl::ReadBindingOperator", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadBindingTable", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadCache", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadCharacter", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadCharacterPose", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadCluster", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadCollection", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadConstraint", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadContainer", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadDocument", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadFileTexture", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadGenericNode", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadImplementation", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadLayeredTexture", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadPose", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadSelectionNode", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadSelectionSet", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadSkin", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadTakeAnimation", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadThumbnail", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadVertexCacheDeformer", "issue 69"},
-    {"ZozReaderZoz6_Impl::ReadVideo", "issue 69"},
-};
+// Reader bodies that do what an empty entry does until their issue lands: none is left open.
+const std::vector<PendingStub> kPendingStubs = {};
 
 // Bodies whose record holds nothing but the object's properties: complete as they are.
 const char* const kPropertiesOnly[] = {
