@@ -339,6 +339,33 @@ TEST(ZozLayerElementArrayTyped, AssignmentCopiesOrRefuses)
     EXPECT_EQ(value, 0.0);
 }
 
+TEST(ZozLayerElementArrayTyped, AssignmentFromHeldArrays)
+{
+    // A source only being read copies whole (into a shorter and a longer array); one held for writing cannot be
+    // read, and the copy comes out empty.
+    IntArray source;
+    Fill(source, {4, 5, 6, 7, 8});
+    int* held = source.GetLocked(A::eReadLock);
+    for (int before : {1, 9}) {
+        IntArray copy;
+        for (int i = 0; i < before; ++i)
+            copy.Add(-1);
+        copy = source;
+        EXPECT_EQ(copy.GetStatus(), 0);
+        ASSERT_EQ(copy.GetCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(copy.GetAt(i), 4 + i);
+        EXPECT_EQ(copy.GetAt(6), 0);
+    }
+    source.Release(&held);
+    held = source.GetLocked(A::eWriteLock);
+    IntArray blocked;
+    Fill(blocked, {1, 2});
+    blocked = source;
+    EXPECT_EQ(blocked.GetCount(), 0);
+    source.Release(&held);
+}
+
 TEST(ZozLayerElementArrayTyped, CopyToAndIsEqual)
 {
     IntArray array;

@@ -517,15 +517,36 @@ TEST_F(GeometryConverterTest, SceneTriangulationServesMeshesAndSurfaces)
 
 TEST_F(GeometryConverterTest, ComponentMapsMatchTheMesh)
 {
-    // A closed cube, a fan with an edge of three polygons, repeated and reversed polygons, short polygons.
-    const std::vector<std::vector<std::vector<int>>> meshes = {
-        {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}},
-        {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}, {2, 1, 5, 6}},
-        {{0, 1, 2}, {0, 1, 2}, {2, 1, 0}, {3}, {4, 5}, {0, 3, 0, 4}},
+    // A closed cube, a fan with an edge of three polygons, repeated and reversed polygons, short polygons; a
+    // point starting more edges than a short scan takes; edge arrays set by hand: cut short (sides without an
+    // edge), one edge twice, edges starting on the other polygon's corner.
+    using Polygons = std::vector<std::vector<int>>;
+    const Polygons cube = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    Polygons wideFan;
+    for (int i = 1; i <= 40; ++i)
+        wideFan.push_back({0, i, i + 1});
+    const Polygons strip = {{0, 1, 4, 3}, {1, 2, 5, 4}};
+    const struct
+    {
+        Polygons mPolygons;
+        std::vector<int> mEdges; // empty: the mesh builds its own
+    } cases[] = {
+        {cube, {}},
+        {{{0, 1, 2}, {0, 1, 3}, {1, 0, 4}, {2, 1, 5, 6}}, {}},
+        {{{0, 1, 2}, {0, 1, 2}, {2, 1, 0}, {3}, {4, 5}, {0, 3, 0, 4}}, {}},
+        {wideFan, {}},
+        {cube, {0, 1, 2, 3, 9}},
+        {cube, {0, 1, 2, 3, 4, 0, 5}},
+        {strip, {7, 0, 1, 3, 4, 5, 6}},
     };
-    for (const auto& polygons : meshes) {
-        ZozMesh* mesh = MakeMesh(8, polygons);
-        mesh->BuildMeshEdgeArray();
+    for (const auto& one : cases) {
+        ZozMesh* mesh = MakeMesh(42, one.mPolygons);
+        if (one.mEdges.empty()) {
+            mesh->BuildMeshEdgeArray();
+        } else {
+            mesh->SetMeshEdgeCount(int(one.mEdges.size()));
+            std::copy(one.mEdges.begin(), one.mEdges.end(), mesh->GetMeshEdgeArray());
+        }
         ZozConverterComponentMaps maps;
         ZozComputeConverterComponentMaps(*mesh, maps);
         ZozMesh::ComponentMap edgeMap, polygonMap;

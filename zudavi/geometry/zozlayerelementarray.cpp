@@ -289,6 +289,29 @@ void ZozLayerElementArray::WriteUnlock() const
     mIsWriteLocked = false;
 }
 
+bool ZozLayerElementArray::AssignInOneCopy(const ZozLayerElementArray& other, EZozType type)
+{
+    // Hooked storages see every element hold, and a held array answers the element path otherwise: both stay on
+    // it. So do type mismatches, which copy nothing.
+    if (!mImplementation || !other.mImplementation || mHookedStorage || other.mHookedStorage || mLockMode != 0 ||
+        mDataType != type || other.mDataType != type || other.mIsWriteLocked || (other.mLockMode & eWriteLock) ||
+        mImplementation->GetElementSize() != other.mImplementation->GetElementSize())
+        return false;
+    const int count = other.mImplementation->GetCount();
+    // The write lock left every element zero: a block that must grow anyway is taken unzeroed, as the values
+    // overwrite it whole (the storage then has the size growing the count would give it).
+    if (count > 0 && BlocksFor(count) > mImplementation->GetCapacity())
+        mImplementation->Discard(count, false);
+    else
+        mImplementation->SetCount(count);
+    if (count > 0)
+        std::memcpy(mImplementation->GetData(), other.mImplementation->GetData(),
+                    size_t(count) * size_t(mImplementation->GetElementSize()));
+    // The element path's reads of the other array leave it a success.
+    other.mStatus = eSuccess;
+    return true;
+}
+
 bool ZozLayerElementArray::IsInUse() const
 {
     return mDataPointerHandedOut || mIsWriteLocked || mReadLockCount > 0 || mLockMode != 0;

@@ -269,6 +269,11 @@ protected:
         mStatus = eSuccess;
         return slot;
     }
+    // The typed assignment in one copy, once the caller holds this array's write lock: when both arrays keep
+    // `type` in plain storage, nothing else holds this one and nothing writes the other, the result is the one the
+    // element-by-element path gives (count, storage, every value and status). False: nothing was done and the
+    // element path must run.
+    bool AssignInOneCopy(const ZozLayerElementArray& other, EZozType type);
     // The element count without a hold.
     int RawCount() const { return mImplementation ? mImplementation->GetCount() : 0; }
     bool TypeAccepted(EZozType type) const { return type == eZozUndefined || type == mDataType; }
@@ -401,6 +406,13 @@ ZozLayerElementArrayTemplate<T>& ZozLayerElementArrayTemplate<T>::operator=(cons
     mStatus = eWriteLocking;
     if (!WriteLock())
         return *this;
+    // Copying a mesh copies every layer array: large contiguous arrays take one copy instead of a call pair per
+    // element.
+    if (AssignInOneCopy(other, kStorageType)) {
+        WriteUnlock();
+        mStatus = eSuccess;
+        return *this;
+    }
     SetCount(other.GetCount());
     bool mismatch = false;
     for (int i = 0; i < other.GetCount(); ++i) {

@@ -78,6 +78,12 @@ void ConvCarryPolygon(ZozLayerElementArrayTemplate<T>& destination, const ZozLay
 
 template <typename T> void ConvResizeArray(ZozLayerElementArrayTemplate<T>& array, int size, bool clear)
 {
+    // Cleared and regrown, the array is a fresh zeroed block of exactly the new size: taken zeroed from the
+    // allocator, the large per-corner arrays are not written twice (once with zeros, once with the values).
+    if (clear && size > 0) {
+        array.SetCountDiscarded(size);
+        return;
+    }
     if (clear)
         array.Clear();
     array.Resize(size);

@@ -76,10 +76,115 @@ ConvMaps ConvView(const std::vector<int>& offsets, const std::vector<int>& data)
     return ConvMaps{data.data(), offsets.data(), offsets.empty() ? 0 : int(offsets.size()) - 1};
 }
 
+// The maps of a sound mesh, built from polygon sides paired with the edges by their two points: polygons of at
+// least three corners laid end to end over all corners, every corner a control point, no point twice in a
+// polygon, every edge on a corner and no two edges on one point pair. There each polygon on an edge meets it
+// exactly once, along the one side joining its two points, so the general walk's lists come out the same:
+// polygons in ascending order per edge, edges in ascending order per polygon, unfilled slots 0. False (maps
+// untouched) when the mesh is not of that kind, or a point starts too many edges for the short bucket scans.
+bool ConvSoundComponentMaps(const ZozMesh& mesh, ZozConverterComponentMaps& maps)
+{
+    constexpr int kMaxBucket = 32;
+    const int polygons = mesh.GetPolygonCount();
+    const int cornerCount = mesh.GetPolygonVertexCount();
+    const int pointCount = mesh.GetControlPointsCount();
+    const int edgeCount = mesh.GetMeshEdgeCount();
+    const ZozMesh::PolygonDef* defs = mesh.GetPolygonDefs();
+    const int* corners = mesh.GetPolygonVertices();
+    const int* edges = mesh.GetMeshEdgeArray();
+    if (polygons <= 0 || cornerCount <= 0 || pointCount <= 0 || !defs || !corners || (edgeCount > 0 && !edges))
+        return false;
+    std::vector<int> owner(static_cast<size_t>(pointCount), -1); // the last polygon met at each point
+    std::vector<int> next(static_cast<size_t>(cornerCount));     // the corner after each corner in its polygon
+    int64_t at = 0;
+    for (int p = 0; p < polygons; ++p) {
+        const int n = defs[p].mSize;
+        if (n < 3 || defs[p].mIndex != at || at + n > cornerCount)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const int c = corners[at + i];
+            if (c < 0 || c >= pointCount || owner[size_t(c)] == p)
+                return false;
+            owner[size_t(c)] = p;
+            next[size_t(at + i)] = int(at) + (i + 1 < n ? i + 1 : 0);
+        }
+        at += n;
+    }
+    if (at != cornerCount)
+        return false;
+
+    // The edges bucketed by their lower point, each with its higher one.
+    std::vector<int> bucketStart(size_t(pointCount) + 1, 0);
+    for (int k = 0; k < edgeCount; ++k) {
+        const int v = edges[k];
+        if (v < 0 || v >= cornerCount)
+            return false;
+        ++bucketStart[size_t(std::min(corners[v], corners[next[size_t(v)]])) + 1];
+    }
+    for (int c = 0; c < pointCount; ++c) {
+        if (bucketStart[size_t(c) + 1] > kMaxBucket)
+            return false;
+        bucketStart[size_t(c) + 1] += bucketStart[size_t(c)];
+    }
+    std::vector<int> bucketEdge(static_cast<size_t>(edgeCount)), bucketHigh(static_cast<size_t>(edgeCount));
+    {
+        std::vector<int> cursor(bucketStart.begin(), bucketStart.end() - 1);
+        for (int k = 0; k < edgeCount; ++k) {
+            const int a = corners[edges[k]], b = corners[next[size_t(edges[k])]];
+            const int low = std::min(a, b), high = std::max(a, b);
+            for (int j = bucketStart[size_t(low)]; j < cursor[size_t(low)]; ++j)
+                if (bucketHigh[size_t(j)] == high)
+                    return false;
+            bucketEdge[size_t(cursor[size_t(low)])] = k;
+            bucketHigh[size_t(cursor[size_t(low)]++)] = high;
+        }
+    }
+    // The edge along each corner's side, -1 when the edge array lacks it.
+    std::vector<int>& sideEdge = next; // reused: each entry is read before it is overwritten
+    std::vector<int> edgeStart(size_t(edgeCount) + 1, 0);
+    for (int v = 0; v < cornerCount; ++v) {
+        const int a = corners[v], b = corners[next[size_t(v)]];
+        const int low = std::min(a, b), high = std::max(a, b);
+        int edge = -1;
+        for (int j = bucketStart[size_t(low)]; j < bucketStart[size_t(low) + 1]; ++j)
+            if (bucketHigh[size_t(j)] == high) {
+                edge = bucketEdge[size_t(j)];
+                break;
+            }
+        sideEdge[size_t(v)] = edge;
+        if (edge >= 0)
+            ++edgeStart[size_t(edge) + 1];
+    }
+    for (int k = 0; k < edgeCount; ++k)
+        edgeStart[size_t(k) + 1] += edgeStart[size_t(k)];
+
+    maps.mPolygonOffsets.assign(size_t(polygons) + 1, 0);
+    for (int p = 0; p < polygons; ++p)
+        maps.mPolygonOffsets[size_t(p) + 1] = defs[p].mIndex + defs[p].mSize;
+    maps.mPolygonEdges.assign(static_cast<size_t>(cornerCount), 0);
+    maps.mEdgeOffsets.assign(edgeStart.begin(), edgeStart.end());
+    maps.mEdgePolygons.assign(static_cast<size_t>(edgeStart[size_t(edgeCount)]), 0);
+    std::vector<int>& cursor = edgeStart;
+    for (int p = 0; p < polygons; ++p) {
+        const int first = defs[p].mIndex, n = defs[p].mSize;
+        int* slots = maps.mPolygonEdges.data() + first;
+        int filled = 0;
+        for (int i = first; i < first + n; ++i)
+            if (const int edge = sideEdge[size_t(i)]; edge >= 0) {
+                maps.mEdgePolygons[size_t(cursor[size_t(edge)]++)] = p;
+                slots[filled++] = edge;
+            }
+        std::sort(slots, slots + filled);
+    }
+    return true;
+}
+
 } // namespace
 
 void ZozComputeConverterComponentMaps(const ZozMesh& mesh, ZozConverterComponentMaps& maps)
 {
+    if (ConvSoundComponentMaps(mesh, maps))
+        return;
     const int polygons = mesh.GetPolygonCount();
     const int cornerCount = mesh.GetPolygonVertexCount();
     const int pointCount = mesh.GetControlPointsCount();
