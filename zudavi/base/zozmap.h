@@ -155,6 +155,11 @@ public:
         enum EColor { eRed = 0, eBlack = 1 };
 
         explicit RecordType(const DATA& data) : mData(data) {}
+        // Built in place from the pair's two halves: no whole pair is copied on the way in.
+        template <typename FIRST, typename SECOND>
+        RecordType(const FIRST& first, const SECOND& second) : mData(first, second)
+        {
+        }
 
         const KeyType& GetKey() const { return Traits::Key(mData); }
         decltype(auto) GetValue() { return Traits::Value(mData); }
@@ -215,9 +220,12 @@ public:
 
     ~ZozRedBlackTree() { Clear(); }
 
-    ZozPair<RecordType*, bool> Insert(const DATA& data)
+    ZozPair<RecordType*, bool> Insert(const DATA& data) { return InsertKeyed(Traits::Key(data), data); }
+
+    // Searches with the key alone and builds the record from the arguments only when the key is absent: an
+    // insert of a key already there copies nothing.
+    template <typename... ARGS> ZozPair<RecordType*, bool> InsertKeyed(const KeyType& key, const ARGS&... args)
     {
-        const KeyType& key = Traits::Key(data);
         RecordType* parent = nullptr;
         int order = 0;
         for (RecordType* record = mRoot; record;) {
@@ -228,7 +236,7 @@ public:
             record = order < 0 ? record->mRight : record->mLeft;
         }
         // Allocation may throw; the tree is untouched until here.
-        RecordType* record = NewRecord(data);
+        RecordType* record = NewRecord(args...);
         record->mParent = parent;
         if (!parent)
             mRoot = record;
@@ -307,11 +315,11 @@ private:
             record->mColor = color;
     }
 
-    RecordType* NewRecord(const DATA& data)
+    template <typename... ARGS> RecordType* NewRecord(const ARGS&... args)
     {
         void* memory = mAllocator.AllocateRecords(1);
         ZozRollback unallocate([this, memory] { mAllocator.FreeMemory(memory); });
-        RecordType* record = new (memory) RecordType(data);
+        RecordType* record = new (memory) RecordType(args...);
         unallocate.Dismiss();
         return record;
     }
@@ -572,10 +580,7 @@ public:
         const RecordType* mRecord;
     };
 
-    ZozPair<RecordType*, bool> Insert(const KEY& key, const VALUE& value)
-    {
-        return mTree.Insert(KeyValuePair(key, value));
-    }
+    ZozPair<RecordType*, bool> Insert(const KEY& key, const VALUE& value) { return mTree.InsertKeyed(key, key, value); }
 
     RecordType* Find(const KEY& key) { return mTree.Find(key); }
     const RecordType* Find(const KEY& key) const { return mTree.Find(key); }
@@ -598,7 +603,7 @@ public:
     {
         RecordType* record = mTree.Find(key);
         if (!record)
-            record = mTree.Insert(KeyValuePair(key, VALUE())).mFirst;
+            record = mTree.InsertKeyed(key, key, VALUE()).mFirst;
         return record->mData.mSecond;
     }
 

@@ -384,8 +384,17 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
 {
     if (!name)
         return -1;
-    if (mNameCache.mFirst > 0 && !mNameCacheFilled)
+    if (mNameCache.mFirst > 0 && !mNameCacheFilled) {
+        // A page whose chain is indexed answers an exact name from the index, as the cache would: filling the
+        // cache walks the whole chain, which for a fresh instance of a large template (every producer camera
+        // of every scene) cost more than all its searches. A search the index cannot answer fills it as before.
+        if (caseSensitive && parentId != -1) {
+            const int found = IndexedFind(parentId, name, typeInfo);
+            if (found != -2)
+                return found;
+        }
         FillNameCache();
+    }
     if (!mNameCache.mSecond.Empty()) {
         // The cache compares exactly, whatever caseSensitive says.
         const NameMap::RecordType* record = mNameCache.mSecond.Find(ZozPair<int, const char*>(parentId, name));
