@@ -777,6 +777,35 @@ TEST_F(Zoz5WriteTest, NestedPoseScenesStopAtTheNinthLevel)
     EXPECT_EQ(depth, 7);
 }
 
+TEST_F(Zoz5WriteTest, EmbeddedPoseScenesMayHoldNoNode)
+{
+    struct Case
+    {
+        const char* mLabel;
+        std::string mScene;
+        int mPoses;
+    };
+    const Case cases[] = {
+        {"empty", "", 1},
+        {"unknown records only", "NbPoseNodes: 3\nPoseNode: {\nNode: \"A\"\n}\n", 1},
+        // The graph checks still hold inside: a node under itself is no scene, and the pose goes.
+        {"self-child", Zoz5Model("Loop", "Children: \"Loop\"\n"), 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            Read(PoseFile("Pose: \"Pose::C\" {\nType: \"CharacterPose\"\nPoseScene: {\n" + c.mScene + "}\n}\n")))
+            << c.mLabel << " " << Message();
+        ASSERT_EQ(mScene->GetCharacterPoseCount(), c.mPoses) << c.mLabel;
+        if (c.mPoses)
+            EXPECT_EQ(mScene->GetCharacterPose(0)->GetRootNode()->GetChildCount(), 0) << c.mLabel;
+        // The file around the pose keeps its nodes.
+        EXPECT_EQ(mScene->GetRootNode()->GetChildCount(), 2) << c.mLabel;
+    }
+    // A file of its own without any node is still malformed.
+    EXPECT_FALSE(Read(Zoz5Ascii("")));
+    EXPECT_STREQ(Status().GetErrorString(), "Malformed scene graph");
+}
+
 TEST_F(Zoz5WriteTest, CharacterPoseWriteKeepsTheSettings)
 {
     Add("A");

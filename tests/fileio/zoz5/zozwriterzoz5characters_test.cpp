@@ -233,6 +233,27 @@ TEST_F(Zoz5WriteCharacterTest, CharacterPoseScenesCarryTheirCharacter)
     EXPECT_DOUBLE_EQ(readLink.mOffsetT.mData[1], 7.0);
 }
 
+// A pose of a character alone: the nested scene holds no node record, and is still a scene to read.
+TEST_F(Zoz5WriteCharacterTest, CharacterPoseWithoutNodesKeepsItsCharacter)
+{
+    Add("Outer");
+    ZozCharacterPose* pose = mSource->GetCharacterPose(mSource->CreateCharacterPose("Blank"));
+    ZozCharacterLink named;
+    named.mTemplateName = "LeftHandTemplate";
+    ASSERT_TRUE(pose->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterLeftHand, named, true));
+    for (ZozWriterZoz5::EExportMode mode : kModes) {
+        ASSERT_TRUE(Read(Write(mode))) << Message();
+        ASSERT_EQ(mScene->GetCharacterPoseCount(), 1) << mode;
+        ZozCharacterPose* read = mScene->GetCharacterPose(0);
+        EXPECT_EQ(read->GetRootNode()->GetChildCount(), 0) << mode;
+        ZozCharacterLink link;
+        ASSERT_TRUE(read->GetCharacter() &&
+                    read->GetCharacter()->GetCharacterLink(ZozCharacter::eCharacterLeftHand, &link))
+            << mode;
+        EXPECT_STREQ(link.mTemplateName.Buffer(), "LeftHandTemplate") << mode;
+    }
+}
+
 TEST_F(Zoz5WriteCharacterTest, ConstraintsListTheCharacters)
 {
     EXPECT_FALSE(Zoz5Has(Outline(Write(ZozWriterZoz5::eBINARY)), "Constraints")) << "no character, no record";

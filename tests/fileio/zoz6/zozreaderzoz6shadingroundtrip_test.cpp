@@ -220,9 +220,8 @@ TEST_F(Zoz6ShadingRoundTrip, MaterialTextureSkinBindPoseAndKeyedTakeReadBackEqua
             ASSERT_EQ(curve->KeyGetCount(), 2) << where;
             EXPECT_FLOAT_EQ(curve->KeyGetValue(1), 4.0f) << where;
             EXPECT_DOUBLE_EQ(curve->KeyGetTime(1).GetSecondDouble(), 1.0) << where;
-            // The nested older-generation read of the pose's scene does not take this writer's block yet: the
-            // pose is removed, and the read goes on past it with every other object whole.
-            EXPECT_LE(back->GetCharacterPoseCount(), 1) << where;
+            // The pose's scene holds its character alone; the nested older-generation read keeps it.
+            EXPECT_EQ(back->GetCharacterPoseCount(), 1) << where;
             back->Destroy();
         }
     }
@@ -272,6 +271,73 @@ TEST_F(Zoz6ShadingRoundTrip, TakesMakeOneStackAndMoveByTheImportOffset)
         EXPECT_DOUBLE_EQ(curve->KeyGetTime(0).GetSecondDouble(), c.mFirstKey) << c.mOffset;
         EXPECT_DOUBLE_EQ(curve->KeyGetTime(1).GetSecondDouble(), c.mFirstKey + 1.0) << c.mOffset;
         back->Destroy();
+    }
+}
+
+TEST_F(Zoz6ShadingRoundTrip, CharacterPosesKeepTheirSceneThroughEveryWriter)
+{
+    // "Stance" gets a posed skeleton mapped by its character; "Blank" keeps only its fresh character, so its
+    // nested scene holds no node record at all.
+    ZozCharacterPose* stance = mScene->GetCharacterPose(0);
+    ASSERT_TRUE(stance && stance->GetCharacter());
+    ZozScene* poseScene = stance->GetPoseScene();
+    ZozNode* hips = ZozNode::Create(poseScene, "Hips");
+    poseScene->GetRootNode()->AddChild(hips);
+    ZozNode* spine = ZozNode::Create(poseScene, "Spine");
+    hips->AddChild(spine);
+    hips->LclTranslation.Set(ZozDouble3(1.0, 2.0, 3.0));
+    spine->LclRotation.Set(ZozDouble3(10.0, 0.0, -5.0));
+    spine->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0));
+    ZozCharacterLink link;
+    link.mNode = hips;
+    link.mOffsetT = ZozVector4(0.0, 7.0, 0.0, 1.0);
+    ASSERT_TRUE(stance->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterHips, link, true));
+    ZozCharacterPose* blank = ZozCharacterPose::Create(mScene, "Blank");
+    ASSERT_TRUE(blank && blank->GetCharacter());
+    ZozCharacterLink named;
+    named.mTemplateName = "LeftHandTemplate";
+    ASSERT_TRUE(blank->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterLeftHand, named, true));
+
+    auto poseNamed = [](ZozScene& scene, const char* name) -> ZozCharacterPose* {
+        for (int i = 0; i < scene.GetCharacterPoseCount(); ++i)
+            if (std::strcmp(scene.GetCharacterPose(i)->GetName(), name) == 0)
+                return scene.GetCharacterPose(i);
+        return nullptr;
+    };
+    for (const char* writer : kZoz6ShadingWriters) {
+        for (const char* version : kZoz6ShadingVersions) {
+            const std::string where = std::string(writer) + " " + version;
+            ZozScene* back = Read(Write(writer, version));
+            ASSERT_TRUE(back) << where << ": " << mMessage;
+            ASSERT_EQ(back->GetCharacterPoseCount(), 2) << where;
+            ZozCharacterPose* read = poseNamed(*back, "Stance");
+            ASSERT_TRUE(read) << where;
+            ZozNode* readHips = read->GetRootNode()->FindChild("Hips", false, false);
+            ASSERT_TRUE(readHips) << where;
+            ZozNode* readSpine = readHips->FindChild("Spine", false, false);
+            ASSERT_TRUE(readSpine) << where;
+            EXPECT_EQ(readHips->LclTranslation.Get()[1], 2.0) << where;
+            EXPECT_EQ(readSpine->LclRotation.Get()[2], -5.0) << where;
+            EXPECT_EQ(readSpine->LclScaling.Get()[0], 2.0) << where;
+            ZozAMatrix global;
+            ASSERT_TRUE(read->GetGlobalPosition(ZozCharacter::eCharacterHips, global)) << where;
+            EXPECT_DOUBLE_EQ(global.GetT()[2], 3.0) << where;
+            ZozCharacterLink readLink;
+            ASSERT_TRUE(read->GetCharacter() &&
+                        read->GetCharacter()->GetCharacterLink(ZozCharacter::eCharacterHips, &readLink))
+                << where;
+            EXPECT_EQ(readLink.mNode, readHips) << where;
+            EXPECT_DOUBLE_EQ(readLink.mOffsetT.mData[1], 7.0) << where;
+
+            ZozCharacterPose* readBlank = poseNamed(*back, "Blank");
+            ASSERT_TRUE(readBlank && readBlank->GetCharacter()) << where;
+            EXPECT_EQ(readBlank->GetRootNode()->GetChildCount(), 0) << where;
+            ZozCharacterLink readNamed;
+            ASSERT_TRUE(readBlank->GetCharacter()->GetCharacterLink(ZozCharacter::eCharacterLeftHand, &readNamed))
+                << where;
+            EXPECT_STREQ(readNamed.mTemplateName.Buffer(), "LeftHandTemplate") << where;
+            back->Destroy();
+        }
     }
 }
 

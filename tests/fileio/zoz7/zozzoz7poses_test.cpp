@@ -140,6 +140,29 @@ TEST_F(Zoz7PoseRoundTrip, CharacterPosesKeepTheirNodesInBothForms)
     }
 }
 
+// A pose of a character alone: its scene holds no node, which the older nested form must still take.
+TEST_F(Zoz7PoseRoundTrip, CharacterPoseWithoutNodesKeepsItsCharacter)
+{
+    ZozCharacterPose* pose = mScene->GetCharacterPose(mScene->CreateCharacterPose("Blank"));
+    ASSERT_TRUE(pose && pose->GetCharacter());
+    ZozCharacterLink named;
+    named.mTemplateName = "LeftHandTemplate";
+    ASSERT_TRUE(pose->GetCharacter()->SetCharacterLink(ZozCharacter::eCharacterLeftHand, named, true));
+    for (const PoseFile& file : kPoseFiles) {
+        const std::string where = file.mVersion + std::string(file.mMode == ZozWriterZoz7::eASCII ? " text" : "");
+        ZozScene* back = Read(Write(file), where);
+        ASSERT_EQ(back->GetCharacterPoseCount(), 1) << where;
+        ZozCharacterPose* read = back->GetCharacterPose(0);
+        EXPECT_EQ(read->GetRootNode()->GetChildCount(), 0) << where;
+        ZozCharacterLink link;
+        ASSERT_TRUE(read->GetCharacter() &&
+                    read->GetCharacter()->GetCharacterLink(ZozCharacter::eCharacterLeftHand, &link))
+            << where;
+        EXPECT_STREQ(link.mTemplateName.Buffer(), "LeftHandTemplate") << where;
+        back->Destroy();
+    }
+}
+
 TEST_F(Zoz7PoseRoundTrip, SelectionNodesAndSetsKeepTheirLists)
 {
     ZozNode* arm = Node("Arm");
@@ -247,10 +270,11 @@ TEST_F(Zoz7PoseRead, CharacterPoseParentsAndOlderForm)
     EXPECT_STREQ(root->GetChild(2)->GetName(), "C");
     mScene->Clear();
 
-    // Before 7300 the block is read as a nested fifth-generation document, which these records are not: the
-    // nested read fails and the pose is destroyed.
+    // Before 7300 the block is read as a nested fifth-generation document, which these records are not: none of
+    // them is read, and the pose keeps an empty scene.
     ASSERT_TRUE(Import(Zoz7Ascii(Zoz7AsciiPreamble("Pose") + "Objects:  {\n" + body + "}\n", "7.2.0")));
-    EXPECT_EQ(mScene->GetCharacterPoseCount(), 0);
+    ASSERT_EQ(mScene->GetCharacterPoseCount(), 1);
+    EXPECT_EQ(mScene->GetCharacterPose(0)->GetRootNode()->GetChildCount(), 0);
 }
 
 // A file before 7300 as another writer made it: the pose scene is fifth-generation records, read in place with

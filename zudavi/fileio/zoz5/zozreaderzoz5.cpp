@@ -371,7 +371,10 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
         mObjectMap["Model::Scene"] = root;
     if (!result)
         return false;
-    if (!scene.GetRootNode() || !ReadHierarchy(*scene.GetRootNode()))
+    // A scene embedded in another file (a character pose of a character alone) may hold no node: an empty tree
+    // is then no broken one. Only a file of its own without any node is malformed.
+    const bool emptyEmbedded = io && flat && mNodeList.GetCount() == 0;
+    if (!scene.GetRootNode() || (!emptyEmbedded && !ReadHierarchy(*scene.GetRootNode())))
         return false;
 
     // Steps 9 to 17.
