@@ -21,8 +21,10 @@
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zoztakeinfo.h"
 
 using namespace zudavi;
 
@@ -156,6 +158,47 @@ TEST_F(ZozWriterZoz6BytesTest, ShadingSceneContentIsPinned)
     for (const Pinned& pinned : {Pinned{"ZOZ201000", 45700, 2459262327239606305ull, 1191674518248423561ull},
                                  Pinned{"ZOZ200900v7", 25332, 10263380551186146909ull, 11719566951267374416ull}})
         ExpectPinned(pinned);
+}
+
+// A take without a span gets the one the node tree's animation spans. Only curves on the tree's nodes and on the
+// attributes they name count: not a node outside the tree, not a texture.
+TEST_F(ZozWriterZoz6BytesTest, TakeSpanIsTheNodeTreeSpan)
+{
+    ZozAnimStack* stack = ZozAnimStack::Create(mScene, "Take");
+    ZozAnimLayer* layer = ZozAnimLayer::Create(stack, "Base");
+    auto keys = [](ZozAnimCurve* curve, double from, double to) {
+        ASSERT_NE(curve, nullptr) << from;
+        ZozTime start, stop;
+        start.SetSecondDouble(from);
+        stop.SetSecondDouble(to);
+        curve->KeyModifyBegin();
+        curve->KeySetValue(curve->KeyAdd(start), 1.0f);
+        curve->KeySetValue(curve->KeyAdd(stop), 2.0f);
+        curve->KeyModifyEnd();
+    };
+    ZozNode* parent = ZozNode::Create(mScene, "Parent");
+    mScene->GetRootNode()->AddChild(parent);
+    ZozNode* child = ZozNode::Create(mScene, "Child");
+    parent->AddChild(child);
+    keys(child->LclTranslation.GetCurve(layer, "Lcl Translation", "X", true), 1.0, 2.0);
+    ZozLight* light = ZozLight::Create(mScene, "Lamp");
+    parent->SetNodeAttribute(light);
+    keys(light->Color.GetCurve(layer, "Color", "X", true), -0.5, 1.5);
+    ZozNode* outside = ZozNode::Create(mScene, "Outside");
+    keys(outside->LclRotation.GetCurve(layer, "Lcl Rotation", "Y", true), -8.0, 9.0);
+    ZozFileTexture* texture = ZozFileTexture::Create(mScene, "Paint");
+    keys(texture->Translation.GetCurve(layer, "Translation", "Y", true), -7.0, 7.0);
+
+    ZozTimeSpan walked;
+    ASSERT_TRUE(mScene->GetRootNode()->GetAnimationInterval(walked, stack, 0));
+    EXPECT_DOUBLE_EQ(walked.GetStart().GetSecondDouble(), -0.5);
+    EXPECT_DOUBLE_EQ(walked.GetStop().GetSecondDouble(), 2.0);
+    Write(ZozWriterZoz6::eBINARY, "ZOZ201000");
+    const ZozTakeInfo* take = mScene->GetTakeInfo(ZozString("Take"));
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->mLocalTimeSpan.GetStart().Get(), walked.GetStart().Get());
+    EXPECT_EQ(take->mLocalTimeSpan.GetStop().Get(), walked.GetStop().Get());
+    EXPECT_EQ(take->mReferenceTimeSpan.GetStop().Get(), walked.GetStop().Get());
 }
 
 } // namespace
