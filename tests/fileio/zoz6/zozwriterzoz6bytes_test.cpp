@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 #include "tests/fileio/zoz7/zoz7_record_walker.h"
 #include "tests/support/memory_stream.h"
@@ -154,10 +155,15 @@ TEST_F(ZozWriterZoz6BytesTest, NodeSceneContentIsPinned)
 
 TEST_F(ZozWriterZoz6BytesTest, ShadingSceneContentIsPinned)
 {
+    // The textures' file names are made absolute from the working folder: the same one for every run.
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(chdir("/"), 0);
     MakeShading(10, 200, 8);
-    for (const Pinned& pinned : {Pinned{"ZOZ201000", 45700, 2459262327239606305ull, 1191674518248423561ull},
-                                 Pinned{"ZOZ200900v7", 25332, 10263380551186146909ull, 11719566951267374416ull}})
+    for (const Pinned& pinned : {Pinned{"ZOZ201000", 45460, 13427992066331293009ull, 16458004754951851869ull},
+                                 Pinned{"ZOZ200900v7", 25092, 4856227506171150009ull, 10149407155718186824ull}})
         ExpectPinned(pinned);
+    EXPECT_EQ(chdir(saved), 0);
 }
 
 // A take without a span gets the one the node tree's animation spans. Only curves on the tree's nodes and on the
