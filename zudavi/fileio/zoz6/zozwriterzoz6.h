@@ -317,8 +317,9 @@ private:
     bool Setting(const char* path, bool defaultValue) const;
     // The driver's status check: an error after a section becomes "Out of disk space".
     bool SectionFailed();
-    // The "Objects" loop of one row over the document's objects of its class.
-    void WriteObjectRow(ZozDocument* document, const ObjectRow& row);
+    // The "Objects" loop of one row over the document's objects of its class; sources holds the document's
+    // objects in connection order, read once for all the rows.
+    void WriteObjectRow(ZozDocument* document, const ObjectRow& row, ZozArray<ZozObject*>& sources);
     void WriteObjectRecord(ZozObject& object, const char* kind, ObjectBody body);
     bool CreateRecordStream();
     void ForgetPreparation();

@@ -78,6 +78,19 @@ bool Zoz6SizedThumbnail(const ZozObject& object)
     return static_cast<const ZozThumbnail&>(object).GetSize() != ZozThumbnail::eNotSet;
 }
 
+// The document's objects in connection order. Asking the document for each object again is the dearest part of
+// a row, and there are about twenty rows: the list is read once and read again only when a row's writing changed
+// the number of the document's objects.
+void Zoz6ReadSources(ZozDocument& document, ZozArray<ZozObject*>& sources)
+{
+    const int count = document.mRootProperty.GetSrcObjectCount();
+    if (sources.GetCount() == count)
+        return;
+    sources.Clear();
+    for (int i = 0; i < count; ++i)
+        sources.Add(document.mRootProperty.GetSrcObject(i));
+}
+
 } // namespace
 
 void ZozWriterZoz6::WriteObjectRecord(ZozObject& object, const char* kind, ObjectBody body)
@@ -92,14 +105,15 @@ void ZozWriterZoz6::WriteObjectRecord(ZozObject& object, const char* kind, Objec
     mStream->FieldWriteEnd();
 }
 
-void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row)
+void ZozWriterZoz6::WriteObjectRow(ZozDocument* document, const ObjectRow& row, ZozArray<ZozObject*>& sources)
 {
     const ZozScene* scene = mScene;
     const ZozObject* root = scene ? static_cast<const ZozObject*>(scene->GetRootNode()) : nullptr;
     const bool character = Setting("Export|AdvOptGrp|Zoz|Character", true);
     ZozArray<KReferenceDepth> list;
-    for (int i = 0, count = document->mRootProperty.GetSrcObjectCount(); i < count; ++i) {
-        ZozObject* object = document->mRootProperty.GetSrcObject(i);
+    Zoz6ReadSources(*document, sources);
+    for (int i = 0, count = sources.GetCount(); i < count; ++i) {
+        ZozObject* object = sources[i];
         if (!object || object == document || object == root || !object->GetClassId().Is(*row.mClassId))
             continue;
         const bool attributeRow = row.mBody == &ZozWriterZoz6::WriteNodeAttributeBody;
@@ -134,9 +148,10 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
     mStream->FieldWriteBegin("Objects");
     mStream->FieldWriteBlockBegin();
 
+    ZozArray<ZozObject*> sources;
     auto rows = [&](std::initializer_list<ObjectRow> list) {
         for (const ObjectRow& row : list)
-            WriteObjectRow(document, row);
+            WriteObjectRow(document, row, sources);
     };
     ZozScene* scene = mScene && static_cast<ZozDocument*>(mScene) == document ? mScene : nullptr;
     if (scene) {
@@ -204,8 +219,9 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozDocument* document, Zoz6TypeDefinit
     }
 
     // The generic records: savable objects whose type word the definitions let through.
-    for (int i = 0, count = document->mRootProperty.GetSrcObjectCount(); i < count; ++i) {
-        ZozObject* object = document->mRootProperty.GetSrcObject(i);
+    Zoz6ReadSources(*document, sources);
+    for (int i = 0, count = sources.GetCount(); i < count; ++i) {
+        ZozObject* object = sources[i];
         if (!object || object == document || !object->GetObjectFlags(ZozObject::eSavable))
             continue;
         const char* kind = object->GetRuntimeClassId().GetZozFileTypeName(true);

@@ -35,15 +35,25 @@ bool Zoz6MatchesReference(const ZozObject& target, ZozProperty& property)
 
 void ZozWriterZoz6::WriteProperty(ZozProperty& property, bool nodeAttribute)
 {
-    if (!property.IsValid() || property.GetFlag(ZozPropertyFlags::eNotSavable))
+    if (!property.IsValid())
+        return;
+    // One look-up of the flags serves every test below.
+    const uint32_t flags = uint32_t(property.GetFlags());
+    if (flags & ZozPropertyFlags::eNotSavable)
         return;
     const ZozDataType dataType = property.GetPropertyDataType();
-    const uint32_t flags = uint32_t(property.GetFlags());
     const bool animatable = (flags & ZozPropertyFlags::eAnimatable) != 0;
     const bool user = (flags & ZozPropertyFlags::eUserDefined) != 0;
 
     mStream->FieldWriteBegin("Property");
-    mStream->FieldWriteS(property.GetHierarchicalName());
+    // A property at the top of its object is named by its own name: no string is built for it.
+    const ZozPropertyHandle parent = property.GetPropertyHandle().GetParent();
+    if (!parent.Valid() || parent.GetId() == 0) {
+        const char* name = property.GetNameAsCStr();
+        mStream->FieldWriteS(name ? name : "");
+    } else {
+        mStream->FieldWriteS(property.GetHierarchicalName());
+    }
     const char* typeWord = animatable ? dataType.GetName() : ZozGetDataTypeNameForIO(dataType);
     mStream->FieldWriteS(typeWord);
     if (mProperties70Mode) {

@@ -74,6 +74,56 @@ void Zoz6CollectAnimated(ZozAnimLayer* layer, ZozSet<const ZozObject*>& animated
     }
 }
 
+// Whether a node lies in the tree below root (root included).
+bool Zoz6InTree(const ZozNode* node, const ZozNode& root)
+{
+    for (int depth = 0; node && depth < (1 << 20); node = node->GetParent(), ++depth)
+        if (node == &root)
+            return true;
+    return false;
+}
+
+// The animation interval of a node tree on the stack's first layer, as the node's own walk finds it: the union
+// of the layer's curve nodes that drive a property of a node of the tree or of such a node's attribute. The walk
+// asks every property of every node for its sources; here each of the layer's curve nodes is asked for the
+// properties it drives, which are few.
+bool Zoz6TreeInterval(const ZozNode& root, ZozAnimStack& stack, ZozTimeSpan& span)
+{
+    span.Set(ZozTime(static_cast<int64_t>(0x7FFFFFFFFFFFFFFFll)), ZozTime(static_cast<int64_t>(0x8000000000000001ull)));
+    ZozAnimLayer* layer = stack.GetMemberCount<ZozAnimLayer>() > 0 ? stack.GetMember<ZozAnimLayer>(0) : nullptr;
+    if (!layer)
+        return false;
+    bool found = false;
+    for (int i = 0, count = layer->mRootProperty.GetSrcObjectCount<ZozAnimCurveNode>(); i < count; ++i) {
+        ZozAnimCurveNode* curveNode = layer->mRootProperty.GetSrcObject<ZozAnimCurveNode>(i);
+        if (!curveNode)
+            continue;
+        bool driven = false;
+        for (int d = 0, dsts = curveNode->mRootProperty.GetDstPropertyCount(); d < dsts && !driven; ++d) {
+            const ZozProperty property = curveNode->mRootProperty.GetDstProperty(d);
+            // The walk reads the properties below an object's root, not the root itself.
+            if (!property.IsValid() || property.GetPropertyHandle().GetId() == 0)
+                continue;
+            ZozObject* owner = property.GetZozObject();
+            if (!owner)
+                continue;
+            if (owner->GetClassId().Is(ZozNode::ClassId)) {
+                driven = Zoz6InTree(static_cast<ZozNode*>(owner), root);
+            } else if (owner->GetClassId().Is(ZozNodeAttribute::ClassId)) {
+                // The walk reads the attribute that each node of the tree names as its own.
+                auto* attribute = static_cast<ZozNodeAttribute*>(owner);
+                for (int n = 0, nodes = attribute->GetNodeCount(); n < nodes && !driven; ++n) {
+                    ZozNode* node = attribute->GetNode(n);
+                    driven = node && node->GetNodeAttribute() == attribute && Zoz6InTree(node, root);
+                }
+            }
+        }
+        if (driven)
+            found = curveNode->GetAnimationInterval(span) || found;
+    }
+    return found;
+}
+
 } // namespace
 
 bool HasSomeFCurves(ZozObject* object, ZozAnimLayer* layer)
@@ -210,10 +260,10 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document)
             take->mReferenceTimeSpan.GetStart().Get() == 0 && take->mReferenceTimeSpan.GetStop().Get() == 0;
         if (localZero || referenceZero) {
             ZozTimeSpan part{ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite)};
-            if (switcher && switcher->GetAnimationInterval(part, stack, 0))
+            if (switcher && Zoz6TreeInterval(*switcher, *stack, part))
                 computed.UnionAssignment(part);
             part = ZozTimeSpan(ZozTime(ZozTime::sInfinite), ZozTime(ZozTime::sMinusInfinite));
-            if (scene.GetRootNode() && scene.GetRootNode()->GetAnimationInterval(part, stack, 0))
+            if (scene.GetRootNode() && Zoz6TreeInterval(*scene.GetRootNode(), *stack, part))
                 computed.UnionAssignment(part);
             if (computed.GetStart() > computed.GetStop()) {
                 ZozTime second;
