@@ -286,11 +286,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
     ZozNodeAttribute* attribute = nullptr;
     if (object.GetClassId().Is(ZozNode::ClassId))
         attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
-    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
-    // Rows the node lacks are looked up on its attribute too: its names are cached for the block as well.
-    ZozPropertyHandle attributeRoot = attribute ? attribute->mRootProperty.GetPropertyHandle() : ZozPropertyHandle();
-    attributeRoot.BeginCreateOrFindProperty();
+    // No name cache over the block: filling one walks every property of the object (and its attribute) and
+    // each property made adds to it, while a block names a few of them; the class's own name index answers each
+    // lookup without that.
     const int records = io.FieldGetIndex("Property");
     ZozString nameCut, typeCut, labelCut;
     for (int i = 0, count = io.FieldGetInstanceCount(records); i < count; ++i) {
@@ -353,8 +351,6 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         }
         io.FieldReadEnd();
     }
-    attributeRoot.EndCreateOrFindProperty();
-    root.EndCreateOrFindProperty();
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     return true;
