@@ -89,13 +89,14 @@ bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
     for (int i = 0, count = io.FieldGetInstanceCount("Connect"); i < count; ++i) {
         if (!io.FieldReadBegin("Connect", i))
             break;
-        const char* word = io.FieldReadS();
-        const ZozString tag(word, strnlen(word, 31));
-        const bool oo = tag == "OO" || tag == "OD";
-        const bool po = tag == "PO";
-        const bool op = tag == "OP";
-        const bool pp = tag == "PP";
-        const bool ep = tag == "EP";
+        // Compared in place: every tag is two letters, so a longer word is no tag whatever its length.
+        const char* tag = io.FieldReadS();
+        auto is = [tag](const char* word) { return std::strcmp(tag, word) == 0; };
+        const bool oo = is("OO") || is("OD");
+        const bool po = is("PO");
+        const bool op = is("OP");
+        const bool pp = is("PP");
+        const bool ep = is("EP");
         if (!oo && !po && !op && !pp && !ep) {
             io.FieldReadEnd();
             continue;

@@ -101,17 +101,13 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     mModelNode = &node;
     ReadNodeAttribute(node, subtype, attributeRead, references);
     mModelNode = outer;
-    // One bracket over the block's rows and the hand-over below: the node's name lookups are built once.
     ZozPropertyHandle nodeRoot = node.mRootProperty.GetPropertyHandle();
-    nodeRoot.BeginCreateOrFindProperty();
     ReadPropertiesAndFlags(node, attributeRead);
     node.UpdatePivotsAndLimitsFromProperties();
 
     ZozNodeAttribute* attribute = node.GetNodeAttribute();
-    if (!attribute) {
-        nodeRoot.EndCreateOrFindProperty();
+    if (!attribute)
         return true;
-    }
     // Node rows of the attribute's own names and types give the attribute its values.
     ZozPropertyHandle root = attribute->mRootProperty.GetPropertyHandle();
     for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
@@ -120,7 +116,6 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
         if (source.IsValid() && source.GetPropertyDataType() == target.GetPropertyDataType())
             target.CopyValue(source);
     }
-    nodeRoot.EndCreateOrFindProperty();
 
     if (io.IsBinary() && attribute->GetAttributeType() == ZozNodeAttribute::eCameraStereo)
         ReadCameraStereoPrecomp(static_cast<ZozCameraStereo&>(*attribute));

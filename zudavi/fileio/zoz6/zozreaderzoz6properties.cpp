@@ -26,6 +26,8 @@ namespace zudavi {
 namespace {
 
 const ZozPropertyFlags::EFlags kZoz6CreatedFlag = ZozPropertyFlags::EFlags(0x8);
+// Blocks of at least this many rows on objects other than nodes find their properties through a name cache.
+const int kZoz6BatchRecords = 16;
 const char kZoz6BlobCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
 
 // The length of the file under the stream; 0 when it cannot be told.
@@ -286,14 +288,17 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
     ZozNodeAttribute* attribute = nullptr;
     if (object.GetClassId().Is(ZozNode::ClassId))
         attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
-    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
-    // Rows the node lacks are looked up on its attribute too: its names are cached for the block as well.
-    ZozPropertyHandle attributeRoot = attribute ? attribute->mRootProperty.GetPropertyHandle() : ZozPropertyHandle();
-    attributeRoot.BeginCreateOrFindProperty();
+    // A node's rows are found through its class's name index, which a name cache over the block (a walk of
+    // every property of the node and its attribute) only slows down. Other objects' pages are searched row by
+    // row without it: a long block of theirs is worth the cache, as in the newer generation's reader.
     const int records = io.FieldGetIndex("Property");
+    const int count = io.FieldGetInstanceCount(records);
+    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
+    const bool batch = !object.GetClassId().Is(ZozNode::ClassId) && count >= kZoz6BatchRecords;
+    if (batch)
+        root.BeginCreateOrFindProperty();
     ZozString nameCut, typeCut, labelCut;
-    for (int i = 0, count = io.FieldGetInstanceCount(records); i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
         // The row's texts stay valid together while its block is open: read in place, copied only when cut.
@@ -353,8 +358,8 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         }
         io.FieldReadEnd();
     }
-    attributeRoot.EndCreateOrFindProperty();
-    root.EndCreateOrFindProperty();
+    if (batch)
+        root.EndCreateOrFindProperty();
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
     return true;

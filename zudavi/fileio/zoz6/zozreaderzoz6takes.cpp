@@ -105,23 +105,17 @@ KFCurveNode* Zoz6TakesNode(ZozAnimUtilities::CurveNodeIntfce& node)
     return static_cast<KFCurveNode*>(node.GetHandle());
 }
 
-// The property a channel names: on the object, else (for a node) on its attribute.
+// The property a channel names: on the object, else (for a node) on its attribute. An object has a few
+// channels against dozens of properties: a name index built for each lookup would cost more than the lookup.
 ZozProperty Zoz6TakesFindProperty(ZozObject& object, const char* name)
 {
-    ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
-    root.BeginCreateOrFindProperty();
-    ZozProperty property(root.Find(name, true));
-    root.EndCreateOrFindProperty();
+    ZozProperty property(object.mRootProperty.GetPropertyHandle().Find(name, true));
     if (property.IsValid() || !object.GetClassId().Is(ZozNode::ClassId))
         return property;
     ZozNodeAttribute* attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
     if (!attribute)
         return property;
-    ZozPropertyHandle own = attribute->mRootProperty.GetPropertyHandle();
-    own.BeginCreateOrFindProperty();
-    ZozProperty found(own.Find(name, true));
-    own.EndCreateOrFindProperty();
-    return found;
+    return ZozProperty(attribute->mRootProperty.GetPropertyHandle().Find(name, true));
 }
 
 // The take's time-warp curve that a legacy node's warp was read as, or null.
