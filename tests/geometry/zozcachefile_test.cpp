@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/support/cache_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -235,6 +236,75 @@ TEST_F(CacheFileTest, PointCacheBytesAndTheRoundTripThroughMC)
     EXPECT_FALSE(mc->ConvertFromMCToPC2(24.0, 3, &status));
     EXPECT_STREQ(status.GetErrorString(), "Conversion from MC to PC2 failed");
     EXPECT_EQ(ReadFile(At("anim.pc2")), original);
+}
+
+TEST_F(CacheFileTest, PointCacheBytesOfLargeRoundedFrames)
+{
+    // Frames of 21003 values, more than any piece a writer might convert at once.
+    constexpr unsigned kPoints = 7001;
+    ZozCache* pc2 = Make(ZozCache::ePC2Format, "long.pc2");
+    ZozStatus status;
+    ASSERT_TRUE(pc2->OpenFileForWrite(2.0, 24.0, 2, kPoints, &status)) << status.GetErrorString();
+    std::string expected =
+        std::string("POINTCACHE2", 12) + LE32(1) + LE32(kPoints) + LEFloat(2.0f) + LEFloat(1.0f) + LE32(2);
+    std::vector<double> frame(3 * kPoints);
+    for (unsigned i = 0; i < 2; ++i) {
+        // Values a float cannot hold exactly pin the rounding of each one.
+        for (std::size_t k = 0; k < frame.size(); ++k) {
+            frame[k] = double(k) * 0.1 - double(i) * 1e7;
+            expected += LEFloat(float(frame[k]));
+        }
+        ASSERT_TRUE(pc2->Write(i, frame.data(), &status)) << status.GetErrorString();
+    }
+    EXPECT_FALSE(pc2->Write(2u, frame.data(), &status));
+    EXPECT_STREQ(status.GetErrorString(), "Error writing sample data");
+    pc2->CloseFile();
+    ASSERT_EQ(ReadFile(At("long.pc2")), expected);
+}
+
+TEST_F(CacheFileTest, OneFileReadsInAnyOrderGiveTheStoredArrays)
+{
+    ZozCache* cache = Make(ZozCache::eMCFormat, "order.xml");
+    ZozStatus status;
+    ASSERT_TRUE(cache->OpenFileForWrite(ZozCache::eMCOneFile, 24.0, "a", ZozCache::eMCC, ZozCache::eFloatVectorArray,
+                                        "position", &status))
+        << status.GetErrorString();
+    unsigned index = 0;
+    ASSERT_TRUE(cache->AddChannel("b", ZozCache::eFloatVectorArray, "normal", index, &status));
+    auto value = [](int channel, int frame, int k) { return float(channel * 1000 + frame * 10 + k); };
+    for (int f = 0; f < 4; ++f) {
+        ZozTime t = Ticks(250 * f);
+        ASSERT_TRUE(cache->BeginWriteAt(t, &status));
+        for (int c = 0; c < 2; ++c) {
+            float p[6];
+            for (int k = 0; k < 6; ++k)
+                p[k] = value(c, f, k);
+            ASSERT_TRUE(cache->Write(c, t, p, 2, &status));
+        }
+        ASSERT_TRUE(cache->EndWriteAt(&status));
+    }
+    ASSERT_TRUE(cache->CloseFile(&status));
+    ASSERT_TRUE(cache->OpenFileForRead(&status)) << status.GetErrorString();
+    // Repeats, the other channel of a time just read, going back, and a blend between two times.
+    const int order[][2] = {{0, 1}, {0, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {0, 0}, {1, 3}, {1, 3}, {0, 3}, {0, 1}};
+    for (const auto& [c, f] : order) {
+        ZozTime t = Ticks(250 * f);
+        float back[6] = {};
+        ASSERT_TRUE(cache->Read(c, t, back, 2, &status)) << c << " " << f;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(back[k], value(c, f, k)) << c << " " << f << " " << k;
+    }
+    ZozTime half = Ticks(625);
+    float blend[6] = {};
+    ASSERT_TRUE(cache->Read(1, half, blend, 2, &status));
+    EXPECT_EQ(blend[0], (value(1, 2, 0) + value(1, 3, 0)) / 2);
+    float wrong[3] = {};
+    ZozTime t2 = Ticks(500);
+    EXPECT_FALSE(cache->Read(0, t2, wrong, 1, &status));
+    float back[6] = {};
+    ASSERT_TRUE(cache->Read(0, t2, back, 2, &status));
+    EXPECT_EQ(back[5], value(0, 2, 5));
+    cache->CloseFile();
 }
 
 TEST_F(CacheFileTest, QueriesOfClosedCachesByType)

@@ -622,7 +622,7 @@ bool awCacheFileAccessor::setStartEndTime(int& start, int& end)
 
 bool awCacheFileAccessor::getArrayDataAtTime(unsigned i, int t, unsigned n, void*& data, unsigned& length)
 {
-    if (getStoredArrayDataAtTime(i, t, n, data, length))
+    if (storedRead(i, t, n, data, length, true))
         return true;
     unsigned stored = length;
     if (getInterpolatedArrayDataAtTime(i, t, n, data, length))
@@ -634,6 +634,11 @@ bool awCacheFileAccessor::getArrayDataAtTime(unsigned i, int t, unsigned n, void
 }
 
 bool awCacheFileAccessor::getStoredArrayDataAtTime(unsigned i, int t, unsigned n, void*& data, unsigned& length)
+{
+    return storedRead(i, t, n, data, length, false);
+}
+
+bool awCacheFileAccessor::storedRead(unsigned i, int t, unsigned n, void*& data, unsigned& length, bool whole)
 {
     length = 0;
     awCacheChannel* c = channel(i);
@@ -649,7 +654,7 @@ bool awCacheFileAccessor::getStoredArrayDataAtTime(unsigned i, int t, unsigned n
         return true;
     }
     if (optimizeMultiChannelRead || multiThreadReadMode)
-        return memoryRouteRead(i, t, n, data, length);
+        return memoryRouteRead(i, t, n, data, length, whole);
     if (distribution == kOneFilePerFrame) {
         if (!fileAccessor || !fileAccessor->open(constructDataFilePathForOneFilePerFrame(t))) {
             if (fileAccessor)
@@ -1079,6 +1084,11 @@ void awCacheFileAccessor::getDataTimesToBeCached(int r, std::vector<int>& times)
 
 bool awCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, std::vector<int>& keep, awCacheFileIO* io)
 {
+    return readAllAtTime(t, keep, io, nullptr);
+}
+
+bool awCacheFileAccessor::readAllAtTime(int t, std::vector<int>& keep, awCacheFileIO* io, DirectRead* direct)
+{
     for (unsigned i = 0; i < channels.size(); ++i)
         if (channels[i]->getDataInMemoryCount() > memoryPreLoadQueueSize)
             makeRoom(i, keep);
@@ -1102,6 +1112,14 @@ bool awCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, std::vector<i
         // channels are passed over without reading their arrays.
         if (!c || !element || !io->checkArrayChunk(count, element)) {
             io->skipArrayChunk();
+            continue;
+        }
+        if (direct && !direct->done && index == direct->channel && count == direct->count) {
+            if (!readTyped(io, c->dataType(), direct->target, count)) {
+                ok = false;
+                break;
+            }
+            direct->done = true;
             continue;
         }
         void* block = takeSpare(index, c->dataType(), count);
@@ -1186,7 +1204,7 @@ bool awCacheFileAccessor::getLastRequestedTime(int& t)
     return lastRequestedTimeSet;
 }
 
-bool awCacheFileAccessor::memoryRouteRead(unsigned i, int t, unsigned n, void*& data, unsigned& length)
+bool awCacheFileAccessor::memoryRouteRead(unsigned i, int t, unsigned n, void*& data, unsigned& length, bool whole)
 {
     awCacheChannel* c = channels[i];
     if (!c->hasTime(t))
@@ -1217,6 +1235,23 @@ bool awCacheFileAccessor::memoryRouteRead(unsigned i, int t, unsigned n, void*& 
         getLastRequestedTime(requested);
         std::vector<int> keep;
         getDataTimesToBeCached(requested, keep);
+        unsigned long position = 0;
+        const bool again = mDirectSet && mDirectChannel == i && mDirectTime == t;
+        if (whole && data && n && !again && !c->hasDataInMemoryAtTime(t, position, true)) {
+            // The other channels of the time are kept as always; only the one asked skips the copy.
+            DirectRead direct{i, data, n, false};
+            readAllAtTime(t, keep, fileAccessor, &direct);
+            if (direct.done) {
+                mDirectSet = true;
+                mDirectChannel = i;
+                mDirectTime = t;
+                length = n;
+                return true;
+            }
+            return finish(c->copyArrayDataForTime(data, n, t));
+        }
+        if (again)
+            mDirectSet = false;
         readAllDataAtTimeAndStoreInMemory(t, keep, fileAccessor);
         return finish(c->copyArrayDataForTime(data, n, t));
     }

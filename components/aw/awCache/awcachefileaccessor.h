@@ -185,7 +185,24 @@ private:
     bool scanChannel(unsigned i, std::vector<int>& times, bool& listed);
     bool positionForRead(awCacheFileIO* io, int t, bool& opened);
     bool readTyped(awCacheFileIO* io, awCacheData::awCacheDataType type, void* data, unsigned n);
-    bool memoryRouteRead(unsigned i, int t, unsigned n, void*& data, unsigned& length);
+    // A caller asking for exactly one stored array of channel i at a stored time (`whole`) may have it read from
+    // the file straight into its buffer on the memory route, instead of into the channel's memory and copied out.
+    bool storedRead(unsigned i, int t, unsigned n, void*& data, unsigned& length, bool whole);
+    bool memoryRouteRead(unsigned i, int t, unsigned n, void*& data, unsigned& length, bool whole);
+    // The entry of one channel, when its count is the one asked, read into the caller's buffer and not kept.
+    struct DirectRead
+    {
+        unsigned channel = 0;
+        void* target = nullptr;
+        unsigned count = 0;
+        bool done = false;
+    };
+    bool readAllAtTime(int t, std::vector<int>& keep, awCacheFileIO* io, DirectRead* direct);
+    // The last array read straight to a caller: asked again, it goes through memory, so a time read over and
+    // over costs one search of the file, not one per read.
+    bool mDirectSet = false;
+    unsigned mDirectChannel = 0;
+    int mDirectTime = 0;
     bool nextTimeOverChannels(int t, int& next) const;
     bool previousTimeOverChannels(int t, int& prev) const;
     // The worker gives up on a channel's time for good once a load of that time left the channel without it:
