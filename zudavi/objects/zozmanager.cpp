@@ -543,7 +543,8 @@ int ZozManager::Registry::Locate(const ZozObject* object) const
         std::lower_bound(begin, end, number, [](const Slot& slot, uint64_t n) { return slot.mNumber < n; });
     if (at != end && at->mObject == object)
         return int(at - begin);
-    // Not this registry's number (the object is listed with another manager too): search.
+    // Not the number of a slot holding it (listed with another manager too, or left stale by a deferred batch
+    // that unregistered it without destroying it): search.
     for (int i = mSlots.GetCount() - 1; i >= 0; --i)
         if (mSlots[i].mObject == object)
             return i;
@@ -581,11 +582,17 @@ void ZozManager::Registry::ClearSlot(int i)
 
 void ZozManager::Registry::RemoveUnkept(const ZozArray<char>& keep)
 {
+    // The objects of a deferred batch are mostly destroyed already: their slots are cleared without reaching
+    // them. One that lives on (unregistered, not destroyed) keeps a stale count, which only sends its next
+    // lookup to the search.
     Settle();
     const int count = mSlots.GetCount();
-    for (int i = 0; i < count; ++i)
-        if (!keep[i])
-            ClearSlot(i);
+    for (int i = 0; i < count; ++i) {
+        if (!keep[i]) {
+            mSlots[i].mObject = nullptr;
+            ++mHoles;
+        }
+    }
 }
 
 ZozObject* ZozManager::Registry::RemoveAt(int index)
@@ -698,8 +705,12 @@ void ZozManager::RemoveObjectsOfType(const ZozClassId& classId)
         if (mObjects[i]->GetClassId().Is(classId))
             collected.Add(mObjects[i]);
     for (int i = 0; i < collected.GetCount(); ++i) {
-        // An earlier destruction may have taken this one along as a dependent source.
-        if (mObjects.Contains(collected[i]) && mPendingObjects.Find(collected[i]) < 0)
+        // An earlier destruction may have taken this one along as a dependent source, so it may be gone:
+        // compared by address only, never reached through.
+        bool listed = false;
+        for (int j = 0; j < mObjects.GetCount() && !listed; ++j)
+            listed = mObjects[j] == collected[i];
+        if (listed && mPendingObjects.Find(collected[i]) < 0)
             collected[i]->Destroy();
     }
 }
