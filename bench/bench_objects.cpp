@@ -6,6 +6,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 using namespace zudavi;
 
@@ -97,6 +98,64 @@ void BM_TeardownByClear(benchmark::State& state)
 BENCHMARK(BM_TeardownNewestFirst)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeardownByRelease)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeardownByClear)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// Destroying every other one of count objects, oldest first, while the rest live on, as a reader's duplicate
+// removal does: each destruction removes the object's registry entry and, for members of a scene, its entry among
+// the scene's sources. The yardstick makes as many objects as the others destroy; it grows linearly, so at count
+// and 4 * count the destroying cases should grow by about its ratio.
+enum EScatter { eMakeHalf, eDestroyHalf, eDestroyHalfOfScene };
+
+void Scatter(benchmark::State& state, EScatter how)
+{
+    ZozManager* manager = ZozManager::Create();
+    const int count = int(state.range(0));
+    std::vector<ZozNode*> nodes(size_t(count), nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZozScene* scene = how == eDestroyHalfOfScene ? ZozScene::Create(manager, "scene") : nullptr;
+        if (how != eMakeHalf) {
+            for (int i = 0; i < count; ++i)
+                nodes[size_t(i)] = scene ? ZozNode::Create(scene, "n") : ZozNode::Create(manager, "n");
+        }
+        state.ResumeTiming();
+        if (how == eMakeHalf) {
+            for (int i = 0; i < count / 2; ++i)
+                nodes[size_t(i)] = ZozNode::Create(manager, "n");
+        } else {
+            for (int i = 0; i < count; i += 2)
+                nodes[size_t(i)]->Destroy();
+        }
+        state.PauseTiming();
+        if (how == eMakeHalf) {
+            for (int i = count / 2 - 1; i >= 0; --i)
+                nodes[size_t(i)]->Destroy();
+        } else {
+            for (int i = count % 2 == 0 ? count - 1 : count - 2; i > 0; i -= 2)
+                nodes[size_t(i)]->Destroy();
+        }
+        if (scene)
+            scene->Destroy();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (count / 2));
+    manager->Destroy();
+}
+
+void BM_ScatterMakeHalf(benchmark::State& state)
+{
+    Scatter(state, eMakeHalf);
+}
+void BM_ScatterDestroyHalf(benchmark::State& state)
+{
+    Scatter(state, eDestroyHalf);
+}
+void BM_ScatterDestroyHalfOfScene(benchmark::State& state)
+{
+    Scatter(state, eDestroyHalfOfScene);
+}
+BENCHMARK(BM_ScatterMakeHalf)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatterDestroyHalf)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatterDestroyHalfOfScene)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

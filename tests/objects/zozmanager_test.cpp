@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozmanager.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "tests/objects/manager_fixture.h"
@@ -128,6 +129,62 @@ TEST_F(ZozManagerTest, DeferredUnregistrationKeepsRegistrationOrder)
     mManager->DecreaseDestroyingSceneFlag(); // below zero: nothing
 
     mManager->RegisterObject(created[4]); // back, so that the manager frees it
+}
+
+// Registrations, unregistrations (of the last entry of an object, which may be registered several times or not
+// at all), reads between them and removals of whole types, against a list that does the same: the registry
+// always reads in registration order, whatever its removals leave behind.
+TEST_F(ZozManagerTest, ScatteredUnregistrationKeepsOrderAgainstAModel)
+{
+    std::vector<RecordingObject*> pool;
+    for (int i = 0; i < 24; ++i)
+        pool.push_back(NewRecording(std::to_string(i).c_str()));
+    std::vector<ZozObject*> model = Registered();
+    std::mt19937 rng(20261219u);
+    for (int step = 0; step < 3000; ++step) {
+        ZozObject* object = pool[rng() % pool.size()];
+        switch (rng() % 5) {
+        case 0:
+            mManager->RegisterObject(object);
+            model.push_back(object);
+            break;
+        case 1:
+        case 2: {
+            mManager->UnregisterObject(object);
+            auto last = std::find(model.rbegin(), model.rend(), object);
+            if (last != model.rend())
+                model.erase(std::next(last).base());
+            break;
+        }
+        case 3: {
+            const int index = int(rng() % (model.size() + 1));
+            ASSERT_EQ(mManager->GetObjectCount(), int(model.size())) << "step " << step;
+            ASSERT_EQ(mManager->GetObject(index), index < int(model.size()) ? model[size_t(index)] : nullptr);
+            break;
+        }
+        default:
+            if (step % 50 == 0)
+                ASSERT_EQ(Registered(), model) << "step " << step;
+            break;
+        }
+    }
+    EXPECT_EQ(Registered(), model);
+    // Every pool object once again, so that the manager frees each exactly once.
+    for (RecordingObject* object : pool) {
+        while (std::find(model.begin(), model.end(), object) != model.end()) {
+            mManager->UnregisterObject(object);
+            model.erase(std::find(model.rbegin(), model.rend(), object).base() - 1);
+        }
+        mManager->RegisterObject(object);
+        model.push_back(object);
+    }
+    EXPECT_EQ(Registered(), model);
+    // The objects registered last, oldest first, leave one by one from amid the rest.
+    for (size_t i = 0; i < pool.size(); i += 2) {
+        pool[i]->Destroy();
+        model.erase(std::find(model.begin(), model.end(), pool[i]));
+    }
+    EXPECT_EQ(Registered(), model);
 }
 
 TEST_F(ZozManagerTest, DeferredUnregistrationRemovesOneEntryPerRequest)

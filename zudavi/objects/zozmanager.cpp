@@ -416,7 +416,7 @@ void ZozManager::Release(bool last)
 // destruction, or unregistered before this began) is told by the deferred unregistrations, counted per address,
 // one registry entry each, as the batch removal matches them; so an address reused by an object made meanwhile
 // is still destroyed.
-void ZozManager::DestroyRegistered(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending)
+void ZozManager::DestroyRegistered(Registry& registry, ZozArray<ZozObject*>& pending)
 {
     bool wipeMode = ZozObject::GetWipeMode();
     IncreaseDestroyingSceneFlag();
@@ -522,12 +522,106 @@ void ZozManager::UnregisterObject(ZozObject* object)
         (document ? mPendingDocuments : mPendingObjects).Add(object);
         return;
     }
-    ZozArray<ZozObject*>& registry = document ? mDocuments : mObjects;
-    // An object is registered once; searching from the end finds it at once in the common case of objects
-    // destroyed newest first (a scene torn down, a temporary object).
-    int index = registry.FindReverse(object);
-    if (index >= 0)
-        registry.RemoveAt(index);
+    (document ? mDocuments : mObjects).Remove(object);
+}
+
+void ZozManager::Registry::Add(ZozObject* object)
+{
+    const uint64_t number = mNextNumber++;
+    mSlots.Add(Slot{object, number});
+    object->mRegistryNumber = number;
+    ++object->mRegistryCount;
+}
+
+int ZozManager::Registry::Locate(const ZozObject* object) const
+{
+    // Slots are in ascending number order, cleared ones keeping theirs.
+    const uint64_t number = object->mRegistryNumber;
+    const Slot* begin = mSlots.GetArray();
+    const Slot* end = begin + mSlots.GetCount();
+    const Slot* at =
+        std::lower_bound(begin, end, number, [](const Slot& slot, uint64_t n) { return slot.mNumber < n; });
+    if (at != end && at->mObject == object)
+        return int(at - begin);
+    // Not the number of a slot holding it (listed with another manager too, or left stale by a deferred batch
+    // that unregistered it without destroying it): search.
+    for (int i = mSlots.GetCount() - 1; i >= 0; --i)
+        if (mSlots[i].mObject == object)
+            return i;
+    return -1;
+}
+
+bool ZozManager::Registry::Remove(ZozObject* object)
+{
+    if (object->mRegistryCount <= 0)
+        return false;
+    const int i = Locate(object);
+    if (i < 0)
+        return false;
+    ClearSlot(i);
+    return true;
+}
+
+void ZozManager::Registry::ClearSlot(int i)
+{
+    ZozObject* object = mSlots[i].mObject;
+    mSlots[i].mObject = nullptr;
+    ++mHoles;
+    if (object->mRegistryCount > 0)
+        --object->mRegistryCount;
+    // An object registered more than once: when its last entry went, the one before it becomes the last.
+    if (object->mRegistryCount == 0 || object->mRegistryNumber != mSlots[i].mNumber)
+        return;
+    for (int j = i - 1; j >= 0; --j) {
+        if (mSlots[j].mObject == object) {
+            object->mRegistryNumber = mSlots[j].mNumber;
+            return;
+        }
+    }
+}
+
+void ZozManager::Registry::RemoveUnkept(const ZozArray<char>& keep)
+{
+    // The objects of a deferred batch are mostly destroyed already: their slots are cleared without reaching
+    // them. One that lives on (unregistered, not destroyed) keeps a stale count, which only sends its next
+    // lookup to the search.
+    Settle();
+    const int count = mSlots.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (!keep[i]) {
+            mSlots[i].mObject = nullptr;
+            ++mHoles;
+        }
+    }
+}
+
+ZozObject* ZozManager::Registry::RemoveAt(int index)
+{
+    Settle();
+    ZozObject* object = mSlots[index].mObject;
+    ClearSlot(index);
+    Settle();
+    return object;
+}
+
+// Touches no object: what is still listed here may be gone already.
+void ZozManager::Registry::Clear()
+{
+    mSlots.Clear();
+    mHoles = 0;
+}
+
+void ZozManager::Registry::Settle() const
+{
+    if (mHoles == 0)
+        return;
+    const int count = mSlots.GetCount();
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (mSlots[i].mObject)
+            mSlots[kept++] = mSlots[i];
+    mSlots.Shrink(count - kept);
+    mHoles = 0;
 }
 
 void ZozManager::RegisterObjects(const ZozArray<ZozObject*>& objects)
@@ -559,7 +653,7 @@ void ZozManager::DecreaseDestroyingSceneFlag()
 // Removes one registry entry per pending entry, as UnregisterObject would have (pending objects that are not
 // registered are ignored), in one pass. The survivors keep their registration order: callers walk the
 // registries and writers write them, so the order must not depend on addresses.
-void ZozManager::RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending)
+void ZozManager::RemoveDeferred(Registry& registry, ZozArray<ZozObject*>& pending)
 {
     int pendingCount = pending.GetCount();
     if (pendingCount == 0) {
@@ -571,21 +665,22 @@ void ZozManager::RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObje
     ZozArray<char> used;
     used.Resize(pendingCount);
 
-    int kept = 0;
     int count = registry.GetCount();
+    ZozArray<char> keep;
+    keep.Resize(count);
     for (int i = 0; i < count; ++i) {
         ZozObject* entry = registry[i];
         ZozObject** match = std::lower_bound(sorted, sorted + pendingCount, entry, std::less<ZozObject*>());
         int at = int(match - sorted);
         while (at < pendingCount && sorted[at] == entry && used[at])
             ++at;
+        keep[i] = 1;
         if (at < pendingCount && sorted[at] == entry) {
             used[at] = 1;
-            continue;
+            keep[i] = 0;
         }
-        registry[kept++] = entry;
     }
-    registry.Shrink(count - kept);
+    registry.RemoveUnkept(keep);
     pending.Clear();
 }
 
@@ -610,8 +705,12 @@ void ZozManager::RemoveObjectsOfType(const ZozClassId& classId)
         if (mObjects[i]->GetClassId().Is(classId))
             collected.Add(mObjects[i]);
     for (int i = 0; i < collected.GetCount(); ++i) {
-        // An earlier destruction may have taken this one along as a dependent source.
-        if (mObjects.Find(collected[i]) >= 0 && mPendingObjects.Find(collected[i]) < 0)
+        // An earlier destruction may have taken this one along as a dependent source, so it may be gone:
+        // compared by address only, never reached through.
+        bool listed = false;
+        for (int j = 0; j < mObjects.GetCount() && !listed; ++j)
+            listed = mObjects[j] == collected[i];
+        if (listed && mPendingObjects.Find(collected[i]) < 0)
             collected[i]->Destroy();
     }
 }
@@ -648,7 +747,7 @@ void ZozManager::Clear()
     // Keep lists in reverse registry order, as they are gathered from the back.
     ZozArray<ZozObject*> keptDocuments;
     ZozArray<ZozObject*> keptObjects;
-    auto keep = [](ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& kept) {
+    auto keep = [](Registry& registry, ZozArray<ZozObject*>& kept) {
         for (int i = registry.GetCount() - 1; i >= 0; --i) {
             if (registry[i]->GetObjectFlags(ZozObject::eSystem))
                 kept.Add(registry.RemoveAt(i));
@@ -667,8 +766,10 @@ void ZozManager::Clear()
         mDocuments[0]->Destroy();
     DestroyRegistered(mObjects, mPendingObjects);
 
-    mObjects.AddArray(keptObjects);
-    mDocuments.AddArray(keptDocuments);
+    for (int i = 0; i < keptObjects.GetCount(); ++i)
+        mObjects.Add(keptObjects[i]);
+    for (int i = 0; i < keptDocuments.GetCount(); ++i)
+        mDocuments.Add(keptDocuments[i]);
 }
 
 ZozClassId ZozManager::FindClass(const char* className) const

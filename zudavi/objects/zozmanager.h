@@ -2,6 +2,8 @@
 // The owner of every object and document of one engine instance. The first manager of the process sets up the
 // process-wide state and registers the built-in classes and data types; the last one to go releases them.
 
+#include <cstdint>
+
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
@@ -217,14 +219,61 @@ protected:
 private:
     struct Internal;
 
+    // Registered objects in registration order. An object's entry is found by halving through the number it was
+    // registered under, kept on the object, and a removal only clears its slot; the cleared slots close up,
+    // keeping the order, at the next read. So destroying k of N objects costs O(k log N), not a search and a shift
+    // of the whole registry each.
+    class Registry
+    {
+    public:
+        Registry() = default;
+        Registry(const Registry&) = delete;
+        Registry& operator=(const Registry&) = delete;
+
+        int GetCount() const
+        {
+            Settle();
+            return mSlots.GetCount();
+        }
+        ZozObject* operator[](int index) const
+        {
+            Settle();
+            return mSlots[index].mObject;
+        }
+        void Add(ZozObject* object);
+        // The object's last entry leaves; false when it has none.
+        bool Remove(ZozObject* object);
+        // Removes every entry whose keep flag (one per entry, in order) is 0.
+        void RemoveUnkept(const ZozArray<char>& keep);
+        ZozObject* RemoveAt(int index);
+        bool Contains(ZozObject* object) const { return object->mRegistryCount > 0 && Locate(object) >= 0; }
+        void Clear();
+
+    private:
+        struct Slot
+        {
+            ZozObject* mObject;
+            uint64_t mNumber;
+        };
+        void Settle() const;
+        // The slot of the object's last entry, or -1.
+        int Locate(const ZozObject* object) const;
+        // Clears slot i (not yet cleared) and keeps the index in step.
+        void ClearSlot(int i);
+
+        mutable ZozArray<Slot> mSlots;
+        mutable int mHoles = 0;
+        uint64_t mNextNumber = 0;
+    };
+
     static bool IsDocument(const ZozObject* object);
-    static void RemoveDeferred(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
-    void DestroyRegistered(ZozArray<ZozObject*>& registry, ZozArray<ZozObject*>& pending);
+    static void RemoveDeferred(Registry& registry, ZozArray<ZozObject*>& pending);
+    void DestroyRegistered(Registry& registry, ZozArray<ZozObject*>& pending);
     void CreateLibraries();
     void Release(bool last);
 
-    ZozArray<ZozObject*> mObjects;
-    ZozArray<ZozObject*> mDocuments;
+    Registry mObjects;
+    Registry mDocuments;
     ZozIOSettings* mIOSettings = nullptr;
     ZozIOPluginRegistry* mIOPluginRegistry = nullptr;
     ZozUserNotification* mUserNotification = nullptr;

@@ -292,6 +292,9 @@ protected:
     }
 
 private:
+    // The manager's registry finds the object's entry by these instead of searching for it.
+    friend class ZozManager;
+
     struct UserDataRecord
     {
         uint64_t mKey;
@@ -313,6 +316,9 @@ private:
     // model showing the skinned mesh), and a second destroy of it must do nothing.
     bool mDestroying = false;
     bool mPassesPropertyGets = false;
+    // How many entries the object has in its manager's registry, and the registration number of the last one.
+    int mRegistryCount = 0;
+    uint64_t mRegistryNumber = 0;
 
     static bool mWipeMode;
 };
