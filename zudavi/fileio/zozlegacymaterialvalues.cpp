@@ -1,5 +1,7 @@
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 
+#include <cstring>
+
 #include "zudavi/geometry/zozsurfacelambert.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
@@ -153,6 +155,48 @@ const char* ZozAlphaSourceWord(ZozTexture::EAlphaSource source)
     default:
         return "None";
     }
+}
+
+void ZozTakeLegacyMaterialValues(ZozSurfaceMaterial& material)
+{
+    const bool phong = material.GetClassId().Is(ZozSurfacePhong::ClassId);
+    for (const LegacyMaterialValue& value : kLegacyMaterialValues) {
+        if (value.mKind != ELegacyMaterialKind::eColor || (value.mPhong && !phong))
+            continue;
+        ZozProperty legacy = LegacyMaterialFind(material, value.mName);
+        if (!legacy.IsValid())
+            continue;
+        ZozProperty target = LegacyMaterialFind(material, value.mColor);
+        ZozProperty factor = LegacyMaterialFind(material, value.mFactor);
+        if (target.IsValid())
+            target.Set(legacy.Get<ZozDouble3>());
+        if (factor.IsValid())
+            factor.Set(1.0);
+    }
+    ZozProperty opacity = LegacyMaterialFind(material, "Opacity");
+    if (opacity.IsValid()) {
+        ZozProperty factor = LegacyMaterialFind(material, "TransparencyFactor");
+        if (factor.IsValid())
+            factor.Set(1.0 - opacity.Get<double>());
+    }
+    if (!phong)
+        return;
+    static const char* const kDoubles[][2] = {{"Shininess", "ShininessExponent"}, {"Reflectivity", "ReflectionFactor"}};
+    for (const auto& pair : kDoubles) {
+        ZozProperty legacy = LegacyMaterialFind(material, pair[0]);
+        ZozProperty target = LegacyMaterialFind(material, pair[1]);
+        if (legacy.IsValid() && target.IsValid())
+            target.Set(legacy.Get<double>());
+    }
+}
+
+ZozTexture::EAlphaSource ZozAlphaSourceOf(const char* word)
+{
+    if (std::strcmp(word, "RGB_Intensity") == 0)
+        return ZozTexture::eRGBIntensity;
+    if (std::strcmp(word, "Alpha_Black") == 0)
+        return ZozTexture::eBlack;
+    return ZozTexture::eNone;
 }
 
 } // namespace zudavi

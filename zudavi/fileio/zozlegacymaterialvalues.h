@@ -1,7 +1,7 @@
 #pragma once
 // The colour values older readers take from a material ("Emissive", "Diffuse", "Opacity" ...), computed from
 // the modern colour and factor properties and put on the material for the length of its record, and the word
-// of a texture's alpha source. The ZOZ 6 and ZOZ 7 writers share them.
+// of a texture's alpha source. The ZOZ 6 and ZOZ 7 writers share them, and their readers the way back.
 
 #include <vector>
 
@@ -43,5 +43,13 @@ void ZozAddLegacyMaterialValues(ZozSurfaceMaterial& material, const ZozObject* r
 
 // "None", "RGB_Intensity" or "Alpha_Black"; "None" for any other value.
 const char* ZozAlphaSourceWord(ZozTexture::EAlphaSource source);
+
+// The reading side, for files whose materials kept the colours under the older names: each legacy colour goes
+// into its colour with factor 1, "Opacity" o into "TransparencyFactor" 1 - o, and for a Phong "Shininess" and
+// "Reflectivity" into "ShininessExponent" and "ReflectionFactor". The legacy rows stay on the material.
+void ZozTakeLegacyMaterialValues(ZozSurfaceMaterial& material);
+
+// The alpha source a word names, compared with case ("alpha_black" is none); eNone for any other word.
+ZozTexture::EAlphaSource ZozAlphaSourceOf(const char* word);
 
 } // namespace zudavi

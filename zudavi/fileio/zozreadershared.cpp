@@ -31,6 +31,16 @@ ZozProperty ZozFindProperty(ZozObject& object, const char* name)
     return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
+bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
+{
+    if (!io.FieldReadBegin(name))
+        return false;
+    vector[0] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
+    io.FieldReadEnd();
+    return true;
+}
+
 bool ZozCheckReadPassword(ZozIO* io, const ZozString& password)
 {
     return !io || !io->IsPasswordProtected() || io->CheckPassword(password.Buffer());

@@ -5,6 +5,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/base/zozvector2.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 
@@ -47,6 +48,9 @@ template <typename T> T* ZozSource(ZozObject& owner, int index)
 
 // The object's property of that hierarchical name ("|"-separated), searched in its whole tree.
 ZozProperty ZozFindProperty(ZozObject& object, const char* name);
+
+// Two doubles of the record of that name, 0 for each the record lacks; false when there is no such record.
+bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector);
 
 // True when the stream is not protected or accepts the password; a missing stream has nothing to refuse.
 bool ZozCheckReadPassword(ZozIO* io, const ZozString& password);

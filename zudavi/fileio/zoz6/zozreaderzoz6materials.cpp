@@ -9,6 +9,7 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -35,11 +36,6 @@ constexpr int kZoz6ShadingLegacyVersion = 101;
 bool Zoz6ShadingIsA(const ZozObject* object, const ZozClassId& classId)
 {
     return object && object->GetClassId().Is(classId);
-}
-
-ZozProperty Zoz6ShadingFind(ZozObject& object, const char* name)
-{
-    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
 bool Zoz6ShadingExists(const char* path)
@@ -99,73 +95,6 @@ ZozSurfaceMaterial* Zoz6ShadingMakeMaterial(ZozManager& manager, const char* nam
     return material;
 }
 
-// Files of material version 101 or less kept the colours under older names; the older rows stay.
-void Zoz6ShadingConvertLegacy(ZozSurfaceMaterial& material)
-{
-    const bool phong = material.GetClassId().Is(ZozSurfacePhong::ClassId);
-    struct Colour
-    {
-        const char* mLegacy;
-        const char* mColor;
-        const char* mFactor;
-        bool mPhong;
-    };
-    static const Colour kColours[] = {
-        {"Emissive", "EmissiveColor", "EmissiveFactor", false},
-        {"Ambient", "AmbientColor", "AmbientFactor", false},
-        {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
-        {"Specular", "SpecularColor", "SpecularFactor", true},
-    };
-    for (const Colour& colour : kColours) {
-        if (colour.mPhong && !phong)
-            continue;
-        ZozProperty legacy = Zoz6ShadingFind(material, colour.mLegacy);
-        if (!legacy.IsValid())
-            continue;
-        ZozProperty target = Zoz6ShadingFind(material, colour.mColor);
-        ZozProperty factor = Zoz6ShadingFind(material, colour.mFactor);
-        if (target.IsValid())
-            target.Set(legacy.Get<ZozDouble3>());
-        if (factor.IsValid())
-            factor.Set(1.0);
-    }
-    ZozProperty opacity = Zoz6ShadingFind(material, "Opacity");
-    if (opacity.IsValid()) {
-        ZozProperty factor = Zoz6ShadingFind(material, "TransparencyFactor");
-        if (factor.IsValid())
-            factor.Set(1.0 - opacity.Get<double>());
-    }
-    if (!phong)
-        return;
-    static const char* const kDoubles[][2] = {{"Shininess", "ShininessExponent"}, {"Reflectivity", "ReflectionFactor"}};
-    for (const auto& pair : kDoubles) {
-        ZozProperty legacy = Zoz6ShadingFind(material, pair[0]);
-        ZozProperty target = Zoz6ShadingFind(material, pair[1]);
-        if (legacy.IsValid() && target.IsValid())
-            target.Set(legacy.Get<double>());
-    }
-}
-
-// Compared with case: "alpha_black" is no alpha source.
-ZozTexture::EAlphaSource Zoz6ShadingAlphaSource(const char* word)
-{
-    if (std::strcmp(word, "RGB_Intensity") == 0)
-        return ZozTexture::eRGBIntensity;
-    if (std::strcmp(word, "Alpha_Black") == 0)
-        return ZozTexture::eBlack;
-    return ZozTexture::eNone;
-}
-
-bool Zoz6ShadingReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
-{
-    if (!io.FieldReadBegin(name))
-        return false;
-    vector[0] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
-    vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
-    io.FieldReadEnd();
-    return true;
-}
-
 } // namespace
 
 ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* name, const char* subtype,
@@ -182,7 +111,7 @@ ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* name, co
     material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
     ReadPropertiesAndFlags(*material);
     if (version <= kZoz6ShadingLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
-        Zoz6ShadingConvertLegacy(*material);
+        ZozTakeLegacyMaterialValues(*material);
     return material;
 }
 
@@ -209,12 +138,12 @@ bool ZozReaderZoz6_Impl::ReadFileTexture(ZozFileTexture& texture)
     }
     ReadPropertiesAndFlags(texture);
     ZozVector2 vector;
-    if (Zoz6ShadingReadVector2(io, "ModelUVTranslation", vector))
+    if (ZozReadVector2(io, "ModelUVTranslation", vector))
         texture.SetUVTranslation(vector);
-    if (Zoz6ShadingReadVector2(io, "ModelUVScaling", vector))
+    if (ZozReadVector2(io, "ModelUVScaling", vector))
         texture.SetUVScaling(vector);
     if (io.FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(Zoz6ShadingAlphaSource(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
+        texture.SetAlphaSource(ZozAlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("Cropping")) {

@@ -10,6 +10,8 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozlegacymaterialvalues.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
@@ -31,11 +33,6 @@ const char kZoz7TextureExtractEmbedded[] = "Import|AdvOptGrp|FileFormat|Zoz|Extr
 bool Zoz7MaterialIsA(const ZozObject* object, const ZozClassId& classId)
 {
     return object && object->GetClassId().Is(classId);
-}
-
-ZozProperty Zoz7ReadFind(ZozObject& object, const char* name)
-{
-    return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
 // Only a regular file can be an image: a folder, a device or a pipe named by a file is passed over.
@@ -93,73 +90,6 @@ ZozSurfaceMaterial* Zoz7MakeMaterial(ZozReaderZoz7_Impl& reader, const char* nam
     return material;
 }
 
-// Materials of files before version 102 kept each colour with its factor applied, under older names.
-void Zoz7ConvertLegacyMaterial(ZozSurfaceMaterial& material)
-{
-    const bool phong = material.GetClassId().Is(ZozSurfacePhong::ClassId);
-    struct Colour
-    {
-        const char* mLegacy;
-        const char* mColor;
-        const char* mFactor;
-        bool mPhong;
-    };
-    static const Colour kColours[] = {
-        {"Emissive", "EmissiveColor", "EmissiveFactor", false},
-        {"Ambient", "AmbientColor", "AmbientFactor", false},
-        {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
-        {"Specular", "SpecularColor", "SpecularFactor", true},
-    };
-    for (const Colour& colour : kColours) {
-        if (colour.mPhong && !phong)
-            continue;
-        ZozProperty legacy = Zoz7ReadFind(material, colour.mLegacy);
-        if (!legacy.IsValid())
-            continue;
-        ZozProperty target = Zoz7ReadFind(material, colour.mColor);
-        ZozProperty factor = Zoz7ReadFind(material, colour.mFactor);
-        if (target.IsValid())
-            target.Set(legacy.Get<ZozDouble3>());
-        if (factor.IsValid())
-            factor.Set(1.0);
-    }
-    ZozProperty opacity = Zoz7ReadFind(material, "Opacity");
-    if (opacity.IsValid()) {
-        ZozProperty factor = Zoz7ReadFind(material, "TransparencyFactor");
-        if (factor.IsValid())
-            factor.Set(1.0 - opacity.Get<double>());
-    }
-    if (!phong)
-        return;
-    static const char* const kDoubles[][2] = {{"Shininess", "ShininessExponent"}, {"Reflectivity", "ReflectionFactor"}};
-    for (const auto& pair : kDoubles) {
-        ZozProperty legacy = Zoz7ReadFind(material, pair[0]);
-        ZozProperty target = Zoz7ReadFind(material, pair[1]);
-        if (legacy.IsValid() && target.IsValid())
-            target.Set(legacy.Get<double>());
-    }
-}
-
-ZozTexture::EAlphaSource Zoz7AlphaSourceOf(const char* word)
-{
-    if (std::strcmp(word, "RGB_Intensity") == 0)
-        return ZozTexture::eRGBIntensity;
-    if (std::strcmp(word, "Alpha_Black") == 0)
-        return ZozTexture::eBlack;
-    return ZozTexture::eNone;
-}
-
-// Two doubles of a record, when the record is there.
-bool Zoz7ReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
-{
-    if (!io.FieldReadBegin(name))
-        return false;
-    vector[0] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
-    vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
-    io.FieldReadEnd();
-    return true;
-}
-
 ZozReaderZoz7_Impl::LayeredInputs& Zoz7LayeredInputs(ZozReaderZoz7_Impl& reader)
 {
     if (!reader.mLayeredInputs)
@@ -183,7 +113,7 @@ ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* 
     material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
     reader.ReadPropertiesAndFlags(*material);
     if (version <= kZoz7MaterialLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
-        Zoz7ConvertLegacyMaterial(*material);
+        ZozTakeLegacyMaterialValues(*material);
     return material;
 }
 
@@ -213,12 +143,12 @@ bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
     }
     reader.ReadPropertiesAndFlags(texture);
     ZozVector2 vector;
-    if (Zoz7ReadVector2(io, "ModelUVTranslation", vector))
+    if (ZozReadVector2(io, "ModelUVTranslation", vector))
         texture.SetUVTranslation(vector);
-    if (Zoz7ReadVector2(io, "ModelUVScaling", vector))
+    if (ZozReadVector2(io, "ModelUVScaling", vector))
         texture.SetUVScaling(vector);
     if (io.FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(Zoz7AlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
+        texture.SetAlphaSource(ZozAlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
         io.FieldReadEnd();
     }
     if (io.FieldReadBegin("Cropping")) {
