@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozmatrix.h"
+#include "zudavi/base/zozmultimap.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/geometry/zozbindingoperator.h"
+#include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -28,8 +34,11 @@
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
+#include "zudavi/scenegraph/zozvideo.h"
 
 using namespace zudavi;
+using zudavi_test::Zoz6Ascii;
+using zudavi_test::Zoz6Binary;
 using zudavi_test::Zoz6File;
 
 namespace {
@@ -315,6 +324,197 @@ TEST_F(Zoz6Shading, ATakeNamingAFileOutsideItsFolderReadsItsOwnBlock)
     ASSERT_EQ(take->mLayerInfoList.GetCount(), 1);
     EXPECT_EQ(take->mLayerInfoList[0]->mId, 3);
     EXPECT_STREQ(take->mLayerInfoList[0]->mName.Buffer(), "Extra");
+}
+
+// Files beside a scene read by path, in a fresh folder removed afterwards.
+class Zoz6ShadingFiles : public Zoz6Shading
+{
+protected:
+    void SetUp() override
+    {
+        Zoz6Shading::SetUp();
+        char pattern[] = "/tmp/zoz6shadingXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = std::filesystem::canonical(pattern).string();
+        std::filesystem::create_directories(mRoot + "/scene");
+    }
+    void TearDown() override
+    {
+        Zoz6Shading::TearDown();
+        std::filesystem::remove_all(mRoot);
+    }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every regular file below the root, but the scene's own.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot))
+            if (entry.is_regular_file() && entry.path().filename() != "scene.zoz")
+                files.push_back(entry.path().string());
+        return files;
+    }
+    // Writes the bytes as scene/scene.zoz and imports that file by its path.
+    bool ImportPath(const std::string& bytes, const std::function<void(ZozIOSettings&)>& options = {})
+    {
+        const std::string path = mRoot + "/scene/scene.zoz";
+        Write(path, bytes);
+        if (mImporter)
+            mImporter->Destroy();
+        mImporter = ZozImporter::Create(mManager, "");
+        mOpened = mImporter->Initialize(path.c_str());
+        if (!mOpened)
+            return false;
+        if (options)
+            options(*mImporter->GetIOSettings());
+        return mImporter->Import(mScene);
+    }
+    std::string mRoot;
+};
+
+TEST_F(Zoz6ShadingFiles, VideoContentIsExtractedIntoTheMediaFolderOnlyWhenAsked)
+{
+    const std::string source = mRoot + "/source/clip.png";
+    const std::string bytes("PNG\0clip bytes", 14);
+    std::filesystem::create_directories(mRoot + "/source");
+    Write(source, bytes);
+    const std::string file = Zoz6Binary([&](ZozIO& io) {
+        io.FieldWriteBegin("Definitions");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("ObjectType");
+        io.FieldWriteS("Video");
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Video");
+        io.FieldWriteS("Video::Clip");
+        io.FieldWriteS("Clip");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Properties60");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Property");
+        io.FieldWriteS("Path");
+        io.FieldWriteS("KString");
+        io.FieldWriteS("");
+        io.FieldWriteS(source.c_str());
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteS("Filename", "/older/name.png");
+        io.FieldWriteS("RelativeFilename", "clip.png");
+        io.FieldWriteBegin("Content");
+        EXPECT_TRUE(io.FieldWriteEmbeddedFile(ZozString(source.c_str()), ZozString("clip.png"), ZozVideo::ClassId));
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    // Only the embedded bytes can give the video a file now.
+    std::filesystem::remove_all(mRoot + "/source");
+    const std::string media = mRoot + "/media";
+    for (bool extract : {false, true}) {
+        ASSERT_TRUE(ImportPath(file, [&](ZozIOSettings& settings) {
+            settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData", extract);
+            settings.SetStringProp("Import|IncludeGrp|EmbedTexture|ExtractFolder", ZozString(media.c_str()));
+        })) << Message();
+        ZozVideo* video = Named<ZozVideo>("Clip");
+        ASSERT_TRUE(video) << extract;
+        const std::vector<std::string> written = Files();
+        if (!extract) {
+            EXPECT_TRUE(written.empty()) << written.front();
+            EXPECT_STREQ(video->GetFileName().Buffer(), source.c_str());
+        } else {
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_EQ(written[0].rfind(media, 0), 0u) << written[0];
+            EXPECT_EQ(std::filesystem::path(written[0]).filename(), "clip.png");
+            EXPECT_EQ(ReadAll(written[0]), bytes);
+            EXPECT_EQ(std::filesystem::path(video->GetFileName().Buffer()), std::filesystem::path(written[0]));
+        }
+        video->Destroy();
+    }
+}
+
+TEST_F(Zoz6ShadingFiles, ACacheWhoseStoredFileIsGoneIsRepairedToTheOneBesideTheFile)
+{
+    Write(mRoot + "/scene/wave.mc", "cache");
+    const std::string rows = Rows("\t\t\tProperty: \"CacheFileName\", \"KString\", \"\", \"wave.mc\"\n"
+                                  "\t\t\tProperty: \"CacheAbsoluteFileName\", \"KString\", \"\", \"/gone/wave.mc\"\n");
+    ASSERT_TRUE(ImportPath(Zoz6File("Cache", Record("Cache", "Wave", "", rows)))) << Message();
+    ZozCache* cache = First<ZozCache>();
+    ASSERT_TRUE(cache);
+    ZozString relative;
+    ZozString absolute;
+    cache->GetCacheFileName(relative, absolute);
+    EXPECT_STREQ(relative.Buffer(), "wave.mc");
+    EXPECT_STREQ(absolute.Buffer(), (mRoot + "/scene/wave.mc").c_str());
+}
+
+TEST_F(Zoz6ShadingFiles, ATakeFileIsReadOnlyWhenItsPlainNameIsBesideTheFile)
+{
+    auto keyed = [](int value) {
+        return "\t\tModel: \"Model::Bone\" {\n\t\t\tVersion: 1.1\n"
+               "\t\t\tChannel: \"Transform\" {\n\t\t\t\tChannel: \"T\" {\n\t\t\t\t\tChannel: \"X\" {\n"
+               "\t\t\t\t\t\tDefault: 0\n\t\t\t\t\t\tKeyVer: 4005\n\t\t\t\t\t\tKeyCount: 1\n"
+               "\t\t\t\t\t\tKey: 0," +
+               std::to_string(value) + ",U,a,n\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n";
+    };
+    Write(mRoot + "/scene/beside.tak", Zoz6Ascii(keyed(1)));
+    Write(mRoot + "/above.tak", Zoz6Ascii(keyed(1)));
+    const std::string takes = "Takes:  {\n\tCurrent: \"Beside\"\n"
+                              "\tTake: \"Beside\" {\n\t\tFileName: \"beside.tak\"\n" +
+                              keyed(2) + "\t}\n\tTake: \"Above\" {\n\t\tFileName: \"../above.tak\"\n" + keyed(2) +
+                              "\t}\n}\n";
+    ASSERT_TRUE(ImportPath(Zoz6File("Model", "\tModel: \"Model::Bone\", \"Null\" {\n\t}\n", takes))) << Message();
+    ZozNode* bone = Node("Bone");
+    ASSERT_TRUE(bone);
+    const std::pair<const char*, float> expected[] = {{"Beside", 1.0f}, {"Above", 2.0f}};
+    for (const auto& [name, value] : expected) {
+        ZozAnimStack* stack = Named<ZozAnimStack>(name);
+        ASSERT_TRUE(stack) << name;
+        ZozAnimCurve* curve =
+            bone->LclTranslation.GetCurve(stack->GetMember<ZozAnimLayer>(0), "Lcl Translation", "X", false);
+        ASSERT_TRUE(curve) << name;
+        ASSERT_EQ(curve->KeyGetCount(), 1) << name;
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(0), value) << name;
+    }
+}
+
+TEST_F(Zoz6Shading, TimeWarpsBecomeTheTakesWarpCurves)
+{
+    const std::string takes = "Takes:  {\n\tCurrent: \"Walk\"\n\tTake: \"Walk\" {\n"
+                              "\t\tTimeWarps:  {\n\t\t\tVersion: 100\n\t\t\tTW: 7 {\n\t\t\t\tChannel: \"TimeWarp\" {\n"
+                              "\t\t\t\t\tDefault: 0\n\t\t\t\t\tKeyVer: 4005\n\t\t\t\t\tKeyCount: 2\n"
+                              "\t\t\t\t\tKey: 0,0,U,a,n,46186158000,3,U,a,n\n\t\t\t\t}\n\t\t\t}\n\t\t}\n"
+                              "\t\tModel: \"Model::Bone\" {\n\t\t\tVersion: 1.1\n"
+                              "\t\t\tChannel: \"Transform\" {\n\t\t\t\tChannel: \"T\" {\n\t\t\t\t\tChannel: \"X\" {\n"
+                              "\t\t\t\t\t\tDefault: 0\n\t\t\t\t\t\tKeyVer: 4005\n\t\t\t\t\t\tKeyCount: 1\n"
+                              "\t\t\t\t\t\tKey: 0,1,U,a,n\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", "\tModel: \"Model::Bone\", \"Null\" {\n\t}\n", takes))) << Message();
+    ZozMultiMap* warps = mScene->GetTakeTimeWarpSet("Walk");
+    ASSERT_TRUE(warps);
+    ASSERT_EQ(warps->GetCount(), 1);
+    uint64_t number = 0;
+    auto* warp = reinterpret_cast<ZozAnimCurve*>(uintptr_t(warps->GetFromIndex(0, &number)));
+    EXPECT_EQ(number, 7u);
+    ASSERT_TRUE(warp);
+    ASSERT_EQ(warp->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(warp->KeyGetValue(1), 3.0f);
+    // The take's own curves are read past the warps.
+    ASSERT_TRUE(Node("Bone"));
+    ZozAnimCurve* curve = Node("Bone")->LclTranslation.GetCurve(First<ZozAnimStack>()->GetMember<ZozAnimLayer>(0),
+                                                                "Lcl Translation", "X", false);
+    ASSERT_TRUE(curve);
+    EXPECT_FLOAT_EQ(curve->KeyGetValue(0), 1.0f);
 }
 
 TEST_F(Zoz6Shading, DuplicateTexturesGoAndElementsPointAtTheOneKept)
