@@ -1,10 +1,14 @@
 #include "zudavi/fileio/zozreadershared.h"
 
 #include <clocale>
+#include <sys/stat.h>
 
+#include "zudavi/base/zozfileutils.h"
+#include "zudavi/base/zozpathutils.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozreader.h"
+#include "zudavi/geometry/zozcache.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -39,6 +43,30 @@ bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
     vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
     io.FieldReadEnd();
     return true;
+}
+
+void ZozRepairCacheFileName(ZozIO& io, ZozCache& cache)
+{
+    ZozString relative;
+    ZozString absolute;
+    cache.GetCacheFileName(relative, absolute);
+    if (!absolute.IsEmpty() && ZozFileUtils::Exist(absolute))
+        return;
+    // Only a relative name is joined to the folder of the file read: an absolute one would name the same file
+    // that was not found, or one elsewhere.
+    if (relative.IsEmpty() || !ZozPathUtils::IsRelative(relative))
+        return;
+    ZozString folder = io.GetFullPath("");
+    if (folder.IsEmpty() || ZozPathUtils::IsRelative(folder))
+        folder = ZozPathUtils::GetFolderName(ZozPathUtils::Resolve(folder));
+    ZozString joined = folder;
+    joined += "/";
+    joined += relative;
+    const ZozString path = ZozPathUtils::Clean(joined);
+    // A folder of that name is no cache file.
+    struct stat info;
+    if (stat(path.Buffer(), &info) == 0 && S_ISREG(info.st_mode))
+        cache.SetCacheFileName(relative, path);
 }
 
 bool ZozCheckReadPassword(ZozIO* io, const ZozString& password)

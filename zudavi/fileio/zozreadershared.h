@@ -11,6 +11,7 @@
 
 namespace zudavi {
 
+class ZozCache;
 class ZozConstraint;
 class ZozIO;
 class ZozIODefaultRenderResolution;
@@ -51,6 +52,10 @@ ZozProperty ZozFindProperty(ZozObject& object, const char* name);
 
 // Two doubles of the record of that name, 0 for each the record lacks; false when there is no such record.
 bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector);
+
+// A cache whose stored absolute file is gone, but whose relative name finds a regular file beside the file
+// being read, is pointed at that file; otherwise it keeps its names.
+void ZozRepairCacheFileName(ZozIO& io, ZozCache& cache);
 
 // True when the stream is not protected or accepts the password; a missing stream has nothing to refuse.
 bool ZozCheckReadPassword(ZozIO* io, const ZozString& password);

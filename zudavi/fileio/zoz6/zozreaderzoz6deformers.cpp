@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozlegacylinks.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozskin.h"
@@ -79,12 +80,6 @@ private:
     ZozImporter* mImporter = nullptr;
 };
 
-bool Zoz6DeformersIsRegularFile(const char* path)
-{
-    struct stat info;
-    return path && *path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The pose entry's matrix: the identity without the record, else up to 16 values in row order, the rest 0.
 ZozMatrix Zoz6DeformersPoseMatrix(ZozIO& io)
 {
@@ -148,23 +143,7 @@ bool ZozReaderZoz6_Impl::ReadCache(ZozCache& cache)
     ZozIO& io = *mIO;
     io.FieldReadI("Version", 100);
     ReadPropertiesAndFlags(cache);
-    ZozString relative;
-    ZozString absolute;
-    cache.GetCacheFileName(relative, absolute);
-    if (!absolute.IsEmpty() && ZozFileUtils::Exist(absolute))
-        return true;
-    // Only a relative name is joined to the folder of the file read: an absolute one names the file not found.
-    if (relative.IsEmpty() || !ZozPathUtils::IsRelative(relative))
-        return true;
-    ZozString folder = io.GetFullPath("");
-    if (folder.IsEmpty() || ZozPathUtils::IsRelative(folder))
-        folder = ZozPathUtils::GetFolderName(ZozPathUtils::Resolve(folder));
-    ZozString joined = folder;
-    joined += "/";
-    joined += relative;
-    const ZozString path = ZozPathUtils::Clean(joined);
-    if (Zoz6DeformersIsRegularFile(path.Buffer()))
-        cache.SetCacheFileName(relative, path);
+    ZozRepairCacheFileName(io, cache);
     return true;
 }
 

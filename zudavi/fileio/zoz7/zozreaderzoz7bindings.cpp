@@ -10,6 +10,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozbindingtablebase.h"
@@ -19,12 +20,6 @@
 namespace zudavi {
 
 namespace {
-
-bool BindingsIsRegularFile(const char* path)
-{
-    struct stat info;
-    return path && *path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // One entry per "Entry" record present: source, source type, destination, destination type.
 bool BindingsReadEntries(ZozReaderZoz7_Impl& reader, ZozBindingTableBase& table)
@@ -53,25 +48,7 @@ bool ReadCache(ZozReaderZoz7_Impl& reader, ZozCache& cache)
     ZozIO& io = *reader.mIO;
     io.FieldReadI("Version", 100);
     reader.ReadPropertiesAndFlags(cache);
-    ZozString relative;
-    ZozString absolute;
-    cache.GetCacheFileName(relative, absolute);
-    if (!absolute.IsEmpty() && ZozFileUtils::Exist(absolute))
-        return true;
-    // Only a relative name is joined to the folder of the file read: an absolute one would name the same file
-    // that was not found, or one elsewhere.
-    if (relative.IsEmpty() || !ZozPathUtils::IsRelative(relative))
-        return true;
-    ZozString folder = io.GetFullPath("");
-    if (folder.IsEmpty() || ZozPathUtils::IsRelative(folder))
-        folder = ZozPathUtils::GetFolderName(ZozPathUtils::Resolve(folder));
-    ZozString joined = folder;
-    joined += "/";
-    joined += relative;
-    const ZozString path = ZozPathUtils::Clean(joined);
-    // A folder of that name is no cache file.
-    if (BindingsIsRegularFile(path))
-        cache.SetCacheFileName(relative, path);
+    ZozRepairCacheFileName(io, cache);
     return true;
 }
 
