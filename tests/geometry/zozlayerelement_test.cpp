@@ -190,6 +190,33 @@ TEST_F(ZozLayerElementTest, OnlySetTexturesCountsAHolder)
     EXPECT_EQ(mMesh->GetLayerElementsCount(), 0);
 }
 
+// Clearing a mesh's layers gives back every reference its own slots hold: an element placed in two of its layers
+// goes with them (a file placing one texture element in two layers leaked it), while one that another mesh's
+// layer holds too survives for that mesh.
+TEST_F(ZozLayerElementTest, ClearingLayersGivesBackEachSlotsReference)
+{
+    mMesh->CreateLayer();
+    ZozLayerElementTexture* twice = ZozLayerElementTexture::Create(mMesh, "twice");
+    mLayer->SetTextures(E::eTextureBump, twice);
+    mMesh->GetLayer(1)->SetTextures(E::eTextureDiffuse, twice);
+    EXPECT_EQ(twice->GetReferenceCount(), 2);
+    mMesh->ClearLayers();
+    EXPECT_EQ(mMesh->GetLayerElementsCount(), 0); // freed: the leak check fails here otherwise
+
+    ZozMesh* other = ZozMesh::Create(mManager, "other");
+    other->CreateLayer();
+    mMesh->CreateLayer();
+    ZozLayerElementTexture* shared = ZozLayerElementTexture::Create(mMesh, "shared");
+    mMesh->GetLayer(0)->SetTextures(E::eTextureBump, shared);
+    other->GetLayer(0)->SetTextures(E::eTextureBump, shared);
+    mMesh->ClearLayers();
+    EXPECT_EQ(shared->GetReferenceCount(), 1);
+    EXPECT_EQ(other->GetLayer(0)->GetTextures(E::eTextureBump), shared);
+    // It has left the cleared mesh's list; the slot that still holds it releases it.
+    other->GetLayer(0)->Clear();
+    other->Destroy();
+}
+
 TEST_F(ZozLayerElementTest, MaterialProxyMirrorsTheNode)
 {
     ZozNode* node = ZozNode::Create(mManager, "node");

@@ -113,14 +113,28 @@ void ZozLayerContainer::RemoveFromLayerElementsList(ZozLayerElement* element)
 
 void ZozLayerContainer::ClearLayers()
 {
+    // Each texture slot of these layers holds one reference, so an element placed in several of them gives back
+    // one per slot; an element no slot here holds gives back the one it is listed for, as before.
+    ZozArray<ZozLayerElement*> elements = mElementsList;
+    ZozArray<int> held;
+    held.Resize(elements.GetCount());
+    for (int i = 0; i < elements.GetCount(); ++i)
+        held[i] = 0;
+    for (int l = 0; l < mLayerArray.GetCount(); ++l) {
+        for (int channel = E::sTypeTextureStartIndex; channel <= E::sTypeTextureEndIndex; ++channel) {
+            const ZozLayerElement* texture = mLayerArray[l]->GetTextures(E::EType(channel));
+            const int at = texture ? elements.Find(const_cast<ZozLayerElement*>(texture)) : -1;
+            if (at >= 0)
+                ++held[at];
+        }
+    }
     ZozArrayDelete(mLayerArray);
     // Detached first: an element that survives leaves through SetOwner, which would edit the list.
-    ZozArray<ZozLayerElement*> elements = mElementsList;
     mElementsList.Clear();
     for (int i = 0; i < elements.GetCount(); ++i) {
         ZozLayerElement* element = elements[i];
         element->Clear();
-        if (element->mReferenceCount > 0)
+        for (int n = held[i] > 1 ? held[i] : 1; n > 0 && element->mReferenceCount > 0; --n)
             --element->mReferenceCount;
         if (element->mReferenceCount == 0)
             ZozLayerElement::DestroyNow(element);
