@@ -79,11 +79,6 @@ void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster)
     io.FieldReadEnd();
 }
 
-int Zoz7CornerPoint(int v)
-{
-    return v >= 0 ? v : (v == INT_MIN ? 2147483646 : -v - 1);
-}
-
 namespace {
 
 ZozString LinkNodeName(const char* name, const ZozLegacyLinkRules& rules)

@@ -4,6 +4,8 @@
 // objects, and the control point a stored polygon corner names. What differs between the generations is passed
 // in as rules.
 
+#include <climits>
+
 namespace zudavi {
 
 class ZozCluster;
@@ -30,8 +32,11 @@ void Zoz7ReadLinkMode(ZozIO& io, ZozCluster& cluster);
 void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster);
 
 // The control point a stored corner names: polygon ends are stored complemented, the most negative int standing
-// for 2147483646 (outside every mesh).
-int Zoz7CornerPoint(int v);
+// for 2147483646 (outside every mesh). Inline: a mesh read calls it for every corner, twice.
+inline int Zoz7CornerPoint(int v)
+{
+    return v >= 0 ? v : (v == INT_MIN ? 2147483646 : -v - 1);
+}
 
 // How a generation reads its "Link" records.
 struct ZozLegacyLinkRules

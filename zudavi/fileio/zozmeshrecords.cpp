@@ -137,17 +137,22 @@ bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIO
     int* corners = mesh.GetPolygonVertices() + before;
     // A corner naming a point outside the mesh is refused in every mode: converters, normal generation and
     // host copies index the control points with these values.
+    // One pass without branches over every corner (the compiler vectorises it): the highest point named and
+    // the polygon ends; any corner past the points fails the whole record alike.
     const int points = mesh.GetControlPointsCount();
+    int highest = 0;
     int polygons = 0;
     for (int i = 0; i < n; ++i) {
         const int v = corners[i];
-        if (Zoz7CornerPoint(v) >= points) {
-            mesh.RemoveLastPolygonVertices(n);
-            status.SetCode(ZozStatus::eIndexOutOfRange, "%s",
-                           "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
-            return false;
-        }
+        const int point = Zoz7CornerPoint(v);
+        highest = point > highest ? point : highest;
         polygons += v < 0 ? 1 : 0;
+    }
+    if (highest >= points) {
+        mesh.RemoveLastPolygonVertices(n);
+        status.SetCode(ZozStatus::eIndexOutOfRange, "%s",
+                       "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
+        return false;
     }
     // The last polygon may be left open.
     if (corners[n - 1] >= 0)
