@@ -5,10 +5,13 @@
 
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozvector2.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozreader.h"
 #include "zudavi/geometry/zozcache.h"
+#include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -35,7 +38,10 @@ ZozProperty ZozFindProperty(ZozObject& object, const char* name)
     return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
-bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
+namespace {
+
+// Two doubles of the record of that name, 0 for each the record lacks; false when there is no such record.
+bool ReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
 {
     if (!io.FieldReadBegin(name))
         return false;
@@ -43,6 +49,49 @@ bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector)
     vector[1] = io.FieldReadGetRemain() > 0 ? io.FieldReadD() : 0.0;
     io.FieldReadEnd();
     return true;
+}
+
+} // namespace
+
+void ZozReadFileTextureNames(ZozIO& io, ZozFileTexture& texture)
+{
+    if (io.FieldReadBegin("TextureName")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
+    texture.SetFileName(io.FieldReadS("FileName", ""));
+    texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
+}
+
+void ZozReadFileTextureMedia(ZozIO& io, ZozFileTexture& texture)
+{
+    if (io.FieldReadBegin("Media")) {
+        if (io.FieldReadGetRemain() > 0)
+            texture.SetMediaName(ZozObject::NameAfterPrefix(io.FieldReadS()));
+        io.FieldReadEnd();
+    }
+}
+
+void ZozReadFileTextureMapping(ZozIO& io, ZozFileTexture& texture)
+{
+    ZozVector2 vector;
+    if (ReadVector2(io, "ModelUVTranslation", vector))
+        texture.SetUVTranslation(vector);
+    if (ReadVector2(io, "ModelUVScaling", vector))
+        texture.SetUVScaling(vector);
+    if (io.FieldReadBegin("Texture_Alpha_Source")) {
+        texture.SetAlphaSource(ZozAlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Cropping")) {
+        // Stored left, right, top, bottom; the setter takes left, top, right, bottom.
+        int values[4] = {0, 0, 0, 0};
+        for (int& value : values)
+            value = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
+        texture.SetCropping(values[0], values[2], values[1], values[3]);
+        io.FieldReadEnd();
+    }
 }
 
 void ZozRepairCacheFileName(ZozIO& io, ZozCache& cache)

@@ -1,11 +1,11 @@
 #pragma once
 // Steps the ZOZ readers of every generation take alike: the numeric locale of a read or write, property lookup by
-// name, the password check, the default render resolution found while opening, and two repairs of older files.
+// name, the file texture records, the password check, the default render resolution found while opening, and two
+// repairs of older files.
 // Each reader decides when a repair applies.
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
-#include "zudavi/base/zozvector2.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 
@@ -13,6 +13,7 @@ namespace zudavi {
 
 class ZozCache;
 class ZozConstraint;
+class ZozFileTexture;
 class ZozIO;
 class ZozIODefaultRenderResolution;
 class ZozLight;
@@ -50,8 +51,14 @@ template <typename T> T* ZozSource(ZozObject& owner, int index)
 // The object's property of that hierarchical name ("|"-separated), searched in its whole tree.
 ZozProperty ZozFindProperty(ZozObject& object, const char* name);
 
-// Two doubles of the record of that name, 0 for each the record lacks; false when there is no such record.
-bool ZozReadVector2(ZozIO& io, const char* name, ZozVector2& vector);
+// A file texture's "TextureName" (prefix dropped), "FileName" and "RelativeFilename", as every generation
+// stores them first.
+void ZozReadFileTextureNames(ZozIO& io, ZozFileTexture& texture);
+// A file texture's "Media" (prefix dropped): the embedded image it names.
+void ZozReadFileTextureMedia(ZozIO& io, ZozFileTexture& texture);
+// What follows a file texture's properties: "ModelUVTranslation", "ModelUVScaling", "Texture_Alpha_Source"
+// and "Cropping".
+void ZozReadFileTextureMapping(ZozIO& io, ZozFileTexture& texture);
 
 // A cache whose stored absolute file is gone, but whose relative name finds a regular file beside the file
 // being read, is pointed at that file; otherwise it keeps its names.

@@ -2,6 +2,7 @@
 // The separate file a "Take" record may name, for the readers and writers of every generation: the name a writer
 // gives it, where a reader may look for it, how it is opened and the three values it shares with the record.
 
+#include "zudavi/animation/zozanimutilities.h"
 #include "zudavi/base/zozfile.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstring.h"
@@ -23,6 +24,20 @@ ZozString TakesFilePath(const ZozString& readPath, const char* name);
 
 // "Comments", "LocalTime" and "ReferenceTime" of the current block into the take.
 void TakesReadValues(ZozIO& io, ZozTakeInfo& take);
+
+// The temporary root that older take records are read below, destroyed with them at the end of the scope.
+struct ZozTakesLegacyRoot
+{
+    ZozAnimUtilities::CurveNodeIntfce mRoot = ZozAnimUtilities::CreateCurveNode("temp");
+    ZozTakesLegacyRoot() = default;
+    ~ZozTakesLegacyRoot()
+    {
+        if (mRoot.GetHandle())
+            ZozAnimUtilities::DestroyCurveNode(mRoot);
+    }
+    ZozTakesLegacyRoot(const ZozTakesLegacyRoot&) = delete;
+    ZozTakesLegacyRoot& operator=(const ZozTakesLegacyRoot&) = delete;
+};
 
 // A take file open on a record stream of its own, whose failures stay in its own status. The file is opened
 // without following a link and without waiting on a FIFO, and refused unless it is a regular file there, so a

@@ -47,20 +47,6 @@ struct Zoz5TimeWarpGuard
     Zoz5TimeWarpGuard& operator=(const Zoz5TimeWarpGuard&) = delete;
 };
 
-// A temporary legacy root and the records read below it, gone with the scope.
-struct Zoz5LegacyRoot
-{
-    ZozAnimUtilities::CurveNodeIntfce mRoot = ZozAnimUtilities::CreateCurveNode("temp");
-    Zoz5LegacyRoot() = default;
-    ~Zoz5LegacyRoot()
-    {
-        if (mRoot.GetHandle())
-            ZozAnimUtilities::DestroyCurveNode(mRoot);
-    }
-    Zoz5LegacyRoot(const Zoz5LegacyRoot&) = delete;
-    Zoz5LegacyRoot& operator=(const Zoz5LegacyRoot&) = delete;
-};
-
 // Every curve-node record of the current block as children of parent; the stream moves on with each record,
 // so the instance count bounds the walk.
 void Zoz5ReadChannels(ZozIO& io, ZozAnimUtilities::CurveNodeIntfce& parent)
@@ -393,7 +379,7 @@ bool ZozReaderZoz5::ReadAnimation(ZozIO& io, ZozObject* object)
 {
     if (!object)
         return false;
-    Zoz5LegacyRoot root;
+    ZozTakesLegacyRoot root;
     if (!root.mRoot.GetHandle())
         return false;
     Zoz5ReadChannels(io, root.mRoot);

@@ -118,42 +118,16 @@ ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* name, co
 bool ZozReaderZoz6_Impl::ReadFileTexture(ZozFileTexture& texture)
 {
     ZozIO& io = *mIO;
-    if (io.FieldReadBegin("TextureName")) {
-        if (io.FieldReadGetRemain() > 0)
-            texture.SetName(ZozObject::NameAfterPrefix(io.FieldReadS()));
-        io.FieldReadEnd();
-    }
-    texture.SetFileName(io.FieldReadS("FileName", ""));
-    texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
+    ZozReadFileTextureNames(io, texture);
     if (GetImportBool(kZoz6ShadingExtract, true) && !io.GetHaveEmbeddedFileCallback() &&
         !Zoz6ShadingExists(texture.GetFileName())) {
         const ZozString beside = Zoz6ShadingBeside(io, texture.GetRelativeFileName());
         if (!beside.IsEmpty())
             texture.SetFileName(beside.Buffer());
     }
-    if (io.FieldReadBegin("Media")) {
-        if (io.FieldReadGetRemain() > 0)
-            texture.SetMediaName(ZozObject::NameAfterPrefix(io.FieldReadS()));
-        io.FieldReadEnd();
-    }
+    ZozReadFileTextureMedia(io, texture);
     ReadPropertiesAndFlags(texture);
-    ZozVector2 vector;
-    if (ZozReadVector2(io, "ModelUVTranslation", vector))
-        texture.SetUVTranslation(vector);
-    if (ZozReadVector2(io, "ModelUVScaling", vector))
-        texture.SetUVScaling(vector);
-    if (io.FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(ZozAlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Cropping")) {
-        // Stored as the writer writes it: left, right, top, bottom; the setter takes left, top, right, bottom.
-        int values[4] = {0, 0, 0, 0};
-        for (int& value : values)
-            value = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
-        texture.SetCropping(values[0], values[2], values[1], values[3]);
-        io.FieldReadEnd();
-    }
+    ZozReadFileTextureMapping(io, texture);
     return true;
 }
 

@@ -86,20 +86,6 @@ private:
     ZozArray<KFCurveNode*> mHolders;
 };
 
-// A temporary legacy root and the records read below it, gone with the scope.
-struct Zoz6TakesLegacyRoot
-{
-    ZozAnimUtilities::CurveNodeIntfce mRoot = ZozAnimUtilities::CreateCurveNode("temp");
-    Zoz6TakesLegacyRoot() = default;
-    ~Zoz6TakesLegacyRoot()
-    {
-        if (mRoot.GetHandle())
-            ZozAnimUtilities::DestroyCurveNode(mRoot);
-    }
-    Zoz6TakesLegacyRoot(const Zoz6TakesLegacyRoot&) = delete;
-    Zoz6TakesLegacyRoot& operator=(const Zoz6TakesLegacyRoot&) = delete;
-};
-
 KFCurveNode* Zoz6TakesNode(ZozAnimUtilities::CurveNodeIntfce& node)
 {
     return static_cast<KFCurveNode*>(node.GetHandle());
@@ -224,7 +210,7 @@ struct Zoz6TakeRead
     // The channels read below root: "Transform" holds "T", "R" and "S"; any other names a property.
     void ReadObject(ZozIO& io, ZozObject& object)
     {
-        Zoz6TakesLegacyRoot root;
+        ZozTakesLegacyRoot root;
         KFCurveNode* rootNode = Zoz6TakesNode(root.mRoot);
         if (!rootNode)
             return;

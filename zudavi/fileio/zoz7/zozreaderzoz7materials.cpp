@@ -120,13 +120,7 @@ ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* 
 bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
 {
     ZozIO& io = *reader.mIO;
-    if (io.FieldReadBegin("TextureName")) {
-        if (io.FieldReadGetRemain() > 0)
-            texture.SetName(ZozObject::NameAfterPrefix(io.FieldReadS()));
-        io.FieldReadEnd();
-    }
-    texture.SetFileName(io.FieldReadS("FileName", ""));
-    texture.SetRelativeFileName(io.FieldReadS("RelativeFilename", ""));
+    ZozReadFileTextureNames(io, texture);
     const char* relative = texture.GetRelativeFileName();
     if (reader.GetImportBool(kZoz7TextureExtractEmbedded, true) && !io.GetHaveEmbeddedFileCallback() &&
         !Zoz7PathExists(texture.GetFileName()) && *relative) {
@@ -136,29 +130,9 @@ bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)
         if (Zoz7IsRegularFile(candidate.Buffer()))
             texture.SetFileName(candidate.Buffer());
     }
-    if (io.FieldReadBegin("Media")) {
-        if (io.FieldReadGetRemain() > 0)
-            texture.SetMediaName(ZozObject::NameAfterPrefix(io.FieldReadS()));
-        io.FieldReadEnd();
-    }
+    ZozReadFileTextureMedia(io, texture);
     reader.ReadPropertiesAndFlags(texture);
-    ZozVector2 vector;
-    if (ZozReadVector2(io, "ModelUVTranslation", vector))
-        texture.SetUVTranslation(vector);
-    if (ZozReadVector2(io, "ModelUVScaling", vector))
-        texture.SetUVScaling(vector);
-    if (io.FieldReadBegin("Texture_Alpha_Source")) {
-        texture.SetAlphaSource(ZozAlphaSourceOf(io.FieldReadGetRemain() > 0 ? io.FieldReadS() : ""));
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Cropping")) {
-        // In the file left, right, top, bottom; the setter takes left, top, right, bottom.
-        int values[4] = {0, 0, 0, 0};
-        for (int& value : values)
-            value = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
-        texture.SetCropping(values[0], values[2], values[1], values[3]);
-        io.FieldReadEnd();
-    }
+    ZozReadFileTextureMapping(io, texture);
     return true;
 }
 
