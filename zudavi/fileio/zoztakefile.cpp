@@ -8,7 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "zudavi/animation/zozanimcurvefiltertss.h"
+#include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
 
 namespace zudavi {
@@ -82,6 +87,24 @@ bool ZozTakeFileReader::Open(const ZozString& path, ZozReader* reader, bool zoz7
     mIO.Zoz7Support(zoz7Support);
     mOpen = mIO.ProjectOpen(&mFile, reader, false, true, nullptr);
     return mOpen;
+}
+
+void ZozShiftTakeCurves(ZozScene& scene, ZozAnimStack& stack, ZozTakeInfo& take, ZozTime shift)
+{
+    if (shift.Get() == 0)
+        return;
+    ZozAnimCurveFilterTSS filter;
+    filter.SetStartTime(ZozTime(ZozTime::sMinusInfinite));
+    filter.SetStopTime(ZozTime(ZozTime::sInfinite));
+    filter.SetShift(shift);
+    ZozArray<ZozAnimCurve*> curves;
+    for (int n = 0, nodes = scene.mRootProperty.GetSrcObjectCount<ZozNode>(); n < nodes; ++n) {
+        curves.Clear();
+        GetAllAnimCurves(scene.mRootProperty.GetSrcObject<ZozNode>(n), &stack, curves);
+        if (curves.GetCount() > 0)
+            filter.Apply(curves.GetArray(), curves.GetCount());
+    }
+    take.mLocalTimeSpan.Set(take.mLocalTimeSpan.GetStart() + shift, take.mLocalTimeSpan.GetStop() + shift);
 }
 
 } // namespace zudavi

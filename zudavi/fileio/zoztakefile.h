@@ -1,16 +1,20 @@
 #pragma once
 // The separate file a "Take" record may name, for the readers and writers of every generation: the name a writer
-// gives it, where a reader may look for it, how it is opened and the three values it shares with the record.
+// gives it, where a reader may look for it, how it is opened and the three values it shares with the record; and
+// the two helpers the older generations' take readers share.
 
 #include "zudavi/animation/zozanimutilities.h"
 #include "zudavi/base/zozfile.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/base/zoztime.h"
 #include "zudavi/fileio/zozio.h"
 
 namespace zudavi {
 
+class ZozAnimStack;
 class ZozReader;
+class ZozScene;
 class ZozTakeInfo;
 
 // The take file a "Take" record names: the stack's name with ".tak" appended, blanks and tabs as "_"; with
@@ -24,6 +28,10 @@ ZozString TakesFilePath(const ZozString& readPath, const char* name);
 
 // "Comments", "LocalTime" and "ReferenceTime" of the current block into the take.
 void TakesReadValues(ZozIO& io, ZozTakeInfo& take);
+
+// The keys of every node of the scene in the stack, and the take's local span, moved by shift; a zero shift
+// moves nothing.
+void ZozShiftTakeCurves(ZozScene& scene, ZozAnimStack& stack, ZozTakeInfo& take, ZozTime shift);
 
 // The temporary root that older take records are read below, destroyed with them at the end of the scope.
 struct ZozTakesLegacyRoot

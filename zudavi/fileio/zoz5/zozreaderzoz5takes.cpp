@@ -6,7 +6,6 @@
 #include <string>
 
 #include "zudavi/animation/kfcurvenode.h"
-#include "zudavi/animation/zozanimcurvefiltertss.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
@@ -435,20 +434,7 @@ bool ZozReaderZoz5::TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* take)
         // and there is nothing to move.
         shift = keyed ? take->mImportOffset - all.GetStart() : ZozTime(0);
     }
-    if (shift.Get() == 0)
-        return true;
-    ZozAnimCurveFilterTSS filter;
-    filter.SetStartTime(ZozTime(ZozTime::sMinusInfinite));
-    filter.SetStopTime(ZozTime(ZozTime::sInfinite));
-    filter.SetShift(shift);
-    ZozArray<ZozAnimCurve*> curves;
-    for (int n = 0, nodes = scene.mRootProperty.GetSrcObjectCount<ZozNode>(); n < nodes; ++n) {
-        curves.Clear();
-        GetAllAnimCurves(scene.mRootProperty.GetSrcObject<ZozNode>(n), stack, curves);
-        if (curves.GetCount() > 0)
-            filter.Apply(curves.GetArray(), curves.GetCount());
-    }
-    take->mLocalTimeSpan.Set(take->mLocalTimeSpan.GetStart() + shift, take->mLocalTimeSpan.GetStop() + shift);
+    ZozShiftTakeCurves(scene, *stack, *take, shift);
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/zozanimcurve.h"
-#include "zudavi/animation/zozanimcurvefiltertss.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
@@ -317,20 +316,7 @@ void Zoz6TakesShift(ZozScene& scene, ZozAnimStack& stack, ZozTakeInfo& take)
         // Nothing animated: nothing to move.
         shift = keyed ? take.mImportOffset - all.GetStart() : ZozTime(0);
     }
-    if (shift.Get() == 0)
-        return;
-    ZozAnimCurveFilterTSS filter;
-    filter.SetStartTime(ZozTime(ZozTime::sMinusInfinite));
-    filter.SetStopTime(ZozTime(ZozTime::sInfinite));
-    filter.SetShift(shift);
-    ZozArray<ZozAnimCurve*> curves;
-    for (int n = 0, nodes = scene.mRootProperty.GetSrcObjectCount<ZozNode>(); n < nodes; ++n) {
-        curves.Clear();
-        GetAllAnimCurves(scene.mRootProperty.GetSrcObject<ZozNode>(n), &stack, curves);
-        if (curves.GetCount() > 0)
-            filter.Apply(curves.GetArray(), curves.GetCount());
-    }
-    take.mLocalTimeSpan.Set(take.mLocalTimeSpan.GetStart() + shift, take.mLocalTimeSpan.GetStop() + shift);
+    ZozShiftTakeCurves(scene, stack, take, shift);
 }
 
 // The take's block from io: layer names, time warps, the scene thumbnail and the animated objects' records, all
