@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "tests/fileio/record_bytes.h"
 #include "tests/support/memory_stream.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zozio.h"
 
@@ -18,7 +20,11 @@ template <typename Fill> std::string RecordFile(bool binary, Fill fill)
     ZozStatus status;
     ZozIO io(ZozIO::eBinary32, status);
     MemoryStream stream;
-    EXPECT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, binary));
+    // The header records and the source check carry the creation time, to the second: a fixed one keeps two
+    // files made either side of a second's turn alike.
+    EXPECT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, 0, binary));
+    io.SetCreationTime(ZozString(zudavi_test::kFixtureCreationTime));
+    EXPECT_TRUE(io.ProjectWriteHeader(nullptr));
     io.FieldWriteBegin("R");
     fill(io);
     io.FieldWriteEnd();
