@@ -502,14 +502,14 @@ TEST(ZozConnectionPointRandom, ViewsEqualFilteredOwnerListsAfterRandomEdits)
     std::vector<std::pair<CP*, CountingFilter*>> peerViews = {{peers[0]->SubConnectGetOrCreate(&even), &even},
                                                               {peers[1]->SubConnectGetOrCreate(&all), &all}};
 
-    auto filtered = [](const ZozArray<Connection>& list, const CountingFilter& filter) {
+    auto filtered = [](const ZozConnectionArray& list, const CountingFilter& filter) {
         std::vector<std::pair<CP*, uint32_t>> kept;
         for (int i = 0; i < list.GetCount(); ++i)
             if (filter.Admits(list[i]))
                 kept.emplace_back(list[i].mPoint, list[i].mType);
         return kept;
     };
-    auto entries = [](const ZozArray<Connection>& list) {
+    auto entries = [](const ZozConnectionArray& list) {
         std::vector<std::pair<CP*, uint32_t>> all;
         for (int i = 0; i < list.GetCount(); ++i)
             all.emplace_back(list[i].mPoint, list[i].mType);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,43 @@ TEST_F(PoseTest, RemoveKeepsConnectionsInEntryOrder)
     pose->Remove(1);
     EXPECT_EQ(pose->Nodes.GetSrcObject(0), b);
     EXPECT_EQ(pose->Nodes.GetSrcObject(1), a);
+}
+
+// Nodes of a large bind pose destroyed in random order: the pose keeps the survivors' entries and connections in
+// order, and a connection made to "Nodes" behind the pose's back is put right by the next removal, as before.
+TEST_F(PoseTest, RemovalsKeepEntriesAndConnectionsInStep)
+{
+    ZozPose* pose = NewPose("bind", true);
+    std::vector<ZozNode*> nodes;
+    for (int i = 0; i < 400; ++i) {
+        nodes.push_back(Node(("n" + std::to_string(i)).c_str(), mScene->GetRootNode()));
+        ASSERT_EQ(pose->Add(nodes.back(), PoseTranslation(i, 0, 0)), i);
+    }
+    std::vector<int> order;
+    for (int i = 0; i < 400; ++i)
+        order.push_back((i * 149) % 400);
+    std::vector<ZozNode*> alive = nodes;
+    for (int k = 0; k < 300; ++k) {
+        ZozNode* node = nodes[size_t(order[size_t(k)])];
+        alive.erase(std::find(alive.begin(), alive.end(), node));
+        node->Destroy();
+    }
+    ASSERT_EQ(pose->GetCount(), int(alive.size()));
+    ASSERT_EQ(pose->Nodes.GetSrcObjectCount(), int(alive.size()));
+    for (int i = 0; i < int(alive.size()); ++i) {
+        ASSERT_EQ(pose->GetNode(i), alive[size_t(i)]) << i;
+        ASSERT_EQ(pose->Nodes.GetSrcObject(i), alive[size_t(i)]) << i;
+        ASSERT_EQ(pose->Find(alive[size_t(i)]), i);
+    }
+    ZozNode* stranger = Node("stranger", mScene->GetRootNode());
+    EXPECT_EQ(pose->Find(stranger), -1);
+    ASSERT_TRUE(pose->Nodes.ConnectSrcObject(stranger));
+    pose->Remove(0);
+    alive.erase(alive.begin());
+    ASSERT_EQ(pose->Nodes.GetSrcObjectCount(), int(alive.size()));
+    EXPECT_FALSE(pose->Nodes.IsConnectedSrcObject(stranger));
+    for (int i = 0; i < int(alive.size()); ++i)
+        ASSERT_EQ(pose->Nodes.GetSrcObject(i), alive[size_t(i)]) << i;
 }
 
 TEST_F(PoseTest, FindByName)

@@ -72,7 +72,7 @@ bool AdmitsPeer(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer
 
 // The view position for owner position k: the number of leading view entries whose peers stand before k in
 // the owner's list, each view entry matched to the next owner entry with its peer.
-int ViewIndexFromOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int k)
+int ViewIndexFromOwnerIndex(const ZozConnectionArray& view, const ZozConnectionArray& owner, int k)
 {
     if (k < 0)
         return -1;
@@ -94,7 +94,7 @@ int ViewIndexFromOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Con
 }
 
 // The owner position that view entry j stands for under the same walk; -1 when the owner lacks it.
-int OwnerIndexOfViewEntry(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int j)
+int OwnerIndexOfViewEntry(const ZozConnectionArray& view, const ZozConnectionArray& owner, int j)
 {
     int ownerCount = owner.GetCount();
     int scan = 0;
@@ -113,7 +113,7 @@ int OwnerIndexOfViewEntry(const ZozArray<Connection>& view, const ZozArray<Conne
 
 // The view entry that stands for owner position k; -1 when the view does not hold that entry. With one
 // entry per peer this is the view's entry with that peer; with duplicates it is the matching copy.
-int ViewEntryOfOwnerIndex(const ZozArray<Connection>& view, const ZozArray<Connection>& owner, int k)
+int ViewEntryOfOwnerIndex(const ZozConnectionArray& view, const ZozConnectionArray& owner, int k)
 {
     int ownerCount = owner.GetCount();
     int scan = 0;
@@ -148,7 +148,7 @@ struct ZozConnectionPoint::Ends
         {
         }
 
-        ZozArray<Connection>& List(ZozConnectionPoint* point) const
+        ZozConnectionArray& List(ZozConnectionPoint* point) const
         {
             return mSources ? point->mConnectionList.mSources : point->mConnectionList.mDestinations;
         }
@@ -422,14 +422,6 @@ bool ZozConnectionPoint::IsConnectedSrc(const ZozConnectionPoint* point) const
         point->mConnectionList.GetDstCount() < mConnectionList.GetSrcCount())
         return point->mConnectionList.FindDst(this) >= 0;
     return mConnectionList.FindSrc(point) >= 0;
-}
-
-int ZozConnectionPoint::ConnectionList::Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point)
-{
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list[i].mPoint == point)
-            return i;
-    return -1;
 }
 
 // ---- Construction and teardown
@@ -845,7 +837,7 @@ bool ZozConnectionPoint::MoveSrcAt(int from, int to)
             break;
         // A view's move is its owner's move, translated by peer (the matching copy of a duplicate).
         ZozConnectionPoint* owner = point->mOwner;
-        const ZozArray<Connection>& view = point->mConnectionList.mSources;
+        const ZozConnectionArray& view = point->mConnectionList.mSources;
         int ownerFrom = OwnerIndexOfViewEntry(view, owner->mConnectionList.mSources, from);
         if (ownerFrom < 0)
             return false;

@@ -8,6 +8,7 @@
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozarray.h"
+#include "zudavi/objects/zozconnectionarray.h"
 
 namespace zudavi {
 
@@ -18,37 +19,6 @@ class ZozConnectionPoint;
 // node, a channel's curve or value) tells with one comparison that nothing has changed since.
 uint64_t ZozChangeStamp();
 void ZozBumpChangeStamp();
-
-class ZozConnection
-{
-public:
-    // A 32-bit bit set stored with every connection.
-    enum EType : uint32_t {
-        eNone = 0,
-        // Origin bits; 0x2 is the origin of a connection whose caller names none.
-        eOriginA = 0x1,
-        eOriginB = 0x2,
-        eOriginMask = 0x3,
-        // Link-kind bits; 0x4 is the kind of a connection whose caller names none.
-        eLinkA = 0x4,
-        eLinkB = 0x8,
-        eLinkC = 0x10,
-        eLinkKindMask = 0x1C,
-        eDefault = eOriginB | eLinkA,
-        // Carried by every connection into a one-way point.
-        eOneWay = 0x80
-    };
-};
-
-inline ZozConnection::EType operator|(ZozConnection::EType a, ZozConnection::EType b)
-{
-    return ZozConnection::EType(uint32_t(a) | uint32_t(b));
-}
-
-inline ZozConnection::EType operator&(ZozConnection::EType a, ZozConnection::EType b)
-{
-    return ZozConnection::EType(uint32_t(a) & uint32_t(b));
-}
 
 // Decides which peers a filtered view holds. The base admits nothing and equals nothing.
 class ZozConnectionPointFilter
@@ -104,11 +74,7 @@ public:
     class ConnectionList
     {
     public:
-        struct Connection
-        {
-            ZozConnectionPoint* mPoint;
-            ZozConnection::EType mType;
-        };
+        typedef ZozConnectionEntry Connection;
 
         ConnectionList() = default;
         ConnectionList(const ConnectionList&) = delete;
@@ -143,14 +109,14 @@ public:
         ZozConnection::EType GetDstType(int index) const;
         void Clear();
 
-        ZozArray<Connection> mSources;
-        ZozArray<Connection> mDestinations;
+        ZozConnectionArray mSources;
+        ZozConnectionArray mDestinations;
         // Set once a one-way source is listed, and kept until the list is cleared: only then can a source be
         // missing from its peer's destinations.
         bool mHadOneWaySource = false;
 
     private:
-        static int Find(const ZozArray<Connection>& list, const ZozConnectionPoint* point);
+        static int Find(const ZozConnectionArray& list, const ZozConnectionPoint* point) { return list.Find(point); }
     };
 
     explicit ZozConnectionPoint(void* data = nullptr);

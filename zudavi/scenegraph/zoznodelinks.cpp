@@ -8,7 +8,7 @@ namespace zudavi {
 
 namespace {
 
-typedef ZozArray<ZozConnectionPoint::ConnectionList::Connection> LinkList;
+typedef ZozConnectionArray LinkList;
 
 // The property's point, as the property's own connection reads find it; null without one.
 const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)

@@ -31,6 +31,20 @@ template <typename Visit> void PoseForEachScene(ZozManager* manager, Visit visit
     }
 }
 
+// Marks the pose's own changes to "Nodes" while they run.
+class PoseEditingNodes
+{
+public:
+    explicit PoseEditingNodes(bool& flag) : mFlag(flag), mWas(flag) { mFlag = true; }
+    PoseEditingNodes(const PoseEditingNodes&) = delete;
+    PoseEditingNodes& operator=(const PoseEditingNodes&) = delete;
+    ~PoseEditingNodes() { mFlag = mWas; }
+
+private:
+    bool& mFlag;
+    bool mWas;
+};
+
 } // namespace
 
 ZozPose::ZozPose(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
@@ -82,6 +96,14 @@ void ZozPose::UpdatePosInfoList() const
     for (int i = 0; i < mPoseInfo.GetCount(); ++i)
         mPoseInfo[i]->mNode = i < sources ? static_cast<ZozNode*>(Nodes.GetSrcObject(nodes, i)) : nullptr;
     mNeedsNodeRefresh = false;
+    mNodesInStep = false;
+}
+
+bool ZozPose::ConnectNotify(const ZozConnectEvent& event)
+{
+    if (!mEditingNodes && event.GetDst() == Nodes)
+        mNodesInStep = false;
+    return ZozObject::ConnectNotify(event);
 }
 
 ZozPoseInfo* ZozPose::GetItem(int index) const
@@ -134,9 +156,23 @@ ZozNameHandler ZozPose::GetNodeName(int index) const
 int ZozPose::Find(const ZozNode* node) const
 {
     UpdatePosInfoList();
-    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
-        if (mPoseInfo[i]->mNode == node)
-            return i;
+    const int count = mPoseInfo.GetCount();
+    if (!mNodesInStep || !node) {
+        for (int i = 0; i < count; ++i)
+            if (mPoseInfo[i]->mNode == node)
+                return i;
+        return -1;
+    }
+    // Each node has one entry at most, and only a connected node has one; nodes leave a scene being torn down
+    // from either end of the pose, so the search runs from both.
+    if (!Nodes.IsConnectedSrcObject(node))
+        return -1;
+    for (int front = 0, back = count - 1; front <= back; ++front, --back) {
+        if (mPoseInfo[front]->mNode == node)
+            return front;
+        if (mPoseInfo[back]->mNode == node)
+            return back;
+    }
     return -1;
 }
 
@@ -207,7 +243,12 @@ int ZozPose::Add(ZozNode* node, const ZozMatrix& matrix, bool matrixIsLocal, boo
     ZozOwned<ZozPoseInfo> info = ZozMakeOwned<ZozPoseInfo>(ZozPoseInfo{matrix, matrixIsLocal, node});
     const int index = mPoseInfo.Add(info.get());
     info.release();
-    Nodes.ConnectSrcObject(ZozObjectOf(node));
+    ZozObject* object = ZozObjectOf(node);
+    if (Nodes.IsConnectedSrcObject(object))
+        mNodesInStep = false;
+    PoseEditingNodes editing(mEditingNodes);
+    if (!Nodes.ConnectSrcObject(object))
+        mNodesInStep = false;
     return index;
 }
 
@@ -216,11 +257,31 @@ void ZozPose::Remove(int index)
     UpdatePosInfoList();
     if (index < 0 || index >= mPoseInfo.GetCount())
         return;
+    ZozNode* node = mPoseInfo[index]->mNode;
     ZozDelete(mPoseInfo.RemoveAt(index));
-    // Connection order follows entry order.
+    // Connection order follows entry order: with the connections mirroring the entries, taking the one entry's
+    // connection keeps it.
+    if (mNodesInStep && node) {
+        PoseEditingNodes editing(mEditingNodes);
+        if (Nodes.DisconnectSrcObject(ZozObjectOf(node)))
+            return;
+    }
+    ReconnectNodes();
+}
+
+void ZozPose::ReconnectNodes()
+{
+    PoseEditingNodes editing(mEditingNodes);
     Nodes.DisconnectAllSrcObject();
-    for (int i = 0; i < mPoseInfo.GetCount(); ++i)
-        Nodes.ConnectSrcObject(ZozObjectOf(mPoseInfo[i]->mNode));
+    bool inStep = Nodes.GetSrcObjectCount() == 0;
+    for (int i = 0; i < mPoseInfo.GetCount(); ++i) {
+        ZozObject* object = ZozObjectOf(mPoseInfo[i]->mNode);
+        if (!object || Nodes.IsConnectedSrcObject(object))
+            inStep = false;
+        if (!Nodes.ConnectSrcObject(object))
+            inStep = false;
+    }
+    mNodesInStep = inStep;
 }
 
 bool ZozPose::GetSpecificPoseContaining(int type, ZozScene* scene, ZozNode* node, ZozArray<ZozPose*>& poses,
@@ -304,6 +365,7 @@ ZozObject& ZozPose::Copy(const ZozObject& other)
             mPoseInfo[index]->mNode = nullptr;
     }
     mNeedsNodeRefresh = true;
+    mNodesInStep = false;
     return *this;
 }
 

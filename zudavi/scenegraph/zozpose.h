@@ -96,6 +96,9 @@ public:
     void ConstructProperties(bool forceSet) override;
     void Destruct(bool recursive) override;
     const char* GetTypeName() const override;
+    // A change to "Nodes" that the pose did not make itself ends its knowledge that the connections mirror the
+    // entries.
+    bool ConnectNotify(const ZozConnectEvent& event) override;
 
     ZozPropertyT<ZozObject*> Nodes;
 
@@ -114,11 +117,17 @@ private:
                                ZozArray<ZozNode*>* missingDeformers, ZozArray<ZozNode*>* missingDeformersAncestors,
                                ZozArray<ZozNode*>* wrongMatrices, ZozStatus* status, double tolerance);
     void FreeEntries();
+    // Connects the entries' nodes to "Nodes" afresh, in entry order.
+    void ReconnectNodes();
 
     char mType = 'r';
     // Owned.
     ZozArray<ZozPoseInfo*> mPoseInfo;
     mutable bool mNeedsNodeRefresh = false;
+    // The sources of "Nodes" are the entries' nodes, each once and in entry order: an entry is then found, or
+    // known absent, through the connections, and a removal takes one connection instead of reconnecting all.
+    mutable bool mNodesInStep = true;
+    bool mEditingNodes = false;
 };
 
 } // namespace zudavi

@@ -1,0 +1,221 @@
+#include "zudavi/objects/zozconnectionarray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "tests/objects/manager_fixture.h"
+#include "tests/support/alloc_hooks.h"
+#include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozobject.h"
+
+using namespace zudavi;
+
+namespace {
+
+typedef ZozConnectionPoint CP;
+
+std::vector<CP*> Peers(const ZozConnectionArray& list)
+{
+    std::vector<CP*> peers;
+    for (int i = 0; i < list.GetCount(); ++i)
+        peers.push_back(list[i].mPoint);
+    return peers;
+}
+
+int ModelFind(const std::vector<CP*>& model, const CP* peer)
+{
+    auto at = std::find(model.begin(), model.end(), peer);
+    return at == model.end() ? -1 : int(at - model.begin());
+}
+
+// The list against a plain vector under random inserts, removals and searches, long enough for the peer index
+// and the holes, with duplicates and the first and last entries leaving often, as teardowns take them.
+TEST(ZozConnectionArrayModel, KeepsTheOrderOfAPlainList)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 300; ++i)
+        points.push_back(std::make_unique<CP>());
+    ZozConnectionArray list;
+    std::vector<CP*> model;
+    std::mt19937 rng(84u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 20000; ++step) {
+        // Phases of growth and of shrinking, so the list crosses the index size many times.
+        const bool growing = (step / 1500) % 2 == 0;
+        const int count = int(model.size());
+        CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+        const int op = pick(0, 9);
+        if (op < (growing ? 5 : 2)) {
+            const int at = pick(0, 3) == 0 ? pick(0, count + 2) : count;
+            ASSERT_TRUE(list.MakeRoomForOne());
+            const int used = list.InsertAt(at, {peer, ZozConnection::EType(step)});
+            ASSERT_EQ(used, std::min(at, count)) << "step " << step;
+            model.insert(model.begin() + used, peer);
+        } else if (op < 8 && count > 0) {
+            const int kind = pick(0, 2);
+            const int at = kind == 0 ? 0 : kind == 1 ? count - 1 : pick(0, count - 1);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else {
+            ASSERT_EQ(list.Find(peer), ModelFind(model, peer)) << "step " << step;
+        }
+        ASSERT_EQ(list.GetCount(), int(model.size())) << "step " << step;
+        if (step % 97 == 0 || count < 40)
+            ASSERT_EQ(Peers(list), model) << "step " << step;
+    }
+    ASSERT_EQ(Peers(list), model);
+    for (auto& point : points)
+        ASSERT_EQ(list.Find(point.get()), ModelFind(model, point.get()));
+}
+
+TEST(ZozConnectionArrayModel, NegativeInsertAddsNothing)
+{
+    CP a;
+    ZozConnectionArray list;
+    EXPECT_EQ(list.InsertAt(-1, {&a, ZozConnection::eDefault}), -1);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.InsertAt(5, {&a, ZozConnection::eDefault}), 0);
+    EXPECT_EQ(list.Find(&a), 0);
+    EXPECT_EQ(list.Find(nullptr), -1);
+}
+
+// Without memory for the index or the holes' bookkeeping, a long list works as a plain one and loses nothing.
+TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 100; ++i)
+        points.push_back(std::make_unique<CP>());
+    ZozConnectionArray list;
+    for (auto& point : points)
+        list.Add({point.get(), ZozConnection::eDefault});
+    std::vector<CP*> model = Peers(list);
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        for (int round = 0; round < 5; ++round)
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ(list.Find(points[size_t(i)].get()), ModelFind(model, points[size_t(i)].get()));
+        for (int at : {50, 10, 0, 80, 40}) {
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        }
+        ASSERT_EQ(Peers(list), model);
+    }
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(list.Find(points[size_t(i)].get()), ModelFind(model, points[size_t(i)].get()));
+}
+
+// Connection points against a plain model: a hub with a filtered view and many peers connected, some twice,
+// disconnected by peer and by position; the hub's list, its view and every peer's destinations stay exact.
+TEST(ZozConnectionPointModel, HubListsStayExactUnderRandomConnects)
+{
+    class EvenTag : public ZozConnectionPointFilter
+    {
+    public:
+        bool IsValid(CP* point) const override { return reinterpret_cast<intptr_t>(point->GetData()) % 2 == 0; }
+        bool IsEqual(ZozConnectionPointFilter* other) const override { return other == this; }
+    } even;
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 120; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CP hub;
+    CP* view = hub.SubConnectGetOrCreate(&even);
+    std::vector<CP*> model;
+    std::mt19937 rng(20261219u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 6000; ++step) {
+        const int count = int(model.size());
+        CP* peer = peers[size_t(pick(0, int(peers.size()) - 1))].get();
+        const bool growing = (step / 800) % 2 == 0;
+        const int op = pick(0, 9);
+        // A position names its peer: the new entry goes in front of that peer's first entry, and a disconnect
+        // takes the first entry of the peer.
+        if (op < (growing ? 6 : 3)) {
+            const int at = pick(0, 2) == 0 ? pick(0, count) : count;
+            ASSERT_TRUE(hub.ConnectSrcAt(at, peer, ZozConnection::eDefault));
+            model.insert(model.begin() + (at < count ? ModelFind(model, model[size_t(at)]) : count), peer);
+        } else if (op < 8 && count > 0) {
+            const int at = pick(0, 1) ? pick(0, count - 1) : (pick(0, 1) ? 0 : count - 1);
+            const int first = ModelFind(model, model[size_t(at)]);
+            ASSERT_TRUE(hub.DisconnectSrcAt(at));
+            model.erase(model.begin() + first);
+        } else {
+            const int at = ModelFind(model, peer);
+            EXPECT_EQ(hub.DisconnectSrc(peer), at >= 0);
+            if (at >= 0)
+                model.erase(model.begin() + at);
+        }
+        if (step % 50 != 0 && count > 40)
+            continue;
+        ASSERT_EQ(Peers(hub.GetConnectionList().mSources), model) << "step " << step;
+        std::vector<CP*> evens;
+        for (CP* p : model)
+            if (even.IsValid(p))
+                evens.push_back(p);
+        ASSERT_EQ(Peers(view->GetConnectionList().mSources), evens) << "step " << step;
+        for (auto& p : peers)
+            ASSERT_EQ(p->GetDstCount(), int(std::count(model.begin(), model.end(), p.get()))) << "step " << step;
+    }
+    hub.DisconnectAllSrc();
+    for (auto& p : peers)
+        EXPECT_EQ(p->GetDstCount(), 0);
+}
+
+class ZozConnectionTeardownTest : public zudavi_test::ManagerTest
+{
+};
+
+// 10,000 members of one container, each also a source of its neighbour, destroyed in random order: every
+// survivor keeps exactly its connections, in their order.
+TEST_F(ZozConnectionTeardownTest, RandomOrderDestroyLeavesSurvivorsExact)
+{
+    const int kCount = 10000;
+    ZozObject* hub = ZozObject::Create(mManager, "hub");
+    std::vector<ZozObject*> members;
+    for (int i = 0; i < kCount; ++i) {
+        ZozObject* member = ZozObject::Create(mManager, "m");
+        ASSERT_TRUE(hub->mRootProperty.ConnectSrcObject(member));
+        members.push_back(member);
+    }
+    // Member i + 1 is a source of member i.
+    for (int i = 0; i + 1 < kCount; ++i)
+        ASSERT_TRUE(members[size_t(i)]->mRootProperty.ConnectSrcObject(members[size_t(i + 1)]));
+    std::vector<int> order(kCount);
+    for (int i = 0; i < kCount; ++i)
+        order[size_t(i)] = i;
+    std::mt19937 rng(10000u);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<bool> alive(kCount, true);
+    for (int k = 0; k < kCount * 3 / 4; ++k) {
+        members[size_t(order[size_t(k)])]->Destroy();
+        alive[size_t(order[size_t(k)])] = false;
+    }
+    std::vector<ZozObject*> expected;
+    for (int i = 0; i < kCount; ++i)
+        if (alive[size_t(i)])
+            expected.push_back(members[size_t(i)]);
+    ASSERT_EQ(hub->mRootProperty.GetSrcObjectCount(), int(expected.size()));
+    for (int i = 0; i < int(expected.size()); ++i)
+        ASSERT_EQ(hub->mRootProperty.GetSrcObject(i), expected[size_t(i)]) << i;
+    for (int i = 0; i < kCount; ++i) {
+        if (!alive[size_t(i)])
+            continue;
+        ZozObject* member = members[size_t(i)];
+        const bool nextAlive = i + 1 < kCount && alive[size_t(i + 1)];
+        ASSERT_EQ(member->mRootProperty.GetSrcObjectCount(), nextAlive ? 1 : 0) << i;
+        if (nextAlive)
+            ASSERT_EQ(member->mRootProperty.GetSrcObject(0), members[size_t(i + 1)]) << i;
+        const bool previousAlive = i > 0 && alive[size_t(i - 1)];
+        ASSERT_EQ(member->mRootProperty.GetDstObjectCount(), previousAlive ? 2 : 1) << i;
+        ASSERT_EQ(member->mRootProperty.GetDstObject(0), hub) << i;
+    }
+    for (ZozObject* member : expected)
+        member->Destroy();
+    EXPECT_EQ(hub->mRootProperty.GetSrcObjectCount(), 0);
+    hub->Destroy();
+}
+
+} // namespace

@@ -1,0 +1,447 @@
+#include "zudavi/objects/zozconnectionarray.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "zudavi/base/zozalloc.h"
+
+namespace zudavi {
+
+namespace {
+
+// Below this many entries a scan is as quick as a look-up and no index is kept.
+constexpr int kIndexedCount = 32;
+
+uint32_t PeerHash(const ZozConnectionPoint* peer)
+{
+    uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(peer)) >> 4;
+    return uint32_t((bits * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+} // namespace
+
+// Open addressing with linear probing: per peer, the slot of its first entry and how many entries it has.
+struct ZozConnectionArray::PeerIndex
+{
+    struct Slot
+    {
+        const ZozConnectionPoint* mPeer;
+        int mFirst;
+        int mCount;
+    };
+
+    uint32_t mMask;
+    uint32_t mUsed;
+
+    // The slots follow the header in the same block.
+    static size_t BytesFor(uint32_t slots) { return sizeof(PeerIndex) + size_t(slots) * sizeof(Slot); }
+    Slot* Slots() { return reinterpret_cast<Slot*>(this + 1); }
+
+    Slot* Lookup(const ZozConnectionPoint* peer)
+    {
+        for (uint32_t i = PeerHash(peer) & mMask;; i = (i + 1) & mMask) {
+            if (Slots()[i].mPeer == peer)
+                return &Slots()[i];
+            if (!Slots()[i].mPeer)
+                return nullptr;
+        }
+    }
+
+    // The slot for a peer that Lookup did not find; the table keeps at least half of its slots free.
+    Slot* Insert(const ZozConnectionPoint* peer, int first)
+    {
+        uint32_t i = PeerHash(peer) & mMask;
+        while (Slots()[i].mPeer)
+            i = (i + 1) & mMask;
+        Slots()[i] = Slot{peer, first, 1};
+        ++mUsed;
+        return &Slots()[i];
+    }
+
+    // Backward-shift deletion: every entry of the probe run after the gap that may fill it moves up.
+    void Erase(Slot* slot)
+    {
+        uint32_t gap = uint32_t(slot - Slots());
+        for (uint32_t i = (gap + 1) & mMask; Slots()[i].mPeer; i = (i + 1) & mMask) {
+            uint32_t home = PeerHash(Slots()[i].mPeer) & mMask;
+            // The entry stays unless its home lies cyclically at or before the gap, seen from i.
+            if (((i - home) & mMask) >= ((i - gap) & mMask)) {
+                Slots()[gap] = Slots()[i];
+                gap = i;
+            }
+        }
+        Slots()[gap].mPeer = nullptr;
+        --mUsed;
+    }
+
+    bool Full() const { return (mUsed + 1) * 2 > mMask + 1; }
+};
+
+struct ZozConnectionArray::Aux
+{
+    PeerIndex* mIndex;
+    // 1-based Fenwick tree over the slots: entry k sums the live entries of the slots (k - lowbit(k), k].
+    int* mTree;
+    int mTreeSlots;
+    // Entries scanned by searches since the index was last dropped; an index is built once the searches have cost
+    // as much as building it.
+    int mScanned;
+};
+
+ZozConnectionArray::Aux* ZozConnectionArray::GetAux() const
+{
+    if (!mBlock->mAux)
+        mBlock->mAux = static_cast<Aux*>(ZozCallocOrNull(1, sizeof(Aux)));
+    return mBlock->mAux;
+}
+
+int ZozConnectionArray::SlotOf(int index) const
+{
+    if (!HasHoles())
+        return mBlock->mHead + index;
+    // The smallest slot with index + 1 live entries up to and including it.
+    const Aux* aux = mBlock->mAux;
+    const int* tree = aux->mTree;
+    int slot = 0;
+    int left = index + 1;
+    int step = 1;
+    while (step * 2 <= aux->mTreeSlots)
+        step *= 2;
+    for (; step > 0; step /= 2)
+        if (slot + step <= aux->mTreeSlots && tree[slot + step] < left) {
+            slot += step;
+            left -= tree[slot];
+        }
+    return slot;
+}
+
+int ZozConnectionArray::IndexOf(int slot) const
+{
+    if (!HasHoles())
+        return slot - mBlock->mHead;
+    // The live entries in the slots before this one.
+    const int* tree = mBlock->mAux->mTree;
+    int before = 0;
+    for (int k = slot; k > 0; k -= k & -k)
+        before += tree[k];
+    return before;
+}
+
+void ZozConnectionArray::TreeAdd(int slot, int delta) const
+{
+    const Aux* aux = mBlock->mAux;
+    for (int k = slot + 1; k <= aux->mTreeSlots; k += k & -k)
+        aux->mTree[k] += delta;
+}
+
+bool ZozConnectionArray::BuildTree() const
+{
+    Aux* aux = GetAux();
+    if (!aux)
+        return false;
+    const int slots = mBlock->mCapacity;
+    int* tree = static_cast<int*>(ZozCallocOrNull(size_t(slots) + 1, sizeof(int)));
+    if (!tree)
+        return false;
+    const Entry* items = Items();
+    for (int k = 1; k <= slots; ++k) {
+        const int slot = k - 1;
+        if (slot >= mBlock->mHead && slot < mBlock->mEnd && items[slot].mPoint)
+            ++tree[k];
+        const int parent = k + (k & -k);
+        if (parent <= slots)
+            tree[parent] += tree[k];
+    }
+    ZozFree(aux->mTree);
+    aux->mTree = tree;
+    aux->mTreeSlots = slots;
+    return true;
+}
+
+void ZozConnectionArray::DropTree() const
+{
+    if (Aux* aux = mBlock->mAux) {
+        ZozFree(aux->mTree);
+        aux->mTree = nullptr;
+        aux->mTreeSlots = 0;
+    }
+}
+
+bool ZozConnectionArray::MakeRoomForOne()
+{
+    if (mBlock && mBlock->mEnd < mBlock->mCapacity)
+        return true;
+    // Holes and the gap at the front are taken back once they are as many as half the entries: every move of the
+    // entries then buys as many inserts, so a list used as a queue stays linear.
+    if (mBlock && mBlock->mEnd - mBlock->mCount > 0 && mBlock->mEnd - mBlock->mCount >= mBlock->mCount / 2) {
+        Compact();
+        return true;
+    }
+    if (mBlock && mBlock->mCapacity > INT32_MAX / 2)
+        return false;
+    Grow();
+    return true;
+}
+
+void ZozConnectionArray::Grow()
+{
+    const int capacity = GetCapacity();
+    const int grown = capacity > 0 ? capacity * 2 : 1;
+    const uint64_t bytes = ZozAllocSize(uint64_t(grown), sizeof(Entry)) + sItemOffset;
+    // On failure the hooks throw and the old block stays.
+    Block* block = static_cast<Block*>(ZozRealloc(mBlock, size_t(bytes)));
+    if (!mBlock) {
+        block->mCount = 0;
+        block->mHead = 0;
+        block->mEnd = 0;
+        block->mAux = nullptr;
+    }
+    block->mCapacity = grown;
+    mBlock = block;
+    // The tree covers every slot; without memory for a larger one the holes close instead.
+    if (mBlock->mAux && mBlock->mAux->mTree && !BuildTree())
+        Compact();
+}
+
+void ZozConnectionArray::Compact()
+{
+    const int head = mBlock->mHead;
+    const int end = mBlock->mEnd;
+    if (head == 0 && end == mBlock->mCount)
+        return;
+    Entry* items = Items();
+    PeerIndex* index = mBlock->mAux ? mBlock->mAux->mIndex : nullptr;
+    int to = 0;
+    for (int slot = head; slot < end; ++slot) {
+        if (!items[slot].mPoint)
+            continue;
+        if (index) {
+            PeerIndex::Slot* known = index->Lookup(items[slot].mPoint);
+            if (known && known->mFirst == slot)
+                known->mFirst = to;
+        }
+        items[to++] = items[slot];
+    }
+    mBlock->mHead = 0;
+    mBlock->mEnd = to;
+    DropTree();
+}
+
+int ZozConnectionArray::InsertAt(int index, const Entry& entry)
+{
+    if (index < 0)
+        return -1;
+    assert(entry.mPoint);
+    // The entry may lie in the block that is about to move.
+    const Entry local = entry;
+    const int count = GetCount();
+    const int pos = index < count ? index : count;
+    if (mBlock && HasHoles() && pos < count)
+        Compact();
+    if (pos == 0 && count > 0 && mBlock->mHead > 0) {
+        const int slot = --mBlock->mHead;
+        Items()[slot] = local;
+        ++mBlock->mCount;
+        Index(slot, true);
+        return 0;
+    }
+    if (!MakeRoomForOne())
+        return -1;
+    Entry* items = Items();
+    if (pos < count) {
+        const int slot = mBlock->mHead + pos;
+        std::memmove(static_cast<void*>(items + slot + 1), items + slot, size_t(count - pos) * sizeof(Entry));
+        items[slot] = local;
+        ++mBlock->mCount;
+        ++mBlock->mEnd;
+        DropIndex();
+        return pos;
+    }
+    const int slot = mBlock->mEnd++;
+    items[slot] = local;
+    ++mBlock->mCount;
+    if (mBlock->mAux && mBlock->mAux->mTree)
+        TreeAdd(slot, 1);
+    Index(slot, false);
+    return pos;
+}
+
+void ZozConnectionArray::RemoveAt(int index)
+{
+    assert(index >= 0 && index < GetCount());
+    const int count = mBlock->mCount;
+    Entry* items = Items();
+    if (count == 1) {
+        DropIndex();
+        DropTree();
+        mBlock->mCount = 0;
+        mBlock->mHead = 0;
+        mBlock->mEnd = 0;
+        return;
+    }
+    const bool holes = HasHoles();
+    if (!holes && (index == 0 || index == count - 1)) {
+        const int slot = mBlock->mHead + index;
+        Unindex(slot);
+        if (index == 0)
+            ++mBlock->mHead;
+        else
+            --mBlock->mEnd;
+        mBlock->mCount = count - 1;
+        return;
+    }
+    // From inside a short list the entries behind move up; a long one leaves a hole.
+    if (!holes && (count < kIndexedCount || !BuildTree())) {
+        const int slot = mBlock->mHead + index;
+        std::memmove(static_cast<void*>(items + slot), items + slot + 1, size_t(count - index - 1) * sizeof(Entry));
+        --mBlock->mEnd;
+        mBlock->mCount = count - 1;
+        DropIndex();
+        return;
+    }
+    const int slot = SlotOf(index);
+    Unindex(slot);
+    items[slot].mPoint = nullptr;
+    TreeAdd(slot, -1);
+    mBlock->mCount = count - 1;
+    while (mBlock->mEnd > mBlock->mHead && !items[mBlock->mEnd - 1].mPoint)
+        --mBlock->mEnd;
+    while (mBlock->mHead < mBlock->mEnd && !items[mBlock->mHead].mPoint)
+        ++mBlock->mHead;
+    if (!HasHoles())
+        DropTree();
+    else if (mBlock->mEnd - mBlock->mHead - mBlock->mCount > mBlock->mCount)
+        Compact();
+}
+
+int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
+{
+    if (!mBlock || !peer)
+        return -1;
+    Aux* aux = mBlock->mAux;
+    if (aux && aux->mIndex) {
+        const PeerIndex::Slot* slot = aux->mIndex->Lookup(peer);
+        return slot ? IndexOf(slot->mFirst) : -1;
+    }
+    const Entry* items = Items();
+    int found = -1;
+    int position = 0;
+    int slot = mBlock->mHead;
+    for (; slot < mBlock->mEnd; ++slot) {
+        if (items[slot].mPoint == peer) {
+            found = position;
+            break;
+        }
+        if (items[slot].mPoint)
+            ++position;
+    }
+    const int count = mBlock->mCount;
+    if (count >= kIndexedCount && (aux = GetAux())) {
+        const int scanned = slot - mBlock->mHead + 1;
+        aux->mScanned = aux->mScanned > INT_MAX - scanned ? INT_MAX : aux->mScanned + scanned;
+        if (aux->mScanned / 2 >= count)
+            BuildIndex();
+    }
+    return found;
+}
+
+void ZozConnectionArray::Clear()
+{
+    if (!mBlock)
+        return;
+    if (Aux* aux = mBlock->mAux) {
+        ZozFree(aux->mIndex);
+        ZozFree(aux->mTree);
+        ZozFree(aux);
+    }
+    ZozFree(mBlock);
+    mBlock = nullptr;
+}
+
+void ZozConnectionArray::DropIndex() const
+{
+    Aux* aux = mBlock ? mBlock->mAux : nullptr;
+    if (!aux)
+        return;
+    aux->mScanned = 0;
+    ZozFree(aux->mIndex);
+    aux->mIndex = nullptr;
+}
+
+void ZozConnectionArray::BuildIndex() const
+{
+    DropIndex();
+    Aux* aux = GetAux();
+    if (!aux)
+        return;
+    const int count = mBlock->mCount;
+    uint32_t slots = 64;
+    while (slots < uint32_t(count) * 2u + 2u && slots < (1u << 31))
+        slots *= 2;
+    // Only a speed-up: without memory the searches scan as before.
+    PeerIndex* index = static_cast<PeerIndex*>(ZozCallocOrNull(1, PeerIndex::BytesFor(slots)));
+    if (!index)
+        return;
+    index->mMask = slots - 1;
+    index->mUsed = 0;
+    const Entry* items = Items();
+    for (int slot = mBlock->mHead; slot < mBlock->mEnd; ++slot) {
+        if (!items[slot].mPoint)
+            continue;
+        if (PeerIndex::Slot* known = index->Lookup(items[slot].mPoint))
+            ++known->mCount;
+        else
+            index->Insert(items[slot].mPoint, slot);
+    }
+    aux->mIndex = index;
+}
+
+void ZozConnectionArray::Unindex(int slot) const
+{
+    PeerIndex* index = mBlock->mAux ? mBlock->mAux->mIndex : nullptr;
+    if (!index)
+        return;
+    const Entry* items = Items();
+    const ZozConnectionPoint* peer = items[slot].mPoint;
+    PeerIndex::Slot* known = index->Lookup(peer);
+    if (!known) {
+        DropIndex();
+        return;
+    }
+    if (--known->mCount == 0) {
+        index->Erase(known);
+        return;
+    }
+    if (known->mFirst != slot)
+        return;
+    for (int next = slot + 1; next < mBlock->mEnd; ++next)
+        if (items[next].mPoint == peer) {
+            known->mFirst = next;
+            return;
+        }
+    // The count said there was another entry: the index is wrong, so it goes.
+    DropIndex();
+}
+
+void ZozConnectionArray::Index(int slot, bool first) const
+{
+    PeerIndex* index = mBlock->mAux ? mBlock->mAux->mIndex : nullptr;
+    if (!index)
+        return;
+    const ZozConnectionPoint* peer = Items()[slot].mPoint;
+    if (PeerIndex::Slot* known = index->Lookup(peer)) {
+        ++known->mCount;
+        if (first)
+            known->mFirst = slot;
+        return;
+    }
+    if (index->Full()) {
+        // Rebuilt at twice the size, the new entry included.
+        BuildIndex();
+        return;
+    }
+    index->Insert(peer, slot);
+}
+
+} // namespace zudavi

@@ -1,0 +1,128 @@
+#pragma once
+// The ordered storage behind each list of a connection point: a plain array of (peer, type) entries whose i-th
+// entry is the i-th source or destination. The lists of the points that everything connects to (a document, a
+// scene, a skin, a layer) hold tens of thousands of entries, and whole scenes are torn down or moved one
+// connection at a time, first to last or last to first; so an entry leaves either end without moving the others
+// (the live entries start at a head offset), and a long list finds a peer through an index from peer to position
+// instead of a scan.
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+namespace zudavi {
+
+class ZozConnectionPoint;
+
+class ZozConnection
+{
+public:
+    // A 32-bit bit set stored with every connection.
+    enum EType : uint32_t {
+        eNone = 0,
+        // Origin bits; 0x2 is the origin of a connection whose caller names none.
+        eOriginA = 0x1,
+        eOriginB = 0x2,
+        eOriginMask = 0x3,
+        // Link-kind bits; 0x4 is the kind of a connection whose caller names none.
+        eLinkA = 0x4,
+        eLinkB = 0x8,
+        eLinkC = 0x10,
+        eLinkKindMask = 0x1C,
+        eDefault = eOriginB | eLinkA,
+        // Carried by every connection into a one-way point.
+        eOneWay = 0x80
+    };
+};
+
+inline ZozConnection::EType operator|(ZozConnection::EType a, ZozConnection::EType b)
+{
+    return ZozConnection::EType(uint32_t(a) | uint32_t(b));
+}
+
+inline ZozConnection::EType operator&(ZozConnection::EType a, ZozConnection::EType b)
+{
+    return ZozConnection::EType(uint32_t(a) & uint32_t(b));
+}
+
+struct ZozConnectionEntry
+{
+    ZozConnectionPoint* mPoint;
+    ZozConnection::EType mType;
+};
+
+class ZozConnectionArray
+{
+public:
+    typedef ZozConnectionEntry Entry;
+
+    ZozConnectionArray() = default;
+    ZozConnectionArray(const ZozConnectionArray&) = delete;
+    ZozConnectionArray& operator=(const ZozConnectionArray&) = delete;
+    ~ZozConnectionArray() { Clear(); }
+
+    int GetCount() const { return mBlock ? mBlock->mCount : 0; }
+    // The entries the list holds before it must grow.
+    int GetCapacity() const { return mBlock ? mBlock->mCapacity : 0; }
+
+    // The index must be in [0, count): checked in debug builds only.
+    const Entry& operator[](int index) const
+    {
+        assert(index >= 0 && index < GetCount());
+        return Items()[mBlock->mHead + mBlock->mCount == mBlock->mEnd ? mBlock->mHead + index : SlotOf(index)];
+    }
+
+    // Room for one more entry anywhere in the list, so that a following insert cannot fail; false when the list
+    // cannot grow. Throws std::bad_alloc as the allocation hooks do.
+    bool MakeRoomForOne();
+    // An index above the count appends; a negative one inserts nothing and gives -1. The position used otherwise.
+    int InsertAt(int index, const Entry& entry);
+    int Add(const Entry& entry) { return InsertAt(GetCount(), entry); }
+    // The index must be in [0, count).
+    void RemoveAt(int index);
+    // The position of the first entry with that peer, or -1.
+    int Find(const ZozConnectionPoint* peer) const;
+    // Gives the memory back.
+    void Clear();
+
+private:
+    struct PeerIndex;
+    struct Aux;
+
+    // Slots [mHead, mEnd) hold the entries in order; an entry that left from inside a long list leaves a hole
+    // (a null peer) until the holes outnumber the entries, so no removal moves the entries behind it.
+    struct Block
+    {
+        int mCount;
+        int mCapacity;
+        int mHead;
+        int mEnd;
+        // Made only for long lists: the index from peer to slot, and while there are holes, the count of entries
+        // per slot range that turns a position into a slot and back.
+        Aux* mAux;
+    };
+    static constexpr size_t sItemOffset = (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+
+    Entry* Items() const { return reinterpret_cast<Entry*>(reinterpret_cast<unsigned char*>(mBlock) + sItemOffset); }
+    bool HasHoles() const { return mBlock->mHead + mBlock->mCount != mBlock->mEnd; }
+    // The slot of the entry at a position, and the position of the entry in a slot.
+    int SlotOf(int index) const;
+    int IndexOf(int slot) const;
+    void Grow();
+    // Moves the entries to slot 0, closing the holes.
+    void Compact();
+    Aux* GetAux() const;
+    void DropIndex() const;
+    void BuildIndex() const;
+    void DropTree() const;
+    bool BuildTree() const;
+    void TreeAdd(int slot, int delta) const;
+    // The entry at slot leaves the index: the next entry with the same peer becomes its first.
+    void Unindex(int slot) const;
+    // The entry at slot enters the index, standing before every other entry with its peer when first is set.
+    void Index(int slot, bool first) const;
+
+    Block* mBlock = nullptr;
+};
+
+} // namespace zudavi
