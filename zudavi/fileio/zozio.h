@@ -142,6 +142,9 @@ public:
     int ProjectGetExtensionSectionCount() const;
     const char* GetFilename() const;
     void GetMemoryFileInfo(void** data, size_t& size) const;
+    // The length of the input being read, by whatever road it came (path, host stream, memory block), measured
+    // once per open; 0 when it cannot be told. Sizes and counts read from the input are checked against it.
+    long long GetInputLength();
     ZozStatus& GetStatus() const { return mStatus; }
 
     // Opening for reading. The flags ask to check the CRC of an enciphered file and to open the main section.
