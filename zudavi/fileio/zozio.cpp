@@ -428,6 +428,18 @@ void ZozIO::GetMemoryFileInfo(void** data, size_t& size) const
     if (mImpl->mTopFile)
         mImpl->mTopFile->GetMemoryFileInfo(data, size);
 }
+void ZozIO::LeadWithInflateRefusal()
+{
+    const ZozString& refusal = mInflateBudget.GetRefusal();
+    if (refusal.IsEmpty() || std::strncmp(mStatus.GetErrorString(), refusal.Buffer(), size_t(refusal.Size())) == 0)
+        return;
+    const ZozString later = mStatus.Error() ? ZozString(mStatus.GetErrorString()) : ZozString();
+    if (later.IsEmpty())
+        mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s", refusal.Buffer());
+    else
+        mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s; %s", refusal.Buffer(), later.Buffer());
+}
+
 long long ZozIO::GetInputLength()
 {
     if (mImpl->mInputLength < 0)

@@ -474,6 +474,9 @@ public:
     InternalImpl* GetImpl() const { return mImpl.get(); }
     // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
     const ZozIOInflateBudget& GetInflateBudget() const { return mInflateBudget; }
+    // At the end of a read: when the load refused a compressed array, the status leads with that refusal, its
+    // code and message, and names a later error after it, so the cause is not hidden by what it led to.
+    void LeadWithInflateRefusal();
 
 private:
     bool OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);
