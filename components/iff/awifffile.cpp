@@ -569,8 +569,11 @@ template <class K> int awIffFileKind<K>::putString(const char* text, unsigned le
 
 template <class K> int awIffFileKind<K>::memoryInfo(int& overhead)
 {
-    overhead = mFile ? int((K::k64 ? 352 : 304) + mFile->extra) : 0;
-    return mFile ? int(mFile->sharedCap + std::size_t(mFile->wbCap)) : 0;
+    long over = 0;
+    const long bytes = K::k64 ? FLfminfo8(reinterpret_cast<_FLfile8*>(mFile), &over)
+                              : FLfminfo(reinterpret_cast<_FLfile*>(mFile), &over);
+    overhead = int(over);
+    return int(bytes);
 }
 
 template <class K> awIffTag awIffFileKind<K>::getTag(VomadiIffTag kind) const

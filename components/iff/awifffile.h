@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "components/iff/awflibwrapper.h"
 #include "components/iff/awifftag.h"
 #include "components/iff/flfile.h"
 
@@ -231,6 +232,9 @@ public:
     virtual void initInheritance(_FLfile* handle);
     // Copies the next chunk or group of source into destination: 0 copied, 1 nothing more, -1 failed.
     static int copy(awIffFile4* source, awIffFile4* destination);
+
+protected:
+    awFlibWrapper mFlib;
 };
 
 class awIffFile8 : public awIffFileKind<FLkind64>
@@ -238,4 +242,7 @@ class awIffFile8 : public awIffFileKind<FLkind64>
 public:
     awIffFile8() = default;
     awIffFile8(const char* path, const char* mode, long creator, long type) { open(path, mode, creator, type); }
+
+protected:
+    awFlibWrapper8 mFlib;
 };

@@ -238,6 +238,17 @@ int FLdepth(_FLfile* f)
 {
     return f ? f->cur->depth : 0;
 }
+_FLcontext* FLgetcontext()
+{
+    _FLcontext* c = new (std::nothrow) _FLcontext;
+    if (!c)
+        flcore::seterror(33);
+    return c;
+}
+void FLputcontext(_FLcontext* context)
+{
+    delete context;
+}
 
 int FLsetid8(_FLfile8* f, std::uint32_t tag, std::int64_t size)
 {
@@ -349,4 +360,15 @@ void FLfreecontext8(_FLfile8* f)
 int FLdepth8(_FLfile8* f)
 {
     return f ? f->cur->depth : 0;
+}
+_FLcontext8* FLgetcontext8()
+{
+    _FLcontext8* c = new (std::nothrow) _FLcontext8;
+    if (!c)
+        flcore::seterror(33);
+    return c;
+}
+void FLputcontext8(_FLcontext8* context)
+{
+    delete context;
 }

@@ -6,6 +6,12 @@
 
 #include "components/iff/flfile.h"
 
+namespace flcore {
+template <class K> struct Context;
+}
+typedef flcore::Context<FLkind32> _FLcontext;
+typedef flcore::Context<FLkind64> _FLcontext8;
+
 int FLsetid(_FLfile* file, std::uint32_t tag, std::int32_t size);
 int FLbgnget(_FLfile* file, std::uint32_t* tag, std::int32_t* size);
 int FLendget(_FLfile* file);
@@ -32,6 +38,10 @@ int FLnewcontext(_FLfile* file);
 void FLfreecontext(_FLfile* file);
 // Depth of the current context (0 at the root).
 int FLdepth(_FLfile* file);
+// A context block, cleared (no free list is kept: contexts are made and freed as files push and pop them); null
+// when memory runs out (FL code 33). FLputcontext frees one; null does nothing.
+_FLcontext* FLgetcontext();
+void FLputcontext(_FLcontext* context);
 
 int FLsetid8(_FLfile8* file, std::uint32_t tag, std::int64_t size);
 int FLbgnget8(_FLfile8* file, std::uint32_t* tag, std::int64_t* size);
@@ -58,3 +68,5 @@ int FLendwbchunk8(_FLfile8* file, std::int64_t m);
 int FLnewcontext8(_FLfile8* file);
 void FLfreecontext8(_FLfile8* file);
 int FLdepth8(_FLfile8* file);
+_FLcontext8* FLgetcontext8();
+void FLputcontext8(_FLcontext8* context);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -126,9 +127,34 @@ template <class K> struct File
     unsigned char* wb = nullptr;
     int wbFill = 0, wbCursor = 0, wbCap = 0;
     std::size_t extra = 0;
+    // The open files of the kind, most recent first, for the memory summary over all of them.
+    File* nextOpen = nullptr;
+    File* prevOpen = nullptr;
+    static inline File* sOpenFiles = nullptr;
+    static inline std::mutex sOpenFilesLock;
+
+    File()
+    {
+        std::lock_guard<std::mutex> hold(sOpenFilesLock);
+        nextOpen = sOpenFiles;
+        if (sOpenFiles)
+            sOpenFiles->prevOpen = this;
+        sOpenFiles = this;
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
     ~File()
     {
+        {
+            std::lock_guard<std::mutex> hold(sOpenFilesLock);
+            if (prevOpen)
+                prevOpen->nextOpen = nextOpen;
+            else
+                sOpenFiles = nextOpen;
+            if (nextOpen)
+                nextOpen->prevOpen = prevOpen;
+        }
         while (cur != &root) {
             Context<K>* p = cur->parent;
             delete cur;

@@ -68,6 +68,26 @@ template <class K> int flFlushStream(flcore::File<K>* f)
     return fflush(f->stream) == 0 ? 0 : flcore::setoserror(errno);
 }
 
+template <class K> long flFminfoKind(flcore::File<K>* f, long* overhead)
+{
+    const long object = K::k64 ? 352 : 304;
+    long bytes = 0, over = 0;
+    auto add = [&](const flcore::File<K>* one) {
+        bytes += long(one->sharedCap) + long(one->wbCap);
+        over += object + long(one->extra);
+    };
+    if (f) {
+        add(f);
+    } else {
+        std::lock_guard<std::mutex> hold(flcore::File<K>::sOpenFilesLock);
+        for (const flcore::File<K>* one = flcore::File<K>::sOpenFiles; one; one = one->nextOpen)
+            add(one);
+    }
+    if (overhead)
+        *overhead = over;
+    return bytes;
+}
+
 template <class K> void flSettmpKind(flcore::File<K>* f, int flag)
 {
     if (!f || (f->fileFlags & (flcore::kStream | flcore::kSocket | 0x80 | flcore::kTerminal)))
@@ -190,6 +210,10 @@ int FLstreamerror(_FLfile* file)
 {
     return file && file->stream ? ferror(file->stream) : 0;
 }
+long FLfminfo(_FLfile* file, long* overhead)
+{
+    return flFminfoKind(file, overhead);
+}
 
 _FLfile8* FLopen8(const char* path, const char* mode)
 {
@@ -291,6 +315,10 @@ std::int64_t FLfilesize8(_FLfile8* file)
 int FLstreamerror8(_FLfile8* file)
 {
     return file && file->stream ? ferror(file->stream) : 0;
+}
+long FLfminfo8(_FLfile8* file, long* overhead)
+{
+    return flFminfoKind(file, overhead);
 }
 
 int FLfdwrite(int fd, const void* bytes, std::size_t n)

@@ -43,6 +43,9 @@ int FListtyfile(_FLfile* file);
 // The recorded file size and the stream of a file (for the IFF classes).
 int FLfilesize(_FLfile* file);
 int FLstreamerror(_FLfile* file);
+// The bytes a file holds in its buffers, with the bookkeeping overhead (the file object, 304 bytes and any extra
+// asked for at open) in overhead; a null file sums every open file of the kind.
+long FLfminfo(_FLfile* file, long* overhead);
 
 _FLfile8* FLopen8(const char* path, const char* mode);
 _FLfile8* FLsopen8(const char* path, const char* mode, std::size_t objectSize);
@@ -68,6 +71,8 @@ void FLsettmp8(_FLfile8* file, int flag);
 int FListtyfile8(_FLfile8* file);
 std::int64_t FLfilesize8(_FLfile8* file);
 int FLstreamerror8(_FLfile8* file);
+// As FLfminfo, the file object counting 352 bytes.
+long FLfminfo8(_FLfile8* file, long* overhead);
 
 int FLfdwrite(int fd, const void* bytes, std::size_t n);
 int FLerror();

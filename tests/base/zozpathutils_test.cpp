@@ -407,4 +407,33 @@ TEST_F(ZozPathUtilsFolderTest, TemporaryNames)
     EXPECT_TRUE(none.IsEmpty());
 }
 
+// A generated name lies in a folder of its own, made fresh for it and closed to others, so no other process can
+// take the name or plant a link there between the choice and the use.
+TEST_F(ZozPathUtilsFolderTest, GeneratedNamesLieInPrivateFolders)
+{
+    setenv("TMPDIR", mRoot.c_str(), 1);
+    struct Case
+    {
+        std::string mFolder;
+        const char* mPrefix;
+    };
+    const Case kCases[] = {{mRoot, "tolp"}, {mRoot + "/", "tolp"}, {"", "x"}, {mRoot, nullptr}};
+    std::string previous;
+    for (const Case& c : kCases) {
+        const std::string name = ZozPathUtils::GenerateFileName(c.mFolder.c_str(), c.mPrefix).Buffer();
+        const std::string parent = name.substr(0, name.rfind('/'));
+        EXPECT_EQ(parent.rfind(mRoot + "/", 0), 0u) << name;
+        EXPECT_EQ(parent.find('/', mRoot.size() + 1), std::string::npos) << name;
+        EXPECT_NE(parent, previous) << name;
+        previous = parent;
+        struct stat info;
+        ASSERT_EQ(lstat(parent.c_str(), &info), 0) << name;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << name;
+        EXPECT_EQ(info.st_uid, geteuid()) << name;
+        EXPECT_FALSE(IsPresent(name)) << name;
+    }
+    EXPECT_TRUE(ZozPathUtils::GenerateFileName(At("missing").c_str(), "p").IsEmpty());
+}
+
 } // namespace

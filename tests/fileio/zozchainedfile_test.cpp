@@ -61,6 +61,31 @@ TEST_F(ZozChainedFileTest, ALayerForwardsToTheOneBelow)
     EXPECT_FALSE(top.WriteFormat("%s", "x"));
 }
 
+// Every leaf tells its length, the buffered file by path (whose GetSize is 0) too, and the position stays.
+TEST_F(ZozChainedFileTest, EveryLeafTellsItsLength)
+{
+    const std::string bytes = "0123456789";
+    std::string path = At("l.bin");
+    WriteFile(path, bytes);
+    zudavi_test::MemoryStream stream(bytes);
+    for (int road = 0; road < 4; ++road) {
+        ZozChainedFile* root = zudavi::ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
+        ZozChainedFile top(0, root, ZozFile::eReadOnly, true);
+        bool opened = road == 0   ? top.Open(path.c_str(), ZozFile::eReadOnly, true, 8)
+                      : road == 1 ? top.Open(path.c_str(), ZozFile::eReadOnly, true, 0)
+                      : road == 2 ? top.Open(&stream, nullptr, "rb")
+                                  : top.OpenReadOnly(bytes.data(), bytes.size());
+        ASSERT_TRUE(opened) << road;
+        char out[4] = {};
+        ASSERT_EQ(top.Read(out, 3), 3u) << road;
+        EXPECT_EQ(top.GetLength(), 10) << road;
+        EXPECT_EQ(top.Read(out, 3), 3u) << road;
+        EXPECT_EQ(std::string(out), "345") << road;
+    }
+    ZozChainedFile closed(0, nullptr, ZozFile::EMode(0), true);
+    EXPECT_EQ(closed.GetLength(), 0);
+}
+
 // Only the plain root over a read-only block, or over a stream showing its content, offers the bytes in place.
 TEST_F(ZozChainedFileTest, OnlyAPlainRootShowsItsBytesInPlace)
 {

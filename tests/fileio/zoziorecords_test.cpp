@@ -163,6 +163,23 @@ TEST_P(ZozIORecordsTest, BinaryDataRefusesASizeItsChunksDoNotHold)
     }
 }
 
+// A size without a block of chunks after it sizes nothing: such a record holds no byte.
+TEST_P(ZozIORecordsTest, BinaryDataWithoutChunksSizesNothing)
+{
+    auto file = InThing([&](ZozIO& io) {
+        io.FieldWriteBegin("Content");
+        io.FieldWriteI(1 << 30);
+        io.FieldWriteEnd();
+    });
+    ZozIO& io = file->IO();
+    ASSERT_TRUE(io.FieldReadBegin("Content"));
+    ZozBinaryBlobTarget target;
+    ZozIOReadContext context{io, *mManager, file->mStatus};
+    EXPECT_FALSE(ZozIOReadBinaryData(context, target));
+    io.FieldReadEnd();
+    EXPECT_EQ(target.GetBlob().Size(), 0);
+}
+
 TEST_P(ZozIORecordsTest, BinaryDataTakesAnySplitOfItsChunks)
 {
     struct Case

@@ -388,12 +388,21 @@ ZozString ZozPathUtils::Resolve(const char* path)
 
 ZozString ZozPathUtils::GenerateFileName(const char* folder, const char* prefix)
 {
-    char* name = tempnam(folder, prefix);
-    if (!name)
+    // A name chosen in a shared folder can be taken by another process before it is used: the name is made in a
+    // folder of its own instead, created fresh with mode 0700, where no one else can put a file or a link.
+    std::string pattern = folder && *folder ? folder : ZozGetSystemTempPath().Buffer();
+    if (pattern.empty())
         return ZozString();
-    ZozString result(name);
-    std::free(name);
-    return result;
+    if (pattern.back() != '/')
+        pattern += '/';
+    const char* stem = prefix && *prefix ? prefix : "file";
+    pattern += stem;
+    pattern += "XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return ZozString();
+    pattern += '/';
+    pattern += stem;
+    return ZozString(pattern.c_str());
 }
 
 FILE* ZozPathUtils::CreateTemporaryFile(const char* folder, const char* prefix, const char* mode, ZozString& fileName)

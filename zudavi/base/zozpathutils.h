@@ -51,7 +51,9 @@ public:
     static ZozString GetRelativeFilePath(const char* from, const char* toFile);
     static ZozString Resolve(const char* path);
 
-    // A unique name only: nothing is created. Use CreateTemporaryFile for a file that is then written.
+    // A unique name of a file not yet there, in a private folder (mode 0700) made for it inside folder (the
+    // temporary folder when null or empty); the folder stays, for the caller to remove with the file. Empty when
+    // the folder cannot be made. CreateTemporaryFile makes the file itself.
     static ZozString GenerateFileName(const char* folder, const char* prefix);
     // Creates a new file of mode 0600 with a unique name in folder (the temporary folder when null or empty) and
     // opens it with the C mode text (null: "wb+"); the name is stored in fileName. Null when it cannot be made.

@@ -282,6 +282,21 @@ long long ZozChainedFile::GetSize()
     return mLeaf ? mLeaf->GetSize() : 0;
 }
 
+long long ZozChainedFile::GetLength()
+{
+    ZozFile* leaf = Last()->mLeaf;
+    if (!leaf || !leaf->IsOpen())
+        return 0;
+    long long size = leaf->GetSize();
+    if (size > 0)
+        return size;
+    const long long position = leaf->Tell();
+    leaf->Seek(0, ZozFile::eEnd);
+    size = leaf->Tell();
+    leaf->Seek(position, ZozFile::eBegin);
+    return size > 0 ? size : 0;
+}
+
 void ZozChainedFile::GetMemoryFileInfo(void** data, size_t& size)
 {
     if (mLeaf)

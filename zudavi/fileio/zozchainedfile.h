@@ -38,6 +38,9 @@ public:
     virtual bool EndOfFile();
     virtual long long GetSize();
     virtual void GetMemoryFileInfo(void** data, size_t& size);
+    // The bytes the leaf holds, however it was opened: the size it tells, else its end found by seeking there and
+    // back (a buffered file by path tells none). The leaf's position is kept; 0 when it cannot be told.
+    long long GetLength();
 
     bool IsOpen() const;
     const char* GetFilePathName() const;

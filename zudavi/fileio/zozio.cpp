@@ -428,6 +428,24 @@ void ZozIO::GetMemoryFileInfo(void** data, size_t& size) const
     if (mImpl->mTopFile)
         mImpl->mTopFile->GetMemoryFileInfo(data, size);
 }
+void ZozIO::LeadWithInflateRefusal()
+{
+    const ZozString& refusal = mInflateBudget.GetRefusal();
+    if (refusal.IsEmpty() || std::strncmp(mStatus.GetErrorString(), refusal.Buffer(), size_t(refusal.Size())) == 0)
+        return;
+    const ZozString later = mStatus.Error() ? ZozString(mStatus.GetErrorString()) : ZozString();
+    if (later.IsEmpty())
+        mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s", refusal.Buffer());
+    else
+        mStatus.SetCode(ZozStatus::eIndexOutOfRange, "%s; %s", refusal.Buffer(), later.Buffer());
+}
+
+long long ZozIO::GetInputLength()
+{
+    if (mImpl->mInputLength < 0)
+        mImpl->mInputLength = mImpl->mRootFile ? mImpl->mRootFile->GetLength() : 0;
+    return mImpl->mInputLength;
+}
 
 // ---- opening
 
@@ -440,6 +458,7 @@ void ZozIO::PrepareProject()
     ProjectClear();
     mImpl->mRootFile = ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
     mImpl->mTopFile = mImpl->mRootFile;
+    mImpl->mInputLength = -1;
     mImpl->mHaveLoadedEmbeddedFile = false;
 }
 
@@ -1140,6 +1159,7 @@ void ZozIO::ProjectReset()
     ProjectClear();
     mImpl->mRootFile = ZozNew<ZozChainedFile>(0, nullptr, ZozFile::EMode(0), true);
     mImpl->mTopFile = mImpl->mRootFile;
+    mImpl->mInputLength = -1;
 }
 
 void ZozIO::ProjectClear()
@@ -1160,6 +1180,7 @@ void ZozIO::ProjectClear()
     }
     ZozDelete(impl.mTopFile);
     impl.mTopFile = impl.mRootFile = nullptr;
+    impl.mInputLength = -1;
     impl.mDataDirectory.Clear();
     impl.mGivenPath.Clear();
     impl.mFileName.Clear();

@@ -142,6 +142,9 @@ public:
     int ProjectGetExtensionSectionCount() const;
     const char* GetFilename() const;
     void GetMemoryFileInfo(void** data, size_t& size) const;
+    // The length of the input being read, by whatever road it came (path, host stream, memory block), measured
+    // once per open; 0 when it cannot be told. Sizes and counts read from the input are checked against it.
+    long long GetInputLength();
     ZozStatus& GetStatus() const { return mStatus; }
 
     // Opening for reading. The flags ask to check the CRC of an enciphered file and to open the main section.
@@ -471,6 +474,9 @@ public:
     InternalImpl* GetImpl() const { return mImpl.get(); }
     // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
     const ZozIOInflateBudget& GetInflateBudget() const { return mInflateBudget; }
+    // At the end of a read: when the load refused a compressed array, the status leads with that refusal, its
+    // code and message, and names a later error after it, so the cause is not hidden by what it led to.
+    void LeadWithInflateRefusal();
 
 private:
     bool OpenCommon(bool refuseUnknown, bool checkCRC, bool openMainSection, ZozIOFileHeaderInfo* info);

@@ -23,8 +23,9 @@ bool ZozIOReadBinaryData(const ZozIOReadContext& context, ZozBinaryTarget& targe
         status.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
         return false;
     }
+    // Without a block no chunk follows: the target gets nothing, whatever size the record declares.
     if (!io.FieldReadBlockBegin()) {
-        if (!target.Initialize(size))
+        if (!target.Initialize(0))
             status.SetCode(ZozStatus::eFailure, "%s", kCannotWrite);
         return false;
     }

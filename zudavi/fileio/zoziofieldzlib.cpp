@@ -79,10 +79,13 @@ bool ZozIOInflateBudget::Take(long long bytes, long long fileSize, const char* r
         mInflated += bytes;
         return true;
     }
-    if (mStatus)
+    if (mStatus) {
         mStatus->SetCode(ZozStatus::eIndexOutOfRange,
                          "Compressed array in record %s refused: the load would inflate past %lld bytes",
                          record ? record : "", limit);
+        if (mRefusal.IsEmpty())
+            mRefusal = mStatus->GetErrorString();
+    }
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozstring.h"
 
 namespace zudavi {
 
@@ -132,11 +133,18 @@ public:
     // counted and the refusal reported, when they would pass it.
     bool Take(long long bytes, long long fileSize, const char* record);
     long long GetInflated() const { return mInflated; }
-    void Reset() { mInflated = 0; }
+    // The message of the load's first refusal; empty when nothing was refused.
+    const ZozString& GetRefusal() const { return mRefusal; }
+    void Reset()
+    {
+        mInflated = 0;
+        mRefusal.Clear();
+    }
 
 private:
     ZozStatus* mStatus;
     long long mInflated = 0;
+    ZozString mRefusal;
 };
 
 } // namespace zudavi

@@ -76,6 +76,8 @@ public:
     ZozStatus* mStatus;
     ZozChainedFile* mRootFile = nullptr;
     ZozChainedFile* mTopFile = nullptr;
+    // What GetInputLength measured for the open input; -1 until it is asked.
+    long long mInputLength = -1;
     // The shared open the chain reads through, not owned; null when the chain's leaf is its own.
     ZozIOSharedOpen* mShared = nullptr;
     // Closes the chain's leaf, or hands a shared one back open.

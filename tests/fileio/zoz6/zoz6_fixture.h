@@ -49,8 +49,9 @@ inline std::string Zoz6File(const std::string& types, const std::string& objects
     return Zoz6Ascii(Zoz6Definitions(types) + "Objects:  {\n" + objects + "}\n" + rest);
 }
 
-// A binary file of version 6100 whose main section the body writes.
-inline std::string Zoz6Binary(const std::function<void(zudavi::ZozIO&)>& body, const char* password = nullptr)
+// A binary (or, with binary false, ASCII) file of version 6100 whose main section the body writes.
+inline std::string Zoz6Binary(const std::function<void(zudavi::ZozIO&)>& body, const char* password = nullptr,
+                              bool binary = true)
 {
     MemoryStream stream;
     zudavi::ZozStatus status;
@@ -58,7 +59,7 @@ inline std::string Zoz6Binary(const std::function<void(zudavi::ZozIO&)>& body, c
         zudavi::ZozIOFileHeaderInfo info;
         info.mFileVersion = 6100;
         zudavi::ZozIO io(zudavi::ZozIO::eBinary32, status);
-        EXPECT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, true, false, &info)) << status.GetErrorString();
+        EXPECT_TRUE(io.ProjectCreate(&stream, nullptr, nullptr, binary, false, &info)) << status.GetErrorString();
         body(io);
         if (password)
             io.WritePassword(password);

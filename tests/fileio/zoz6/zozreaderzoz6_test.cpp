@@ -229,44 +229,46 @@ TEST_F(Zoz6Driver, AttributeRowsReachTheNodeAttribute)
 }
 
 // A binary file with one null node whose block holds a blob row: declared size, then the chunks given.
-std::string BlobFile(int size, const std::string& first, const std::string& second = "")
+std::string BlobFile(int size, const std::string& first, const std::string& second = "", bool binary = true)
 {
-    return Zoz6Binary([&](ZozIO& io) {
-        io.FieldWriteBegin("Definitions");
-        io.FieldWriteBlockBegin();
-        io.FieldWriteBegin("ObjectType");
-        io.FieldWriteS("Model");
-        io.FieldWriteEnd();
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-        io.FieldWriteBegin("Objects");
-        io.FieldWriteBlockBegin();
-        io.FieldWriteBegin("Model");
-        io.FieldWriteS("Model::A");
-        io.FieldWriteS("Null");
-        io.FieldWriteBlockBegin();
-        io.FieldWriteBegin("Properties60");
-        io.FieldWriteBlockBegin();
-        io.FieldWriteBegin("Property");
-        io.FieldWriteS("Data");
-        io.FieldWriteS("Blob");
-        io.FieldWriteS("U");
-        io.FieldWriteI(size);
-        io.FieldWriteBlockBegin();
-        io.FieldWriteBegin("BinaryData");
-        io.FieldWriteR(first.data(), int(first.size()));
-        if (!second.empty())
-            io.FieldWriteR(second.data(), int(second.size()));
-        io.FieldWriteEnd();
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-    });
+    return Zoz6Binary(
+        [&](ZozIO& io) {
+            io.FieldWriteBegin("Definitions");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("ObjectType");
+            io.FieldWriteS("Model");
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBegin("Objects");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Model");
+            io.FieldWriteS("Model::A");
+            io.FieldWriteS("Null");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Properties60");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Property");
+            io.FieldWriteS("Data");
+            io.FieldWriteS("Blob");
+            io.FieldWriteS("U");
+            io.FieldWriteI(size);
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("BinaryData");
+            io.FieldWriteR(first.data(), int(first.size()));
+            if (!second.empty())
+                io.FieldWriteR(second.data(), int(second.size()));
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        },
+        nullptr, binary);
 }
 
 TEST_F(Zoz6Driver, BlobRows)
@@ -402,6 +404,38 @@ TEST_F(Zoz6Driver, ShadowPlanesWithoutCountReadNothingMore)
 class Zoz6TakeFiles : public zudavi_test::TempFolderTest
 {
 };
+
+// A blob row declaring far more bytes than the file holds is damage on every road: by path as from a stream, in
+// binary and in ASCII; nothing of the declared size is kept.
+TEST_F(Zoz6TakeFiles, HugeBlobIsDamageByPathAsByStream)
+{
+    const std::string chunk = "0123456789abcdef";
+    for (bool binary : {true, false}) {
+        const std::string bytes = BlobFile(1000000000, chunk, "", binary);
+        ASSERT_LT(bytes.size(), 4096u) << binary;
+        WriteFile(At("huge.zoz"), bytes);
+        for (bool byPath : {true, false}) {
+            ZozManager* manager = ZozManager::Create();
+            ZozImporter* importer = ZozImporter::Create(manager, "");
+            zudavi_test::MemoryStream stream(bytes);
+            ASSERT_TRUE(byPath ? importer->Initialize(At("huge.zoz").c_str())
+                               : importer->Initialize(&stream, nullptr, 0))
+                << binary << byPath;
+            ZozScene* scene = ZozScene::Create(manager, "S");
+            EXPECT_TRUE(importer->Import(scene));
+            EXPECT_STREQ(importer->GetStatus().GetErrorString(),
+                         "Error decoding binary data chunk. The file may be corrupted.")
+                << binary << byPath;
+            ZozNode* node = scene->FindNodeByName("A");
+            ASSERT_TRUE(node) << binary << byPath;
+            ZozProperty data(node->mRootProperty.GetPropertyHandle().Find("Data", "|", true));
+            ASSERT_TRUE(data.IsValid()) << binary << byPath;
+            EXPECT_EQ(data.Get<ZozBlob>().Size(), 0) << binary << byPath;
+            importer->Destroy();
+            manager->Destroy();
+        }
+    }
+}
 
 TEST_F(Zoz6TakeFiles, PlainNamesBesideTheFileOnlyAndTheCurrentTakeCorrected)
 {

@@ -367,14 +367,14 @@ TEST_F(ZozWriterZoz6RecordsTest, BindingEntriesAndDescriptionName)
     ZozBindingTable* table = ZozBindingTable::Create(mScene, "Table");
     ZozBindingTableEntry* entry = table->AddNewEntry();
     entry->SetSource("diffuse");
-    entry->SetEntryType("FbxPropertyEntry", true);
+    entry->SetEntryType("ZozPropertyEntry", true);
     entry->SetDestination("color");
-    entry->SetEntryType("FbxSemanticEntry", false);
+    entry->SetEntryType("ZozSemanticEntry", false);
     table->DescAbsoluteURL.Set(ZozString("/shaders/plastic.xml"));
     ZozBindingOperator* op = ZozBindingOperator::Create(mScene, "Op");
     *op->AddNewEntry() = *entry;
     // Source, source type, destination, destination type.
-    const char* const row = "Entry \"diffuse\" \"FbxPropertyEntry\" \"color\" \"FbxSemanticEntry\"\n";
+    const char* const row = "Entry \"diffuse\" \"ZozPropertyEntry\" \"color\" \"ZozSemanticEntry\"\n";
     const std::string outline = Outline();
     EXPECT_EQ(Body(outline, "BindingTable \"BindingTable::Table\" \"\""), std::string(row) + "Version 100\n");
     EXPECT_EQ(Body(outline, "BindingOperator \"BindingOperator::Op\" \"\""), std::string(row) + "Version 100\n");

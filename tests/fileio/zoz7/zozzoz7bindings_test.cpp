@@ -76,8 +76,8 @@ TEST_F(Zoz7BindingsRoundTrip, EntriesAndCachesComeBackInEveryFileForm)
     cache->SetCacheFileFormat(ZozCache::ePC2Format);
     ZozImplementation::Create(mScene, "Shader");
     ZozBindingTable* table = ZozBindingTable::Create(mScene, "Table");
-    AddEntry(*table, "maya|color", "ZozPropertyEntry", "diffuse", "ZozSemanticEntry");
-    AddEntry(*table, "maya|alpha", "ZozPropertyEntry", "opacity", "ZozSemanticEntry");
+    AddEntry(*table, "host|color", "ZozPropertyEntry", "diffuse", "ZozSemanticEntry");
+    AddEntry(*table, "host|alpha", "ZozPropertyEntry", "opacity", "ZozSemanticEntry");
     ZozBindingOperator* op = ZozBindingOperator::Create(mScene, "Operator");
     AddEntry(*op, "function", "ZozOperatorEntry", "result", "ZozPropertyEntry");
     ZozBindingTable::Create(mScene, "Empty");
@@ -87,7 +87,7 @@ TEST_F(Zoz7BindingsRoundTrip, EntriesAndCachesComeBackInEveryFileForm)
         const std::string bytes = Write(file);
         if (file.mMode == ZozWriterZoz7::eASCII) {
             EXPECT_EQ(Occurrences(bytes, "\t\tEntry: "), 3u) << where;
-            EXPECT_NE(bytes.find("Entry: \"maya|color\", \"ZozPropertyEntry\", \"diffuse\", \"ZozSemanticEntry\""),
+            EXPECT_NE(bytes.find("Entry: \"host|color\", \"ZozPropertyEntry\", \"diffuse\", \"ZozSemanticEntry\""),
                       std::string::npos)
                 << where;
         }

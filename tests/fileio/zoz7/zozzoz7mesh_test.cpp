@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
 #include "zudavi/base/zozamatrix.h"
@@ -209,6 +210,42 @@ TEST_F(Zoz7MeshReadTest, MeshFixturesReportBadArrays)
         if (mesh)
             mesh->Destroy();
     }
+}
+
+// A compressed "Vertices" array that the inflate bound refuses leaves the mesh without points, so its corners
+// then fault too: the status keeps the refusal, the first error of the load, and names the later fault after it.
+TEST_F(Zoz7ReadTest, InflateRefusalStaysTheNamedCause)
+{
+    // Zeros past the 64 MiB floor compress, at the best level, to a file far below the floor's share.
+    const std::vector<double> points(size_t(3) * ((64 << 20) / 24 + 1), 0.0);
+    const int corners[] = {0, 1, -3};
+    const std::string file = zudavi_test::Zoz7Binary(7500, [&](ZozIO& io) {
+        io.CompressArrays(true);
+        io.CompressLevel(9);
+        zudavi_test::Zoz7WritePreamble(io, {"Geometry"});
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Geometry");
+        io.FieldWriteLL(42);
+        io.FieldWriteS("Geometry::Tri");
+        io.FieldWriteS("Mesh");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("Vertices");
+        io.FieldWriteArrayD(int(points.size()), points.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("PolygonVertexIndex");
+        io.FieldWriteArrayI(3, corners);
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ASSERT_LT(file.size() * 256, size_t(64) << 20);
+    EXPECT_TRUE(Import(file));
+    EXPECT_EQ(Status().GetCode(), ZozStatus::eIndexOutOfRange);
+    EXPECT_EQ(Message(), "Compressed array in record Vertices refused: the load would inflate past 67108864 bytes; "
+                         "[Mesh] Bad value in array (PolygonVertexIndex) would cause an out of bounds access");
 }
 
 TEST_F(Zoz7ReadTest, MeshPolygonsEdgesAndPoints)

@@ -274,7 +274,7 @@ const SweepRow kSweepRows[] = {
      [](Zoz7Sweep& s) -> ZozObject* {
          ZozBindingTable* table = ZozBindingTable::Create(s.Scene(), "SweepBindingTable");
          ZozBindingTableEntry* entry = table->AddNewEntry();
-         entry->SetSource("maya|color");
+         entry->SetSource("host|color");
          entry->SetEntryType("ZozPropertyEntry", true);
          entry->SetDestination("diffuse");
          entry->SetEntryType("ZozSemanticEntry", false);

@@ -307,6 +307,8 @@ bool ZozReaderZoz5::Read(ZozScene& scene, ZozIO* io)
     } catch (const std::runtime_error&) {
         mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", mIO ? mIO->GetFilename() : "");
     }
+    if (mIO)
+        mIO->LeadWithInflateRefusal();
     mIO = own;
     mScene = nullptr;
     mNodeList.Clear();

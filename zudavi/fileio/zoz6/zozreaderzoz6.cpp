@@ -464,6 +464,8 @@ bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
     bool result = success;
     if (result && !impl.IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
         result = false;
+    if (ZozIO* read = io ? io : impl.mIO)
+        read->LeadWithInflateRefusal();
     if (io)
         io->ProjectSetXRefManager(previousXRef);
     else if (impl.mIO)

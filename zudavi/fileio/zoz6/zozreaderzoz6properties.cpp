@@ -7,9 +7,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozbinarytarget.h"
-#include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -30,13 +28,6 @@ const ZozPropertyFlags::EFlags kZoz6CreatedFlag = ZozPropertyFlags::EFlags(0x8);
 const int kZoz6BatchRecords = 16;
 const char kZoz6BlobCorrupted[] = "Error decoding binary data chunk. The file may be corrupted.";
 
-// The length of the file under the stream; 0 when it cannot be told.
-long long Zoz6FileLength(ZozIO& io)
-{
-    ZozIO::InternalImpl* impl = io.GetImpl();
-    return impl && impl->mRootFile ? impl->mRootFile->GetSize() : 0;
-}
-
 // A blob value: its size, then the raw chunks of "BinaryData" records in the row's block. A size above what
 // the file could hold is damage; chunks that fall short leave a zero tail. False keeps the property's value.
 bool Zoz6ReadBlob(ZozIO& io, ZozStatus& status, ZozBlob& blob)
@@ -44,7 +35,7 @@ bool Zoz6ReadBlob(ZozIO& io, ZozStatus& status, ZozBlob& blob)
     const int size = io.FieldReadI();
     if (size <= 0)
         return false;
-    const long long length = Zoz6FileLength(io);
+    const long long length = io.GetInputLength();
     if (length > 0 && size > length) {
         status.SetCode(ZozStatus::eFailure, "%s", kZoz6BlobCorrupted);
         return false;

@@ -9,9 +9,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7nurbs.h"
-#include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -247,8 +245,7 @@ bool ZozReaderZoz6_Impl::ReadGeometryWeightedMap(ZozGeometryWeightedMap& map)
     if (sourceCount <= 0 || destinationCount <= 0)
         return false;
     // The counts size the mapping's element lists: a file cannot describe more elements than it has bytes.
-    const ZozIO::InternalImpl* impl = io.GetImpl();
-    const long long length = impl && impl->mRootFile ? impl->mRootFile->GetSize() : 0;
+    const long long length = io.GetInputLength();
     const long long bound = length > 0 ? length : kZoz6WeightedMapCountWithoutLength;
     if (sourceCount > bound || destinationCount > bound)
         return false;

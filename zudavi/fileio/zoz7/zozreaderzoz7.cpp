@@ -427,8 +427,10 @@ bool ZozReaderZoz7::Read(ZozDocument* document, ZozIO* io)
     mImpl->mTargetScene = nullptr;
     if (result && !mImpl->IsRelaxed() && mStatus.GetCode() == ZozStatus::eInvalidFile)
         result = false;
-    if (mImpl->mIO)
+    if (mImpl->mIO) {
+        mImpl->mIO->LeadWithInflateRefusal();
         mImpl->mIO->ProjectSetXRefManager(previousXRef);
+    }
     mImpl->mIO = own;
     return result;
 }

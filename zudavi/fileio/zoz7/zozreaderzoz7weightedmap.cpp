@@ -2,9 +2,7 @@
 // record per related source element, into the map's own copy of a mapping.
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
-#include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 
 namespace zudavi {
@@ -15,10 +13,9 @@ namespace {
 constexpr long long kWeightedMapCountWithoutLength = 1 << 20;
 
 // The bound on the element counts: a file cannot describe more elements than it has bytes.
-long long WeightedMapCountBound(const ZozIO& io)
+long long WeightedMapCountBound(ZozIO& io)
 {
-    const ZozIO::InternalImpl* impl = io.GetImpl();
-    long long length = impl && impl->mRootFile ? impl->mRootFile->GetSize() : 0;
+    const long long length = io.GetInputLength();
     return length > 0 ? length : kWeightedMapCountWithoutLength;
 }
 
