@@ -69,6 +69,22 @@ void ZozPose::Construct(const ZozObject* from)
     sgFallbackDummyM.SetIdentity();
 }
 
+ZozPoseInfo* ZozPose::Entries::RemoveAt(int index)
+{
+    if (index != 0)
+        return mItems.RemoveAt(mHead + index);
+    ZozPoseInfo* removed = mItems[mHead++];
+    if (mHead == mItems.GetCount()) {
+        mItems.RemoveRange(0, mHead);
+        mHead = 0;
+    } else if (mHead >= 32 && mHead * 2 >= mItems.GetCount()) {
+        // The gap at the front goes back once it is half the list: each move of the entries buys as many removals.
+        mItems.RemoveRange(0, mHead);
+        mHead = 0;
+    }
+    return removed;
+}
+
 void ZozPose::FreeEntries()
 {
     for (int i = 0; i < mPoseInfo.GetCount(); ++i)

@@ -120,9 +120,34 @@ private:
     // Connects the entries' nodes to "Nodes" afresh, in entry order.
     void ReconnectNodes();
 
+    // The entries in order. Nodes of a scene being torn down leave from the front or the back of the list, so those
+    // ends are taken without moving the other entries.
+    class Entries
+    {
+    public:
+        int GetCount() const { return mItems.GetCount() - mHead; }
+        ZozPoseInfo* operator[](int index) const { return mItems[mHead + index]; }
+        // The new entry's position, or -1 when the list cannot grow.
+        int Add(ZozPoseInfo* entry)
+        {
+            const int at = mItems.Add(entry);
+            return at < 0 ? -1 : at - mHead;
+        }
+        ZozPoseInfo* RemoveAt(int index);
+        void Clear()
+        {
+            mItems.Clear();
+            mHead = 0;
+        }
+
+    private:
+        ZozArray<ZozPoseInfo*> mItems;
+        int mHead = 0;
+    };
+
     char mType = 'r';
     // Owned.
-    ZozArray<ZozPoseInfo*> mPoseInfo;
+    Entries mPoseInfo;
     mutable bool mNeedsNodeRefresh = false;
     // The sources of "Nodes" are the entries' nodes, each once and in entry order: an entry is then found, or
     // known absent, through the connections, and a removal takes one connection instead of reconnecting all.
