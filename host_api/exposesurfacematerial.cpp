@@ -262,8 +262,13 @@ void ExposeSurfaceMaterial::ConnectTexture(const char* channel, ExposeZozFileTex
     if (!file)
         return;
     ZozProperty property(_material->mRootProperty.GetPropertyHandle().Find(channel, true));
-    if (property.IsValid())
-        property.ConnectSrcObject(file);
+    if (!property.IsValid() || !property.ConnectSrcObject(file))
+        return;
+    // A document spreads to what hangs below an object only when the object joins it: a texture set on a material
+    // already in a scene would stay outside that scene, and outside every export of it, unless it joins here.
+    ZozDocument* document = _material->GetDocument();
+    if (document && !file->GetDocument())
+        file->SetDocument(document);
 }
 
 void ExposeSurfaceMaterial::SetBaseTexture(ExposeZozFileTexture* texture, bool isPhong, bool isLambert)

@@ -274,6 +274,10 @@ bool SaveScene(ZozManager* manager, ZozDocument* scene, const char* path, const 
     std::printf("[Common.SaveScene] ZOZ file format version %d.%d.%d\n\n", major, minor, revision);
 
     bool exported = exporter->Export(scene, false);
+    // The host learns why from this line only: the status goes with the exporter.
+    if (!exported)
+        std::printf("Call to ZozExporter::Export() failed.\nError returned: %s\n\n",
+                    exporter->GetStatus().GetErrorString());
     exporter->Destroy();
     return exported;
 }

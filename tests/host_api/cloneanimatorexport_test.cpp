@@ -282,4 +282,81 @@ TEST_F(CloneAnimatorExportTest, SkeletonRoundTripsThroughAsciiFiles)
     ExpectSameKeys(Reread(At("skeleton_ascii.zoz")), ExportSceneState(mBuilder->GetScene()), "ascii", true);
 }
 
+// A texture set on a material that a node already holds joins the builder's scene as one set before: both go
+// into the file, through each of the four texture setters, with the ZOZ 7 and the ZOZ 6 writers.
+TEST_F(CloneAnimatorExportTest, TexturesSetAfterTheirMaterialJoinedStillLeaveWithIt)
+{
+    using Setter = void (*)(ExposeSurfaceMaterial*, ExposeZozFileTexture*, bool, bool);
+    struct Channel
+    {
+        Setter mSet;
+        int mChannel; // as ExposeSurfMat_GetPropertyAt counts them
+    };
+    const Channel kChannels[] = {{ExposeSurfMat_SetBaseTexture, 0},
+                                 {ExposeSurfMat_SetNormalTexture, 10},
+                                 {ExposeSurfMat_SetEmissiveTexture, 2},
+                                 {ExposeSurfMat_SetSpecularTexture, 6}};
+    testing::internal::CaptureStdout();
+    ExposeScene* scene = CloneAnimator_GetExposeScenePtr(mBuilder, false);
+    char prefix[] = "";
+    int hostIndex = 0;
+    for (const char* name : {"Box", "Crate"}) {
+        std::string text = name;
+        const bool late = text == "Box";
+        ExposeNode* node =
+            ExposeScene_FindNodeWithId(scene, CloneAnimator_SetNode(mBuilder, 0, text.data(), prefix, hostIndex++, -1));
+        std::string materialName = text + "Shiny";
+        ExposeSurfaceMaterialPhong* phong = ExposeSurfaceMaterialPhong_New(scene, materialName.data());
+        auto* material = reinterpret_cast<ExposeSurfaceMaterial*>(phong);
+        if (late)
+            ExposeNode_AddMaterial(node, material);
+        for (const Channel& c : kChannels) {
+            std::string textureName = text + "Texture" + std::to_string(c.mChannel);
+            ExposeZozFileTexture* texture = ExposeZozFileTexture_New(scene, textureName.data());
+            std::string file = textureName + ".png";
+            ExposeZozFileTexture_SetFileName(texture, file.data());
+            c.mSet(material, texture, true, false);
+        }
+        if (!late)
+            ExposeNode_AddMaterial(node, material);
+    }
+    testing::internal::GetCapturedStdout();
+
+    // A ZOZ 6 file ties textures to layers, not to material channels: there only the records are looked for.
+    const struct
+    {
+        int mWriter;
+        const char* mVersion;
+        bool mChannels;
+    } kFiles[] = {{1, "ZOZ202000", true}, {4, "ZOZ201000", false}};
+    for (const auto& f : kFiles) {
+        const std::string path = At(std::string("textures") + std::to_string(f.mWriter) + ".zoz");
+        std::string printed;
+        ASSERT_TRUE(Export(f.mWriter, path, f.mVersion, &printed)) << printed;
+        const std::string text = ReadFile(path);
+        // Gathered while the load prints, checked after.
+        std::vector<std::pair<std::string, int>> found;
+        testing::internal::CaptureStdout();
+        ExposeScene* back = ExposeScene_LoadZozFromFile(path.c_str(), false);
+        for (const char* name : {"Box", "Crate"}) {
+            std::string node = name;
+            ExposeNode* read = back ? ExposeScene_FindNodeWithName(back, node.data()) : nullptr;
+            ExposeSurfaceMaterial* material = read ? ExposeNode_GetMaterialAt(read, 0) : nullptr;
+            for (const Channel& c : kChannels) {
+                ExposeZozProperty* property = material ? ExposeSurfMat_GetPropertyAt(material, c.mChannel) : nullptr;
+                found.emplace_back(node + "Texture" + std::to_string(c.mChannel),
+                                   property ? ExposeZozProperty_GetTextureSrcObjectCount(property) : -1);
+            }
+        }
+        ExposeScene_Destroy(back);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(found.size(), 8u);
+        for (const auto& [texture, count] : found) {
+            EXPECT_NE(text.find(texture), std::string::npos) << texture << " " << f.mVersion;
+            if (f.mChannels)
+                EXPECT_EQ(count, 1) << texture << " " << f.mVersion;
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "host_api/exposeblendshape.h"
 #include "host_api/exposeblendshapechannel.h"
@@ -12,6 +14,7 @@
 #include "host_api/exposezozgeometry.h"
 #include "tests/host_api/hostmesh_fixture.h"
 #include "zudavi/geometry/zozblendshape.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
 
 using namespace zudavi;
@@ -332,6 +335,87 @@ TEST_F(HostBlendShapeTest, NewBlendShapeTakesOnlyRecordedDeformers)
     mHandle->GetPointerRegistry().Hand(deformer, ExposePointerRegistry::eDeformer, deformer);
     ExposeBlendshape* taken = ExposeBlendshape_New(deformer, mHandle);
     EXPECT_EQ(ExposeBlendshape_GetShapeChannelCount(taken), 1);
+}
+
+// Saved by the export road's helper and loaded again, a relative target of 3 points over base points 2, 5 and 7 (the
+// first target of its channel, which is all a ZOZ 6 file keeps) comes back as a full target moved by its offsets there;
+// with fewer indices than points the export fails and says which target.
+TEST_F(HostBlendShapeTest, SparseRelativeTargetLeavesWithItsOffsets)
+{
+    char pout[] = "Pout";
+    char lips[] = "Lips";
+    ExposeShape* shape = ExposeScene_CreateShape(mHandle, pout);
+    ExposeBlendshapeChannel* channel = ExposeScene_CreateBlendshapeChannel(mHandle, lips);
+    ASSERT_TRUE(shape && channel);
+    const int kIndices[3] = {2, 5, 7};
+    double offsets[12] = {0.0, 0.5, 0.0, 1.0, 0.25, 0.0, 0.0, 1.0, 0.0, 0.0, -1.0, 1.0};
+    int indices[3] = {kIndices[0], kIndices[1], kIndices[2]};
+    EXPECT_EQ(Printed([&] {
+                  ExposeShape_InitControlPoints(shape, 3);
+                  ExposeShape_SetControlPointBuffer(shape, offsets, 3, indices);
+                  EXPECT_TRUE(ExposeBlendshapeChannel_AddTargetShape(channel, shape, 100.0, false));
+                  EXPECT_TRUE(ExposeBlendshape_AddBlendshapeChannel(mBlendShape, channel));
+              }),
+              "");
+    ZozMesh* base = mMesh->GetLocalPointer();
+    const struct
+    {
+        int mWriter;
+        const char* mVersion;
+    } kFiles[] = {{0, "ZOZ202000"}, {1, "ZOZ201800"}, {3, "ZOZ201000"}};
+    for (const auto& f : kFiles) {
+        const std::string path = At("pout" + std::to_string(f.mWriter) + ".zoz");
+        std::string file = path;
+        std::string version = f.mVersion;
+        std::vector<double> points;
+        bool saved = false;
+        const std::string printed = Printed([&] {
+            saved = SaveScene(mHandle->GetSDKManager(), mHandle->GetScene(), file.c_str(), version.c_str(), f.mWriter,
+                              false);
+            ExposeScene* back = ExposeScene_LoadZozFromFile(path.c_str(), false);
+            char node[] = "CubeNode";
+            ExposeNode* found = back ? ExposeScene_FindNodeWithName(back, node) : nullptr;
+            ExposeMesh* mesh = found ? ExposeNode_GetMesh(found) : nullptr;
+            ExposeZozGeometry* geometry = mesh ? ExposeZozGeometry_New(mesh) : nullptr;
+            ExposeBlendshape* blendShape = geometry ? ExposeZozGeometry_GetBlendshapeDeformer(geometry, 0) : nullptr;
+            for (int c = 0; blendShape && c < ExposeBlendshape_GetShapeChannelCount(blendShape); ++c) {
+                ExposeBlendshapeChannel* read = ExposeBlendshape_GetShapeChannel(blendShape, c);
+                ExposeShape* target = read ? ExposeBlendshapeChannel_GetTargetShape(read, 0) : nullptr;
+                char name[8] = {};
+                if (target && ExposeShape_GetShapeName(target, name, 8) && std::string(name) == "Pout") {
+                    points.assign(size_t(ExposeShape_GetControlPointsCount(target)) * 4, 0.0);
+                    ExposeShape_GetControlPointBuffer(target, points.data());
+                }
+            }
+            ExposeScene_Destroy(back);
+        });
+        EXPECT_TRUE(saved) << f.mVersion << printed;
+        ASSERT_EQ(points.size(), 32u) << f.mVersion << printed;
+        for (int i = 0; i < 8; ++i) {
+            ZozVector4 expected = base->GetControlPointAt(i);
+            for (int k = 0; k < 3; ++k)
+                if (kIndices[k] == i)
+                    for (int c = 0; c < 3; ++c)
+                        expected.mData[c] += offsets[4 * k + c];
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(points[size_t(4 * i + c)], expected.mData[c], 1e-9) << f.mVersion << " point " << i;
+        }
+    }
+
+    shape->GetZozShape()->SetControlPointIndicesCount(2);
+    for (const auto& f : {kFiles[0], kFiles[2]}) {
+        const std::string file = At("refused" + std::to_string(f.mWriter) + ".zoz");
+        bool exported = true;
+        const std::string printed = Printed([&] {
+            exported =
+                SaveScene(mHandle->GetSDKManager(), mHandle->GetScene(), file.c_str(), f.mVersion, f.mWriter, false);
+        });
+        EXPECT_FALSE(exported) << f.mVersion;
+        EXPECT_NE(printed.find("Call to ZozExporter::Export() failed.\nError returned: Blend-shape target \"Pout\" "
+                               "holds 3 points for a base of 8 and 2 indices"),
+                  std::string::npos)
+            << f.mVersion << printed;
+    }
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(ShaderDependencyTest, DefaultsAndRefusals)
     EXPECT_TRUE(fresh->AdditionalIncludePaths.Get().IsEmpty());
     fresh->Destroy();
 
-    EXPECT_FALSE(mProcessor->ProcessObject(nullptr)); // the base refuses a null object
+    EXPECT_TRUE(mProcessor->ProcessObject(nullptr)); // nothing to visit, nothing failed
     EXPECT_TRUE(mProcessor->ProcessObject(ZozObject::Create(mManager, "plain")));
     EXPECT_FALSE(Process(""));
     EXPECT_FALSE(Process(At("missing.fx")));

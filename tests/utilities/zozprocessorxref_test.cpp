@@ -232,3 +232,15 @@ TEST_F(ProcessorTest, UserLibraryCopierFiltersByUrlKind)
 }
 
 } // namespace
+
+// A null object is nothing that failed: a processor answers true without running its hook. The base's own hook
+// refuses any object, so its true answer shows that the hook was not called.
+TEST_F(ProcessorTest, NullObjectAnswersTrueWithoutTheHook)
+{
+    ZozProcessor* base = ZozProcessor::Create(mManager, "base");
+    ZozProcessorXRefCopy* copier = ZozProcessorXRefCopy::Create(mManager, "copier");
+    ASSERT_TRUE(base && copier);
+    EXPECT_TRUE(base->ProcessObject(nullptr));
+    EXPECT_FALSE(base->ProcessObject(ZozObject::Create(mManager, "plain")));
+    EXPECT_TRUE(copier->ProcessObject(nullptr));
+}

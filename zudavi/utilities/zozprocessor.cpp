@@ -21,7 +21,8 @@ bool ZozProcessor::ProcessCollection(ZozCollection* collection)
 
 bool ZozProcessor::ProcessObject(ZozObject* object)
 {
-    return object && internal_ProcessObject(object);
+    // Nothing to visit is nothing that failed: the hooks never see a null object.
+    return !object || internal_ProcessObject(object);
 }
 
 bool ZozProcessor::internal_ProcessCollectionBegin(ZozCollection* /*collection*/)

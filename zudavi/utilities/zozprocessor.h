@@ -15,6 +15,7 @@ public:
     // False when the begin hook refuses (nothing else runs) or for a null collection; the end hook runs after
     // the collection hook whatever it answered.
     bool ProcessCollection(ZozCollection* collection);
+    // The object hook's answer; true for a null object, which the hook never sees.
     bool ProcessObject(ZozObject* object);
 
 protected:

@@ -2,6 +2,7 @@
 #include "tests/fileio/zoz5/zoz5_fixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -184,6 +185,62 @@ TEST_F(Zoz5GeometryTest, DiffuseUVs)
     mesh = ReadOne(fields);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetLayer(0)->GetUVs(E::eTextureDiffuse), nullptr);
+}
+
+// The legacy words for UVs per face, without "MappingInformationType": the values are stored by polygon, one per
+// polygon, whatever the field holds beyond. Written by the record stream and by hand, read the whole way.
+TEST_F(Zoz5GeometryTest, LegacyFaceUVsStayByPolygon)
+{
+    struct Case
+    {
+        const char* mLabel;
+        std::function<void(ZozIO&)> mWord;
+        const char* mText;
+    };
+    const Case kCases[] = {
+        {"TextureType", [](ZozIO& io) { io.FieldWriteC("TextureType", "ByFace"); }, "\t\tTextureType: \"ByFace\"\n"},
+        {"UVType", [](ZozIO& io) { io.FieldWriteI("UVType", 2); }, "\t\tUVType: 2\n"},
+    };
+    for (const Case& c : kCases) {
+        const std::string binary = Zoz5Binary(5800, [&](ZozIO& io) {
+            Zoz5WriteModel(io, "N", [&](ZozIO& model) {
+                model.FieldWriteBegin("Texture");
+                model.FieldWriteS("Texture::T");
+                model.FieldWriteBlockBegin();
+                model.FieldWriteBlockEnd();
+                model.FieldWriteEnd();
+                const double points[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+                model.FieldWriteDn("Vertices", points, 12);
+                model.FieldWriteBegin("PolygonVertexIndex");
+                for (int index : {0, 1, -3, 0, 2, -4})
+                    model.FieldWriteI(index);
+                model.FieldWriteEnd();
+                model.FieldWriteBegin("GeometryUVInfo");
+                model.FieldWriteBlockBegin();
+                c.mWord(model);
+                const double uvs[] = {0.25, 0.5, 0.75, 1.0, 9.0, 9.0};
+                model.FieldWriteDn("TextureUV", uvs, 6);
+                model.FieldWriteBlockEnd();
+                model.FieldWriteEnd();
+            });
+        });
+        const std::string text = Zoz5Ascii(Zoz5Model("N", std::string(kTexture) + kQuadPoints +
+                                                              "\tPolygonVertexIndex: 0,1,-3,0,2,-4\n"
+                                                              "\tGeometryUVInfo: {\n" +
+                                                              c.mText + "\t\tTextureUV: 0.25,0.5,0.75,1,9,9\n\t}\n"));
+        for (const std::string* bytes : {&binary, &text}) {
+            ASSERT_TRUE(Read(*bytes)) << c.mLabel << Message();
+            ZozMesh* mesh = Node("N") ? Node("N")->GetMesh() : nullptr;
+            ASSERT_TRUE(mesh && mesh->GetLayer(0)) << c.mLabel;
+            ZozLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(E::eTextureDiffuse);
+            ASSERT_NE(uvs, nullptr) << c.mLabel;
+            EXPECT_EQ(uvs->GetMappingMode(), E::eByPolygon) << c.mLabel;
+            EXPECT_EQ(uvs->GetReferenceMode(), E::eDirect) << c.mLabel;
+            ASSERT_EQ(uvs->GetDirectArray().GetCount(), 2) << c.mLabel;
+            EXPECT_DOUBLE_EQ(uvs->GetDirectArray().GetAt(0).mData[1], 0.5) << c.mLabel;
+            EXPECT_DOUBLE_EQ(uvs->GetDirectArray().GetAt(1).mData[0], 0.75) << c.mLabel;
+        }
+    }
 }
 
 TEST_F(Zoz5GeometryTest, ExtraTextureLayers)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tests/fileio/zoz7/zoz7_record_walker.h"
 #include "zudavi/animation/zozanimstack.h"
@@ -342,6 +343,44 @@ TEST_F(Zoz5WriteTest, OwnFilesRoundTripInEveryMode)
         EXPECT_EQ(mReader->GetImportMode(), int(mode));
         EXPECT_TRUE(mReader->mIO->IsBeforeVersion6());
         ExpectRichScene(*mScene);
+    }
+}
+
+// A user property keeps exactly the limits it has: none, one side, or both.
+TEST_F(Zoz5WriteTest, UserPropertyLimitsOnlyWhereTheyAre)
+{
+    ZozNode* node = Add("A");
+    struct Case
+    {
+        const char* mName;
+        bool mMin, mMax;
+        double mLow, mHigh; // as read back
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case kCases[] = {
+        {"Free (Number)", false, false, -inf, inf},
+        {"Floor (Number)", true, false, 2.0, inf},
+        {"Ceiling (Number)", false, true, -inf, 8.0},
+        {"Both (Number)", true, true, 2.0, 8.0},
+    };
+    for (const Case& c : kCases) {
+        ZozProperty property = ZozProperty::Create(node, ZozDoubleDT, c.mName, "");
+        property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+        if (c.mMin)
+            property.SetMinLimit(2.0);
+        if (c.mMax)
+            property.SetMaxLimit(8.0);
+    }
+    for (ZozWriterZoz5::EExportMode mode : {ZozWriterZoz5::eBINARY, ZozWriterZoz5::eASCII}) {
+        ASSERT_TRUE(Read(Write(mode))) << Message();
+        ZozNode* back = Node("A");
+        ASSERT_TRUE(back);
+        for (const Case& c : kCases) {
+            ZozProperty property = ZozFindProperty(*back, c.mName);
+            ASSERT_TRUE(property.IsValid()) << c.mName;
+            EXPECT_EQ(property.GetMinLimit(), c.mLow) << c.mName << " " << int(mode);
+            EXPECT_EQ(property.GetMaxLimit(), c.mHigh) << c.mName << " " << int(mode);
+        }
     }
 }
 

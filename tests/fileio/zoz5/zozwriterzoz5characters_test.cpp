@@ -189,6 +189,30 @@ TEST_F(Zoz5WriteCharacterTest, TwoCharactersWithLinksInputControlSetAndEffectors
     }
 }
 
+// A character driven by another one keeps that input when it also has a control set: the plug made from the
+// control set is the input only of a character whose input is a plug.
+TEST_F(Zoz5WriteCharacterTest, InputCharacterStaysBesideAControlSet)
+{
+    BuildCharacters();
+    ZozCharacter* source = mSource->GetCharacter(0);
+    ASSERT_STREQ(source->GetName(), "Hero");
+    source->GetControlSet()->SetType(ZozControlSet::eFkIk);
+    for (ZozWriterZoz5::EExportMode mode : kModes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Read(Write(mode))) << Message();
+        ZozCharacter* hero = Character("Hero");
+        ZozCharacter* villain = Character("Villain");
+        ASSERT_TRUE(hero && villain);
+        EXPECT_EQ(hero->GetControlSet()->GetType(), ZozControlSet::eFkIk);
+        EXPECT_EQ(hero->GetInputType(), ZozCharacter::eInputCharacter);
+        EXPECT_EQ(hero->GetInputObject(), villain);
+        EXPECT_EQ(villain->GetInputType(), ZozCharacter::eInputControlSetPlug);
+        ASSERT_NE(villain->GetInputObject(), nullptr);
+        EXPECT_STREQ(villain->GetInputObject()->GetName(), "Villain_Ctrl");
+        FreshScene();
+    }
+}
+
 TEST_F(Zoz5WriteCharacterTest, OldElementsAlwaysWrittenNewerOnlyWhenSet)
 {
     mSource->CreateCharacter("Empty");

@@ -10,6 +10,8 @@
 #include "tests/fileio/zoz5/zoz5_write_fixture.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zozcamera.h"
@@ -417,6 +419,47 @@ TEST_F(Zoz5WriteShadingTest, ModelRecordsMergeEqualMaterialsAndResolveTheirClip)
     a->Destroy();
     b->Destroy();
     second->Destroy();
+}
+
+// Materials equal in every property but their names, on two meshes of a whole scene: the first stays, and the
+// second mesh's layer entry and node name the first.
+TEST_F(Zoz5WriteShadingTest, WholeSceneMergesEqualMaterialsOfTwoMeshes)
+{
+    const char* const names[] = {"Red", "Crimson"};
+    for (const char* name : names) {
+        ZozNode* node = Add((std::string(name) + "Box").c_str());
+        ZozMesh* mesh = ZozMesh::Create(mSource, "");
+        mesh->InitControlPoints(3);
+        for (int i = 0; i < 3; ++i)
+            mesh->SetControlPointAt(ZozVector4(i == 1, i == 2, 0.0), i);
+        mesh->BeginPolygon();
+        for (int i = 0; i < 3; ++i)
+            mesh->AddPolygon(i);
+        mesh->EndPolygon();
+        node->SetNodeAttribute(mesh);
+        ZozSurfacePhong* material = ZozSurfacePhong::Create(mSource, name);
+        material->Diffuse.Set(ZozDouble3(1.0, 0.0, 0.0));
+        node->AddMaterial(material);
+    }
+    for (ZozWriterZoz5::EExportMode mode : kModes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Read(Write(mode))) << Message();
+        ASSERT_EQ(mScene->GetMaterialCount(), 1);
+        ZozSurfaceMaterial* kept = mScene->GetMaterial(0);
+        EXPECT_STREQ(kept->GetName(), "Red");
+        for (const char* name : names) {
+            ZozNode* node = Node((std::string(name) + "Box").c_str());
+            ASSERT_TRUE(node && node->GetMesh()) << name;
+            ZozLayerElementMaterial* element = node->GetMesh()->GetLayer(0)->GetMaterials();
+            ASSERT_TRUE(element) << name;
+            for (int k = 0; k < element->GetDirectArray().GetCount(); ++k)
+                EXPECT_EQ(element->GetDirectArray().GetAt(k), kept) << name;
+            ASSERT_EQ(node->GetMaterialCount(), 1) << name;
+            EXPECT_EQ(node->GetMaterial(0), kept) << name;
+        }
+        mScene->Destroy();
+        mScene = ZozScene::Create(mManager, "My Scene");
+    }
 }
 
 TEST_F(Zoz5WriteShadingTest, LiveInputRecordAndStringSearch)

@@ -163,6 +163,61 @@ TEST_F(Zoz6Objects, AttributeKinds)
     EXPECT_DOUBLE_EQ(camera->Position.Get()[0], 1.0);
 }
 
+// A limb's "Properties" block holds its size and colour; the block is read once, whatever else the record holds.
+// The binary file is written by the record stream, the text one by hand.
+TEST_F(Zoz6Objects, LimbPropertiesBlockGivesSizeAndColour)
+{
+    auto limb = [](ZozIO& io, const char* name, const char* subtype) {
+        io.FieldWriteBegin("Model");
+        io.FieldWriteS((std::string("Model::") + name).c_str());
+        io.FieldWriteS(subtype);
+        io.FieldWriteBlockBegin();
+        io.FieldWriteD("LimbLength", 2.0);
+        io.FieldWriteD("Size", 0.5);
+        io.FieldWriteBegin("Properties");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteD("Size", 3.0);
+        const double red[3] = {1.0, 0.0, 0.0};
+        io.FieldWriteDn("Color", red, 3);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    };
+    const std::string binary = zudavi_test::Zoz6Binary([&](ZozIO& io) {
+        io.FieldWriteBegin("Definitions");
+        io.FieldWriteBlockBegin();
+        io.FieldWriteBegin("ObjectType");
+        io.FieldWriteS("Model");
+        io.FieldWriteEnd();
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        limb(io, "Limb", "Limb");
+        limb(io, "Node", "LimbNode");
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    const std::string fields = "\t\tLimbLength: 2\n\t\tSize: 0.5\n\t\tProperties:  {\n\t\t\tSize: 3\n"
+                               "\t\t\tColor: 1,0,0\n\t\t}\n";
+    const std::string text = Zoz6File("Model", Model("Limb", "Limb", fields) + Model("Node", "LimbNode", fields));
+    for (const std::string& bytes : {binary, text}) {
+        ASSERT_TRUE(Import(bytes)) << Message();
+        for (const char* name : {"Limb", "Node"}) {
+            ZozSkeleton* skeleton = Node(name) ? Node(name)->GetSkeleton() : nullptr;
+            ASSERT_TRUE(skeleton) << name;
+            // The block's size wins over a limb node's top-level one.
+            EXPECT_DOUBLE_EQ(skeleton->Size.Get(), 3.0) << name;
+            const ZozColor colour = skeleton->GetLimbNodeColor();
+            EXPECT_DOUBLE_EQ(colour.mRed, 1.0) << name;
+            EXPECT_DOUBLE_EQ(colour.mGreen, 0.0) << name;
+            EXPECT_DOUBLE_EQ(colour.mBlue, 0.0) << name;
+        }
+        EXPECT_DOUBLE_EQ(Node("Limb")->GetSkeleton()->LimbLength.Get(), 2.0);
+    }
+}
+
 // ---- Connections
 
 TEST_F(Zoz6Objects, ConnectTags)

@@ -134,6 +134,23 @@ TEST_F(Zoz6RoundTrip, SceneWideRecordsSurviveEveryWriterAndVersion)
     }
 }
 
+// The ambient colour travels in "GlobalSettings" and again in "Version5", which the reader takes last: both must
+// carry the scene's colour, whatever the light settings hold.
+TEST_F(Zoz6RoundTrip, AmbientColourOfTheGlobalSettingsSurvives)
+{
+    mScene->GetGlobalSettings()->SetAmbientColor(ZozColor(0.1, 0.2, 0.3, 1.0));
+    mScene->GetLightSettings().SetAmbientColor(ZozColor(0.4, 0.4, 0.4, 0.0));
+    for (const char* writer : {kZoz6Writers[0], kZoz6Writers[1]}) {
+        ZozScene* back = Read(Write(writer, kZoz6Versions[0]));
+        ASSERT_TRUE(back) << writer << ": " << mMessage;
+        const ZozColor ambient = back->GetGlobalSettings()->GetAmbientColor();
+        EXPECT_DOUBLE_EQ(ambient.mRed, 0.1) << writer;
+        EXPECT_DOUBLE_EQ(ambient.mGreen, 0.2) << writer;
+        EXPECT_DOUBLE_EQ(ambient.mBlue, 0.3) << writer;
+        back->Destroy();
+    }
+}
+
 TEST_F(Zoz6RoundTrip, TreeNamesTransformsUserPropertiesLightsAndCamerasSurvive)
 {
     ZozNode* top = ZozNode::Create(mScene, "Top");

@@ -16,6 +16,7 @@
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozmultimap.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozcache.h"
@@ -554,6 +555,55 @@ TEST_F(Zoz6Shading, DuplicateTexturesGoAndElementsPointAtTheOneKept)
     // One texture or none: nothing happens.
     reader.RemoveDuplicateTextures(*mScene);
     EXPECT_EQ(mScene->GetTextureCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The reader itself offers the clean-ups; its state object does the work and keeps the object map they update.
+TEST_F(Zoz6Shading, ReaderForwardsTheDuplicateCleanUps)
+{
+    ZozFileTexture* wood = ZozFileTexture::Create(mScene, "Wood");
+    ZozFileTexture* wood1 = ZozFileTexture::Create(mScene, "Wood1");
+    ZozFileTexture* stone = ZozFileTexture::Create(mScene, "Stone");
+    ZozMesh* mesh = ZozMesh::Create(mScene, "Shape");
+    mScene->AddGeometry(mesh);
+    mesh->CreateLayer();
+    auto* element = ZozLayerElementTexture::Create(mesh, "");
+    element->SetReferenceMode(ZozLayerElement::eIndexToDirect);
+    for (ZozTexture* texture : {static_cast<ZozTexture*>(wood1), static_cast<ZozTexture*>(stone)})
+        element->GetDirectArray().Add(texture);
+    mesh->GetLayer(0)->SetTextures(ZozLayerElement::eTextureDiffuse, element);
+    ZozSurfacePhong* first = ZozSurfacePhong::Create(mScene, "First");
+    ZozSurfacePhong* second = ZozSurfacePhong::Create(mScene, "Second");
+    ASSERT_TRUE(*first == *second);
+
+    ZozImporter* importer = ZozImporter::Create(mManager, "");
+    ZozStatus status;
+    {
+        ZozReaderZoz6 reader(*mManager, *importer, 0, status);
+        reader.GetImpl().MapObject("Texture::Wood1", wood1);
+        reader.RemoveDuplicateTextures(*mScene);
+        ASSERT_EQ(mScene->GetTextureCount(), 2);
+        EXPECT_EQ(mScene->GetTexture(0), static_cast<ZozTexture*>(wood));
+        EXPECT_EQ(reader.GetImpl().FindMapped("Texture::Wood1"), nullptr);
+        EXPECT_EQ(element->GetDirectArray().GetAt(0), static_cast<ZozTexture*>(wood));
+        EXPECT_EQ(element->GetDirectArray().GetAt(1), static_cast<ZozTexture*>(stone));
+
+        // One channel rewired on the lists the caller gives.
+        ZozArray<ZozTexture*> removed, kept;
+        removed.Add(stone);
+        kept.Add(wood);
+        ZozReaderZoz6::ReplaceTextures(removed, kept, mesh, ZozLayerElement::eTextureDiffuse);
+        EXPECT_EQ(element->GetDirectArray().GetAt(1), static_cast<ZozTexture*>(wood));
+
+        // Materials have no clean-up: both equal ones stay.
+        const int materials = mScene->GetMaterialCount();
+        reader.RemoveDuplicateMaterials(*mScene);
+        EXPECT_EQ(mScene->GetMaterialCount(), materials);
+    }
+    importer->Destroy();
 }
 
 } // namespace

@@ -397,7 +397,8 @@ TEST_F(ZozWriterZoz6Test, DefinitionsConnectionsAndGlobalSections)
     EXPECT_TRUE(Contains(outline, "FogColor 0.2 0.3 0.4 1\n")) << outline;
     EXPECT_TRUE(Contains(outline, "TimeLineStartTime 141120000\n")) << outline;
     EXPECT_TRUE(Contains(outline, "TimeLineStopTime 282240000\n")) << outline;
-    EXPECT_TRUE(Contains(outline, "AmbientRenderSettings\n    AmbientLightColor 0.4 0.4 0.4 0\n    Version 101\n"))
+    // The global settings' ambient colour (black, opaque), not the light settings' default.
+    EXPECT_TRUE(Contains(outline, "AmbientRenderSettings\n    AmbientLightColor 0 0 0 1\n    Version 101\n"))
         << outline;
     EXPECT_FALSE(Contains(outline, "ShadowPlanes")) << outline;
     EXPECT_TRUE(Contains(outline, "    Version 1000\n")) << outline;

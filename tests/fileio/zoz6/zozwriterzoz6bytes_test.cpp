@@ -148,8 +148,8 @@ protected:
 TEST_F(ZozWriterZoz6BytesTest, NodeSceneContentIsPinned)
 {
     MakeNodes(30);
-    for (const Pinned& pinned : {Pinned{"ZOZ201000", 133771, 1843274932248530888ull, 18020814044117284238ull},
-                                 Pinned{"ZOZ200900v7", 47985, 11913619403559054332ull, 12461505713157199869ull}})
+    for (const Pinned& pinned : {Pinned{"ZOZ201000", 133765, 13654128516921549913ull, 13784828625870643681ull},
+                                 Pinned{"ZOZ200900v7", 47979, 4127839248347563197ull, 7594041018541016766ull}})
         ExpectPinned(pinned);
 }
 
@@ -160,8 +160,8 @@ TEST_F(ZozWriterZoz6BytesTest, ShadingSceneContentIsPinned)
     ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
     ASSERT_EQ(chdir("/"), 0);
     MakeShading(10, 200, 8);
-    for (const Pinned& pinned : {Pinned{"ZOZ201000", 45460, 13427992066331293009ull, 16458004754951851869ull},
-                                 Pinned{"ZOZ200900v7", 25092, 4856227506171150009ull, 10149407155718186824ull}})
+    for (const Pinned& pinned : {Pinned{"ZOZ201000", 45454, 11076196059108148060ull, 17645791797351885214ull},
+                                 Pinned{"ZOZ200900v7", 25086, 18417817517481681076ull, 12133579294665226599ull}})
         ExpectPinned(pinned);
     EXPECT_EQ(chdir(saved), 0);
 }

@@ -728,8 +728,9 @@ TEST_F(ZozWriterZoz6ObjectsTest, ShapeOffsetsIndicesAndNormals)
         Has(block,
             "Shape \"Moved\"\n  Indexes 1 3 4\n  Normals 0 1 0 0 0 0 0 0 0\n  Vertices 0 2 0 -nan -nan -nan 0 0 1\n"))
         << block;
-    // The sparse target names its own point; its normals cannot be matched to the base's.
-    EXPECT_TRUE(Has(block, "Shape \"Sparse\"\n  Indexes 2\n  Normals 0 0 0\n  Vertices 0 0 3\n")) << block;
+    // The sparse target names its own point and, being relative, holds its offset, which a pivot translation
+    // leaves as it is; its normals cannot be matched to the base's.
+    EXPECT_TRUE(Has(block, "Shape \"Sparse\"\n  Indexes 2\n  Normals 0 0 0\n  Vertices 0 1 3\n")) << block;
 }
 
 TEST_F(ZozWriterZoz6ObjectsTest, WeightedMapCountsAndRelations)

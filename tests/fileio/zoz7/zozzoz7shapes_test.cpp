@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
 #include "tests/fileio/zoz7/zoz7_roundtrip.h"
@@ -305,6 +306,89 @@ TEST_F(Zoz7ShapeRoundTrip, UnchangedShapesWriteTheMarkers)
         ExpectSamePoints(read, written, written->GetName());
     }
     back->Destroy();
+}
+
+// Sparse targets as a host builds them: three points over base points 1, 3 and 5, each naming its base point;
+// relative they hold offsets, absolute new positions. Written in every body form and read back as full targets.
+TEST_F(Zoz7ShapeRoundTrip, SparseTargetsLeaveAsTheirPoints)
+{
+    ZozMesh* mesh = Grid();
+    const int kIndices[3] = {1, 3, 5};
+    const ZozVector4 kOffsets[3] = {ZozVector4(0.0, 0.0, 0.5, 0.0), ZozVector4(0.25, 0.0, 0.0, 0.0),
+                                    ZozVector4(0.0, -0.5, 1.0, 0.0)};
+    ZozBlendShape* blendShape = ZozBlendShape::Create(mScene, "Shapes");
+    mesh->AddDeformer(blendShape);
+    for (const bool absolute : {false, true}) {
+        const char* name = absolute ? "Shapes.Placed" : "Shapes.Moved";
+        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(mScene, name + 7);
+        blendShape->AddBlendShapeChannel(channel);
+        ZozShape* shape = ZozShape::Create(mScene, name);
+        shape->SetLegacyStyle(false);
+        shape->SetAbsoluteMode(absolute);
+        ASSERT_TRUE(channel->AddTargetShape(shape, 100.0));
+        shape->InitControlPoints(3);
+        for (int k = 0; k < 3; ++k) {
+            const ZozVector4 base = mesh->GetControlPointAt(kIndices[k]);
+            shape->SetControlPointAt(absolute ? base + kOffsets[k] : kOffsets[k], k);
+            shape->AddControlPointIndex(kIndices[k]);
+        }
+    }
+    for (const ShapeFile& file : {kExtendedFiles[0], kExtendedFiles[1], kLegacyFiles[0], kLegacyFiles[1]}) {
+        const std::string where = Where(file);
+        ZozScene* back = Read(Write(file), where);
+        for (const char* name : {"Shapes.Moved", "Shapes.Placed"}) {
+            ZozShape* read = ShapeNamed(back, name);
+            ASSERT_TRUE(read) << where << " " << name;
+            ASSERT_EQ(read->GetControlPointsCount(), 9) << where << " " << name;
+            for (int i = 0; i < 9; ++i) {
+                ZozVector4 expected = mesh->GetControlPointAt(i);
+                for (int k = 0; k < 3; ++k)
+                    if (kIndices[k] == i)
+                        expected = expected + kOffsets[k];
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(read->GetControlPointAt(i).mData[c], expected.mData[c], 1e-12)
+                        << where << " " << name << " point " << i;
+            }
+        }
+        back->Destroy();
+    }
+}
+
+// A target whose points name no place on its base fails the write, and the message names it: it is never
+// written as the empty marker.
+TEST_F(Zoz7ShapeRoundTrip, TargetsThatCannotBePlacedFailTheWriteByName)
+{
+    struct Case
+    {
+        const char* mLabel;
+        std::vector<int> mIndices;
+        const char* mMessage;
+    };
+    const Case kCases[] = {
+        {"no indices", {}, "Blend-shape target \"Shapes.Odd\" holds 3 points for a base of 9 and 0 indices"},
+        {"too few indices", {1, 3}, "Blend-shape target \"Shapes.Odd\" holds 3 points for a base of 9 and 2 indices"},
+        {"outside the base", {1, 3, 9}, "Blend-shape target \"Shapes.Odd\" names point 9 of a base of 9 points"},
+        {"negative", {-1, 3, 5}, "Blend-shape target \"Shapes.Odd\" names point -1 of a base of 9 points"},
+    };
+    ZozMesh* mesh = Grid();
+    ZozShape* shape = Target(*mesh, "Odd", false, false);
+    for (const Case& c : kCases) {
+        shape->InitControlPoints(3);
+        shape->SetControlPointIndicesCount(int(c.mIndices.size()));
+        for (size_t k = 0; k < c.mIndices.size(); ++k)
+            shape->GetControlPointIndices()[k] = c.mIndices[k];
+        for (const ShapeFile& file : {kExtendedFiles[0], kLegacyFiles[1]}) {
+            mExporter->GetStatus().Clear();
+            MemoryStream stream;
+            ZozWriterZoz7 writer(*mManager, *mExporter, file.mMode, 0, mExporter->GetStatus());
+            writer.SetFileExportVersion(ZozString(file.mVersion));
+            ASSERT_TRUE(writer.FileCreate(&stream, nullptr));
+            EXPECT_FALSE(writer.Write(mScene)) << c.mLabel << " " << Where(file);
+            writer.FileClose();
+            EXPECT_NE(std::string(mExporter->GetStatus().GetErrorString()).find(c.mMessage), std::string::npos)
+                << c.mLabel << " " << Where(file) << ": " << mExporter->GetStatus().GetErrorString();
+        }
+    }
 }
 
 // ---- Hand-written records

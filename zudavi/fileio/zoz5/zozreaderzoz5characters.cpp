@@ -129,14 +129,18 @@ bool ZozReaderZoz5::ReadCharacter(ZozScene& scene)
     for (Read& entry : read) {
         ZozCharacter& character = *entry.mCharacter;
         ZozControlSet* controlSet = character.GetControlSet();
+        // The plug made from the control set is the input only of a character whose input is a plug; an input
+        // character keeps its own index.
+        int plugIndex = -1;
         if (controlSet && controlSet->GetType() != ZozControlSet::eNone) {
             const ZozString plugName = ZozString(character.GetName()) + "_Ctrl";
-            entry.mInputIndex = scene.CreateControlSetPlug(plugName.Buffer());
-            if (ZozControlSetPlug* plug = entry.mInputIndex >= 0 ? scene.GetControlSetPlug(entry.mInputIndex) : nullptr)
+            plugIndex = scene.CreateControlSetPlug(plugName.Buffer());
+            if (ZozControlSetPlug* plug = plugIndex >= 0 ? scene.GetControlSetPlug(plugIndex) : nullptr)
                 controlSet->ToPlug(plug);
         }
-        const int index = entry.mInputIndex;
-        if (entry.mInputType == ZozCharacter::eInputControlSetPlug) {
+        const bool toPlug = entry.mInputType == ZozCharacter::eInputControlSetPlug;
+        const int index = toPlug ? plugIndex : entry.mInputIndex;
+        if (toPlug) {
             if (index >= 0 && index < scene.GetControlSetPlugCount())
                 character.SetInput(ZozCharacter::eInputControlSetPlug, scene.GetControlSetPlug(index));
         } else if (entry.mInputType == ZozCharacter::eInputCharacter && index >= 0 &&

@@ -380,6 +380,16 @@ bool ZozReaderZoz5::ReadMeshTexturesID(ZozMesh& mesh)
     return true;
 }
 
+namespace {
+
+ZozLayerElementUV* Zoz5DiffuseUVs(ZozMesh& mesh)
+{
+    ZozLayer* layer = mesh.GetLayer(0);
+    return layer ? layer->GetUVs(Zoz5E::eTextureDiffuse) : nullptr;
+}
+
+} // namespace
+
 bool ZozReaderZoz5::ReadMeshTextureType(ZozMesh& mesh)
 {
     ZozIO& io = *mIO;
@@ -400,18 +410,15 @@ bool ZozReaderZoz5::ReadMeshTextureType(ZozMesh& mesh)
             mapping = Zoz5E::eByPolygon;
     }
     mesh.InitTextureUVIndices(mapping, Zoz5E::eTextureDiffuse);
+    // The mesh's set-up knows no by-polygon UVs and leaves them unmapped, which would make the face values
+    // unreachable: they are stored by polygon, the mapping they have.
+    ZozLayerElementUV* uvs = mapping == Zoz5E::eByPolygon ? Zoz5DiffuseUVs(mesh) : nullptr;
+    if (uvs) {
+        uvs->SetMappingMode(Zoz5E::eByPolygon);
+        uvs->SetReferenceMode(Zoz5E::eDirect);
+    }
     return true;
 }
-
-namespace {
-
-ZozLayerElementUV* Zoz5DiffuseUVs(ZozMesh& mesh)
-{
-    ZozLayer* layer = mesh.GetLayer(0);
-    return layer ? layer->GetUVs(Zoz5E::eTextureDiffuse) : nullptr;
-}
-
-} // namespace
 
 bool ZozReaderZoz5::ReadMeshTextureUV(ZozMesh& mesh)
 {
@@ -421,7 +428,8 @@ bool ZozReaderZoz5::ReadMeshTextureUV(ZozMesh& mesh)
     const ZozLayerElementUV* uvs = Zoz5DiffuseUVs(mesh);
     const int pairs = io.FieldReadGetCount() / 2;
     const bool byCorner = uvs && uvs->GetMappingMode() == Zoz5E::eByPolygonVertex;
-    const int n = byCorner ? pairs : mesh.GetControlPointsCount();
+    const bool byFace = uvs && uvs->GetMappingMode() == Zoz5E::eByPolygon;
+    const int n = byCorner ? pairs : (byFace ? mesh.GetPolygonCount() : mesh.GetControlPointsCount());
     mesh.InitTextureUV(n, Zoz5E::eTextureDiffuse);
     ZozLayerElementArrayTemplate<ZozVector2>* direct = nullptr;
     if (n > 0 && mesh.GetTextureUV(&direct, Zoz5E::eTextureDiffuse) && direct) {

@@ -203,6 +203,33 @@ void Zoz5ShadingRemapLayers(ZozScene& scene, const std::unordered_map<T*, T*>& r
     }
 }
 
+// The materials the geometries' layers name beyond those already listed, in geometry, layer and entry order. A
+// material of a flat file sits only in its mesh's layer until its node takes it after the read, so the scene's
+// own list does not hold it yet.
+void Zoz5ShadingAddLayerMaterials(ZozScene& scene, std::vector<ZozSurfaceMaterial*>& materials)
+{
+    std::unordered_set<ZozSurfaceMaterial*> listed(materials.begin(), materials.end());
+    for (int g = 0, geometries = scene.GetGeometryCount(); g < geometries; ++g) {
+        ZozGeometry* geometry = scene.GetGeometry(g);
+        for (int l = 0, layers = geometry ? geometry->GetLayerCount() : 0; l < layers; ++l) {
+            ZozLayer* layer = geometry->GetLayer(l);
+            ZozLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
+            if (!element)
+                continue;
+            try {
+                auto& array = element->GetDirectArray();
+                for (int k = 0, count = array.GetCount(); k < count; ++k) {
+                    ZozSurfaceMaterial* material = array.GetAt(k);
+                    if (material && listed.insert(material).second)
+                        materials.push_back(material);
+                }
+            } catch (const std::runtime_error&) {
+                continue;
+            }
+        }
+    }
+}
+
 // A map key written with a namespace differs from prefix and name: no entry may outlive its object.
 void Zoz5ShadingForgetObjects(std::unordered_map<std::string, ZozObject*>& map,
                               const std::unordered_set<const ZozObject*>& objects)
@@ -358,6 +385,7 @@ void ZozReaderZoz5::RemoveDuplicateMaterials(ZozScene& scene)
     ZozArray<ZozSurfaceMaterial*> members;
     scene.FillMaterialArray(members);
     std::vector<ZozSurfaceMaterial*> materials(members.GetArray(), members.GetArray() + members.GetCount());
+    Zoz5ShadingAddLayerMaterials(scene, materials);
     const std::unordered_map<ZozSurfaceMaterial*, ZozSurfaceMaterial*> removed =
         Zoz5ShadingFindDuplicates<ZozSurfaceMaterial>(materials, Zoz5ShadingMaterialHash);
     if (removed.empty())

@@ -449,11 +449,12 @@ bool ZozWriterZoz5::WriteNodeAnimatedProperties(ZozNode& node)
         const char* typeName = property.GetPropertyDataType().GetName();
         mIO->FieldWriteS("Type", typeName ? typeName : "");
         mIO->FieldWriteS("Label", property.GetLabel(true));
+        // Only a limit the property has: without one the getters answer 0, which would read back as a limit.
         const double minimum = property.GetMinLimit();
         const double maximum = property.GetMaxLimit();
-        if (minimum > -std::numeric_limits<double>::infinity())
+        if (property.HasMinLimit() && minimum > -std::numeric_limits<double>::infinity())
             mIO->FieldWriteD("Min", minimum);
-        if (maximum < std::numeric_limits<double>::infinity())
+        if (property.HasMaxLimit() && maximum < std::numeric_limits<double>::infinity())
             mIO->FieldWriteD("Max", maximum);
         mIO->FieldWriteBlockEnd();
         mIO->FieldWriteEnd();

@@ -287,6 +287,22 @@ int ZozReaderZoz6::GetImportMode()
     return mImpl->mIO->IsBinary() ? 1 : 0;
 }
 
+void ZozReaderZoz6::RemoveDuplicateTextures(ZozScene& scene)
+{
+    mImpl->RemoveDuplicateTextures(scene);
+}
+
+void ZozReaderZoz6::ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
+                                    ZozGeometry* geometry, int channel)
+{
+    ZozReaderZoz6_Impl::ReplaceTextures(removed, kept, geometry, channel);
+}
+
+void ZozReaderZoz6::RemoveDuplicateMaterials(ZozScene& scene)
+{
+    mImpl->RemoveDuplicateMaterials(scene);
+}
+
 void ZozReaderZoz6::GetVersion(int& major, int& minor, int& revision)
 {
     major = minor = revision = 0;

@@ -8,9 +8,12 @@
 
 namespace zudavi {
 
+class ZozGeometry;
 class ZozImporter;
 class ZozIO;
 class ZozReaderZoz6_Impl;
+class ZozScene;
+class ZozTexture;
 
 class ZozReaderZoz6 : public ZozReader
 {
@@ -42,6 +45,13 @@ public:
 
     // 2 enciphered, 1 binary, 0 ASCII; only while a file is open.
     int GetImportMode();
+    // Clean-ups for any scene handed to the reader; the read runs none of them. Equal textures merge into the
+    // first and the geometries' texture elements follow; one texture channel of one geometry is rewired; materials
+    // have no such clean-up. The work is the state object's, which owns the object map they update.
+    void RemoveDuplicateTextures(ZozScene& scene);
+    static void ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
+                                ZozGeometry* geometry, int channel);
+    void RemoveDuplicateMaterials(ZozScene& scene);
     ZozReaderZoz6_Impl& GetImpl() { return *mImpl; }
 
 private:

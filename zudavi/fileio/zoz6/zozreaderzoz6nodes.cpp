@@ -65,11 +65,12 @@ template <typename T> T* Zoz6NodesMake(ZozReaderZoz6_Impl& reader, const ZozStri
     return CreateOrCloneReference<T>(reader.mManager, name.Buffer(), reference, reader.mTemplateMap);
 }
 
-// The "Size" of a skeleton's "Properties" block and, for limbs, its colour.
-void Zoz6NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool withColor)
+// The "Size" of a skeleton's "Properties" block and, for limbs, its colour; false when the block has no such
+// record. A probe for the record would take it, and the next search would find only a further instance.
+bool Zoz6NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool withColor)
 {
     if (!io.FieldReadBegin("Properties"))
-        return;
+        return false;
     if (io.FieldReadBlockBegin()) {
         if (io.FieldReadBegin("Size")) {
             skeleton.Size.Set(io.FieldReadD());
@@ -81,6 +82,7 @@ void Zoz6NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool with
         io.FieldReadBlockEnd();
     }
     io.FieldReadEnd();
+    return true;
 }
 
 const char* const kZoz6NodesProducers[] = {"Producer Perspective", "Producer Top",  "Producer Front", "Producer Back",
@@ -271,11 +273,8 @@ ZozNodeAttribute* ZozReaderZoz6_Impl::ReadNodeAttribute(const ZozString& subtype
                 made->LimbLength.Set(io.FieldReadD());
                 io.FieldReadEnd();
             }
-            if (io.FieldReadBegin("Properties")) {
-                io.FieldReadEnd();
-                Zoz6NodesReadSkeletonProperties(io, *made, true);
-            } else if (!limb && io.FieldReadBegin("Size")) {
-                // Older files kept a limb node's size in metres.
+            // Older files kept a limb node's size in metres, outside any "Properties" block.
+            if (!Zoz6NodesReadSkeletonProperties(io, *made, true) && !limb && io.FieldReadBegin("Size")) {
                 made->Size.Set(io.FieldReadD() * 100.0);
                 io.FieldReadEnd();
             }

@@ -187,6 +187,9 @@ bool ZozWriterZoz6::Write(ZozDocument* document, ZozIO* stream)
         return false;
     }
     ZozScene* scene = Zoz6SceneOf(document);
+    // A blend-shape target whose points cannot be placed fails the write before anything is written, by name.
+    if (scene && !ZozCheckShapesWritable(*scene, mStatus))
+        return false;
     // The scene the record writers see is this document's for the call, whoever called.
     ZozScene* const outer = mScene;
     mScene = scene;

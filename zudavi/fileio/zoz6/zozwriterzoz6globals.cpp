@@ -54,7 +54,11 @@ void ZozWriterZoz6::WriteAmbientColor(ZozScene& scene)
     mStream->FieldWriteBegin("AmbientRenderSettings");
     mStream->FieldWriteBlockBegin();
     mStream->FieldWriteI("Version", 101);
-    const ZozColor ambient = scene.GetLightSettings().GetAmbientColor();
+    // The scene's own ambient colour: a reader takes this record after "GlobalSettings" and would otherwise
+    // replace that colour with the light settings' default.
+    ZozColor ambient(0.0, 0.0, 0.0, 0.0);
+    if (const ZozGlobalSettings* settings = scene.GetGlobalSettings())
+        ambient = settings->GetAmbientColor();
     Zoz6WriteColor(*mStream, "AmbientLightColor", ambient, ambient.mAlpha);
     mStream->FieldWriteBlockEnd();
     mStream->FieldWriteEnd();

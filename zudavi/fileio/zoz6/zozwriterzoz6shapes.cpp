@@ -8,6 +8,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
@@ -71,6 +72,8 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
     std::vector<int> sources;
     const int sparseCount = shape.GetControlPointIndicesCount();
     const int* sparse = shape.GetControlPointIndices();
+    // A sparse target of another size than its base holds offsets while relative, positions while absolute.
+    const bool offsets = ZozIsSparseShape(base, shape) && !shape.IsAbsoluteMode();
     if (basePoints && shapePoints && sparse && sparseCount > 0 && sparseCount == shapeCount) {
         // A sparse target holds only its moved points, each naming its base point.
         for (int j = 0; j < sparseCount; ++j)
@@ -90,9 +93,19 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
         indices.assign(1, 0);
     const size_t n = indices.size();
 
-    std::vector<double> offsets(n * 3, 0.0);
-    for (size_t k = 0; delta && k < n; ++k)
-        Zoz6Difference(pivot, identity, shapePoints[sources[k]], basePoints[indices[k]], &offsets[k * 3]);
+    std::vector<double> vertexOffsets(n * 3, 0.0);
+    for (size_t k = 0; delta && k < n; ++k) {
+        const ZozVector4& own = shapePoints[sources[k]];
+        const ZozVector4& at = basePoints[indices[k]];
+        const ZozVector4 target = offsets ? ZozVector4(at.mData[0] + own.mData[0], at.mData[1] + own.mData[1],
+                                                       at.mData[2] + own.mData[2], at.mData[3])
+                                          : own;
+        if (offsets && identity)
+            for (int c = 0; c < 3; ++c)
+                vertexOffsets[k * 3 + c] = own.mData[c];
+        else
+            Zoz6Difference(pivot, identity, target, at, &vertexOffsets[k * 3]);
+    }
 
     mStream->FieldWriteBegin("Shape");
     mStream->FieldWriteS(name);
@@ -101,7 +114,7 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
     mStream->FieldWriteRunI(int(n), indices.data());
     mStream->FieldWriteEnd();
     mStream->FieldWriteBegin("Vertices");
-    mStream->FieldWriteRunD(int(n), offsets.data(), 3);
+    mStream->FieldWriteRunD(int(n), vertexOffsets.data(), 3);
     mStream->FieldWriteEnd();
 
     ZozLayerElementNormal* baseNormals =

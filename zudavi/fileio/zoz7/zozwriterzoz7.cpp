@@ -344,6 +344,9 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;
     }
+    // A blend-shape target whose points cannot be placed fails the write before anything is written, by name.
+    if (impl.mTargetScene && !ZozCheckShapesWritable(*impl.mTargetScene, mStatus))
+        return false;
     impl.mCancelled = false;
     impl.ResetObjectIds();
     impl.SetCompressionOptions();

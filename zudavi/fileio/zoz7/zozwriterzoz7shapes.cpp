@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -284,6 +285,20 @@ bool ZozWriterZoz7_Impl::WriteExtendedShape(ZozGeometry& base, ZozShape& shape)
 bool ZozWriterZoz7_Impl::FindShapeValidIndices(ZozGeometry& base, ZozShape& shape, ZozArray<int>& indices)
 {
     indices.Clear();
+    // A sparse target lists its base points itself, in the order of its own points.
+    if (ZozIsSparseShape(base, shape)) {
+        const int* own = shape.GetControlPointIndices();
+        const int m = base.GetControlPointsCount();
+        for (int k = 0, n = shape.GetControlPointIndicesCount(); k < n; ++k) {
+            // The write refuses such a target before it starts; nothing outside the base is ever read.
+            if (own[k] < 0 || own[k] >= m) {
+                indices.Clear();
+                return false;
+            }
+            indices.Add(own[k]);
+        }
+        return indices.GetCount() > 0;
+    }
     const int m = base.GetControlPointsCount();
     if (m != shape.GetControlPointsCount())
         return false;
@@ -315,19 +330,28 @@ bool ZozWriterZoz7_Impl::WriteShapeControlPoints(ZozGeometry& base, ZozShape& sh
     const bool identity = pivot == ZozAMatrix();
     const ZozVector4* s = shape.GetControlPoints();
     const ZozVector4* g = base.GetControlPoints();
+    // A sparse target's point k stands for base point indices[k]: a relative one holds its offset, an absolute one
+    // its position.
+    const bool sparse = ZozIsSparseShape(base, shape);
+    const bool offsets = sparse && !shape.IsAbsoluteMode();
     ZozArray<double> values;
     values.Resize(n * 3);
     double* out = values.GetArray();
     for (int k = 0; k < n; ++k) {
         const int i = indices[k];
+        const ZozVector4& own = s[sparse ? k : i];
         ZozVector4 value;
-        if (absolute)
-            value = s[i];
+        if (absolute) // only for a target in absolute mode
+            value = own;
+        else if (offsets && identity)
+            value = ZozVector4(own.mData[0], own.mData[1], own.mData[2], 0.0);
+        else if (offsets)
+            value = pivot.MultT(g[i] + ZozVector4(own.mData[0], own.mData[1], own.mData[2], 0.0)) - pivot.MultT(g[i]);
         else if (identity)
-            value = ZozVector4(s[i].mData[0] - g[i].mData[0], s[i].mData[1] - g[i].mData[1],
-                               s[i].mData[2] - g[i].mData[2], 0.0);
+            value = ZozVector4(own.mData[0] - g[i].mData[0], own.mData[1] - g[i].mData[1], own.mData[2] - g[i].mData[2],
+                               0.0);
         else
-            value = pivot.MultT(s[i]) - pivot.MultT(g[i]);
+            value = pivot.MultT(own) - pivot.MultT(g[i]);
         out[size_t(k) * 3] = value.mData[0];
         out[size_t(k) * 3 + 1] = value.mData[1];
         out[size_t(k) * 3 + 2] = value.mData[2];
