@@ -375,6 +375,7 @@ int ExportBVH(CloneAnimator* animator, const char* rootName, double frameTime, d
 extern "C" int CloneAnimator_ExportBVH(CloneAnimator* animator, char* rootName, double frameTime, double startTime,
                                        double endTime, char* path, int maxDepth, double scale)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_ExportBVH", -1, [&] {
         return animator ? ExportBVH(animator, rootName, frameTime, startTime, endTime, path, maxDepth, scale) : -1;
     });
