@@ -6,6 +6,7 @@
 // next generation.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,86 @@ void ReadNodes(benchmark::State& state)
     manager->Destroy();
 }
 BENCHMARK(ReadNodes)->Arg(20000)->Arg(80000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Bare nodes named "N<i>" in ASCII: a chain or a flat list.
+std::string WriteHierarchy(int count, bool chain)
+{
+    zudavi_test::MemoryStream stream;
+    ZozStatus status;
+    {
+        ZozIO io(ZozIO::eBinary32, status);
+        io.ProjectCreateEmpty(&stream, nullptr, nullptr, 5800, true);
+        io.ProjectWrite_BeginFileHeader();
+        io.ProjectWrite_EndFileHeader();
+        for (int i = 0; i < count; ++i) {
+            io.FieldWriteBegin("Model");
+            io.FieldWriteS(("Model::N" + std::to_string(i)).c_str());
+            io.FieldWriteBlockBegin();
+            io.FieldWriteI("Version", 232);
+            io.FieldWriteC("Type", "Null");
+            if (chain && i + 1 < count) {
+                io.FieldWriteBegin("Children");
+                io.FieldWriteS(("Model::N" + std::to_string(i + 1)).c_str());
+                io.FieldWriteEnd();
+            }
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        }
+        io.ProjectClose();
+    }
+    return stream.mBytes;
+}
+
+// Freed memory stays with the process, so every size reads into a heap as warm as the one before.
+const bool gsZoz5BenchWarmHeap = mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+
+bool ImportInto(ZozManager* manager, ZozScene* scene, const std::string& file)
+{
+    zudavi_test::MemoryStream stream(file);
+    ZozImporter* importer = ZozImporter::Create(manager, "");
+    const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
+    importer->Destroy();
+    return read;
+}
+
+void ReadHierarchy(benchmark::State& state, bool chain)
+{
+    const int count = int(state.range(0));
+    const std::string file = WriteHierarchy(count, chain);
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Bench");
+    // One untimed read first: the large size runs only a few times, and its first run would pay the heap's growth.
+    ImportInto(manager, scene, file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->Clear();
+        zudavi_test::MemoryStream stream(file);
+        state.ResumeTiming();
+        ZozImporter* importer = ZozImporter::Create(manager, "");
+        const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
+        static std::string message;
+        message = std::string("read failed: ") + importer->GetStatus().GetErrorString();
+        importer->Destroy();
+        if (!read || scene->GetRootNode()->GetChildCount() != (chain ? 1 : count)) {
+            state.SkipWithError(message.c_str());
+            break;
+        }
+    }
+    state.SetComplexityN(count);
+    manager->Destroy();
+}
+
+void ReadChain(benchmark::State& state)
+{
+    ReadHierarchy(state, true);
+}
+BENCHMARK(ReadChain)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+void ReadFlat(benchmark::State& state)
+{
+    ReadHierarchy(state, false);
+}
+BENCHMARK(ReadFlat)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The buffers of the yardstick, sized once.
 struct FieldBuffers

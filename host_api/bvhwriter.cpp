@@ -11,9 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "host_api/cloneanimator.h"
 #include "host_api/hostguard.h"
@@ -21,17 +19,46 @@
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimevaluator.h"
 #include "zudavi/base/zozamatrix.h"
+#include "zudavi/base/zozfileutils.h"
+#include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstring.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 using namespace zudavi;
 
-// The output file with a buffer of its own; a failed write is remembered and makes the export fail.
+// The output file with a buffer of its own; a failed write is remembered and makes the export fail. The file is
+// a new one beside the target: unless it was put in the target's place, it goes when the stream does, whatever
+// way the export leaves.
 struct BvhStream
 {
     std::FILE* mFile = nullptr;
+    ZozString mTemporary;
     std::string mBuffer;
     bool mFailed = false;
+
+    BvhStream() = default;
+    BvhStream(const BvhStream&) = delete;
+    BvhStream& operator=(const BvhStream&) = delete;
+    ~BvhStream()
+    {
+        if (mFile)
+            std::fclose(mFile);
+        if (!mTemporary.IsEmpty())
+            ZozFileUtils::Delete(mTemporary);
+    }
+    // Closes the whole file and puts it in the target's place; false, with the old target untouched, on failure.
+    bool Commit(const char* target)
+    {
+        Flush();
+        const bool closed = std::fclose(mFile) == 0;
+        mFile = nullptr;
+        if (mFailed || !closed)
+            return false;
+        ZozString finished = mTemporary;
+        mTemporary.Clear();
+        return ZozFileUtils::ReplaceWith(target, finished);
+    }
 
     void Flush()
     {
@@ -320,22 +347,18 @@ int ExportBVHFrames(CloneAnimator* animator, const char* rootName, double frameT
     options.scale = scale > 0.0 ? scale : 100.0;
     options.rootOffset = GetWorldPosition(scene, rootJoint) * options.scale;
 
-    // Only a file is replaced: a folder, a device or a pipe at the path is left alone, and the new file is one
-    // this call creates, so what a failed write removes is its own.
+    // Only a file is replaced: a folder, a device or a pipe at the path is left alone. The motion goes to a new
+    // file created exclusively beside the target, which takes the target's place only once it is whole, as the
+    // ZOZ exports do: a full disk, a size limit or a kill mid-way leaves the old file as it was.
     struct stat existing;
     if (lstat(path, &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return -1;
-    std::remove(path);
-    int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ZozString folder, prefix;
+    ZozFileUtils::GetReplacementPlace(path, folder, prefix);
     BvhStream stream;
-    stream.mFile = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
-    if (!stream.mFile) {
-        if (descriptor >= 0) {
-            close(descriptor);
-            std::remove(path);
-        }
+    stream.mFile = ZozPathUtils::CreateTemporaryFile(folder, prefix, "wb", stream.mTemporary);
+    if (!stream.mFile)
         return -1;
-    }
     options.stream = &stream;
     AddHeader(stream);
     std::vector<BvhJoint> joints;
@@ -350,13 +373,8 @@ int ExportBVHFrames(CloneAnimator* animator, const char* rootName, double frameT
         AddMotions(joints, options);
         options.frameTimeValue += step;
     }
-    stream.Flush();
-    bool failed = stream.mFailed;
-    failed = std::fclose(stream.mFile) != 0 || failed;
-    if (failed) {
-        std::remove(path);
+    if (!stream.Commit(path))
         return -1;
-    }
     std::printf("saved to %s\n", path);
     return 1;
 }
@@ -375,6 +393,7 @@ int ExportBVH(CloneAnimator* animator, const char* rootName, double frameTime, d
 extern "C" int CloneAnimator_ExportBVH(CloneAnimator* animator, char* rootName, double frameTime, double startTime,
                                        double endTime, char* path, int maxDepth, double scale)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_ExportBVH", -1, [&] {
         return animator ? ExportBVH(animator, rootName, frameTime, startTime, endTime, path, maxDepth, scale) : -1;
     });

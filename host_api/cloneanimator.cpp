@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_api/bvhwriter.h"
+#include "host_api/exposehandles.h"
 #include "host_api/exposescene.h"
 #include "host_api/loadsave.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -60,21 +61,44 @@ CloneAnimator::CloneAnimator(double frameRate, double unitScaleFactor, double un
     SetupGlobalSettings(frameRate, unitScaleFactor, unitMultiplier);
     SetupAnimationStack(frameRate, animStackName);
     handle.release();
+    ExposeHandles::Add(this, eExposeBuilder);
 }
 
 CloneAnimator::CloneAnimator(ExposeScene* handle) : _isBorrowedScene(true), _exposeScene(handle)
 {
     ZozScene* scene = GetScene();
-    if (!scene)
+    if (!scene) {
+        ExposeHandles::Add(this, eExposeBuilder);
         return;
+    }
     _animStack = scene->mRootProperty.GetSrcObject<ZozAnimStack>(0);
     _animLayer = _animStack ? _animStack->GetMember<ZozAnimLayer>(0) : nullptr;
     SetupSceneInfo();
+    ExposeHandles::Add(this, eExposeBuilder);
 }
 
 CloneAnimator::~CloneAnimator()
 {
+    ExposeHandles::Remove(this);
     Dispose();
+}
+
+void CloneAnimator::ForgetDeadScene() noexcept
+{
+    if (!_isBorrowedScene || !_exposeScene || ExposeLive(_exposeScene))
+        return;
+    _exposeScene = nullptr;
+    _animLayer = nullptr;
+    _animStack = nullptr;
+    _hostNodes.clear();
+}
+
+CloneAnimator* ExposeLive(CloneAnimator* animator) noexcept
+{
+    if (!ExposeHandles::Is(animator, eExposeBuilder))
+        return nullptr;
+    animator->ForgetDeadScene();
+    return animator;
 }
 
 void CloneAnimator::Dispose()

@@ -44,6 +44,8 @@ public:
     zudavi::ZozAnimLayer* GetLayer() const { return _animLayer; }
     zudavi::ZozAnimStack* GetStack() const { return _animStack; }
     ExposeScene* GetExposeScene() const { return _exposeScene; }
+    // Lets go of a borrowed scene handle that is no longer alive: the builder is inert from then on.
+    void ForgetDeadScene() noexcept;
     bool IsBorrowedScene() const { return _isBorrowedScene; }
 
     zudavi::ZozNode* FindNode(unsigned long long id) const;

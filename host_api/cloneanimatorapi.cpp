@@ -19,12 +19,14 @@ CloneAnimator* CloneAnimator_New(double frameRate, double unitScaleFactor, doubl
 
 CloneAnimator* CloneAnimator_NewFromScene(ExposeScene* scene)
 {
+    scene = ExposeLive(scene);
     return TolvaneGuarded("CloneAnimator_NewFromScene", static_cast<CloneAnimator*>(nullptr),
                           [&] { return new CloneAnimator(scene); });
 }
 
 void CloneAnimator_Destroy(CloneAnimator* animator)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_Destroy", [&] {
         if (!animator)
             return;
@@ -35,6 +37,7 @@ void CloneAnimator_Destroy(CloneAnimator* animator)
 
 ExposeScene* CloneAnimator_GetExposeScenePtr(CloneAnimator* animator, bool redirectStdHandles)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_GetExposeScenePtr", static_cast<ExposeScene*>(nullptr), [&] {
         ExposeScene* handle = animator ? animator->GetExposeScene() : nullptr;
         if (handle)
@@ -46,6 +49,7 @@ ExposeScene* CloneAnimator_GetExposeScenePtr(CloneAnimator* animator, bool redir
 unsigned long long CloneAnimator_SetNode(CloneAnimator* animator, unsigned long long parentId, char* name,
                                          char* namePrefix, int hostIndex, int skeletonType)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_SetNode", 0ull, [&] {
         return animator ? animator->SetNode(parentId, name, namePrefix, hostIndex, skeletonType) : 0ull;
     });
@@ -54,6 +58,7 @@ unsigned long long CloneAnimator_SetNode(CloneAnimator* animator, unsigned long 
 void CloneAnimator_SetNodeTransform(CloneAnimator* animator, unsigned long long nodeId, double* translation,
                                     double* rotation, double* scaling)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetNodeTransform", [&] {
         if (animator)
             animator->SetNodeTransform(nodeId, translation, rotation, scaling);
@@ -63,6 +68,7 @@ void CloneAnimator_SetNodeTransform(CloneAnimator* animator, unsigned long long 
 void CloneAnimator_SetNodeDOF(CloneAnimator* animator, unsigned long long nodeId, int rotationOrder,
                               double* preRotation)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetNodeDOF", [&] {
         if (animator)
             animator->SetNodeDOF(nodeId, rotationOrder, preRotation);
@@ -72,6 +78,7 @@ void CloneAnimator_SetNodeDOF(CloneAnimator* animator, unsigned long long nodeId
 void CloneAnimator_AddKeyBegin(CloneAnimator* animator, unsigned long long nodeId, int translationCount,
                                int rotationCount, int scalingCount)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AddKeyBegin", [&] {
         if (animator)
             animator->AddKeyBegin(nodeId, translationCount, rotationCount, scalingCount);
@@ -82,6 +89,7 @@ void CloneAnimator_AddKey(CloneAnimator* animator, unsigned long long nodeId, do
                           double* rotation, double* scaling, int interpolation, bool keyTranslation, bool keyRotation,
                           bool keyScaling, bool reduce)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AddKey", [&] {
         if (animator)
             animator->AddKey(nodeId, timeMs, translation, rotation, scaling, interpolation,
@@ -93,6 +101,7 @@ void CloneAnimator_AddKey(CloneAnimator* animator, unsigned long long nodeId, do
 void CloneAnimator_SetKey(CloneAnimator* animator, unsigned long long nodeId, int keyIndex, double timeMs,
                           double* translation, double* rotation, double* scaling, int interpolation)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetKey", [&] {
         if (animator)
             animator->SetKey(nodeId, keyIndex, timeMs, translation, rotation, scaling, interpolation);
@@ -101,6 +110,7 @@ void CloneAnimator_SetKey(CloneAnimator* animator, unsigned long long nodeId, in
 
 void CloneAnimator_AddKeyEnd(CloneAnimator* animator, unsigned long long nodeId)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AddKeyEnd", [&] {
         if (animator)
             animator->AddKeyEnd(nodeId);
@@ -124,6 +134,7 @@ void Utility_ContinuesRotation(float* result, float* rotation, float* reference)
 bool CloneAnimator_Export(CloneAnimator* animator, int writerIndex, char* path, char* fileVersion, bool a, bool b,
                           bool c, int d, bool embedMedia)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_Export", false, [&] {
         // A null path is an empty one, which the exporter refuses with its lines.
         return animator && animator->Export(writerIndex, path ? path : "", fileVersion, TolvaneBoolArg(a),
@@ -133,6 +144,7 @@ bool CloneAnimator_Export(CloneAnimator* animator, int writerIndex, char* path, 
 
 void CloneAnimator_ConvertPivotAnimation(CloneAnimator* animator, double, bool)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_ConvertPivotAnimation", [&] {
         if (animator)
             animator->ConvertPivotAnimation();

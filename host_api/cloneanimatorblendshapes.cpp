@@ -360,6 +360,7 @@ extern "C" {
 void CloneAnimator_AddBlendAnimation(CloneAnimator* animator, unsigned long long nodeId, char* channelName,
                                      int blendShapeIndex, float timeMs, float value)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AddBlendAnimation", [&] {
         if (animator)
             animator->AddBlendAnimation(nodeId, channelName, blendShapeIndex, timeMs, value);
@@ -368,6 +369,7 @@ void CloneAnimator_AddBlendAnimation(CloneAnimator* animator, unsigned long long
 
 void CloneAnimator_CreateHead(CloneAnimator* animator, char* path, char* name)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_CreateHead", [&] {
         if (animator)
             animator->CreateHead(path, nullptr, name);
@@ -376,6 +378,7 @@ void CloneAnimator_CreateHead(CloneAnimator* animator, char* path, char* name)
 
 void CloneAnimator_CreateHeadAtNode(CloneAnimator* animator, char* path, char* parentName, char* name)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_CreateHeadAtNode", [&] {
         // A null parent name is an empty one, which no node has: null would mean the first child instead.
         if (animator)
@@ -385,6 +388,7 @@ void CloneAnimator_CreateHeadAtNode(CloneAnimator* animator, char* path, char* p
 
 void CloneAnimator_SetCurve(CloneAnimator* animator, char*)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetCurve", [&] {
         if (animator)
             animator->SetCurve();
@@ -393,6 +397,7 @@ void CloneAnimator_SetCurve(CloneAnimator* animator, char*)
 
 void CloneAnimator_SetBlendshape(CloneAnimator* animator, char*)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetBlendshape", [&] {
         if (animator)
             animator->SetCurve();
@@ -401,12 +406,14 @@ void CloneAnimator_SetBlendshape(CloneAnimator* animator, char*)
 
 void* CloneAnimator_SetCurveValue(CloneAnimator* animator, double, double)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_SetCurveValue", static_cast<void*>(nullptr),
                           [&] { return animator ? animator->SetCurveValue() : nullptr; });
 }
 
 void* CloneAnimator_SetBlendshapeValue(CloneAnimator* animator, double, double)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_SetBlendshapeValue", static_cast<void*>(nullptr),
                           [&] { return animator ? animator->SetCurveValue() : nullptr; });
 }

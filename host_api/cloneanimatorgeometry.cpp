@@ -492,6 +492,7 @@ void CloneAnimator_CreatePolygonMeshAtNode(CloneAnimator* animator, int controlP
                                            int polygonCount, int* polygonSizes, int* polygonVertices,
                                            unsigned long long nodeId)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_CreatePolygonMeshAtNode", [&] {
         if (animator)
             animator->CreatePolygonMeshAtNode(controlPointCount, controlPoints, polygonCount, polygonSizes,
@@ -502,6 +503,7 @@ void CloneAnimator_CreatePolygonMeshAtNode(CloneAnimator* animator, int controlP
 void CloneAnimator_CreateTriangleMeshAtNode(CloneAnimator* animator, int controlPointCount, double* controlPoints,
                                             int triangleCount, int* polygonVertices, unsigned long long nodeId)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_CreateTriangleMeshAtNode", [&] {
         if (animator)
             animator->CreatePolygonMeshAtNode(controlPointCount, controlPoints, triangleCount, nullptr, polygonVertices,
@@ -512,6 +514,7 @@ void CloneAnimator_CreateTriangleMeshAtNode(CloneAnimator* animator, int control
 void CloneAnimator_AppendNormalsToMeshAtNode(CloneAnimator* animator, unsigned long long nodeId, int mappingMode,
                                              int referenceMode, int normalCount, double* normals, int* indices)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AppendNormalsToMeshAtNode", [&] {
         if (animator)
             animator->AppendNormalsToMeshAtNode(nodeId, mappingMode, referenceMode, normalCount, normals, indices);
@@ -521,6 +524,7 @@ void CloneAnimator_AppendNormalsToMeshAtNode(CloneAnimator* animator, unsigned l
 void CloneAnimator_AppendUVToMeshAtNode(CloneAnimator* animator, unsigned long long nodeId, int mappingMode,
                                         int referenceMode, int uvCount, double* uvs, int* indices)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AppendUVToMeshAtNode", [&] {
         if (animator)
             animator->AppendUVsToMeshAtNode(nodeId, mappingMode, referenceMode, uvCount, uvs, indices);
@@ -530,6 +534,7 @@ void CloneAnimator_AppendUVToMeshAtNode(CloneAnimator* animator, unsigned long l
 void CloneAnimator_SetSkeletonAtNode(CloneAnimator* animator, unsigned long long nodeId, int skeletonType,
                                      double sizeOrLength)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_SetSkeletonAtNode", [&] {
         if (animator)
             animator->SetSkeletonAtNode(nodeId, skeletonType, sizeOrLength);
@@ -540,6 +545,7 @@ void CloneAnimator_AppendSkinningToMeshAtNode(CloneAnimator* animator, unsigned 
                                               unsigned long long* boneIds, int* linkModes, int* weightCounts,
                                               int* indices, double* weights)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AppendSkinningToMeshAtNode", [&] {
         if (animator)
             animator->AppendSkinningToMeshAtNode(meshNodeId, boneCount, boneIds, linkModes, weightCounts, indices,
@@ -550,18 +556,21 @@ void CloneAnimator_AppendSkinningToMeshAtNode(CloneAnimator* animator, unsigned 
 bool CloneAnimator_CreateBindPoseForMesh(CloneAnimator* animator, unsigned long long meshNodeId, int boneCount,
                                          unsigned long long* boneIds)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_CreateBindPoseForMesh", false,
                           [&] { return animator && animator->CreateBindPoseForMesh(meshNodeId, boneCount, boneIds); });
 }
 
 int CloneAnimator_CreatePose(CloneAnimator* animator, char* name, bool isBindPose)
 {
+    animator = ExposeLive(animator);
     return TolvaneGuarded("CloneAnimator_CreatePose", -1,
                           [&] { return animator ? animator->CreatePose(name, TolvaneBoolArg(isBindPose)) : -1; });
 }
 
 void CloneAnimator_AddPoseTransform(CloneAnimator* animator, int poseIndex, unsigned long long nodeId, double* matrix)
 {
+    animator = ExposeLive(animator);
     TolvaneGuardedVoid("CloneAnimator_AddPoseTransform", [&] {
         if (animator)
             animator->AddPoseTransform(poseIndex, nodeId, matrix);

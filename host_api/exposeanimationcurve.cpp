@@ -1,4 +1,5 @@
 #include "host_api/exposeanimationcurve.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -29,7 +30,7 @@ constexpr int kKeyRun = 256;
 } // namespace
 
 ExposeAnimationCurve::ExposeAnimationCurve(ExposeScene* scene, ZozAnimCurve* curve)
-    : ExposeBase(scene), _animCurve(curve)
+    : ExposeBase(scene, eExposeAnimCurve), _animCurve(curve)
 {
 }
 
@@ -123,7 +124,7 @@ namespace {
 
 ExposeAnimationCurve& CurveHandle(ExposeAnimationCurve* curve)
 {
-    return curve ? *curve : ExposeAnimationCurve::None();
+    return ExposeLive(curve) ? *curve : ExposeAnimationCurve::None();
 }
 
 } // namespace

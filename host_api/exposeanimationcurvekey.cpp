@@ -1,11 +1,12 @@
 #include "host_api/exposeanimationcurvekey.h"
+#include "host_api/exposehandles.h"
 
 #include "host_api/hostbuffers.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 
 ExposeAnimationCurveKey::ExposeAnimationCurveKey(ExposeScene* scene, const zudavi::ZozAnimCurveKey& key)
-    : ExposeBase(scene), _key(key)
+    : ExposeBase(scene, eExposeCurveKey), _key(key)
 {
 }
 

@@ -1,4 +1,5 @@
 #include "host_api/exposeanimationlayer.h"
+#include "host_api/exposehandles.h"
 
 #include "host_api/hostguard.h"
 #include "host_api/nutils.h"
@@ -6,7 +7,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 
 ExposeAnimationLayer::ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer)
-    : ExposeBase(scene), _animLayer(layer)
+    : ExposeBase(scene, eExposeAnimLayer), _animLayer(layer)
 {
 }
 
@@ -30,15 +31,18 @@ namespace {
 
 ExposeAnimationLayer& AnimLayerHandle(ExposeAnimationLayer* layer)
 {
-    return layer ? *layer : ExposeAnimationLayer::None();
+    return ExposeLive(layer) ? *layer : ExposeAnimationLayer::None();
 }
 
 } // namespace
 
 int ExposeAnimationLayer_GetLengthOfName(ExposeAnimationLayer* layer)
 {
-    return TolvaneGuarded("ExposeAnimationLayer_GetLengthOfName", 0,
-                          [&] { return AnimLayerHandle(layer).GetLengthOfName(); });
+    return TolvaneGuarded("ExposeAnimationLayer_GetLengthOfName", 0, [&] {
+        return TolvaneLiveOrLine(layer, "ERROR: ExposeAnimationLayer::GetLengthOfName _animLayer is null\n")
+                   ? layer->GetLengthOfName()
+                   : 0;
+    });
 }
 
 bool ExposeAnimationLayer_CopyNameToBuffer(ExposeAnimationLayer* layer, char* buffer, int size)

@@ -1,4 +1,5 @@
 #include "host_api/exposeanimationstack.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@
 using namespace zudavi;
 
 ExposeAnimationStack::ExposeAnimationStack(ExposeScene* scene, ZozAnimStack* stack)
-    : ExposeBase(scene), _animStack(stack)
+    : ExposeBase(scene, eExposeAnimStack), _animStack(stack)
 {
 }
 
@@ -66,7 +67,7 @@ namespace {
 
 ExposeAnimationStack& AnimStackHandle(ExposeAnimationStack* stack)
 {
-    return stack ? *stack : ExposeAnimationStack::None();
+    return ExposeLive(stack) ? *stack : ExposeAnimationStack::None();
 }
 
 } // namespace
@@ -85,8 +86,11 @@ ExposeAnimationLayer* ExposeAnimationStack_GetAnimationLayerAtIndex(ExposeAnimat
 
 int ExposeAnimationStack_GetLengthOfName(ExposeAnimationStack* stack)
 {
-    return TolvaneGuarded("ExposeAnimationStack_GetLengthOfName", 0,
-                          [&] { return AnimStackHandle(stack).GetLengthOfName(); });
+    return TolvaneGuarded("ExposeAnimationStack_GetLengthOfName", 0, [&] {
+        return TolvaneLiveOrLine(stack, "ERROR: ExposeAnimationStack::GetLengthOfName _animStack is null\n")
+                   ? stack->GetLengthOfName()
+                   : 0;
+    });
 }
 
 bool ExposeAnimationStack_CopyNameToBuffer(ExposeAnimationStack* stack, char* buffer, int size)

@@ -1,11 +1,19 @@
 #include "host_api/exposebase.h"
 
+#include "host_api/exposehandles.h"
 #include "host_api/exposescene.h"
 
-ExposeBase::ExposeBase(ExposeScene* scene) : _exposeScene(scene)
+ExposeBase::ExposeBase(ExposeScene* scene, unsigned kinds) : _exposeScene(scene)
 {
     // Registered before the derived members are set. A failed append throws before the list holds the
-    // wrapper, so the new-expression frees it; derived constructors therefore must not throw.
+    // wrapper, so the new-expression frees it; derived constructors therefore must not throw. The wrapper's
+    // address equals its base's: every wrapper class derives from this base alone.
     if (scene)
         scene->RegisterExposeNode(this);
+    ExposeHandles::Add(this, kinds);
+}
+
+ExposeBase::~ExposeBase()
+{
+    ExposeHandles::Remove(this);
 }

@@ -1,4 +1,5 @@
 #include "host_api/exposeblendshape.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -27,13 +28,13 @@ bool BlendshapePresent(const char* method, const ZozBlendShape* blendShape)
 } // namespace
 
 ExposeBlendshape::ExposeBlendshape(ExposeScene* scene, ZozDeformer* deformer)
-    : ExposeBase(scene), _blendshape(scene, deformer, deformer)
+    : ExposeBase(scene, eExposeBlendshape), _blendshape(scene, deformer, deformer)
 {
     if (!deformer)
         std::printf("%s", kDeformerNullLine);
 }
 
-ExposeBlendshape::ExposeBlendshape() : ExposeBase(nullptr), _blendshape(nullptr, nullptr, nullptr) {}
+ExposeBlendshape::ExposeBlendshape() : ExposeBase(nullptr, eExposeBlendshape), _blendshape(nullptr, nullptr, nullptr) {}
 
 ExposeBlendshape& ExposeBlendshape::None()
 {
@@ -110,13 +111,14 @@ namespace {
 
 ExposeBlendshape& BlendshapeHandle(ExposeBlendshape* blendShape)
 {
-    return blendShape ? *blendShape : ExposeBlendshape::None();
+    return ExposeLive(blendShape) ? *blendShape : ExposeBlendshape::None();
 }
 
 } // namespace
 
 ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* scene)
 {
+    scene = ExposeLive(scene);
     return TolvaneGuarded("ExposeBlendshape_New", &ExposeBlendshape::None(), [&] {
         // Without scene handle the new handle could never be freed: the handle without blend shape stands in.
         if (!scene) {
@@ -134,8 +136,11 @@ ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* scene)
 
 int ExposeBlendshape_GetShapeNameLength(ExposeBlendshape* blendShape)
 {
-    return TolvaneGuarded("ExposeBlendshape_GetShapeNameLength", 0,
-                          [&] { return BlendshapeHandle(blendShape).GetShapeNameLength(); });
+    return TolvaneGuarded("ExposeBlendshape_GetShapeNameLength", 0, [&] {
+        return TolvaneLiveOrLine(blendShape, "Error: ExposeBlendshape::GetShapeNameLength _blendshape is null\n")
+                   ? blendShape->GetShapeNameLength()
+                   : 0;
+    });
 }
 
 bool ExposeBlendshape_GetShapeName(ExposeBlendshape* blendShape, char* buffer, int size)
@@ -158,6 +163,7 @@ ExposeBlendshapeChannel* ExposeBlendshape_GetShapeChannel(ExposeBlendshape* blen
 
 bool ExposeBlendshape_AddBlendshapeChannel(ExposeBlendshape* blendShape, ExposeBlendshapeChannel* channel)
 {
+    channel = ExposeLive(channel);
     return TolvaneGuarded("ExposeBlendshape_AddBlendshapeChannel", false,
                           [&] { return BlendshapeHandle(blendShape).AddBlendshapeChannel(channel); });
 }

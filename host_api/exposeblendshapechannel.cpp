@@ -1,4 +1,5 @@
 #include "host_api/exposeblendshapechannel.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -24,13 +25,14 @@ bool ChannelPresent(const char* method, const ZozBlendShapeChannel* channel)
 } // namespace
 
 ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeScene* scene, ZozBlendShapeChannel* channel)
-    : ExposeBase(scene), _blendshapeChannel(scene, channel, channel)
+    : ExposeBase(scene, eExposeChannel), _blendshapeChannel(scene, channel, channel)
 {
     if (!channel)
         std::printf("Error: ExposeBlendshapeChannel::ExposeBlendshapeChannel shapeChannel is null\n");
 }
 
-ExposeBlendshapeChannel::ExposeBlendshapeChannel() : ExposeBase(nullptr), _blendshapeChannel(nullptr, nullptr, nullptr)
+ExposeBlendshapeChannel::ExposeBlendshapeChannel()
+    : ExposeBase(nullptr, eExposeChannel), _blendshapeChannel(nullptr, nullptr, nullptr)
 {
 }
 
@@ -160,15 +162,19 @@ namespace {
 
 ExposeBlendshapeChannel& ChannelHandle(ExposeBlendshapeChannel* channel)
 {
-    return channel ? *channel : ExposeBlendshapeChannel::None();
+    return ExposeLive(channel) ? *channel : ExposeBlendshapeChannel::None();
 }
 
 } // namespace
 
 int ExposeBlendshapeChannel_GetBlendshapeNameLength(ExposeBlendshapeChannel* channel)
 {
-    return TolvaneGuarded("ExposeBlendshapeChannel_GetBlendshapeNameLength", 0,
-                          [&] { return ChannelHandle(channel).GetBlendshapeNameLength(); });
+    return TolvaneGuarded("ExposeBlendshapeChannel_GetBlendshapeNameLength", 0, [&] {
+        return TolvaneLiveOrLine(channel,
+                                 "Error: ExposeBlendshapeChannel::GetBlendshapeNameLength _blendshapeChannel is null\n")
+                   ? channel->GetBlendshapeNameLength()
+                   : 0;
+    });
 }
 
 bool ExposeBlendshapeChannel_GetBlendshapeName(ExposeBlendshapeChannel* channel, char* buffer, int size)
@@ -228,6 +234,7 @@ void ExposeBlendshapeChannel_SetWeightsCount(ExposeBlendshapeChannel* channel, i
 bool ExposeBlendshapeChannel_AddTargetShape(ExposeBlendshapeChannel* channel, ExposeShape* shape, double fullWeight,
                                             bool absolute)
 {
+    shape = ExposeLive(shape);
     return TolvaneGuarded("ExposeBlendshapeChannel_AddTargetShape", false, [&] {
         return ChannelHandle(channel).AddTargetShape(shape, fullWeight, TolvaneBoolArg(absolute));
     });

@@ -1,4 +1,5 @@
 #include "host_api/exposegeometryelementuv.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -29,7 +30,7 @@ bool GeometryUVPresent(const char* method, const ZozLayerElementUV* element)
 } // namespace
 
 ExposeGeometryElementUV::ExposeGeometryElementUV(ExposeScene* scene, ZozLayerElementUV* element, const void* owner)
-    : ExposeBase(scene), _element(scene, element, owner)
+    : ExposeBase(scene, eExposeGeometryUV), _element(scene, element, owner)
 {
 }
 
@@ -151,12 +152,12 @@ namespace {
 ExposeGeometryElementUV& GeometryUVHandle(ExposeGeometryElementUV* uvs)
 {
     static ExposeGeometryElementUV sNoElement(nullptr, nullptr, nullptr);
-    return uvs ? *uvs : sNoElement;
+    return ExposeLive(uvs) ? *uvs : sNoElement;
 }
 
 bool GeometryUVHandlePresent(const char* method, const ExposeGeometryElementUV* uvs)
 {
-    if (uvs)
+    if (ExposeLive(uvs))
         return true;
     GeometryUVLine(method, "_element is null");
     return false;

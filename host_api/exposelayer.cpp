@@ -1,4 +1,5 @@
 #include "host_api/exposelayer.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,7 @@ int LayerColorCount(const ZozLayer& layer)
 } // namespace
 
 ExposeLayer::ExposeLayer(ExposeScene* scene, ZozLayer* layer, const void* owner)
-    : ExposeBase(scene), _layer(scene, layer, owner), _owner(owner)
+    : ExposeBase(scene, eExposeLayer), _layer(scene, layer, owner), _owner(owner)
 {
 }
 
@@ -194,7 +195,7 @@ namespace {
 ExposeLayer& LayerHandle(ExposeLayer* layer)
 {
     static ExposeLayer sNoLayer(nullptr, nullptr, nullptr);
-    return layer ? *layer : sNoLayer;
+    return ExposeLive(layer) ? *layer : sNoLayer;
 }
 
 } // namespace
@@ -260,6 +261,7 @@ ExposeLayerElementNormal* ExposeLayer_GetNormalsElement(ExposeLayer* layer)
 
 void ExposeLayer_SetMaterials(ExposeLayer* layer, ExposeLayerElementMaterial* material)
 {
+    material = ExposeLive(material);
     TolvaneGuardedVoid("ExposeLayer_SetMaterials", [&] { LayerHandle(layer).SetMaterials(material); });
 }
 

@@ -1,4 +1,5 @@
 #include "host_api/exposelayerelementmaterial.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -39,7 +40,7 @@ ZozLayerElementMaterial* MaterialElementMade(ZozMesh* mesh, const char* name) no
 } // namespace
 
 ExposeLayerElementMaterial::ExposeLayerElementMaterial(ExposeScene* scene, ZozMesh* mesh, const char* name)
-    : ExposeBase(scene), _elementMaterial(scene, MaterialElementMade(mesh, name), mesh)
+    : ExposeBase(scene, eExposeElementMaterial), _elementMaterial(scene, MaterialElementMade(mesh, name), mesh)
 {
 }
 
@@ -77,7 +78,8 @@ extern "C" {
 void ExposeElementMaterial_SetMappingMode(ExposeLayerElementMaterial* material, int mode)
 {
     TolvaneGuardedVoid("ExposeElementMaterial_SetMappingMode", [&] {
-        if (MaterialElementPresent("SetMappingMode", material ? material->GetLayerElementMaterialPtr() : nullptr))
+        if (MaterialElementPresent("SetMappingMode",
+                                   ExposeLive(material) ? material->GetLayerElementMaterialPtr() : nullptr))
             material->SetMappingMode(mode);
     });
 }
@@ -85,7 +87,8 @@ void ExposeElementMaterial_SetMappingMode(ExposeLayerElementMaterial* material, 
 void ExposeElementMaterial_SetReferenceMode(ExposeLayerElementMaterial* material, int mode)
 {
     TolvaneGuardedVoid("ExposeElementMaterial_SetReferenceMode", [&] {
-        if (MaterialElementPresent("SetReferenceMode", material ? material->GetLayerElementMaterialPtr() : nullptr))
+        if (MaterialElementPresent("SetReferenceMode",
+                                   ExposeLive(material) ? material->GetLayerElementMaterialPtr() : nullptr))
             material->SetReferenceMode(mode);
     });
 }
@@ -93,7 +96,8 @@ void ExposeElementMaterial_SetReferenceMode(ExposeLayerElementMaterial* material
 void ExposeElementMaterial_AddToIndexArray(ExposeLayerElementMaterial* material, int materialIndex)
 {
     TolvaneGuardedVoid("ExposeElementMaterial_AddToIndexArray", [&] {
-        if (MaterialElementPresent("AddToIndexArray", material ? material->GetLayerElementMaterialPtr() : nullptr))
+        if (MaterialElementPresent("AddToIndexArray",
+                                   ExposeLive(material) ? material->GetLayerElementMaterialPtr() : nullptr))
             material->AddToIndexArray(materialIndex);
     });
 }

@@ -1,4 +1,5 @@
 #include "host_api/exposelayerelementnormal.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -29,7 +30,7 @@ bool NormalPresent(const char* method, const ZozLayerElementNormal* element)
 
 ExposeLayerElementNormal::ExposeLayerElementNormal(ExposeScene* scene, ZozLayerElementNormal* element,
                                                    const void* owner)
-    : ExposeBase(scene), _layerElement(scene, element, owner)
+    : ExposeBase(scene, eExposeNormal), _layerElement(scene, element, owner)
 {
 }
 
@@ -151,12 +152,12 @@ namespace {
 ExposeLayerElementNormal& NormalHandle(ExposeLayerElementNormal* normals)
 {
     static ExposeLayerElementNormal sNoElement(nullptr, nullptr, nullptr);
-    return normals ? *normals : sNoElement;
+    return ExposeLive(normals) ? *normals : sNoElement;
 }
 
 bool NormalHandlePresent(const char* method, const ExposeLayerElementNormal* normals)
 {
-    if (normals)
+    if (ExposeLive(normals))
         return true;
     NormalLine(method, "_layerElement is null");
     return false;

@@ -1,4 +1,5 @@
 #include "host_api/exposemesh.h"
+#include "host_api/exposehandles.h"
 
 #include <climits>
 #include <cstdio>
@@ -45,7 +46,7 @@ bool MeshPresent(const char* method, const ZozMesh* mesh)
 // The same test of a handle itself, for the calls that answer a handle without mesh silently.
 bool MeshPresent(const char* method, const ExposeMesh* handle)
 {
-    if (handle)
+    if (ExposeLive(handle))
         return true;
     std::printf("ERROR: ExposeMesh::%s _mesh is null\n", method);
     return false;
@@ -108,7 +109,7 @@ ExposePointerRegistry* MeshRegistry(ExposeScene* scene)
 
 } // namespace
 
-ExposeMesh::ExposeMesh(ExposeScene* scene, ZozMesh* mesh) : ExposeBase(scene), _mesh(scene, mesh, mesh) {}
+ExposeMesh::ExposeMesh(ExposeScene* scene, ZozMesh* mesh) : ExposeBase(scene, eExposeMesh), _mesh(scene, mesh, mesh) {}
 
 ZozMesh* ExposeMesh::GetLocalPointer() const
 {
@@ -626,7 +627,7 @@ namespace {
 ExposeMesh& MeshHandle(ExposeMesh* mesh)
 {
     static ExposeMesh sNoMesh(nullptr, nullptr);
-    return mesh ? *mesh : sNoMesh;
+    return ExposeLive(mesh) ? *mesh : sNoMesh;
 }
 
 } // namespace
@@ -764,11 +765,13 @@ void ExposeMesh_CopyClusterWeights(ExposeMesh* mesh, int skin, int cluster, int*
 
 void ExposeMesh_Triangulate(ExposeMesh* mesh, ExposeScene* scene)
 {
+    scene = ExposeLive(scene);
     TolvaneGuardedVoid("ExposeMesh_Triangulate", [&] { MeshHandle(mesh).Triangulate(scene); });
 }
 
 void ExposeMesh_GenerateSmoothingGroups(ExposeMesh* mesh, ExposeScene* scene)
 {
+    scene = ExposeLive(scene);
     TolvaneGuardedVoid("ExposeMesh_GenerateSmoothingGroups", [&] {
         // A handle without mesh is silent; a null handle is a caller's mistake and says so.
         if (MeshPresent("GenerateSmoothingGroups", mesh))
@@ -858,7 +861,7 @@ ExposeLayerElementMaterial* ExposeMesh_NewLayerElementMaterial(ExposeMesh* mesh,
                           [&]() -> ExposeLayerElementMaterial* {
                               // Without a handle there is no scene handle to own the new wrapper: the line of a
                               // material wrapper without mesh, and no wrapper.
-                              if (!mesh) {
+                              if (!ExposeLive(mesh)) {
                                   ExposeLayerElementMaterial::PrintNoMesh();
                                   return nullptr;
                               }
@@ -868,6 +871,7 @@ ExposeLayerElementMaterial* ExposeMesh_NewLayerElementMaterial(ExposeMesh* mesh,
 
 int ExposeMesh_AddDeformer(ExposeMesh* mesh, ExposeBlendshape* blendShape)
 {
+    blendShape = ExposeLive(blendShape);
     return TolvaneGuarded("ExposeMesh_AddDeformer", 0, [&] { return MeshHandle(mesh).AddDeformer(blendShape); });
 }
 

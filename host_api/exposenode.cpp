@@ -1,4 +1,5 @@
 #include "host_api/exposenode.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -58,7 +59,7 @@ const char* const kNodeChannelNames[3] = {"X", "Y", "Z"};
 } // namespace
 
 ExposeNode::ExposeNode(ExposeScene* scene, ZozNode* node)
-    : ExposeBase(scene), _node(node), _storedRotation(0.0, 0.0, 0.0, 0.0)
+    : ExposeBase(scene, eExposeNode), _node(node), _storedRotation(0.0, 0.0, 0.0, 0.0)
 {
 }
 
@@ -407,18 +408,21 @@ int ExposeNode_GetRotationOrder(ExposeNode* node, int pivotSet)
 
 ExposeAnimationCurve* ExposeNode_GetLclTranslationCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
+    layer = ExposeLive(layer);
     return TolvaneHandled("ExposeNode_GetLclTranslationCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclTranslationCurve(layer, channel); });
 }
 
 ExposeAnimationCurve* ExposeNode_GetLclRotationCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
+    layer = ExposeLive(layer);
     return TolvaneHandled("ExposeNode_GetLclRotationCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclRotationCurve(layer, channel); });
 }
 
 ExposeAnimationCurve* ExposeNode_GetLclScaleCurve(ExposeNode* node, ExposeAnimationLayer* layer, int channel)
 {
+    layer = ExposeLive(layer);
     return TolvaneHandled("ExposeNode_GetLclScaleCurve", node, static_cast<ExposeAnimationCurve*>(nullptr),
                           [&] { return node->GetLclScaleCurve(layer, channel); });
 }
@@ -493,6 +497,7 @@ ExposeSurfaceMaterial* ExposeNode_GetMaterialAt(ExposeNode* node, int index)
 
 void ExposeNode_AddMaterial(ExposeNode* node, ExposeSurfaceMaterial* material)
 {
+    material = ExposeLive(material);
     TolvaneHandledVoid("ExposeNode_AddMaterial", node, [&] { node->AddMaterial(material); });
 }
 

@@ -83,6 +83,7 @@ int SceneFixedLinkRotationOrder(int order)
 
 ExposeScene::ExposeScene(bool redirectStdHandles) : _redirectStdHandles(redirectStdHandles)
 {
+    ExposeHandles::Add(this, eExposeScene);
     if (_redirectStdHandles)
         StartCapture();
 }
@@ -119,6 +120,7 @@ ExposeScene::ExposeScene(ZozScene* scene, bool redirectStdHandles, ZozManager* m
 
 ExposeScene::~ExposeScene()
 {
+    ExposeHandles::Remove(this);
     FreeAllocatedNodes();
     if (_sdkManager) {
         DestroySdkObjects(_sdkManager, true);
@@ -386,6 +388,7 @@ bool ExposeScene_IsSceneValid(ExposeScene* scene)
 
 void ExposeScene_Destroy(ExposeScene* scene)
 {
+    scene = ExposeLive(scene);
     TolvaneGuardedVoid("ExposeScene_Destroy", [&] { delete scene; });
 }
 

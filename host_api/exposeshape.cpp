@@ -1,4 +1,5 @@
 #include "host_api/exposeshape.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,13 +42,14 @@ ZozLayerElementNormal* ShapeNormals(const ZozShape* shape)
 
 } // namespace
 
-ExposeShape::ExposeShape(ExposeScene* scene, ZozShape* shape) : ExposeBase(scene), _shape(scene, shape, shape)
+ExposeShape::ExposeShape(ExposeScene* scene, ZozShape* shape)
+    : ExposeBase(scene, eExposeShape), _shape(scene, shape, shape)
 {
     if (!shape)
         std::printf("Error: ExposeShape::ExposeShape shape is null\n");
 }
 
-ExposeShape::ExposeShape() : ExposeBase(nullptr), _shape(nullptr, nullptr, nullptr) {}
+ExposeShape::ExposeShape() : ExposeBase(nullptr, eExposeShape), _shape(nullptr, nullptr, nullptr) {}
 
 ExposeShape& ExposeShape::None()
 {
@@ -213,14 +215,18 @@ namespace {
 
 ExposeShape& ShapeHandle(ExposeShape* shape)
 {
-    return shape ? *shape : ExposeShape::None();
+    return ExposeLive(shape) ? *shape : ExposeShape::None();
 }
 
 } // namespace
 
 int ExposeShape_GetShapeNameLength(ExposeShape* shape)
 {
-    return TolvaneGuarded("ExposeShape_GetShapeNameLength", 0, [&] { return ShapeHandle(shape).GetShapeNameLength(); });
+    return TolvaneGuarded("ExposeShape_GetShapeNameLength", 0, [&] {
+        return TolvaneLiveOrLine(shape, "Error: ExposeShape::GetShapeNameLength _shape is null\n")
+                   ? shape->GetShapeNameLength()
+                   : 0;
+    });
 }
 
 bool ExposeShape_GetShapeName(ExposeShape* shape, char* buffer, int size)
@@ -265,8 +271,10 @@ void ExposeShape_SetControlPointBuffer(ExposeShape* shape, double* points, int i
 
 void ExposeShape_SetNormalsBuffer(ExposeShape* shape, int count, double* normals)
 {
-    TolvaneGuardedVoid("ExposeShape_SetNormalsBuffer",
-                       [&] { ShapeHandle(shape).SetControlPointNormals(count, normals); });
+    TolvaneGuardedVoid("ExposeShape_SetNormalsBuffer", [&] {
+        if (TolvaneLiveOrLine(shape, "Error: ExposeShape::SetNormalsBuffer _shape is null\n"))
+            shape->SetControlPointNormals(count, normals);
+    });
 }
 
 int ExposeShape_GetNormalsBuffer(ExposeShape* shape, double* normals, int* indices)

@@ -1,4 +1,5 @@
 #include "host_api/exposestatus.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +7,7 @@
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 
-ExposeStatus::ExposeStatus(ExposeScene* scene) : ExposeBase(scene) {}
+ExposeStatus::ExposeStatus(ExposeScene* scene) : ExposeBase(scene, eExposeStatus) {}
 
 int ExposeStatus::GetMessageSize() const
 {

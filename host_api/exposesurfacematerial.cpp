@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host_api/exposehandles.h"
 #include "host_api/exposescene.h"
 #include "host_api/exposezozfiletexture.h"
 #include "host_api/exposezozproperty.h"
@@ -151,7 +152,12 @@ void SetFactor(const char* owner, const char* method, ZozSurfaceMaterial* materi
 } // namespace
 
 ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material)
-    : ExposeBase(scene), _material(material)
+    : ExposeSurfaceMaterial(scene, material, eExposeMaterial)
+{
+}
+
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material, unsigned kinds)
+    : ExposeBase(scene, kinds), _material(material)
 {
 }
 
@@ -311,11 +317,14 @@ ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeScene* scene, c
     : ExposeSurfaceMaterial(
           scene,
           CreateMaterial<ZozSurfaceLambert>(
-              "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n", scene, name))
+              "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n", scene, name),
+          eExposeLambert)
 {
 }
 
-ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert() : ExposeSurfaceMaterial(nullptr, nullptr) {}
+ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert() : ExposeSurfaceMaterial(nullptr, nullptr, eExposeLambert)
+{
+}
 
 ExposeSurfaceMaterialLambert& ExposeSurfaceMaterialLambert::None()
 {
@@ -345,12 +354,14 @@ void ExposeSurfaceMaterialLambert::SetTransparencyFactor(float factor)
 
 ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeScene* scene, const char* name)
     : ExposeSurfaceMaterial(
-          scene, CreateMaterial<ZozSurfacePhong>(
-                     "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n", scene, name))
+          scene,
+          CreateMaterial<ZozSurfacePhong>(
+              "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n", scene, name),
+          eExposePhong)
 {
 }
 
-ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong() : ExposeSurfaceMaterial(nullptr, nullptr) {}
+ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong() : ExposeSurfaceMaterial(nullptr, nullptr, eExposePhong) {}
 
 ExposeSurfaceMaterialPhong& ExposeSurfaceMaterialPhong::None()
 {
@@ -410,25 +421,29 @@ namespace {
 
 ExposeSurfaceMaterial& MaterialHandle(ExposeSurfaceMaterial* material)
 {
-    return material ? *material : ExposeSurfaceMaterial::None();
+    return ExposeLive(material) ? *material : ExposeSurfaceMaterial::None();
 }
 
 ExposeSurfaceMaterialLambert& LambertHandle(ExposeSurfaceMaterialLambert* material)
 {
-    return material ? *material : ExposeSurfaceMaterialLambert::None();
+    return ExposeLive(material) ? *material : ExposeSurfaceMaterialLambert::None();
 }
 
 ExposeSurfaceMaterialPhong& PhongHandle(ExposeSurfaceMaterialPhong* material)
 {
-    return material ? *material : ExposeSurfaceMaterialPhong::None();
+    return ExposeLive(material) ? *material : ExposeSurfaceMaterialPhong::None();
 }
 
 } // namespace
 
 int ExposeSurfMat_GetMaterialNameLength(ExposeSurfaceMaterial* material)
 {
-    return TolvaneGuarded("ExposeSurfMat_GetMaterialNameLength", 0,
-                          [&] { return MaterialHandle(material).GetMaterialNameLength(); });
+    return TolvaneGuarded("ExposeSurfMat_GetMaterialNameLength", 0, [&] {
+        return TolvaneLiveOrLine(material,
+                                 "ERROR: ExposeSurfaceMaterial::GetMaterialNameLength _material pointer is null\n")
+                   ? material->GetMaterialNameLength()
+                   : 0;
+    });
 }
 
 bool ExposeSurfMat_GetMaterialName(ExposeSurfaceMaterial* material, char* buffer, int size)
@@ -512,6 +527,7 @@ ExposeZozProperty* ExposeSurfMat_GetPropertyAt(ExposeSurfaceMaterial* material, 
 void ExposeSurfMat_SetBaseTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture, bool isPhong,
                                   bool isLambert)
 {
+    texture = ExposeLive(texture);
     TolvaneGuardedVoid("ExposeSurfMat_SetBaseTexture", [&] {
         MaterialHandle(material).SetBaseTexture(texture, TolvaneBoolArg(isPhong), TolvaneBoolArg(isLambert));
     });
@@ -520,6 +536,7 @@ void ExposeSurfMat_SetBaseTexture(ExposeSurfaceMaterial* material, ExposeZozFile
 void ExposeSurfMat_SetNormalTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture, bool isPhong,
                                     bool isLambert)
 {
+    texture = ExposeLive(texture);
     TolvaneGuardedVoid("ExposeSurfMat_SetNormalTexture", [&] {
         MaterialHandle(material).SetNormalTexture(texture, TolvaneBoolArg(isPhong), TolvaneBoolArg(isLambert));
     });
@@ -528,6 +545,7 @@ void ExposeSurfMat_SetNormalTexture(ExposeSurfaceMaterial* material, ExposeZozFi
 void ExposeSurfMat_SetEmissiveTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture, bool isPhong,
                                       bool isLambert)
 {
+    texture = ExposeLive(texture);
     TolvaneGuardedVoid("ExposeSurfMat_SetEmissiveTexture", [&] {
         MaterialHandle(material).SetEmissiveTexture(texture, TolvaneBoolArg(isPhong), TolvaneBoolArg(isLambert));
     });
@@ -536,6 +554,7 @@ void ExposeSurfMat_SetEmissiveTexture(ExposeSurfaceMaterial* material, ExposeZoz
 void ExposeSurfMat_SetSpecularTexture(ExposeSurfaceMaterial* material, ExposeZozFileTexture* texture, bool isPhong,
                                       bool isLambert)
 {
+    texture = ExposeLive(texture);
     TolvaneGuardedVoid("ExposeSurfMat_SetSpecularTexture", [&] {
         MaterialHandle(material).SetSpecularTexture(texture, TolvaneBoolArg(isPhong), TolvaneBoolArg(isLambert));
     });
@@ -558,6 +577,7 @@ template <typename Handle> Handle* NewMaterialHandle(ExposeScene* scene, const c
 
 ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* scene, char* name)
 {
+    scene = ExposeLive(scene);
     return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeSurfaceMaterialLambert::None(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialLambert>(
             scene, name, "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n");
@@ -587,6 +607,7 @@ void ExposeSurfaceMaterialLambert_SetTransparencyFactor(ExposeSurfaceMaterialLam
 
 ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* scene, char* name)
 {
+    scene = ExposeLive(scene);
     return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeSurfaceMaterialPhong::None(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialPhong>(
             scene, name, "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n");

@@ -48,6 +48,8 @@ public:
     void SetSpecularTexture(ExposeZozFileTexture* texture, bool isPhong, bool isLambert);
 
 protected:
+    // kinds: the derived class's bits of EExposeKind.
+    ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material, unsigned kinds);
     // Connects the handle's texture to the material's property of that name; nothing without texture.
     void ConnectTexture(const char* channel, ExposeZozFileTexture* texture);
 

@@ -1,4 +1,5 @@
 #include "host_api/exposezozfiletexture.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -48,11 +49,11 @@ ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, const char* name)
 }
 
 ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, ZozFileTexture* texture)
-    : ExposeBase(scene), _fileTexture(texture)
+    : ExposeBase(scene, eExposeFileTexture), _fileTexture(texture)
 {
 }
 
-ExposeZozFileTexture::ExposeZozFileTexture() : ExposeBase(nullptr), _fileTexture(nullptr) {}
+ExposeZozFileTexture::ExposeZozFileTexture() : ExposeBase(nullptr, eExposeFileTexture), _fileTexture(nullptr) {}
 
 ExposeZozFileTexture& ExposeZozFileTexture::None()
 {
@@ -120,13 +121,14 @@ namespace {
 
 ExposeZozFileTexture& TextureHandle(ExposeZozFileTexture* texture)
 {
-    return texture ? *texture : ExposeZozFileTexture::None();
+    return ExposeLive(texture) ? *texture : ExposeZozFileTexture::None();
 }
 
 } // namespace
 
 ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* scene, char* name)
 {
+    scene = ExposeLive(scene);
     return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeZozFileTexture::None(), [&] {
         // Without scene handle the new handle could never be freed: the handle without texture stands in.
         if (!scene) {

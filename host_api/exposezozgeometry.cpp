@@ -1,4 +1,5 @@
 #include "host_api/exposezozgeometry.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -26,13 +27,13 @@ const char* const kGeometryPtrLine = "Error: ExposeZozGeometry::ExposeZozGeometr
 } // namespace
 
 ExposeZozGeometry::ExposeZozGeometry(ExposeScene* scene, ZozGeometry* geometry)
-    : ExposeBase(scene), _geometry(scene, geometry, geometry)
+    : ExposeBase(scene, eExposeGeometry), _geometry(scene, geometry, geometry)
 {
     if (!geometry)
         std::printf("%s", kGeometryPtrLine);
 }
 
-ExposeZozGeometry::ExposeZozGeometry() : ExposeBase(nullptr), _geometry(nullptr, nullptr, nullptr) {}
+ExposeZozGeometry::ExposeZozGeometry() : ExposeBase(nullptr, eExposeGeometry), _geometry(nullptr, nullptr, nullptr) {}
 
 ExposeZozGeometry& ExposeZozGeometry::None()
 {
@@ -77,13 +78,14 @@ namespace {
 
 ExposeZozGeometry& GeometryHandle(ExposeZozGeometry* geometry)
 {
-    return geometry ? *geometry : ExposeZozGeometry::None();
+    return ExposeLive(geometry) ? *geometry : ExposeZozGeometry::None();
 }
 
 } // namespace
 
 ExposeZozGeometry* ExposeZozGeometry_New(ExposeMesh* mesh)
 {
+    mesh = ExposeLive(mesh);
     return TolvaneGuarded("ExposeZozGeometry_New", &ExposeZozGeometry::None(), [&] {
         // Without a mesh handle there is no scene handle to free the new one: the handle without geometry
         // stands in.

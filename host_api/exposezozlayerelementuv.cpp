@@ -1,4 +1,5 @@
 #include "host_api/exposezozlayerelementuv.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ bool UVSetPresent(const char* method, const ZozLayerElementUV* uvs)
 } // namespace
 
 ExposeZozLayerElementUV::ExposeZozLayerElementUV(ExposeScene* scene, ZozLayerElementUV* uvSet, const void* owner)
-    : ExposeBase(scene), _uvSet(scene, uvSet, owner)
+    : ExposeBase(scene, eExposeLayerUV), _uvSet(scene, uvSet, owner)
 {
 }
 
@@ -114,7 +115,7 @@ namespace {
 ExposeZozLayerElementUV& UVSetHandle(ExposeZozLayerElementUV* uvs)
 {
     static ExposeZozLayerElementUV sNoElement(nullptr, nullptr, nullptr);
-    return uvs ? *uvs : sNoElement;
+    return ExposeLive(uvs) ? *uvs : sNoElement;
 }
 
 } // namespace

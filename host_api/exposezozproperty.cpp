@@ -1,4 +1,5 @@
 #include "host_api/exposezozproperty.h"
+#include "host_api/exposehandles.h"
 
 #include <cstdio>
 
@@ -29,11 +30,11 @@ bool IsFile(const ZozTexture* texture)
 } // namespace
 
 ExposeZozProperty::ExposeZozProperty(ExposeScene* scene, const ZozProperty& property)
-    : ExposeBase(scene), _property(property)
+    : ExposeBase(scene, eExposeProperty), _property(property)
 {
 }
 
-ExposeZozProperty::ExposeZozProperty() : ExposeBase(nullptr) {}
+ExposeZozProperty::ExposeZozProperty() : ExposeBase(nullptr, eExposeProperty) {}
 
 ExposeZozProperty& ExposeZozProperty::None()
 {
@@ -135,7 +136,7 @@ namespace {
 
 ExposeZozProperty& PropertyHandle(ExposeZozProperty* property)
 {
-    return property ? *property : ExposeZozProperty::None();
+    return ExposeLive(property) ? *property : ExposeZozProperty::None();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <exception>
 #include <type_traits>
 
+#include "host_api/exposehandles.h"
+
 // A bool argument counts by its lowest bit only, whatever the host put in the other bits of the byte. Taken by
 // reference and read as a byte, so no invalid bool value is ever loaded.
 inline bool TolvaneBoolArg(const bool& flag)
@@ -41,27 +43,37 @@ template <typename Body> void TolvaneGuardedVoid(const char* function, Body&& bo
 }
 
 // A null handle is the host's mistake: one line naming the function and its neutral result, before the body
-// could touch it. Handles without engine object (a failed load, a child index out of range) are the wrappers'
-// own case, each with its own line.
-template <typename Handle> bool TolvaneHandlePresent(const char* function, const Handle* handle)
+// could touch it. A handle that is not alive as the function's kind (freed with its scene handle, of another
+// kind, never made here) counts as null. Handles without engine object (a failed load, a child index out of
+// range) are the wrappers' own case, each with its own line.
+template <typename Handle> bool TolvaneHandlePresent(const char* function, Handle* handle)
 {
-    if (handle)
+    if (ExposeLive(handle))
         return true;
     std::printf("ERROR: %s handle is null\n", function);
     return false;
 }
 
 template <typename Handle, typename Result, typename Body>
-Result TolvaneHandled(const char* function, const Handle* handle, Result neutral, Body&& body)
+Result TolvaneHandled(const char* function, Handle* handle, Result neutral, Body&& body)
 {
     if (!TolvaneHandlePresent(function, handle))
         return neutral;
     return TolvaneGuarded(function, neutral, static_cast<Body&&>(body));
 }
 
-template <typename Handle, typename Body>
-void TolvaneHandledVoid(const char* function, const Handle* handle, Body&& body)
+template <typename Handle, typename Body> void TolvaneHandledVoid(const char* function, Handle* handle, Body&& body)
 {
     if (TolvaneHandlePresent(function, handle))
         TolvaneGuardedVoid(function, static_cast<Body&&>(body));
+}
+
+// For the calls that answer a handle without object silently (a name length, a buffer that sets nothing): a null
+// handle is still the host's mistake and gets its line, the class's own.
+template <typename Handle> Handle* TolvaneLiveOrLine(Handle* handle, const char* line)
+{
+    if (ExposeLive(handle))
+        return handle;
+    std::printf("%s", line);
+    return nullptr;
 }

@@ -3,11 +3,14 @@
 /* The flat C interface of the Tolvane scene library. Every handle is opaque and owned by the library: wrappers
  * are freed with the scene handle that gave them out (ExposeScene_Destroy). Data leaves through buffers that the
  * caller owns and sizes after a size query; lengths of names never count a terminator. Problems are reported by
- * one line on standard output and a neutral result (0, false, -1, null). A null scene or wrapper handle is such a
- * problem: the function prints one line and gives its neutral result, never a crash. The scene and node functions
- * print "ERROR: <function> handle is null"; the other wrapper families answer as a handle that holds nothing and
- * print that line of their class ("ERROR: ExposeMesh::<Method> _mesh is null" and the like). The builder's
- * functions ignore a null builder silently, and the two Destroy functions do nothing for null. The interface
+ * one line on standard output and a neutral result (0, false, -1, null). Every function checks each handle it is
+ * given before it uses it: only a handle this library gave out, still alive, of the kind the function asks for is
+ * taken. Anything else (null, a handle whose scene handle was destroyed, a handle of another kind, a pointer the
+ * library never made) is answered as null: one line and the neutral result, never a crash and never a read
+ * through the pointer. The scene and node functions print "ERROR: <function> handle is null"; the other wrapper
+ * families answer as a handle that holds nothing and print that line of their class ("ERROR: ExposeMesh::<Method>
+ * _mesh is null" and the like). The builder's functions ignore such a builder silently, and the two Destroy
+ * functions do nothing for it. Destroying a scene handle retires every handle it gave out at once. The interface
  * serves one thread. */
 
 #ifdef __cplusplus

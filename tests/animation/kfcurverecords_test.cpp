@@ -273,4 +273,24 @@ TEST_F(KFCurveRecordsTest, CraftedRecordsAreCorruptedButRead)
     EXPECT_EQ(curve->KeyGetCount(), 2);
     EXPECT_LE(curve->KeyGetCapacity(), KFCurve::sKeysPerTableStep);
     EXPECT_EQ(curve->KeyGetTime(1), Sec(2));
+
+    // A key list with a negative count, or under a version of no known form: the curve keeps no key, and the
+    // records say they were damaged.
+    const struct
+    {
+        const char* mName;
+        int mCount;
+        int mVersion;
+    } kDropped[] = {{"negative count", -3, 4005}, {"version past every form", 3, 0x7FFFFFFF}};
+    for (const auto& d : kDropped) {
+        MemoryRecords dropped;
+        Build({{0, 0, kLinear}, {1, 1, kLinear}, {2, 2, kLinear}})->ZozStore(dropped, false, false, 4005);
+        dropped.Find("KeyCount")->mIntegers[0] = d.mCount;
+        dropped.Find("KeyVer")->mIntegers[0] = d.mVersion;
+        dropped.Rewind();
+        KFCurve* empty = NewCurve();
+        ASSERT_TRUE(empty->ZozRetrieve(dropped, false, false)) << d.mName;
+        EXPECT_TRUE(dropped.mCorrupted) << d.mName;
+        EXPECT_EQ(empty->KeyGetCount(), 0) << d.mName;
+    }
 }

@@ -179,6 +179,43 @@ TEST_F(CacheIffTest, MalformedAndRefusedFiles)
     EXPECT_FALSE(w.open(path("data.Z")));
 }
 
+// The count before an array is given out only when the array chunk after it can hold that many elements: a
+// lying count of a file of four points, a negative one, one without array, all read as 0, which matches no
+// array chunk, so the entry is passed over.
+TEST_F(CacheIffTest, ArraySizeIsBoundByItsArrayChunk)
+{
+    const std::string points(48, '\1');
+    auto name = [](const char* n) { return chunk(false, "CHNM", std::string(n) + std::string(1, '\0')); };
+    auto size = [](std::uint32_t n) { return chunk(false, "SIZE", be32(n)); };
+    struct Case
+    {
+        const char* what;
+        std::string entry;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"true count", size(4) + chunk(false, "FVCA", points), 4u},
+        {"count far past the chunk", size(134217728u) + chunk(false, "FVCA", points), 0u},
+        {"count one past what 4-byte elements fill", size(13) + chunk(false, "FVCA", points), 0u},
+        {"negative count", size(0xFFFFFFFFu) + chunk(false, "FVCA", points), 0u},
+        {"count without array", size(4), 0u},
+    };
+    for (const Case& c : cases) {
+        WriteFile(At("a"),
+                  header(false, 0, 0) + group(false, "MYCH", chunk(false, "TIME", be32(0)) + name("p") + c.entry));
+        awCacheFileIffIO r(awCacheFileIO::kRead, IString(L"mcc"));
+        ASSERT_TRUE(r.open(path("a"))) << c.what;
+        int t = -1;
+        ASSERT_TRUE(r.findTime(0, t)) << c.what;
+        ASSERT_TRUE(r.findChannelName(IString(L"p"))) << c.what;
+        EXPECT_EQ(r.readArraySize(), c.expected) << c.what;
+        float back[12] = {};
+        if (c.expected) {
+            EXPECT_TRUE(r.readFloatVectorArray(back, c.expected)) << c.what;
+        }
+    }
+}
+
 TEST(CacheIffExtension, ByFormat)
 {
     EXPECT_TRUE(awString::equal(awCacheFileIffIO(awCacheFileIO::kRead, IString(L"mcc")).extension(), IString(L"mc")));

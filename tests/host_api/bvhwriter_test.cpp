@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <csignal>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host_api/bvhwriter.h"
 #include "host_api/cloneanimator.h"
@@ -495,6 +497,52 @@ TEST_F(BvhWriterTest, UnwritablePathGivesMinusOne)
     EXPECT_EQ(result, -1);
     EXPECT_NE(stat(limited.c_str(), &info), 0);
     EXPECT_EQ(CloneAnimator_ExportBVH(mBuilder, nullptr, 0.5, 0.0, 1.0, nullptr, -1, 0.0), -1);
+}
+
+// The old file goes only for a whole new one: a write cut by a full disk or a size limit leaves it byte for byte
+// and leaves nothing beside it; a good write keeps its mode, and a link at the path is replaced, not followed.
+TEST_F(BvhWriterTest, OldFileStaysUntilTheNewOneIsWhole)
+{
+    BuildChain();
+    std::string path = At("motion.bvh");
+    ASSERT_EQ(Export("Skeleton", 0.5, 0.0, 1.0, path, -1, 0.0), 1);
+    const std::string old = ReadFile(path);
+    ASSERT_GT(old.size(), 64u);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = Export("Skeleton", 0.5, 0.0, 2.0, path, -1, 0.0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadFile(path), old);
+    int entries = 0;
+    if (DIR* folder = opendir(mRoot.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            entries += std::string(entry->d_name) != "." && std::string(entry->d_name) != "..";
+        closedir(folder);
+    }
+    EXPECT_EQ(entries, 1);
+
+    ASSERT_EQ(Export("Skeleton", 0.5, 0.0, 2.0, path, -1, 0.0), 1);
+    EXPECT_NE(ReadFile(path), old);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    std::string destination = At("destination.txt");
+    WriteFile(destination, "untouched");
+    std::string link = At("link.bvh");
+    ASSERT_EQ(symlink(destination.c_str(), link.c_str()), 0);
+    ASSERT_EQ(Export("Skeleton", 0.5, 0.0, 1.0, link, -1, 0.0), 1);
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(ReadFile(destination), "untouched");
+    EXPECT_EQ(ReadFile(link), old);
 }
 
 TEST_F(BvhWriterTest, NamesAndValuesStayReadable)

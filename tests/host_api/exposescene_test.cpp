@@ -207,7 +207,7 @@ TEST_F(ExposeSceneBuilt, EveryCallGivesANewHandleFreedWithTheScene)
     // A wrapper with members of its own goes whole through the base list (the sanitizer sees any leak).
     struct Probe : ExposeBase
     {
-        Probe(ExposeScene* scene, int* destroyed) : ExposeBase(scene), mDestroyed(destroyed) {}
+        Probe(ExposeScene* scene, int* destroyed) : ExposeBase(scene, 0), mDestroyed(destroyed) {}
         ~Probe() override { ++*mDestroyed; }
         int* mDestroyed;
         std::vector<std::string> mPayload{std::string(200, 'p')};

@@ -501,8 +501,14 @@ bool KFCurve::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults
         // Only the last keys can be left without an attribute.
         if (mKeyCount > 0 && !Key(mKeyCount - 1).mAttr)
             KeyGetUnassigned(bad);
+        // Keys in the list form under a version of the array form are keys this curve drops: say so.
+        if (mKeyCount == 0 && stream.ReadI("KeyCount", 0) != 0)
+            stream.SetCorrupted();
     } else {
         int count = stream.ReadI("KeyCount", 0);
+        // A count below zero holds no key the curve could keep: the curve is left without keys, and says so.
+        if (count < 0)
+            stream.SetCorrupted();
         if (count > 0 && stream.ReadBegin("Key")) {
             KeyListRead(stream, count, version, bad);
             stream.ReadEnd();

@@ -8,6 +8,7 @@
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozpathutils.h"
+#include "zudavi/base/zozstring.h"
 
 namespace zudavi {
 
@@ -58,6 +59,40 @@ bool ZozFileUtils::Delete(const char* path)
 bool ZozFileUtils::Rename(const char* from, const char* to)
 {
     return from && to && std::rename(from, to) == 0;
+}
+
+void ZozFileUtils::GetReplacementPlace(const char* target, ZozString& folder, ZozString& prefix)
+{
+    folder = ZozPathUtils::GetFolderName(target);
+    if (folder.IsEmpty())
+        folder = target && target[0] == '/' ? "/" : ".";
+    prefix = ".";
+    prefix += ZozPathUtils::GetFileName(target, true);
+    prefix += ".";
+}
+
+bool ZozFileUtils::ReplaceWith(const char* target, const char* finished)
+{
+    if (!target || !finished)
+        return false;
+    // A new file is made with mode 0600; it takes the target's permission bits, or those the process gives a new
+    // file.
+    struct stat info;
+    mode_t mode;
+    if (stat(target, &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(022);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(finished, mode);
+    // rename replaces the target in one step; a symbolic link is replaced as a link, its destination untouched.
+    if (std::rename(finished, target) != 0) {
+        Delete(finished);
+        return false;
+    }
+    return true;
 }
 
 bool ZozFileUtils::Copy(const char* destination, const char* source)

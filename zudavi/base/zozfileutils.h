@@ -8,6 +8,8 @@ struct utimbuf;
 
 namespace zudavi {
 
+class ZozString;
+
 class ZozFileUtils
 {
 public:
@@ -17,6 +19,13 @@ public:
     static bool Rename(const char* from, const char* to);
     // Destination first. A destination that is a symbolic link is refused, not followed.
     static bool Copy(const char* destination, const char* source);
+    // Where a new file is made to replace target once it is whole: target's folder ("." for a bare name) and the
+    // name prefix "." + target's name + ".", so the new file is hidden and on the target's file system.
+    static void GetReplacementPlace(const char* target, ZozString& folder, ZozString& prefix);
+    // Puts the whole new file finished in target's place in one step, after giving it target's permission bits
+    // (those the process gives a new file when target is no file). A symbolic link at target is replaced as a
+    // link, its destination untouched. False when the rename fails: finished is then removed, target untouched.
+    static bool ReplaceWith(const char* target, const char* finished);
     // 0 when the path cannot be examined.
     static long long Size(const char* path);
     static bool IsReadOnly(const char* path);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "zudavi/base/zozconstants.h"
 #include "zudavi/base/zozfileutils.h"
@@ -24,21 +23,6 @@ namespace zudavi {
 ZOZOBJECT_IMPLEMENT(ZozExporter)
 
 namespace {
-
-// A new file is made with mode 0600; it takes the target's permission bits, or those the process gives a new file.
-void ExporterTakeTargetMode(const ZozString& temporary, const ZozString& target)
-{
-    struct stat info;
-    mode_t mode;
-    if (stat(target.Buffer(), &info) == 0 && S_ISREG(info.st_mode)) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(022);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    chmod(temporary.Buffer(), mode);
-}
 
 const ZozIOPluginRegistryServices& ExporterFormatServices()
 {
@@ -122,10 +106,7 @@ bool ZozExporter::FinishWriter(bool written)
         ZozFileUtils::Delete(temporary);
         return false;
     }
-    ExporterTakeTargetMode(temporary, target);
-    // rename replaces the target in one step; a symbolic link is replaced as a link, its destination untouched.
-    if (std::rename(temporary.Buffer(), target.Buffer()) != 0) {
-        ZozFileUtils::Delete(temporary);
+    if (!ZozFileUtils::ReplaceWith(target, temporary)) {
         mStatus.SetCode(ZozStatus::eFailure, "Can't overwrite %s. File is read-only.", target.Buffer());
         return false;
     }

@@ -874,12 +874,8 @@ bool ZozIO::ProjectCreateEmpty(const char* path, ZozWriter* writer, int version,
     if (writer && writer->ReplacesTargetOnSuccess()) {
         // The target and an older save's folder stay as they are until the exporter swaps the new file in, so a
         // failed or cancelled write loses nothing. Created beside the target, the rename stays on one file system.
-        ZozString prefix = ".";
-        prefix += ZozPathUtils::GetFileName(name, true);
-        prefix += ".";
-        ZozString folder = ZozPathUtils::GetFolderName(mImpl->mFullPath);
-        if (folder.IsEmpty())
-            folder = ".";
+        ZozString folder, prefix;
+        ZozFileUtils::GetReplacementPlace(mImpl->mFullPath, folder, prefix);
         if (!mImpl->mTopFile->OpenTemporary(folder, prefix, binary, mImpl->mCacheSize)) {
             mStatus.SetCode(ZozStatus::eFailure, "Unable to create file %s", mImpl->mFullPath.Buffer());
             return false;

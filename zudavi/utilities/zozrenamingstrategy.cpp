@@ -21,6 +21,7 @@
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozvideo.h"
@@ -293,10 +294,20 @@ bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipS
     if (!scene)
         return false;
     bool changed = false;
-    for (const ZozClassId* classId : RnkRenamedClasses) {
-        const ZozCriteria criteria = ZozCriteria::ObjectType(*classId);
-        for (int j = 0; j < scene->mRootProperty.GetSrcObjectCount(criteria); ++j) {
-            ZozObject* object = scene->mRootProperty.GetSrcObject(criteria, j);
+    // The members of every class read in one pass off the scene's list: a rename marks the scene's filtered views
+    // stale, so asking a view again for every member would fill it again for every member. Renaming adds and
+    // removes no member.
+    constexpr int kClasses = int(sizeof(RnkRenamedClasses) / sizeof(RnkRenamedClasses[0]));
+    ZozClassId classes[kClasses];
+    for (int k = 0; k < kClasses; ++k)
+        classes[k] = *RnkRenamedClasses[k];
+    ZozArray<ZozObject*> members[kClasses];
+    ZozAppendSourceObjects(scene->mRootProperty, classes, members, kClasses);
+    for (int k = 0; k < kClasses; ++k) {
+        const ZozClassId* classId = RnkRenamedClasses[k];
+        const ZozArray<ZozObject*>& objects = members[k];
+        for (int j = 0; j < objects.GetCount(); ++j) {
+            ZozObject* object = objects[j];
             if (!object)
                 continue;
             if (skipShapes && classId == &ZozNodeAttribute::ClassId && object->GetClassId().Is(ZozShape::ClassId))

@@ -309,7 +309,16 @@ bool awCacheFileIffIO::findTime(int time, int& found)
 unsigned awCacheFileIffIO::readArraySize()
 {
     int n = 0;
-    return readInt32WithTag(awSizeTag, n) ? unsigned(n) : 0u;
+    if (!readInt32WithTag(awSizeTag, n) || n <= 0)
+        return 0u;
+    // The count is the file's word: it is given out only when the array chunk that follows can hold that many
+    // of the smallest elements (4 bytes), so no caller sizes a buffer by a count the file cannot back. The chunk
+    // stays begun for the read that follows.
+    awIffTag tag;
+    unsigned size = 0;
+    if (!isValid() || mIff->beginGet(tag, size) != 0 || std::uint64_t(unsigned(n)) * 4u > size)
+        return 0u;
+    return unsigned(n);
 }
 
 bool awCacheFileIffIO::writeArray(const awIffTag& tag, const void* values, unsigned n, unsigned elementBytes,

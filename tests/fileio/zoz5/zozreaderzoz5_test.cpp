@@ -2,6 +2,8 @@
 // and the failures of a read.
 #include "tests/fileio/zoz5/zoz5_fixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +201,99 @@ TEST_F(Zoz5ReadTest, HierarchyOfTheFlatLayout)
     Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", false);
     ASSERT_TRUE(Read(Zoz5Ascii(cases[0].mRecords)));
     EXPECT_EQ(Children(Node("P2")), "C");
+}
+
+// Names met in an order that closes loops late, or names that join chains from both ends: the tree and the
+// verdict are those of the names taken one by one against the tree as it grows.
+TEST_F(Zoz5ReadTest, HierarchyInAnyNameOrder)
+{
+    auto link = [](const char* child) { return std::string("\tChildren: \"Model::") + child + "\"\n"; };
+    const StructureCase cases[] = {
+        // Sorted A, B, C, D: B-C and D-A come before A-B closes nothing; the chain is D-A-B-C.
+        {"chain joined from both ends",
+         Zoz5Model("A", link("B")) + Zoz5Model("B", link("C")) + Zoz5Model("C") + Zoz5Model("D", link("A")), false,
+         true, "D"},
+        // A loop of three names beside a chain: the loop fails the file whichever name closes it.
+        {"loop beside a chain",
+         Zoz5Model("A", link("B")) + Zoz5Model("B") + Zoz5Model("X", link("Z")) + Zoz5Model("Y", link("X")) +
+             Zoz5Model("Z", link("Y")),
+         false, false, ""},
+        {"loop of two below a node", Zoz5Model("A", link("B")) + Zoz5Model("B", link("C")) + Zoz5Model("C", link("B")),
+         false, false, ""},
+        {"self child after others", Zoz5Model("A", link("B")) + Zoz5Model("B", link("B")), false, false, ""},
+        // The same child named twice by one node moves to the end of its children.
+        {"named twice",
+         Zoz5Model("A", "\tChildren: \"Model::B\", \"Model::C\", \"Model::B\"\n") + Zoz5Model("B") + Zoz5Model("C"),
+         false, true, "A"},
+    };
+    for (const StructureCase& c : cases) {
+        Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", c.mRelaxed);
+        EXPECT_EQ(Read(Zoz5Ascii(c.mRecords)), c.mRead) << c.mLabel << " " << Message();
+        EXPECT_EQ(Children(mScene->GetRootNode()), c.mRootChildren) << c.mLabel;
+        if (!c.mRead) {
+            EXPECT_EQ(Status().GetCode(), ZozStatus::eInvalidFile) << c.mLabel;
+            EXPECT_STREQ(Status().GetErrorString(), "Malformed scene graph") << c.mLabel;
+        }
+    }
+    Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", false);
+    ASSERT_TRUE(Read(Zoz5Ascii(cases[0].mRecords)));
+    EXPECT_EQ(Children(Node("D")), "A");
+    EXPECT_EQ(Children(Node("B")), "C");
+    ASSERT_TRUE(Read(Zoz5Ascii(cases[4].mRecords)));
+    EXPECT_EQ(Children(Node("A")), "C,B");
+}
+
+// A chain and a ring of 20,000 nodes cost about ten times what 2,000 do, not a hundred: no name is checked
+// against a walk of its parent's ancestors. The chain reads whole; the ring fails as any loop does. Each read
+// goes into a scene of its own manager, which goes whole afterwards.
+TEST(Zoz5ReadLinear, LongChainsAndRingsReadInLinearTime)
+{
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "N%05d", i);
+        return std::string(text);
+    };
+    auto file = [&](int count, bool ring) {
+        std::string records;
+        for (int i = 0; i < count; ++i) {
+            const int next = i + 1 < count ? i + 1 : (ring ? 0 : -1);
+            records += Zoz5Model(name(i), next < 0 ? "" : "\tChildren: \"Model::" + name(next) + "\"\n");
+        }
+        return Zoz5Ascii(records);
+    };
+    // Seconds of the read alone; the depth of the chain below the root, or -1 for a failed read.
+    auto read = [](const std::string& bytes, int& depth, std::string& message) {
+        ZozManager* manager = ZozManager::Create();
+        ZozScene* scene = ZozScene::Create(manager, "Scene");
+        ZozImporter* importer = ZozImporter::Create(manager, "");
+        MemoryStream stream(bytes);
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        message = importer->GetStatus().GetErrorString();
+        depth = -1;
+        if (read) {
+            depth = 0;
+            for (ZozNode* node = scene->GetRootNode(); node->GetChildCount() == 1; node = node->GetChild(0))
+                ++depth;
+        }
+        importer->Destroy();
+        manager->Destroy();
+        return seconds;
+    };
+    for (bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "ring" : "chain");
+        int depth = 0;
+        std::string message;
+        const std::string small = file(2000, ring);
+        double least = read(small, depth, message);
+        least = std::min(least, read(small, depth, message));
+        EXPECT_EQ(depth, ring ? -1 : 2000);
+        const double taken = read(file(20000, ring), depth, message);
+        EXPECT_EQ(depth, ring ? -1 : 20000);
+        EXPECT_EQ(message, ring ? "Malformed scene graph" : "");
+        EXPECT_LT(taken / least, 35.0) << taken << " s against " << least << " s";
+    }
 }
 
 TEST_F(Zoz5ReadTest, MalformedInputFailsOrReadsWithoutHarm)

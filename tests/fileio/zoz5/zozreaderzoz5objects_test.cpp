@@ -2,6 +2,8 @@
 // default channel values a record hands its node's properties.
 #include "tests/fileio/zoz5/zoz5_fixture.h"
 
+#include <cstring>
+
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -47,6 +49,43 @@ TEST_F(Zoz5ReadTest, ObjectLayoutSectionsAndConnections)
     ASSERT_NE(mScene->GetCameraSettings().GetCameraProducerTop(), nullptr);
     // Nodes of this layout carry no child names; "Model::Scene" maps the root.
     EXPECT_EQ(Node("A")->GetChildNameCount(), 0u);
+}
+
+// Three models of the object layout in a loop that no connection ties to the scene: a strict read fails on the
+// loop as on one below the root, a relaxed read cuts one link so no node is its own ancestor.
+TEST_F(Zoz5ReadTest, DetachedLoopsFailStrictAndAreCutRelaxed)
+{
+    std::string objects;
+    for (const char* name : {"A", "TstCA", "TstCB", "TstCC"})
+        objects += std::string("\tModel: \"Model::") + name + "\", \"Null\" {\n\t}\n";
+    const std::string file = Zoz5Ascii("Definitions: {\n\tObjectType: \"Model\" {\n\t}\n}\nObjects: {\n" + objects +
+                                           "}\nConnections: {\n"
+                                           "\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                                           "\tConnect: \"OO\", \"Model::TstCA\", \"Model::TstCB\"\n"
+                                           "\tConnect: \"OO\", \"Model::TstCB\", \"Model::TstCC\"\n"
+                                           "\tConnect: \"OO\", \"Model::TstCC\", \"Model::TstCA\"\n}\n",
+                                       "5.8.0");
+    for (bool relaxed : {false, true}) {
+        SCOPED_TRACE(relaxed ? "relaxed" : "strict");
+        Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", relaxed);
+        EXPECT_EQ(Read(file), relaxed) << Message();
+        if (!relaxed) {
+            EXPECT_EQ(Status().GetCode(), ZozStatus::eSceneCheckFail);
+            EXPECT_STREQ(Status().GetErrorString(), "Cycle(s) detected in the scene graph");
+        }
+        int roots = 0;
+        for (int i = 0; i < mScene->GetNodeCount(); ++i) {
+            ZozNode* node = mScene->GetNode(i);
+            if (std::strncmp(node->GetName(), "TstC", 4) != 0)
+                continue;
+            int steps = 0;
+            for (ZozNode* walk = node->GetParent(); walk && walk != node && steps < 4; walk = walk->GetParent())
+                ++steps;
+            EXPECT_LT(steps, 3) << node->GetName();
+            roots += node->GetParent() == nullptr;
+        }
+        EXPECT_EQ(roots, 1);
+    }
 }
 
 // Taking the second switcher destroys the node of the first; the connections that name it find nothing.

@@ -12,6 +12,7 @@
 #include "tests/support/alloc_hooks.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6.h"
+#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/scenegraph/zozgloballightsettings.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 
@@ -104,6 +105,40 @@ TEST_F(Zoz6Malformed, DamagedContainersFailOrKeepWhatTheyCan)
         const bool read = Import(c.mBytes);
         EXPECT_TRUE(read || Status().Error()) << c.mName;
     }
+}
+
+// Three models in a loop that no connection ties to the scene: a strict read fails on the loop as it does on
+// one below the root, a relaxed read cuts one link so no node is its own ancestor.
+TEST_F(Zoz6Malformed, DetachedLoopsFailStrictAndAreCutRelaxed)
+{
+    std::string objects;
+    for (const char* name : {"A", "TstCA", "TstCB", "TstCC"})
+        objects += std::string("\tModel: \"Model::") + name + "\", \"Null\" {\n\t\tVersion: 232\n\t}\n";
+    const std::string file = Zoz6File("Model", objects,
+                                      "Connections:  {\n\tConnect: \"OO\", \"Model::A\", \"Model::Scene\"\n"
+                                      "\tConnect: \"OO\", \"Model::TstCA\", \"Model::TstCB\"\n"
+                                      "\tConnect: \"OO\", \"Model::TstCB\", \"Model::TstCC\"\n"
+                                      "\tConnect: \"OO\", \"Model::TstCC\", \"Model::TstCA\"\n}\n");
+    EXPECT_FALSE(Import(file));
+    EXPECT_EQ(Status().GetCode(), ZozStatus::eSceneCheckFail);
+    EXPECT_EQ(Message(), "Cycle(s) detected in the scene graph");
+
+    ASSERT_TRUE(Import(file, [](ZozIOSettings& settings) {
+        settings.SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", true);
+    })) << Message();
+    int roots = 0;
+    for (const char* name : {"TstCA", "TstCB", "TstCC"}) {
+        ZozNode* node = Node(name);
+        ASSERT_NE(node, nullptr) << name;
+        int steps = 0;
+        for (ZozNode* walk = node->GetParent(); walk && walk != node && steps < 4; walk = walk->GetParent())
+            ++steps;
+        EXPECT_LT(steps, 3) << name;
+        roots += node->GetParent() == nullptr;
+    }
+    EXPECT_EQ(roots, 1);
+    ASSERT_NE(Node("A"), nullptr);
+    EXPECT_EQ(Node("A")->GetParent(), mScene->GetRootNode());
 }
 
 TEST_F(Zoz6Malformed, HugeCountsAreBoundByTheRecordsPresent)

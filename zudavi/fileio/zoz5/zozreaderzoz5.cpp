@@ -20,6 +20,7 @@
 #include "zudavi/scenegraph/zozgloballightsettings.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zoztakeinfo.h"
 #include "zudavi/utilities/zozmaterialconverter.h"
@@ -422,8 +423,17 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     if (GetImportBool(kZoz5Animation, true) && mTakeInfos.GetCount() > 0 && !ReadAnimation(scene))
         return false;
 
-    // Steps 18 and 19: validation, then the repairs.
+    // Steps 18 and 19: validation, then the repairs. The connections of the object layout can make a node its own
+    // ancestor, below the root or among nodes no parent leads to; every walk of the tree assumes it cannot. The
+    // loops are cut over every node of the scene; a strict read fails on any.
     const bool validated = !GetImportBool(kZoz5Relaxed, false);
+    ZozArray<ZozNode*> nodes;
+    ZozAppendSourceObjects(scene.mRootProperty, nodes);
+    const int cycles = ZozCutNodeCycles(nodes);
+    if (validated && cycles > 0) {
+        mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
+        return false;
+    }
     if (validated) {
         ZozSceneCheckUtility checker(&scene, &mStatus);
         if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))

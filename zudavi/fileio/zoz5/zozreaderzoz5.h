@@ -117,6 +117,9 @@ public:
     bool ReadNode();
     bool ReadHierarchy(ZozNode& root);
     bool ResolveHierarchy(ZozNode& root);
+    // The same, one name at a time against the tree as it grows: for a file whose names move nodes between
+    // parents.
+    bool ResolveHierarchyByWalks(ZozNode& root);
     bool ResolveLinks(ZozNode& root, ZozNode& node);
     bool ResolveTargets(ZozNode& root);
     bool ResolveUpNodes(ZozNode& root);

@@ -1,7 +1,13 @@
 // The two layouts of the main section: the flat list of "Model" records and the tree built from the child names
 // they record, or the "Definitions", "Objects" and "Connections" sections of 5.8.0 files.
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
@@ -24,6 +30,7 @@
 #include "zudavi/scenegraph/zozcontrolset.h"
 #include "zudavi/scenegraph/zozgenericnode.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznodelinks.h"
 #include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozvideo.h"
@@ -59,6 +66,37 @@ bool Zoz5IsSelfOrAncestor(const ZozNode* candidate, ZozNode* node)
             return true;
     return false;
 }
+
+// The nodes below a node by name, the first in the order of ZozNode::FindChild (depth first, parent before
+// children, children in order, the node itself left out) winning: one walk answers every name a file links to.
+class Zoz5NodeIndex
+{
+public:
+    explicit Zoz5NodeIndex(const ZozNode& top)
+    {
+        ZozArray<ZozNode*> pending;
+        ZozArray<ZozNode*> children;
+        ZozAppendChildNodes(top, children);
+        for (int i = children.GetCount() - 1; i >= 0; --i)
+            pending.Add(children[i]);
+        while (pending.GetCount() > 0) {
+            ZozNode* node = pending.RemoveLast();
+            mNodes.emplace(std::string_view(node->GetName()), node);
+            children.Clear();
+            ZozAppendChildNodes(*node, children);
+            for (int i = children.GetCount() - 1; i >= 0; --i)
+                pending.Add(children[i]);
+        }
+    }
+    ZozNode* Find(const char* name) const
+    {
+        auto found = mNodes.find(std::string_view(name ? name : ""));
+        return found == mNodes.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, ZozNode*> mNodes;
+};
 
 } // namespace
 
@@ -330,6 +368,75 @@ bool ZozReaderZoz5::ReadHierarchy(ZozNode& root)
 bool ZozReaderZoz5::ResolveHierarchy(ZozNode& root)
 {
     mNodeList.Sort();
+    const int count = mNodeList.GetCount();
+    // The claims in the order the names are met: a child's index in the list, and the node naming it.
+    std::vector<int> claimed(size_t(count), -1);
+    std::vector<int> claimStep(size_t(count), -1);
+    std::vector<std::pair<int, int>> steps;
+    bool simple = true;
+    ZozArray<ZozNode*> parents;
+    for (int i = 0; i < count && simple; ++i) {
+        ZozNode* node = mNodeList.At(i).mValue;
+        parents.Clear();
+        ZozAppendParentNodes(*node, parents);
+        simple = parents.GetCount() == 0;
+        for (unsigned int c = 0, names = node->GetChildNameCount(); c < names && simple; ++c) {
+            const int child = mNodeList.Find(node->GetChildName(c));
+            if (child < 0)
+                continue;
+            simple = claimed[size_t(child)] < 0;
+            claimed[size_t(child)] = i;
+            claimStep[size_t(child)] = int(steps.size());
+            steps.emplace_back(i, child);
+        }
+    }
+    // A node named twice moves from parent to parent, or one already has a parent: the tree grows step by step,
+    // each name checked against the ancestors it has then.
+    if (!simple)
+        return ResolveHierarchyByWalks(root);
+
+    // Each node has at most one parent, none before: a name fails the tree exactly when it closes a loop of the
+    // finished claims, and the first to fail is, over the loops, the earliest last claim of a loop.
+    int failing = int(steps.size());
+    std::vector<unsigned char> marks(size_t(count), 0);
+    for (int start = 0; start < count; ++start) {
+        int walk = start;
+        while (walk >= 0 && marks[size_t(walk)] == 0) {
+            marks[size_t(walk)] = 1;
+            walk = claimed[size_t(walk)];
+        }
+        if (walk >= 0 && marks[size_t(walk)] == 1) {
+            int last = claimStep[size_t(walk)];
+            for (int at = claimed[size_t(walk)]; at != walk; at = claimed[size_t(at)])
+                last = std::max(last, claimStep[size_t(at)]);
+            failing = std::min(failing, last);
+        }
+        for (walk = start; walk >= 0 && marks[size_t(walk)] == 1; walk = claimed[size_t(walk)])
+            marks[size_t(walk)] = 2;
+    }
+    // The claims before the failing one are made as the walk would have made them; no child has a parent yet
+    // and none closes a loop, so each is a plain connection.
+    for (int s = 0; s < failing; ++s) {
+        ZozNode* node = mNodeList.At(steps[size_t(s)].first).mValue;
+        node->mRootProperty.ConnectSrcObject(mNodeList.At(steps[size_t(s)].second).mValue);
+    }
+    if (failing < int(steps.size())) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "Malformed scene graph");
+        return false;
+    }
+    // The root has no parent and is no node of the list: nothing refuses a top node.
+    for (int i = 0; i < count; ++i)
+        if (claimed[size_t(i)] < 0)
+            root.mRootProperty.ConnectSrcObject(mNodeList.At(i).mValue);
+    if (root.GetChildCount() == 0) {
+        mStatus.SetCode(ZozStatus::eInvalidFile, "Malformed scene graph");
+        return false;
+    }
+    return true;
+}
+
+bool ZozReaderZoz5::ResolveHierarchyByWalks(ZozNode& root)
+{
     for (int i = 0; i < mNodeList.GetCount(); ++i) {
         ZozNode* node = mNodeList.At(i).mValue;
         for (unsigned int c = 0, count = node->GetChildNameCount(); c < count; ++c) {
@@ -358,47 +465,60 @@ bool ZozReaderZoz5::ResolveHierarchy(ZozNode& root)
 
 bool ZozReaderZoz5::ResolveLinks(ZozNode& root, ZozNode& node)
 {
-    // A deep chain would run the call stack out: the nodes wait on an explicit stack, children in order.
+    // A deep chain would run the call stack out: the nodes wait on an explicit stack, children in order. Every
+    // link is found in one index of the tree's names, made when the first skin asks.
+    std::optional<Zoz5NodeIndex> index;
     ZozArray<ZozNode*> pending;
+    ZozArray<ZozNode*> children;
     pending.Add(&node);
     while (pending.GetCount() > 0) {
         ZozNode* visit = pending.RemoveLast();
         ZozGeometry* geometry = visit->GetGeometry();
         if (geometry && geometry->GetDeformerCount(ZozDeformer::eSkin) > 0) {
             if (auto* skin = static_cast<ZozSkin*>(geometry->GetDeformer(0, ZozDeformer::eSkin))) {
+                if (!index)
+                    index.emplace(root);
                 for (int c = 0; c < skin->GetClusterCount(); ++c) {
                     ZozCluster* cluster = skin->GetCluster(c);
                     if (!cluster)
                         continue;
-                    if (ZozNode* link = root.FindChild(cluster->GetLinkName(), true, false))
+                    if (ZozNode* link = index->Find(cluster->GetLinkName()))
                         cluster->SetLink(link);
                     const char* associate = cluster->GetAssociateModelName();
                     if (associate && associate[0])
-                        if (ZozNode* model = root.FindChild(associate, true, false))
+                        if (ZozNode* model = index->Find(associate))
                             cluster->SetAssociateModel(model);
                 }
             }
         }
-        for (int c = visit->GetChildCount() - 1; c >= 0; --c)
-            pending.Add(visit->GetChild(c));
+        children.Clear();
+        ZozAppendChildNodes(*visit, children);
+        for (int c = children.GetCount() - 1; c >= 0; --c)
+            pending.Add(children[c]);
     }
     return true;
 }
 
 bool ZozReaderZoz5::ResolveTargets(ZozNode& root)
 {
+    if (mTargetList.GetCount() == 0)
+        return true;
+    const Zoz5NodeIndex index(root);
     for (int i = 0; i < mTargetList.GetCount(); ++i) {
         const auto& entry = mTargetList.At(i);
-        entry.mValue->SetTarget(root.FindChild(entry.mName.Buffer(), true, false));
+        entry.mValue->SetTarget(index.Find(entry.mName.Buffer()));
     }
     return true;
 }
 
 bool ZozReaderZoz5::ResolveUpNodes(ZozNode& root)
 {
+    if (mUpVectorList.GetCount() == 0)
+        return true;
+    const Zoz5NodeIndex index(root);
     for (int i = 0; i < mUpVectorList.GetCount(); ++i) {
         const auto& entry = mUpVectorList.At(i);
-        entry.mValue->SetTargetUp(root.FindChild(entry.mName.Buffer(), true, false));
+        entry.mValue->SetTargetUp(index.Find(entry.mName.Buffer()));
     }
     return true;
 }
