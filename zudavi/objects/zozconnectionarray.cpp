@@ -159,6 +159,11 @@ bool ZozConnectionArray::BuildTree() const
     return true;
 }
 
+bool ZozConnectionArray::HasTree() const
+{
+    return mBlock->mAux && mBlock->mAux->mTree;
+}
+
 void ZozConnectionArray::DropTree() const
 {
     if (Aux* aux = mBlock->mAux) {
@@ -199,9 +204,11 @@ void ZozConnectionArray::Grow()
     }
     block->mCapacity = grown;
     mBlock = block;
-    // The tree covers every slot; without memory for a larger one the holes close instead.
-    if (mBlock->mAux && mBlock->mAux->mTree && !BuildTree())
+    // The tree covers every slot; without memory for a larger one the holes close instead and it goes.
+    if (HasTree() && !BuildTree()) {
         Compact();
+        DropTree();
+    }
 }
 
 void ZozConnectionArray::Compact()
@@ -243,6 +250,8 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
         const int slot = --mBlock->mHead;
         Items()[slot] = local;
         ++mBlock->mCount;
+        if (HasTree())
+            TreeAdd(slot, 1);
         Index(slot, true);
         return 0;
     }
@@ -256,12 +265,13 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
         ++mBlock->mCount;
         ++mBlock->mEnd;
         DropIndex();
+        DropTree();
         return pos;
     }
     const int slot = mBlock->mEnd++;
     items[slot] = local;
     ++mBlock->mCount;
-    if (mBlock->mAux && mBlock->mAux->mTree)
+    if (HasTree())
         TreeAdd(slot, 1);
     Index(slot, false);
     return pos;
@@ -280,26 +290,28 @@ void ZozConnectionArray::RemoveAt(int index)
         mBlock->mEnd = 0;
         return;
     }
-    const bool holes = HasHoles();
-    if (!holes && (index == 0 || index == count - 1)) {
+    // Without a tree the list has no holes: the first and the last entry leave by moving an end, and from inside
+    // a short list the entries behind move up.
+    if (!HasTree()) {
         const int slot = mBlock->mHead + index;
-        Unindex(slot);
-        if (index == 0)
-            ++mBlock->mHead;
-        else
+        if (index == 0 || index == count - 1) {
+            Unindex(slot);
+            if (index == 0)
+                ++mBlock->mHead;
+            else
+                --mBlock->mEnd;
+            mBlock->mCount = count - 1;
+            return;
+        }
+        if (count < kIndexedCount || !BuildTree()) {
+            std::memmove(static_cast<void*>(items + slot), items + slot + 1, size_t(count - index - 1) * sizeof(Entry));
             --mBlock->mEnd;
-        mBlock->mCount = count - 1;
-        return;
+            mBlock->mCount = count - 1;
+            DropIndex();
+            return;
+        }
     }
-    // From inside a short list the entries behind move up; a long one leaves a hole.
-    if (!holes && (count < kIndexedCount || !BuildTree())) {
-        const int slot = mBlock->mHead + index;
-        std::memmove(static_cast<void*>(items + slot), items + slot + 1, size_t(count - index - 1) * sizeof(Entry));
-        --mBlock->mEnd;
-        mBlock->mCount = count - 1;
-        DropIndex();
-        return;
-    }
+    // A long list leaves a hole. The tree stays once made, holes or not, until the list's entries move.
     const int slot = SlotOf(index);
     Unindex(slot);
     items[slot].mPoint = nullptr;
@@ -309,9 +321,7 @@ void ZozConnectionArray::RemoveAt(int index)
         --mBlock->mEnd;
     while (mBlock->mHead < mBlock->mEnd && !items[mBlock->mHead].mPoint)
         ++mBlock->mHead;
-    if (!HasHoles())
-        DropTree();
-    else if (mBlock->mEnd - mBlock->mHead - mBlock->mCount > mBlock->mCount)
+    if (mBlock->mEnd - mBlock->mHead - mBlock->mCount > mBlock->mCount)
         Compact();
 }
 

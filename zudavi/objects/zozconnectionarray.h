@@ -97,8 +97,8 @@ private:
         int mCapacity;
         int mHead;
         int mEnd;
-        // Made only for long lists: the index from peer to slot, and while there are holes, the count of entries
-        // per slot range that turns a position into a slot and back.
+        // Made only for long lists: the index from peer to slot, and once an entry has left from inside, the count
+        // of entries per slot range that turns a position into a slot and back while there are holes.
         Aux* mAux;
     };
     static constexpr size_t sItemOffset = (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
@@ -114,6 +114,7 @@ private:
     Aux* GetAux() const;
     void DropIndex() const;
     void BuildIndex() const;
+    bool HasTree() const;
     void DropTree() const;
     bool BuildTree() const;
     void TreeAdd(int slot, int delta) const;
