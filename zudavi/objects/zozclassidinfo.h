@@ -35,6 +35,19 @@ public:
     // Live instances of exactly this class.
     int32_t mInstanceRef = 0;
 
+    // A template as its first instance made it, kept when the last instance went without anything having
+    // changed it, so that the next instance takes it up instead of building the same one again (the handle
+    // above stays invalid meanwhile, as it would after a destroy). Kept only for the allocator that made it.
+    ZozPropertyHandle mKeptTemplate;
+    ZozObjectCreateProc mKeptAllocator = nullptr;
+    // Set when the template is made: its edit mark and its family's next id then. A template made otherwise
+    // (by a class that fills its own) is never kept.
+    bool mTemplateSealed = false;
+    uint64_t mTemplateMark = 0;
+    int mTemplateNextId = 0;
+    // Destroys the kept template, if any.
+    void DropKeptTemplate();
+
     // Made by the class registry: lives until process exit, and is retired (not freed) when its class goes.
     bool mRegistryOwned = false;
     // Retired: registered under no name; a later registration of the same name revives it.

@@ -16,8 +16,10 @@ struct OwnedRecords
 {
     ~OwnedRecords()
     {
-        for (int i = 0; i < mRecords.GetCount(); ++i)
+        for (int i = 0; i < mRecords.GetCount(); ++i) {
+            mRecords[i]->DropKeptTemplate();
             ZozDelete(mRecords[i]);
+        }
     }
 
     ZozArray<ZozClassIdInfo*> mRecords;
@@ -83,6 +85,8 @@ void ZozClassRegistry::UnregisterClass(ZozClassId& classId)
         return;
     RemoveExact(Classes(), classId);
     RemoveExact(mFileClassSet, classId);
+    // A class registered again under this name may declare other properties.
+    classId.GetClassIdInfo()->DropKeptTemplate();
     classId.Destroy();
 }
 
@@ -146,6 +150,13 @@ void ZozClassRegistry::ReleaseAllClasses()
     ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
     for (int i = 0; i < records.GetCount(); ++i)
         records[i]->Retire();
+}
+
+void ZozClassRegistry::DropKeptTemplates()
+{
+    ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
+    for (int i = 0; i < records.GetCount(); ++i)
+        records[i]->DropKeptTemplate();
 }
 
 } // namespace zudavi

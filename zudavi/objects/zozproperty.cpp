@@ -286,6 +286,11 @@ bool ZozProperty::ModifiedFlag(ZozPropertyFlags::EFlags flags) const
     return IsValid() && mPropertyHandle.GetFlagsInheritType(flags, true) == ZozPropertyFlags::eOverridden;
 }
 
+ZozPropertyFlags::EFlags ZozProperty::GetModifiedFlags() const
+{
+    return IsValid() ? mPropertyHandle.GetOverriddenFlags() : ZozPropertyFlags::EFlags(0);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Value inheritance
 

@@ -178,6 +178,8 @@ public:
     bool SetFlagInheritType(ZozPropertyFlags::EFlags flags, ZozPropertyFlags::EInheritType type);
     // Overridden here or by a page between this one and the declaring page.
     bool ModifiedFlag(ZozPropertyFlags::EFlags flags) const;
+    // Every bit for which ModifiedFlag holds, found in one walk of the pages instead of one walk per bit.
+    ZozPropertyFlags::EFlags GetModifiedFlags() const;
 
     // Value inheritance.
     ZozPropertyFlags::EInheritType GetValueInheritType() const;

@@ -56,6 +56,9 @@ public:
     void* mUserData;
     // Owned; made by the first enum operation.
     ZozOwned<ZozStringList> mEnumList;
+    // Set by every change of label, user tag, user data, limits or enum items: a class template whose
+    // descriptions were changed is not kept for later instances.
+    bool mEdited = false;
 
 private:
     bool HasEnumItems() const;

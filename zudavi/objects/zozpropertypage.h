@@ -302,6 +302,8 @@ public:
     ZozPropertyFlags::EInheritType GetFlagsInheritType(ZozPropertyFlags::EFlags flags, bool checkReferences,
                                                        int id) const;
     bool SetFlagsInheritType(ZozPropertyFlags::EInheritType type, ZozPropertyFlags::EFlags flags, int id);
+    // The bits for which GetFlagsInheritType with checkReferences answers eOverridden.
+    ZozPropertyFlags::EFlags GetOverriddenFlags(int id) const;
 
     // Values and limits.
     bool Set(int id, const void* data, EZozType type, bool checkValueEquality);
@@ -343,6 +345,14 @@ public:
     int GetNameCacheCount() const { return mNameCache.mSecond.GetSize(); }
     // The ids drawn by the family so far.
     int GetNextId() const { return mIdCounter->mNextId; }
+    // A class template kept for a later instance after its last one went: a mark that moves with every change
+    // to the page's own entries, values, flags and connections (descriptions mark themselves, see
+    // ZozPropertyInfo::mEdited), the edits of the descriptions it holds, and the family's next id put back to
+    // what it was when the template was made (only while the page is its family's sole page).
+    uint64_t GetEditMark() const { return mShapeStamp + mValueWrites + mOtherWrites; }
+    bool HasEditedInfo() const;
+    void ClearInfoEdits();
+    bool SetNextId(int nextId);
 
 private:
     // The root entry, of typeInfo's type when it is given; a throw leaves the page without entries or counter.
@@ -413,6 +423,8 @@ private:
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
     uint64_t mValueWrites = 0;
+    // Flag and connection changes asked on this page.
+    uint64_t mOtherWrites = 0;
     // What a page with instances keeps to answer them without walking, made on first need (other pages pay for
     // it only when large and searched by name while unchanged).
     struct Indexes
