@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -310,4 +311,60 @@ TEST_F(ZozIOSettingsTest, SubtreeAndWholeTreePresetsReadBackInTheirPlace)
         EXPECT_EQ(mSettings->GetBoolProp(kSetting, original), !original);
         mSettings->SetBoolProp(kSetting, original);
     }
+}
+
+namespace {
+
+// Everything a settings tree holds for one property, as text, walking the whole tree in order.
+std::string DescribeTree(ZozIOSettings& settings)
+{
+    std::string text;
+    const ZozPropertyHandle& root = settings.mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+         handle = root.GetNextDescendent(handle)) {
+        ZozProperty property(handle);
+        text += property.GetHierarchicalName().Buffer();
+        text += "|" + std::string(property.GetLabel().Buffer()) + "|" + property.GetPropertyDataType().GetName();
+        text += "|" + std::to_string(unsigned(property.GetFlags())) + "/" +
+                std::to_string(unsigned(property.GetValueInheritType()));
+        ZozString value;
+        if (property.Get(&value, eZozString))
+            text += "=" + std::string(value.Buffer());
+        if (property.HasMinLimit() || property.HasMaxLimit())
+            text += "[" + std::to_string(property.GetMinLimit()) + "," + std::to_string(property.GetMaxLimit()) + "]";
+        for (int i = 0; i < property.GetEnumCount(); ++i)
+            text += std::string("~") + property.GetEnumValue(i);
+        text += "#" + std::string(settings.GetLanguageLabel(property).Buffer()) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Later settings objects copy the tree the first one built, in this manager and in the next ones: each copy
+// holds what building it would give, and prop infos of its own.
+TEST_F(ZozIOSettingsTest, LaterSettingsHoldTheTreeTheFirstOneBuilt)
+{
+    // Built the long way: nothing kept.
+    mSettings->Destroy();
+    ZozIOSettings::DropKeptCatalogue();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    const std::string built = DescribeTree(*mSettings);
+    ASSERT_GT(std::count(built.begin(), built.end(), '\n'), 150);
+    ZozIOSettings* second = ZozIOSettings::Create(mManager, "IOSRoot");
+    EXPECT_EQ(DescribeTree(*second), built);
+    ZozProperty option = second->GetProperty("Import|AdvOptGrp|FileFormat|Zoz|Animation");
+    ASSERT_TRUE(option.IsValid());
+    EXPECT_NE(second->GetPropInfo(option),
+              mSettings->GetPropInfo(mSettings->GetProperty("Import|AdvOptGrp|FileFormat|Zoz|Animation")));
+    // A change to one object stays in it.
+    second->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Animation", false);
+    second->SetLanguageLabel(option, ZozString("Moves"));
+    EXPECT_EQ(DescribeTree(*mSettings), built);
+    second->Destroy();
+
+    mManager->Destroy();
+    mManager = ZozManager::Create();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    EXPECT_EQ(DescribeTree(*mSettings), built);
 }

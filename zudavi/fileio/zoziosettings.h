@@ -126,6 +126,10 @@ public:
     bool SetPropVisible(ZozProperty& property, bool recursive, bool visible);
     int GetLanguage() const { return mLanguage; }
 
+    // The catalogue as a settings object built it, kept for later ones to copy; dropped with the data types and
+    // names that the manager keeps between generations.
+    static void DropKeptCatalogue();
+
     // The description of a file-merge mode 0 to 2; null otherwise.
     static const char* GetFileMergeDescription(int index);
 

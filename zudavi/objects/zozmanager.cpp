@@ -288,6 +288,8 @@ const int kShelfNameBound = 1 << 16;
 void FreeShelf()
 {
     ProcessShelf& shelf = Shelf();
+    if (ManagerServices().mDropKeptState)
+        ManagerServices().mDropKeptState();
     ZozClassRegistry::DropKeptTemplates();
     for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
         shelf.mDataTypes[i].Destroy();
@@ -960,8 +962,11 @@ void ZozManager::ShelveDataTypes()
     for (size_t i = 0; i < sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]); ++i)
         shelf.mHandles[i] = *kBuiltInDataTypes[i];
     // Registrations after the built-in ones go with the generation; a kept template might name one of them.
-    if (gsDataTypes.GetCount() > gsBuiltInTypeCount)
+    if (gsDataTypes.GetCount() > gsBuiltInTypeCount) {
+        if (ManagerServices().mDropKeptState)
+            ManagerServices().mDropKeptState();
         ZozClassRegistry::DropKeptTemplates();
+    }
     while (gsDataTypes.GetCount() > gsBuiltInTypeCount) {
         ForgetBuiltInDataType(gsDataTypes.GetLast());
         gsDataTypes.GetLast().Destroy();

@@ -45,6 +45,9 @@ struct ZozManagerServices
     void (*mFillIOSettingsForWriters)(ZozIOPluginRegistry& registry, ZozIOSettings& settings) = nullptr;
     // ZozAnimEvaluator::Reset of the default evaluator.
     void (*mResetEvaluator)(ZozAnimEvaluator* evaluator) = nullptr;
+    // Drops what higher layers keep between generations beside the class templates (the IO settings
+    // catalogue), whenever the kept data types and names go.
+    void (*mDropKeptState)() = nullptr;
 };
 
 class ZozManager

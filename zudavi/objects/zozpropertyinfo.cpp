@@ -42,6 +42,25 @@ ZozPropertyInfo* ZozPropertyInfo::Clone(ZozPropertyPage*) const
     return ZozNew<ZozPropertyInfo>(mName.GetText(), mType);
 }
 
+ZozPropertyInfo* ZozPropertyInfo::CloneWhole() const
+{
+    ZozOwned<ZozPropertyInfo> copy(ZozNew<ZozPropertyInfo>(static_cast<const char*>(nullptr), mTypeInfo));
+    copy->mName = mName;
+    copy->mLabel = mLabel;
+    copy->mType = mType;
+    copy->mUserTag = mUserTag;
+    const EZozType own = GetType();
+    for (int i = 0; i < eValueCount; ++i) {
+        if (!mLimits[i])
+            continue;
+        copy->mLimits[i] = ZozTypeAllocate(own);
+        std::memcpy(copy->mLimits[i], mLimits[i], ZozTypeSizeOf(own));
+    }
+    if (mEnumList)
+        copy->mEnumList = ZozMakeOwned<ZozStringList>(*mEnumList);
+    return copy.release();
+}
+
 bool ZozPropertyInfo::HasEnumItems() const
 {
     EZozType type = GetType();

@@ -1225,6 +1225,51 @@ void ZozPropertyPage::ClearInfoEdits()
             info->mEdited = false;
 }
 
+bool ZozPropertyPage::CopyTreeFrom(const ZozPropertyPage& source,
+                                   void (*onCopy)(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void* context),
+                                   void* context)
+{
+    // Checked whole before anything is added.
+    int count = 0;
+    for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
+        const int id = record->GetKey();
+        if (id == 0)
+            continue;
+        const ZozPropertyEntry* entry = record->GetValue();
+        const int parent = entry->mParentId;
+        if (!entry->mInfo || !entry->mValue || entry->mConnect || parent < 0 || parent >= id ||
+            (parent != 0 && !source.GetOwnEntryFromMap(parent)))
+            return false;
+        ++count;
+    }
+    // Source ids to the ids of their copies, in increasing source order.
+    ZozArray<ZozPair<int, int>> copies;
+    copies.Reserve(count);
+    for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
+        const int id = record->GetKey();
+        if (id == 0)
+            continue;
+        const ZozPropertyEntry* entry = record->GetValue();
+        int parent = 0;
+        if (entry->mParentId != 0) {
+            const ZozPair<int, int>* begin = copies.GetArray();
+            const ZozPair<int, int>* end = begin + copies.GetCount();
+            const ZozPair<int, int>* at = std::lower_bound(
+                begin, end, entry->mParentId, [](const ZozPair<int, int>& pair, int key) { return pair.mFirst < key; });
+            parent = at->mSecond;
+        }
+        ZozOwned<ZozPropertyInfo> info(entry->mInfo->CloneWhole());
+        ZozPropertyValue* value = entry->mValue->Clone(this);
+        const int copy = Add(parent, info.release(), value, nullptr, false);
+        ZozPropertyEntry* added = GetOwnEntry(copy);
+        added->mPropertyFlags = entry->mPropertyFlags;
+        copies.Add(ZozPair<int, int>(id, copy));
+        if (onCopy)
+            onCopy(*added->mInfo, *entry->mInfo, context);
+    }
+    return true;
+}
+
 bool ZozPropertyPage::SetNextId(int nextId)
 {
     if (mInstanceOf || mIdCounter->mPageCount != 1 || nextId < GetPropertyEntryCount())

@@ -351,6 +351,14 @@ public:
     // what it was when the template was made (only while the page is its family's sole page).
     uint64_t GetEditMark() const { return mShapeStamp + mValueWrites + mOtherWrites; }
     bool HasEditedInfo() const;
+    // Adds below this page's root a copy of every property that source holds below its root, in id order, each
+    // under the copy of its parent: descriptions whole (CloneWhole, then onCopy with the copy and its model),
+    // values cloned, flags word and mask as they are. Source must hold, besides its root, only entries of its
+    // own with a description and a value and no connection record, parents before children; false, with
+    // nothing added, otherwise. The new ids are drawn as Add draws them.
+    bool CopyTreeFrom(const ZozPropertyPage& source,
+                      void (*onCopy)(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void* context),
+                      void* context);
     void ClearInfoEdits();
     bool SetNextId(int nextId);
 
