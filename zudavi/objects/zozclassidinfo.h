@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -43,8 +45,12 @@ public:
     // Set when the template is made: its edit mark and its family's next id then. A template made otherwise
     // (by a class that fills its own) is never kept.
     bool mTemplateSealed = false;
-    uint64_t mTemplateMark = 0;
+    ZozPropertyPage::EditMark mTemplateMark;
     int mTemplateNextId = 0;
+    // What the template's first instance declared, in order, as (parent id, id) pairs (ZozDeclarationRun); valid
+    // once that instance's ConstructProperties has returned.
+    ZozArray<int> mDeclared;
+    bool mDeclaredValid = false;
     // Destroys the kept template, if any.
     void DropKeptTemplate();
 

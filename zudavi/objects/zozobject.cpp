@@ -171,7 +171,7 @@ bool KeepTemplate(const ZozClassId& classId)
     if (!page || !info->mTemplateSealed || !ZozManager::KeepsClassTemplates())
         return false;
     info->mTemplateSealed = false;
-    if (page->GetInstanceCount() != 0 || page->GetEditMark() != info->mTemplateMark || page->HasEditedInfo() ||
+    if (page->GetInstanceCount() != 0 || !(page->GetEditMark() == info->mTemplateMark) || page->HasEditedInfo() ||
         !page->SetNextId(info->mTemplateNextId))
         return false;
     info->DropKeptTemplate();

@@ -349,7 +349,16 @@ public:
     // to the page's own entries, values, flags and connections (descriptions mark themselves, see
     // ZozPropertyInfo::mEdited), the edits of the descriptions it holds, and the family's next id put back to
     // what it was when the template was made (only while the page is its family's sole page).
-    uint64_t GetEditMark() const { return mShapeStamp + mValueWrites + mOtherWrites; }
+    struct EditMark
+    {
+        // The page's shape stamp comes from one clock for all pages, so no other page, even at the same
+        // address, ever shows the same mark.
+        uint64_t mShape = 0;
+        uint64_t mValues = 0;
+        uint64_t mOther = 0;
+        bool operator==(const EditMark& other) const = default;
+    };
+    EditMark GetEditMark() const { return {mShapeStamp, mValueWrites, mOtherWrites}; }
     bool HasEditedInfo() const;
     // Adds below this page's root a copy of every property that source holds below its root, in id order, each
     // under the copy of its parent: descriptions whole (CloneWhole, then onCopy with the copy and its model),
