@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozcriteria.h"
@@ -225,9 +226,31 @@ void ZozObject::Construct(const ZozObject* from)
     mRootProperty = ZozProperty(root);
 
     root.SetPageDataPtr(this);
+    // Declarations by position: recorded while the class's template is made, replayed by later instances.
+    ZozDeclarationRun run;
+    ZozClassIdInfo* info = classId.GetClassIdInfo();
+    ZozPropertyPage* page = root.GetPage();
+    if (info && classRoot && page && page->GetInstanceOf() == classRoot->GetPage()) {
+        run.mPage = page;
+        if (newTemplate) {
+            info->mDeclared.Clear();
+            info->mDeclaredValid = false;
+            run.mRecord = &info->mDeclared;
+        } else if (info->mDeclaredValid) {
+            run.mReplay = &info->mDeclared;
+            run.mTemplate = classRoot->GetPage();
+        }
+    }
+    ZozDeclarationRun* outer = ZozDeclarationRun::sCurrent;
+    ZozDeclarationRun::sCurrent = &run;
+    ZozRollback restore([outer] { ZozDeclarationRun::sCurrent = outer; });
     root.BeginCreateOrFindProperty();
     ConstructProperties(newTemplate);
     root.EndCreateOrFindProperty();
+    restore.Dismiss();
+    ZozDeclarationRun::sCurrent = outer;
+    if (run.mRecord)
+        info->mDeclaredValid = true;
     // Later instances inherit what this first one declared.
     if (newTemplate && classRoot) {
         root.PushPropertiesToParentInstance();
