@@ -214,7 +214,11 @@ KeptCatalogue& Kept()
 void CopyPropInfo(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void*)
 {
     if (const auto* labels = static_cast<const ZozIOPropInfo*>(model.mUserData)) {
-        ZozOwned<ZozIOPropInfo> info = ZozMakeOwned<ZozIOPropInfo>(*labels);
+        ZozOwned<ZozIOPropInfo> info = ZozMakeOwned<ZozIOPropInfo>();
+        // Mostly only the first label is set; an empty one is what a new prop info holds already.
+        for (int i = 0; i < ZozIOPropInfo::sLanguageCount; ++i)
+            if (!labels->mLabels[i].IsEmpty())
+                info->mLabels[i] = labels->mLabels[i];
         copy.mUserData = info.release();
     }
 }
@@ -275,7 +279,22 @@ void ZozIOSettings::ConstructProperties(bool forceSet)
 
 void ZozIOSettings::Destruct(bool recursive)
 {
-    DeleteAllPropInfo(mRootProperty);
+    // The whole tree: every option is an entry of the object's own page (its class template holds nothing but
+    // the root), so its prop infos are found without walking the tree.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    ZozPropertyPage* below = page ? page->GetInstanceOf() : nullptr;
+    if (page && below && !below->GetInstanceOf() && below->GetPropertyEntryCount() == 1) {
+        DeletePropInfo(mRootProperty);
+        page->VisitOwnInfos(
+            [](ZozPropertyInfo& info, void*) {
+                ZozDelete(static_cast<ZozIOPropInfo*>(info.mUserData));
+                info.mUserData = nullptr;
+            },
+            nullptr);
+    } else {
+        DeleteAllPropInfo(mRootProperty);
+    }
     ZozObject::Destruct(recursive);
 }
 

@@ -284,6 +284,8 @@ bool gsProcessStateLive = false;
 // Interned names beyond this many are not kept: files full of names of their own would otherwise grow the shelf
 // without end over a long process.
 const int kShelfNameBound = 1 << 16;
+// The built-in registrations fit here (112 of them).
+constexpr int kShelfTypeRoom = 128;
 
 void FreeShelf()
 {
@@ -972,8 +974,25 @@ void ZozManager::ShelveDataTypes()
         gsDataTypes.GetLast().Destroy();
         gsDataTypes.RemoveLast();
     }
-    for (int i = 0; i < gsDataTypes.GetCount(); ++i)
-        ForgetBuiltInDataType(gsDataTypes[i]);
+    // Every built-in handle that names a registered record, found by halving through the records in address
+    // order rather than comparing each handle with each record.
+    // (On the stack: a heap block here costs more than the search.)
+    ZozDataType records[kShelfTypeRoom];
+    const int count = gsDataTypes.GetCount();
+    if (count <= kShelfTypeRoom) {
+        std::copy(gsDataTypes.GetArray(), gsDataTypes.GetArray() + count, records);
+        auto before = [](const ZozDataType& a, const ZozDataType& b) {
+            return std::less<const ZozPropertyPage*>()(a.GetPage(), b.GetPage()) ||
+                   (a.GetPage() == b.GetPage() && a.GetId() < b.GetId());
+        };
+        std::sort(records, records + count, before);
+        for (ZozDataType* handle : kBuiltInDataTypes)
+            if (std::binary_search(records, records + count, *handle, before))
+                *handle = ZozDataType();
+    } else {
+        for (int i = 0; i < count; ++i)
+            ForgetBuiltInDataType(gsDataTypes[i]);
+    }
     shelf.mDataTypes.Swap(gsDataTypes);
     gsDataTypes.Clear();
     gsSortedDataTypes.Clear();

@@ -1218,6 +1218,13 @@ bool ZozPropertyPage::HasEditedInfo() const
     return false;
 }
 
+void ZozPropertyPage::VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* context), void* context) const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+        if (ZozPropertyInfo* info = record->GetValue()->mInfo)
+            visit(*info, context);
+}
+
 void ZozPropertyPage::ClearInfoEdits()
 {
     for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
