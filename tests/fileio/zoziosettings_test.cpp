@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/support/alloc_hooks.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -367,4 +368,47 @@ TEST_F(ZozIOSettingsTest, LaterSettingsHoldTheTreeTheFirstOneBuilt)
     mManager = ZozManager::Create();
     mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
     EXPECT_EQ(DescribeTree(*mSettings), built);
+}
+
+// A settings object that runs out of memory at any step, while the catalogue is kept or while it is copied from
+// the kept one, leaves nothing half made: the next object holds the whole tree, and nothing leaks.
+TEST_F(ZozIOSettingsTest, RunningOutOfMemoryLeavesTheCatalogueWhole)
+{
+    mSettings->Destroy();
+    ZozIOSettings::DropKeptCatalogue();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    const std::string built = DescribeTree(*mSettings);
+    for (bool keeping : {true, false}) {
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            if (keeping)
+                ZozIOSettings::DropKeptCatalogue();
+            ZozIOSettings* settings = nullptr;
+            bool fired = false;
+            {
+                zudavi_test::ScopedFailingAllocator failing(n);
+                try {
+                    settings = ZozIOSettings::Create(mManager, "IOSRoot");
+                } catch (const std::bad_alloc&) {
+                    settings = nullptr;
+                }
+                fired = failing.Fired();
+                failing.Disarm();
+            }
+            if (settings) {
+                // Made whole: either past its last allocation, or the failed one was one it can do without.
+                EXPECT_EQ(DescribeTree(*settings), built) << "failing allocation " << n;
+                settings->Destroy();
+                if (!fired)
+                    break;
+                continue;
+            }
+            ++failures;
+            ZozIOSettings* next = ZozIOSettings::Create(mManager, "IOSRoot");
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(DescribeTree(*next), built) << "failing allocation " << n;
+            next->Destroy();
+        }
+        EXPECT_GT(failures, 100) << (keeping ? "keeping" : "copying");
+    }
 }

@@ -230,11 +230,13 @@ void ZozIOSettings::DropKeptCatalogue()
     KeptCatalogue& kept = Kept();
     if (kept.mPage) {
         // The kept tree's prop infos are its own.
-        ZozPropertyHandle root(kept.mPage, 0);
-        for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
-             handle = root.GetNextDescendent(handle))
-            ZozDelete(static_cast<ZozIOPropInfo*>(handle.GetUserData()));
-        root.Destroy();
+        kept.mPage->VisitOwnInfos(
+            [](ZozPropertyInfo& info, void*) {
+                ZozDelete(static_cast<ZozIOPropInfo*>(info.mUserData));
+                info.mUserData = nullptr;
+            },
+            nullptr);
+        ZozPropertyHandle(kept.mPage, 0).Destroy();
     }
     kept.mPage = nullptr;
     kept.mFillers.Clear();
@@ -248,8 +250,17 @@ void ZozIOSettings::ConstructProperties(bool forceSet)
     ZozManager* manager = GetZozManager();
     if (!manager)
         return;
+    // A construction that fails part-way is undone by the base object's teardown alone, which knows nothing of
+    // prop infos: those made so far go here.
+    ZozRollback freeInfos([this] { DeleteTreePropInfo(); });
+    FillTree(*manager);
+    freeInfos.Dismiss();
+}
+
+void ZozIOSettings::FillTree(ZozManager& manager)
+{
     ZozArray<ZozIOSettingsFillerFunc> fillers;
-    if (ZozIOPluginRegistry* registry = manager->GetIOPluginRegistry())
+    if (ZozIOPluginRegistry* registry = manager.GetIOPluginRegistry())
         registry->GetIOSettingsFillers(fillers);
     KeptCatalogue& kept = Kept();
     ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
@@ -257,10 +268,10 @@ void ZozIOSettings::ConstructProperties(bool forceSet)
     if (keeps && kept.mPage && kept.mFillers == fillers && page &&
         page->CopyTreeFrom(*kept.mPage, &CopyPropInfo, nullptr))
         return;
-    manager->FillCommonIOSettings(*this, true);
-    manager->FillCommonIOSettings(*this, false);
-    manager->FillIOSettingsForReadersRegistered(*this);
-    manager->FillIOSettingsForWritersRegistered(*this);
+    manager.FillCommonIOSettings(*this, true);
+    manager.FillCommonIOSettings(*this, false);
+    manager.FillIOSettingsForReadersRegistered(*this);
+    manager.FillIOSettingsForWritersRegistered(*this);
     if (!keeps || !page)
         return;
     // Kept for the next objects, replacing a catalogue of other fillers. A copy that cannot be made leaves none.
@@ -279,6 +290,12 @@ void ZozIOSettings::ConstructProperties(bool forceSet)
 
 void ZozIOSettings::Destruct(bool recursive)
 {
+    DeleteTreePropInfo();
+    ZozObject::Destruct(recursive);
+}
+
+void ZozIOSettings::DeleteTreePropInfo()
+{
     // The whole tree: every option is an entry of the object's own page (its class template holds nothing but
     // the root), so its prop infos are found without walking the tree.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
@@ -295,7 +312,6 @@ void ZozIOSettings::Destruct(bool recursive)
     } else {
         DeleteAllPropInfo(mRootProperty);
     }
-    ZozObject::Destruct(recursive);
 }
 
 // ---- Tree building

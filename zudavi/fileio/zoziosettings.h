@@ -141,6 +141,10 @@ protected:
     ~ZozIOSettings() override;
 
 private:
+    // The catalogue into the tree, copied from the kept one when it can be.
+    void FillTree(ZozManager& manager);
+    // Frees the prop infos of the whole tree.
+    void DeleteTreePropInfo();
     ZozProperty AddEntry(const ZozProperty& parent, const char* name, const ZozDataType& type, const char* label,
                          bool group, bool visible, bool savable, bool enabled);
     // settingsPath, when given, is recorded on the root element as "path", so a subtree's preset finds its place
