@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "tests/support/alloc_hooks.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -309,5 +311,104 @@ TEST_F(ZozIOSettingsTest, SubtreeAndWholeTreePresetsReadBackInTheirPlace)
         ASSERT_TRUE(mSettings->ReadXMLFile(ZozString(path.c_str())));
         EXPECT_EQ(mSettings->GetBoolProp(kSetting, original), !original);
         mSettings->SetBoolProp(kSetting, original);
+    }
+}
+
+namespace {
+
+// Everything a settings tree holds for one property, as text, walking the whole tree in order.
+std::string DescribeTree(ZozIOSettings& settings)
+{
+    std::string text;
+    const ZozPropertyHandle& root = settings.mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+         handle = root.GetNextDescendent(handle)) {
+        ZozProperty property(handle);
+        text += property.GetHierarchicalName().Buffer();
+        text += "|" + std::string(property.GetLabel().Buffer()) + "|" + property.GetPropertyDataType().GetName();
+        text += "|" + std::to_string(unsigned(property.GetFlags())) + "/" +
+                std::to_string(unsigned(property.GetValueInheritType()));
+        ZozString value;
+        if (property.Get(&value, eZozString))
+            text += "=" + std::string(value.Buffer());
+        if (property.HasMinLimit() || property.HasMaxLimit())
+            text += "[" + std::to_string(property.GetMinLimit()) + "," + std::to_string(property.GetMaxLimit()) + "]";
+        for (int i = 0; i < property.GetEnumCount(); ++i)
+            text += std::string("~") + property.GetEnumValue(i);
+        text += "#" + std::string(settings.GetLanguageLabel(property).Buffer()) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Later settings objects copy the tree the first one built, in this manager and in the next ones: each copy
+// holds what building it would give, and prop infos of its own.
+TEST_F(ZozIOSettingsTest, LaterSettingsHoldTheTreeTheFirstOneBuilt)
+{
+    // Built the long way: nothing kept.
+    mSettings->Destroy();
+    ZozIOSettings::DropKeptCatalogue();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    const std::string built = DescribeTree(*mSettings);
+    ASSERT_GT(std::count(built.begin(), built.end(), '\n'), 150);
+    ZozIOSettings* second = ZozIOSettings::Create(mManager, "IOSRoot");
+    EXPECT_EQ(DescribeTree(*second), built);
+    ZozProperty option = second->GetProperty("Import|AdvOptGrp|FileFormat|Zoz|Animation");
+    ASSERT_TRUE(option.IsValid());
+    EXPECT_NE(second->GetPropInfo(option),
+              mSettings->GetPropInfo(mSettings->GetProperty("Import|AdvOptGrp|FileFormat|Zoz|Animation")));
+    // A change to one object stays in it.
+    second->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Animation", false);
+    second->SetLanguageLabel(option, ZozString("Moves"));
+    EXPECT_EQ(DescribeTree(*mSettings), built);
+    second->Destroy();
+
+    mManager->Destroy();
+    mManager = ZozManager::Create();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    EXPECT_EQ(DescribeTree(*mSettings), built);
+}
+
+// A settings object that runs out of memory at any step, while the catalogue is kept or while it is copied from
+// the kept one, leaves nothing half made: the next object holds the whole tree, and nothing leaks.
+TEST_F(ZozIOSettingsTest, RunningOutOfMemoryLeavesTheCatalogueWhole)
+{
+    mSettings->Destroy();
+    ZozIOSettings::DropKeptCatalogue();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    const std::string built = DescribeTree(*mSettings);
+    for (bool keeping : {true, false}) {
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            if (keeping)
+                ZozIOSettings::DropKeptCatalogue();
+            ZozIOSettings* settings = nullptr;
+            bool fired = false;
+            {
+                zudavi_test::ScopedFailingAllocator failing(n);
+                try {
+                    settings = ZozIOSettings::Create(mManager, "IOSRoot");
+                } catch (const std::bad_alloc&) {
+                    settings = nullptr;
+                }
+                fired = failing.Fired();
+                failing.Disarm();
+            }
+            if (settings) {
+                // Made whole: either past its last allocation, or the failed one was one it can do without.
+                EXPECT_EQ(DescribeTree(*settings), built) << "failing allocation " << n;
+                settings->Destroy();
+                if (!fired)
+                    break;
+                continue;
+            }
+            ++failures;
+            ZozIOSettings* next = ZozIOSettings::Create(mManager, "IOSRoot");
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(DescribeTree(*next), built) << "failing allocation " << n;
+            next->Destroy();
+        }
+        EXPECT_GT(failures, 100) << (keeping ? "keeping" : "copying");
     }
 }

@@ -11,6 +11,7 @@
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 using namespace zudavi;
 using zudavi_test::RecordingChild;
@@ -152,4 +153,137 @@ TEST_F(ManagerGenerationTest, FailedConstructionReleasesWhatItMade)
     ZozCriteria criteria = ZozCriteria::ObjectTypeStrict(RecordingChild::ClassId);
     Exercise(*manager, criteria);
     manager->Destroy();
+}
+
+namespace {
+
+// The template page of RecordingObject while an object of the class lives, or null.
+ZozPropertyPage* TemplatePage(RecordingObject& object)
+{
+    return object.GetClassRootProperty().GetPropertyHandle().GetPage();
+}
+
+ZozProperty TemplateMember(RecordingObject& object, const char* name)
+{
+    return ZozProperty(object.GetClassRootProperty().GetPropertyHandle().Find(name, true));
+}
+
+// A change of the class template made while one manager lives, and whether its objects see it.
+struct TemplateChange
+{
+    const char* mWhat;
+    void (*mChange)(RecordingObject& object);
+};
+
+const TemplateChange kTemplateChanges[] = {
+    {"a template value", [](RecordingObject& o) { ZozPropertyT<double>(TemplateMember(o, "Weight")).Set(7.0); }},
+    {"a template flag",
+     [](RecordingObject& o) { TemplateMember(o, "Weight").ModifyFlag(ZozPropertyFlags::eHidden, true); }},
+    {"a label through an object", [](RecordingObject& o) { o.Weight.SetLabel("Heft"); }},
+    {"a limit through an object", [](RecordingObject& o) { o.Weight.SetMinLimit(-3.0); }},
+    {"a user tag through an object", [](RecordingObject& o) { o.Weight.SetUserTag(5); }},
+    {"a property added to the template",
+     [](RecordingObject& o) { ZozProperty::Create(o.GetClassRootProperty(), ZozDoubleDT, "Extra"); }},
+};
+
+} // namespace
+
+// Managers made one after the other: the second sees the class template the first one's objects left, the very
+// same page; a template that one manager changed is not what the next one sees, whose objects have the class's
+// declared defaults again.
+TEST_F(ManagerGenerationTest, ManagersOneAfterAnotherShareTemplatesButNotChangesToThem)
+{
+    ZozManager* first = NewManager();
+    RecordingObject* object = RecordingObject::Create(first, "a");
+    ZozPropertyPage* page = TemplatePage(*object);
+    ASSERT_NE(page, nullptr);
+    const int flatCount = object->GetFlatPropertyCount();
+    object->Destroy();
+    first->Destroy();
+    ExpectReleased();
+
+    ZozManager* second = NewManager();
+    object = RecordingObject::Create(second, "b");
+    EXPECT_EQ(TemplatePage(*object), page);
+    EXPECT_EQ(object->Weight.Get(), 1.0);
+    EXPECT_EQ(object->Caption.Get(), ZozString("none"));
+    EXPECT_EQ(object->GetFlatPropertyCount(), flatCount);
+    object->Destroy();
+    second->Destroy();
+
+    for (const TemplateChange& change : kTemplateChanges) {
+        SCOPED_TRACE(change.mWhat);
+        ZozManager* changing = NewManager();
+        RecordingObject* changed = RecordingObject::Create(changing, "c");
+        change.mChange(*changed);
+        changed->Destroy();
+        changing->Destroy();
+
+        ZozManager* next = NewManager();
+        RecordingObject* fresh = RecordingObject::Create(next, "d");
+        EXPECT_EQ(fresh->Weight.Get(), 1.0);
+        EXPECT_FALSE(fresh->Weight.GetFlag(ZozPropertyFlags::eHidden));
+        EXPECT_EQ(fresh->Weight.GetLabel(), ZozString(""));
+        EXPECT_FALSE(fresh->Weight.HasMinLimit());
+        EXPECT_EQ(fresh->Weight.GetUserTag(), 0);
+        EXPECT_EQ(fresh->GetFlatPropertyCount(), flatCount);
+        // Made afresh, and kept in its turn.
+        ZozPropertyPage* rebuilt = TemplatePage(*fresh);
+        fresh->Destroy();
+        next->Destroy();
+        ZozManager* after = NewManager();
+        RecordingObject* again = RecordingObject::Create(after, "e");
+        EXPECT_EQ(TemplatePage(*again), rebuilt);
+        again->Destroy();
+        after->Destroy();
+    }
+}
+
+// A property an object adds after its template draws the id it would draw from a template made afresh: the
+// family's ids start again where the template left them.
+TEST_F(ManagerGenerationTest, AKeptTemplateGivesTheIdsOfANewOne)
+{
+    int ids[2] = {};
+    for (int& id : ids) {
+        ZozManager* manager = NewManager();
+        RecordingObject* object = RecordingObject::Create(manager, "a");
+        id = ZozProperty::Create(object, ZozDoubleDT, "Own").GetPropertyHandle().GetId();
+        object->Destroy();
+        manager->Destroy();
+    }
+    EXPECT_EQ(ids[1], ids[0]);
+}
+
+// A first manager that takes back what the last one kept runs out of memory at any step: it releases what it had
+// made, and the next manager of the process starts a generation that works like the first.
+TEST_F(ManagerGenerationTest, FailedConstructionFromWhatWasKeptReleasesWhatItMade)
+{
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        // Something kept to take back: an object's template, the data types and the names.
+        ZozManager* keeping = NewManager();
+        RecordingObject::Create(keeping, "kept")->Destroy();
+        keeping->Destroy();
+
+        zudavi_test::ScopedFailingAllocator failing(n);
+        ZozManager* manager = nullptr;
+        try {
+            manager = ZozManager::Create();
+        } catch (const std::bad_alloc&) {
+            ++failures;
+            failing.Disarm();
+            EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr) << "failing allocation " << n;
+            EXPECT_FALSE(ZozClassRegistry::FindClass("ZozObject").IsValid()) << "failing allocation " << n;
+            EXPECT_FALSE(ZozDoubleDT.Valid()) << "failing allocation " << n;
+            ZozManager* next = NewManager();
+            ZozCriteria criteria = ZozCriteria::ObjectTypeStrict(RecordingChild::ClassId);
+            Exercise(*next, criteria);
+            next->Destroy();
+            continue;
+        }
+        failing.Disarm();
+        manager->Destroy();
+        break;
+    }
+    EXPECT_GT(failures, 3);
 }

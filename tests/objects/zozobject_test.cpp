@@ -620,3 +620,80 @@ TEST_F(ZozObjectTest, AClassWithZozObjectNotFirstIsRefusedAtItsFirstObject)
     EXPECT_DEATH(zudavi_test::ObjectSecond::Allocate(*mManager, "second", nullptr), "sFirstBase");
 }
 #endif
+
+namespace {
+
+// Declares "First" and "Second", in the order sSwapped says, and "Extra" only when sExtra says: later instances
+// of a class need not declare what the first did in the same order.
+class ShiftingObject : public ZozObject
+{
+    ZOZOBJECT_DECLARE(ShiftingObject, ZozObject)
+
+public:
+    void ConstructProperties(bool forceSet) override
+    {
+        ParentClass::ConstructProperties(forceSet);
+        if (sExtra)
+            Extra.StaticInit(this, "Extra", ZozDoubleDT, 9.0, forceSet);
+        if (sSwapped) {
+            Second.StaticInit(this, "Second", ZozDoubleDT, 2.0, forceSet);
+            First.StaticInit(this, "First", ZozDoubleDT, 1.0, forceSet);
+        } else {
+            First.StaticInit(this, "First", ZozDoubleDT, 1.0, forceSet);
+            Second.StaticInit(this, "Second", ZozDoubleDT, 2.0, forceSet);
+        }
+    }
+
+    ZozPropertyT<double> First;
+    ZozPropertyT<double> Second;
+    ZozPropertyT<double> Extra;
+    static inline bool sSwapped = false;
+    static inline bool sExtra = false;
+
+protected:
+    ShiftingObject(ZozManager& manager, const char* name) : ZozObject(manager, name) {}
+};
+
+ZOZOBJECT_IMPLEMENT(ShiftingObject)
+
+} // namespace
+
+// Every member binds to the property of its own name, however the later instances order their declarations.
+TEST_F(ZozObjectTest, LaterInstancesBindEveryDeclarationByName)
+{
+    if (!mManager->FindClass("ShiftingObject").IsValid())
+        ShiftingObject::ClassId =
+            mManager->Internal_RegisterZozClass("ShiftingObject", ZozObject::ClassId, ShiftingObject::Allocate);
+    struct Case
+    {
+        bool mSwapped;
+        bool mExtra;
+    };
+    const Case kCases[] = {{false, false}, {true, false}, {false, true}, {true, true}, {false, false}};
+    ShiftingObject::sSwapped = false;
+    ShiftingObject::sExtra = false;
+    ShiftingObject* first =
+        static_cast<ShiftingObject*>(mManager->CreateNewObjectFromClassId(ShiftingObject::ClassId, "first"));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "swapped " << c.mSwapped << " extra " << c.mExtra);
+        ShiftingObject::sSwapped = c.mSwapped;
+        ShiftingObject::sExtra = c.mExtra;
+        auto* object =
+            static_cast<ShiftingObject*>(mManager->CreateNewObjectFromClassId(ShiftingObject::ClassId, "later"));
+        EXPECT_STREQ(object->First.GetNameAsCStr(), "First");
+        EXPECT_STREQ(object->Second.GetNameAsCStr(), "Second");
+        EXPECT_EQ(object->First.Get(), 1.0);
+        EXPECT_EQ(object->Second.Get(), 2.0);
+        EXPECT_EQ(object->First.GetPropertyHandle().GetId(), first->First.GetPropertyHandle().GetId());
+        EXPECT_EQ(object->Second.GetPropertyHandle().GetId(), first->Second.GetPropertyHandle().GetId());
+        if (c.mExtra) {
+            EXPECT_STREQ(object->Extra.GetNameAsCStr(), "Extra");
+            EXPECT_EQ(object->Extra.Get(), 9.0);
+            EXPECT_TRUE(object->Extra.GetFlag(ZozPropertyFlags::eStatic));
+        }
+        object->Destroy();
+    }
+    first->Destroy();
+    ShiftingObject::sSwapped = false;
+    ShiftingObject::sExtra = false;
+}

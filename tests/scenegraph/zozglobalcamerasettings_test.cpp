@@ -226,3 +226,50 @@ TEST_F(CameraSettingsTest, DestructionDestroysTheNodesOfFilledSlots)
     ZozDelete(settings);
     EXPECT_EQ(mManager->GetObjectCount(), before - 16);
 }
+
+namespace {
+
+// A change to a producer camera, its node or a class template beneath them, which restoring the defaults undoes.
+struct ProducerChange
+{
+    const char* mWhat;
+    void (*mChange)(ZozCamera& camera);
+};
+
+ZozNode& NodeOfCamera(ZozCamera& camera)
+{
+    return *camera.GetNode(0);
+}
+
+const ProducerChange kProducerChanges[] = {
+    {"nothing", [](ZozCamera&) {}},
+    {"the camera's field of view", [](ZozCamera& c) { c.FieldOfView.Set(12.0); }},
+    {"the camera's position", [](ZozCamera& c) { c.Position.Set(ZozDouble3(1, 2, 3)); }},
+    {"the camera's last up direction", [](ZozCamera& c) { c.LastUpDirection() = ZozVector4(1, 0, 0, 1); }},
+    {"the node's translation", [](ZozCamera& c) { NodeOfCamera(c).LclTranslation.Set(ZozDouble3(4, 5, 6)); }},
+    {"the node's visibility", [](ZozCamera& c) { NodeOfCamera(c).SetVisibility(true); }},
+};
+
+} // namespace
+
+// Restoring the defaults leaves a producer camera exactly as restoring them the first time did, whether it was
+// changed since or not (one left unchanged is not set again).
+TEST_F(CameraSettingsTest, RestoringTheDefaultsUndoesEveryChange)
+{
+    for (const ProducerChange& change : kProducerChanges) {
+        SCOPED_TRACE(change.mWhat);
+        ZozCamera& camera = *Settings().GetCameraProducerTop();
+        ZozNode& node = NodeOfCamera(camera);
+        change.mChange(camera);
+        Settings().RestoreDefaultSettings();
+        EXPECT_EQ(camera.FieldOfView.Get(), 40.0);
+        const double top[3] = {0, 10000, 0};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(camera.Position.Get()[i], top[i]);
+            EXPECT_EQ(node.LclTranslation.Get()[i], top[i]);
+        }
+        EXPECT_EQ(camera.ProjectionType.Get(), ZozCamera::eOrthogonal);
+        EXPECT_TRUE(camera.LastUpDirection() == ZozVector4(0, 1, 0, 1));
+        EXPECT_FALSE(node.GetVisibility());
+    }
+}

@@ -76,6 +76,14 @@ public:
 
     bool operator!=(const ZozArray& other) const { return !(*this == other); }
 
+    // Exchanges the blocks: nothing is copied or allocated.
+    void Swap(ZozArray& other)
+    {
+        Header* block = mBlock;
+        mBlock = other.mBlock;
+        other.mBlock = block;
+    }
+
     // Gives the memory back rather than keeping it for later.
     void Clear()
     {

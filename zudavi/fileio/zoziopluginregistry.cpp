@@ -469,6 +469,15 @@ void ZozIOPluginRegistry::FillIOSettingsForWritersRegistered(ZozIOSettings& sett
             mWriters[i]->mFiller(settings);
 }
 
+void ZozIOPluginRegistry::GetIOSettingsFillers(ZozArray<ZozIOSettingsFillerFunc>& fillers) const
+{
+    fillers.Clear();
+    for (int i = 0; i < mReaders.GetCount(); ++i)
+        fillers.Add(mReaders[i]->mFiller);
+    for (int i = 0; i < mWriters.GetCount(); ++i)
+        fillers.Add(mWriters[i]->mFiller);
+}
+
 // ---- ZOZ registration functions
 
 void* GetInfoReader_ZOZ(ZozReader::EInfoRequest request, int /*index*/)

@@ -123,6 +123,8 @@ public:
     ZozWriter* CreateWriter(ZozManager& manager, ZozExporter& exporter, int id) const;
     void FillIOSettingsForReadersRegistered(ZozIOSettings& settings);
     void FillIOSettingsForWritersRegistered(ZozIOSettings& settings);
+    // The fillers the two calls above run, readers' then writers', in order (null ones too).
+    void GetIOSettingsFillers(ZozArray<ZozIOSettingsFillerFunc>& fillers) const;
 
 private:
     // Frees its entries also when the registry's construction fails part-way.

@@ -21,6 +21,7 @@ void ZozFillManagerIOServices(ZozManagerServices& table)
     table.mFillIOSettingsForWriters = [](ZozIOPluginRegistry& registry, ZozIOSettings& settings) {
         registry.FillIOSettingsForWritersRegistered(settings);
     };
+    table.mDropKeptState = &ZozIOSettings::DropKeptCatalogue;
 }
 
 void ZozFillIOServices(ZozIOServices& table)

@@ -14,7 +14,11 @@
 
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozrollback.h"
+#include "zudavi/fileio/zoziopluginregistry.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertyinfo.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozxmlutils.h"
 
 namespace zudavi {
@@ -187,6 +191,57 @@ void ZozIOSettings::Construct(const ZozObject* /*from*/)
     ZozObject::Construct(nullptr);
 }
 
+namespace {
+
+// The whole catalogue, some four hundred options, is the same for every settings object whose manager runs the
+// same fillers: the first one builds it the long way (each option found by name, made, labelled, flagged and
+// set), and a copy of its tree is kept, process-wide, for the next ones to copy entry by entry. Kept while the
+// manager keeps its data types and names, to which the copy refers.
+struct KeptCatalogue
+{
+    ZozPropertyPage* mPage = nullptr;
+    ZozArray<ZozIOSettingsFillerFunc> mFillers;
+};
+
+// Never destroyed with the statics: what it holds stays reachable until the process is gone.
+KeptCatalogue& Kept()
+{
+    static KeptCatalogue* sKept = new KeptCatalogue;
+    return *sKept;
+}
+
+// Each copied option gets prop info of its own, as AddNewPropInfo gives it: the labels of the model's.
+void CopyPropInfo(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void*)
+{
+    if (const auto* labels = static_cast<const ZozIOPropInfo*>(model.mUserData)) {
+        ZozOwned<ZozIOPropInfo> info = ZozMakeOwned<ZozIOPropInfo>();
+        // Mostly only the first label is set; an empty one is what a new prop info holds already.
+        for (int i = 0; i < ZozIOPropInfo::sLanguageCount; ++i)
+            if (!labels->mLabels[i].IsEmpty())
+                info->mLabels[i] = labels->mLabels[i];
+        copy.mUserData = info.release();
+    }
+}
+
+} // namespace
+
+void ZozIOSettings::DropKeptCatalogue()
+{
+    KeptCatalogue& kept = Kept();
+    if (kept.mPage) {
+        // The kept tree's prop infos are its own.
+        kept.mPage->VisitOwnInfos(
+            [](ZozPropertyInfo& info, void*) {
+                ZozDelete(static_cast<ZozIOPropInfo*>(info.mUserData));
+                info.mUserData = nullptr;
+            },
+            nullptr);
+        ZozPropertyHandle(kept.mPage, 0).Destroy();
+    }
+    kept.mPage = nullptr;
+    kept.mFillers.Clear();
+}
+
 void ZozIOSettings::ConstructProperties(bool forceSet)
 {
     ZozObject::ConstructProperties(forceSet);
@@ -195,16 +250,68 @@ void ZozIOSettings::ConstructProperties(bool forceSet)
     ZozManager* manager = GetZozManager();
     if (!manager)
         return;
-    manager->FillCommonIOSettings(*this, true);
-    manager->FillCommonIOSettings(*this, false);
-    manager->FillIOSettingsForReadersRegistered(*this);
-    manager->FillIOSettingsForWritersRegistered(*this);
+    // A construction that fails part-way is undone by the base object's teardown alone, which knows nothing of
+    // prop infos: those made so far go here.
+    ZozRollback freeInfos([this] { DeleteTreePropInfo(); });
+    FillTree(*manager);
+    freeInfos.Dismiss();
+}
+
+void ZozIOSettings::FillTree(ZozManager& manager)
+{
+    ZozArray<ZozIOSettingsFillerFunc> fillers;
+    if (ZozIOPluginRegistry* registry = manager.GetIOPluginRegistry())
+        registry->GetIOSettingsFillers(fillers);
+    KeptCatalogue& kept = Kept();
+    ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
+    const bool keeps = ZozManager::KeepsClassTemplates();
+    if (keeps && kept.mPage && kept.mFillers == fillers && page &&
+        page->CopyTreeFrom(*kept.mPage, &CopyPropInfo, nullptr))
+        return;
+    manager.FillCommonIOSettings(*this, true);
+    manager.FillCommonIOSettings(*this, false);
+    manager.FillIOSettingsForReadersRegistered(*this);
+    manager.FillIOSettingsForWritersRegistered(*this);
+    if (!keeps || !page)
+        return;
+    // Kept for the next objects, replacing a catalogue of other fillers. A copy that cannot be made leaves none.
+    DropKeptCatalogue();
+    ZozPropertyHandle root = ZozPropertyHandle::Create();
+    kept.mPage = root.GetPage();
+    ZozRollback drop([] { DropKeptCatalogue(); });
+    if (!kept.mPage || !kept.mPage->CopyTreeFrom(*page, &CopyPropInfo, nullptr)) {
+        DropKeptCatalogue();
+        drop.Dismiss();
+        return;
+    }
+    kept.mFillers = fillers;
+    drop.Dismiss();
 }
 
 void ZozIOSettings::Destruct(bool recursive)
 {
-    DeleteAllPropInfo(mRootProperty);
+    DeleteTreePropInfo();
     ZozObject::Destruct(recursive);
+}
+
+void ZozIOSettings::DeleteTreePropInfo()
+{
+    // The whole tree: every option is an entry of the object's own page (its class template holds nothing but
+    // the root), so its prop infos are found without walking the tree.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    ZozPropertyPage* below = page ? page->GetInstanceOf() : nullptr;
+    if (page && below && !below->GetInstanceOf() && below->GetPropertyEntryCount() == 1) {
+        DeletePropInfo(mRootProperty);
+        page->VisitOwnInfos(
+            [](ZozPropertyInfo& info, void*) {
+                ZozDelete(static_cast<ZozIOPropInfo*>(info.mUserData));
+                info.mUserData = nullptr;
+            },
+            nullptr);
+    } else {
+        DeleteAllPropInfo(mRootProperty);
+    }
 }
 
 // ---- Tree building

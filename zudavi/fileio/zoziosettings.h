@@ -126,6 +126,10 @@ public:
     bool SetPropVisible(ZozProperty& property, bool recursive, bool visible);
     int GetLanguage() const { return mLanguage; }
 
+    // The catalogue as a settings object built it, kept for later ones to copy; dropped with the data types and
+    // names that the manager keeps between generations.
+    static void DropKeptCatalogue();
+
     // The description of a file-merge mode 0 to 2; null otherwise.
     static const char* GetFileMergeDescription(int index);
 
@@ -137,6 +141,10 @@ protected:
     ~ZozIOSettings() override;
 
 private:
+    // The catalogue into the tree, copied from the kept one when it can be.
+    void FillTree(ZozManager& manager);
+    // Frees the prop infos of the whole tree.
+    void DeleteTreePropInfo();
     ZozProperty AddEntry(const ZozProperty& parent, const char* name, const ZozDataType& type, const char* label,
                          bool group, bool visible, bool savable, bool enabled);
     // settingsPath, when given, is recorded on the root element as "path", so a subtree's preset finds its place

@@ -19,6 +19,14 @@ void ZozClassIdInfo::Set(const char* className, ZozClassIdInfo* parent, ZozObjec
     mRetired = false;
 }
 
+void ZozClassIdInfo::DropKeptTemplate()
+{
+    if (mKeptTemplate.Valid())
+        mKeptTemplate.Destroy();
+    mKeptTemplate = ZozPropertyHandle();
+    mKeptAllocator = nullptr;
+}
+
 void ZozClassIdInfo::Retire()
 {
     mParent = nullptr;
@@ -36,10 +44,12 @@ ZozClassId::ZozClassId(const char* className, const ZozClassId& parentClassId, Z
 
 void ZozClassId::Destroy()
 {
-    if (mClassInfo && mClassInfo->mRegistryOwned)
+    if (mClassInfo && mClassInfo->mRegistryOwned) {
         mClassInfo->Retire();
-    else
+    } else if (mClassInfo) {
+        mClassInfo->DropKeptTemplate();
         ZozDelete(mClassInfo);
+    }
     mClassInfo = nullptr;
 }
 

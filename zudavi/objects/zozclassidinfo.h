@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -34,6 +36,23 @@ public:
     ZozPropertyHandle mClassRootProperty;
     // Live instances of exactly this class.
     int32_t mInstanceRef = 0;
+
+    // A template as its first instance made it, kept when the last instance went without anything having
+    // changed it, so that the next instance takes it up instead of building the same one again (the handle
+    // above stays invalid meanwhile, as it would after a destroy). Kept only for the allocator that made it.
+    ZozPropertyHandle mKeptTemplate;
+    ZozObjectCreateProc mKeptAllocator = nullptr;
+    // Set when the template is made: its edit mark and its family's next id then. A template made otherwise
+    // (by a class that fills its own) is never kept.
+    bool mTemplateSealed = false;
+    ZozPropertyPage::EditMark mTemplateMark;
+    int mTemplateNextId = 0;
+    // What the template's first instance declared, in order, as (parent id, id) pairs (ZozDeclarationRun); valid
+    // once that instance's ConstructProperties has returned.
+    ZozArray<int> mDeclared;
+    bool mDeclaredValid = false;
+    // Destroys the kept template, if any.
+    void DropKeptTemplate();
 
     // Made by the class registry: lives until process exit, and is retired (not freed) when its class goes.
     bool mRegistryOwned = false;

@@ -16,8 +16,10 @@ struct OwnedRecords
 {
     ~OwnedRecords()
     {
-        for (int i = 0; i < mRecords.GetCount(); ++i)
+        for (int i = 0; i < mRecords.GetCount(); ++i) {
+            mRecords[i]->DropKeptTemplate();
             ZozDelete(mRecords[i]);
+        }
     }
 
     ZozArray<ZozClassIdInfo*> mRecords;
@@ -41,13 +43,25 @@ ZozClassIdInfo* ReviveOrMake(const char* className, const ZozClassId& parentClas
 {
     const char* name = className ? className : "";
     ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
-    for (int i = 0; i < records.GetCount(); ++i) {
+    // Every generation registers the same classes in the same order: the record after the last one revived is
+    // the one asked for next, so the search starts there and goes round. That finds the first record of the name
+    // as long as no two records share a name; once two do, the search runs from the first record.
+    static int sNext = 0;
+    static bool sNamesUnique = true;
+    const int count = records.GetCount();
+    const int start = sNamesUnique && count > 0 ? sNext % count : 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = (start + k) % count;
         ZozClassIdInfo* info = records[i];
         if (info->mRetired && std::strcmp(info->mName.Buffer(), name) == 0) {
             info->Set(name, parentClassId.GetClassIdInfo(), constructor, zozFileTypeName, zozFileSubTypeName);
+            sNext = i + 1;
             return info;
         }
     }
+    for (int i = 0; i < count && sNamesUnique; ++i)
+        if (std::strcmp(records[i]->mName.Buffer(), name) == 0)
+            sNamesUnique = false;
     ZozOwned<ZozClassIdInfo> info(
         ZozClassId(name, parentClassId, constructor, zozFileTypeName, zozFileSubTypeName).GetClassIdInfo());
     info->mRegistryOwned = true;
@@ -83,6 +97,8 @@ void ZozClassRegistry::UnregisterClass(ZozClassId& classId)
         return;
     RemoveExact(Classes(), classId);
     RemoveExact(mFileClassSet, classId);
+    // A class registered again under this name may declare other properties.
+    classId.GetClassIdInfo()->DropKeptTemplate();
     classId.Destroy();
 }
 
@@ -146,6 +162,13 @@ void ZozClassRegistry::ReleaseAllClasses()
     ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
     for (int i = 0; i < records.GetCount(); ++i)
         records[i]->Retire();
+}
+
+void ZozClassRegistry::DropKeptTemplates()
+{
+    ZozArray<ZozClassIdInfo*>& records = Owned().mRecords;
+    for (int i = 0; i < records.GetCount(); ++i)
+        records[i]->DropKeptTemplate();
 }
 
 } // namespace zudavi

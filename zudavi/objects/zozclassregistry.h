@@ -48,8 +48,10 @@ public:
     static ZozClassId GetNextZozClass(const ZozClassId& classId);
     // Inserts an existing id into the class set; false for an invalid id.
     static bool RegisterClass(const ZozClassId& classId);
-    // Empties the class set, smallest name first, retiring each record.
+    // Empties the class set, smallest name first, retiring each record. Kept templates stay with their records.
     static void ReleaseAllClasses();
+    // Destroys every class template kept for a later instance (ZozClassIdInfo::mKeptTemplate).
+    static void DropKeptTemplates();
 
 private:
     FileClassSet mFileClassSet;

@@ -257,6 +257,51 @@ private:
 
 DataTypeNameCache gsDataTypeNameCache;
 
+// What the last manager of a generation leaves for the next first one: the records of the built-in data types
+// (the first kBuiltInTypes registrations, in order, with the value of every built-in handle) and, beside them,
+// the interned names and the class templates kept with the class records, all of which refer to one another.
+// While shelved none of it is registered: every answer between two generations is what a release gives. Taking
+// it back costs a few assignments where a fresh start makes some hundred pages and thousands of names.
+struct ProcessShelf
+{
+    bool mFilled = false;
+    ZozArray<ZozDataType> mDataTypes;
+    ZozDataType mHandles[sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0])];
+};
+
+// Not destroyed with the statics: what it holds stays reachable until the process is gone.
+ProcessShelf& Shelf()
+{
+    static ProcessShelf* sShelf = new ProcessShelf;
+    return *sShelf;
+}
+
+// The data types DataTypeInit registered, counted once it has run; later registrations (by readers, plug-ins,
+// tests) are released with their generation as before.
+int gsBuiltInTypeCount = 0;
+// From the first manager's process-wide set-up to the last one's release.
+bool gsProcessStateLive = false;
+// Interned names beyond this many are not kept: files full of names of their own would otherwise grow the shelf
+// without end over a long process.
+const int kShelfNameBound = 1 << 16;
+// The built-in registrations fit here (112 of them).
+constexpr int kShelfTypeRoom = 128;
+
+void FreeShelf()
+{
+    ProcessShelf& shelf = Shelf();
+    if (ManagerServices().mDropKeptState)
+        ManagerServices().mDropKeptState();
+    ZozClassRegistry::DropKeptTemplates();
+    for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
+        shelf.mDataTypes[i].Destroy();
+    shelf.mDataTypes.Clear();
+    for (ZozDataType& handle : shelf.mHandles)
+        handle = ZozDataType();
+    shelf.mFilled = false;
+    ZozStringSymbol::FreeShelvedStringSymbolMap();
+}
+
 const char kVersion[] = "2020.2";
 const char kFullVersion[] = "2020.2 Release (a3c94e170)";
 
@@ -305,20 +350,31 @@ ZozManager::ZozManager()
         ZozInstallServices();
     // A constructor that throws runs no destructor: what was set up so far is released here.
     ZozRollback release([this, first] { Release(first); });
+    bool revived = false;
     if (first) {
         ZozGetGlobalTimeModeObject();
         if (ManagerServices().mAllocateCurveGlobals)
             ManagerServices().mAllocateCurveGlobals();
+        // The shelf goes back only to the map it was made with: names interned in another would not match.
+        revived = Shelf().mFilled && ZozStringSymbol::ReviveGlobalStringSymbolMap();
+        if (!revived)
+            FreeShelf();
         ZozStringSymbol::AllocateGlobalStringSymbolMap();
         AllocateGlobalPeripherals();
         smDefaultManager = this;
+        gsProcessStateLive = true;
     }
     mInternal = ZozMakeOwned<Internal>();
     if (ManagerServices().mCreateIOPluginRegistry)
         mIOPluginRegistry = ManagerServices().mCreateIOPluginRegistry();
     if (first) {
         ClassInit();
-        DataTypeInit();
+        if (!revived || !ReviveDataTypes()) {
+            // Kept templates refer to the shelved types: without those they cannot serve.
+            FreeShelf();
+            DataTypeInit();
+            gsBuiltInTypeCount = gsDataTypes.GetCount();
+        }
         RefreshKnownClasses();
     } else {
         ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
@@ -377,8 +433,19 @@ void ZozManager::Release(bool last)
     ZozUserNotification::Destroy(this);
     mUserNotification = nullptr;
 
+    // Kept for the next first manager unless it has grown too large, or the generation never got as far as
+    // registering its data types.
+    const bool shelve = last && gsProcessStateLive && gsBuiltInTypeCount > 0 &&
+                        gsDataTypes.GetCount() >= gsBuiltInTypeCount &&
+                        ZozStringSymbol::GetGlobalStringSymbolCount() <= kShelfNameBound;
     if (last) {
-        DataTypeRelease();
+        if (shelve) {
+            ShelveDataTypes();
+        } else {
+            // Kept templates refer to the data types and names: they go first.
+            FreeShelf();
+            DataTypeRelease();
+        }
         ClassRelease();
         ForgetKnownClasses();
     }
@@ -391,7 +458,11 @@ void ZozManager::Release(bool last)
 
     if (last) {
         smDefaultManager = nullptr;
-        ZozStringSymbol::FreeGlobalStringSymbolMap();
+        gsProcessStateLive = false;
+        if (shelve)
+            ZozStringSymbol::ShelveGlobalStringSymbolMap();
+        else
+            ZozStringSymbol::FreeGlobalStringSymbolMap();
         if (ManagerServices().mFreeCurveGlobals)
             ManagerServices().mFreeCurveGlobals();
         FreeGlobalPeripherals();
@@ -875,6 +946,76 @@ int ZozManager::GetDataTypeCount() const
 ZozDataType& ZozManager::GetDataType(int index) const
 {
     return gsDataTypes[index];
+}
+
+bool ZozManager::KeepsClassTemplates()
+{
+    return gsProcessStateLive;
+}
+
+void ZozManager::ShelveDataTypes()
+{
+    ProcessShelf& shelf = Shelf();
+    // A shelf left from before (never the case: the first manager takes it or frees it) makes room.
+    for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
+        shelf.mDataTypes[i].Destroy();
+    shelf.mDataTypes.Clear();
+    // The handles first: the built-in records are forgotten below.
+    for (size_t i = 0; i < sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]); ++i)
+        shelf.mHandles[i] = *kBuiltInDataTypes[i];
+    // Registrations after the built-in ones go with the generation; a kept template might name one of them.
+    if (gsDataTypes.GetCount() > gsBuiltInTypeCount) {
+        if (ManagerServices().mDropKeptState)
+            ManagerServices().mDropKeptState();
+        ZozClassRegistry::DropKeptTemplates();
+    }
+    while (gsDataTypes.GetCount() > gsBuiltInTypeCount) {
+        ForgetBuiltInDataType(gsDataTypes.GetLast());
+        gsDataTypes.GetLast().Destroy();
+        gsDataTypes.RemoveLast();
+    }
+    // Every built-in handle that names a registered record, found by halving through the records in address
+    // order rather than comparing each handle with each record.
+    // (On the stack: a heap block here costs more than the search.)
+    ZozDataType records[kShelfTypeRoom];
+    const int count = gsDataTypes.GetCount();
+    if (count <= kShelfTypeRoom) {
+        std::copy(gsDataTypes.GetArray(), gsDataTypes.GetArray() + count, records);
+        auto before = [](const ZozDataType& a, const ZozDataType& b) {
+            return std::less<const ZozPropertyPage*>()(a.GetPage(), b.GetPage()) ||
+                   (a.GetPage() == b.GetPage() && a.GetId() < b.GetId());
+        };
+        std::sort(records, records + count, before);
+        for (ZozDataType* handle : kBuiltInDataTypes)
+            if (std::binary_search(records, records + count, *handle, before))
+                *handle = ZozDataType();
+    } else {
+        for (int i = 0; i < count; ++i)
+            ForgetBuiltInDataType(gsDataTypes[i]);
+    }
+    shelf.mDataTypes.Swap(gsDataTypes);
+    gsDataTypes.Clear();
+    gsSortedDataTypes.Clear();
+    gsDataTypeNameCache.Clear();
+    shelf.mFilled = true;
+}
+
+bool ZozManager::ReviveDataTypes()
+{
+    ProcessShelf& shelf = Shelf();
+    if (!shelf.mFilled || gsDataTypes.GetCount() != 0)
+        return false;
+    // Names first, while nothing is registered yet: a failure leaves the shelf as it was.
+    ZozRollback unname([] { gsSortedDataTypes.Clear(); });
+    for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
+        gsSortedDataTypes.Add(shelf.mDataTypes[i].GetName(), uint64_t(i));
+    unname.Dismiss();
+    gsDataTypes.Swap(shelf.mDataTypes);
+    for (size_t i = 0; i < sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]); ++i)
+        *kBuiltInDataTypes[i] = shelf.mHandles[i];
+    gsDataTypeNameCache.Clear();
+    shelf.mFilled = false;
+    return true;
 }
 
 void ZozManager::DataTypeRelease()

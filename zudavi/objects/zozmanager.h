@@ -1,6 +1,8 @@
 #pragma once
 // The owner of every object and document of one engine instance. The first manager of the process sets up the
-// process-wide state and registers the built-in classes and data types; the last one to go releases them.
+// process-wide state and registers the built-in classes and data types; the last one to go releases them, but
+// keeps what is costly to make again (data-type records, interned names, unchanged class templates) aside,
+// unregistered, for the next first manager to take back.
 
 #include <cstdint>
 
@@ -43,6 +45,9 @@ struct ZozManagerServices
     void (*mFillIOSettingsForWriters)(ZozIOPluginRegistry& registry, ZozIOSettings& settings) = nullptr;
     // ZozAnimEvaluator::Reset of the default evaluator.
     void (*mResetEvaluator)(ZozAnimEvaluator* evaluator) = nullptr;
+    // Drops what higher layers keep between generations beside the class templates (the IO settings
+    // catalogue), whenever the kept data types and names go.
+    void (*mDropKeptState)() = nullptr;
 };
 
 class ZozManager
@@ -106,6 +111,9 @@ public:
     int GetDataTypeCount() const;
     ZozDataType& GetDataType(int index) const;
     static void DataTypeRelease();
+    // True while a generation of managers lives (from the first one's set-up to the last one's release): class
+    // templates left unchanged by their last instance are kept for the next one only then.
+    static bool KeepsClassTemplates();
 
     // The built-in registrations, made by the first manager and released by the last one; defined by the
     // built-in registration unit.
@@ -271,6 +279,10 @@ private:
     void DestroyRegistered(Registry& registry, ZozArray<ZozObject*>& pending);
     void CreateLibraries();
     void Release(bool last);
+    // The last manager keeps the built-in data types for the next first one, unregistered; that one takes them
+    // back (false when there is nothing to take).
+    static void ShelveDataTypes();
+    static bool ReviveDataTypes();
 
     Registry mObjects;
     Registry mDocuments;

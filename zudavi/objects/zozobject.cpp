@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozmessage.h"
@@ -144,6 +146,61 @@ void ZozObject::Destroy(bool recursive)
     ZozFree(this);
 }
 
+namespace {
+
+// A class template is made by the first instance of its class and dropped with the last one. Making it again
+// for every generation of objects (each load through the C interface makes and destroys everything) costs far
+// more than the objects themselves; so a template that nothing has changed since it was made is kept aside
+// instead, and the next instance takes it up as it is: what it would have built again. Kept aside, it is not
+// the class's template (the handle is invalid, as after a destroy); a changed one goes as before.
+void SealTemplate(const ZozClassId& classId)
+{
+    ZozClassIdInfo* info = classId.GetClassIdInfo();
+    ZozPropertyPage* page = info ? info->mClassRootProperty.GetPage() : nullptr;
+    if (!page)
+        return;
+    page->ClearInfoEdits();
+    info->mTemplateSealed = true;
+    info->mTemplateMark = page->GetEditMark();
+    info->mTemplateNextId = page->GetNextId();
+}
+
+bool KeepTemplate(const ZozClassId& classId)
+{
+    ZozClassIdInfo* info = classId.GetClassIdInfo();
+    ZozPropertyPage* page = info ? info->mClassRootProperty.GetPage() : nullptr;
+    if (!page || !info->mTemplateSealed || !ZozManager::KeepsClassTemplates())
+        return false;
+    info->mTemplateSealed = false;
+    if (page->GetInstanceCount() != 0 || !(page->GetEditMark() == info->mTemplateMark) || page->HasEditedInfo() ||
+        !page->SetNextId(info->mTemplateNextId))
+        return false;
+    info->DropKeptTemplate();
+    info->mKeptTemplate = info->mClassRootProperty;
+    info->mKeptAllocator = info->mAllocator;
+    info->mTemplateMark = page->GetEditMark();
+    info->mClassRootProperty = ZozPropertyHandle();
+    return true;
+}
+
+bool TakeKeptTemplate(const ZozClassId& classId)
+{
+    ZozClassIdInfo* info = classId.GetClassIdInfo();
+    if (!info || !info->mKeptTemplate.Valid())
+        return false;
+    if (info->mKeptAllocator != info->mAllocator || !ZozManager::KeepsClassTemplates()) {
+        info->DropKeptTemplate();
+        return false;
+    }
+    info->mClassRootProperty = info->mKeptTemplate;
+    info->mKeptTemplate = ZozPropertyHandle();
+    info->mKeptAllocator = nullptr;
+    info->mTemplateSealed = true;
+    return true;
+}
+
+} // namespace
+
 void ZozObject::Construct(const ZozObject* from)
 {
     ZozClassId classId = GetClassId();
@@ -160,7 +217,7 @@ void ZozObject::Construct(const ZozObject* from)
         root = ZozPropertyHandle::Create();
         newTemplate = true;
     } else {
-        if (!classRoot->Valid()) {
+        if (!classRoot->Valid() && !TakeKeptTemplate(classId)) {
             *classRoot = ZozPropertyHandle::Create(classId.GetName(), eZozUndefined);
             newTemplate = true;
         }
@@ -169,12 +226,36 @@ void ZozObject::Construct(const ZozObject* from)
     mRootProperty = ZozProperty(root);
 
     root.SetPageDataPtr(this);
+    // Declarations by position: recorded while the class's template is made, replayed by later instances.
+    ZozDeclarationRun run;
+    ZozClassIdInfo* info = classId.GetClassIdInfo();
+    ZozPropertyPage* page = root.GetPage();
+    if (info && classRoot && page && page->GetInstanceOf() == classRoot->GetPage()) {
+        run.mPage = page;
+        if (newTemplate) {
+            info->mDeclared.Clear();
+            info->mDeclaredValid = false;
+            run.mRecord = &info->mDeclared;
+        } else if (info->mDeclaredValid) {
+            run.mReplay = &info->mDeclared;
+            run.mTemplate = classRoot->GetPage();
+        }
+    }
+    ZozDeclarationRun* outer = ZozDeclarationRun::sCurrent;
+    ZozDeclarationRun::sCurrent = &run;
+    ZozRollback restore([outer] { ZozDeclarationRun::sCurrent = outer; });
     root.BeginCreateOrFindProperty();
     ConstructProperties(newTemplate);
     root.EndCreateOrFindProperty();
+    restore.Dismiss();
+    ZozDeclarationRun::sCurrent = outer;
+    if (run.mRecord)
+        info->mDeclaredValid = true;
     // Later instances inherit what this first one declared.
-    if (newTemplate && classRoot)
+    if (newTemplate && classRoot) {
         root.PushPropertiesToParentInstance();
+        SealTemplate(classId);
+    }
 }
 
 void ZozObject::ConstructProperties(bool /*forceSet*/) {}
@@ -207,7 +288,7 @@ void ZozObject::Destruct(bool recursive)
     ZozClassId classId = GetClassId();
     if (classId.ClassInstanceDecRef() == 0) {
         ZozPropertyHandle* classRoot = classId.GetRootClassDefaultPropertyHandle();
-        if (classRoot && classRoot->Valid()) {
+        if (classRoot && classRoot->Valid() && !KeepTemplate(classId)) {
             classRoot->Destroy();
             *classRoot = ZozPropertyHandle();
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozpropertyinfo.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozpropertyreadrun.h"
 
@@ -153,6 +154,49 @@ ZozProperty ZozProperty::Create(ZozObject* object, const ZozDataType& type, cons
     return Create(RootOf(object), type, name, label, findExisting, found);
 }
 
+ZozDeclarationRun* ZozDeclarationRun::sCurrent = nullptr;
+
+ZozProperty ZozProperty::CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name,
+                                        bool* found)
+{
+    ZozDeclarationRun* run = ZozDeclarationRun::sCurrent;
+    const ZozPropertyHandle& at = parent.mPropertyHandle;
+    if (!run || !name || at.GetPage() != run->mPage)
+        return Create(parent, type, name, "", true, found);
+    if (run->mReplay) {
+        const ZozArray<int>& pairs = *run->mReplay;
+        if (run->mNext + 1 < pairs.GetCount() && pairs[run->mNext] == at.GetId()) {
+            const int id = pairs[run->mNext + 1];
+            const ZozPropertyEntry* entry = run->mTemplate->GetOwnEntry(id);
+            const char* held = entry && entry->mInfo ? entry->mInfo->mName.GetText() : nullptr;
+            if (entry && entry->mParentId == at.GetId() && held && std::strcmp(held, name) == 0) {
+                run->mNext += 2;
+                if (found)
+                    *found = true;
+                return ZozProperty(ZozPropertyHandle(at.GetPage(), id));
+            }
+        }
+        // Declared otherwise than the first instance did: the rest is searched for.
+        run->mReplay = nullptr;
+        return Create(parent, type, name, "", true, found);
+    }
+    ZozProperty property = Create(parent, type, name, "", true, found);
+    if (run->mRecord && property.IsValid()) {
+        run->mRecord->Add(at.GetId());
+        run->mRecord->Add(property.mPropertyHandle.GetId());
+    }
+    return property;
+}
+
+ZozProperty ZozProperty::CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found)
+{
+    if (found)
+        *found = false;
+    if (!object)
+        return ZozProperty();
+    return CreateDeclared(RootOf(object), type, name, found);
+}
+
 ZozProperty ZozProperty::CreateFrom(const ZozProperty& parent, ZozProperty& reference, bool findExisting)
 {
     if (!parent.IsValid())
@@ -284,6 +328,11 @@ bool ZozProperty::SetFlagInheritType(ZozPropertyFlags::EFlags flags, ZozProperty
 bool ZozProperty::ModifiedFlag(ZozPropertyFlags::EFlags flags) const
 {
     return IsValid() && mPropertyHandle.GetFlagsInheritType(flags, true) == ZozPropertyFlags::eOverridden;
+}
+
+ZozPropertyFlags::EFlags ZozProperty::GetModifiedFlags() const
+{
+    return IsValid() ? mPropertyHandle.GetOverriddenFlags() : ZozPropertyFlags::EFlags(0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

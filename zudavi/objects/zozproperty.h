@@ -121,6 +121,26 @@ struct ZozPropertyServices
     bool (*mIsAnimated)(ZozAnimCurveNode& node, bool recursive) = nullptr;
 };
 
+// The declarations (StaticInit) of one object's ConstructProperties, told by position. The first instance of a
+// class records, in order, the parent and id of each property it declares on its own page; they all become the
+// class template's. A later instance, whose page inherits from that template, declares the same properties in the
+// same order: each declaration takes the recorded property when the template still holds it under that parent
+// and name, which is what a search by name would find, without the search; the first that does not match ends
+// the replay and the rest are searched for. Set up by ZozObject::Construct, one per object being constructed.
+struct ZozDeclarationRun
+{
+    // The page the declarations go to; others are left alone.
+    const ZozPropertyPage* mPage = nullptr;
+    // Recording: (parent id, id) pairs appended. Replaying: the pairs and the template that holds them.
+    ZozArray<int>* mRecord = nullptr;
+    const ZozArray<int>* mReplay = nullptr;
+    const ZozPropertyPage* mTemplate = nullptr;
+    int mNext = 0;
+
+    // The run of the object being constructed, or null.
+    static ZozDeclarationRun* sCurrent;
+};
+
 class ZozProperty
 {
 public:
@@ -156,6 +176,10 @@ public:
     // A new child modelled on reference: name, data type, label, limits, flags and enum items, but not the value.
     static ZozProperty CreateFrom(const ZozProperty& parent, ZozProperty& reference, bool findExisting = true);
     static ZozProperty CreateFrom(ZozObject* object, ZozProperty& reference, bool findExisting = true);
+    // Create with findExisting and no label, by position while a declaration run replays (ZozDeclarationRun).
+    static ZozProperty CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name,
+                                      bool* found);
+    static ZozProperty CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found);
     // Disconnects everything, then removes the property; on a root property the whole page goes.
     bool Destroy();
     bool DestroyRecursively();
@@ -178,6 +202,8 @@ public:
     bool SetFlagInheritType(ZozPropertyFlags::EFlags flags, ZozPropertyFlags::EInheritType type);
     // Overridden here or by a page between this one and the declaring page.
     bool ModifiedFlag(ZozPropertyFlags::EFlags flags) const;
+    // Every bit for which ModifiedFlag holds, found in one walk of the pages instead of one walk per bit.
+    ZozPropertyFlags::EFlags GetModifiedFlags() const;
 
     // Value inheritance.
     ZozPropertyFlags::EInheritType GetValueInheritType() const;
@@ -395,7 +421,7 @@ public:
                              ZozPropertyFlags::EFlags flags = ZozPropertyFlags::eNone)
     {
         bool found = false;
-        ZozProperty::operator=(ZozProperty::Create(owner, type, name, "", true, &found));
+        ZozProperty::operator=(ZozProperty::CreateDeclared(owner, type, name, &found));
         return Declare(found, value, force, flags);
     }
 
@@ -403,7 +429,7 @@ public:
                              bool force, ZozPropertyFlags::EFlags flags = ZozPropertyFlags::eNone)
     {
         bool found = false;
-        ZozProperty::operator=(ZozProperty::Create(parent, type, name, "", true, &found));
+        ZozProperty::operator=(ZozProperty::CreateDeclared(parent, type, name, &found));
         return Declare(found, value, force, flags);
     }
 

@@ -169,7 +169,11 @@ bool ZozPropertyHandle::SetLabel(const char* label)
     ZozPropertyInfo* info = Info();
     if (!info)
         return false;
+    const char* before = info->mLabel.GetText();
     info->mLabel = label;
+    // The same label again changes nothing (the interned entry is the same one).
+    if (info->mLabel.GetText() != before)
+        info->mEdited = true;
     return true;
 }
 
@@ -254,6 +258,11 @@ ZozPropertyFlags::EInheritType ZozPropertyHandle::GetFlagsInheritType(ZozPropert
                                                                       bool checkReferences) const
 {
     return mPage ? mPage->GetFlagsInheritType(flags, checkReferences, mId) : ZozPropertyFlags::eInherited;
+}
+
+ZozPropertyFlags::EFlags ZozPropertyHandle::GetOverriddenFlags() const
+{
+    return mPage ? mPage->GetOverriddenFlags(mId) : ZozPropertyFlags::EFlags(0);
 }
 
 bool ZozPropertyHandle::SetFlagsInheritType(ZozPropertyFlags::EFlags flags, ZozPropertyFlags::EInheritType type)
@@ -386,6 +395,8 @@ bool ZozPropertyHandle::SetUserTag(int tag)
     ZozPropertyInfo* info = Info();
     if (!info)
         return false;
+    if (info->mUserTag != tag)
+        info->mEdited = true;
     info->mUserTag = tag;
     return true;
 }
@@ -401,6 +412,8 @@ bool ZozPropertyHandle::SetUserData(const void* data)
     ZozPropertyInfo* info = Info();
     if (!info)
         return false;
+    if (info->mUserData != data)
+        info->mEdited = true;
     info->mUserData = const_cast<void*>(data);
     return true;
 }

@@ -76,6 +76,8 @@ public:
     ZozPropertyFlags::EFlags GetFlags() const;
     bool ModifyFlags(ZozPropertyFlags::EFlags flags, bool value);
     ZozPropertyFlags::EInheritType GetFlagsInheritType(ZozPropertyFlags::EFlags flags, bool checkReferences) const;
+    // The bits whose inheritance with checkReferences is eOverridden, all at once.
+    ZozPropertyFlags::EFlags GetOverriddenFlags() const;
     bool SetFlagsInheritType(ZozPropertyFlags::EFlags flags, ZozPropertyFlags::EInheritType type);
 
     // Values.

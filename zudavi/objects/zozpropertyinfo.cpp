@@ -1,5 +1,7 @@
 #include "zudavi/objects/zozpropertyinfo.h"
 
+#include <cstring>
+
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zoztypecopy.h"
@@ -40,6 +42,25 @@ ZozPropertyInfo* ZozPropertyInfo::Clone(ZozPropertyPage*) const
     return ZozNew<ZozPropertyInfo>(mName.GetText(), mType);
 }
 
+ZozPropertyInfo* ZozPropertyInfo::CloneWhole() const
+{
+    ZozOwned<ZozPropertyInfo> copy(ZozNew<ZozPropertyInfo>(static_cast<const char*>(nullptr), mTypeInfo));
+    copy->mName = mName;
+    copy->mLabel = mLabel;
+    copy->mType = mType;
+    copy->mUserTag = mUserTag;
+    const EZozType own = GetType();
+    for (int i = 0; i < eValueCount; ++i) {
+        if (!mLimits[i])
+            continue;
+        copy->mLimits[i] = ZozTypeAllocate(own);
+        std::memcpy(copy->mLimits[i], mLimits[i], ZozTypeSizeOf(own));
+    }
+    if (mEnumList)
+        copy->mEnumList = ZozMakeOwned<ZozStringList>(*mEnumList);
+    return copy.release();
+}
+
 bool ZozPropertyInfo::HasEnumItems() const
 {
     EZozType type = GetType();
@@ -60,6 +81,7 @@ bool ZozPropertyInfo::IsDuplicate(const char* text) const
 
 int ZozPropertyInfo::AddEnumValue(const char* text)
 {
+    mEdited = true;
     if (!HasEnumItems())
         return -1;
     ZozStringList& list = EnumList();
@@ -70,6 +92,7 @@ int ZozPropertyInfo::AddEnumValue(const char* text)
 
 void ZozPropertyInfo::InsertEnumValue(int index, const char* text)
 {
+    mEdited = true;
     if (!HasEnumItems())
         return;
     ZozStringList& list = EnumList();
@@ -79,6 +102,7 @@ void ZozPropertyInfo::InsertEnumValue(int index, const char* text)
 
 void ZozPropertyInfo::SetEnumValue(int index, const char* text)
 {
+    mEdited = true;
     if (!HasEnumItems())
         return;
     ZozStringList& list = EnumList();
@@ -88,6 +112,7 @@ void ZozPropertyInfo::SetEnumValue(int index, const char* text)
 
 void ZozPropertyInfo::RemoveEnumValue(int index)
 {
+    mEdited = true;
     if (!HasEnumItems())
         return;
     ZozStringList& list = EnumList();
@@ -112,8 +137,19 @@ bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType typ
     EZozType own = GetType();
     if (ZozTypeSizeOf(own) == 0 || own == eZozString || own == eZozBlob)
         return false;
-    if (mLimits[index])
-        return ZozTypeCopy(mLimits[index], own, data, type);
+    if (mLimits[index]) {
+        // The same limit again (every instance of a class declares its limits) changes nothing.
+        const size_t size = ZozTypeSizeOf(own);
+        unsigned char before[256];
+        const bool compared = size <= sizeof before;
+        if (compared)
+            std::memcpy(before, mLimits[index], size);
+        const bool copied = ZozTypeCopy(mLimits[index], own, data, type);
+        if (!compared || std::memcmp(before, mLimits[index], size) != 0)
+            mEdited = true;
+        return copied;
+    }
+    mEdited = true;
     // A new block is kept only when the value converted, so a refused limit does not appear set.
     void* block = ZozTypeAllocate(own);
     if (!ZozTypeCopy(block, own, data, type)) {

@@ -29,6 +29,8 @@ public:
     EZozType GetType() const;
     // Same name and type page (or type); label, user tag, limits, user data and enum items stay behind.
     ZozPropertyInfo* Clone(ZozPropertyPage* page) const;
+    // Everything but the user data, names shared as interned (nothing is interned again); nobody holds it yet.
+    ZozPropertyInfo* CloneWhole() const;
 
     // Enum items exist for eZozEnum and eZozEnumStringList only; eZozEnum items are unique (case-sensitive).
     // The index of the new item, or -1.
@@ -56,6 +58,9 @@ public:
     void* mUserData;
     // Owned; made by the first enum operation.
     ZozOwned<ZozStringList> mEnumList;
+    // Set by every change of label, user tag, user data, limits or enum items: a class template whose
+    // descriptions were changed is not kept for later instances.
+    bool mEdited = false;
 
 private:
     bool HasEnumItems() const;

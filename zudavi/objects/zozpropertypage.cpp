@@ -1071,6 +1071,7 @@ bool ZozPropertyPage::RevertFlagsIfUnmasked(int id)
 
 bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool value, bool checkReferences)
 {
+    ++mOtherWrites;
     ZozPropertyPage* holder = nullptr;
     ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
     if (!entry)
@@ -1114,8 +1115,30 @@ ZozPropertyFlags::EInheritType ZozPropertyPage::GetFlagsInheritType(ZozPropertyF
     return ZozPropertyFlags::eInherited;
 }
 
+ZozPropertyFlags::EFlags ZozPropertyPage::GetOverriddenFlags(int id) const
+{
+    // GetFlagsInheritType for every bit at once: a bit is overridden when this page's own entry masks it, or
+    // when two entries further down do.
+    ZozPropertyPage* holder = nullptr;
+    const ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    unsigned overridden = 0;
+    unsigned seen = 0;
+    while (entry) {
+        const unsigned mask = unsigned(entry->mPropertyFlags.GetMask());
+        if (holder == this) {
+            overridden |= mask;
+        } else {
+            overridden |= seen & mask;
+            seen |= mask;
+        }
+        entry = holder->mInstanceOf ? holder->mInstanceOf->GetPropertyEntry(id, &holder) : nullptr;
+    }
+    return ZozPropertyFlags::EFlags(overridden);
+}
+
 bool ZozPropertyPage::SetFlagsInheritType(ZozPropertyFlags::EInheritType type, ZozPropertyFlags::EFlags flags, int id)
 {
+    ++mOtherWrites;
     ZozPropertyPage* holder = nullptr;
     ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
     if (!entry || type == ZozPropertyFlags::eRemoved)
@@ -1181,6 +1204,85 @@ bool ZozPropertyPage::SetMinMax(int id, ZozPropertyInfo::EValueIndex index, cons
     if (!info || index < ZozPropertyInfo::eValueMin || index >= ZozPropertyInfo::eValueCount)
         return false;
     return info->SetLimit(index, data, type);
+}
+
+// ---- Kept class templates
+
+bool ZozPropertyPage::HasEditedInfo() const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor()) {
+        const ZozPropertyInfo* info = record->GetValue()->mInfo;
+        if (info && info->mEdited)
+            return true;
+    }
+    return false;
+}
+
+void ZozPropertyPage::VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* context), void* context) const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+        if (ZozPropertyInfo* info = record->GetValue()->mInfo)
+            visit(*info, context);
+}
+
+void ZozPropertyPage::ClearInfoEdits()
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+        if (ZozPropertyInfo* info = record->GetValue()->mInfo)
+            info->mEdited = false;
+}
+
+bool ZozPropertyPage::CopyTreeFrom(const ZozPropertyPage& source,
+                                   void (*onCopy)(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void* context),
+                                   void* context)
+{
+    // Checked whole before anything is added.
+    int count = 0;
+    for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
+        const int id = record->GetKey();
+        if (id == 0)
+            continue;
+        const ZozPropertyEntry* entry = record->GetValue();
+        const int parent = entry->mParentId;
+        if (!entry->mInfo || !entry->mValue || entry->mConnect || parent < 0 || parent >= id ||
+            (parent != 0 && !source.GetOwnEntryFromMap(parent)))
+            return false;
+        ++count;
+    }
+    // Source ids to the ids of their copies, in increasing source order.
+    ZozArray<ZozPair<int, int>> copies;
+    copies.Reserve(count);
+    for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
+        const int id = record->GetKey();
+        if (id == 0)
+            continue;
+        const ZozPropertyEntry* entry = record->GetValue();
+        int parent = 0;
+        if (entry->mParentId != 0) {
+            const ZozPair<int, int>* begin = copies.GetArray();
+            const ZozPair<int, int>* end = begin + copies.GetCount();
+            const ZozPair<int, int>* at = std::lower_bound(
+                begin, end, entry->mParentId, [](const ZozPair<int, int>& pair, int key) { return pair.mFirst < key; });
+            parent = at->mSecond;
+        }
+        ZozOwned<ZozPropertyInfo> info(entry->mInfo->CloneWhole());
+        ZozPropertyValue* value = entry->mValue->Clone(this);
+        const int copy = Add(parent, info.release(), value, nullptr, false);
+        ZozPropertyEntry* added = GetOwnEntry(copy);
+        added->mPropertyFlags = entry->mPropertyFlags;
+        copies.Add(ZozPair<int, int>(id, copy));
+        if (onCopy)
+            onCopy(*added->mInfo, *entry->mInfo, context);
+    }
+    return true;
+}
+
+bool ZozPropertyPage::SetNextId(int nextId)
+{
+    if (mInstanceOf || mIdCounter->mPageCount != 1 || nextId < GetPropertyEntryCount())
+        return false;
+    mIdCounter->mNextId = nextId;
+    return true;
 }
 
 // ---- Pushing into the instance-of page
@@ -1256,6 +1358,8 @@ bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId,
     // Nothing is created unless both properties exist.
     if (!srcPage || !GetPropertyEntry(dstId) || !srcPage->GetPropertyEntry(srcId))
         return false;
+    ++mOtherWrites;
+    ++srcPage->mOtherWrites;
     ZozPropertyConnect* dst = OwnRecord(dstId);
     ZozPropertyConnect* src = srcPage->OwnRecord(srcId);
     return dst->mConnectionPoint.ConnectSrc(&src->mConnectionPoint, type);

@@ -302,6 +302,8 @@ public:
     ZozPropertyFlags::EInheritType GetFlagsInheritType(ZozPropertyFlags::EFlags flags, bool checkReferences,
                                                        int id) const;
     bool SetFlagsInheritType(ZozPropertyFlags::EInheritType type, ZozPropertyFlags::EFlags flags, int id);
+    // The bits for which GetFlagsInheritType with checkReferences answers eOverridden.
+    ZozPropertyFlags::EFlags GetOverriddenFlags(int id) const;
 
     // Values and limits.
     bool Set(int id, const void* data, EZozType type, bool checkValueEquality);
@@ -343,6 +345,33 @@ public:
     int GetNameCacheCount() const { return mNameCache.mSecond.GetSize(); }
     // The ids drawn by the family so far.
     int GetNextId() const { return mIdCounter->mNextId; }
+    // A class template kept for a later instance after its last one went: a mark that moves with every change
+    // to the page's own entries, values, flags and connections (descriptions mark themselves, see
+    // ZozPropertyInfo::mEdited), the edits of the descriptions it holds, and the family's next id put back to
+    // what it was when the template was made (only while the page is its family's sole page).
+    struct EditMark
+    {
+        // The page's shape stamp comes from one clock for all pages, so no other page, even at the same
+        // address, ever shows the same mark.
+        uint64_t mShape = 0;
+        uint64_t mValues = 0;
+        uint64_t mOther = 0;
+        bool operator==(const EditMark& other) const = default;
+    };
+    EditMark GetEditMark() const { return {mShapeStamp, mValueWrites, mOtherWrites}; }
+    bool HasEditedInfo() const;
+    // Calls visit with every description held by this page's own entries, in id order.
+    void VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* context), void* context) const;
+    // Adds below this page's root a copy of every property that source holds below its root, in id order, each
+    // under the copy of its parent: descriptions whole (CloneWhole, then onCopy with the copy and its model),
+    // values cloned, flags word and mask as they are. Source must hold, besides its root, only entries of its
+    // own with a description and a value and no connection record, parents before children; false, with
+    // nothing added, otherwise. The new ids are drawn as Add draws them.
+    bool CopyTreeFrom(const ZozPropertyPage& source,
+                      void (*onCopy)(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void* context),
+                      void* context);
+    void ClearInfoEdits();
+    bool SetNextId(int nextId);
 
 private:
     // The root entry, of typeInfo's type when it is given; a throw leaves the page without entries or counter.
@@ -413,6 +442,8 @@ private:
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
     uint64_t mValueWrites = 0;
+    // Flag and connection changes asked on this page.
+    uint64_t mOtherWrites = 0;
     // What a page with instances keeps to answer them without walking, made on first need (other pages pay for
     // it only when large and searched by name while unchanged).
     struct Indexes

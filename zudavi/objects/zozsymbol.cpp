@@ -79,6 +79,49 @@ void ZozStringSymbol::FreeGlobalStringSymbolMap()
     gStringSymbolMap = nullptr;
 }
 
+namespace {
+
+// Never destroyed with the statics: what it holds is reachable until the process is gone.
+ZozStringSymbolMap* gShelvedStringSymbolMap = nullptr;
+
+} // namespace
+
+void ZozStringSymbol::ShelveGlobalStringSymbolMap()
+{
+    if (!gStringSymbolMap)
+        return;
+    FreeShelvedStringSymbolMap();
+    EmptyInternSlots();
+    gShelvedStringSymbolMap = gStringSymbolMap;
+    gStringSymbolMap = nullptr;
+}
+
+bool ZozStringSymbol::ReviveGlobalStringSymbolMap()
+{
+    if (gStringSymbolMap || !gShelvedStringSymbolMap)
+        return false;
+    EmptyInternSlots();
+    gStringSymbolMap = gShelvedStringSymbolMap;
+    gShelvedStringSymbolMap = nullptr;
+    return true;
+}
+
+void ZozStringSymbol::FreeShelvedStringSymbolMap()
+{
+    ZozDelete(gShelvedStringSymbolMap);
+    gShelvedStringSymbolMap = nullptr;
+}
+
+bool ZozStringSymbol::HasShelvedStringSymbolMap()
+{
+    return gShelvedStringSymbolMap != nullptr;
+}
+
+int ZozStringSymbol::GetGlobalStringSymbolCount()
+{
+    return gStringSymbolMap ? gStringSymbolMap->GetSize() : 0;
+}
+
 uint32_t ZozSymbolTable::AddSymbol(const char* text, const char* category)
 {
     auto inserted = mMap.Insert(ZozPair<ZozString, ZozString>(ZozString(text), ZozString(category)), mNextId);

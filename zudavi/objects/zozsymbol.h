@@ -39,6 +39,16 @@ public:
 
     static void AllocateGlobalStringSymbolMap();
     static void FreeGlobalStringSymbolMap();
+    // The process keeps what its managers built between them (class templates and data types hold symbols):
+    // the last manager shelves the map instead of freeing it, which leaves no live map, as freeing would; the
+    // next first manager takes it back, but only while no other map has been made meanwhile (false then, and
+    // the shelf stays). Entries of a shelved map stay where they are.
+    static void ShelveGlobalStringSymbolMap();
+    static bool ReviveGlobalStringSymbolMap();
+    static void FreeShelvedStringSymbolMap();
+    static bool HasShelvedStringSymbolMap();
+    // Entries of the live map, or 0.
+    static int GetGlobalStringSymbolCount();
 
 private:
     void Intern(const char* text);

@@ -6,6 +6,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozscene.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zudavi {
@@ -124,13 +125,48 @@ ZozGlobalCameraSettings& ZozGlobalCameraSettings::operator=(const ZozGlobalCamer
     return *this;
 }
 
+namespace {
+
+// The marks of the camera's page, its node's page and the pages they inherit from; false when either page is
+// missing or inherits from more than one page.
+bool DefaultsMarksOf(ZozCamera& camera, ZozNode& node, ZozPropertyPage::EditMark marks[4])
+{
+    const ZozPropertyPage* pages[4] = {camera.mRootProperty.GetPropertyHandle().GetPage(), nullptr,
+                                       node.mRootProperty.GetPropertyHandle().GetPage(), nullptr};
+    for (int i = 0; i < 4; i += 2) {
+        if (!pages[i] || !pages[i]->GetInstanceOf() || pages[i]->GetInstanceOf()->GetInstanceOf())
+            return false;
+        pages[i + 1] = pages[i]->GetInstanceOf();
+    }
+    for (int i = 0; i < 4; ++i)
+        marks[i] = pages[i]->GetEditMark();
+    return true;
+}
+
+} // namespace
+
 void ZozGlobalCameraSettings::RestoreDefaultSettings()
 {
     mDefaultCamera = kProducerPerspective;
     mDefaultViewingMode = eStandard;
     for (int slot = 0; slot < eProducerCount; ++slot) {
         const ProducerDefaults& defaults = kProducerDefaults[slot];
-        SetProducerCameraDefaultSettings(mCameras[slot], defaults.mProjection, defaults.mPosition, defaults.mUp);
+        ZozCamera* camera = mCameras[slot];
+        ZozNode* node = camera ? NodeOf(camera) : nullptr;
+        DefaultsMark& mark = mDefaults[slot];
+        ZozPropertyPage::EditMark now[4];
+        if (mark.mSet && node && node == mark.mNode && DefaultsMarksOf(*camera, *node, now) &&
+            std::equal(now, now + 4, mark.mPages)) {
+            // What the reset would still do: the camera's last up direction is not kept in its pages.
+            camera->LastUpDirection() = ZozVector4(0.0, 1.0, 0.0, 1.0);
+            continue;
+        }
+        mark.mSet = false;
+        SetProducerCameraDefaultSettings(camera, defaults.mProjection, defaults.mPosition, defaults.mUp);
+        if (camera && node && NodeOf(camera) == node && DefaultsMarksOf(*camera, *node, mark.mPages)) {
+            mark.mNode = node;
+            mark.mSet = true;
+        }
     }
 }
 

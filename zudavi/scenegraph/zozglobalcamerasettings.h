@@ -5,6 +5,7 @@
 
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozvector4.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -12,6 +13,7 @@ class ZozManager;
 class ZozScene;
 class ZozCamera;
 class ZozCameraSwitcher;
+class ZozNode;
 class ZozStatus;
 
 class ZozGlobalCameraSettings
@@ -72,6 +74,16 @@ protected:
     EViewingMode mDefaultViewingMode = eStandard;
     ZozCamera* mCameras[eProducerCount] = {};
     ZozCameraSwitcher* mCameraSwitcher = nullptr;
+    // Each producer camera as its defaults last left it: the marks of its page, its node's page and the class
+    // templates below them. A camera whose pages show the same marks still holds its defaults (every change to
+    // a page moves its mark), so restoring them again is left out.
+    struct DefaultsMark
+    {
+        bool mSet = false;
+        const ZozNode* mNode = nullptr;
+        ZozPropertyPage::EditMark mPages[4];
+    };
+    DefaultsMark mDefaults[eProducerCount];
 };
 
 } // namespace zudavi

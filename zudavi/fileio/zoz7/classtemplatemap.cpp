@@ -42,10 +42,7 @@ ZozObject* ClassTemplateMap::GetTemplate(const ZozClassId& classId) const
 
 bool ClassTemplateMap::HasModifiedFlags(const ZozProperty& property)
 {
-    for (unsigned bit = 0; bit < kTemplateFlagBits; ++bit)
-        if (property.ModifiedFlag(TemplateFlagBit(bit)))
-            return true;
-    return false;
+    return (unsigned(property.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1)) != 0;
 }
 
 bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
@@ -66,7 +63,8 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
          handle = sourceRoot.GetNextDescendent(handle)) {
         ZozProperty model(handle);
         bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
-        bool flagged = HasModifiedFlags(model);
+        const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
+        bool flagged = modelFlags != 0;
         if (!overridden && !flagged)
             continue;
         ZozString name = model.GetHierarchicalName();
@@ -77,7 +75,7 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
             if (flagged) {
                 for (unsigned bit = 0; bit < kTemplateFlagBits; ++bit) {
                     ZozPropertyFlags::EFlags flag = TemplateFlagBit(bit);
-                    if (!property.ModifiedFlag(flag) && model.ModifiedFlag(flag))
+                    if ((modelFlags & unsigned(flag)) != 0 && !property.ModifiedFlag(flag))
                         property.ModifyFlag(flag, model.GetFlag(flag));
                 }
             }

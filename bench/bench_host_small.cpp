@@ -1,0 +1,173 @@
+// A small scene through the C interface, the way a host opening many short clips meets it: a binary ZOZ 7 file
+// of about 46 KB (an 8 x 8 grid of quads, 4 bones with keyed rotations, a skin of one cluster per bone) loaded
+// from bytes, checked and destroyed 200 times in one process, beside a walk of every record and value of the
+// same bytes through the record stream, 200 times, in the same run. What the load costs over the walk is the
+// engine itself: its manager, its scene and the objects the file describes. Beside them, a manager made and
+// destroyed with no scene, the share of each load that no file asks for.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_scene_fixture.h"
+#include "host_api/tolvane.h"
+#include "tests/support/memory_stream.h"
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zozexporter.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozmanager.h"
+
+using namespace zudavi;
+using namespace bench_scene;
+
+namespace {
+
+const int kSmallSide = 8;
+const int kSmallBones = 4;
+const int kSmallFrames = 2;
+const int kSmallLoads = 200;
+
+std::string WriteSmallScene()
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Small");
+    BuildGrid(scene, kSmallSide);
+    ZozMesh* mesh = static_cast<ZozMesh*>(scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozMesh::ClassId)));
+    BuildSkinAndBones(scene, mesh, kSmallSide, kSmallBones, kSmallFrames);
+    ZozExporter* exporter = ZozExporter::Create(manager, "");
+    zudavi_test::MemoryStream init;
+    ZozIOSettings* settings = ZozIOSettings::Create(manager, "IOSRoot");
+    settings->SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false);
+    exporter->Initialize(&init, nullptr, 0, settings);
+    zudavi_test::MemoryStream stream;
+    {
+        ZozWriterZoz7 writer(*manager, *exporter, ZozWriterZoz7::eBINARY, 0, exporter->GetStatus());
+        writer.SetIOSettings(settings);
+        writer.FileCreate(&stream, nullptr);
+        writer.Write(scene);
+        writer.FileClose();
+    }
+    exporter->Destroy();
+    manager->Destroy();
+    return std::move(stream.mBytes);
+}
+
+const std::string& SmallScene()
+{
+    static const std::string bytes = WriteSmallScene();
+    return bytes;
+}
+
+// Every value of every record of the level, and the levels below.
+long long WalkLevel(ZozIO& io, int depth)
+{
+    long long values = 0;
+    for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
+        for (int k = 0, instances = io.FieldGetInstanceCount(field); k < instances; ++k) {
+            if (!io.FieldReadBegin(field, k))
+                break;
+            while (io.FieldReadGetRemain() > 0) {
+                switch (io.FieldReadGetType()) {
+                case 'S':
+                case 'C':
+                    values += io.FieldReadS()[0] != 0;
+                    break;
+                case 'D':
+                case 'F':
+                    values += io.FieldReadD() > 0.0;
+                    break;
+                default:
+                    values += io.FieldReadLL() != 0;
+                    break;
+                }
+            }
+            if (depth < 8 && io.FieldReadBlockBegin()) {
+                values += WalkLevel(io, depth + 1);
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
+        }
+    }
+    return values;
+}
+
+// The C interface prints a line per load; the bench's rows must not be lost among them.
+class QuietStdout
+{
+public:
+    QuietStdout() : mSaved(dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, STDOUT_FILENO);
+        close(sink);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        dup2(mSaved, STDOUT_FILENO);
+        close(mSaved);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int mSaved;
+};
+
+void SmallFileLoads(benchmark::State& state)
+{
+    std::string bytes = SmallScene();
+    {
+        QuietStdout quiet;
+        for (auto _ : state) {
+            for (int i = 0; i < kSmallLoads; ++i) {
+                ExposeScene* scene = ExposeScene_LoadZozFromBytes(bytes.data(), int(bytes.size()), false);
+                if (!ExposeScene_IsSceneValid(scene))
+                    state.SkipWithError("load failed");
+                ExposeScene_Destroy(scene);
+            }
+        }
+    }
+    state.counters["file_KB"] = double(bytes.size()) / 1e3;
+}
+
+void SmallFileWalks(benchmark::State& state)
+{
+    const std::string& bytes = SmallScene();
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallLoads; ++i) {
+            ZozStatus status;
+            ZozIO io(ZozIO::eBinary64, status);
+            io.Zoz7Support(true);
+            if (!io.ProjectOpen(const_cast<char*>(bytes.data()), unsigned(bytes.size()), nullptr)) {
+                state.SkipWithError("open failed");
+                return;
+            }
+            benchmark::DoNotOptimize(WalkLevel(io, 0));
+            io.ProjectClose();
+        }
+    }
+    state.counters["file_KB"] = double(bytes.size()) / 1e3;
+}
+
+void ManagerAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ZozManager* manager = ZozManager::Create();
+        benchmark::DoNotOptimize(manager);
+        manager->Destroy();
+    }
+}
+
+} // namespace
+
+BENCHMARK(SmallFileLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallFileWalks)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerAlone)->Unit(benchmark::kMicrosecond);
