@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_host_fixture.h"
 #include "host_api/cloneanimator.h"
 #include "host_api/exposeanimationcurve.h"
 #include "host_api/exposegeometryelementuv.h"
@@ -191,31 +192,6 @@ constexpr int kSkeletonBones = 100;
 constexpr int kSkeletonFrames = 1000;
 constexpr double kBenchPi = 3.14159265358979323846;
 
-// Standard output goes to /dev/null while a builder prints its progress lines.
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        std::fflush(stdout);
-        mSaved = dup(STDOUT_FILENO);
-        int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int mSaved = -1;
-};
-
 void SkeletonQuaternion(int bone, int frame, double* q)
 {
     double half = (bone + 1) * frame * kBenchPi / 720.0;
@@ -274,7 +250,7 @@ std::string BenchPath(const char* name)
 CloneAnimator* ConvertedSkeleton()
 {
     static CloneAnimator* sBuilder = [] {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         CloneAnimator* builder = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001");
         SkeletonPushKeys(builder, SkeletonBones(builder));
         std::string path = BenchPath("warm.zoz");
@@ -293,7 +269,7 @@ void BM_BuilderExport(benchmark::State& state)
     char version[] = "ZOZ202000";
     bool written = true;
     {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         for (auto _ : state)
             written &= CloneAnimator_Export(builder, 0, path.data(), version, false, false, false, 0, false);
     }
@@ -330,7 +306,7 @@ void BM_BuilderPushKeys(benchmark::State& state)
         CloneAnimator* builder = nullptr;
         std::vector<unsigned long long> ids;
         {
-            QuietStdout quiet;
+            bench_host::QuietStdout quiet;
             builder = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001");
             ids = SkeletonBones(builder);
         }
@@ -338,7 +314,7 @@ void BM_BuilderPushKeys(benchmark::State& state)
         SkeletonPushKeys(builder, ids);
         state.PauseTiming();
         {
-            QuietStdout quiet;
+            bench_host::QuietStdout quiet;
             CloneAnimator_Destroy(builder);
         }
         state.ResumeTiming();
@@ -354,7 +330,7 @@ void BM_CurvesPushKeys(benchmark::State& state)
         CloneAnimator* builder = nullptr;
         std::vector<unsigned long long> ids;
         {
-            QuietStdout quiet;
+            bench_host::QuietStdout quiet;
             builder = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001");
             ids = SkeletonBones(builder);
         }
@@ -388,7 +364,7 @@ void BM_CurvesPushKeys(benchmark::State& state)
         }
         state.PauseTiming();
         {
-            QuietStdout quiet;
+            bench_host::QuietStdout quiet;
             CloneAnimator_Destroy(builder);
         }
         state.ResumeTiming();
@@ -589,7 +565,7 @@ struct BigMesh
         scene->GetRootNode()->AddChild(node);
         engine = GridMesh(scene, node, 1000, true, 64);
         mesh = new ExposeMesh(handle, engine);
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         uvs = ExposeMesh_GetGeometryElementUV(mesh, 0);
         layer = ExposeMesh_GetLayerAt(mesh, 0);
     }
@@ -807,7 +783,7 @@ struct WalkBuffers
 // N nodes under the root, each with its own grid mesh, written by the ZOZ 7 writer and loaded by path.
 ExposeScene* LoadedScene(int meshes)
 {
-    QuietStdout quiet;
+    bench_host::QuietStdout quiet;
     const std::string path = BenchPath(("walk" + std::to_string(meshes) + ".zoz").c_str());
     ZozManager* manager = nullptr;
     ZozScene* scene = nullptr;
@@ -995,7 +971,7 @@ void BM_SceneWalkThroughC(benchmark::State& state)
     ExposeScene* scene = WalkScene(meshes);
     WalkBuffers buffers;
     {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         for (auto _ : state) {
             WalkThroughC(scene, buffers);
             benchmark::ClobberMemory();
@@ -1081,7 +1057,7 @@ struct BuilderScene
 {
     BuilderScene()
     {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         builder = CloneAnimator_New(30.0, 1.0, 1.0, "Take 001");
         char body[] = "Body";
         bodyId = CloneAnimator_SetNode(builder, 0, body, nullptr, 0, -1);
@@ -1199,7 +1175,7 @@ void BM_BuilderSkin(benchmark::State& state)
 {
     BuilderScene& scene = BuilderScene::Get();
     BuilderInput& in = BuilderInput::Get();
-    QuietStdout quiet;
+    bench_host::QuietStdout quiet;
     for (auto _ : state) {
         CloneAnimator_AppendSkinningToMeshAtNode(scene.builder, scene.bodyId, kBuilderBones, scene.bones.data(),
                                                  nullptr, in.weightCounts.data(), in.indices.data(), in.weights.data());
@@ -1685,7 +1661,7 @@ void BM_AnimationWalkThroughC(benchmark::State& state)
     ExposeScene* scene = AnimatedScene(scale);
     AnimBuffers buffers;
     {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         for (auto _ : state) {
             AnimWalkThroughC(scene, buffers);
             benchmark::ClobberMemory();

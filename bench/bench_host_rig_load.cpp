@@ -6,8 +6,6 @@
 // destroy(4N)/destroy(N) within 4.6, and load plus destroy at 4N within 15x of the yardstick. Load and destroy
 // report processor time; read the yardstick's CPU column beside them.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_host_fixture.h"
 #include "bench/bench_scene_fixture.h"
 #include "host_api/tolvane.h"
-#include "tests/support/memory_stream.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
-#include "zudavi/fileio/zozexporter.h"
-#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozpose.h"
@@ -50,23 +45,9 @@ std::string WriteRig(int bones)
     for (ZozNode* bone = scene->GetRootNode()->GetChild(1); bone; bone = bone->GetChild(0))
         pose->Add(bone, matrix);
     scene->AddPose(pose);
-    ZozExporter* exporter = ZozExporter::Create(manager, "");
-    zudavi_test::MemoryStream init;
-    ZozIOSettings* settings = ZozIOSettings::Create(manager, "IOSRoot");
-    settings->SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false);
-    exporter->Initialize(&init, nullptr, 0, settings);
-    zudavi_test::MemoryStream stream;
-    {
-        ZozWriterZoz7 writer(*manager, *exporter, ZozWriterZoz7::eBINARY, 0, exporter->GetStatus());
-        writer.SetIOSettings(settings);
-        writer.SetFileExportVersion("ZOZ201600");
-        writer.FileCreate(&stream, nullptr);
-        writer.Write(scene);
-        writer.FileClose();
-    }
-    exporter->Destroy();
+    std::string bytes = bench_host::WriteBinaryZoz7(manager, scene, "ZOZ201600");
     manager->Destroy();
-    return std::move(stream.mBytes);
+    return bytes;
 }
 
 const std::string& Rig(int bones)
@@ -77,29 +58,6 @@ const std::string& Rig(int bones)
         file = WriteRig(bones);
     return file;
 }
-
-// The C interface prints its load lines; they go to /dev/null while the loop runs.
-class RigQuiet
-{
-public:
-    RigQuiet()
-    {
-        std::fflush(stdout);
-        mSaved = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~RigQuiet()
-    {
-        std::fflush(stdout);
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-
-private:
-    int mSaved;
-};
 
 // The process's processor time: load and destroy are timed apart within one iteration, and on a busy machine the
 // wall clock would mostly measure the other processes.
@@ -114,7 +72,7 @@ double RigCpuSeconds()
 void RigLoadDestroy(benchmark::State& state, bool timeLoad)
 {
     std::string bytes = Rig(int(state.range(0)));
-    RigQuiet quiet;
+    bench_host::QuietStdout quiet;
     for (auto _ : state) {
         const double begin = RigCpuSeconds();
         ExposeScene* scene = ExposeScene_LoadZozFromBytes(bytes.data(), int(bytes.size()), false);

@@ -5,21 +5,16 @@
 // engine itself: its manager, its scene and the objects the file describes. Beside them, a manager made and
 // destroyed with no scene, the share of each load that no file asks for.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/bench_host_fixture.h"
 #include "bench/bench_scene_fixture.h"
 #include "host_api/tolvane.h"
-#include "tests/support/memory_stream.h"
 #include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/zozwriterzoz7.h"
-#include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 
@@ -40,22 +35,9 @@ std::string WriteSmallScene()
     BuildGrid(scene, kSmallSide);
     ZozMesh* mesh = static_cast<ZozMesh*>(scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozMesh::ClassId)));
     BuildSkinAndBones(scene, mesh, kSmallSide, kSmallBones, kSmallFrames);
-    ZozExporter* exporter = ZozExporter::Create(manager, "");
-    zudavi_test::MemoryStream init;
-    ZozIOSettings* settings = ZozIOSettings::Create(manager, "IOSRoot");
-    settings->SetBoolProp("Export|AdvOptGrp|Zoz|Compress_Arrays", false);
-    exporter->Initialize(&init, nullptr, 0, settings);
-    zudavi_test::MemoryStream stream;
-    {
-        ZozWriterZoz7 writer(*manager, *exporter, ZozWriterZoz7::eBINARY, 0, exporter->GetStatus());
-        writer.SetIOSettings(settings);
-        writer.FileCreate(&stream, nullptr);
-        writer.Write(scene);
-        writer.FileClose();
-    }
-    exporter->Destroy();
+    std::string bytes = bench_host::WriteBinaryZoz7(manager, scene);
     manager->Destroy();
-    return std::move(stream.mBytes);
+    return bytes;
 }
 
 const std::string& SmallScene()
@@ -97,35 +79,11 @@ long long WalkLevel(ZozIO& io, int depth)
     return values;
 }
 
-// The C interface prints a line per load; the bench's rows must not be lost among them.
-class QuietStdout
-{
-public:
-    QuietStdout() : mSaved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int sink = open("/dev/null", O_WRONLY);
-        dup2(sink, STDOUT_FILENO);
-        close(sink);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(mSaved, STDOUT_FILENO);
-        close(mSaved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int mSaved;
-};
-
 void SmallFileLoads(benchmark::State& state)
 {
     std::string bytes = SmallScene();
     {
-        QuietStdout quiet;
+        bench_host::QuietStdout quiet;
         for (auto _ : state) {
             for (int i = 0; i < kSmallLoads; ++i) {
                 ExposeScene* scene = ExposeScene_LoadZozFromBytes(bytes.data(), int(bytes.size()), false);
