@@ -23,12 +23,6 @@ void ZozFillManagerIOServices(ZozManagerServices& table)
     };
 }
 
-void ZozFillIOServices(ZozIOServices& table)
-{
-    // The header extension marks files of writers that plug-ins registered.
-    table.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
-}
-
 void ZozFillCurveServices(ZozCurveServices& table)
 {
     table.mWithRecordStream = &ZozIOCurveStream::With;
