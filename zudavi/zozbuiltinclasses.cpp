@@ -389,7 +389,6 @@ void ZozInstallServices()
     InstallTable<ZozQueryServices>(&ZozFillQueryServices);
     InstallTable<ZozManagerServices>([](ZozManagerServices& table) { table.mGetKnownClass = &KnownClassOfKind; },
                                      &ZozFillManagerAnimationServices, &ZozFillManagerIOServices);
-    InstallTable<ZozIOServices>(&ZozFillIOServices);
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);
     InstallTable<ZozXRefManagerServices>(&ZozFillXRefManagerServices);
     InstallTable<ZozSceneServices>(&ZozFillDeformationsEvaluatorServices, &ZozFillGeometryConverterSceneServices);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/memory_stream.h"
+#include "tests/support/scoped_services.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozservices.h"
@@ -223,21 +225,20 @@ protected:
     {
         TempFolderTest::SetUp();
         gScript = Script();
-        mSaved = ZozServices<ZozIOPluginRegistryServices>::Get();
         ZozIOPluginRegistryServices services;
         services.mCreateReaderZoz5 = &MakeReader<5>;
         services.mCreateReaderZoz6 = &MakeReader<6>;
         services.mCreateReaderZoz7 = &MakeReader<7>;
         services.mCreateWriterZoz7 = &MakeWriter;
         services.mCreateWriterZoz6 = &MakeWriter;
-        ZozServices<ZozIOPluginRegistryServices>::Set(services);
+        mServices.emplace(services);
         mManager = ZozManager::Create();
         mScene = ZozScene::Create(mManager, "My Scene");
     }
     void TearDown() override
     {
         mManager->Destroy();
-        ZozServices<ZozIOPluginRegistryServices>::Set(mSaved);
+        mServices.reset();
         TempFolderTest::TearDown();
     }
 
@@ -265,7 +266,7 @@ protected:
         return path;
     }
 
-    ZozIOPluginRegistryServices mSaved;
+    std::optional<zudavi_test::ZozScopedServices<ZozIOPluginRegistryServices>> mServices;
     ZozManager* mManager = nullptr;
     ZozScene* mScene = nullptr;
 };

@@ -5,9 +5,10 @@
 #include "tests/fileio/io_fixture.h"
 #include "tests/support/time_state.h"
 #include "zudavi/base/zozalloc.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
+#include "zudavi/fileio/zozwriter.h"
+#include "zudavi/objects/zozmanager.h"
 
 using zudavi::ZozIO;
 using zudavi::ZozIOFileHeaderInfo;
@@ -15,35 +16,35 @@ using zudavi::ZozStatus;
 
 namespace {
 
+// A writer that writes nothing; genuine when its plug-in id is one the manager's registry made itself.
+class StandInWriter : public zudavi::ZozWriter
+{
+public:
+    using zudavi::ZozWriter::ZozWriter;
+    bool FileCreate(char*) override { return false; }
+    bool FileClose() override { return true; }
+    bool IsFileOpen() override { return false; }
+    void GetWriteOptions() override {}
+    bool Write(zudavi::ZozDocument*) override { return false; }
+    bool PreprocessScene(zudavi::ZozScene&) override { return true; }
+    bool PostprocessScene(zudavi::ZozScene&) override { return true; }
+};
+
 class ZozIOHeaderExtension : public zudavi_test::TimeStateTest
 {
 protected:
-    // The stand-in writers below are no objects: the registry is not asked about them, and a null entry
-    // answers genuine.
-    void SetUp() override
-    {
-        TimeStateTest::SetUp();
-        mSavedServices = zudavi::ZozServices<zudavi::ZozIOServices>::Get();
-        zudavi::ZozServices<zudavi::ZozIOServices>::Set(zudavi::ZozIOServices());
-    }
-    void TearDown() override
-    {
-        zudavi::ZozServices<zudavi::ZozIOServices>::Set(mSavedServices);
-        TimeStateTest::TearDown();
-    }
-
-    zudavi::ZozIOServices mSavedServices;
-
-    // Writes through ProjectCreate with the info into memory, with a writer when asked.
-    std::string Write(int version, ZozIOFileHeaderInfo* info, bool withWriter)
+    // Writes through ProjectCreate with the info into memory, with a writer when asked: a genuine one, or one
+    // the registry does not know, as a plug-in's.
+    std::string Write(int version, ZozIOFileHeaderInfo* info, bool withWriter, bool genuine = true)
     {
         ZozStatus status;
         ZozIO io(version >= 7500 ? ZozIO::eBinary64 : ZozIO::eBinary32, status);
         info->mFileVersion = version;
-        int writer = 0;
-        EXPECT_TRUE(io.ProjectCreate(zudavi::ZozMalloc(1), 0,
-                                     withWriter ? reinterpret_cast<zudavi::ZozWriter*>(&writer) : nullptr, true, false,
-                                     info));
+        zudavi::ZozManager* manager = withWriter ? zudavi::ZozManager::Create() : nullptr;
+        std::unique_ptr<StandInWriter> writer;
+        if (manager)
+            writer = std::make_unique<StandInWriter>(*manager, genuine ? 0 : -1, status);
+        EXPECT_TRUE(io.ProjectCreate(zudavi::ZozMalloc(1), 0, writer.get(), true, false, info));
         io.FieldWriteI("Body", 5);
         void* data = nullptr;
         size_t size = 0;
@@ -51,6 +52,9 @@ protected:
         std::string bytes(static_cast<char*>(data), size);
         zudavi::ZozFree(data);
         EXPECT_FALSE(status.Error()) << status.GetErrorString();
+        writer.reset();
+        if (manager)
+            manager->Destroy();
         return bytes;
     }
 
@@ -98,11 +102,6 @@ TEST_F(ZozIOHeaderExtension, WrittenAndReadBack)
     EXPECT_EQ(mIO->FieldReadI("Body"), 5);
 }
 
-bool NotGenuine(const zudavi::ZozWriter*)
-{
-    return false;
-}
-
 TEST_F(ZozIOHeaderExtension, VersionsAndWriters)
 {
     struct Case
@@ -118,13 +117,8 @@ TEST_F(ZozIOHeaderExtension, VersionsAndWriters)
         {7600, true, false, true, false},  {7400, true, false, true, false},
     };
     for (const Case& c : cases) {
-        zudavi::ZozIOServices services;
-        services.mIsWriterGenuine = c.genuine ? nullptr : &NotGenuine;
-        zudavi::ZozIOServices saved = zudavi::ZozServices<zudavi::ZozIOServices>::Get();
-        zudavi::ZozServices<zudavi::ZozIOServices>::Set(services);
         ZozIOFileHeaderInfo written;
-        std::string bytes = Write(c.version, &written, c.writer);
-        zudavi::ZozServices<zudavi::ZozIOServices>::Set(saved);
+        std::string bytes = Write(c.version, &written, c.writer, c.genuine);
         EXPECT_EQ(bytes.find("OtherFlags") != std::string::npos, c.otherFlags) << c.version;
         EXPECT_EQ(bytes.find("TCDefinition") != std::string::npos, c.tcDefinition) << c.version;
         size_t at = bytes.find("ZOZHeaderVersion");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/fileio/zozexporter.h"
@@ -91,7 +93,7 @@ class ZozIOPluginRegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mSaved = ZozServices<ZozIOPluginRegistryServices>::Get();
+        mServices.emplace();
         mManager = ZozManager::Create();
         mRegistry = mManager->GetIOPluginRegistry();
         ASSERT_NE(mRegistry, nullptr);
@@ -99,10 +101,10 @@ protected:
     void TearDown() override
     {
         mManager->Destroy();
-        ZozServices<ZozIOPluginRegistryServices>::Set(mSaved);
+        mServices.reset();
     }
 
-    ZozIOPluginRegistryServices mSaved;
+    std::optional<zudavi_test::ZozScopedServices<ZozIOPluginRegistryServices>> mServices;
     ZozManager* mManager = nullptr;
     ZozIOPluginRegistry* mRegistry = nullptr;
 };

@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_services.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozfile.h"
 #include "zudavi/base/zozfileutils.h"
@@ -84,7 +86,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        mSaved = ZozServices<ZozReaderServices>::Get();
+        mServices.emplace();
         mManager = ZozManager::Create();
         mScene = ZozScene::Create(mManager, "My Scene");
         ASSERT_NE(mScene, nullptr);
@@ -92,7 +94,7 @@ protected:
     void TearDown() override
     {
         mManager->Destroy();
-        ZozServices<ZozReaderServices>::Set(mSaved);
+        mServices.reset();
         TempFolderTest::TearDown();
     }
 
@@ -103,7 +105,7 @@ protected:
         return node;
     }
 
-    ZozReaderServices mSaved;
+    std::optional<zudavi_test::ZozScopedServices<ZozReaderServices>> mServices;
     ZozManager* mManager = nullptr;
     ZozScene* mScene = nullptr;
     ZozStatus mStatus;

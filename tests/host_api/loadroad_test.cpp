@@ -3,6 +3,7 @@
 // a node "Prop" under the root; the writer double writes that record. So the lines, the options, the memory
 // road and the password retry are checked whatever state the real ZOZ 7 reader and writer are in.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host_api/exposescene.h"
 #include "host_api/loadsave.h"
 #include "host_api/tolvane.h"
+#include "tests/support/scoped_services.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
@@ -177,15 +179,14 @@ protected:
         TempFolderTest::SetUp();
         // A first manager installs the engine's own services; the doubles go over them.
         ZozManager::Create()->Destroy();
-        mSaved = ZozServices<ZozIOPluginRegistryServices>::Get();
-        ZozIOPluginRegistryServices services = mSaved;
-        services.mCreateReaderZoz7 = &MakeLockReader;
-        services.mCreateWriterZoz7 = &MakeLockWriter;
-        ZozServices<ZozIOPluginRegistryServices>::Set(services);
+        mServices.emplace();
+        (*mServices)->mCreateReaderZoz7 = &MakeLockReader;
+        (*mServices)->mCreateWriterZoz7 = &MakeLockWriter;
+        mServices->Install();
     }
     void TearDown() override
     {
-        ZozServices<ZozIOPluginRegistryServices>::Set(mSaved);
+        mServices.reset();
         TempFolderTest::TearDown();
     }
 
@@ -212,7 +213,7 @@ protected:
         return scene->GetScene() ? scene->GetScene()->GetRootNode()->GetChildCount(false) : -1;
     }
 
-    ZozIOPluginRegistryServices mSaved;
+    std::optional<zudavi_test::ZozScopedServices<ZozIOPluginRegistryServices>> mServices;
     std::string mSaveLines;
 };
 

@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozcriteria.h"
@@ -118,12 +120,10 @@ protected:
     void SetUp() override
     {
         ZozStringSymbol::AllocateGlobalStringSymbolMap();
-        mPreviousQueryServices = ZozServices<ZozQueryServices>::Get();
         ZozQueryServices query;
         query.mGetOwnerClass = [](void*) { return FakeOwnerServices::ObjectClass(); };
-        ZozServices<ZozQueryServices>::Set(query);
-        mPreviousServices = ZozServices<ZozPropertyServices>::Get();
-        ZozServices<ZozPropertyServices>::Set(FakeOwnerServices::Table());
+        mQueryServices.emplace(query);
+        mServices.emplace(FakeOwnerServices::Table());
     }
 
     void TearDown() override
@@ -134,8 +134,8 @@ protected:
             page.Destroy();
         for (auto& type : mTypes)
             type.second.Destroy();
-        ZozServices<ZozPropertyServices>::Set(mPreviousServices);
-        ZozServices<ZozQueryServices>::Set(mPreviousQueryServices);
+        mServices.reset();
+        mQueryServices.reset();
         ZozCriteria::FreeGlobalCache();
         ZozStringSymbol::FreeGlobalStringSymbolMap();
     }
@@ -194,8 +194,8 @@ protected:
     std::vector<std::unique_ptr<FakeOwner>> mOwners;
     std::vector<ZozPropertyHandle> mPages;
     std::map<EZozType, ZozDataType> mTypes;
-    ZozPropertyServices mPreviousServices;
-    ZozQueryServices mPreviousQueryServices;
+    std::optional<zudavi_test::ZozScopedServices<ZozPropertyServices>> mServices;
+    std::optional<zudavi_test::ZozScopedServices<ZozQueryServices>> mQueryServices;
 };
 
 } // namespace zudavi_test

@@ -562,7 +562,6 @@ TEST_F(BuiltInClasses, EveryServiceSlotIsFilled)
     TABLE(ZozGeometryServices);
     TABLE(ZozCurveServices);
     TABLE(ZozAnimCurveFilterServices);
-    TABLE(ZozIOServices);
     TABLE(ZozIOPluginRegistryServices);
     TABLE(ZozReaderServices);
 #undef TABLE

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/alloc_hooks.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozpropertyhandle.h"
@@ -57,10 +59,9 @@ protected:
     void SetUp() override
     {
         ZozCriteria::FreeGlobalCache();
-        mPreviousServices = ZozServices<ZozQueryServices>::Get();
         ZozQueryServices services;
         services.mGetOwnerClass = &OwnerClass;
-        ZozServices<ZozQueryServices>::Set(services);
+        mServices.emplace(services);
         mObject = ZozClassId("ZozObject", ZozClassId(), nullptr, "Object");
         mC = ZozClassId("ZozC", mObject, nullptr);
         mD = ZozClassId("ZozD", mC, nullptr);
@@ -82,7 +83,7 @@ protected:
         ZozCriteria::FreeGlobalCache();
         for (ZozClassId* id : {&mObject, &mC, &mD, &mE})
             id->Destroy();
-        ZozServices<ZozQueryServices>::Set(mPreviousServices);
+        mServices.reset();
     }
 
     static void MakeObject(FakeObject& object, const ZozClassId& classId)
@@ -104,7 +105,7 @@ protected:
     }
 
 public:
-    ZozQueryServices mPreviousServices;
+    std::optional<zudavi_test::ZozScopedServices<ZozQueryServices>> mServices;
     ZozClassId mObject, mC, mD, mE;
     ZozPropertyHandle mDouble, mValue, mFree;
     FakeObject mCObject, mDObject, mEObject;

@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozobject.h"
 
 #include "tests/objects/manager_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -579,14 +580,14 @@ TEST_F(ZozObjectTest, ImplementationsAreDestinationsOfTheRoot)
 
     // With a filter: only accepted ones count, in destination order.
     const ZozImplementationFilter* filter = reinterpret_cast<const ZozImplementationFilter*>(object);
-    ZozObjectServices previous = ZozServices<ZozObjectServices>::Get();
-    ZozObjectServices services;
-    services.mImplementationFilterAccepts = AcceptsNamedB;
-    ZozServices<ZozObjectServices>::Set(services);
-    EXPECT_EQ(object->GetImplementationCount(filter), 1);
-    EXPECT_EQ(ZozObjectOf(object->GetImplementation(0, filter)), b);
-    EXPECT_EQ(object->GetImplementation(1, filter), nullptr);
-    ZozServices<ZozObjectServices>::Set(previous);
+    {
+        ZozObjectServices services;
+        services.mImplementationFilterAccepts = AcceptsNamedB;
+        zudavi_test::ZozScopedServices<ZozObjectServices> scoped(services);
+        EXPECT_EQ(object->GetImplementationCount(filter), 1);
+        EXPECT_EQ(ZozObjectOf(object->GetImplementation(0, filter)), b);
+        EXPECT_EQ(object->GetImplementation(1, filter), nullptr);
+    }
 
     EXPECT_TRUE(object->RemoveImplementation(ZozObjectAs<ZozImplementation>(b)));
     EXPECT_FALSE(object->HasDefaultImplementation());

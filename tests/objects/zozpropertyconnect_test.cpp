@@ -374,22 +374,21 @@ protected:
     void SetUp() override
     {
         PropertyConnectTest::SetUp();
-        mWithoutAnimation = ZozServices<ZozPropertyServices>::Get();
-        ZozServices<ZozPropertyServices>::Set(mAnimation.Install(mWithoutAnimation));
+        mAnimationServices.emplace(mAnimation.Install(ZozServices<ZozPropertyServices>::Get()));
         mTranslation = Add(mDstOwner->root, "Lcl Translation", eZozDouble3);
         mTranslation.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
     }
 
     void TearDown() override
     {
-        ZozServices<ZozPropertyServices>::Set(mWithoutAnimation);
+        mAnimationServices.reset();
         PropertyConnectTest::TearDown();
     }
 
     ZozAnimLayer* Layer(int& slot) { return Fake<ZozAnimLayer>(slot); }
 
     FakeAnimation mAnimation;
-    ZozPropertyServices mWithoutAnimation;
+    std::optional<zudavi_test::ZozScopedServices<ZozPropertyServices>> mAnimationServices;
     ZozProperty mTranslation;
 };
 
@@ -425,7 +424,7 @@ TEST_F(PropertyAnimationTest, WithoutOwnerOrServicesThereIsNothingToAnimate)
     EXPECT_EQ(free.GetCurve(Layer(layer), "Free", "X", true), nullptr);
     EXPECT_EQ(mAnimation.nodesCreated, 0);
 
-    ZozServices<ZozPropertyServices>::Set(mWithoutAnimation);
+    ZozServices<ZozPropertyServices>::Set(mAnimationServices->Saved());
     EXPECT_EQ(mTranslation.GetAnimationEvaluator(), nullptr);
     EXPECT_EQ(mTranslation.GetCurveNode(Layer(layer), true), nullptr);
     EXPECT_EQ(mTranslation.CreateCurveNode(Layer(layer)), nullptr);

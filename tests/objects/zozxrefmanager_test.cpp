@@ -1,8 +1,11 @@
 #include "zudavi/objects/zozxrefmanager.h"
 
+#include <optional>
+
 #include <sys/stat.h>
 
 #include "tests/objects/manager_fixture.h"
+#include "tests/support/scoped_services.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozservices.h"
@@ -153,14 +156,13 @@ protected:
         sInfo = zudavi_test::RecordingObject::Create(mManager, "Info");
         for (const char* name : {"DocumentUrl", "SrcDocumentUrl", "DocumentEmbeddedUrl"})
             ZozProperty::Create(sInfo, ZozUrlDT, name);
-        mPreviousServices = ZozServices<ZozXRefManagerServices>::Get();
         ZozXRefManagerServices services;
         services.mGetDocumentInfo = &InfoOf;
-        ZozServices<ZozXRefManagerServices>::Set(services);
+        mServices.emplace(services);
     }
     void TearDown() override
     {
-        ZozServices<ZozXRefManagerServices>::Set(mPreviousServices);
+        mServices.reset();
         mManager->Destroy();
         XRefFolderTest::TearDown();
     }
@@ -175,7 +177,7 @@ protected:
 
     ZozManager* mManager = nullptr;
     ZozObject* mDocument = nullptr;
-    ZozXRefManagerServices mPreviousServices;
+    std::optional<zudavi_test::ZozScopedServices<ZozXRefManagerServices>> mServices;
     static inline ZozObject* sInfo = nullptr;
 };
 

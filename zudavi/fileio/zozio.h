@@ -26,13 +26,6 @@ class ZozStream;
 class ZozWriter;
 class ZozXRefManager;
 
-// Calls the record stream makes into the import and export front end. A null entry gives the answer beside it.
-struct ZozIOServices
-{
-    // Whether the writer was registered by the plug-in registry itself; null: genuine.
-    bool (*mIsWriterGenuine)(const ZozWriter* writer) = nullptr;
-};
-
 class ZozCachedFile;
 
 // One open of a file for every record stream that reads it by path on this thread while the object offers it:

@@ -11,7 +11,6 @@
 #include "zudavi/base/zozfileutils.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozpathutils.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozchainedfile.h"
@@ -21,6 +20,7 @@
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozioformat.h"
 #include "zudavi/fileio/zozioimpl.h"
+#include "zudavi/fileio/zozwriter.h"
 #include "zudavi/objects/zozmanager.h"
 
 namespace zudavi {
@@ -78,8 +78,8 @@ bool ZozIO::ProjectWrite_WriteExtendedHeader(const ZozIOFileHeaderInfo* info)
     creator += ZozManager::GetVersion(false);
     FieldWriteC("Creator", creator);
     if (impl.mWriter) {
-        auto genuine = ZozServices<ZozIOServices>::Get().mIsWriterGenuine;
-        bool isGenuine = !genuine || genuine(impl.mWriter);
+        // Files of writers that plug-ins registered are marked.
+        bool isGenuine = impl.mWriter->IsGenuine();
         if (version == 7700 || !isGenuine) {
             FieldWriteBegin("OtherFlags");
             FieldWriteBlockBegin();

@@ -24,12 +24,6 @@ void ZozFillManagerIOServices(ZozManagerServices& table)
     table.mDropKeptState = &ZozIOSettings::DropKeptCatalogue;
 }
 
-void ZozFillIOServices(ZozIOServices& table)
-{
-    // The header extension marks files of writers that plug-ins registered.
-    table.mIsWriterGenuine = [](const ZozWriter* writer) { return writer->IsGenuine(); };
-}
-
 void ZozFillCurveServices(ZozCurveServices& table)
 {
     table.mWithRecordStream = &ZozIOCurveStream::With;

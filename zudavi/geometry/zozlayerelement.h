@@ -149,6 +149,10 @@ public:
     const ZozLayerElementArrayTemplate<T>& GetDirectArray() const;
     ZozLayerElementArrayTemplate<int>& GetIndexArray();
     const ZozLayerElementArrayTemplate<int>& GetIndexArray() const;
+    // The direct array, or null for an element that has none (one read from a file without it), where
+    // GetDirectArray throws: the question "has it values?" asked without an exception.
+    ZozLayerElementArrayTemplate<T>* FindDirectArray() noexcept { return mDirectArray.get(); }
+    const ZozLayerElementArrayTemplate<T>* FindDirectArray() const noexcept { return mDirectArray.get(); }
 
     bool Clear() override;
     int MemorySize() const override;

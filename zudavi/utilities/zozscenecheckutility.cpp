@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <stdexcept>
 
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -86,24 +85,18 @@ bool SceneCheckIndicesOutside(ZozLayerElementArrayTemplate<int>& indices, int lo
     return false;
 }
 
-// An element read from a file may lack its direct array, whose accessor then throws: such an element holds no
-// direct values, and the check goes on.
+// An element read from a file may lack its direct array: such an element holds no direct values, and the check
+// goes on.
 template <typename T> int SceneCheckDirectCount(ZozLayerElementTemplate<T>& element)
 {
-    try {
-        return element.GetDirectArray().GetCount();
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
+    ZozLayerElementArrayTemplate<T>* direct = element.FindDirectArray();
+    return direct ? direct->GetCount() : 0;
 }
 
 template <typename T> void SceneCheckClearDirect(ZozLayerElementTemplate<T>& element)
 {
-    try {
-        element.GetDirectArray().Clear();
-    } catch (const std::runtime_error&) {
-        // Nothing to empty.
-    }
+    if (ZozLayerElementArrayTemplate<T>* direct = element.FindDirectArray())
+        direct->Clear();
 }
 
 template <typename T> T* SceneCheckAs(ZozObject* object)

@@ -8,6 +8,7 @@
 
 #include "tests/fileio/zoz7/zoz7_record_walker.h"
 #include "tests/support/memory_stream.h"
+#include "tests/support/scoped_services.h"
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozmatrix.h"
 #include "zudavi/base/zozpathutils.h"
@@ -429,17 +430,18 @@ bool NestedWrite(ZozWriter& writer, ZozDocument*, ZozIO* io)
 
 TEST_F(ZozWriterZoz6RecordsTest, NestedPoseWriteIsFencedIn)
 {
-    const ZozIOPluginRegistryServices saved = ZozServices<ZozIOPluginRegistryServices>::Get();
-    ZozIOPluginRegistryServices nested = saved;
-    nested.mCreateWriterZoz5 = &NestedCreate;
-    nested.mZoz5Write = &NestedWrite;
-    ZozServices<ZozIOPluginRegistryServices>::Set(nested);
-    ZozCharacterPose::Create(mScene, "Stance");
-    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Material", true);
-    Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
-    gNestedSeen = NestedSeen();
-    const std::string outline = Outline();
-    ZozServices<ZozIOPluginRegistryServices>::Set(saved);
+    std::string outline;
+    {
+        zudavi_test::ZozScopedServices<ZozIOPluginRegistryServices> nested;
+        nested->mCreateWriterZoz5 = &NestedCreate;
+        nested->mZoz5Write = &NestedWrite;
+        nested.Install();
+        ZozCharacterPose::Create(mScene, "Stance");
+        Settings().SetBoolProp("Export|AdvOptGrp|Zoz|Material", true);
+        Settings().SetBoolProp("Export|AdvOptGrp|Zoz|EMBEDDED", true);
+        gNestedSeen = NestedSeen();
+        outline = Outline();
+    }
     ASSERT_TRUE(gNestedSeen.mCalled);
     EXPECT_TRUE(gNestedSeen.mBefore6);
     EXPECT_FALSE(gNestedSeen.mMaterial);

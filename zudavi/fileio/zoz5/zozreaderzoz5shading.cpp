@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -187,17 +186,13 @@ void Zoz5ShadingRemapLayers(ZozScene& scene, const std::unordered_map<T*, T*>& r
         for (int l = 0, layers = geometry ? geometry->GetLayerCount() : 0; l < layers; ++l) {
             ZozLayer* layer = geometry->GetLayer(l);
             auto* layerElement = layer ? element(*layer) : nullptr;
-            if (!layerElement)
+            auto* array = layerElement ? layerElement->FindDirectArray() : nullptr;
+            if (!array)
                 continue;
-            try {
-                auto& array = layerElement->GetDirectArray();
-                for (int k = 0, count = array.GetCount(); k < count; ++k) {
-                    auto it = removed.find(static_cast<T*>(array.GetAt(k)));
-                    if (it != removed.end())
-                        array.SetAt(k, it->second);
-                }
-            } catch (const std::runtime_error&) {
-                continue;
+            for (int k = 0, count = array->GetCount(); k < count; ++k) {
+                auto it = removed.find(static_cast<T*>(array->GetAt(k)));
+                if (it != removed.end())
+                    array->SetAt(k, it->second);
             }
         }
     }
@@ -214,17 +209,13 @@ void Zoz5ShadingAddLayerMaterials(ZozScene& scene, std::vector<ZozSurfaceMateria
         for (int l = 0, layers = geometry ? geometry->GetLayerCount() : 0; l < layers; ++l) {
             ZozLayer* layer = geometry->GetLayer(l);
             ZozLayerElementMaterial* element = layer ? layer->GetMaterials() : nullptr;
-            if (!element)
+            auto* array = element ? element->FindDirectArray() : nullptr;
+            if (!array)
                 continue;
-            try {
-                auto& array = element->GetDirectArray();
-                for (int k = 0, count = array.GetCount(); k < count; ++k) {
-                    ZozSurfaceMaterial* material = array.GetAt(k);
-                    if (material && listed.insert(material).second)
-                        materials.push_back(material);
-                }
-            } catch (const std::runtime_error&) {
-                continue;
+            for (int k = 0, count = array->GetCount(); k < count; ++k) {
+                ZozSurfaceMaterial* material = array->GetAt(k);
+                if (material && listed.insert(material).second)
+                    materials.push_back(material);
             }
         }
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 #include "zudavi/animation/zozanimstack.h"
@@ -36,13 +35,7 @@ using E = ZozLayerElement;
 
 template <typename T> ZozLayerElementArrayTemplate<T>* Zoz5GWDirect(ZozLayerElementTemplate<T>* element)
 {
-    if (!element)
-        return nullptr;
-    try {
-        return &element->GetDirectArray();
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
+    return element ? element->FindDirectArray() : nullptr;
 }
 
 void Zoz5GWWritePair(ZozIO& io, const char* name, int first, int second)

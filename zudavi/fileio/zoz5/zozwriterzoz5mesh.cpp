@@ -3,7 +3,6 @@
 // contiguous memory, with only what the file changes (pivot-moved points, marked polygon ends, ids put in range)
 // built in a local copy. An element that lost its direct array is passed over as if it were absent.
 
-#include <stdexcept>
 #include <vector>
 
 #include "zudavi/base/zozamatrix.h"
@@ -24,13 +23,7 @@ constexpr int kZoz5MeshGeometryVersion = 123;
 
 template <typename T> ZozLayerElementArrayTemplate<T>* Zoz5MWDirect(ZozLayerElementTemplate<T>* element)
 {
-    if (!element)
-        return nullptr;
-    try {
-        return &element->GetDirectArray();
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
+    return element ? element->FindDirectArray() : nullptr;
 }
 
 // A read hold on an array for the length of a write; no data (count 0) when the array is empty or refuses.

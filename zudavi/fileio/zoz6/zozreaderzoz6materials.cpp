@@ -3,7 +3,6 @@
 // embedded media are extracted into the media folder.
 
 #include <cstring>
-#include <stdexcept>
 #include <sys/stat.h>
 
 #include "zudavi/base/zozpathutils.h"
@@ -263,18 +262,17 @@ void ZozReaderZoz6_Impl::ReplaceTextures(const ZozArray<ZozTexture*>& removed, c
         ZozLayerElementTexture* element = layer ? layer->GetTextures(type) : nullptr;
         if (!element || element->GetReferenceMode() == ZozLayerElement::eIndex)
             continue;
-        try {
-            auto& items = element->GetDirectArray();
-            for (int k = 0, size = items.GetCount(); k < size; ++k) {
-                ZozTexture* item = items.GetAt(k);
-                for (int r = 0; r < removed.GetCount(); ++r)
-                    if (item == removed[r]) {
-                        items.SetAt(k, kept[r]);
-                        break;
-                    }
-            }
-        } catch (const std::runtime_error&) {
-            // An element without values points at nothing.
+        // An element without values points at nothing.
+        ZozLayerElementArrayTemplate<ZozTexture*>* items = element->FindDirectArray();
+        if (!items)
+            continue;
+        for (int k = 0, size = items->GetCount(); k < size; ++k) {
+            ZozTexture* item = items->GetAt(k);
+            for (int r = 0; r < removed.GetCount(); ++r)
+                if (item == removed[r]) {
+                    items->SetAt(k, kept[r]);
+                    break;
+                }
         }
     }
 }

@@ -3,7 +3,6 @@
 // and the patch-type words and weighted maps of the writer's records.
 
 #include <memory>
-#include <stdexcept>
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
@@ -62,13 +61,7 @@ ZozLegacyLinkRules Zoz6ShapesLinkRules(ZozStatus& status, int points)
 // The element's normals; null when it has no direct array (the accessor's throw stays inside the read).
 ZozLayerElementArrayTemplate<ZozVector4>* Zoz6ShapesNormalValues(ZozLayerElementNormal* element)
 {
-    if (!element)
-        return nullptr;
-    try {
-        return &element->GetDirectArray();
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
+    return element ? element->FindDirectArray() : nullptr;
 }
 
 // Element counts of a mapping read from a file with no known length are held to this.

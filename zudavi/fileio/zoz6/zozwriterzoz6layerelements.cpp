@@ -7,7 +7,6 @@
 // entry for a skipped element would hand a layer another layer's element.
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "zudavi/base/zozmultimap.h"
@@ -39,11 +38,7 @@ uint64_t Zoz6ElementKey(const ZozLayerElement* element)
 // The element's direct array, or null when it has none: such an element is passed over before its block begins.
 template <typename T> ZozLayerElementArrayTemplate<T>* Zoz6DirectOf(ZozLayerElementTemplate<T>& element)
 {
-    try {
-        return &element.GetDirectArray();
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
+    return element.FindDirectArray();
 }
 
 template <typename Kind> Kind* Zoz6ElementOf(ZozLayer* layer, ZozLayerElement::EType type)

@@ -1,7 +1,6 @@
 // "Shape" records of a ZOZ 6 write: a blend-shape target inside its base geometry's record, as the indices of
 // the points it moves, their offsets after the pivot, and for meshes with normals the normal offsets there.
 
-#include <stdexcept>
 #include <vector>
 
 #include "zudavi/base/zozamatrix.h"
@@ -26,13 +25,7 @@ ZozLayerElementNormal* Zoz6FirstNormals(ZozLayerContainer& container)
 // The element's normals, or null when it has no direct array: the writer never lets the accessor's throw out.
 ZozLayerElementArrayTemplate<ZozVector4>* Zoz6NormalValues(ZozLayerElementNormal* element)
 {
-    if (!element)
-        return nullptr;
-    try {
-        return &element->GetDirectArray();
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
+    return element ? element->FindDirectArray() : nullptr;
 }
 
 // Exact comparison: a NaN on either side counts as moved.
