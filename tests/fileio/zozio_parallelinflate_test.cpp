@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,22 @@ struct ReadOutcome
     std::string mMessage;
     std::string mArrays;
     long long mQueued = 0;
+    std::string mProgress;
 };
 
-bool CancelAtOnce(void*, float, const char*)
+struct ProgressSeen
 {
-    return false;
+    bool mCancel = false;
+    std::string mSteps;
+};
+
+// Keeps every step; with mCancel, cancels as the mesh "Grid" begins: its arrays go to the workers after the
+// request, and the read stops once the mesh ends.
+bool SeeProgress(void* seen, float percentage, const char* status)
+{
+    ProgressSeen& progress = *static_cast<ProgressSeen*>(seen);
+    progress.mSteps += std::to_string(percentage) + " " + (status ? status : "") + "\n";
+    return !(progress.mCancel && status && std::strcmp(status, "Grid") == 0);
 }
 
 // One read of the bytes into a fresh manager, with that many workers forced (-1: none, the reading thread's).
@@ -80,11 +92,13 @@ ReadOutcome ReadWith(const std::string& bytes, int workers, bool cancel = false)
     {
         zudavi_test::MemoryStream stream(bytes);
         ZozImporter* importer = ZozImporter::Create(manager, "");
-        if (cancel)
-            importer->SetProgressCallback(&CancelAtOnce);
+        ProgressSeen progress;
+        progress.mCancel = cancel;
+        importer->SetProgressCallback(&SeeProgress, &progress);
         outcome.mRead = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
         outcome.mCode = importer->GetStatus().GetCode();
         outcome.mMessage = importer->GetStatus().GetErrorString();
+        outcome.mProgress = progress.mSteps;
         importer->Destroy();
     }
     outcome.mArrays = zudavi_test::SceneArrays(*manager);
@@ -99,6 +113,7 @@ void ExpectSame(const ReadOutcome& serial, const ReadOutcome& parallel, const st
     EXPECT_EQ(serial.mCode, parallel.mCode) << where;
     EXPECT_EQ(serial.mMessage, parallel.mMessage) << where;
     EXPECT_TRUE(serial.mArrays == parallel.mArrays) << where;
+    EXPECT_EQ(serial.mProgress, parallel.mProgress) << where;
 }
 
 // The compressed arrays of a file in file order.
@@ -190,9 +205,11 @@ TEST(ZozIOParallelInflate, ACancelledReadWithArraysInFlightEndsAsOnOneThread)
     const std::string bytes = WriteGrid("ZOZ202000", 1, 48);
     const ReadOutcome serial = ReadWith(bytes, -1, true);
     EXPECT_FALSE(serial.mRead);
+    EXPECT_NE(serial.mProgress.find("Grid"), std::string::npos);
     for (int workers : {1, 2, 4}) {
         const ReadOutcome parallel = ReadWith(bytes, workers, true);
         ExpectSame(serial, parallel, "workers " + std::to_string(workers));
+        EXPECT_GT(parallel.mQueued, 0) << workers;
     }
 }
 

@@ -64,13 +64,16 @@ ZozIOInflatePool::ZozIOInflatePool(int workers)
 
 ZozIOInflatePool::~ZozIOInflatePool()
 {
+    // Jobs nobody joined are taken from the workers first and freed unrun: their storage may be gone.
     mMutex.Acquire();
+    ZozIOInflateJob* unjoined = mHead;
+    mHead = mTail = nullptr;
     mStopping = true;
     mWork.Open();
     mMutex.Release();
     for (int i = 0; i < mWorkers; ++i)
         mThreads[i]->Join();
-    // Jobs nobody joined (a read left by an exception it could not stop) are freed; nothing runs them now.
+    mHead = unjoined;
     while (ZozIOInflateJob* job = mHead) {
         mHead = job->mNext;
         ZozFree(job->mScratch);
