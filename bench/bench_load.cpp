@@ -420,7 +420,7 @@ BENCHMARK(ReadAndInflateZlib)
     ->Unit(benchmark::kMillisecond);
 // Arguments: the form, the side, the workers forced (-1: the pool's rule).
 BENCHMARK(LoadByPathWorkers)
-    ->ArgsProduct({{eLoadCompressed}, {kLoadBenchSide / 2, kLoadBenchSide, kLoadBenchMillion}, {0, 1, 2, 4, -1}})
+    ->ArgsProduct({{eLoadCompressed}, {kLoadBenchSide / 2, kLoadBenchSide, kLoadBenchMillion}, {0, 1, 2, 4, 8, -1}})
     ->Unit(benchmark::kMillisecond);
 // Arguments: the form, the side, 1 by path or 0 from bytes.
 BENCHMARK(LoadPeakMemory)

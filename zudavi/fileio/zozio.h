@@ -548,6 +548,8 @@ class ZozIOArrayDeferral
 {
 public:
     explicit ZozIOArrayDeferral(ZozIO& io) : mIO(io) {}
+    // Every compressed array the batch meets, whether it may wait or not: they decide when the pool starts.
+    void Count(long long storedBytes) { mIO.mBatchCompressed += storedBytes; }
     bool Defer(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
                const unsigned char* window)
     {

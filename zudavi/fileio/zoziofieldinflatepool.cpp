@@ -51,15 +51,15 @@ ZozIOInflatePool::ZozIOInflatePool(int workers)
     bool ready = mOwnInflater->IsReady();
     for (int i = 0; i < workers && ready; ++i) {
         mInflaters[i] = ZozMakeOwned<ZozIOInflater>();
+        mSlots[i] = Slot{this, i};
         ready = mInflaters[i]->IsReady();
     }
-    // A pool without every decompressor starts no thread: the read keeps to its own.
-    for (int i = 0; i < workers && ready; ++i) {
-        mSlots[i] = Slot{this, i};
-        mThreads[i] = ZozMakeOwned<ZozThread>(&ZozIOInflatePool::WorkerMain, &mSlots[i], false);
-        mWorkers = i + 1;
-    }
-    mReady = ready && mWorkers == workers;
+    // A pool without every decompressor starts no thread: the read keeps to its own. The threads start at once:
+    // a thread started as its first job comes would delay that job by its own start.
+    mWorkers = ready ? workers : 0;
+    mReady = ready;
+    for (int i = 0; i < mWorkers; ++i)
+        mThreads[mStarted++] = ZozMakeOwned<ZozThread>(&ZozIOInflatePool::WorkerMain, &mSlots[i], false);
 }
 
 ZozIOInflatePool::~ZozIOInflatePool()
@@ -71,7 +71,7 @@ ZozIOInflatePool::~ZozIOInflatePool()
     mStopping = true;
     mWork.Open();
     mMutex.Release();
-    for (int i = 0; i < mWorkers; ++i)
+    for (int i = 0; i < mStarted; ++i)
         mThreads[i]->Join();
     mHead = unjoined;
     while (ZozIOInflateJob* job = mHead) {
@@ -97,8 +97,8 @@ void ZozIOInflatePool::Run(ZozIOInflateJob& job, ZozIOInflater& inflater)
 void ZozIOInflatePool::Work(int index)
 {
     ZozIOInflater& inflater = *mInflaters[index];
+    mMutex.Acquire();
     for (;;) {
-        mMutex.Acquire();
         if (ZozIOInflateJob* job = mHead) {
             mHead = job->mNext;
             if (!mHead)
@@ -109,7 +109,6 @@ void ZozIOInflatePool::Work(int index)
             Run(*job, inflater);
             mMutex.Acquire();
             mDone.Open();
-            mMutex.Release();
             continue;
         }
         if (mStopping) {
@@ -119,6 +118,7 @@ void ZozIOInflatePool::Work(int index)
         mWork.Close();
         mMutex.Release();
         mWork.Wait();
+        mMutex.Acquire();
     }
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "zudavi/base/zozgate.h"
-#include "zudavi/base/zozmutex.h"
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozspinlock.h"
 #include "zudavi/base/zozthread.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 
@@ -41,7 +41,7 @@ public:
     ZozIOInflatePool(const ZozIOInflatePool&) = delete;
     ZozIOInflatePool& operator=(const ZozIOInflatePool&) = delete;
 
-    // Every worker and decompressor was made.
+    // Every worker's decompressor was made.
     bool IsReady() const { return mReady; }
     int GetWorkerCount() const { return mWorkers; }
 
@@ -64,8 +64,9 @@ private:
 
     int mWorkers = 0;
     bool mReady = false;
-    // Guards the queue and mStopping; the gates are opened and closed only under it.
-    ZozMutex mMutex;
+    // Guards the queue and mStopping; the gates are opened and closed only under it. A spin lock: every hold is a
+    // few pointer moves, and the recursive mutex's priority inheritance takes the kernel on every contended lock.
+    ZozSpinLock mMutex;
     // Open while jobs wait or the pool stops.
     ZozGate mWork;
     // Opened each time a job ends.
@@ -73,6 +74,8 @@ private:
     ZozIOInflateJob* mHead = nullptr;
     ZozIOInflateJob* mTail = nullptr;
     bool mStopping = false;
+    // Threads started, at most mWorkers.
+    int mStarted = 0;
     // Strided jobs queued or running; each holds a scratch of its output's size. The reading thread's own.
     int mScratchJobs = 0;
     Slot mSlots[kMaxWorkers];

@@ -604,6 +604,8 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
         return 0;
     const size_t itemBytes = size_t(width) * size_t(elementSize);
     const size_t stride = target.mStride > 0 ? size_t(target.mStride) : itemBytes;
+    if (deferral)
+        deferral->Count(length);
     // Bytes of a record's own block go with its level; only bytes read in memory for the whole tree may wait.
     if (deferral && target.mDeferrable && !mInfo.mOwnsBytes && list &&
         deferral->Defer(out, size_t(byteSize), itemBytes, stride, elements, int(length), list->GetWindow()))

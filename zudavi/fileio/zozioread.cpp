@@ -594,7 +594,6 @@ void ZozIO::DrainArrays()
 bool ZozIO::DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
                        const unsigned char* window)
 {
-    mBatchCompressed += size;
     if (!mBatchOpen || !window || window != mBatchWindow)
         return false;
     if (!mInflatePool) {
