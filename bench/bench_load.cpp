@@ -6,7 +6,10 @@
 //   - the bytes road: the same load by path;
 //   - compressed binary: reading the file plus libdeflate inflate of its arrays into ready buffers (and, beside
 //     it, the same with zlib's inflate);
-//   - a file of about 20 KB through the C interface: creating and destroying a manager alone.
+//   - a file of about 20 KB through the C interface: creating and destroying a manager alone;
+//   - the compressed binary by path with 0, 1, 2 and 4 inflate workers (and the pool's own choice), beside the
+//     same yardsticks, at 4N and for a grid of 1M quads;
+//   - peak memory of the engine's allocations during one load, from bytes and by path.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -41,6 +44,7 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
+#include "zudavi/fileio/zoziofieldinflatepool.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -60,6 +64,8 @@ namespace {
 const int kLoadBenchLevel = 1;
 // 548 x 548 quads: about 300,000; N is a quarter of that.
 const int kLoadBenchSide = 548;
+// 1000 x 1000 quads: 1M polygons.
+const int kLoadBenchMillion = 1000;
 
 enum ELoadBenchForm { eLoadText = 0, eLoadRaw = 1, eLoadCompressed = 2 };
 
@@ -269,6 +275,82 @@ void ReadAndInflateZlib(benchmark::State& state)
     ReadAndInflate(state, false);
 }
 
+// By path with the inflate workers forced to range(2) (-1: the pool's own rule).
+void LoadByPathWorkers(benchmark::State& state)
+{
+    ZozIOInflatePool::sForcedWorkers = int(state.range(2));
+    Loads(state, true);
+    ZozIOInflatePool::sForcedWorkers = -1;
+}
+
+// The engine's allocations through counting hooks: what one load holds at its peak above what it started with.
+struct LoadBenchPeak
+{
+    static inline long long sNow = 0;
+    static inline long long sPeak = 0;
+    static void Count(void* block, long long sign)
+    {
+        if (!block)
+            return;
+        sNow += sign * (long long)malloc_usable_size(block);
+        sPeak = std::max(sPeak, sNow);
+    }
+    static void* Malloc(size_t size)
+    {
+        void* block = std::malloc(size);
+        Count(block, 1);
+        return block;
+    }
+    static void* Calloc(size_t count, size_t size)
+    {
+        void* block = std::calloc(count, size);
+        Count(block, 1);
+        return block;
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        const long long before = block ? (long long)malloc_usable_size(block) : 0;
+        void* grown = std::realloc(block, size);
+        if (grown || size == 0) {
+            sNow -= before;
+            Count(grown, 1);
+        }
+        return grown;
+    }
+    static void Free(void* block)
+    {
+        Count(block, -1);
+        std::free(block);
+    }
+};
+
+void LoadPeakMemory(benchmark::State& state)
+{
+    const LoadBenchFile& file = File(int(state.range(1)), ELoadBenchForm(state.range(0)));
+    const bool byPath = state.range(2) != 0;
+    LoadBenchManager m;
+    ZozSetMallocHandler(&LoadBenchPeak::Malloc);
+    ZozSetCallocHandler(&LoadBenchPeak::Calloc);
+    ZozSetReallocHandler(&LoadBenchPeak::Realloc);
+    ZozSetFreeHandler(&LoadBenchPeak::Free);
+    long long peak = 0;
+    for (auto _ : state) {
+        LoadBenchPeak::sNow = 0;
+        LoadBenchPeak::sPeak = 0;
+        if (!(byPath ? LoadByPath(m, file.mPath) : LoadFromBytes(m, file.mBytes)))
+            state.SkipWithError("load failed");
+        peak = std::max(peak, LoadBenchPeak::sPeak);
+    }
+    // Blocks made before the hooks are freed through them afterwards: the default handlers take them back.
+    ZozSetMallocHandler(nullptr);
+    ZozSetCallocHandler(nullptr);
+    ZozSetReallocHandler(nullptr);
+    ZozSetFreeHandler(nullptr);
+    // The stream's private copy of the bytes is made with new[], past the hooks: it is added here.
+    state.counters["peak_MB"] = double(peak + (byPath ? 0 : (long long)file.mBytes.size())) / 1e6;
+    state.counters["file_MB"] = double(file.mBytes.size()) / 1e6;
+}
+
 // The C interface prints its load lines; they go to /dev/null while the loop runs.
 class LoadBenchQuiet
 {
@@ -329,8 +411,22 @@ BENCHMARK(FromCharsScan)->Args({0, kLoadBenchSide / 2})->Args({0, kLoadBenchSide
 BENCHMARK(ReadAndInflateLibdeflate)
     ->Args({2, kLoadBenchSide / 2})
     ->Args({2, kLoadBenchSide})
+    ->Args({2, kLoadBenchMillion})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAndInflateZlib)->Args({2, kLoadBenchSide / 2})->Args({2, kLoadBenchSide})->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAndInflateZlib)
+    ->Args({2, kLoadBenchSide / 2})
+    ->Args({2, kLoadBenchSide})
+    ->Args({2, kLoadBenchMillion})
+    ->Unit(benchmark::kMillisecond);
+// Arguments: the form, the side, the workers forced (-1: the pool's rule).
+BENCHMARK(LoadByPathWorkers)
+    ->ArgsProduct({{eLoadCompressed}, {kLoadBenchSide / 2, kLoadBenchSide, kLoadBenchMillion}, {0, 1, 2, 4, 8, -1}})
+    ->Unit(benchmark::kMillisecond);
+// Arguments: the form, the side, 1 by path or 0 from bytes.
+BENCHMARK(LoadPeakMemory)
+    ->ArgsProduct({{eLoadText, eLoadRaw, eLoadCompressed}, {kLoadBenchSide}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadByPathBench)
     ->ArgsProduct({{eLoadText, eLoadRaw, eLoadCompressed}, {kLoadBenchSide / 2, kLoadBenchSide}})
     ->Unit(benchmark::kMillisecond);

@@ -37,6 +37,12 @@ int64_t ZozGetHighResFrequency()
     return 0;
 }
 
+int ZozGetProcessorCount()
+{
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online < 1 ? 1 : online > 4096 ? 4096 : int(online);
+}
+
 namespace {
 
 const size_t kThreadStackSize = 1048576;

@@ -13,6 +13,8 @@ void ZozSleep(unsigned int n);
 // No high-resolution counter is offered: both answer 0.
 int64_t ZozGetHighResCounter();
 int64_t ZozGetHighResFrequency();
+// The processors online, at least 1.
+int ZozGetProcessorCount();
 
 typedef void (*ZozThreadProc)(void* userData);
 

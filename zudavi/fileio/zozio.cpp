@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozencryptedfile.h"
+#include "zudavi/fileio/zoziofieldinflatepool.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
@@ -269,6 +270,9 @@ ZozIO::ZozIO(BinaryType type, ZozStatus& status) : mStatus(status)
 
 ZozIO::~ZozIO()
 {
+    // Workers may still inflate into storage and read bytes this stream holds: they finish first.
+    DrainArrays();
+    ZozFree(mPending);
     if (mImpl->mTopFile && mImpl->mTopFile->IsOpen()) {
         ProjectCloseSection();
         mImpl->CloseTopFile();
@@ -1107,6 +1111,8 @@ bool ZozIO::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
 
 void ZozIO::ProjectCloseSection()
 {
+    // The section's levels hold the bytes deferred arrays inflate from.
+    DrainArrays();
     if (mImpl->mCurrentSectionMode == 1 && mImpl->mBinary && mImpl->mCurrentSection != -1 && mImpl->mTopFile &&
         mImpl->mTopFile->IsOpen()) {
         // Blocks a failed writer left open are not closed one by one: the top-level list is ended as it stands.
@@ -1160,6 +1166,7 @@ void ZozIO::ProjectReset()
 
 void ZozIO::ProjectClear()
 {
+    DrainArrays();
     InternalImpl& impl = *mImpl;
     impl.mEmbedded = impl.mBinary = impl.mSwap = impl.mEncrypted = false;
     impl.mFileVersion = 7700;

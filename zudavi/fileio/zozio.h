@@ -73,7 +73,13 @@ public:
     virtual void* Reserve(int count) = 0;
     int mWidth = 1;
     int mStride = 0;
+    // Set by Reserve when nothing reads, moves or frees the place it gave before the read's array batch joins
+    // (ZozIO::BeginArrayBatch): inside a batch the values may then arrive from a worker thread later.
+    bool mDeferrable = false;
 };
+
+class ZozIOInflatePool;
+struct ZozIOInflateJob;
 
 class ZozIO
 {
@@ -362,6 +368,8 @@ public:
     bool FieldReadBlockBegin();
     void FieldReadBlockEnd();
     void FieldReadResetPosition();
+    // How many levels are open from the section's top level down to the current one (0: none).
+    int FieldReadLevelDepth() const;
     int FieldGetCount();
     const char* FieldGetName(int field);
     int FieldGetInstanceCount(const char* name);
@@ -464,6 +472,24 @@ public:
     int FieldReadRunInto(ZozIOArrayTarget& target, const int*);
     int FieldReadRunInto(ZozIOArrayTarget& target, const bool*);
 
+    // Array batches. Between BeginArrayBatch and EndArrayBatch, a compressed binary array read with
+    // FieldReadArrayInto whose target allows it (mDeferrable) may be inflated by a worker thread while the read
+    // goes on; its count is answered at once, as if it inflated whole. Such storage is read, moved or freed only
+    // after JoinArrays or EndArrayBatch. Both wait for every such array and answer whether all inflated whole;
+    // when not, the reads since BeginArrayBatch went on from a false premise: the caller undoes what they made,
+    // calls RewindArrayBatch and reads them again, which then inflates every array on the reading thread and
+    // answers exactly as a read without workers. BeginArrayBatch answers whether arrays may go to workers (a
+    // binary project, no batch open); a read without workers, or whose compressed arrays came to less than
+    // ZozIOInflatePool::kMinCompressed so far, keeps every array on the reading thread.
+    bool BeginArrayBatch();
+    bool JoinArrays();
+    bool EndArrayBatch();
+    // The inflation bound back where BeginArrayBatch found it; the batch is closed.
+    void RewindArrayBatch();
+    bool InArrayBatch() const { return mBatchOpen; }
+    // The workers of the open project's pool; 0 while it has none.
+    int GetInflateWorkerCount() const;
+
     InternalImpl* GetImpl() const { return mImpl.get(); }
     // What the open project's compressed arrays have inflated to, against the bound its file's size sets.
     const ZozIOInflateBudget& GetInflateBudget() const { return mInflateBudget; }
@@ -492,9 +518,45 @@ private:
     template <typename T> int FieldReadRunIntoImpl(ZozIOArrayTarget& target);
     ZozIOFieldInstance* CurrentReadInstance() const;
 
+    // A compressed array of the batch into the pool; false when it stays on the reading thread.
+    bool DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                    const unsigned char* window);
+    // Joins every deferred array, also on the way out of an exception.
+    void DrainArrays();
+    friend class ZozIOArrayDeferral;
+
     ZozStatus& mStatus;
     ZozOwned<InternalImpl> mImpl;
     ZozIOInflateBudget mInflateBudget{&mStatus};
+    // Array batches: the pool is made on the first array that may go to it once enough compressed bytes were met.
+    ZozOwned<ZozIOInflatePool> mInflatePool;
+    bool mPoolRefused = false;
+    bool mBatchOpen = false;
+    bool mBatchFailed = false;
+    long long mBatchInflated = 0;
+    long long mBatchCompressed = 0;
+    // The bytes the batch's first level reads in memory: arrays inside them outlive the batch.
+    const unsigned char* mBatchWindow = nullptr;
+    ZozIOInflateJob** mPending = nullptr;
+    int mPendingCount = 0;
+    int mPendingRoom = 0;
+};
+
+// What an array read inside a batch hands the record stream once its storage is reserved.
+class ZozIOArrayDeferral
+{
+public:
+    explicit ZozIOArrayDeferral(ZozIO& io) : mIO(io) {}
+    // Every compressed array the batch meets, whether it may wait or not: they decide when the pool starts.
+    void Count(long long storedBytes) { mIO.mBatchCompressed += storedBytes; }
+    bool Defer(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+               const unsigned char* window)
+    {
+        return mIO.DeferArray(out, total, itemBytes, stride, data, size, window);
+    }
+
+private:
+    ZozIO& mIO;
 };
 
 // The exporter's version names, compared with case; -1 for any other text.

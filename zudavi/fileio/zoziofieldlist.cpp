@@ -576,7 +576,7 @@ void* ZozIOFieldInstance::DecompressArray(const void* bytes, int length, int exp
 }
 
 int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target,
-                                          ZozIOFieldList* list)
+                                          ZozIOFieldList* list, ZozIOArrayDeferral* deferral)
 {
     if (!mInfo.mBytes || (swap && elementSize > 1))
         return -1;
@@ -598,11 +598,18 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
         return 0;
     if (!TakeInflation(list, byteSize))
         return 0;
+    target.mDeferrable = false;
     unsigned char* out = static_cast<unsigned char*>(target.Reserve(count));
     if (!out)
         return 0;
     const size_t itemBytes = size_t(width) * size_t(elementSize);
     const size_t stride = target.mStride > 0 ? size_t(target.mStride) : itemBytes;
+    if (deferral)
+        deferral->Count(length);
+    // Bytes of a record's own block go with its level; only bytes read in memory for the whole tree may wait.
+    if (deferral && target.mDeferrable && !mInfo.mOwnsBytes && list &&
+        deferral->Defer(out, size_t(byteSize), itemBytes, stride, elements, int(length), list->GetWindow()))
+        return count;
     ZozIOFieldZlib zlib;
     if (zlib.DecompressBufferInto(out, size_t(byteSize), itemBytes, stride, elements, int(length)) != length)
         return 0;

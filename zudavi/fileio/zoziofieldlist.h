@@ -17,6 +17,7 @@
 namespace zudavi {
 
 class ZozChainedFile;
+class ZozIOArrayDeferral;
 class ZozIOInflateBudget;
 
 // The result of an array read: the elements stay valid until the next string, raw or array read on the same
@@ -168,8 +169,11 @@ public:
     // gives once the count is known and checked against the stored bytes. -1 when value k is not such an array
     // (text levels, stored arrays, swapped files: the caller takes the decoded path), 0 when it is damaged or
     // the target refuses it, else the count.
-    // With the list holding the record, the array counts against the load's inflation bound first.
-    int GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target, ZozIOFieldList* list = nullptr);
+    // With the list holding the record, the array counts against the load's inflation bound first. With a
+    // deferral, a target that allows it (mDeferrable after Reserve) may have its values later: the deferral takes
+    // the inflation and the count is answered at once.
+    int GetValueArrayInto(int k, bool swap, int elementSize, ZozIOArrayTarget& target, ZozIOFieldList* list = nullptr,
+                          ZozIOArrayDeferral* deferral = nullptr);
 
     // Inflates a stored stream of exactly expectedSize bytes into the scratch; null when the stream is damaged,
     // overruns or falls short, or does not use exactly length bytes, or when the list holding the record finds
@@ -341,6 +345,8 @@ public:
     // The file's bytes a binary level read in memory may read, and a way to shorten them (no effect past their
     // end).
     long long GetWindowSize() const { return mWindowSize; }
+    // The bytes a binary level reads in memory (its own or an outer level's); null when it reads from the file.
+    const unsigned char* GetWindow() const { return mWindow; }
     void LimitWindow(long long size)
     {
         if (size >= 0 && size < mWindowSize)

@@ -449,28 +449,45 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
 {
     if (!out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
         return -1;
-    unsigned char* target = static_cast<unsigned char*>(out);
-    ZozDecompressor decompressor;
-    if (!decompressor.mDecompressor)
+    ZozIOInflater inflater;
+    if (!inflater.IsReady())
         return -1;
-    // Packed storage holds whole items only: a tail shorter than an item goes through the packed scratch, which
-    // passes over it, or the decoder would write it past the storage's end.
-    const bool packed = stride == itemBytes && total % itemBytes == 0;
     ZozOwnedBlock<unsigned char> scratch;
-    if (!packed) {
+    if (ZozIOInflater::NeedsScratch(total, itemBytes, stride)) {
         scratch.reset(static_cast<unsigned char*>(ZozMallocOrNull(total > 0 ? total : 1)));
         if (!scratch)
             return -1;
     }
+    return inflater.Inflate(out, total, itemBytes, stride, data, size, scratch.get());
+}
+
+ZozIOInflater::ZozIOInflater() : mDecompressor(ZozNewDecompressor()) {}
+
+ZozIOInflater::~ZozIOInflater()
+{
+    libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(mDecompressor));
+}
+
+int ZozIOInflater::Inflate(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                           unsigned char* scratch)
+{
+    if (!mDecompressor || !out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
+        return -1;
+    unsigned char* target = static_cast<unsigned char*>(out);
+    // Packed storage holds whole items only: a tail shorter than an item goes through the packed scratch, which
+    // passes over it, or the decoder would write it past the storage's end.
+    const bool packed = !NeedsScratch(total, itemBytes, stride);
+    if (!packed && !scratch)
+        return -1;
     // The whole output has its room: one call. Without a produced count to fill, libdeflate refuses a stream
     // that gives fewer bytes than total.
     size_t consumed = 0;
-    if (libdeflate_zlib_decompress_ex(decompressor.mDecompressor, data, size_t(size), packed ? target : scratch.get(),
-                                      total, &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
+    if (libdeflate_zlib_decompress_ex(static_cast<libdeflate_decompressor*>(mDecompressor), data, size_t(size),
+                                      packed ? target : scratch, total, &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
         consumed != size_t(size))
         return -1;
     if (!packed)
-        ZozScatter(target, stride, scratch.get(), total / itemBytes, itemBytes);
+        ZozScatter(target, stride, scratch, total / itemBytes, itemBytes);
     return size;
 }
 

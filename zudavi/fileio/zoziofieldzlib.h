@@ -110,6 +110,32 @@ private:
     ZozOwned<Implementation> mImpl;
 };
 
+// One libdeflate decompressor, made with the allocation hooks by the thread that constructs it. Inflate itself
+// allocates nothing and touches nothing but its decompressor, the input and the output (and the scratch, for
+// strided storage), so another thread may run it once the object is made.
+class ZozIOInflater
+{
+public:
+    ZozIOInflater();
+    ~ZozIOInflater();
+    ZozIOInflater(const ZozIOInflater&) = delete;
+    ZozIOInflater& operator=(const ZozIOInflater&) = delete;
+
+    bool IsReady() const { return mDecompressor != nullptr; }
+    // Whether output of total bytes into items itemBytes long, stride bytes apart, goes through a packed scratch
+    // of total bytes first.
+    static bool NeedsScratch(size_t total, size_t itemBytes, size_t stride)
+    {
+        return stride != itemBytes || itemBytes == 0 || total % itemBytes != 0;
+    }
+    // ZozIOFieldZlib::DecompressBufferInto with the scratch given (when NeedsScratch); the same answers.
+    int Inflate(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                unsigned char* scratch);
+
+private:
+    void* mDecompressor;
+};
+
 // What the compressed arrays of one load may inflate to in all: kRatio times the size of the file, and never less
 // than kFloor bytes. Real scenes compress 2 to 8 times; an array that would pass the bound is refused before any
 // room is made for it, so a small file cannot make a load take gigabytes.
@@ -140,6 +166,9 @@ public:
         mInflated = 0;
         mRefusal.Clear();
     }
+    // Back to what GetInflated answered before. A record read again refuses what it refused the first time, in the
+    // same words, so the first refusal kept stands.
+    void Restore(long long inflated) { mInflated = inflated; }
 
 private:
     ZozStatus* mStatus;

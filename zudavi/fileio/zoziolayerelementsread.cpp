@@ -197,12 +197,14 @@ LayerIOFrame LayerIOReadFrame(ZozIO& io, ZozLayerElement& element, int nameFrom,
 
 // An element array as the record stream's target: the values are decoded straight into it, width values of
 // valueBytes bytes to an element of T. The rest of each element is zero, or, when the caller fills it itself
-// (gapsFilled), left unwritten. Finish gives the hold back; the array is empty when nothing was read.
+// (gapsFilled), left unwritten. Finish gives the hold back; the array is empty when nothing was read. With
+// mayWait, the caller reads and resizes the array only after the read's array batch joins.
 template <typename T> class LayerIOArrayTarget : public ZozIOArrayTarget
 {
 public:
-    LayerIOArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width, size_t valueBytes, bool gapsFilled)
-        : mArray(array), mOverwrite(gapsFilled || size_t(width) * valueBytes == sizeof(T))
+    LayerIOArrayTarget(ZozLayerElementArrayTemplate<T>& array, int width, size_t valueBytes, bool gapsFilled,
+                       bool mayWait = false)
+        : mArray(array), mOverwrite(gapsFilled || size_t(width) * valueBytes == sizeof(T)), mMayWait(mayWait)
     {
         mWidth = width;
         mStride = int(sizeof(T));
@@ -227,6 +229,7 @@ public:
         else
             mArray.SetCountDiscarded(items);
         mData = mArray.GetLocked(ZozLayerElementArray::eReadWriteLock);
+        mDeferrable = mMayWait;
         return mData;
     }
     // The number of values read, as the stream answered; 0 empties the array.
@@ -242,19 +245,21 @@ public:
 private:
     ZozLayerElementArrayTemplate<T>& mArray;
     bool mOverwrite;
+    bool mMayWait;
     T* mData = nullptr;
 };
 
 // The named array (or, for files without arrays, the record's list of values) into the element array; the number
-// of values read, -1 without the field.
+// of values read, -1 without the field. With mayWait the values may arrive when the read's array batch joins:
+// the caller neither reads nor resizes the array before (JoinArrays).
 template <typename T, typename V>
 int LayerIOReadInto(const ZozIOReadContext& context, const char* field, ZozLayerElementArrayTemplate<T>& array,
-                    int width, bool gapsFilled = false)
+                    int width, bool gapsFilled = false, bool mayWait = false)
 {
     ZozIO& io = context.mIO;
     if (!io.FieldReadBegin(field))
         return -1;
-    LayerIOArrayTarget<T> target(array, width, sizeof(V), gapsFilled);
+    LayerIOArrayTarget<T> target(array, width, sizeof(V), gapsFilled, mayWait);
     int n = 0;
     // Bools come here only as lists.
     if constexpr (std::is_same_v<V, bool>)
@@ -357,6 +362,9 @@ public:
         if (count == mVectors) {
             mData = mDirect.GetLocked(ZozLayerElementArray::eReadWriteLock);
             mStride = int(sizeof(ZozVector4));
+            // Straight into the fourth components, which nothing reads before the batch joins; the vectors' other
+            // components may be arriving beside them.
+            mDeferrable = true;
             return mData ? &mData[0].mData[3] : nullptr;
         }
         mStride = 0;
@@ -431,12 +439,13 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             auto& direct = element->GetDirectArray();
             int vectors = 0;
             // The w of the vectors is left unwritten until the w list has given what it has.
-            const int values = LayerIOReadInto<ZozVector4, double>(context, kind.mValues, direct, 3, true);
+            const int values = LayerIOReadInto<ZozVector4, double>(context, kind.mValues, direct, 3, true, true);
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
                 if (context.mStrict && vectors != LayerIOExpectedCount(container, element)) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
+                    io.JoinArrays();
                     element->Clear();
                     vectors = 0;
                 }
@@ -451,6 +460,7 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mWMessage);
                 io.FieldReadEnd();
             }
+            // The w a short list left out are written beside vectors that may still be arriving.
             LayerIOZeroW(direct, placed, direct.GetCount());
             if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
                 LayerIOReadValueArray(context, kind.mIndex, element->GetIndexArray(), container,
@@ -581,6 +591,8 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
             indices.Release(const_cast<int**>(&data));
         if (!inRange) {
             LayerIOReport(context.mStatus, ZozStatus::eIndexOutOfRange, messages.mRange);
+            // The element's values may still be arriving.
+            context.mIO.JoinArrays();
             if (element)
                 element->Clear();
             else
@@ -589,6 +601,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
         }
     }
     if (countMismatch) {
+        context.mIO.JoinArrays();
         if (element)
             element->Clear();
         return 0;
@@ -609,7 +622,7 @@ bool ZozIOReadLayerElementsMaterial(const ZozIOReadContext& context, ZozGeometry
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
             // Material indices point into the node's materials, connected later: they are kept as read.
-            LayerIOReadInto<int, int>(context, "Materials", element->GetIndexArray(), 1);
+            LayerIOReadInto<int, int>(context, "Materials", element->GetIndexArray(), 1, false, true);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
@@ -656,7 +669,8 @@ bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeome
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
-            const int values = LayerIOReadInto<ZozColor, double>(context, "Colors", element->GetDirectArray(), 4);
+            const int values =
+                LayerIOReadInto<ZozColor, double>(context, "Colors", element->GetDirectArray(), 4, false, true);
             if (values >= 0) {
                 const int colors = values / 4;
                 if (context.mStrict &&
@@ -664,6 +678,7 @@ bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeome
                         LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (VertexColor)");
+                    io.JoinArrays();
                     element->Clear();
                 }
             }
@@ -689,7 +704,8 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
         io.FieldReadI();
         if (io.FieldReadBlockBegin()) {
             LayerIOReadFrame(io, *element, 101);
-            const int values = LayerIOReadInto<ZozVector2, double>(context, "UV", element->GetDirectArray(), 2);
+            const int values =
+                LayerIOReadInto<ZozVector2, double>(context, "UV", element->GetDirectArray(), 2, false, true);
             if (values >= 0) {
                 const int pairs = values / 2;
                 if (context.mStrict &&
@@ -697,6 +713,7 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
                         LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (UV)");
+                    io.JoinArrays();
                     element->Clear();
                 }
             }

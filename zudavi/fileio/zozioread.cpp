@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <type_traits>
 
@@ -13,9 +14,11 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/base/zozthread.h"
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozencryptedfile.h"
+#include "zudavi/fileio/zoziofieldinflatepool.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
@@ -516,12 +519,118 @@ template <typename T> int ZozIO::FieldReadArrayIntoImpl(ZozIOArrayTarget& target
     if (!instance || instance->GetValueType(instance->mValueCursor) != code)
         return FieldReadArrayIntoCopy<T>(*this, target, code);
     const int k = instance->mValueCursor;
-    const int count = instance->GetValueArrayInto(k, mImpl->mSwap, int(sizeof(T)), target, mImpl->mCurrentList);
+    ZozIOArrayDeferral deferral(*this);
+    const int count = instance->GetValueArrayInto(k, mImpl->mSwap, int(sizeof(T)), target, mImpl->mCurrentList,
+                                                  mBatchOpen ? &deferral : nullptr);
     if (count < 0)
         return FieldReadArrayIntoCopy<T>(*this, target, code);
     if (count > 0)
         ++instance->mValueCursor;
     return count;
+}
+
+int ZozIO::FieldReadLevelDepth() const
+{
+    int depth = 0;
+    for (const ZozIOFieldList* list = mImpl->mCurrentList; list; list = list->GetParentFieldList())
+        ++depth;
+    return depth;
+}
+
+bool ZozIO::BeginArrayBatch()
+{
+    // Arrays of a level read from the file live in blocks of their records, which go with the level.
+    if (mBatchOpen || mPoolRefused || !mImpl->mBinary || !mImpl->mCurrentList || !mImpl->mCurrentList->GetWindow())
+        return false;
+    // Where no pool can be had the read stays exactly the reading thread's.
+    if (!mInflatePool && ZozIOInflatePool::WorkersFor(LLONG_MAX) <= 0)
+        return false;
+    mBatchOpen = true;
+    mBatchFailed = false;
+    mBatchInflated = mInflateBudget.GetInflated();
+    mBatchWindow = mImpl->mCurrentList->GetWindow();
+    return true;
+}
+
+bool ZozIO::JoinArrays()
+{
+    // In file order, so that a later array never stands in for an earlier one.
+    for (int i = 0; i < mPendingCount; ++i)
+        if (!mInflatePool->Join(mPending[i]))
+            mBatchFailed = true;
+    mPendingCount = 0;
+    return !mBatchFailed;
+}
+
+bool ZozIO::EndArrayBatch()
+{
+    const bool whole = JoinArrays();
+    mBatchOpen = false;
+    mBatchFailed = false;
+    mBatchWindow = nullptr;
+    return whole;
+}
+
+void ZozIO::RewindArrayBatch()
+{
+    EndArrayBatch();
+    mInflateBudget.Restore(mBatchInflated);
+}
+
+int ZozIO::GetInflateWorkerCount() const
+{
+    return mInflatePool ? mInflatePool->GetWorkerCount() : 0;
+}
+
+void ZozIO::DrainArrays()
+{
+    if (mPendingCount > 0)
+        JoinArrays();
+    mBatchOpen = false;
+    mBatchFailed = false;
+    mBatchWindow = nullptr;
+}
+
+bool ZozIO::DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                       const unsigned char* window)
+{
+    if (!mBatchOpen || !window || window != mBatchWindow)
+        return false;
+    if (!mInflatePool) {
+        if (mPoolRefused)
+            return false;
+        const int workers = ZozIOInflatePool::WorkersFor(mBatchCompressed);
+        if (workers <= 0) {
+            // Too few compressed bytes yet; a one-processor machine never has workers.
+            if (ZozIOInflatePool::sForcedWorkers < 0 && ZozGetProcessorCount() <= 1)
+                mPoolRefused = true;
+            return false;
+        }
+        // Without memory for the pool the read keeps to its own thread, as it would without workers.
+        try {
+            mInflatePool = ZozMakeOwned<ZozIOInflatePool>(workers);
+        } catch (const std::bad_alloc&) {
+            mInflatePool.reset();
+        }
+        if (!mInflatePool || !mInflatePool->IsReady()) {
+            mInflatePool.reset();
+            mPoolRefused = true;
+            return false;
+        }
+    }
+    if (mPendingCount == mPendingRoom) {
+        const int room = mPendingRoom < 16 ? 16 : mPendingRoom * 2;
+        auto grown = static_cast<ZozIOInflateJob**>(ZozReallocOrNull(mPending, size_t(room) * sizeof(void*)));
+        if (!grown)
+            return false;
+        mPending = grown;
+        mPendingRoom = room;
+    }
+    ZozIOInflateJob* job = mInflatePool->Submit(out, total, itemBytes, stride, data, size);
+    if (!job)
+        return false;
+    mPending[mPendingCount++] = job;
+    return true;
 }
 
 int ZozIO::FieldReadArrayInto(ZozIOArrayTarget& target, const double*)

@@ -79,6 +79,8 @@ public:
         const int points = count / 3;
         if (points != mMesh.GetControlPointsCount())
             mMesh.SetControlPointCount(points);
+        // The rest of a mesh record counts the points and never reads them.
+        mDeferrable = true;
         return points > 0 ? mMesh.GetControlPoints() : nullptr;
     }
 

@@ -36,8 +36,11 @@ public:
     {
         if (count <= 0)
             return nullptr;
-        if (count == mN)
+        if (count == mN) {
+            // Straight into the slots, which Finish then leaves as they are.
+            mDeferrable = true;
             return mSlots;
+        }
         mOwn.reset(static_cast<T*>(ZozMalloc(ZozAllocSize(uint64_t(count), sizeof(T)))));
         return mOwn.get();
     }
@@ -66,6 +69,8 @@ template <typename T> int Zoz7ReadIndices(ZozIO& io, T& owner)
         void* Reserve(int count) override
         {
             mOwner.SetControlPointIWCount(count);
+            // The record's other reads count the indices and never read them.
+            mDeferrable = true;
             return count > 0 ? mOwner.GetControlPointIndices() : nullptr;
         }
         T& mOwner;

@@ -136,6 +136,9 @@ public:
     // Registered under the record's id and connected below its document; nothing for null.
     void KeepObject(const ObjectRecord& record, ZozObject* object);
     void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);
+    // ReadTypedObject with the body's arrays free to inflate on the record stream's workers; should one of them
+    // prove damaged, what the body made goes and the record is read again on this thread alone.
+    void ReadBatchedObject(const ObjectRecord& record, const ObjectRow& row);
     void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
     // The records whose objects are made otherwise than by a row; false for any other record.
     bool ReadSpecialObject(const ObjectRecord& record);

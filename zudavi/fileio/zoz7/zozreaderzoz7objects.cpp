@@ -447,8 +447,87 @@ void ZozReaderZoz7_Impl::KeepObject(const ObjectRecord& record, ZozObject* objec
     record.mDocument->mRootProperty.ConnectSrcObject(object);
 }
 
+namespace {
+
+// The bodies that read large arrays into storage their objects own and read nothing of it back before they end.
+bool ObjectsArraysMayWait(const ZozReaderZoz7_Impl::ObjectRow& row)
+{
+    return row.mClass == &ZozMesh::ClassId || row.mClass == &ZozCluster::ClassId;
+}
+
+// The unique id of the object the manager registered last; 0 without one.
+uint64_t ObjectsLastMade(const ZozManager& manager)
+{
+    const int count = manager.GetObjectCount();
+    const ZozObject* last = count > 0 ? manager.GetObject(count - 1) : nullptr;
+    return last ? last->GetUniqueID() : 0;
+}
+
+// Destroys, newest first, every object the manager registered after the one whose id is mark.
+void ObjectsDestroyMadeAfter(ZozManager& manager, uint64_t mark)
+{
+    for (ZozObject* previous = nullptr;;) {
+        const int count = manager.GetObjectCount();
+        ZozObject* last = count > 0 ? manager.GetObject(count - 1) : nullptr;
+        if (!last || last == previous || last->GetUniqueID() <= mark)
+            return;
+        previous = last;
+        last->Destroy();
+    }
+}
+
+} // namespace
+
+void ZozReaderZoz7_Impl::ReadBatchedObject(const ObjectRecord& record, const ObjectRow& row)
+{
+    ZozIO& io = *mIO;
+    // The batch is closed however the body leaves: nothing may inflate into storage an exception frees.
+    struct Close
+    {
+        ZozIO& mIO;
+        ~Close()
+        {
+            if (mIO.InArrayBatch())
+                mIO.EndArrayBatch();
+        }
+    } close{io};
+    const ZozStatus status(mStatus);
+    const int depth = io.FieldReadLevelDepth();
+    ZozObject* object =
+        CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+    if (!object)
+        return;
+    const uint64_t mark = ObjectsLastMade(mManager);
+    bool read = row.mBody(*this, *object);
+    if (!io.EndArrayBatch()) {
+        // The body went on as if a damaged array were whole: its work goes, and the record is read again as a
+        // read without workers reads it, with the status as it stood and no second progress step.
+        object->Destroy();
+        ObjectsDestroyMadeAfter(mManager, mark);
+        io.RewindArrayBatch();
+        while (io.FieldReadLevelDepth() > depth)
+            io.FieldReadBlockEnd();
+        io.FieldReadResetPosition();
+        mStatus = status;
+        const bool quiet = mProgressQuiet;
+        mProgressQuiet = true;
+        object = CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+        read = object && row.mBody(*this, *object);
+        mProgressQuiet = quiet;
+        if (!object)
+            return;
+    }
+    if (!read && row.mDestroyOnFailure) {
+        object->Destroy();
+        return;
+    }
+    KeepObject(record, object);
+}
+
 void ZozReaderZoz7_Impl::ReadTypedObject(const ObjectRecord& record, const ObjectRow& row)
 {
+    if (row.mBody && !record.mReference && ObjectsArraysMayWait(row) && mIO->BeginArrayBatch())
+        return ReadBatchedObject(record, row);
     ZozObject* object =
         CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
     if (!object)
