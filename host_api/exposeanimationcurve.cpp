@@ -29,7 +29,7 @@ constexpr int kKeyRun = 256;
 
 } // namespace
 
-ExposeAnimationCurve::ExposeAnimationCurve(ExposeScene* scene, ZozAnimCurve* curve)
+ExposeAnimationCurve::ExposeAnimationCurve(ExposeContext* scene, ZozAnimCurve* curve)
     : ExposeBase(scene, eExposeAnimCurve), _animCurve(curve)
 {
 }

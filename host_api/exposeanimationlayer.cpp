@@ -6,7 +6,7 @@
 #include "host_api/tolvane.h"
 #include "zudavi/animation/zozanimlayer.h"
 
-ExposeAnimationLayer::ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer)
+ExposeAnimationLayer::ExposeAnimationLayer(ExposeContext* scene, zudavi::ZozAnimLayer* layer)
     : ExposeBase(scene, eExposeAnimLayer), _animLayer(layer)
 {
 }

@@ -10,7 +10,7 @@ class ZozAnimLayer;
 class ExposeAnimationLayer : public ExposeBase
 {
 public:
-    ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer);
+    ExposeAnimationLayer(ExposeContext* scene, zudavi::ZozAnimLayer* layer);
 
     // Null for a handle without layer: a curve query then finds no curve.
     zudavi::ZozAnimLayer* GetLayer() const { return _animLayer; }

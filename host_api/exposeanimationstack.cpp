@@ -12,7 +12,7 @@
 
 using namespace zudavi;
 
-ExposeAnimationStack::ExposeAnimationStack(ExposeScene* scene, ZozAnimStack* stack)
+ExposeAnimationStack::ExposeAnimationStack(ExposeContext* scene, ZozAnimStack* stack)
     : ExposeBase(scene, eExposeAnimStack), _animStack(stack)
 {
 }

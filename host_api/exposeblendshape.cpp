@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host_api/exposeblendshapechannel.h"
-#include "host_api/exposescene.h"
 #include "host_api/hostguard.h"
 #include "host_api/nutils.h"
 #include "host_api/tolvane.h"
@@ -27,7 +26,7 @@ bool BlendshapePresent(const char* method, const ZozBlendShape* blendShape)
 
 } // namespace
 
-ExposeBlendshape::ExposeBlendshape(ExposeScene* scene, ZozDeformer* deformer)
+ExposeBlendshape::ExposeBlendshape(ExposeContext* scene, ZozDeformer* deformer)
     : ExposeBase(scene, eExposeBlendshape), _blendshape(scene, deformer, deformer)
 {
     if (!deformer)
@@ -116,9 +115,9 @@ ExposeBlendshape& BlendshapeHandle(ExposeBlendshape* blendShape)
 
 } // namespace
 
-ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* scene)
+ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* host)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     return TolvaneGuarded("ExposeBlendshape_New", &ExposeBlendshape::None(), [&] {
         // Without scene handle the new handle could never be freed: the handle without blend shape stands in.
         if (!scene) {

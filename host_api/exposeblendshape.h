@@ -16,7 +16,7 @@ class ExposeBlendshape : public ExposeBase
 {
 public:
     // A null deformer prints its line and leaves a handle without blend shape.
-    ExposeBlendshape(ExposeScene* scene, zudavi::ZozDeformer* deformer);
+    ExposeBlendshape(ExposeContext* scene, zudavi::ZozDeformer* deformer);
 
     // The handle without blend shape that stands for a null handle; it belongs to no scene handle.
     static ExposeBlendshape& None();

@@ -24,7 +24,7 @@ bool ChannelPresent(const char* method, const ZozBlendShapeChannel* channel)
 
 } // namespace
 
-ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeScene* scene, ZozBlendShapeChannel* channel)
+ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeContext* scene, ZozBlendShapeChannel* channel)
     : ExposeBase(scene, eExposeChannel), _blendshapeChannel(scene, channel, channel)
 {
     if (!channel)

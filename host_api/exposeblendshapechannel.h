@@ -16,7 +16,7 @@ class ExposeBlendshapeChannel : public ExposeBase
 {
 public:
     // A null channel prints its line and leaves a handle without channel.
-    ExposeBlendshapeChannel(ExposeScene* scene, zudavi::ZozBlendShapeChannel* channel);
+    ExposeBlendshapeChannel(ExposeContext* scene, zudavi::ZozBlendShapeChannel* channel);
 
     // The handle without channel that stands for a null handle; it belongs to no scene handle.
     static ExposeBlendshapeChannel& None();

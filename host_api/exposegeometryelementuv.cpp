@@ -29,7 +29,7 @@ bool GeometryUVPresent(const char* method, const ZozLayerElementUV* element)
 
 } // namespace
 
-ExposeGeometryElementUV::ExposeGeometryElementUV(ExposeScene* scene, ZozLayerElementUV* element, const void* owner)
+ExposeGeometryElementUV::ExposeGeometryElementUV(ExposeContext* scene, ZozLayerElementUV* element, const void* owner)
     : ExposeBase(scene, eExposeGeometryUV), _element(scene, element, owner)
 {
 }

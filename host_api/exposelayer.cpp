@@ -46,7 +46,7 @@ int LayerColorCount(const ZozLayer& layer)
 
 } // namespace
 
-ExposeLayer::ExposeLayer(ExposeScene* scene, ZozLayer* layer, const void* owner)
+ExposeLayer::ExposeLayer(ExposeContext* scene, ZozLayer* layer, const void* owner)
     : ExposeBase(scene, eExposeLayer), _layer(scene, layer, owner), _owner(owner)
 {
 }

@@ -28,7 +28,7 @@ bool NormalPresent(const char* method, const ZozLayerElementNormal* element)
 
 } // namespace
 
-ExposeLayerElementNormal::ExposeLayerElementNormal(ExposeScene* scene, ZozLayerElementNormal* element,
+ExposeLayerElementNormal::ExposeLayerElementNormal(ExposeContext* scene, ZozLayerElementNormal* element,
                                                    const void* owner)
     : ExposeBase(scene, eExposeNormal), _layerElement(scene, element, owner)
 {

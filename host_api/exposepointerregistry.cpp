@@ -1,8 +1,8 @@
 #include "host_api/exposepointerregistry.h"
 
-#include "host_api/exposescene.h"
+#include "host_api/exposecontext.h"
 
-ExposeHeldBase::ExposeHeldBase(ExposeScene* scene, void* pointer, const void* owner) noexcept
+ExposeHeldBase::ExposeHeldBase(ExposeContext* scene, void* pointer, const void* owner) noexcept
     : mPointer(pointer), mOwner(owner)
 {
     if (scene && pointer)
@@ -14,7 +14,7 @@ ExposeHeldBase::~ExposeHeldBase()
     Unlink();
 }
 
-void ExposeHeldBase::Relink(ExposeScene* scene, void* pointer, const void* owner) noexcept
+void ExposeHeldBase::Relink(ExposeContext* scene, void* pointer, const void* owner) noexcept
 {
     Unlink();
     mPointer = pointer;

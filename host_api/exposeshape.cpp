@@ -42,7 +42,7 @@ ZozLayerElementNormal* ShapeNormals(const ZozShape* shape)
 
 } // namespace
 
-ExposeShape::ExposeShape(ExposeScene* scene, ZozShape* shape)
+ExposeShape::ExposeShape(ExposeContext* scene, ZozShape* shape)
     : ExposeBase(scene, eExposeShape), _shape(scene, shape, shape)
 {
     if (!shape)

@@ -20,7 +20,7 @@ class ExposeShape : public ExposeBase
 {
 public:
     // A null shape prints its line and leaves a handle without shape.
-    ExposeShape(ExposeScene* scene, zudavi::ZozShape* shape);
+    ExposeShape(ExposeContext* scene, zudavi::ZozShape* shape);
 
     // The handle without shape that stands for a null handle; it belongs to no scene handle.
     static ExposeShape& None();

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "host_api/exposehandles.h"
-#include "host_api/exposescene.h"
 #include "host_api/exposezozfiletexture.h"
 #include "host_api/exposezozproperty.h"
 #include "host_api/hostguard.h"
@@ -102,7 +101,7 @@ float PhongFactor(const char* method, const ZozSurfaceMaterial* material, ZozPro
 }
 
 // The material as the creating class made it; null, after the constructor's line, without a scene.
-template <typename Material> Material* CreateMaterial(const char* line, ExposeScene* scene, const char* name)
+template <typename Material> Material* CreateMaterial(const char* line, ExposeContext* scene, const char* name)
 {
     ZozManager* manager = scene ? scene->GetSDKManager() : nullptr;
     if (!manager) {
@@ -151,12 +150,12 @@ void SetFactor(const char* owner, const char* method, ZozSurfaceMaterial* materi
 
 } // namespace
 
-ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material)
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeContext* scene, ZozSurfaceMaterial* material)
     : ExposeSurfaceMaterial(scene, material, eExposeMaterial)
 {
 }
 
-ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material, unsigned kinds)
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeContext* scene, ZozSurfaceMaterial* material, unsigned kinds)
     : ExposeBase(scene, kinds), _material(material)
 {
 }
@@ -313,7 +312,7 @@ void ExposeSurfaceMaterial::SetSpecularTexture(ExposeZozFileTexture* texture, bo
     }
 }
 
-ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeScene* scene, const char* name)
+ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeContext* scene, const char* name)
     : ExposeSurfaceMaterial(
           scene,
           CreateMaterial<ZozSurfaceLambert>(
@@ -352,7 +351,7 @@ void ExposeSurfaceMaterialLambert::SetTransparencyFactor(float factor)
     SetFactor(kLambertClass, "SetTransparencyFactor", _material, factor, &ZozSurfaceLambert::TransparencyFactor);
 }
 
-ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeScene* scene, const char* name)
+ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeContext* scene, const char* name)
     : ExposeSurfaceMaterial(
           scene,
           CreateMaterial<ZozSurfacePhong>(
@@ -564,7 +563,7 @@ namespace {
 
 // A creating call without scene handle gives the process's handle without material: a new one would belong to
 // no scene handle and never be freed.
-template <typename Handle> Handle* NewMaterialHandle(ExposeScene* scene, const char* name, const char* line)
+template <typename Handle> Handle* NewMaterialHandle(ExposeContext* scene, const char* name, const char* line)
 {
     if (!scene) {
         std::printf("%s", line);
@@ -575,9 +574,9 @@ template <typename Handle> Handle* NewMaterialHandle(ExposeScene* scene, const c
 
 } // namespace
 
-ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* scene, char* name)
+ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeSurfaceMaterialLambert::None(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialLambert>(
             scene, name, "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n");
@@ -605,9 +604,9 @@ void ExposeSurfaceMaterialLambert_SetTransparencyFactor(ExposeSurfaceMaterialLam
                        [&] { LambertHandle(material).SetTransparencyFactor(factor); });
 }
 
-ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* scene, char* name)
+ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeSurfaceMaterialPhong::None(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialPhong>(
             scene, name, "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n");

@@ -20,7 +20,7 @@ class ExposeZozProperty;
 class ExposeSurfaceMaterial : public ExposeBase
 {
 public:
-    ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material);
+    ExposeSurfaceMaterial(ExposeContext* scene, zudavi::ZozSurfaceMaterial* material);
 
     zudavi::ZozSurfaceMaterial* GetZozSurfaceMaterial() const { return _material; }
     // The handle without material that stands for a null handle; it belongs to no scene handle.
@@ -49,7 +49,7 @@ public:
 
 protected:
     // kinds: the derived class's bits of EExposeKind.
-    ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material, unsigned kinds);
+    ExposeSurfaceMaterial(ExposeContext* scene, zudavi::ZozSurfaceMaterial* material, unsigned kinds);
     // Connects the handle's texture to the material's property of that name; nothing without texture.
     void ConnectTexture(const char* channel, ExposeZozFileTexture* texture);
 
@@ -60,7 +60,7 @@ class ExposeSurfaceMaterialLambert : public ExposeSurfaceMaterial
 {
 public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no material.
-    ExposeSurfaceMaterialLambert(ExposeScene* scene, const char* name);
+    ExposeSurfaceMaterialLambert(ExposeContext* scene, const char* name);
 
     static ExposeSurfaceMaterialLambert& None();
 
@@ -76,7 +76,7 @@ private:
 class ExposeSurfaceMaterialPhong : public ExposeSurfaceMaterial
 {
 public:
-    ExposeSurfaceMaterialPhong(ExposeScene* scene, const char* name);
+    ExposeSurfaceMaterialPhong(ExposeContext* scene, const char* name);
 
     static ExposeSurfaceMaterialPhong& None();
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "host_api/exposescene.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -14,7 +13,7 @@ namespace {
 
 const char* const kTextureScenePtrLine = "ERROR: ExposeZozFileTexture::ExposeZozFileTexture scenePtr is null\n";
 
-ZozFileTexture* CreateFileTexture(ExposeScene* scene, const char* name)
+ZozFileTexture* CreateFileTexture(ExposeContext* scene, const char* name)
 {
     ZozManager* manager = scene ? scene->GetSDKManager() : nullptr;
     if (!manager) {
@@ -43,12 +42,12 @@ bool TextureInput(const char* method, const void* input)
 } // namespace
 
 // The texture is made before the handle registers: a throw then leaves nothing registered.
-ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, const char* name)
+ExposeZozFileTexture::ExposeZozFileTexture(ExposeContext* scene, const char* name)
     : ExposeZozFileTexture(scene, CreateFileTexture(scene, name))
 {
 }
 
-ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, ZozFileTexture* texture)
+ExposeZozFileTexture::ExposeZozFileTexture(ExposeContext* scene, ZozFileTexture* texture)
     : ExposeBase(scene, eExposeFileTexture), _fileTexture(texture)
 {
 }
@@ -126,9 +125,9 @@ ExposeZozFileTexture& TextureHandle(ExposeZozFileTexture* texture)
 
 } // namespace
 
-ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* scene, char* name)
+ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeZozFileTexture::None(), [&] {
         // Without scene handle the new handle could never be freed: the handle without texture stands in.
         if (!scene) {

@@ -13,7 +13,7 @@ class ExposeZozFileTexture : public ExposeBase
 {
 public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no texture.
-    ExposeZozFileTexture(ExposeScene* scene, const char* name);
+    ExposeZozFileTexture(ExposeContext* scene, const char* name);
 
     // The handle without texture that stands for a null handle; it belongs to no scene handle.
     static ExposeZozFileTexture& None();
@@ -32,7 +32,7 @@ public:
 
 private:
     ExposeZozFileTexture();
-    ExposeZozFileTexture(ExposeScene* scene, zudavi::ZozFileTexture* texture);
+    ExposeZozFileTexture(ExposeContext* scene, zudavi::ZozFileTexture* texture);
 
     zudavi::ZozFileTexture* _fileTexture;
 };

@@ -26,7 +26,7 @@ const char* const kGeometryPtrLine = "Error: ExposeZozGeometry::ExposeZozGeometr
 
 } // namespace
 
-ExposeZozGeometry::ExposeZozGeometry(ExposeScene* scene, ZozGeometry* geometry)
+ExposeZozGeometry::ExposeZozGeometry(ExposeContext* scene, ZozGeometry* geometry)
     : ExposeBase(scene, eExposeGeometry), _geometry(scene, geometry, geometry)
 {
     if (!geometry)

@@ -15,7 +15,7 @@ class ExposeZozGeometry : public ExposeBase
 {
 public:
     // A null geometry prints the constructor's line and leaves a handle without geometry.
-    ExposeZozGeometry(ExposeScene* scene, zudavi::ZozGeometry* geometry);
+    ExposeZozGeometry(ExposeContext* scene, zudavi::ZozGeometry* geometry);
 
     // The handle without geometry that stands for a null handle; it belongs to no scene handle.
     static ExposeZozGeometry& None();

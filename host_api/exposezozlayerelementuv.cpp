@@ -21,7 +21,7 @@ bool UVSetPresent(const char* method, const ZozLayerElementUV* uvs)
 
 } // namespace
 
-ExposeZozLayerElementUV::ExposeZozLayerElementUV(ExposeScene* scene, ZozLayerElementUV* uvSet, const void* owner)
+ExposeZozLayerElementUV::ExposeZozLayerElementUV(ExposeContext* scene, ZozLayerElementUV* uvSet, const void* owner)
     : ExposeBase(scene, eExposeLayerUV), _uvSet(scene, uvSet, owner)
 {
 }

@@ -15,7 +15,7 @@ class ZozTexture;
 class ExposeZozProperty : public ExposeBase
 {
 public:
-    ExposeZozProperty(ExposeScene* scene, const zudavi::ZozProperty& property);
+    ExposeZozProperty(ExposeContext* scene, const zudavi::ZozProperty& property);
 
     // The handle with an invalid property that stands for a null handle; it belongs to no scene handle.
     static ExposeZozProperty& None();
