@@ -34,12 +34,6 @@ ExposeAnimationCurve::ExposeAnimationCurve(ExposeContext* scene, ZozAnimCurve* c
 {
 }
 
-ExposeAnimationCurve& ExposeAnimationCurve::None()
-{
-    static ExposeAnimationCurve sNone(nullptr, nullptr);
-    return sNone;
-}
-
 int ExposeAnimationCurve::GetNumberOfKeys() const
 {
     if (!CurvePresent("GetNumberOfKeys", _animCurve))
@@ -124,7 +118,7 @@ namespace {
 
 ExposeAnimationCurve& CurveHandle(ExposeAnimationCurve* curve)
 {
-    return ExposeLive(curve) ? *curve : ExposeAnimationCurve::None();
+    return ExposeLive(curve) ? *curve : ExposeStandIn<ExposeAnimationCurve>(nullptr, nullptr);
 }
 
 } // namespace

@@ -17,8 +17,6 @@ public:
     ExposeAnimationCurve(ExposeContext* scene, zudavi::ZozAnimCurve* curve);
 
     zudavi::ZozAnimCurve* GetAnimCurve() const { return _animCurve; }
-    // The handle without curve that stands for a null handle; it belongs to no scene handle.
-    static ExposeAnimationCurve& None();
 
     int GetNumberOfKeys() const;
     ExposeAnimationCurveKey* GetAnimationCurveKeyAtIndex(int index);

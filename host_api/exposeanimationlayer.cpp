@@ -11,12 +11,6 @@ ExposeAnimationLayer::ExposeAnimationLayer(ExposeContext* scene, zudavi::ZozAnim
 {
 }
 
-ExposeAnimationLayer& ExposeAnimationLayer::None()
-{
-    static ExposeAnimationLayer sNone(nullptr, nullptr);
-    return sNone;
-}
-
 int ExposeAnimationLayer::GetLengthOfName() const
 {
     return NUtils::GetLengthOfName(_animLayer);
@@ -31,7 +25,7 @@ namespace {
 
 ExposeAnimationLayer& AnimLayerHandle(ExposeAnimationLayer* layer)
 {
-    return ExposeLive(layer) ? *layer : ExposeAnimationLayer::None();
+    return ExposeLive(layer) ? *layer : ExposeStandIn<ExposeAnimationLayer>(nullptr, nullptr);
 }
 
 } // namespace

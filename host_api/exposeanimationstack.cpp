@@ -17,12 +17,6 @@ ExposeAnimationStack::ExposeAnimationStack(ExposeContext* scene, ZozAnimStack* s
 {
 }
 
-ExposeAnimationStack& ExposeAnimationStack::None()
-{
-    static ExposeAnimationStack sNone(nullptr, nullptr);
-    return sNone;
-}
-
 int ExposeAnimationStack::GetNumberOfAnimationLayers() const
 {
     if (!_animStack) {
@@ -67,7 +61,7 @@ namespace {
 
 ExposeAnimationStack& AnimStackHandle(ExposeAnimationStack* stack)
 {
-    return ExposeLive(stack) ? *stack : ExposeAnimationStack::None();
+    return ExposeLive(stack) ? *stack : ExposeStandIn<ExposeAnimationStack>(nullptr, nullptr);
 }
 
 } // namespace

@@ -16,8 +16,6 @@ public:
     ExposeAnimationStack(ExposeContext* scene, zudavi::ZozAnimStack* stack);
 
     zudavi::ZozAnimStack* GetAnimStack() const { return _animStack; }
-    // The handle without stack that stands for a null handle; it belongs to no scene handle.
-    static ExposeAnimationStack& None();
 
     int GetNumberOfAnimationLayers() const;
     ExposeAnimationLayer* GetAnimationLayerAtIndex(int index);

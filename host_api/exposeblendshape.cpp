@@ -35,12 +35,6 @@ ExposeBlendshape::ExposeBlendshape(ExposeContext* scene, ZozDeformer* deformer)
 
 ExposeBlendshape::ExposeBlendshape() : ExposeBase(nullptr, eExposeBlendshape), _blendshape(nullptr, nullptr, nullptr) {}
 
-ExposeBlendshape& ExposeBlendshape::None()
-{
-    static ExposeBlendshape sNone;
-    return sNone;
-}
-
 ZozBlendShape* ExposeBlendshape::GetZozBlendShape() const
 {
     ZozDeformer* deformer = _blendshape;
@@ -110,7 +104,7 @@ namespace {
 
 ExposeBlendshape& BlendshapeHandle(ExposeBlendshape* blendShape)
 {
-    return ExposeLive(blendShape) ? *blendShape : ExposeBlendshape::None();
+    return ExposeLive(blendShape) ? *blendShape : ExposeStandIn<ExposeBlendshape>();
 }
 
 } // namespace
@@ -118,11 +112,11 @@ ExposeBlendshape& BlendshapeHandle(ExposeBlendshape* blendShape)
 ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* host)
 {
     ExposeContext* scene = ExposeLiveContext(host);
-    return TolvaneGuarded("ExposeBlendshape_New", &ExposeBlendshape::None(), [&] {
+    return TolvaneGuarded("ExposeBlendshape_New", &ExposeStandIn<ExposeBlendshape>(), [&] {
         // Without scene handle the new handle could never be freed: the handle without blend shape stands in.
         if (!scene) {
             std::printf("%s", kDeformerNullLine);
-            return &ExposeBlendshape::None();
+            return &ExposeStandIn<ExposeBlendshape>();
         }
         // Only a deformer this scene handle gave out, and has not forgotten, is taken: any other pointer could
         // be anything.

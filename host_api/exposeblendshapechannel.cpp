@@ -36,12 +36,6 @@ ExposeBlendshapeChannel::ExposeBlendshapeChannel()
 {
 }
 
-ExposeBlendshapeChannel& ExposeBlendshapeChannel::None()
-{
-    static ExposeBlendshapeChannel sNone;
-    return sNone;
-}
-
 ZozShape* ExposeBlendshapeChannel::TargetFor(const char* method, int index) const
 {
     ZozBlendShapeChannel* channel = _blendshapeChannel;
@@ -162,7 +156,7 @@ namespace {
 
 ExposeBlendshapeChannel& ChannelHandle(ExposeBlendshapeChannel* channel)
 {
-    return ExposeLive(channel) ? *channel : ExposeBlendshapeChannel::None();
+    return ExposeLive(channel) ? *channel : ExposeStandIn<ExposeBlendshapeChannel>();
 }
 
 } // namespace

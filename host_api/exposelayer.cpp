@@ -194,8 +194,7 @@ namespace {
 // to no scene handle; without a layer none of its calls gives a wrapper out.
 ExposeLayer& LayerHandle(ExposeLayer* layer)
 {
-    static ExposeLayer sNoLayer(nullptr, nullptr, nullptr);
-    return ExposeLive(layer) ? *layer : sNoLayer;
+    return ExposeLive(layer) ? *layer : ExposeStandIn<ExposeLayer>(nullptr, nullptr, nullptr);
 }
 
 } // namespace

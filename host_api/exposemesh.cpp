@@ -626,8 +626,7 @@ namespace {
 // to no scene handle, so nothing it gives out is registered (no call on it gives anything out).
 ExposeMesh& MeshHandle(ExposeMesh* mesh)
 {
-    static ExposeMesh sNoMesh(nullptr, nullptr);
-    return ExposeLive(mesh) ? *mesh : sNoMesh;
+    return ExposeLive(mesh) ? *mesh : ExposeStandIn<ExposeMesh>(nullptr, nullptr);
 }
 
 } // namespace

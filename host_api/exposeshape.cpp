@@ -51,12 +51,6 @@ ExposeShape::ExposeShape(ExposeContext* scene, ZozShape* shape)
 
 ExposeShape::ExposeShape() : ExposeBase(nullptr, eExposeShape), _shape(nullptr, nullptr, nullptr) {}
 
-ExposeShape& ExposeShape::None()
-{
-    static ExposeShape sNone;
-    return sNone;
-}
-
 int ExposeShape::GetShapeNameLength() const
 {
     return NUtils::GetLengthOfNameOnly(_shape.Get());
@@ -215,7 +209,7 @@ namespace {
 
 ExposeShape& ShapeHandle(ExposeShape* shape)
 {
-    return ExposeLive(shape) ? *shape : ExposeShape::None();
+    return ExposeLive(shape) ? *shape : ExposeStandIn<ExposeShape>();
 }
 
 } // namespace

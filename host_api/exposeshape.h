@@ -22,9 +22,6 @@ public:
     // A null shape prints its line and leaves a handle without shape.
     ExposeShape(ExposeContext* scene, zudavi::ZozShape* shape);
 
-    // The handle without shape that stands for a null handle; it belongs to no scene handle.
-    static ExposeShape& None();
-
     zudavi::ZozShape* GetZozShape() const { return _shape; }
 
     int GetShapeNameLength() const;
@@ -44,7 +41,9 @@ public:
     ExposeLayer* GetLayerAt(int index);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeShape();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     ExposeHeld<zudavi::ZozShape> _shape;
 };

@@ -160,12 +160,6 @@ ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeContext* scene, ZozSurfaceMat
 {
 }
 
-ExposeSurfaceMaterial& ExposeSurfaceMaterial::None()
-{
-    static ExposeSurfaceMaterial sNone(nullptr, nullptr);
-    return sNone;
-}
-
 int ExposeSurfaceMaterial::GetMaterialNameLength() const
 {
     return NUtils::GetLengthOfNameOnly(_material);
@@ -263,7 +257,7 @@ ExposeZozProperty* ExposeSurfaceMaterial::GetPropertyAt(int channel)
 
 void ExposeSurfaceMaterial::ConnectTexture(const char* channel, ExposeZozFileTexture* texture)
 {
-    ZozFileTexture* file = (texture ? *texture : ExposeZozFileTexture::None()).GetFileTexture();
+    ZozFileTexture* file = (texture ? *texture : ExposeStandIn<ExposeZozFileTexture>()).GetFileTexture();
     if (!file)
         return;
     ZozProperty property(_material->mRootProperty.GetPropertyHandle().Find(channel, true));
@@ -325,12 +319,6 @@ ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert() : ExposeSurfaceMate
 {
 }
 
-ExposeSurfaceMaterialLambert& ExposeSurfaceMaterialLambert::None()
-{
-    static ExposeSurfaceMaterialLambert sNone;
-    return sNone;
-}
-
 void ExposeSurfaceMaterialLambert::SetEmissive(const float* rgb)
 {
     SetColor(kLambertClass, "SetEmissive", _material, rgb, &ZozSurfaceLambert::Emissive);
@@ -361,12 +349,6 @@ ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeContext* scene, con
 }
 
 ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong() : ExposeSurfaceMaterial(nullptr, nullptr, eExposePhong) {}
-
-ExposeSurfaceMaterialPhong& ExposeSurfaceMaterialPhong::None()
-{
-    static ExposeSurfaceMaterialPhong sNone;
-    return sNone;
-}
 
 void ExposeSurfaceMaterialPhong::SetEmissive(const float* rgb)
 {
@@ -420,17 +402,17 @@ namespace {
 
 ExposeSurfaceMaterial& MaterialHandle(ExposeSurfaceMaterial* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterial::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterial>(nullptr, nullptr);
 }
 
 ExposeSurfaceMaterialLambert& LambertHandle(ExposeSurfaceMaterialLambert* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterialLambert::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterialLambert>();
 }
 
 ExposeSurfaceMaterialPhong& PhongHandle(ExposeSurfaceMaterialPhong* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterialPhong::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterialPhong>();
 }
 
 } // namespace
@@ -567,7 +549,7 @@ template <typename Handle> Handle* NewMaterialHandle(ExposeContext* scene, const
 {
     if (!scene) {
         std::printf("%s", line);
-        return &Handle::None();
+        return &ExposeStandIn<Handle>();
     }
     return new Handle(scene, name);
 }
@@ -577,7 +559,7 @@ template <typename Handle> Handle* NewMaterialHandle(ExposeContext* scene, const
 ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* host, char* name)
 {
     ExposeContext* scene = ExposeLiveContext(host);
-    return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeSurfaceMaterialLambert::None(), [&] {
+    return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeStandIn<ExposeSurfaceMaterialLambert>(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialLambert>(
             scene, name, "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n");
     });
@@ -607,7 +589,7 @@ void ExposeSurfaceMaterialLambert_SetTransparencyFactor(ExposeSurfaceMaterialLam
 ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* host, char* name)
 {
     ExposeContext* scene = ExposeLiveContext(host);
-    return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeSurfaceMaterialPhong::None(), [&] {
+    return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeStandIn<ExposeSurfaceMaterialPhong>(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialPhong>(
             scene, name, "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n");
     });

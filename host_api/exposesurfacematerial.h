@@ -23,8 +23,6 @@ public:
     ExposeSurfaceMaterial(ExposeContext* scene, zudavi::ZozSurfaceMaterial* material);
 
     zudavi::ZozSurfaceMaterial* GetZozSurfaceMaterial() const { return _material; }
-    // The handle without material that stands for a null handle; it belongs to no scene handle.
-    static ExposeSurfaceMaterial& None();
 
     int GetMaterialNameLength() const;
     bool GetMaterialName(char* buffer, int size) const;
@@ -62,23 +60,21 @@ public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no material.
     ExposeSurfaceMaterialLambert(ExposeContext* scene, const char* name);
 
-    static ExposeSurfaceMaterialLambert& None();
-
     void SetEmissive(const float* rgb);
     void SetDiffuse(const float* rgb);
     void SetAmbient(const float* rgb);
     void SetTransparencyFactor(float factor);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeSurfaceMaterialLambert();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 };
 
 class ExposeSurfaceMaterialPhong : public ExposeSurfaceMaterial
 {
 public:
     ExposeSurfaceMaterialPhong(ExposeContext* scene, const char* name);
-
-    static ExposeSurfaceMaterialPhong& None();
 
     void SetEmissive(const float* rgb);
     void SetDiffuse(const float* rgb);
@@ -91,5 +87,7 @@ public:
     void SetReflectionFactor(float factor);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeSurfaceMaterialPhong();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 };

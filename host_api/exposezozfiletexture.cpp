@@ -54,12 +54,6 @@ ExposeZozFileTexture::ExposeZozFileTexture(ExposeContext* scene, ZozFileTexture*
 
 ExposeZozFileTexture::ExposeZozFileTexture() : ExposeBase(nullptr, eExposeFileTexture), _fileTexture(nullptr) {}
 
-ExposeZozFileTexture& ExposeZozFileTexture::None()
-{
-    static ExposeZozFileTexture sNone;
-    return sNone;
-}
-
 ZozFileTexture* ExposeZozFileTexture::GetFileTexture() const
 {
     return TexturePresent("GetFileTexture", _fileTexture) ? _fileTexture : nullptr;
@@ -120,7 +114,7 @@ namespace {
 
 ExposeZozFileTexture& TextureHandle(ExposeZozFileTexture* texture)
 {
-    return ExposeLive(texture) ? *texture : ExposeZozFileTexture::None();
+    return ExposeLive(texture) ? *texture : ExposeStandIn<ExposeZozFileTexture>();
 }
 
 } // namespace
@@ -128,11 +122,11 @@ ExposeZozFileTexture& TextureHandle(ExposeZozFileTexture* texture)
 ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* host, char* name)
 {
     ExposeContext* scene = ExposeLiveContext(host);
-    return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeZozFileTexture::None(), [&] {
+    return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeStandIn<ExposeZozFileTexture>(), [&] {
         // Without scene handle the new handle could never be freed: the handle without texture stands in.
         if (!scene) {
             std::printf("%s", kTextureScenePtrLine);
-            return &ExposeZozFileTexture::None();
+            return &ExposeStandIn<ExposeZozFileTexture>();
         }
         return new ExposeZozFileTexture(scene, name);
     });

@@ -15,9 +15,6 @@ public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no texture.
     ExposeZozFileTexture(ExposeContext* scene, const char* name);
 
-    // The handle without texture that stands for a null handle; it belongs to no scene handle.
-    static ExposeZozFileTexture& None();
-
     // Null, after its line, when the handle holds no texture.
     zudavi::ZozFileTexture* GetFileTexture() const;
 
@@ -31,7 +28,9 @@ public:
     void SetRotation(const float* uv);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeZozFileTexture();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
     ExposeZozFileTexture(ExposeContext* scene, zudavi::ZozFileTexture* texture);
 
     zudavi::ZozFileTexture* _fileTexture;

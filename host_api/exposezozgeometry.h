@@ -17,9 +17,6 @@ public:
     // A null geometry prints the constructor's line and leaves a handle without geometry.
     ExposeZozGeometry(ExposeContext* scene, zudavi::ZozGeometry* geometry);
 
-    // The handle without geometry that stands for a null handle; it belongs to no scene handle.
-    static ExposeZozGeometry& None();
-
     zudavi::ZozGeometry* GetZozGeometry() const { return _geometry; }
 
     // Deformer type 1 skin, 2 blend shape, 3 vertex cache; 0 counts every deformer.
@@ -29,7 +26,9 @@ public:
     int GetAttributeType() const;
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeZozGeometry();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     ExposeHeld<zudavi::ZozGeometry> _geometry;
 };

@@ -114,8 +114,7 @@ namespace {
 // A null handle stands for a handle without element: the same line, the same neutral result.
 ExposeZozLayerElementUV& UVSetHandle(ExposeZozLayerElementUV* uvs)
 {
-    static ExposeZozLayerElementUV sNoElement(nullptr, nullptr, nullptr);
-    return ExposeLive(uvs) ? *uvs : sNoElement;
+    return ExposeLive(uvs) ? *uvs : ExposeStandIn<ExposeZozLayerElementUV>(nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -35,12 +35,6 @@ ExposeZozProperty::ExposeZozProperty(ExposeContext* scene, const ZozProperty& pr
 
 ExposeZozProperty::ExposeZozProperty() : ExposeBase(nullptr, eExposeProperty) {}
 
-ExposeZozProperty& ExposeZozProperty::None()
-{
-    static ExposeZozProperty sNone;
-    return sNone;
-}
-
 ZozTexture* ExposeZozProperty::KnownTexture(const char* method, const void* texture) const
 {
     ExposeContext* scene = GetScene();
@@ -135,7 +129,7 @@ namespace {
 
 ExposeZozProperty& PropertyHandle(ExposeZozProperty* property)
 {
-    return ExposeLive(property) ? *property : ExposeZozProperty::None();
+    return ExposeLive(property) ? *property : ExposeStandIn<ExposeZozProperty>();
 }
 
 } // namespace
