@@ -16,3 +16,11 @@ ExposeBase::~ExposeBase()
 {
     ExposeHandles::Remove(this);
 }
+
+// A wrapper goes through its base's virtual destructor, so the context's freeing lives with the base.
+void ExposeContext::FreeAllocatedNodes()
+{
+    for (ExposeBase* wrapper : _allocatedNodes)
+        delete wrapper;
+    _allocatedNodes.clear();
+}
