@@ -29,15 +29,9 @@ constexpr int kKeyRun = 256;
 
 } // namespace
 
-ExposeAnimationCurve::ExposeAnimationCurve(ExposeScene* scene, ZozAnimCurve* curve)
+ExposeAnimationCurve::ExposeAnimationCurve(ExposeContext* scene, ZozAnimCurve* curve)
     : ExposeBase(scene, eExposeAnimCurve), _animCurve(curve)
 {
-}
-
-ExposeAnimationCurve& ExposeAnimationCurve::None()
-{
-    static ExposeAnimationCurve sNone(nullptr, nullptr);
-    return sNone;
 }
 
 int ExposeAnimationCurve::GetNumberOfKeys() const
@@ -124,7 +118,7 @@ namespace {
 
 ExposeAnimationCurve& CurveHandle(ExposeAnimationCurve* curve)
 {
-    return ExposeLive(curve) ? *curve : ExposeAnimationCurve::None();
+    return ExposeLive(curve) ? *curve : ExposeStandIn<ExposeAnimationCurve>(nullptr, nullptr);
 }
 
 } // namespace

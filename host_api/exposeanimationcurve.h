@@ -14,11 +14,9 @@ class ExposeAnimationCurveKey;
 class ExposeAnimationCurve : public ExposeBase
 {
 public:
-    ExposeAnimationCurve(ExposeScene* scene, zudavi::ZozAnimCurve* curve);
+    ExposeAnimationCurve(ExposeContext* scene, zudavi::ZozAnimCurve* curve);
 
     zudavi::ZozAnimCurve* GetAnimCurve() const { return _animCurve; }
-    // The handle without curve that stands for a null handle; it belongs to no scene handle.
-    static ExposeAnimationCurve& None();
 
     int GetNumberOfKeys() const;
     ExposeAnimationCurveKey* GetAnimationCurveKeyAtIndex(int index);

@@ -5,7 +5,7 @@
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 
-ExposeAnimationCurveKey::ExposeAnimationCurveKey(ExposeScene* scene, const zudavi::ZozAnimCurveKey& key)
+ExposeAnimationCurveKey::ExposeAnimationCurveKey(ExposeContext* scene, const zudavi::ZozAnimCurveKey& key)
     : ExposeBase(scene, eExposeCurveKey), _key(key)
 {
 }

@@ -10,7 +10,7 @@
 class ExposeAnimationCurveKey : public ExposeBase
 {
 public:
-    ExposeAnimationCurveKey(ExposeScene* scene, const zudavi::ZozAnimCurveKey& key);
+    ExposeAnimationCurveKey(ExposeContext* scene, const zudavi::ZozAnimCurveKey& key);
 
     int64_t GetTimeInMilliseconds() const;
     float GetValue() const;

@@ -6,15 +6,9 @@
 #include "host_api/tolvane.h"
 #include "zudavi/animation/zozanimlayer.h"
 
-ExposeAnimationLayer::ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer)
+ExposeAnimationLayer::ExposeAnimationLayer(ExposeContext* scene, zudavi::ZozAnimLayer* layer)
     : ExposeBase(scene, eExposeAnimLayer), _animLayer(layer)
 {
-}
-
-ExposeAnimationLayer& ExposeAnimationLayer::None()
-{
-    static ExposeAnimationLayer sNone(nullptr, nullptr);
-    return sNone;
 }
 
 int ExposeAnimationLayer::GetLengthOfName() const
@@ -31,7 +25,7 @@ namespace {
 
 ExposeAnimationLayer& AnimLayerHandle(ExposeAnimationLayer* layer)
 {
-    return ExposeLive(layer) ? *layer : ExposeAnimationLayer::None();
+    return ExposeLive(layer) ? *layer : ExposeStandIn<ExposeAnimationLayer>(nullptr, nullptr);
 }
 
 } // namespace

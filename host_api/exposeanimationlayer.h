@@ -10,12 +10,10 @@ class ZozAnimLayer;
 class ExposeAnimationLayer : public ExposeBase
 {
 public:
-    ExposeAnimationLayer(ExposeScene* scene, zudavi::ZozAnimLayer* layer);
+    ExposeAnimationLayer(ExposeContext* scene, zudavi::ZozAnimLayer* layer);
 
     // Null for a handle without layer: a curve query then finds no curve.
     zudavi::ZozAnimLayer* GetLayer() const { return _animLayer; }
-    // The handle without layer that stands for a null handle; it belongs to no scene handle.
-    static ExposeAnimationLayer& None();
 
     int GetLengthOfName() const;
     bool CopyNameToBuffer(char* buffer, int size) const;

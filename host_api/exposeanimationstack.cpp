@@ -12,15 +12,9 @@
 
 using namespace zudavi;
 
-ExposeAnimationStack::ExposeAnimationStack(ExposeScene* scene, ZozAnimStack* stack)
+ExposeAnimationStack::ExposeAnimationStack(ExposeContext* scene, ZozAnimStack* stack)
     : ExposeBase(scene, eExposeAnimStack), _animStack(stack)
 {
-}
-
-ExposeAnimationStack& ExposeAnimationStack::None()
-{
-    static ExposeAnimationStack sNone(nullptr, nullptr);
-    return sNone;
 }
 
 int ExposeAnimationStack::GetNumberOfAnimationLayers() const
@@ -67,7 +61,7 @@ namespace {
 
 ExposeAnimationStack& AnimStackHandle(ExposeAnimationStack* stack)
 {
-    return ExposeLive(stack) ? *stack : ExposeAnimationStack::None();
+    return ExposeLive(stack) ? *stack : ExposeStandIn<ExposeAnimationStack>(nullptr, nullptr);
 }
 
 } // namespace

@@ -13,11 +13,9 @@ class ExposeAnimationLayer;
 class ExposeAnimationStack : public ExposeBase
 {
 public:
-    ExposeAnimationStack(ExposeScene* scene, zudavi::ZozAnimStack* stack);
+    ExposeAnimationStack(ExposeContext* scene, zudavi::ZozAnimStack* stack);
 
     zudavi::ZozAnimStack* GetAnimStack() const { return _animStack; }
-    // The handle without stack that stands for a null handle; it belongs to no scene handle.
-    static ExposeAnimationStack& None();
 
     int GetNumberOfAnimationLayers() const;
     ExposeAnimationLayer* GetAnimationLayerAtIndex(int index);

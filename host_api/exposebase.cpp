@@ -1,9 +1,8 @@
 #include "host_api/exposebase.h"
 
 #include "host_api/exposehandles.h"
-#include "host_api/exposescene.h"
 
-ExposeBase::ExposeBase(ExposeScene* scene, unsigned kinds) : _exposeScene(scene)
+ExposeBase::ExposeBase(ExposeContext* scene, unsigned kinds) : _exposeScene(scene)
 {
     // Registered before the derived members are set. A failed append throws before the list holds the
     // wrapper, so the new-expression frees it; derived constructors therefore must not throw. The wrapper's
@@ -16,4 +15,12 @@ ExposeBase::ExposeBase(ExposeScene* scene, unsigned kinds) : _exposeScene(scene)
 ExposeBase::~ExposeBase()
 {
     ExposeHandles::Remove(this);
+}
+
+// A wrapper goes through its base's virtual destructor, so the context's freeing lives with the base.
+void ExposeContext::FreeAllocatedNodes()
+{
+    for (ExposeBase* wrapper : _allocatedNodes)
+        delete wrapper;
+    _allocatedNodes.clear();
 }

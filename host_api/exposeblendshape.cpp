@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host_api/exposeblendshapechannel.h"
-#include "host_api/exposescene.h"
 #include "host_api/hostguard.h"
 #include "host_api/nutils.h"
 #include "host_api/tolvane.h"
@@ -27,7 +26,7 @@ bool BlendshapePresent(const char* method, const ZozBlendShape* blendShape)
 
 } // namespace
 
-ExposeBlendshape::ExposeBlendshape(ExposeScene* scene, ZozDeformer* deformer)
+ExposeBlendshape::ExposeBlendshape(ExposeContext* scene, ZozDeformer* deformer)
     : ExposeBase(scene, eExposeBlendshape), _blendshape(scene, deformer, deformer)
 {
     if (!deformer)
@@ -35,12 +34,6 @@ ExposeBlendshape::ExposeBlendshape(ExposeScene* scene, ZozDeformer* deformer)
 }
 
 ExposeBlendshape::ExposeBlendshape() : ExposeBase(nullptr, eExposeBlendshape), _blendshape(nullptr, nullptr, nullptr) {}
-
-ExposeBlendshape& ExposeBlendshape::None()
-{
-    static ExposeBlendshape sNone;
-    return sNone;
-}
 
 ZozBlendShape* ExposeBlendshape::GetZozBlendShape() const
 {
@@ -111,19 +104,19 @@ namespace {
 
 ExposeBlendshape& BlendshapeHandle(ExposeBlendshape* blendShape)
 {
-    return ExposeLive(blendShape) ? *blendShape : ExposeBlendshape::None();
+    return ExposeLive(blendShape) ? *blendShape : ExposeStandIn<ExposeBlendshape>();
 }
 
 } // namespace
 
-ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* scene)
+ExposeBlendshape* ExposeBlendshape_New(void* deformer, ExposeScene* host)
 {
-    scene = ExposeLive(scene);
-    return TolvaneGuarded("ExposeBlendshape_New", &ExposeBlendshape::None(), [&] {
+    ExposeContext* scene = ExposeLiveContext(host);
+    return TolvaneGuarded("ExposeBlendshape_New", &ExposeStandIn<ExposeBlendshape>(), [&] {
         // Without scene handle the new handle could never be freed: the handle without blend shape stands in.
         if (!scene) {
             std::printf("%s", kDeformerNullLine);
-            return &ExposeBlendshape::None();
+            return &ExposeStandIn<ExposeBlendshape>();
         }
         // Only a deformer this scene handle gave out, and has not forgotten, is taken: any other pointer could
         // be anything.

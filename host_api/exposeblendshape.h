@@ -16,10 +16,7 @@ class ExposeBlendshape : public ExposeBase
 {
 public:
     // A null deformer prints its line and leaves a handle without blend shape.
-    ExposeBlendshape(ExposeScene* scene, zudavi::ZozDeformer* deformer);
-
-    // The handle without blend shape that stands for a null handle; it belongs to no scene handle.
-    static ExposeBlendshape& None();
+    ExposeBlendshape(ExposeContext* scene, zudavi::ZozDeformer* deformer);
 
     // Null when the deformer held is no blend shape.
     zudavi::ZozBlendShape* GetZozBlendShape() const;
@@ -31,7 +28,9 @@ public:
     bool AddBlendshapeChannel(ExposeBlendshapeChannel* channel);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeBlendshape();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     ExposeHeld<zudavi::ZozDeformer> _blendshape;
 };

@@ -24,7 +24,7 @@ bool ChannelPresent(const char* method, const ZozBlendShapeChannel* channel)
 
 } // namespace
 
-ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeScene* scene, ZozBlendShapeChannel* channel)
+ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeContext* scene, ZozBlendShapeChannel* channel)
     : ExposeBase(scene, eExposeChannel), _blendshapeChannel(scene, channel, channel)
 {
     if (!channel)
@@ -34,12 +34,6 @@ ExposeBlendshapeChannel::ExposeBlendshapeChannel(ExposeScene* scene, ZozBlendSha
 ExposeBlendshapeChannel::ExposeBlendshapeChannel()
     : ExposeBase(nullptr, eExposeChannel), _blendshapeChannel(nullptr, nullptr, nullptr)
 {
-}
-
-ExposeBlendshapeChannel& ExposeBlendshapeChannel::None()
-{
-    static ExposeBlendshapeChannel sNone;
-    return sNone;
 }
 
 ZozShape* ExposeBlendshapeChannel::TargetFor(const char* method, int index) const
@@ -162,7 +156,7 @@ namespace {
 
 ExposeBlendshapeChannel& ChannelHandle(ExposeBlendshapeChannel* channel)
 {
-    return ExposeLive(channel) ? *channel : ExposeBlendshapeChannel::None();
+    return ExposeLive(channel) ? *channel : ExposeStandIn<ExposeBlendshapeChannel>();
 }
 
 } // namespace

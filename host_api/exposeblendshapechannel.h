@@ -16,10 +16,7 @@ class ExposeBlendshapeChannel : public ExposeBase
 {
 public:
     // A null channel prints its line and leaves a handle without channel.
-    ExposeBlendshapeChannel(ExposeScene* scene, zudavi::ZozBlendShapeChannel* channel);
-
-    // The handle without channel that stands for a null handle; it belongs to no scene handle.
-    static ExposeBlendshapeChannel& None();
+    ExposeBlendshapeChannel(ExposeContext* scene, zudavi::ZozBlendShapeChannel* channel);
 
     zudavi::ZozBlendShapeChannel* GetZozBlendshapeChannel() const { return _blendshapeChannel; }
 
@@ -38,7 +35,9 @@ public:
     bool AddTargetShape(ExposeShape* shape, double fullWeight, bool absolute);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeBlendshapeChannel();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     // The target shape at the index, or null after the method's line.
     zudavi::ZozShape* TargetFor(const char* method, int index) const;

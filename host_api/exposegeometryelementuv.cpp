@@ -29,7 +29,7 @@ bool GeometryUVPresent(const char* method, const ZozLayerElementUV* element)
 
 } // namespace
 
-ExposeGeometryElementUV::ExposeGeometryElementUV(ExposeScene* scene, ZozLayerElementUV* element, const void* owner)
+ExposeGeometryElementUV::ExposeGeometryElementUV(ExposeContext* scene, ZozLayerElementUV* element, const void* owner)
     : ExposeBase(scene, eExposeGeometryUV), _element(scene, element, owner)
 {
 }
@@ -151,8 +151,7 @@ namespace {
 // silent on a handle without element, name the null handle in this class's form.
 ExposeGeometryElementUV& GeometryUVHandle(ExposeGeometryElementUV* uvs)
 {
-    static ExposeGeometryElementUV sNoElement(nullptr, nullptr, nullptr);
-    return ExposeLive(uvs) ? *uvs : sNoElement;
+    return ExposeLive(uvs) ? *uvs : ExposeStandIn<ExposeGeometryElementUV>(nullptr, nullptr, nullptr);
 }
 
 bool GeometryUVHandlePresent(const char* method, const ExposeGeometryElementUV* uvs)

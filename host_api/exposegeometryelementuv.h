@@ -15,7 +15,7 @@ class ExposeGeometryElementUV : public ExposeBase
 {
 public:
     // owner: the mesh the element belongs to.
-    ExposeGeometryElementUV(ExposeScene* scene, zudavi::ZozLayerElementUV* element, const void* owner);
+    ExposeGeometryElementUV(ExposeContext* scene, zudavi::ZozLayerElementUV* element, const void* owner);
 
     zudavi::ZozLayerElementUV* GetZozElement() const { return _element; }
 

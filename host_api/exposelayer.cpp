@@ -46,7 +46,7 @@ int LayerColorCount(const ZozLayer& layer)
 
 } // namespace
 
-ExposeLayer::ExposeLayer(ExposeScene* scene, ZozLayer* layer, const void* owner)
+ExposeLayer::ExposeLayer(ExposeContext* scene, ZozLayer* layer, const void* owner)
     : ExposeBase(scene, eExposeLayer), _layer(scene, layer, owner), _owner(owner)
 {
 }
@@ -194,8 +194,7 @@ namespace {
 // to no scene handle; without a layer none of its calls gives a wrapper out.
 ExposeLayer& LayerHandle(ExposeLayer* layer)
 {
-    static ExposeLayer sNoLayer(nullptr, nullptr, nullptr);
-    return ExposeLive(layer) ? *layer : sNoLayer;
+    return ExposeLive(layer) ? *layer : ExposeStandIn<ExposeLayer>(nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ class ExposeLayer : public ExposeBase
 {
 public:
     // owner: the mesh or shape the layer belongs to.
-    ExposeLayer(ExposeScene* scene, zudavi::ZozLayer* layer, const void* owner);
+    ExposeLayer(ExposeContext* scene, zudavi::ZozLayer* layer, const void* owner);
 
     zudavi::ZozLayer* GetZozLayer() const { return _layer; }
 

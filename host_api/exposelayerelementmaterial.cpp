@@ -39,7 +39,7 @@ ZozLayerElementMaterial* MaterialElementMade(ZozMesh* mesh, const char* name) no
 
 } // namespace
 
-ExposeLayerElementMaterial::ExposeLayerElementMaterial(ExposeScene* scene, ZozMesh* mesh, const char* name)
+ExposeLayerElementMaterial::ExposeLayerElementMaterial(ExposeContext* scene, ZozMesh* mesh, const char* name)
     : ExposeBase(scene, eExposeElementMaterial), _elementMaterial(scene, MaterialElementMade(mesh, name), mesh)
 {
 }

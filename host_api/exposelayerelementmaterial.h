@@ -14,7 +14,7 @@ class ZozMesh;
 class ExposeLayerElementMaterial : public ExposeBase
 {
 public:
-    ExposeLayerElementMaterial(ExposeScene* scene, zudavi::ZozMesh* mesh, const char* name);
+    ExposeLayerElementMaterial(ExposeContext* scene, zudavi::ZozMesh* mesh, const char* name);
 
     zudavi::ZozLayerElementMaterial* GetLayerElementMaterialPtr() const { return _elementMaterial; }
     // The constructor's line for a missing mesh.

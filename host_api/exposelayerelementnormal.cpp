@@ -28,7 +28,7 @@ bool NormalPresent(const char* method, const ZozLayerElementNormal* element)
 
 } // namespace
 
-ExposeLayerElementNormal::ExposeLayerElementNormal(ExposeScene* scene, ZozLayerElementNormal* element,
+ExposeLayerElementNormal::ExposeLayerElementNormal(ExposeContext* scene, ZozLayerElementNormal* element,
                                                    const void* owner)
     : ExposeBase(scene, eExposeNormal), _layerElement(scene, element, owner)
 {
@@ -151,8 +151,7 @@ namespace {
 // silent on a handle without element, name the null handle in this class's form.
 ExposeLayerElementNormal& NormalHandle(ExposeLayerElementNormal* normals)
 {
-    static ExposeLayerElementNormal sNoElement(nullptr, nullptr, nullptr);
-    return ExposeLive(normals) ? *normals : sNoElement;
+    return ExposeLive(normals) ? *normals : ExposeStandIn<ExposeLayerElementNormal>(nullptr, nullptr, nullptr);
 }
 
 bool NormalHandlePresent(const char* method, const ExposeLayerElementNormal* normals)

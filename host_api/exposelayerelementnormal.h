@@ -14,7 +14,7 @@ class ExposeLayerElementNormal : public ExposeBase
 {
 public:
     // owner: the mesh or shape whose layer holds the element.
-    ExposeLayerElementNormal(ExposeScene* scene, zudavi::ZozLayerElementNormal* element, const void* owner);
+    ExposeLayerElementNormal(ExposeContext* scene, zudavi::ZozLayerElementNormal* element, const void* owner);
 
     zudavi::ZozLayerElementNormal* GetZozElement() const { return _layerElement; }
 

@@ -11,8 +11,6 @@
 #include "host_api/exposegeometryelementuv.h"
 #include "host_api/exposelayer.h"
 #include "host_api/exposelayerelementmaterial.h"
-#include "host_api/exposenode.h"
-#include "host_api/exposescene.h"
 #include "host_api/hostbuffers.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
@@ -102,14 +100,16 @@ const ZozLayerElementSmoothing* MeshFirstSmoothing(const ZozMesh* mesh)
     return nullptr;
 }
 
-ExposePointerRegistry* MeshRegistry(ExposeScene* scene)
+ExposePointerRegistry* MeshRegistry(ExposeContext* scene)
 {
     return scene ? &scene->GetPointerRegistry() : nullptr;
 }
 
 } // namespace
 
-ExposeMesh::ExposeMesh(ExposeScene* scene, ZozMesh* mesh) : ExposeBase(scene, eExposeMesh), _mesh(scene, mesh, mesh) {}
+ExposeMesh::ExposeMesh(ExposeContext* scene, ZozMesh* mesh) : ExposeBase(scene, eExposeMesh), _mesh(scene, mesh, mesh)
+{
+}
 
 ZozMesh* ExposeMesh::GetLocalPointer() const
 {
@@ -307,7 +307,7 @@ ExposeNode* ExposeMesh::GetClusterLink(int skin, int cluster)
                     skin, cluster);
         return nullptr;
     }
-    return new ExposeNode(GetScene(), link);
+    return ExposeNewNode(GetScene(), link);
 }
 
 int ExposeMesh::GetClusterLinkMode(int skin, int cluster) const
@@ -408,7 +408,7 @@ ExposePointerRegistry::DestroyedSet MeshDestroyedByReplacement(ZozMesh& mesh)
 
 } // namespace
 
-void ExposeMesh::Triangulate(ExposeScene* scene)
+void ExposeMesh::Triangulate(ExposeContext* scene)
 {
     if (!MeshPresent("Triangulate", _mesh))
         return;
@@ -440,7 +440,7 @@ void ExposeMesh::Triangulate(ExposeScene* scene)
     _mesh.Reset(GetScene(), triangles, triangles);
 }
 
-void ExposeMesh::GenerateSmoothingGroups(ExposeScene* scene)
+void ExposeMesh::GenerateSmoothingGroups(ExposeContext* scene)
 {
     ZozMesh* mesh = _mesh;
     if (!mesh || !scene || !scene->GetSDKManager())
@@ -626,8 +626,7 @@ namespace {
 // to no scene handle, so nothing it gives out is registered (no call on it gives anything out).
 ExposeMesh& MeshHandle(ExposeMesh* mesh)
 {
-    static ExposeMesh sNoMesh(nullptr, nullptr);
-    return ExposeLive(mesh) ? *mesh : sNoMesh;
+    return ExposeLive(mesh) ? *mesh : ExposeStandIn<ExposeMesh>(nullptr, nullptr);
 }
 
 } // namespace
@@ -763,15 +762,15 @@ void ExposeMesh_CopyClusterWeights(ExposeMesh* mesh, int skin, int cluster, int*
                        [&] { MeshHandle(mesh).CopyClusterWeights(skin, cluster, indices, weights); });
 }
 
-void ExposeMesh_Triangulate(ExposeMesh* mesh, ExposeScene* scene)
+void ExposeMesh_Triangulate(ExposeMesh* mesh, ExposeScene* host)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     TolvaneGuardedVoid("ExposeMesh_Triangulate", [&] { MeshHandle(mesh).Triangulate(scene); });
 }
 
-void ExposeMesh_GenerateSmoothingGroups(ExposeMesh* mesh, ExposeScene* scene)
+void ExposeMesh_GenerateSmoothingGroups(ExposeMesh* mesh, ExposeScene* host)
 {
-    scene = ExposeLive(scene);
+    ExposeContext* scene = ExposeLiveContext(host);
     TolvaneGuardedVoid("ExposeMesh_GenerateSmoothingGroups", [&] {
         // A handle without mesh is silent; a null handle is a caller's mistake and says so.
         if (MeshPresent("GenerateSmoothingGroups", mesh))

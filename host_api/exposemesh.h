@@ -16,6 +16,7 @@ namespace zudavi {
 class ZozCluster;
 class ZozMesh;
 class ZozLayerElementNormal;
+class ZozNode;
 } // namespace zudavi
 
 class ExposeBlendshape;
@@ -27,7 +28,7 @@ class ExposeNode;
 class ExposeMesh : public ExposeBase
 {
 public:
-    ExposeMesh(ExposeScene* scene, zudavi::ZozMesh* mesh);
+    ExposeMesh(ExposeContext* scene, zudavi::ZozMesh* mesh);
 
     zudavi::ZozMesh* GetZozMesh() const { return _mesh; }
     // The mesh, or null after the null line.
@@ -63,9 +64,9 @@ public:
     void GenerateNormals();
     // Splits the mesh into triangles in its place on every node; handles on what that destroys are emptied. A
     // mesh that cannot be triangulated stays in the scene and this handle is left empty.
-    void Triangulate(ExposeScene* scene);
+    void Triangulate(ExposeContext* scene);
     // Edge smoothing from the normals when the mesh has no smoothing, else polygon groups from edge smoothing.
-    void GenerateSmoothingGroups(ExposeScene* scene);
+    void GenerateSmoothingGroups(ExposeContext* scene);
     ExposeLayer* GetLayerAt(int index);
 
     // Material elements and index arrays leave as opaque pointers recorded with the scene handle; one the
@@ -99,3 +100,7 @@ private:
 
     ExposeHeld<zudavi::ZozMesh> _mesh;
 };
+
+// A new node handle on a cluster's link, made for the mesh handle by the node handle's file (exposenode.cpp): the
+// node handle gives out mesh handles, so the mesh declares this one call instead of including the node.
+ExposeNode* ExposeNewNode(ExposeContext* scene, zudavi::ZozNode* node);

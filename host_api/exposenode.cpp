@@ -58,7 +58,12 @@ const char* const kNodeChannelNames[3] = {"X", "Y", "Z"};
 
 } // namespace
 
-ExposeNode::ExposeNode(ExposeScene* scene, ZozNode* node)
+ExposeNode* ExposeNewNode(ExposeContext* scene, ZozNode* node)
+{
+    return new ExposeNode(scene, node);
+}
+
+ExposeNode::ExposeNode(ExposeContext* scene, ZozNode* node)
     : ExposeBase(scene, eExposeNode), _node(node), _storedRotation(0.0, 0.0, 0.0, 0.0)
 {
 }

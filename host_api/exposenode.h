@@ -19,7 +19,7 @@ class ExposeSurfaceMaterial;
 class ExposeNode : public ExposeBase
 {
 public:
-    ExposeNode(ExposeScene* scene, zudavi::ZozNode* node);
+    ExposeNode(ExposeContext* scene, zudavi::ZozNode* node);
 
     zudavi::ZozNode* GetNode() const { return _node; }
 

@@ -1,26 +1,8 @@
 #include "host_api/exposepointerregistry.h"
 
-#include "host_api/exposescene.h"
-
-ExposeHeldBase::ExposeHeldBase(ExposeScene* scene, void* pointer, const void* owner) noexcept
-    : mPointer(pointer), mOwner(owner)
-{
-    if (scene && pointer)
-        scene->GetPointerRegistry().Link(this);
-}
-
 ExposeHeldBase::~ExposeHeldBase()
 {
     Unlink();
-}
-
-void ExposeHeldBase::Relink(ExposeScene* scene, void* pointer, const void* owner) noexcept
-{
-    Unlink();
-    mPointer = pointer;
-    mOwner = owner;
-    if (scene && pointer)
-        scene->GetPointerRegistry().Link(this);
 }
 
 void ExposeHeldBase::Unlink() noexcept

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-class ExposeScene;
+class ExposeContext;
 class ExposePointerRegistry;
 
 // A wrapper's engine pointer. Linked into its scene handle's registry while both live; linking takes no
@@ -22,7 +22,7 @@ class ExposeHeldBase
 public:
     // owner: the object whose destruction takes the pointer's object along (the mesh of a layer); the object
     // itself when it is an engine object of its own. No scene handle, or no pointer: nothing is linked.
-    ExposeHeldBase(ExposeScene* scene, void* pointer, const void* owner) noexcept;
+    ExposeHeldBase(ExposeContext* scene, void* pointer, const void* owner) noexcept;
     ~ExposeHeldBase();
     ExposeHeldBase(const ExposeHeldBase&) = delete;
     ExposeHeldBase& operator=(const ExposeHeldBase&) = delete;
@@ -30,7 +30,7 @@ public:
 protected:
     // Cuts the link, then holds the pointer and links again as the constructor does: a handle pointed at a new
     // object after Forget cleared its old one.
-    void Relink(ExposeScene* scene, void* pointer, const void* owner) noexcept;
+    void Relink(ExposeContext* scene, void* pointer, const void* owner) noexcept;
 
     void* mPointer;
     const void* mOwner;
@@ -48,10 +48,10 @@ private:
 template <typename T> class ExposeHeld : public ExposeHeldBase
 {
 public:
-    ExposeHeld(ExposeScene* scene, T* pointer, const void* owner) noexcept : ExposeHeldBase(scene, pointer, owner) {}
+    ExposeHeld(ExposeContext* scene, T* pointer, const void* owner) noexcept : ExposeHeldBase(scene, pointer, owner) {}
 
     T* Get() const { return static_cast<T*>(mPointer); }
-    void Reset(ExposeScene* scene, T* pointer, const void* owner) noexcept { Relink(scene, pointer, owner); }
+    void Reset(ExposeContext* scene, T* pointer, const void* owner) noexcept { Relink(scene, pointer, owner); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
 };

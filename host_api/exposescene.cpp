@@ -144,16 +144,9 @@ void ExposeScene::Unload()
     DestroySdkObjects(manager, true);
 }
 
-void ExposeScene::RegisterExposeNode(ExposeBase* wrapper)
+ExposeContext* ExposeLiveContext(ExposeScene* scene) noexcept
 {
-    _allocatedNodes.push_back(wrapper);
-}
-
-void ExposeScene::FreeAllocatedNodes()
-{
-    for (ExposeBase* wrapper : _allocatedNodes)
-        delete wrapper;
-    _allocatedNodes.clear();
+    return ExposeLive(scene);
 }
 
 void ExposeScene::AddNodeLookUp(ZozNode* node)

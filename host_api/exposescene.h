@@ -4,10 +4,9 @@
 // standard error into two files in the current folder.
 
 #include <cstdio>
-#include <list>
 #include <map>
 
-#include "host_api/exposepointerregistry.h"
+#include "host_api/exposecontext.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -18,7 +17,6 @@ class ZozMatrix;
 class ZozPose;
 } // namespace zudavi
 
-class ExposeBase;
 class ExposeNode;
 class ExposeAnimationStack;
 class ExposeShape;
@@ -26,7 +24,7 @@ class ExposeBlendshape;
 class ExposeBlendshapeChannel;
 class ExposeStatus;
 
-class ExposeScene
+class ExposeScene : public ExposeContext
 {
 public:
     // Both loads leave an invalid handle (no manager, no scene) when the load fails.
@@ -35,18 +33,12 @@ public:
     // Around a scene made elsewhere (the builder's); nothing is loaded.
     ExposeScene(zudavi::ZozScene* scene, bool redirectStdHandles, zudavi::ZozManager* manager);
     // Frees the wrappers, then the manager with its scene, then ends capture.
-    virtual ~ExposeScene();
+    ~ExposeScene() override;
     ExposeScene(const ExposeScene&) = delete;
     ExposeScene& operator=(const ExposeScene&) = delete;
 
-    void RegisterExposeNode(ExposeBase* wrapper);
-    void FreeAllocatedNodes();
     zudavi::ZozScene* GetScene() const { return _scene; }
-    zudavi::ZozManager* GetSDKManager() const { return _sdkManager; }
     bool GetIsValid() const { return _sdkManager != nullptr; }
-    int GetAllocatedNodeCount() const { return int(_allocatedNodes.size()); }
-    // The engine pointers handed out and held by this handle's wrappers, and their forgetting.
-    ExposePointerRegistry& GetPointerRegistry() { return _pointerRegistry; }
 
     void AddNodeLookUp(zudavi::ZozNode* node);
     zudavi::ZozNode* LocateNode(unsigned long long id) const;
@@ -129,10 +121,7 @@ private:
     FILE* _stdErrFile = nullptr;
     const char* _stdErrPath = "tolvane_stderr_redirection.txt";
     zudavi::ZozScene* _scene = nullptr;
-    zudavi::ZozManager* _sdkManager = nullptr;
     std::map<unsigned long long, zudavi::ZozNode*> _nodeLookUp;
-    std::list<ExposeBase*> _allocatedNodes;
     // The private folder that holds the media of a load from bytes, removed with the handle; empty for none.
     zudavi::ZozString _mediaFolder;
-    ExposePointerRegistry _pointerRegistry;
 };

@@ -42,7 +42,7 @@ ZozLayerElementNormal* ShapeNormals(const ZozShape* shape)
 
 } // namespace
 
-ExposeShape::ExposeShape(ExposeScene* scene, ZozShape* shape)
+ExposeShape::ExposeShape(ExposeContext* scene, ZozShape* shape)
     : ExposeBase(scene, eExposeShape), _shape(scene, shape, shape)
 {
     if (!shape)
@@ -50,12 +50,6 @@ ExposeShape::ExposeShape(ExposeScene* scene, ZozShape* shape)
 }
 
 ExposeShape::ExposeShape() : ExposeBase(nullptr, eExposeShape), _shape(nullptr, nullptr, nullptr) {}
-
-ExposeShape& ExposeShape::None()
-{
-    static ExposeShape sNone;
-    return sNone;
-}
 
 int ExposeShape::GetShapeNameLength() const
 {
@@ -215,7 +209,7 @@ namespace {
 
 ExposeShape& ShapeHandle(ExposeShape* shape)
 {
-    return ExposeLive(shape) ? *shape : ExposeShape::None();
+    return ExposeLive(shape) ? *shape : ExposeStandIn<ExposeShape>();
 }
 
 } // namespace

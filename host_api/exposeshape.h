@@ -20,10 +20,7 @@ class ExposeShape : public ExposeBase
 {
 public:
     // A null shape prints its line and leaves a handle without shape.
-    ExposeShape(ExposeScene* scene, zudavi::ZozShape* shape);
-
-    // The handle without shape that stands for a null handle; it belongs to no scene handle.
-    static ExposeShape& None();
+    ExposeShape(ExposeContext* scene, zudavi::ZozShape* shape);
 
     zudavi::ZozShape* GetZozShape() const { return _shape; }
 
@@ -44,7 +41,9 @@ public:
     ExposeLayer* GetLayerAt(int index);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeShape();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     ExposeHeld<zudavi::ZozShape> _shape;
 };

@@ -7,7 +7,7 @@
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 
-ExposeStatus::ExposeStatus(ExposeScene* scene) : ExposeBase(scene, eExposeStatus) {}
+ExposeStatus::ExposeStatus(ExposeContext* scene) : ExposeBase(scene, eExposeStatus) {}
 
 int ExposeStatus::GetMessageSize() const
 {

@@ -8,7 +8,7 @@
 class ExposeStatus : public ExposeBase
 {
 public:
-    explicit ExposeStatus(ExposeScene* scene);
+    explicit ExposeStatus(ExposeContext* scene);
 
     // For the check that fills it.
     zudavi::ZozStatus* GetInternalPtr() { return &_status; }

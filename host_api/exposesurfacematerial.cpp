@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "host_api/exposehandles.h"
-#include "host_api/exposescene.h"
 #include "host_api/exposezozfiletexture.h"
 #include "host_api/exposezozproperty.h"
 #include "host_api/hostguard.h"
@@ -102,7 +101,7 @@ float PhongFactor(const char* method, const ZozSurfaceMaterial* material, ZozPro
 }
 
 // The material as the creating class made it; null, after the constructor's line, without a scene.
-template <typename Material> Material* CreateMaterial(const char* line, ExposeScene* scene, const char* name)
+template <typename Material> Material* CreateMaterial(const char* line, ExposeContext* scene, const char* name)
 {
     ZozManager* manager = scene ? scene->GetSDKManager() : nullptr;
     if (!manager) {
@@ -151,20 +150,14 @@ void SetFactor(const char* owner, const char* method, ZozSurfaceMaterial* materi
 
 } // namespace
 
-ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material)
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeContext* scene, ZozSurfaceMaterial* material)
     : ExposeSurfaceMaterial(scene, material, eExposeMaterial)
 {
 }
 
-ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeScene* scene, ZozSurfaceMaterial* material, unsigned kinds)
+ExposeSurfaceMaterial::ExposeSurfaceMaterial(ExposeContext* scene, ZozSurfaceMaterial* material, unsigned kinds)
     : ExposeBase(scene, kinds), _material(material)
 {
-}
-
-ExposeSurfaceMaterial& ExposeSurfaceMaterial::None()
-{
-    static ExposeSurfaceMaterial sNone(nullptr, nullptr);
-    return sNone;
 }
 
 int ExposeSurfaceMaterial::GetMaterialNameLength() const
@@ -264,7 +257,7 @@ ExposeZozProperty* ExposeSurfaceMaterial::GetPropertyAt(int channel)
 
 void ExposeSurfaceMaterial::ConnectTexture(const char* channel, ExposeZozFileTexture* texture)
 {
-    ZozFileTexture* file = (texture ? *texture : ExposeZozFileTexture::None()).GetFileTexture();
+    ZozFileTexture* file = (texture ? *texture : ExposeStandIn<ExposeZozFileTexture>()).GetFileTexture();
     if (!file)
         return;
     ZozProperty property(_material->mRootProperty.GetPropertyHandle().Find(channel, true));
@@ -313,7 +306,7 @@ void ExposeSurfaceMaterial::SetSpecularTexture(ExposeZozFileTexture* texture, bo
     }
 }
 
-ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeScene* scene, const char* name)
+ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeContext* scene, const char* name)
     : ExposeSurfaceMaterial(
           scene,
           CreateMaterial<ZozSurfaceLambert>(
@@ -324,12 +317,6 @@ ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert(ExposeScene* scene, c
 
 ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert() : ExposeSurfaceMaterial(nullptr, nullptr, eExposeLambert)
 {
-}
-
-ExposeSurfaceMaterialLambert& ExposeSurfaceMaterialLambert::None()
-{
-    static ExposeSurfaceMaterialLambert sNone;
-    return sNone;
 }
 
 void ExposeSurfaceMaterialLambert::SetEmissive(const float* rgb)
@@ -352,7 +339,7 @@ void ExposeSurfaceMaterialLambert::SetTransparencyFactor(float factor)
     SetFactor(kLambertClass, "SetTransparencyFactor", _material, factor, &ZozSurfaceLambert::TransparencyFactor);
 }
 
-ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeScene* scene, const char* name)
+ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeContext* scene, const char* name)
     : ExposeSurfaceMaterial(
           scene,
           CreateMaterial<ZozSurfacePhong>(
@@ -362,12 +349,6 @@ ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong(ExposeScene* scene, const
 }
 
 ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong() : ExposeSurfaceMaterial(nullptr, nullptr, eExposePhong) {}
-
-ExposeSurfaceMaterialPhong& ExposeSurfaceMaterialPhong::None()
-{
-    static ExposeSurfaceMaterialPhong sNone;
-    return sNone;
-}
 
 void ExposeSurfaceMaterialPhong::SetEmissive(const float* rgb)
 {
@@ -421,17 +402,17 @@ namespace {
 
 ExposeSurfaceMaterial& MaterialHandle(ExposeSurfaceMaterial* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterial::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterial>(nullptr, nullptr);
 }
 
 ExposeSurfaceMaterialLambert& LambertHandle(ExposeSurfaceMaterialLambert* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterialLambert::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterialLambert>();
 }
 
 ExposeSurfaceMaterialPhong& PhongHandle(ExposeSurfaceMaterialPhong* material)
 {
-    return ExposeLive(material) ? *material : ExposeSurfaceMaterialPhong::None();
+    return ExposeLive(material) ? *material : ExposeStandIn<ExposeSurfaceMaterialPhong>();
 }
 
 } // namespace
@@ -564,21 +545,21 @@ namespace {
 
 // A creating call without scene handle gives the process's handle without material: a new one would belong to
 // no scene handle and never be freed.
-template <typename Handle> Handle* NewMaterialHandle(ExposeScene* scene, const char* name, const char* line)
+template <typename Handle> Handle* NewMaterialHandle(ExposeContext* scene, const char* name, const char* line)
 {
     if (!scene) {
         std::printf("%s", line);
-        return &Handle::None();
+        return &ExposeStandIn<Handle>();
     }
     return new Handle(scene, name);
 }
 
 } // namespace
 
-ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* scene, char* name)
+ExposeSurfaceMaterialLambert* ExposeSurfaceMaterialLambert_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
-    return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeSurfaceMaterialLambert::None(), [&] {
+    ExposeContext* scene = ExposeLiveContext(host);
+    return TolvaneGuarded("ExposeSurfaceMaterialLambert_New", &ExposeStandIn<ExposeSurfaceMaterialLambert>(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialLambert>(
             scene, name, "ERROR: ExposeSurfaceMaterialLambert::ExposeSurfaceMaterialLambert scenePtr is null\n");
     });
@@ -605,10 +586,10 @@ void ExposeSurfaceMaterialLambert_SetTransparencyFactor(ExposeSurfaceMaterialLam
                        [&] { LambertHandle(material).SetTransparencyFactor(factor); });
 }
 
-ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* scene, char* name)
+ExposeSurfaceMaterialPhong* ExposeSurfaceMaterialPhong_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
-    return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeSurfaceMaterialPhong::None(), [&] {
+    ExposeContext* scene = ExposeLiveContext(host);
+    return TolvaneGuarded("ExposeSurfaceMaterialPhong_New", &ExposeStandIn<ExposeSurfaceMaterialPhong>(), [&] {
         return NewMaterialHandle<ExposeSurfaceMaterialPhong>(
             scene, name, "ERROR: ExposeSurfaceMaterialPhong::ExposeSurfaceMaterialPhong scenePtr is null\n");
     });

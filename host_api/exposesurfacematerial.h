@@ -20,11 +20,9 @@ class ExposeZozProperty;
 class ExposeSurfaceMaterial : public ExposeBase
 {
 public:
-    ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material);
+    ExposeSurfaceMaterial(ExposeContext* scene, zudavi::ZozSurfaceMaterial* material);
 
     zudavi::ZozSurfaceMaterial* GetZozSurfaceMaterial() const { return _material; }
-    // The handle without material that stands for a null handle; it belongs to no scene handle.
-    static ExposeSurfaceMaterial& None();
 
     int GetMaterialNameLength() const;
     bool GetMaterialName(char* buffer, int size) const;
@@ -49,7 +47,7 @@ public:
 
 protected:
     // kinds: the derived class's bits of EExposeKind.
-    ExposeSurfaceMaterial(ExposeScene* scene, zudavi::ZozSurfaceMaterial* material, unsigned kinds);
+    ExposeSurfaceMaterial(ExposeContext* scene, zudavi::ZozSurfaceMaterial* material, unsigned kinds);
     // Connects the handle's texture to the material's property of that name; nothing without texture.
     void ConnectTexture(const char* channel, ExposeZozFileTexture* texture);
 
@@ -60,9 +58,7 @@ class ExposeSurfaceMaterialLambert : public ExposeSurfaceMaterial
 {
 public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no material.
-    ExposeSurfaceMaterialLambert(ExposeScene* scene, const char* name);
-
-    static ExposeSurfaceMaterialLambert& None();
+    ExposeSurfaceMaterialLambert(ExposeContext* scene, const char* name);
 
     void SetEmissive(const float* rgb);
     void SetDiffuse(const float* rgb);
@@ -70,15 +66,15 @@ public:
     void SetTransparencyFactor(float factor);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeSurfaceMaterialLambert();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 };
 
 class ExposeSurfaceMaterialPhong : public ExposeSurfaceMaterial
 {
 public:
-    ExposeSurfaceMaterialPhong(ExposeScene* scene, const char* name);
-
-    static ExposeSurfaceMaterialPhong& None();
+    ExposeSurfaceMaterialPhong(ExposeContext* scene, const char* name);
 
     void SetEmissive(const float* rgb);
     void SetDiffuse(const float* rgb);
@@ -91,5 +87,7 @@ public:
     void SetReflectionFactor(float factor);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeSurfaceMaterialPhong();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 };

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "host_api/exposescene.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -14,7 +13,7 @@ namespace {
 
 const char* const kTextureScenePtrLine = "ERROR: ExposeZozFileTexture::ExposeZozFileTexture scenePtr is null\n";
 
-ZozFileTexture* CreateFileTexture(ExposeScene* scene, const char* name)
+ZozFileTexture* CreateFileTexture(ExposeContext* scene, const char* name)
 {
     ZozManager* manager = scene ? scene->GetSDKManager() : nullptr;
     if (!manager) {
@@ -43,23 +42,17 @@ bool TextureInput(const char* method, const void* input)
 } // namespace
 
 // The texture is made before the handle registers: a throw then leaves nothing registered.
-ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, const char* name)
+ExposeZozFileTexture::ExposeZozFileTexture(ExposeContext* scene, const char* name)
     : ExposeZozFileTexture(scene, CreateFileTexture(scene, name))
 {
 }
 
-ExposeZozFileTexture::ExposeZozFileTexture(ExposeScene* scene, ZozFileTexture* texture)
+ExposeZozFileTexture::ExposeZozFileTexture(ExposeContext* scene, ZozFileTexture* texture)
     : ExposeBase(scene, eExposeFileTexture), _fileTexture(texture)
 {
 }
 
 ExposeZozFileTexture::ExposeZozFileTexture() : ExposeBase(nullptr, eExposeFileTexture), _fileTexture(nullptr) {}
-
-ExposeZozFileTexture& ExposeZozFileTexture::None()
-{
-    static ExposeZozFileTexture sNone;
-    return sNone;
-}
 
 ZozFileTexture* ExposeZozFileTexture::GetFileTexture() const
 {
@@ -121,19 +114,19 @@ namespace {
 
 ExposeZozFileTexture& TextureHandle(ExposeZozFileTexture* texture)
 {
-    return ExposeLive(texture) ? *texture : ExposeZozFileTexture::None();
+    return ExposeLive(texture) ? *texture : ExposeStandIn<ExposeZozFileTexture>();
 }
 
 } // namespace
 
-ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* scene, char* name)
+ExposeZozFileTexture* ExposeZozFileTexture_New(ExposeScene* host, char* name)
 {
-    scene = ExposeLive(scene);
-    return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeZozFileTexture::None(), [&] {
+    ExposeContext* scene = ExposeLiveContext(host);
+    return TolvaneGuarded("ExposeZozFileTexture_New", &ExposeStandIn<ExposeZozFileTexture>(), [&] {
         // Without scene handle the new handle could never be freed: the handle without texture stands in.
         if (!scene) {
             std::printf("%s", kTextureScenePtrLine);
-            return &ExposeZozFileTexture::None();
+            return &ExposeStandIn<ExposeZozFileTexture>();
         }
         return new ExposeZozFileTexture(scene, name);
     });

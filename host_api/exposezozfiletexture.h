@@ -13,10 +13,7 @@ class ExposeZozFileTexture : public ExposeBase
 {
 public:
     // A null scene handle (or one without scene) prints the constructor's line and leaves no texture.
-    ExposeZozFileTexture(ExposeScene* scene, const char* name);
-
-    // The handle without texture that stands for a null handle; it belongs to no scene handle.
-    static ExposeZozFileTexture& None();
+    ExposeZozFileTexture(ExposeContext* scene, const char* name);
 
     // Null, after its line, when the handle holds no texture.
     zudavi::ZozFileTexture* GetFileTexture() const;
@@ -31,8 +28,10 @@ public:
     void SetRotation(const float* uv);
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeZozFileTexture();
-    ExposeZozFileTexture(ExposeScene* scene, zudavi::ZozFileTexture* texture);
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
+    ExposeZozFileTexture(ExposeContext* scene, zudavi::ZozFileTexture* texture);
 
     zudavi::ZozFileTexture* _fileTexture;
 };

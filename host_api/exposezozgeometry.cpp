@@ -26,7 +26,7 @@ const char* const kGeometryPtrLine = "Error: ExposeZozGeometry::ExposeZozGeometr
 
 } // namespace
 
-ExposeZozGeometry::ExposeZozGeometry(ExposeScene* scene, ZozGeometry* geometry)
+ExposeZozGeometry::ExposeZozGeometry(ExposeContext* scene, ZozGeometry* geometry)
     : ExposeBase(scene, eExposeGeometry), _geometry(scene, geometry, geometry)
 {
     if (!geometry)
@@ -34,12 +34,6 @@ ExposeZozGeometry::ExposeZozGeometry(ExposeScene* scene, ZozGeometry* geometry)
 }
 
 ExposeZozGeometry::ExposeZozGeometry() : ExposeBase(nullptr, eExposeGeometry), _geometry(nullptr, nullptr, nullptr) {}
-
-ExposeZozGeometry& ExposeZozGeometry::None()
-{
-    static ExposeZozGeometry sNone;
-    return sNone;
-}
 
 int ExposeZozGeometry::GetDeformerTypeCount(int type) const
 {
@@ -78,7 +72,7 @@ namespace {
 
 ExposeZozGeometry& GeometryHandle(ExposeZozGeometry* geometry)
 {
-    return ExposeLive(geometry) ? *geometry : ExposeZozGeometry::None();
+    return ExposeLive(geometry) ? *geometry : ExposeStandIn<ExposeZozGeometry>();
 }
 
 } // namespace
@@ -86,17 +80,17 @@ ExposeZozGeometry& GeometryHandle(ExposeZozGeometry* geometry)
 ExposeZozGeometry* ExposeZozGeometry_New(ExposeMesh* mesh)
 {
     mesh = ExposeLive(mesh);
-    return TolvaneGuarded("ExposeZozGeometry_New", &ExposeZozGeometry::None(), [&] {
+    return TolvaneGuarded("ExposeZozGeometry_New", &ExposeStandIn<ExposeZozGeometry>(), [&] {
         // Without a mesh handle there is no scene handle to free the new one: the handle without geometry
         // stands in.
         if (!mesh) {
             std::printf("%s", kGeometryPtrLine);
-            return &ExposeZozGeometry::None();
+            return &ExposeStandIn<ExposeZozGeometry>();
         }
         ZozMesh* geometry = mesh->GetLocalPointer();
         if (!mesh->GetScene()) {
             std::printf("%s", kGeometryPtrLine);
-            return &ExposeZozGeometry::None();
+            return &ExposeStandIn<ExposeZozGeometry>();
         }
         return new ExposeZozGeometry(mesh->GetScene(), geometry);
     });

@@ -15,10 +15,7 @@ class ExposeZozGeometry : public ExposeBase
 {
 public:
     // A null geometry prints the constructor's line and leaves a handle without geometry.
-    ExposeZozGeometry(ExposeScene* scene, zudavi::ZozGeometry* geometry);
-
-    // The handle without geometry that stands for a null handle; it belongs to no scene handle.
-    static ExposeZozGeometry& None();
+    ExposeZozGeometry(ExposeContext* scene, zudavi::ZozGeometry* geometry);
 
     zudavi::ZozGeometry* GetZozGeometry() const { return _geometry; }
 
@@ -29,7 +26,9 @@ public:
     int GetAttributeType() const;
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeZozGeometry();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     ExposeHeld<zudavi::ZozGeometry> _geometry;
 };

@@ -21,7 +21,7 @@ bool UVSetPresent(const char* method, const ZozLayerElementUV* uvs)
 
 } // namespace
 
-ExposeZozLayerElementUV::ExposeZozLayerElementUV(ExposeScene* scene, ZozLayerElementUV* uvSet, const void* owner)
+ExposeZozLayerElementUV::ExposeZozLayerElementUV(ExposeContext* scene, ZozLayerElementUV* uvSet, const void* owner)
     : ExposeBase(scene, eExposeLayerUV), _uvSet(scene, uvSet, owner)
 {
 }
@@ -114,8 +114,7 @@ namespace {
 // A null handle stands for a handle without element: the same line, the same neutral result.
 ExposeZozLayerElementUV& UVSetHandle(ExposeZozLayerElementUV* uvs)
 {
-    static ExposeZozLayerElementUV sNoElement(nullptr, nullptr, nullptr);
-    return ExposeLive(uvs) ? *uvs : sNoElement;
+    return ExposeLive(uvs) ? *uvs : ExposeStandIn<ExposeZozLayerElementUV>(nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class ExposeZozLayerElementUV : public ExposeBase
 {
 public:
     // owner: the mesh or shape whose layer holds the element.
-    ExposeZozLayerElementUV(ExposeScene* scene, zudavi::ZozLayerElementUV* uvSet, const void* owner);
+    ExposeZozLayerElementUV(ExposeContext* scene, zudavi::ZozLayerElementUV* uvSet, const void* owner);
 
     zudavi::ZozLayerElementUV* GetZozElement() const { return _uvSet; }
 

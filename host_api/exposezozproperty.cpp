@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host_api/exposepointerregistry.h"
-#include "host_api/exposescene.h"
 #include "host_api/hostguard.h"
 #include "host_api/tolvane.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -29,22 +28,16 @@ bool IsFile(const ZozTexture* texture)
 
 } // namespace
 
-ExposeZozProperty::ExposeZozProperty(ExposeScene* scene, const ZozProperty& property)
+ExposeZozProperty::ExposeZozProperty(ExposeContext* scene, const ZozProperty& property)
     : ExposeBase(scene, eExposeProperty), _property(property)
 {
 }
 
 ExposeZozProperty::ExposeZozProperty() : ExposeBase(nullptr, eExposeProperty) {}
 
-ExposeZozProperty& ExposeZozProperty::None()
-{
-    static ExposeZozProperty sNone;
-    return sNone;
-}
-
 ZozTexture* ExposeZozProperty::KnownTexture(const char* method, const void* texture) const
 {
-    ExposeScene* scene = GetScene();
+    ExposeContext* scene = GetScene();
     if (!scene || !scene->GetPointerRegistry().Knows(texture, ExposePointerRegistry::eTexture)) {
         std::printf("ERROR: ExposeZozProperty::%s texture is null\n", method);
         return nullptr;
@@ -54,7 +47,7 @@ ZozTexture* ExposeZozProperty::KnownTexture(const char* method, const void* text
 
 void* ExposeZozProperty::HandOut(ZozTexture* texture)
 {
-    ExposeScene* scene = GetScene();
+    ExposeContext* scene = GetScene();
     // Without a scene handle to remember it, no pointer leaves: it could never be passed back.
     if (!texture || !scene)
         return nullptr;
@@ -136,7 +129,7 @@ namespace {
 
 ExposeZozProperty& PropertyHandle(ExposeZozProperty* property)
 {
-    return ExposeLive(property) ? *property : ExposeZozProperty::None();
+    return ExposeLive(property) ? *property : ExposeStandIn<ExposeZozProperty>();
 }
 
 } // namespace

@@ -15,10 +15,7 @@ class ZozTexture;
 class ExposeZozProperty : public ExposeBase
 {
 public:
-    ExposeZozProperty(ExposeScene* scene, const zudavi::ZozProperty& property);
-
-    // The handle with an invalid property that stands for a null handle; it belongs to no scene handle.
-    static ExposeZozProperty& None();
+    ExposeZozProperty(ExposeContext* scene, const zudavi::ZozProperty& property);
 
     const zudavi::ZozProperty& GetProperty() const { return _property; }
 
@@ -32,7 +29,9 @@ public:
     const char* GetFileTextureFileName(void* fileTexture) const;
 
 private:
+    // Quiet, for the stand-in (exposecontext.h).
     ExposeZozProperty();
+    template <typename Handle, typename... Nothing> friend Handle& ExposeStandIn(Nothing...);
 
     // The texture when this scene handle gave the pointer out, else null after the method's line.
     zudavi::ZozTexture* KnownTexture(const char* method, const void* texture) const;
