@@ -3,7 +3,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
@@ -31,7 +30,6 @@ namespace zudavi {
 
 namespace {
 
-const char kZoz5CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
 const char kZoz5Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
 const char kZoz5Texture[] = "Import|AdvOptGrp|FileFormat|Zoz|Texture";
 const char kZoz5Gobo[] = "Import|AdvOptGrp|FileFormat|Zoz|Gobo";
@@ -64,10 +62,19 @@ template <typename T> T* Zoz5Source(ZozObject& owner, int index)
     return owner.mRootProperty.GetSrcObject<T>(index);
 }
 
+// A close with no stream fails without a message, and a stream that refuses to close stays open.
+ZozRecordStreamReader::Rules Zoz5Rules()
+{
+    ZozRecordStreamReader::Rules rules;
+    rules.mNotOpenMessage = nullptr;
+    rules.mKeepRefusedStream = true;
+    return rules;
+}
+
 } // namespace
 
 ZozReaderZoz5::ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozReader(manager, id, status), mImporter(&importer)
+    : ZozRecordStreamReader(manager, id, status, Zoz5Rules()), mImporter(&importer)
 {
     SetIOSettings(importer.GetIOSettings());
 }
@@ -75,11 +82,7 @@ ZozReaderZoz5::ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz5::~ZozReaderZoz5()
 {
     mAnimLayer = nullptr;
-    if (mIO) {
-        mIO->ProjectClose(nullptr, nullptr);
-        ZozDelete(mIO);
-        mIO = nullptr;
-    }
+    CloseRecordStream();
     if (mSceneInfo)
         mSceneInfo->Destroy();
     ZozArrayDelete(mTakeInfos);
@@ -101,62 +104,26 @@ ZozString ZozReaderZoz5::GetImportString(const char* path) const
     return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
 }
 
-template <typename Open> bool ZozReaderZoz5::OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo)
+bool ZozReaderZoz5::OpenWith(const OpenTarget& target)
 {
     if (mDefaultRenderResolution)
         mDefaultRenderResolution->Reset();
     mOpenedPath.Clear();
     mOpenedIO = nullptr;
-    if (!mIO) {
-        mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
-        mIO->CacheSize(unsigned(GetImportInt(kZoz5CacheSize, 8)));
-    }
+    if (!mIO)
+        CreateRecordStream(ZozIO::eBinary32);
+    // Only an open by path fills the importer's header information.
+    ZozIOFileHeaderInfo* importerInfo = target.mPath && mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
     ZozIOFileHeaderInfo local;
     ZozIOFileHeaderInfo* info = importerInfo ? importerInfo : &local;
-    if (!open(*mIO, info))
+    if (!target.Open(*mIO, this, info))
         return false;
     ZozKeepDefaultRenderResolution(*this, info->mDefaultRenderResolution);
-    return true;
-}
-
-bool ZozReaderZoz5::FileOpen(char* fileName)
-{
-    if (!fileName) {
-        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
-        return false;
+    if (target.mPath) {
+        mOpenedPath = ZozString(target.mPath);
+        mOpenedIO = mIO;
     }
-    ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    ZozIOFileHeaderInfo* info = mImporter ? mImporter->GetFileHeaderInfo() : nullptr;
-    if (!OpenStream(
-            [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
-                return io.ProjectOpen(path.Buffer(), this, false, false, header);
-            },
-            info))
-        return false;
-    mOpenedPath = path;
-    mOpenedIO = mIO;
     return true;
-}
-
-bool ZozReaderZoz5::FileOpen(ZozStream* stream, void* streamData)
-{
-    return OpenStream(
-        [&](ZozIO& io, ZozIOFileHeaderInfo* header) {
-            return io.ProjectOpen(stream, streamData, this, false, false, header);
-        },
-        nullptr);
-}
-
-bool ZozReaderZoz5::FileOpen(ZozFile* file)
-{
-    return OpenStream(
-        [&](ZozIO& io, ZozIOFileHeaderInfo* header) { return io.ProjectOpen(file, this, false, false, header); },
-        nullptr);
-}
-
-bool ZozReaderZoz5::FileOpen(char* fileName, EFileOpenSpecialFlags /*flags*/)
-{
-    return FileOpen(fileName);
 }
 
 bool ZozReaderZoz5::FileOpen(char* fileName, bool /*ignored*/)
@@ -166,38 +133,10 @@ bool ZozReaderZoz5::FileOpen(char* fileName, bool /*ignored*/)
 
 bool ZozReaderZoz5::FileClose()
 {
-    if (!mIO) {
-        mStatus.SetCode(ZozStatus::eFailure);
+    if (!ZozRecordStreamReader::FileClose())
         return false;
-    }
-    if (!mIO->ProjectClose(nullptr, nullptr))
-        return false;
-    ZozDelete(mIO);
-    mIO = nullptr;
     mOpenedIO = nullptr;
-    RemoveTemporaryCopy();
     return true;
-}
-
-bool ZozReaderZoz5::IsFileOpen()
-{
-    return mIO != nullptr;
-}
-
-void ZozReaderZoz5::GetVersion(int& major, int& minor, int& revision)
-{
-    major = minor = revision = 0;
-    if (mIO)
-        ZozIO::ProjectConvertVersionNumber(mIO->ProjectGetSectionVersion(0), major, minor, revision);
-}
-
-int ZozReaderZoz5::GetImportMode()
-{
-    if (!mIO)
-        return 0;
-    if (mIO->IsEncrypted())
-        return 2;
-    return mIO->IsBinary() ? 1 : 0;
 }
 
 ZozDocumentInfo* ZozReaderZoz5::GetSceneInfo()
@@ -208,18 +147,6 @@ ZozDocumentInfo* ZozReaderZoz5::GetSceneInfo()
 ZozArray<ZozTakeInfo*>* ZozReaderZoz5::GetTakeInfo()
 {
     return &mTakeInfos;
-}
-
-void ZozReaderZoz5::SetEmbeddingExtractionFolder(const char* folder)
-{
-    if (mIO)
-        mIO->SetEmbeddingExtractionFolder(folder);
-}
-
-void ZozReaderZoz5::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
-{
-    if (mIO)
-        mIO->SetEmbeddedFileCallback(callback);
 }
 
 bool ZozReaderZoz5::ReadPassword(const ZozString& password)

@@ -16,7 +16,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz5/zoz5namelist.h"
-#include "zudavi/fileio/zozreader.h"
+#include "zudavi/fileio/zozrecordstreamreader.h"
 
 namespace zudavi {
 
@@ -77,34 +77,24 @@ private:
     ZozArray<KFCurveNode*> mHolders;
 };
 
-class ZozReaderZoz5 : public ZozReader
+class ZozReaderZoz5 : public ZozRecordStreamReader
 {
 public:
     ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
     ~ZozReaderZoz5() override;
 
-    void GetVersion(int& major, int& minor, int& revision) override;
-    bool FileOpen(char* fileName) override;
-    bool FileOpen(ZozStream* stream, void* streamData) override;
+    using ZozRecordStreamReader::FileOpen;
+
     bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool parseFileAsNeeded = true) override;
     bool Read(ZozDocument* document) override;
-    bool FileOpen(char* fileName, EFileOpenSpecialFlags flags) override;
     ZozDocumentInfo* GetSceneInfo() override;
     ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
-    void SetEmbeddingExtractionFolder(const char* folder) override;
-    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
-    // Host streams are read like files; the importer refuses a stream to a reader that answers false.
-    bool SupportsStreams() const override { return true; }
-    bool FileOpen(ZozFile* file) override;
     virtual bool FileOpen(char* fileName, bool ignored);
     virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
     // The read driver, on the reader's own stream (null) or a borrowed one.
     virtual bool Read(ZozScene& scene, ZozIO* io);
 
-    // 2 enciphered, 1 binary, 0 ASCII; 0 without a stream.
-    int GetImportMode();
     // Sets the stream's before-version-6 flag from the version (and, for 5.8.0, the main section).
     void SetIsBeforeVersion6WithMainSection(bool openMainSection);
     bool ReadPassword(const ZozString& password);
@@ -318,7 +308,8 @@ public:
     int GetImportInt(const char* path, int defaultValue) const;
     ZozString GetImportString(const char* path) const;
 
-    // The reader's state every record reader shares.
+    // The reader's state every record reader shares. The stream read through is the reader's own (which its
+    // base owns) or one lent for an embedded scene while that read runs.
     ZozIO* mIO = nullptr;
     ZozImporter* mImporter;
     Zoz5NameList<ZozNode> mNodeList;
@@ -343,7 +334,8 @@ public:
     std::unordered_map<std::string, ZozAnimStack*> mStacksByName;
 
 private:
-    template <typename Open> bool OpenStream(Open open, ZozIOFileHeaderInfo* importerInfo);
+    bool OpenWith(const OpenTarget& target) override;
+    ZozIO*& StreamView() override { return mIO; }
     bool RunDriver(ZozScene& scene, ZozIO* io);
     void TakeProducerCameras(ZozScene& scene);
     // Out of the node list and the object map, before the node goes.

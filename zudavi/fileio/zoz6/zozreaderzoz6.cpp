@@ -6,7 +6,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
@@ -34,9 +33,16 @@ namespace {
 
 const char kZoz6Relaxed[] = "Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck";
 const char kZoz6Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
-const char kZoz6CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
 const char kZoz6ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
 const char kZoz6CurrentTake[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
+
+// A file without a time mode leaves the importer's as it was.
+ZozRecordStreamReader::Rules Zoz6Rules()
+{
+    ZozRecordStreamReader::Rules rules;
+    rules.mKeepModeWithoutFrameRate = true;
+    return rules;
+}
 
 } // namespace
 
@@ -149,25 +155,9 @@ bool ZozReaderZoz6_Impl::ReadDocumentAnimation(ZozDocument* document)
 
 // ---- The reader
 
-struct ZozReaderZoz6::OpenTarget
-{
-    const char* mPath = nullptr;
-    ZozStream* mStream = nullptr;
-    void* mStreamData = nullptr;
-    ZozFile* mFile = nullptr;
-
-    bool Open(ZozIO& io, ZozReader* reader, ZozIOFileHeaderInfo* info) const
-    {
-        if (mStream)
-            return io.ProjectOpen(mStream, mStreamData, reader, false, false, info);
-        if (mFile)
-            return io.ProjectOpen(mFile, reader, false, false, info);
-        return io.ProjectOpen(mPath, reader, false, false, info);
-    }
-};
-
 ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozReader(manager, id, status), mImpl(ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
+    : ZozRecordStreamReader(manager, id, status, Zoz6Rules()),
+      mImpl(ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -178,17 +168,22 @@ ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id,
 
 ZozReaderZoz6::~ZozReaderZoz6()
 {
-    if (mImpl->mIO)
-        FileClose();
+    CloseRecordStream();
+}
+
+ZozIO*& ZozReaderZoz6::StreamView()
+{
+    return mImpl->mIO;
 }
 
 bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
 {
     ZozReaderZoz6_Impl& impl = *mImpl;
-    if (!impl.mIO) {
-        impl.mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
-        impl.mIO->CacheSize(unsigned(impl.GetImportInt(kZoz6CacheSize, 8)));
-    }
+    if (target.mPath)
+        *mDefaultRenderResolution = ZozIODefaultRenderResolution();
+    impl.mOpenedPath = target.mPath ? ZozString(target.mPath) : ZozString();
+    if (!impl.mIO)
+        CreateRecordStream(ZozIO::eBinary32);
     ZozIOFileHeaderInfo local;
     ZozIOFileHeaderInfo* header = mImpl->mImporter ? mImpl->mImporter->GetFileHeaderInfo() : nullptr;
     ZozIOFileHeaderInfo* info = header ? header : &local;
@@ -200,10 +195,7 @@ bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
     }
     if (!opened) {
         // A stream that opened nothing is not an open file.
-        ZozStatus kept = mStatus;
-        ZozDelete(impl.mIO);
-        impl.mIO = nullptr;
-        mStatus = kept;
+        DropRecordStream();
         return false;
     }
     if (target.mPath)
@@ -222,69 +214,10 @@ bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
     return true;
 }
 
-bool ZozReaderZoz6::FileOpen(char* fileName)
-{
-    if (!fileName) {
-        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
-        return false;
-    }
-    *mDefaultRenderResolution = ZozIODefaultRenderResolution();
-    ZozString absolute = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    mImpl->mOpenedPath = absolute;
-    OpenTarget target;
-    target.mPath = absolute.Buffer();
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz6::FileOpen(ZozStream* stream, void* streamData)
-{
-    mImpl->mOpenedPath = ZozString();
-    OpenTarget target;
-    target.mStream = stream;
-    target.mStreamData = streamData;
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz6::FileOpen(ZozFile* file)
-{
-    mImpl->mOpenedPath = ZozString();
-    OpenTarget target;
-    target.mFile = file;
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz6::FileOpen(char* fileName, EFileOpenSpecialFlags flags)
+void ZozReaderZoz6::TakeOpenFlags(EFileOpenSpecialFlags flags)
 {
     mImpl->mParseGlobalSettings = (flags & eParseForGlobalSettings) != 0;
     mImpl->mParseStatistics = (flags & eParseForStatistics) != 0;
-    return FileOpen(fileName);
-}
-
-bool ZozReaderZoz6::FileClose()
-{
-    if (!mImpl->mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        return false;
-    }
-    bool closed = mImpl->mIO->ProjectClose();
-    ZozDelete(mImpl->mIO);
-    mImpl->mIO = nullptr;
-    RemoveTemporaryCopy();
-    return closed;
-}
-
-bool ZozReaderZoz6::IsFileOpen()
-{
-    return mImpl->mIO != nullptr;
-}
-
-int ZozReaderZoz6::GetImportMode()
-{
-    if (!mImpl->mIO)
-        return 0;
-    if (mImpl->mIO->IsEncrypted())
-        return 2;
-    return mImpl->mIO->IsBinary() ? 1 : 0;
 }
 
 void ZozReaderZoz6::RemoveDuplicateTextures(ZozScene& scene)
@@ -303,28 +236,16 @@ void ZozReaderZoz6::RemoveDuplicateMaterials(ZozScene& scene)
     mImpl->RemoveDuplicateMaterials(scene);
 }
 
-void ZozReaderZoz6::GetVersion(int& major, int& minor, int& revision)
+bool ZozReaderZoz6::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& systemUnit)
 {
-    major = minor = revision = 0;
-    if (mImpl->mIO)
-        ZozIO::ProjectConvertVersionNumber(mImpl->mIO->ProjectGetSectionVersion(0), major, minor, revision);
-}
-
-bool ZozReaderZoz6::GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit)
-{
-    if (!axisSystem || !systemUnit)
-        return false;
-    *axisSystem = mImpl->mAxisSystem;
-    *systemUnit = mImpl->mSystemUnit;
+    axisSystem = mImpl->mAxisSystem;
+    systemUnit = mImpl->mSystemUnit;
     return true;
 }
 
-bool ZozReaderZoz6::GetFrameRate(ZozTime::EMode& mode)
+ZozTime::EMode ZozReaderZoz6::HeaderTimeMode()
 {
-    if (mImpl->mTimeMode == 0)
-        return false;
-    mode = ZozTime::EMode(mImpl->mTimeMode);
-    return true;
+    return ZozTime::EMode(mImpl->mTimeMode);
 }
 
 bool ZozReaderZoz6::GetStatistics(ZozStatistics* statistics)
@@ -352,18 +273,6 @@ ZozArray<ZozTakeInfo*>* ZozReaderZoz6::GetTakeInfo()
 void ZozReaderZoz6::SetProgressHandler(ZozProgress* progress)
 {
     mImpl->mProgress = progress;
-}
-
-void ZozReaderZoz6::SetEmbeddingExtractionFolder(const char* folder)
-{
-    if (mImpl->mIO)
-        mImpl->mIO->SetEmbeddingExtractionFolder(folder);
-}
-
-void ZozReaderZoz6::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
-{
-    if (mImpl->mIO)
-        mImpl->mIO->SetEmbeddedFileCallback(callback);
 }
 
 void ZozReaderZoz6::PluginReadParameters(ZozObject& parameters)

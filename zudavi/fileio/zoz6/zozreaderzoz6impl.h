@@ -234,7 +234,8 @@ public:
     // Takes (zozreaderzoz6takes.cpp): the entered "Take" block into the scene.
     bool ReadTakeAnimation(ZozScene& scene, ZozTakeInfo& take);
 
-    // Every field is the readers' shared state.
+    // Every field is the readers' shared state. The stream read through is the reader's own (which the reader
+    // owns) or one lent for an embedded scene while that read runs; never released here.
     ZozIO* mIO = nullptr;
     ZozManager& mManager;
     ZozImporter* mImporter;

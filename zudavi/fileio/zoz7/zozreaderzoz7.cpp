@@ -7,7 +7,6 @@
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -47,7 +46,6 @@ const char kZoz7Password[] = "Import|AdvOptGrp|FileFormat|Zoz|Password";
 const char kZoz7Animation[] = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
 const char kZoz7KeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCamSrcObj";
 const char kZoz7ExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-const char kZoz7CacheSize[] = "Import|AdvOptGrp|Cache|CacheSize";
 
 // Stably by name in byte order. The names are taken once: each comparison would otherwise reach into two nodes.
 void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
@@ -70,25 +68,9 @@ void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
 
 } // namespace
 
-struct ZozReaderZoz7::OpenTarget
-{
-    const char* mPath = nullptr;
-    ZozStream* mStream = nullptr;
-    void* mStreamData = nullptr;
-    ZozFile* mFile = nullptr;
-
-    bool Open(ZozIO& io, ZozReader* reader, ZozIOFileHeaderInfo* info) const
-    {
-        if (mStream)
-            return io.ProjectOpen(mStream, mStreamData, reader, false, false, info);
-        if (mFile)
-            return io.ProjectOpen(mFile, reader, false, false, info);
-        return io.ProjectOpen(mPath, reader, false, false, info);
-    }
-};
-
 ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozReader(manager, id, status), mImpl(ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
+    : ZozRecordStreamReader(manager, id, status, Rules()),
+      mImpl(ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -99,24 +81,19 @@ ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id,
 
 ZozReaderZoz7::~ZozReaderZoz7()
 {
-    if (mImpl->mIO) {
-        mImpl->mIO->ProjectClose();
-        ZozDelete(mImpl->mIO);
-        mImpl->mIO = nullptr;
-    }
+    CloseRecordStream();
 }
 
-void ZozReaderZoz7::CreateRecordStream(int binaryType)
+ZozIO*& ZozReaderZoz7::StreamView()
 {
-    mImpl->mIO = ZozNew<ZozIO>(ZozIO::BinaryType(binaryType), mStatus);
-    mImpl->mIO->CacheSize(unsigned(mImpl->GetImportInt(kZoz7CacheSize, 8)));
-    mImpl->mIO->Zoz7Support(true);
+    return mImpl->mIO;
 }
 
 bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
 {
+    mImpl->mOpenedPath = target.mPath ? ZozString(target.mPath) : ZozString();
     if (!mImpl->mIO)
-        CreateRecordStream(ZozIO::eBinary64);
+        CreateRecordStream(ZozIO::eBinary64).Zoz7Support(true);
     ZozReaderZoz7_Impl::Zoz7FileHeaderInfo info(mImpl.get());
     if (!target.Open(*mImpl->mIO, this, &info)) {
         // The header width must match the version: the other width is tried once, and its status is the one
@@ -124,17 +101,14 @@ bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
         ZozStatus first = mStatus;
         FileClose();
         info.Reset();
-        CreateRecordStream(ZozIO::eBinary32);
+        CreateRecordStream(ZozIO::eBinary32).Zoz7Support(true);
         if (!target.Open(*mImpl->mIO, this, &info)) {
             // The narrow words refuse a version above 7400 without saying why; what the first attempt found
             // (a version past 7999, say) is then the answer.
             if (!mStatus.Error())
                 mStatus = first;
             // A stream that opened nothing is not an open file.
-            ZozStatus kept = mStatus;
-            ZozDelete(mImpl->mIO);
-            mImpl->mIO = nullptr;
-            mStatus = kept;
+            DropRecordStream();
             return false;
         }
     }
@@ -194,90 +168,22 @@ void ZozReaderZoz7::ReadStatistics()
     io.ProjectCloseSection();
 }
 
-bool ZozReaderZoz7::FileOpen(char* fileName)
-{
-    if (!fileName) {
-        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
-        return false;
-    }
-    ZozString absolute = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    mImpl->mOpenedPath = absolute;
-    OpenTarget target;
-    target.mPath = absolute.Buffer();
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz7::FileOpen(ZozStream* stream, void* streamData)
-{
-    mImpl->mOpenedPath = ZozString();
-    OpenTarget target;
-    target.mStream = stream;
-    target.mStreamData = streamData;
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz7::FileOpen(ZozFile* file)
-{
-    mImpl->mOpenedPath = ZozString();
-    OpenTarget target;
-    target.mFile = file;
-    return OpenWith(target);
-}
-
-bool ZozReaderZoz7::FileOpen(char* fileName, EFileOpenSpecialFlags flags)
+void ZozReaderZoz7::TakeOpenFlags(EFileOpenSpecialFlags flags)
 {
     mImpl->mParseGlobalSettings = (flags & eParseForGlobalSettings) != 0;
     mImpl->mParseStatistics = (flags & eParseForStatistics) != 0;
-    return FileOpen(fileName);
 }
 
-bool ZozReaderZoz7::FileClose()
+bool ZozReaderZoz7::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& systemUnit)
 {
-    if (!mImpl->mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        return false;
-    }
-    bool closed = mImpl->mIO->ProjectClose();
-    ZozDelete(mImpl->mIO);
-    mImpl->mIO = nullptr;
-    RemoveTemporaryCopy();
-    return closed;
-}
-
-bool ZozReaderZoz7::IsFileOpen()
-{
-    return mImpl->mIO != nullptr;
-}
-
-int ZozReaderZoz7::GetImportMode()
-{
-    if (!mImpl->mIO)
-        return 0;
-    if (mImpl->mIO->IsEncrypted())
-        return 2;
-    return mImpl->mIO->IsBinary() ? 1 : 0;
-}
-
-void ZozReaderZoz7::GetVersion(int& major, int& minor, int& revision)
-{
-    major = minor = revision = 0;
-    if (mImpl->mIO)
-        ZozIO::ProjectConvertVersionNumber(mImpl->mIO->ProjectGetSectionVersion(0), major, minor, revision);
-}
-
-bool ZozReaderZoz7::GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit)
-{
-    if (!axisSystem || !systemUnit)
-        return false;
-    *axisSystem = mImpl->mTempGlobalSettings->GetAxisSystem();
-    *systemUnit = mImpl->mTempGlobalSettings->GetSystemUnit();
+    axisSystem = mImpl->mTempGlobalSettings->GetAxisSystem();
+    systemUnit = mImpl->mTempGlobalSettings->GetSystemUnit();
     return true;
 }
 
-bool ZozReaderZoz7::GetFrameRate(ZozTime::EMode& mode)
+ZozTime::EMode ZozReaderZoz7::HeaderTimeMode()
 {
-    mode = mImpl->mTempGlobalSettings->GetTimeMode();
-    return mode != ZozTime::eDefaultMode;
+    return mImpl->mTempGlobalSettings->GetTimeMode();
 }
 
 bool ZozReaderZoz7::GetStatistics(ZozStatistics* statistics)
@@ -305,18 +211,6 @@ ZozArray<ZozTakeInfo*>* ZozReaderZoz7::GetTakeInfo()
 void ZozReaderZoz7::SetProgressHandler(ZozProgress* progress)
 {
     mImpl->mProgress = progress;
-}
-
-void ZozReaderZoz7::SetEmbeddingExtractionFolder(const char* folder)
-{
-    if (mImpl->mIO)
-        mImpl->mIO->SetEmbeddingExtractionFolder(folder);
-}
-
-void ZozReaderZoz7::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
-{
-    if (mImpl->mIO)
-        mImpl->mIO->SetEmbeddedFileCallback(callback);
 }
 
 void ZozReaderZoz7::PluginReadParameters(ZozObject& parameters)

@@ -4,7 +4,7 @@
 // read options and reads one document; the record readers share its state object.
 
 #include "zudavi/base/zozowned.h"
-#include "zudavi/fileio/zozreader.h"
+#include "zudavi/fileio/zozrecordstreamreader.h"
 
 namespace zudavi {
 
@@ -13,42 +13,30 @@ class ZozIO;
 class ZozReaderZoz7_Impl;
 class ZozScene;
 
-class ZozReaderZoz7 : public ZozReader
+class ZozReaderZoz7 : public ZozRecordStreamReader
 {
 public:
     ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
     ~ZozReaderZoz7() override;
 
-    void GetVersion(int& major, int& minor, int& revision) override;
-    bool FileOpen(char* fileName) override;
-    bool FileOpen(ZozStream* stream, void* streamData) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     bool GetReadOptions(bool parseFileAsNeeded = true) override;
     bool Read(ZozDocument* document) override;
     void PluginReadParameters(ZozObject& parameters) override;
-    bool FileOpen(char* fileName, EFileOpenSpecialFlags flags) override;
-    bool GetAxisInfo(ZozAxisSystem* axisSystem, ZozSystemUnit* systemUnit) override;
     bool GetStatistics(ZozStatistics* statistics) override;
-    bool GetFrameRate(ZozTime::EMode& mode) override;
     ZozDocumentInfo* GetSceneInfo() override;
     ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
     void SetProgressHandler(ZozProgress* progress) override;
-    void SetEmbeddingExtractionFolder(const char* folder) override;
-    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
-    bool SupportsStreams() const override { return true; }
-    bool FileOpen(ZozFile* file) override;
     virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
     virtual bool Read(ZozDocument* document, ZozIO* io);
 
-    // 2 enciphered, 1 binary, 0 ASCII; only while a file is open.
-    int GetImportMode();
     ZozReaderZoz7_Impl& GetImpl() { return *mImpl; }
 
 private:
-    struct OpenTarget;
-    bool OpenWith(const OpenTarget& target);
-    void CreateRecordStream(int binaryType);
+    bool OpenWith(const OpenTarget& target) override;
+    ZozIO*& StreamView() override;
+    void TakeOpenFlags(EFileOpenSpecialFlags flags) override;
+    bool HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& systemUnit) override;
+    ZozTime::EMode HeaderTimeMode() override;
     void ReadStatistics();
     bool ReadOptionsInMainSection();
     bool ReadSequence(ZozDocument* document, ZozIO* io);

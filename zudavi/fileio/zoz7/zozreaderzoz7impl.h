@@ -202,7 +202,8 @@ public:
     // of 0 or less and for counts the file cannot hold.
     bool ReadGeometryWeightedMap(ZozGeometryWeightedMap& map);
 
-    // Every field is the readers' shared state.
+    // Every field is the readers' shared state. The stream read through is the reader's own (which the reader
+    // owns) or one lent for an embedded scene while that read runs; never released here.
     ZozIO* mIO = nullptr;
     ZozManager& mManager;
     ZozImporter* mImporter;
