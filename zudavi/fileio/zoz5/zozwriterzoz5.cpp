@@ -7,11 +7,9 @@
 #include <new>
 
 #include "zudavi/animation/zozanimcurvenode.h"
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozwritershared.h"
@@ -36,22 +34,28 @@ ZozScene* Zoz5WSceneOf(ZozDocument* document)
     return document && document->GetRuntimeClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
 }
 
+ZozRecordStreamWriter::Rules Zoz5WRules()
+{
+    ZozRecordStreamWriter::Rules rules;
+    rules.mRejectNullPath = true;
+    rules.mNodesWithoutProperties = true;
+    // The stream of this writer takes no embedded-file callback.
+    rules.mForwardEmbeddedFileCallback = false;
+    return rules;
+}
+
 } // namespace
 
 ZozWriterZoz5::ZozWriterZoz5(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status)
-    : ZozWriter(manager, id, status), mExporter(&exporter), mTextureFlags(20), mMaterialFlags(20)
+    : ZozRecordStreamWriter(manager, exporter, id, status, Zoz5WRules()), mExporter(&exporter), mTextureFlags(20),
+      mMaterialFlags(20)
 {
-    SetIOSettings(exporter.GetIOSettings());
 }
 
 ZozWriterZoz5::~ZozWriterZoz5()
 {
     ClearAnimatedChannels();
-    if (mIO) {
-        mIO->ProjectClose();
-        ZozDelete(mIO);
-        mIO = nullptr;
-    }
+    CloseRecordStream();
 }
 
 bool ZozWriterZoz5::GetExportBool(const char* path, bool defaultValue) const
@@ -69,59 +73,9 @@ ZozString ZozWriterZoz5::GetExportString(const char* path) const
     return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
 }
 
-bool ZozWriterZoz5::CreateRecordStream()
+int ZozWriterZoz5::RecordFileVersion()
 {
-    if (!mIO) {
-        mIO = ZozNew<ZozIO>(ZozIO::eBinary32, mStatus);
-        mIO->CacheSize(unsigned(GetExportInt("Export|AdvOptGrp|Cache|CacheSize", 8)));
-        // Node records on a stream of this writer carry no properties block.
-        mIO->SetIsBeforeVersion6(true);
-    }
-    if (ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo()) {
-        info->mCreationTimeStampPresent = false;
-        info->mFileVersion = kZoz5WFileVersion;
-    }
-    return true;
-}
-
-bool ZozWriterZoz5::FileCreate(char* fileName)
-{
-    if (!fileName) {
-        mStatus.SetCode(ZozStatus::eInvalidParameter, "Invalid file name");
-        return false;
-    }
-    CreateRecordStream();
-    const ZozString path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    ZozIOFileHeaderInfo fallback;
-    fallback.mFileVersion = kZoz5WFileVersion;
-    ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo() ? mExporter->GetFileHeaderInfo() : &fallback;
-    return mIO->ProjectCreate(path.Buffer(), this, mExportMode != eASCII, mExportMode == eENCRYPTED, info);
-}
-
-bool ZozWriterZoz5::FileCreate(ZozStream* stream, void* streamData)
-{
-    CreateRecordStream();
-    ZozIOFileHeaderInfo fallback;
-    fallback.mFileVersion = kZoz5WFileVersion;
-    ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo() ? mExporter->GetFileHeaderInfo() : &fallback;
-    return mIO->ProjectCreate(stream, streamData, this, mExportMode != eASCII, mExportMode == eENCRYPTED, info);
-}
-
-bool ZozWriterZoz5::FileClose()
-{
-    if (!mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = mIO->ProjectClose();
-    ZozDelete(mIO);
-    mIO = nullptr;
-    return closed;
-}
-
-bool ZozWriterZoz5::IsFileOpen()
-{
-    return mIO != nullptr;
+    return kZoz5WFileVersion;
 }
 
 void ZozWriterZoz5::GetWriteOptions() {}

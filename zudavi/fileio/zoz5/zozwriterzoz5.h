@@ -16,7 +16,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozstring.h"
-#include "zudavi/fileio/zozwriter.h"
+#include "zudavi/fileio/zozrecordstreamwriter.h"
 
 namespace zudavi {
 
@@ -69,7 +69,7 @@ struct Zoz5MaterialChannelFlags
     bool mReflectivity = false;
 };
 
-class ZozWriterZoz5 : public ZozWriter
+class ZozWriterZoz5 : public ZozRecordStreamWriter
 {
 public:
     enum EExportMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
@@ -77,15 +77,10 @@ public:
     ZozWriterZoz5(ZozManager& manager, ZozExporter& exporter, int id, ZozStatus& status);
     ~ZozWriterZoz5() override;
 
-    bool FileCreate(char* fileName) override;
-    bool FileCreate(ZozStream* stream, void* streamData) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(ZozDocument* document) override;
     bool PreprocessScene(ZozScene& scene) override;
     bool PostprocessScene(ZozScene& scene) override;
-    bool SupportsStreams() const override { return true; }
     // The write driver, on the writer's own stream (null) or a borrowed one.
     virtual bool Write(ZozDocument* document, ZozIO* io);
 
@@ -246,8 +241,12 @@ public:
     ZozMultiMap mTextureFlags;
     ZozMultiMap mMaterialFlags;
 
+protected:
+    int RecordFileVersion() override;
+    int RecordExportMode() const override { return mExportMode; }
+    void RecordStreamChanged(ZozIO* stream) override { mIO = stream; }
+
 private:
-    bool CreateRecordStream();
     // The geometry sequence with the materials of holder's node: a flipped working copy has no node of its own.
     bool WriteGeometry(ZozGeometry& geometry, ZozGeometry& holder);
     // x, y, z (with withWeight also w, unmoved) of every control point after the geometry's pivot.

@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "zudavi/animation/zozanimutilities.h"
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -67,9 +65,8 @@ ZozWriter* ZozCreateWriterZoz6(ZozManager& manager, ZozExporter& exporter, int e
 }
 
 ZozWriterZoz6::ZozWriterZoz6(ZozManager& manager, ZozExporter& exporter, int writerId, ZozStatus& status)
-    : ZozWriter(manager, writerId, status), mExporter(&exporter)
+    : ZozRecordStreamWriter(manager, exporter, writerId, status, Rules()), mExporter(&exporter)
 {
-    SetIOSettings(exporter.GetIOSettings());
 }
 
 ZozWriterZoz6::~ZozWriterZoz6()
@@ -81,65 +78,15 @@ ZozWriterZoz6::~ZozWriterZoz6()
         ZozAnimUtilities::DestroyCurveNode(node);
     }
     mTimeWarps.Clear();
-    if (mIO)
-        mIO->ProjectClose();
-    mIO.reset();
+    CloseRecordStream();
     for (int i = 0; i < mModifiedProperties.GetCount(); ++i)
         ZozDelete(mModifiedProperties[i]);
     mModifiedProperties.Clear();
 }
 
-bool ZozWriterZoz6::CreateRecordStream()
+int ZozWriterZoz6::RecordFileVersion()
 {
-    if (!mIO) {
-        mIO = ZozMakeOwned<ZozIO>(ZozIO::eBinary32, mStatus);
-        const int cache = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 8) : 8;
-        mIO->CacheSize(unsigned(cache));
-    }
-    if (ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo()) {
-        info->mFileVersion = kZoz6FileVersion;
-        info->mCreationTimeStampPresent = false;
-    }
-    return true;
-}
-
-bool ZozWriterZoz6::FileCreate(char* fileName)
-{
-    CreateRecordStream();
-    ZozString path;
-    if (fileName)
-        path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    ZozIOFileHeaderInfo fallback;
-    fallback.mFileVersion = kZoz6FileVersion;
-    ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo() ? mExporter->GetFileHeaderInfo() : &fallback;
-    return mIO->ProjectCreate(fileName ? path.Buffer() : nullptr, this, mExportMode != eASCII,
-                              mExportMode == eENCRYPTED, info);
-}
-
-bool ZozWriterZoz6::FileCreate(ZozStream* stream, void* streamData)
-{
-    CreateRecordStream();
-    ZozIOFileHeaderInfo fallback;
-    fallback.mFileVersion = kZoz6FileVersion;
-    ZozIOFileHeaderInfo* info = mExporter->GetFileHeaderInfo() ? mExporter->GetFileHeaderInfo() : &fallback;
-    return mIO->ProjectCreate(stream, streamData, this, mExportMode != eASCII, mExportMode == eENCRYPTED, info);
-}
-
-bool ZozWriterZoz6::FileClose()
-{
-    if (!mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = mIO->ProjectClose();
-    mIO.reset();
-    return closed;
-}
-
-void ZozWriterZoz6::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
-{
-    if (mIO)
-        mIO->SetEmbeddedFileCallback(callback);
+    return kZoz6FileVersion;
 }
 
 bool ZozWriterZoz6::Setting(const char* path, bool defaultValue) const
@@ -200,7 +147,7 @@ bool ZozWriterZoz6::Write(ZozDocument* document, ZozIO* stream)
     if (stream) {
         mStream = stream;
     } else {
-        mStream = mIO.get();
+        mStream = GetRecordStream();
         if (!mStream) {
             mStatus.SetCode(ZozStatus::eFailure, "File not created");
             ok = false;
@@ -257,9 +204,9 @@ bool ZozWriterZoz6::Write(ZozDocument* document, ZozIO* stream)
     }
 
     if (stream) {
-        mStream = mIO.get();
-    } else if (mIO) {
-        mIO->ProjectCloseSection();
+        mStream = GetRecordStream();
+    } else if (ZozIO* own = GetRecordStream()) {
+        own->ProjectCloseSection();
         // After a failure the stream takes nothing more; the summary would only replace the message.
         const bool closeFailed = SectionFailed();
         ok = ok && !closeFailed;

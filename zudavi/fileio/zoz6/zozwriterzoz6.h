@@ -17,7 +17,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/ktypewritereferences.h"
-#include "zudavi/fileio/zozwriter.h"
+#include "zudavi/fileio/zozrecordstreamwriter.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -96,7 +96,7 @@ private:
     std::vector<KTypeObjectHierarchyInfo> mEntries;
 };
 
-class ZozWriterZoz6 : public ZozWriter
+class ZozWriterZoz6 : public ZozRecordStreamWriter
 {
 public:
     enum EExportMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
@@ -114,23 +114,15 @@ public:
     void SetExportMode(EExportMode mode) { mExportMode = mode; }
     EExportMode GetExportMode() const { return mExportMode; }
 
-    bool FileCreate(char* fileName) override;
-    bool FileCreate(ZozStream* stream, void* streamData) override;
-    bool FileClose() override;
-    bool IsFileOpen() override { return mIO != nullptr; }
     void GetWriteOptions() override {}
     bool Write(ZozDocument* document) override;
     bool PreprocessScene(ZozScene& scene) override;
     bool PostprocessScene(ZozScene& scene) override;
     void PluginWriteParameters(ZozObject& object) override;
     void SetProgressHandler(ZozProgress* progress) override { mProgress = progress; }
-    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
-    bool SupportsStreams() const override { return true; }
     // The sections; a non-null stream replaces the writer's own for the call and is left open.
     virtual bool Write(ZozDocument* document, ZozIO* stream);
 
-    // The record stream FileCreate made; null before.
-    ZozIO* GetRecordStream() const { return mIO.get(); }
     bool IsTemplateMode() const { return mTemplateMode; }
     bool IsProperties70Mode() const { return mProperties70Mode; }
 
@@ -290,6 +282,10 @@ public:
     // The node whose attribute is written inside its "Model" record, else null.
     ZozNode* mCurrentNode = nullptr;
 
+protected:
+    int RecordFileVersion() override;
+    int RecordExportMode() const override { return mExportMode; }
+
 private:
     struct ObjectRow;
     // The legacy angle properties a light got for the write: only those made here go again.
@@ -321,13 +317,11 @@ private:
     // objects in connection order, read once for all the rows.
     void WriteObjectRow(ZozDocument* document, const ObjectRow& row, ZozArray<ZozObject*>& sources);
     void WriteObjectRecord(ZozObject& object, const char* kind, ObjectBody body);
-    bool CreateRecordStream();
     void ForgetPreparation();
     // Restores the savable flag the preparation cleared.
     void ClearSavable(ZozObject* object);
 
     ZozScene* mScene = nullptr;
-    ZozOwned<ZozIO> mIO;
     // The stream sections go to: the own one, or the one a Write call lends.
     ZozIO* mStream = nullptr;
     ZozExporter* mExporter;

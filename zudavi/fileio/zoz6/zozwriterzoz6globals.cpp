@@ -237,10 +237,11 @@ void ZozWriterZoz6::WriteLayeredAnimation(ZozScene& scene)
 
 bool ZozWriterZoz6::WriteExtensionSection(ZozScene& scene, int mediaCount)
 {
-    if (!mIO || !mIO->ProjectCreateExtensionSection(false))
+    ZozIO* own = GetRecordStream();
+    if (!own || !own->ProjectCreateExtensionSection(false))
         return false;
     ZozIO* saved = mStream;
-    mStream = mIO.get();
+    mStream = own;
     mStream->FieldWriteBegin("Summary");
     mStream->FieldWriteBlockBegin();
     mStream->FieldWriteI("Version", 101);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7prepare.h"
@@ -30,6 +29,15 @@ const char* const kZoz7SkippedEmbeddedProperties[] = {"thumbnail", "DescAbsolute
 ZozScene* Zoz7WriterSceneOf(ZozDocument* document)
 {
     return document && document->GetRuntimeClassId().Is(ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
+}
+
+ZozRecordStreamWriter::Rules Zoz7WriterRules()
+{
+    ZozRecordStreamWriter::Rules rules;
+    rules.mHeaderAtCreate = false;
+    rules.mWideWordsFrom = 7500;
+    rules.mTemplateRecordLayout = true;
+    return rules;
 }
 
 } // namespace
@@ -200,10 +208,9 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, int id,
 }
 
 ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExportMode mode, int id, ZozStatus& status)
-    : ZozWriter(manager, id, status)
+    : ZozRecordStreamWriter(manager, exporter, id, status, Zoz7WriterRules())
 {
     mImpl = ZozMakeOwned<ZozWriterZoz7_Impl>(manager, exporter, *this, status);
-    SetIOSettings(exporter.GetIOSettings());
     mImpl->mIOSettings = GetIOSettings();
     mImpl->mExportMode = mode;
 }
@@ -211,9 +218,7 @@ ZozWriterZoz7::ZozWriterZoz7(ZozManager& manager, ZozExporter& exporter, EExport
 ZozWriterZoz7::~ZozWriterZoz7()
 {
     Zoz7ForgetAreaLights(*this);
-    if (mImpl->mOwnIO)
-        mImpl->mOwnIO->ProjectClose();
-    mImpl->mOwnIO.reset();
+    CloseRecordStream();
     mImpl.reset();
     for (int i = 0; i < mModifiedProperties.GetCount(); ++i)
         ZozDelete(mModifiedProperties[i]);
@@ -227,61 +232,21 @@ void ZozWriterZoz7::SetExportMode(EExportMode mode)
     mImpl->mExportMode = mode;
 }
 
-ZozIO* ZozWriterZoz7::GetRecordStream() const
-{
-    return mImpl->mOwnIO.get();
-}
-
-bool ZozWriterZoz7::CreateRecordStream(int& fileVersion)
+int ZozWriterZoz7::RecordFileVersion()
 {
     if (mFileExportVersion.IsEmpty() || ZozFileVersionStrToInt(mFileExportVersion.Buffer()) == -1)
         mFileExportVersion = "ZOZ202000";
-    fileVersion = ZozWriterZoz7FileVersion(mFileExportVersion);
-    if (!mImpl->mOwnIO) {
-        mImpl->mOwnIO = ZozMakeOwned<ZozIO>(fileVersion > 7499 ? ZozIO::eBinary64 : ZozIO::eBinary32, mStatus);
-        const int cache = mIOSettings ? mIOSettings->GetIntProp("Export|AdvOptGrp|Cache|CacheSize", 8) : 8;
-        mImpl->mOwnIO->CacheSize(unsigned(cache));
-    }
-    mImpl->mIO = mImpl->mOwnIO.get();
-    mImpl->mIO->Zoz7Support(true);
-    return true;
+    return ZozWriterZoz7FileVersion(mFileExportVersion);
 }
 
-bool ZozWriterZoz7::FileCreate(char* fileName)
+int ZozWriterZoz7::RecordExportMode() const
 {
-    int version = 0;
-    CreateRecordStream(version);
-    ZozString path;
-    if (fileName)
-        path = ZozPathUtils::Bind(ZozGetCurrentWorkPath().Buffer(), fileName, true);
-    const EExportMode mode = mImpl->mExportMode;
-    return mImpl->mIO->ProjectCreateEmpty(fileName ? path.Buffer() : nullptr, this, version, mode != eASCII,
-                                          mode == eENCRYPTED);
+    return mImpl->mExportMode;
 }
 
-bool ZozWriterZoz7::FileCreate(ZozStream* stream, void* streamData)
+void ZozWriterZoz7::RecordStreamChanged(ZozIO* stream)
 {
-    int version = 0;
-    CreateRecordStream(version);
-    const EExportMode mode = mImpl->mExportMode;
-    return mImpl->mIO->ProjectCreateEmpty(stream, streamData, this, version, mode != eASCII, mode == eENCRYPTED);
-}
-
-bool ZozWriterZoz7::FileClose()
-{
-    if (!mImpl->mOwnIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        return false;
-    }
-    const bool closed = mImpl->mOwnIO->ProjectClose();
-    mImpl->mOwnIO.reset();
-    mImpl->mIO = nullptr;
-    return closed;
-}
-
-bool ZozWriterZoz7::IsFileOpen()
-{
-    return mImpl->mOwnIO != nullptr;
+    mImpl->mIO = stream;
 }
 
 void ZozWriterZoz7::GetWriteOptions()
@@ -339,7 +304,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
     if (io)
         impl.mIO = io;
     else
-        impl.mIO = impl.mOwnIO.get();
+        impl.mIO = GetRecordStream();
     if (!impl.mIO) {
         mStatus.SetCode(ZozStatus::eFailure, "File not created");
         return false;
@@ -409,7 +374,7 @@ bool ZozWriterZoz7::Write(ZozDocument* document, ZozIO* io)
     }
     if (!io)
         impl.mIO->ProjectCloseSection();
-    impl.mIO = impl.mOwnIO.get();
+    impl.mIO = GetRecordStream();
     if (collapseGuard.mActive) {
         impl.RemoveCollapsedExternalObjects();
         collapseGuard.mActive = false;
@@ -425,12 +390,6 @@ void ZozWriterZoz7::PluginWriteParameters(ZozObject& parameters)
 void ZozWriterZoz7::SetProgressHandler(ZozProgress* progress)
 {
     mImpl->mProgress = progress;
-}
-
-void ZozWriterZoz7::SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback)
-{
-    if (mImpl->mOwnIO)
-        mImpl->mOwnIO->SetEmbeddedFileCallback(callback);
 }
 
 } // namespace zudavi

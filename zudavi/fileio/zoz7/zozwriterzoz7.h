@@ -5,14 +5,14 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozowned.h"
-#include "zudavi/fileio/zozwriter.h"
+#include "zudavi/fileio/zozrecordstreamwriter.h"
 
 namespace zudavi {
 
 class ZozWriterZoz7_Impl;
 class ZozProperty;
 
-class ZozWriterZoz7 : public ZozWriter
+class ZozWriterZoz7 : public ZozRecordStreamWriter
 {
 public:
     enum EExportMode { eASCII = 0, eBINARY = 1, eENCRYPTED = 2 };
@@ -29,10 +29,6 @@ public:
     // For the next FileCreate.
     void SetExportMode(EExportMode mode);
 
-    bool FileCreate(char* fileName) override;
-    bool FileCreate(ZozStream* stream, void* streamData) override;
-    bool FileClose() override;
-    bool IsFileOpen() override;
     void GetWriteOptions() override;
     bool Write(ZozDocument* document) override;
     bool PreprocessScene(ZozScene& scene) override;
@@ -44,17 +40,17 @@ public:
     void MakeNonSavableAndRemember(ZozObject* object);
     void PluginWriteParameters(ZozObject& parameters) override;
     void SetProgressHandler(ZozProgress* progress) override;
-    void SetEmbeddedFileCallback(ZozEmbeddedFileCallback* callback) override;
-    bool SupportsStreams() const override { return true; }
     // The write sequence; a non-null record stream replaces the writer's own for the call.
     virtual bool Write(ZozDocument* document, ZozIO* io);
-
-    // The record stream made by FileCreate; null before.
-    ZozIO* GetRecordStream() const;
     ZozWriterZoz7_Impl& GetImpl() { return *mImpl; }
 
+protected:
+    // Defaults an empty or unknown export version string first.
+    int RecordFileVersion() override;
+    int RecordExportMode() const override;
+    void RecordStreamChanged(ZozIO* stream) override;
+
 private:
-    bool CreateRecordStream(int& fileVersion);
     // StoreUnsupportedProperty on the object's property of that name, when it has one.
     void HideProperty(ZozObject& object, const char* name);
     template <class T> void WithholdAll(const ZozArray<T*>& objects);

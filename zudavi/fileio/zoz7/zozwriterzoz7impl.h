@@ -302,7 +302,6 @@ public:
                             bool withWeight);
 
     // ---- State
-    ZozOwned<ZozIO> mOwnIO;
     // The stream being written: the own one, or the one a Write call lends.
     ZozIO* mIO = nullptr;
     ZozManager* mManager;
