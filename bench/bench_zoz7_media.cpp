@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/memory_stream.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"

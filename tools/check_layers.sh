@@ -5,8 +5,10 @@
 # components/ sits beside geometry and is reached only from the cache objects. The registration unit and the
 # umbrella header beside zudavi/zudavi.h stand above every layer and may include anything.
 #
-# Three checks, none with an exception:
+# Four checks, none with an exception:
 #   - an #include of a higher layer's header;
+#   - an #include, in one generation folder (zudavi/fileio/zoz7, zoz6, zoz5), of another generation folder's
+#     header: they share a level, and what two generations share lives in zudavi/fileio/ instead;
 #   - a string literal naming a class that a higher layer declares (a class looked up by name in a lower folder
 #     is a dependency the includes do not show: the lower code takes the class from ClassId a floor up instead);
 #   - a literal spelling one of the constants of zudavi/base/zozconstants.h anywhere but there.
@@ -41,6 +43,16 @@ level_of() {
     esac
 }
 
+# The generation folder a file lies in; empty outside them.
+generation_of() {
+    case "$1" in
+        zudavi/fileio/zoz7/* | zudavi/fileio/zoz6/* | zudavi/fileio/zoz5/*)
+            local rest=${1#zudavi/fileio/}
+            echo "${rest%%/*}"
+            ;;
+    esac
+}
+
 status=0
 mapfile -d '' files < <(git ls-files -z 'zudavi/*.h' 'zudavi/*.cpp' 'components/*.h' 'components/*.cpp' \
     'host_api/*.h' 'host_api/*.cpp')
@@ -57,6 +69,7 @@ done < <(grep -HoE '^(class|struct) [A-Z][A-Za-z0-9_]*( final)?( :.*)?$|^(class|
 for file in "${files[@]}"; do
     from=$(level_of "$file")
     [ "$from" = 99 ] && continue
+    generation=$(generation_of "$file")
     while IFS= read -r target; do
         to=$(level_of "$target")
         ok=1
@@ -68,6 +81,16 @@ for file in "${files[@]}"; do
         if [ "$ok" = 0 ]; then
             echo "layering: $file includes $target (a higher layer)" >&2
             status=1
+        fi
+        if [ -n "$generation" ]; then
+            case "$target" in
+                zudavi/fileio/zoz7/* | zudavi/fileio/zoz6/* | zudavi/fileio/zoz5/*)
+                    if [ "$(generation_of "$target")" != "$generation" ]; then
+                        echo "layering: $file includes $target (another generation's folder)" >&2
+                        status=1
+                    fi
+                    ;;
+            esac
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
     is_pending "$file" && continue

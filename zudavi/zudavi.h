@@ -244,9 +244,9 @@
 #include "zudavi/utilities/zozprocessorxrefuserlib.h"
 #include "zudavi/utilities/zozscenecheckutility.h"
 
+#include "zudavi/fileio/classtemplatemap.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
-#include "zudavi/fileio/zoz7/classtemplatemap.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 
 using namespace zudavi;
 

@@ -26,7 +26,7 @@ int ZozWordIndexNoCase(const char* word, const char* const* words, int count)
     return 0;
 }
 
-int Zoz7CopyDoubles(ZozIO& io, double* destination, int n)
+int ZozCopyRecordDoubles(ZozIO& io, double* destination, int n)
 {
     int count = 0;
     if (io.FieldReadGetType() == 'f') {
@@ -42,7 +42,7 @@ int Zoz7CopyDoubles(ZozIO& io, double* destination, int n)
     return count;
 }
 
-bool Zoz7ReadMatrix(ZozIO& io, const char* name, ZozMatrix& matrix)
+bool ZozReadMatrixRecord(ZozIO& io, const char* name, ZozMatrix& matrix)
 {
     if (!io.FieldReadBegin(name))
         return false;
@@ -50,7 +50,7 @@ bool Zoz7ReadMatrix(ZozIO& io, const char* name, ZozMatrix& matrix)
     std::fill(values, values + 16, 0.0);
     const char type = io.FieldReadGetType();
     if (type == 'd' || type == 'a' || type == 'f') {
-        Zoz7CopyDoubles(io, values, 16);
+        ZozCopyRecordDoubles(io, values, 16);
     } else {
         const int count = std::min(io.FieldReadGetRemain(), 16);
         for (int i = 0; i < count; ++i)
@@ -60,7 +60,7 @@ bool Zoz7ReadMatrix(ZozIO& io, const char* name, ZozMatrix& matrix)
     return true;
 }
 
-void Zoz7ReadLinkMode(ZozIO& io, ZozCluster& cluster)
+void ZozReadClusterLinkMode(ZozIO& io, ZozCluster& cluster)
 {
     cluster.SetLinkMode(ZozCluster::eNormalize);
     if (io.FieldReadBegin("Mode")) {
@@ -69,7 +69,7 @@ void Zoz7ReadLinkMode(ZozIO& io, ZozCluster& cluster)
     }
 }
 
-void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster)
+void ZozReadClusterUserData(ZozIO& io, ZozCluster& cluster)
 {
     if (!io.FieldReadBegin("UserData"))
         return;
@@ -91,8 +91,8 @@ ZozString LinkNodeName(const char* name, const ZozLegacyLinkRules& rules)
 void ZozReadClusterMatrices(ZozIO& io, ZozCluster& cluster, bool associateName, const ZozLegacyLinkRules& rules)
 {
     ZozMatrix transform, link;
-    Zoz7ReadMatrix(io, "Transform", transform);
-    Zoz7ReadMatrix(io, "TransformLink", link);
+    ZozReadMatrixRecord(io, "Transform", transform);
+    ZozReadMatrixRecord(io, "TransformLink", link);
     cluster.SetTransformMatrix(ZozAMatrix(link * transform));
     cluster.SetTransformLinkMatrix(ZozAMatrix(link));
 
@@ -101,7 +101,7 @@ void ZozReadClusterMatrices(ZozIO& io, ZozCluster& cluster, bool associateName, 
             cluster.SetAssociateModelName(LinkNodeName(io.FieldReadS(), rules).Buffer());
         if (io.FieldReadBlockBegin()) {
             ZozMatrix associate;
-            if (Zoz7ReadMatrix(io, "Transform", associate)) {
+            if (ZozReadMatrixRecord(io, "Transform", associate)) {
                 if (rules.mAffineAssociate) {
                     // Both matrices come back rebuilt from translation, rotation and scaling before the product.
                     cluster.SetTransformAssociateModelMatrix(ZozAMatrix(associate));
@@ -118,7 +118,7 @@ void ZozReadClusterMatrices(ZozIO& io, ZozCluster& cluster, bool associateName, 
         io.FieldReadEnd();
     }
     ZozMatrix parent;
-    if (Zoz7ReadMatrix(io, "TransformParent", parent))
+    if (ZozReadMatrixRecord(io, "TransformParent", parent))
         cluster.SetTransformParentMatrix(ZozAMatrix(parent));
 }
 
@@ -156,8 +156,8 @@ bool ZozReadLegacyLink(ZozIO& io, ZozCluster& cluster, const ZozLegacyLinkRules&
     cluster.SetLinkName(LinkNodeName(io.FieldReadS(), rules).Buffer());
     if (!io.FieldReadBlockBegin())
         return true;
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
+    ZozReadClusterLinkMode(io, cluster);
+    ZozReadClusterUserData(io, cluster);
     ZozReadLinkInfluences(io, cluster, rules);
 
     ZozReadClusterMatrices(io, cluster, true, rules);

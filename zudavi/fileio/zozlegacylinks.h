@@ -1,5 +1,5 @@
 #pragma once
-// Record pieces the ZOZ 5 and ZOZ 7 readers share for skinning and polygons: matrices, link modes and user data
+// Record pieces the readers of every generation share for skinning and polygons: matrices, link modes and user data
 // of cluster records, the legacy "Link" records that older geometry records hold in place of skin and cluster
 // objects, and the control point a stored polygon corner names. What differs between the generations is passed
 // in as rules.
@@ -21,19 +21,19 @@ int ZozWordIndexNoCase(const char* word, const char* const* words, int count);
 
 // The values of the entered record's array, as float64, into the first min(count, n) slots of destination;
 // the number copied. Float arrays are widened.
-int Zoz7CopyDoubles(ZozIO& io, double* destination, int n);
+int ZozCopyRecordDoubles(ZozIO& io, double* destination, int n);
 
 // A matrix record: up to 16 values in row order, the rest 0, an array or a list of values alike. Without the
 // record the matrix keeps what it holds, and the answer is false.
-bool Zoz7ReadMatrix(ZozIO& io, const char* name, ZozMatrix& matrix);
+bool ZozReadMatrixRecord(ZozIO& io, const char* name, ZozMatrix& matrix);
 // "Mode": a link mode word without regard to case; normalize for any other word or none.
-void Zoz7ReadLinkMode(ZozIO& io, ZozCluster& cluster);
+void ZozReadClusterLinkMode(ZozIO& io, ZozCluster& cluster);
 // "UserData": an id and a data string.
-void Zoz7ReadUserData(ZozIO& io, ZozCluster& cluster);
+void ZozReadClusterUserData(ZozIO& io, ZozCluster& cluster);
 
 // The control point a stored corner names: polygon ends are stored complemented, the most negative int standing
 // for 2147483646 (outside every mesh). Inline: a mesh read calls it for every corner, twice.
-inline int Zoz7CornerPoint(int v)
+inline int ZozCornerPoint(int v)
 {
     return v >= 0 ? v : (v == INT_MIN ? 2147483646 : -v - 1);
 }

@@ -146,7 +146,7 @@ bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIO
     int polygons = 0;
     for (int i = 0; i < n; ++i) {
         const int v = corners[i];
-        const int point = Zoz7CornerPoint(v);
+        const int point = ZozCornerPoint(v);
         highest = point > highest ? point : highest;
         polygons += v < 0 ? 1 : 0;
     }
@@ -174,7 +174,7 @@ bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIO
         mesh.BeginPolygon(-1, -1, -1, true);
         for (int i = 0; i < n; ++i) {
             const int v = values[i];
-            mesh.AddPolygon(Zoz7CornerPoint(v), -1);
+            mesh.AddPolygon(ZozCornerPoint(v), -1);
             if (v >= 0)
                 continue;
             mesh.EndPolygon();
@@ -189,7 +189,7 @@ bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIO
         const int v = corners[i];
         if (v >= 0)
             continue;
-        corners[i] = Zoz7CornerPoint(v);
+        corners[i] = ZozCornerPoint(v);
         *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
         start = i + 1;
     }

@@ -22,8 +22,8 @@ void ZozInsertByDepth(ZozArray<KReferenceDepth>& list, ZozObject* object)
     list.InsertAt(position, KReferenceDepth{object, depth});
 }
 
-void Zoz7CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
-                               ZozKeepObject keep, const void* context)
+void ZozCollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
+                              ZozKeepObject keep, const void* context)
 {
     if (!document)
         return;
@@ -39,7 +39,7 @@ void Zoz7CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>&
     for (int i = 0; i < nested; ++i) {
         auto* child = static_cast<ZozDocument*>(document->mRootProperty.GetSrcObject(documents, i));
         if (child && child != document)
-            Zoz7CollectObjectsByDepth(child, list, classId, keep, context);
+            ZozCollectObjectsByDepth(child, list, classId, keep, context);
     }
 }
 

@@ -27,7 +27,7 @@ void ZozInsertByDepth(ZozArray<KReferenceDepth>& list, ZozObject* object);
 // The document's sources of the class (subclasses included, connection order), then those of its nested
 // documents, in depth order; keep, when given, decides for each object with the caller's context.
 using ZozKeepObject = bool (*)(const ZozObject& object, const void* context);
-void Zoz7CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
-                               ZozKeepObject keep, const void* context);
+void ZozCollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
+                              ZozKeepObject keep, const void* context);
 
 } // namespace zudavi

@@ -108,8 +108,8 @@ bool ZozReaderZoz5::ReadCluster(ZozCluster& cluster)
     if (io.FieldReadI("MultiLayer", 0) != 0)
         cluster.SetMultiLayer(true);
     ReadProperties(&cluster);
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
+    ZozReadClusterLinkMode(io, cluster);
+    ZozReadClusterUserData(io, cluster);
     // The geometry comes later, from the connections: the indices cannot be checked against its points here.
     ZozReadLinkInfluences(io, cluster, ZozLegacyLinkRules());
     ZozReadClusterMatrices(io, cluster, false, ZozLegacyLinkRules());

@@ -151,7 +151,7 @@ bool ZozReaderZoz5::ReadMeshPolygonIndex(ZozMesh& mesh)
     bool bad = false;
     for (; read < n; ++read) {
         const int v = io.FieldReadI();
-        const int point = Zoz7CornerPoint(v);
+        const int point = ZozCornerPoint(v);
         if (point >= points) {
             bad = true;
             break;
@@ -171,7 +171,7 @@ bool ZozReaderZoz5::ReadMeshPolygonIndex(ZozMesh& mesh)
         const int v = corners[i];
         if (v >= 0)
             continue;
-        corners[i] = Zoz7CornerPoint(v);
+        corners[i] = ZozCornerPoint(v);
         *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
         start = i + 1;
     }

@@ -7,9 +7,8 @@
 #include <stdexcept>
 
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
@@ -17,6 +16,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozreadobjects.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"

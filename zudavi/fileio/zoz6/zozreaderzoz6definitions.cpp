@@ -3,8 +3,8 @@
 // in files of the template target), and the count of object types taken when a file is opened.
 
 #include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"

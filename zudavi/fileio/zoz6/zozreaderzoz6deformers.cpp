@@ -84,7 +84,7 @@ private:
 ZozMatrix Zoz6DeformersPoseMatrix(ZozIO& io)
 {
     ZozMatrix matrix;
-    Zoz7ReadMatrix(io, "Matrix", matrix);
+    ZozReadMatrixRecord(io, "Matrix", matrix);
     return matrix;
 }
 
@@ -123,8 +123,8 @@ bool ZozReaderZoz6_Impl::ReadCluster(ZozCluster& cluster)
     ZozIO& io = *mIO;
     io.FieldReadI("Version", 100);
     ReadPropertiesAndFlags(cluster);
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
+    ZozReadClusterLinkMode(io, cluster);
+    ZozReadClusterUserData(io, cluster);
     // Lists of values: the record's own values bound both arrays.
     ZozReadLinkInfluences(io, cluster, ZozLegacyLinkRules());
     ZozReadClusterMatrices(io, cluster, false, ZozLegacyLinkRules());

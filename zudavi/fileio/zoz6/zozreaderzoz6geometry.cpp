@@ -10,7 +10,6 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7nurbs.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zozmesh.h"

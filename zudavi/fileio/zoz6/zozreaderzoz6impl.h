@@ -10,7 +10,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/base/zozvector4.h"
-#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/classtemplatemap.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozsystemunit.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozreadobjects.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zozpatch.h"

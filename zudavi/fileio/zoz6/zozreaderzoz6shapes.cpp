@@ -7,9 +7,9 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
-#include "zudavi/fileio/zoz7/zozreaderzoz7nurbs.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacylinks.h"
+#include "zudavi/fileio/zozpatchtype.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -223,7 +223,7 @@ bool ZozReaderZoz6_Impl::ReadShape(ZozShape& shape, ZozGeometry& geometry)
 
 int ZozReaderZoz6_Impl::ReadPatchType(ZozPatch&)
 {
-    return Zoz7PatchTypeOf(mIO->FieldReadC());
+    return ZozPatchTypeOf(mIO->FieldReadC());
 }
 
 bool ZozReaderZoz6_Impl::ReadGeometryWeightedMap(ZozGeometryWeightedMap& map)

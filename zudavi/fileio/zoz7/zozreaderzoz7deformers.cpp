@@ -93,7 +93,7 @@ template <typename T> void Zoz7ReadIndexed(ZozIO& io, T& owner, double* (T::*wei
         return;
     double* target = (owner.*weights)();
     if (io.FieldReadGetType() == 'f') {
-        const int copied = Zoz7CopyDoubles(io, target, n);
+        const int copied = ZozCopyRecordDoubles(io, target, n);
         std::fill(target + copied, target + n, 0.0);
     } else {
         Zoz7SlotsTarget<double> slots(target, n);
@@ -132,8 +132,8 @@ bool ReadCluster(ZozReaderZoz7_Impl& reader, ZozCluster& cluster)
     ZozIO& io = *reader.mIO;
     io.FieldReadI("Version", 100);
     reader.ReadPropertiesAndFlags(cluster);
-    Zoz7ReadLinkMode(io, cluster);
-    Zoz7ReadUserData(io, cluster);
+    ZozReadClusterLinkMode(io, cluster);
+    ZozReadClusterUserData(io, cluster);
     Zoz7ReadIndexed(io, cluster, &ZozCluster::GetControlPointWeights, "Weights");
 
     ZozReadClusterMatrices(io, cluster, false, ZozLegacyLinkRules());

@@ -237,44 +237,4 @@ bool ZozReaderZoz7_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
     return true;
 }
 
-void FixDocumentNames(ZozDocument* document)
-{
-    // Nested documents are walked without recursion, each once: a document may name one of its ancestors.
-    if (!document)
-        return;
-    ZozArray<ZozDocument*> order;
-    ZozArray<ZozDocument*> pending;
-    pending.Add(document);
-    while (pending.GetCount() > 0) {
-        ZozDocument* current = pending.RemoveAt(pending.GetCount() - 1);
-        if (order.Find(current) >= 0)
-            continue;
-        order.Add(current);
-        // Read off the connections: a scene's many members would fill a view only to find no document.
-        ZozAppendSourceObjects(current->mRootProperty, pending);
-    }
-    // Children before their parents, as a depth-first walk would rename them.
-    for (int k = order.GetCount() - 1; k >= 0; --k) {
-        ZozDocument* current = order[k];
-        // Whether it lies in a document, as GetDocument tells, without the view that asks for.
-        ZozArray<ZozObject*> containers;
-        ZozAppendDestinationObjects(current->mRootProperty, ZozDocument::ClassId, containers);
-        if (containers.GetCount() == 0)
-            continue;
-        ZozString prefix = current->GetNameOnly() + "::";
-        size_t length = std::strlen(prefix.Buffer());
-        for (int i = 0, count = current->mRootProperty.GetSrcObjectCount(); i < count; ++i) {
-            ZozObject* member = current->mRootProperty.GetSrcObject(i);
-            if (!member)
-                continue;
-            ZozString name = member->GetNameOnly();
-            if (std::strncmp(name.Buffer(), prefix.Buffer(), length) == 0) {
-                ZozString rest(name.Buffer() + length);
-                member->SetInitialName(rest.Buffer());
-                member->SetName(rest.Buffer());
-            }
-        }
-    }
-}
-
 } // namespace zudavi

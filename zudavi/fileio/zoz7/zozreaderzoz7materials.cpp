@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozscenerepairs.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozproceduraltexture.h"
 #include "zudavi/geometry/zozsurfacelambert.h"
@@ -213,20 +214,6 @@ void RebuildLayeredTextureAlphas(const ZozReaderZoz7_Impl& reader, ZozScene& sce
     if (major > 7 || (major == 7 && minor >= 2))
         return;
     RebuildLayeredTextureAlphas(scene);
-}
-
-void RebuildLayeredTextureAlphas(ZozScene& scene)
-{
-    for (int t = 0, count = scene.mRootProperty.GetSrcObjectCount<ZozLayeredTexture>(); t < count; ++t) {
-        ZozLayeredTexture* layered = scene.mRootProperty.GetSrcObject<ZozLayeredTexture>(t);
-        if (!layered)
-            continue;
-        for (int i = 0, inputs = layered->mRootProperty.GetSrcObjectCount<ZozTexture>(); i < inputs; ++i) {
-            ZozTexture* texture = layered->mRootProperty.GetSrcObject<ZozTexture>(i);
-            if (texture)
-                layered->SetTextureAlpha(i, texture->GetDefaultAlpha());
-        }
-    }
 }
 
 } // namespace zudavi

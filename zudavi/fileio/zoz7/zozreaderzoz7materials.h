@@ -43,7 +43,5 @@ void RestoreLayeredTextureInputs(ZozReaderZoz7_Impl& reader);
 void ClearLayeredTextureInputs(ZozReaderZoz7_Impl& reader);
 // Files before 7.2 keep the alphas of a layered texture's inputs on the textures themselves.
 void RebuildLayeredTextureAlphas(const ZozReaderZoz7_Impl& reader, ZozScene& scene);
-// Every layered texture takes each input's alpha as that input's blend alpha, whatever the file's version.
-void RebuildLayeredTextureAlphas(ZozScene& scene);
 
 } // namespace zudavi

@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zozpatchtype.h"
 #include "zudavi/geometry/zozline.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
@@ -297,15 +298,6 @@ bool ReadNurbsSurface(ZozReaderZoz7_Impl& reader, ZozNurbsSurface& surface)
     return ok;
 }
 
-int Zoz7PatchTypeOf(const char* word)
-{
-    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
-    for (int i = 0; i < 4; ++i)
-        if (NurbsIs(word, kWords[i]))
-            return i;
-    return ZozPatch::eLinear;
-}
-
 bool ReadPatch(ZozReaderZoz7_Impl& reader, ZozPatch& patch)
 {
     ZozIO& io = *reader.mIO;
@@ -317,8 +309,8 @@ bool ReadPatch(ZozReaderZoz7_Impl& reader, ZozPatch& patch)
         const char* uWord = io.FieldReadC();
         const char* vWord = io.FieldReadC();
         io.FieldReadEnd();
-        uType = Zoz7PatchTypeOf(uWord);
-        vType = Zoz7PatchTypeOf(vWord);
+        uType = ZozPatchTypeOf(uWord);
+        vType = ZozPatchTypeOf(vWord);
     }
     bool dimensions = false;
     int64_t uCount = 0;

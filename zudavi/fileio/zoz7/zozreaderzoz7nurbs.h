@@ -23,7 +23,4 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve);
 bool ReadTrimNurbsSurface(ZozReaderZoz7_Impl& reader, ZozTrimNurbsSurface& surface);
 bool ReadLine(ZozReaderZoz7_Impl& reader, ZozLine& line);
 
-// A patch type word, without regard to case; every unknown word is linear (4).
-int Zoz7PatchTypeOf(const char* word);
-
 } // namespace zudavi

@@ -10,7 +10,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7bindings.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7characters.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7deformers.h"
@@ -212,107 +212,6 @@ const Row kObjectRows[] = {
 };
 
 } // namespace
-
-ZozObject* CreateOrCloneReference(ZozManager& manager, const char* name, ZozObject* reference,
-                                  const ZozClassId& classId, ClassTemplateMap& templates)
-{
-    if (!classId.IsValid())
-        return nullptr;
-    ZozObject* result = nullptr;
-    if (reference && reference->GetRuntimeClassId().Is(classId)) {
-        if (!reference->ContentIsLoaded() && reference->ContentLoad() == 0) {
-            result = reference;
-        } else {
-            // An object's own clone is of its compiled class: one of a runtime class is made from that class,
-            // so that the clone keeps it.
-            const ZozClassId runtime = reference->GetRuntimeClassId();
-            ZozObject* clone = nullptr;
-            if (runtime == reference->GetClassId()) {
-                clone = reference->Clone(ZozObject::eReferenceClone);
-            } else {
-                clone = manager.CreateNewObjectFromClassId(runtime, reference->GetName(), nullptr, reference);
-                if (clone)
-                    clone->Copy(*reference);
-            }
-            if (clone && clone->GetRuntimeClassId().Is(classId)) {
-                clone->SetInitialName(name);
-                clone->SetName(name);
-                result = clone;
-            } else if (clone) {
-                clone->Destroy();
-            }
-        }
-    }
-    if (!result) {
-        result = manager.CreateNewObjectFromClassId(classId, name);
-        if (result && !result->GetRuntimeClassId().Is(classId)) {
-            result->Destroy();
-            result = nullptr;
-        }
-    }
-    if (result)
-        templates.MergeWithTemplate(result);
-    return result;
-}
-
-bool IsZozFileClass(const ZozClassId& classId)
-{
-    if (!classId.IsValid())
-        return false;
-    if (*classId.GetZozFileTypeName(false))
-        return true;
-    // Every class inherits the root's word, so the root's does not count for its descendants.
-    for (ZozClassId at = classId.GetParent(); at.IsValid() && at.GetParent().IsValid(); at = at.GetParent())
-        if (*at.GetZozFileTypeName(false))
-            return true;
-    return false;
-}
-
-ZozClassId FindRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager)
-{
-    type = type ? type : "";
-    subtype = subtype ? subtype : "";
-    static const char* const kDefinitionClasses[][2] = {
-        {"KZozProceduralGeometry", "DOROProceduralGeometryDefinition"},
-        {"KZozEnvironment", "DOROEnvironmentDefinition"},
-        {"KZozSwatchScene", "DOROSwatchSceneDefinition"},
-    };
-    for (const auto& row : kDefinitionClasses) {
-        if (std::strcmp(type, row[0]) == 0) {
-            ZozClassId found = manager.FindClass(row[1]);
-            if (found.IsValid())
-                return found;
-        }
-    }
-    ZozClassId found = manager.FindZozFileClass(type, subtype);
-    if (found.IsValid())
-        return found;
-    // A class found by a bare name from the file must be one the file could have written: of the base's
-    // family and with a file type word, so that no file makes an importer, a settings tree or a processor.
-    for (const char* name : {subtype, type}) {
-        ZozClassId named = manager.FindClass(name);
-        if (named.Is(base) && IsZozFileClass(named))
-            return named;
-    }
-    return ZozClassId();
-}
-
-ZozClassId CheckRuntimeClass(const ZozClassId& base, const char* type, const char* subtype, ZozManager& manager)
-{
-    ZozClassId found = FindRuntimeClass(base, type, subtype, manager);
-    if (found.IsValid())
-        return found;
-    type = type ? type : "";
-    subtype = subtype ? subtype : "";
-    ZozString className(type);
-    className += "_";
-    className += subtype;
-    ZozClassId registered = manager.FindClass(className.Buffer());
-    if (registered.IsValid() && registered.Is(base))
-        return registered;
-    ZozObjectCreateProc allocator = base.GetClassIdInfo() ? base.GetClassIdInfo()->mAllocator : nullptr;
-    return manager.Internal_RegisterZozClass(className.Buffer(), base, allocator, type, subtype);
-}
 
 void ZozReaderZoz7_Impl::OrderTypeInfoSection(ZozStringList& types)
 {

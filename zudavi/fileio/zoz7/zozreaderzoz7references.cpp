@@ -3,7 +3,7 @@
 // handlers are asked to load when none of the file's own documents holds them.
 
 #include "zudavi/base/zozstatus.h"
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"

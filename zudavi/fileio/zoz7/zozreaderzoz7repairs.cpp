@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7repairs.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7shapes.h"
+#include "zudavi/fileio/zozscenerepairs.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -46,19 +47,6 @@ template <typename T> int RepairsCount(ZozObject& owner)
 template <typename T> T* RepairsSource(ZozObject& owner, int index)
 {
     return owner.mRootProperty.GetSrcObject<T>(index);
-}
-
-// Calls visit with every animation layer of every stack of the scene.
-template <typename Visit> void RepairsForEachLayer(ZozScene& scene, Visit visit)
-{
-    for (int s = 0, stacks = RepairsCount<ZozAnimStack>(scene); s < stacks; ++s) {
-        ZozAnimStack* stack = RepairsSource<ZozAnimStack>(scene, s);
-        if (!stack)
-            continue;
-        for (int l = 0, layers = stack->GetMemberCount<ZozAnimLayer>(); l < layers; ++l)
-            if (ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(l))
-                visit(*layer);
-    }
 }
 
 bool RepairsNearZero(const ZozVector4& v)
@@ -300,65 +288,9 @@ void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& /*reader*/, ZozScene& scen
     ReorderCameraSwitcherIndices(scene);
 }
 
-void ReorderCameraSwitcherIndices(ZozScene& scene)
-{
-    ZozCameraSwitcher* global = scene.GetCameraSettings().GetCameraSwitcher();
-    ZozNode* node = global ? global->GetNode(0) : nullptr;
-    ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
-    const int names = switcher ? switcher->GetCameraNameCount() : 0;
-    if (names <= 0)
-        return;
-    ZozArray<int> translation;
-    translation.Resize(names);
-    const int cameras = RepairsCount<ZozCamera>(scene);
-    for (int k = 0; k < names; ++k) {
-        const char* wanted = switcher->GetCameraName(unsigned(k));
-        translation[k] = -1;
-        for (int c = 0; c < cameras && wanted; ++c) {
-            ZozCamera* camera = RepairsSource<ZozCamera>(scene, c);
-            if (!camera)
-                continue;
-            const char* name = camera->GetName();
-            if (!name || !*name) {
-                ZozNode* owner = camera->GetNode(0);
-                name = owner ? owner->GetName() : "";
-            }
-            if (std::strcmp(name, wanted) == 0) {
-                translation[k] = c + 1;
-                break;
-            }
-        }
-    }
-    RepairsForEachLayer(scene, [&](ZozAnimLayer& layer) {
-        ZozAnimCurveNode* curveNode = switcher->CameraIndex.GetCurveNode(&layer, false);
-        if (!curveNode || curveNode->GetChannelsCount() == 0)
-            return;
-        ZozProperty value = curveNode->GetChannel(0u);
-        const int index = int(value.Get<double>());
-        if (index >= 1 && index <= names && translation[index - 1] != -1)
-            value.Set<double>(double(translation[index - 1]));
-        ZozAnimCurve* curve = curveNode->GetCurve(0u, 0u);
-        if (!curve)
-            return;
-        for (int key = 0, keys = curve->KeyGetCount(); key < keys; ++key) {
-            const int at = int(curve->KeyGetValue(key));
-            if (at >= 1 && at <= names && translation[at - 1] != -1)
-                curve->KeySetValue(key, float(translation[at - 1]));
-        }
-    });
-}
-
 void RebuildTrimRegions(const ZozReaderZoz7_Impl& /*reader*/, ZozScene& scene)
 {
     RebuildTrimRegions(scene);
-}
-
-void RebuildTrimRegions(ZozScene& scene)
-{
-    // The file stores boundaries only; the regions that group them are rebuilt from their flags.
-    for (int i = 0, count = RepairsCount<ZozTrimNurbsSurface>(scene); i < count; ++i)
-        if (ZozTrimNurbsSurface* surface = RepairsSource<ZozTrimNurbsSurface>(scene, i))
-            surface->RebuildRegions();
 }
 
 void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene)
@@ -476,39 +408,6 @@ bool TimeShiftNodeAnimation(ZozScene& scene, ZozTakeInfo* takeInfo)
     takeInfo->mLocalTimeSpan.Set(takeInfo->mLocalTimeSpan.GetStart() + shift,
                                  takeInfo->mLocalTimeSpan.GetStop() + shift);
     return true;
-}
-
-void MoveShapeChannelProperty(ZozScene& scene, ZozShape& shape, ZozBlendShapeChannel& channel, ZozGeometry& base)
-{
-    const char* name = shape.GetName();
-    ZozProperty old(base.mRootProperty.GetPropertyHandle().Find(name, true));
-    if (!old.IsValid())
-        if (ZozNode* node = base.GetNode(0))
-            old = ZozProperty(node->mRootProperty.GetPropertyHandle().Find(name, true));
-    if (!old.IsValid())
-        return;
-    channel.DeformPercent.Set(old.Get<double>());
-    RepairsForEachLayer(scene, [&](ZozAnimLayer& layer) {
-        ZozAnimCurveNode* from = old.GetCurveNode(&layer, false);
-        if (!from)
-            return;
-        ZozAnimCurveNode* to = channel.DeformPercent.GetCurveNode(&layer, true);
-        if (to) {
-            const unsigned channels = from->GetChannelsCount();
-            for (unsigned c = 0; c < channels; ++c) {
-                if (c < to->GetChannelsCount())
-                    to->GetChannel(c).Set<double>(double(float(from->GetChannel(c).Get<double>())));
-                for (int guard = from->GetCurveCount(c); guard > 0; --guard) {
-                    ZozAnimCurve* curve = from->GetCurve(c, 0u);
-                    if (!curve || !from->DisconnectFromChannel(curve, c))
-                        break;
-                    to->ConnectToChannel(curve, c);
-                }
-            }
-        }
-        from->Destroy();
-    });
-    old.Destroy();
 }
 
 } // namespace zudavi

@@ -7,23 +7,15 @@ namespace zudavi {
 class ZozReaderZoz7_Impl;
 class ZozScene;
 class ZozTakeInfo;
-class ZozShape;
-class ZozBlendShapeChannel;
-class ZozGeometry;
 
 // The switcher's "Camera Index" counts through its camera-name list in the file and through the scene's cameras
 // in memory: its value and keys are translated; indices that name nothing stay.
 void ReorderCameraSwitcherIndices(ZozReaderZoz7_Impl& reader, ZozScene& scene);
-void ReorderCameraSwitcherIndices(ZozScene& scene);
 // Every trimmed surface rebuilds its regions from its boundaries.
 void RebuildTrimRegions(const ZozReaderZoz7_Impl& reader, ZozScene& scene);
-void RebuildTrimRegions(ZozScene& scene);
 // Every shape becomes a full copy of its base geometry with its differences applied; the old-style channel
 // property moves onto its channel's "DeformPercent". Indices outside the base are skipped and reported (code 4).
 void RebuildTargetShapes(ZozReaderZoz7_Impl& reader, ZozScene& scene);
-// The old-style channel property, a property of the base geometry (or of its first node) named like the shape:
-// its value and its curves in every layer move onto the channel's "DeformPercent", and the property goes.
-void MoveShapeChannelProperty(ZozScene& scene, ZozShape& shape, ZozBlendShapeChannel& channel, ZozGeometry& base);
 // Moves the take's node animation (the stack named like its import name) to its import offset: by the offset
 // itself when it is relative, else so that the nodes' animation starts at it; the take's local span moves too.
 // The read sequence does not call it. Always true.

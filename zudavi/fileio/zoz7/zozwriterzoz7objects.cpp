@@ -74,7 +74,7 @@ bool Zoz7Keeps(const ZozObject& object, const void* filter)
 void Zoz7CollectObjectsByDepth(ZozDocument* document, ZozArray<KReferenceDepth>& list, const ZozClassId& classId,
                                const Zoz7CollectFilter& filter)
 {
-    Zoz7CollectObjectsByDepth(document, list, classId, &Zoz7Keeps, &filter);
+    ZozCollectObjectsByDepth(document, list, classId, &Zoz7Keeps, &filter);
 }
 
 ZozScene* Zoz7ObjectsSceneOf(ZozDocument* document)

@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/ktypereadreferences.h"
+#include "zudavi/fileio/ktypereadreferences.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "zudavi/fileio/zoz7/classtemplatemap.h"
+#include "zudavi/fileio/classtemplatemap.h"
 
 #include "zudavi/objects/zozobject.h"
 
