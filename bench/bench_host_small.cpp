@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_host_fixture.h"
+#include "bench/bench_record_walk.h"
 #include "bench/bench_scene_fixture.h"
 #include "host_api/tolvane.h"
 #include "zudavi/base/zozstatus.h"
@@ -46,39 +47,6 @@ const std::string& SmallScene()
     return bytes;
 }
 
-// Every value of every record of the level, and the levels below.
-long long WalkLevel(ZozIO& io, int depth)
-{
-    long long values = 0;
-    for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-        for (int k = 0, instances = io.FieldGetInstanceCount(field); k < instances; ++k) {
-            if (!io.FieldReadBegin(field, k))
-                break;
-            while (io.FieldReadGetRemain() > 0) {
-                switch (io.FieldReadGetType()) {
-                case 'S':
-                case 'C':
-                    values += io.FieldReadS()[0] != 0;
-                    break;
-                case 'D':
-                case 'F':
-                    values += io.FieldReadD() > 0.0;
-                    break;
-                default:
-                    values += io.FieldReadLL() != 0;
-                    break;
-                }
-            }
-            if (depth < 8 && io.FieldReadBlockBegin()) {
-                values += WalkLevel(io, depth + 1);
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
-        }
-    }
-    return values;
-}
-
 void SmallFileLoads(benchmark::State& state)
 {
     std::string bytes = SmallScene();
@@ -108,7 +76,7 @@ void SmallFileWalks(benchmark::State& state)
                 state.SkipWithError("open failed");
                 return;
             }
-            benchmark::DoNotOptimize(WalkLevel(io, 0));
+            benchmark::DoNotOptimize(bench_walk::WalkLevel(io, 0));
             io.ProjectClose();
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_record_walk.h"
 #include "tests/support/memory_stream.h"
 #include "zudavi/animation/zozanimcurve.h"
 #include "zudavi/animation/zozanimlayer.h"
@@ -139,39 +140,6 @@ void ReadNodes(benchmark::State& state)
     manager->Destroy();
 }
 
-// Every value of every record of the level, and the levels below.
-long long WalkLevel(ZozIO& io, int depth)
-{
-    long long values = 0;
-    for (int field = 0, fields = io.FieldGetCount(); field < fields; ++field) {
-        for (int k = 0, instances = io.FieldGetInstanceCount(field); k < instances; ++k) {
-            if (!io.FieldReadBegin(field, k))
-                break;
-            while (io.FieldReadGetRemain() > 0) {
-                switch (io.FieldReadGetType()) {
-                case 'S':
-                case 'C':
-                    values += io.FieldReadS()[0] != 0;
-                    break;
-                case 'D':
-                case 'F':
-                    values += io.FieldReadD() > 0.0;
-                    break;
-                default:
-                    values += io.FieldReadLL() != 0;
-                    break;
-                }
-            }
-            if (depth < 8 && io.FieldReadBlockBegin()) {
-                values += WalkLevel(io, depth + 1);
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
-        }
-    }
-    return values;
-}
-
 void WalkNodes(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -186,7 +154,7 @@ void WalkNodes(benchmark::State& state)
             state.SkipWithError("open failed");
             break;
         }
-        benchmark::DoNotOptimize(WalkLevel(io, 0));
+        benchmark::DoNotOptimize(bench_walk::WalkLevel(io, 0));
         io.ProjectClose();
     }
     state.SetComplexityN(count);
@@ -341,7 +309,7 @@ void WalkShading(benchmark::State& state)
             state.SkipWithError("open failed");
             break;
         }
-        benchmark::DoNotOptimize(WalkLevel(io, 0));
+        benchmark::DoNotOptimize(bench_walk::WalkLevel(io, 0));
         io.ProjectClose();
     }
     state.SetComplexityN(state.range(2));
