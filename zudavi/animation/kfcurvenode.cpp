@@ -302,18 +302,23 @@ KFCurveNode* KFCurveNode::Find(KDataType* type) const
     return nullptr;
 }
 
-KFCurveNode* KFCurveNode::FindRecursive(const char* name) const
+KDataType* KFCurveNode::ShortTransformType(const char* name)
 {
     // The short transform names also find the long-named nodes by their data type, but only exactly.
-    KDataType* shortType = nullptr;
-    if (name[0] != 0 && name[1] == 0) {
-        if (name[0] == 'T')
-            shortType = KDataTypeLclTranslation::DataType;
-        else if (name[0] == 'R')
-            shortType = KDataTypeLclRotation::DataType;
-        else if (name[0] == 'S')
-            shortType = KDataTypeLclScaling::DataType;
-    }
+    if (name[0] == 0 || name[1] != 0)
+        return nullptr;
+    if (name[0] == 'T')
+        return KDataTypeLclTranslation::DataType;
+    if (name[0] == 'R')
+        return KDataTypeLclRotation::DataType;
+    if (name[0] == 'S')
+        return KDataTypeLclScaling::DataType;
+    return nullptr;
+}
+
+KFCurveNode* KFCurveNode::FindRecursive(const char* name) const
+{
+    KDataType* shortType = ShortTransformType(name);
     for (int i = 0; i < mNodes.GetCount(); ++i) {
         KFCurveNode* child = mNodes[i];
         if (strcasecmp(child->GetName(), name) == 0 || (shortType && child->GetDataType() == shortType))

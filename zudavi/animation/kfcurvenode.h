@@ -136,6 +136,8 @@ public:
     void Delete(KFCurveNode* child);
     KFCurveNode* FindRecursive(const char* name) const;
     KFCurveNode* FindRecursive(KDataType* type) const;
+    // The transform type that the short name "T", "R" or "S" also finds by name; null for any other name.
+    static KDataType* ShortTransformType(const char* name);
     KFCurveNode* FindOrCreate(const char* name, bool withCurve = true);
 
     KFCurve* FCurveGet() const { return mFCurve; }

@@ -124,6 +124,10 @@ const char* ZozAnimCurveNode::CurveNodeNameFrom(const char* name)
 {
     if (!name)
         return "";
+    // Readers ask this of every property of an object: most names are none of the three, as their first letter
+    // shows.
+    if (name[0] != 'L')
+        return name;
     if (std::strcmp(name, "Lcl Translation") == 0)
         return "T";
     if (std::strcmp(name, "Lcl Rotation") == 0)

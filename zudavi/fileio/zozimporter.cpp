@@ -184,10 +184,21 @@ bool ZozImporter::FileOpen(ZozFile* file)
     return opened;
 }
 
-bool ZozImporter::FileOpenReader()
+bool ZozImporter::CreateFormatReader()
 {
     ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
+    mReaderOpenedByProbe = false;
+    mAwaitsReaderOpen = true;
     mReader.reset(registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr);
+    mAwaitsReaderOpen = false;
+    const bool opened = mReader && mReaderOpenedByProbe;
+    mReaderOpenedByProbe = false;
+    return opened;
+}
+
+bool ZozImporter::FileOpenReader()
+{
+    const bool openedByProbe = CreateFormatReader();
     if (!mReader) {
         mStatus.SetCode(ZozStatus::eFailure, "Unexpected file type");
         mFile.reset();
@@ -195,7 +206,9 @@ bool ZozImporter::FileOpenReader()
     }
     mReader->SetIOSettings(mIOSettings);
     bool opened = false;
-    if (mFile) {
+    if (openedByProbe) {
+        opened = true;
+    } else if (mFile) {
         opened = mReader->FileOpen(mFile.get());
     } else {
         int flags = (mParseForGlobalSettings ? ZozReader::eParseForGlobalSettings : 0) |
@@ -220,8 +233,7 @@ bool ZozImporter::FileOpen(ZozStream* stream, void* streamData)
     FileClose();
     mStream = stream;
     mStreamData = streamData;
-    ZozIOPluginRegistry* registry = GetZozManager()->GetIOPluginRegistry();
-    mReader.reset(registry ? registry->CreateReader(*GetZozManager(), *this, mFileFormat) : nullptr);
+    const bool openedByProbe = CreateFormatReader();
     if (!mReader) {
         mStatus.SetCode(ZozStatus::eFailure, "Unexpected file type");
         return false;
@@ -231,7 +243,7 @@ bool ZozImporter::FileOpen(ZozStream* stream, void* streamData)
         mStatus.SetCode(ZozStatus::eFailure, "Reader doesn't support streams");
         return false;
     }
-    if (!mReader->FileOpen(stream, streamData)) {
+    if (!openedByProbe && !mReader->FileOpen(stream, streamData)) {
         FileClose();
         return false;
     }

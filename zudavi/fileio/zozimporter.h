@@ -97,6 +97,10 @@ public:
     void* GetStreamData() const { return mStreamData; }
     int GetFileFormat() const { return mFileFormat; }
     ZozReader* GetReader() const { return mReader.get(); }
+    // While the importer makes its reader, which it then opens at once: a format probe that opened the source
+    // just as the importer would may stay open and be that reader, and the importer does not open it again.
+    bool AwaitsReaderOpen() const { return mAwaitsReaderOpen; }
+    void SetReaderOpenedByProbe() { mReaderOpenedByProbe = true; }
     bool IsZOZ();
     bool IsNativeExtension();
 
@@ -108,6 +112,8 @@ private:
     bool OpenedWithReader();
     // FileOpen(ZozFile*) once the file, and for a path the shared open, are set.
     bool FileOpenReader();
+    // The registry's reader for the format, into mReader; true when a probe already opened it.
+    bool CreateFormatReader();
     bool TakeFileFacts();
     bool EnsureOptionsRead();
     void GetImportOptionsInfo();
@@ -143,6 +149,8 @@ private:
     ZozEmbeddedFileCallback* mEmbeddedFileCallback = nullptr;
     // A file opened by path: the one open its probes and reader share, kept as long as the reader.
     ZozOwned<ZozIOSharedOpen> mSharedOpen;
+    bool mAwaitsReaderOpen = false;
+    bool mReaderOpenedByProbe = false;
 };
 
 } // namespace zudavi

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziosettingscatalogue.h"
+#include "zudavi/fileio/zozrecordstreamreader.h"
 #include "zudavi/objects/zozmodule.h"
 
 namespace zudavi {
@@ -193,6 +194,61 @@ bool ProbeQualifies(ReaderConstructor construct, ZozManager& manager, ZozImporte
     ZozOwned<ZozReader> probe(construct(manager, importer, pluginId, importer.GetStatus()));
     int major = 0;
     return probe && ProbeMajorVersion(*probe, importer, major) && accepts(major);
+}
+
+// The importer opens its reader right after making it: the path when it holds nothing else, with its flags,
+// else its file object, else its stream.
+bool ProbeOpensAsImporter(ZozImporter& importer)
+{
+    return importer.AwaitsReaderOpen() &&
+           (importer.GetFileName().IsEmpty() || (!importer.GetFile() && !importer.GetStream()));
+}
+
+bool ProbeOpenAsImporter(ZozReader& probe, ZozImporter& importer)
+{
+    ZozString fileName = importer.GetFileName();
+    if (!fileName.IsEmpty()) {
+        int flags = (importer.GetParseForGlobalSettings() ? ZozReader::eParseForGlobalSettings : 0) |
+                    (importer.GetParseForStatistics() ? ZozReader::eParseForStatistics : 0);
+        return probe.FileOpen(const_cast<char*>(fileName.Buffer()), ZozReader::EFileOpenSpecialFlags(flags));
+    }
+    if (importer.GetFile())
+        return probe.FileOpen(importer.GetFile());
+    return probe.FileOpen(importer.GetStream(), importer.GetStreamData());
+}
+
+// The last probe, when it qualifies, is the reader the importer asked for. When the importer opens that reader
+// at once, a record-stream reader probes by opening the source just as the importer would and stays open: the
+// header, its document info and the statistics are read once, not once to probe and again to open. Such a
+// reader's open starts on a new record stream, which clears the status; with the history already kept, as it
+// is for the reader's own open, the status ends exactly as after that open. A probe that does not qualify
+// leaves the history flag as it found it; the importer's "Unexpected file type" then replaces what it said.
+ZozReader* ProbeLastAndKeep(ReaderConstructor construct, ZozManager& manager, ZozImporter& importer, int pluginId,
+                            bool (*accepts)(int major))
+{
+    if (!construct)
+        return nullptr;
+    ZozStatus& status = importer.GetStatus();
+    ZozOwned<ZozReader> probe(construct(manager, importer, pluginId, status));
+    if (!probe)
+        return nullptr;
+    int major = 0, minor = 0, revision = 0;
+    if (!ProbeOpensAsImporter(importer) || !dynamic_cast<ZozRecordStreamReader*>(probe.get())) {
+        const bool qualifies = ProbeMajorVersion(*probe, importer, major) && accepts(major);
+        probe.reset();
+        return qualifies ? construct(manager, importer, pluginId, status) : nullptr;
+    }
+    const bool keptHistory = status.KeepErrorStringHistory(true);
+    if (ProbeOpenAsImporter(*probe, importer)) {
+        probe->GetVersion(major, minor, revision);
+        if (accepts(major)) {
+            importer.SetReaderOpenedByProbe();
+            return probe.release();
+        }
+        probe->FileClose();
+    }
+    status.KeepErrorStringHistory(keptHistory);
+    return nullptr;
 }
 
 // Loads a plug-in module and finds its two entry points; a module without both is unloaded again.
@@ -573,9 +629,9 @@ ZozReader* CreateZOZReader(ZozManager& manager, ZozImporter& importer, int /*sub
     } else if (ProbeQualifies(services.mCreateReaderZoz6, manager, importer, pluginId,
                               [](int major) { return major == 6; })) {
         answer.reset(services.mCreateReaderZoz6(manager, importer, pluginId, status));
-    } else if (ProbeQualifies(services.mCreateReaderZoz7, manager, importer, pluginId,
-                              [](int major) { return major == 7 || major == 8; })) {
-        answer.reset(services.mCreateReaderZoz7(manager, importer, pluginId, status));
+    } else {
+        answer.reset(ProbeLastAndKeep(services.mCreateReaderZoz7, manager, importer, pluginId,
+                                      [](int major) { return major == 7 || major == 8; }));
     }
     if (answer)
         status.KeepErrorStringHistory(true);

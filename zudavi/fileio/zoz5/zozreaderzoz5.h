@@ -20,6 +20,7 @@
 
 namespace zudavi {
 
+class KFCurveNodeNameIndex;
 class ZozAnimLayer;
 class ZozAnimStack;
 class ZozCamera;
@@ -165,9 +166,9 @@ public:
     bool ReadProperties(ZozObject* object);
 
     // ---- Channel values (zozreaderzoz5transfer.cpp)
-    // The legacy node named after the property below root gives the property its value and, unless defaultsOnly,
-    // its keys on the current animation layer.
-    void TransferAnimation(ZozAnimUtilities::CurveNodeIntfce& root, ZozProperty& property, bool defaultsOnly);
+    // The legacy node named after the property below the indexed root gives the property its value and, unless
+    // defaultsOnly, its keys on the current animation layer.
+    void TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, bool defaultsOnly);
 
     // ---- Summary, scene information, poses, generic persistence, global settings (zozreaderzoz5summary.cpp)
     bool ReadOptionsInExtensionSection();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <strings.h>
 
+#include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -473,11 +474,13 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
         ZozAnimUtilities::DestroyCurveNode(root);
         return true;
     }
+    // Every property is matched against the same channels: they are listed once.
+    const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
     for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
         ZozProperty property(h);
-        TransferAnimation(root, property, true);
+        TransferAnimation(legacyNodes, property, true);
     }
     properties.EndCreateOrFindProperty();
     ZozAnimUtilities::DestroyCurveNode(root);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
@@ -396,11 +397,12 @@ bool ZozReaderZoz5::ReadAnimation(ZozIO& io, ZozObject* object)
 
 void ZozReaderZoz5::TransferObjectAnimation(ZozAnimUtilities::CurveNodeIntfce& root, ZozObject& object)
 {
+    const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = object.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
     for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
         ZozProperty property(h);
-        TransferAnimation(root, property, false);
+        TransferAnimation(legacyNodes, property, false);
     }
     properties.EndCreateOrFindProperty();
 }

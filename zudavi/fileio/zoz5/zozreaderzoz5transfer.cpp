@@ -1,6 +1,7 @@
 // From the legacy curve-node tree of a record to one property: the default values, and the keys on the current
 // animation layer unless only the defaults are wanted.
 
+#include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/objects/zozproperty.h"
@@ -40,12 +41,12 @@ void Zoz5CopyKeys(ZozAnimCurveNode& curveNode, unsigned int channel, ZozAnimUtil
 
 } // namespace
 
-void ZozReaderZoz5::TransferAnimation(ZozAnimUtilities::CurveNodeIntfce& root, ZozProperty& property, bool defaultsOnly)
+void ZozReaderZoz5::TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, bool defaultsOnly)
 {
     if (!property.IsValid())
         return;
-    ZozAnimUtilities::CurveNodeIntfce legacy =
-        root.FindRecursive(ZozAnimCurveNode::CurveNodeNameFrom(property.GetNameAsCStr()));
+    ZozAnimUtilities::CurveNodeIntfce legacy(
+        legacyNodes.Find(ZozAnimCurveNode::CurveNodeNameFrom(property.GetNameAsCStr())));
     if (!legacy.GetHandle())
         return;
     const unsigned int n = unsigned(legacy.GetCount());

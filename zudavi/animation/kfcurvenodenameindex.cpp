@@ -1,0 +1,49 @@
+#include "zudavi/animation/kfcurvenodenameindex.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "zudavi/animation/kfcurvenode.h"
+
+namespace zudavi {
+
+KFCurveNodeNameIndex::KFCurveNodeNameIndex(const KFCurveNode* root) : mRoot(root)
+{
+    if (mRoot)
+        mComplete = Collect(*mRoot);
+}
+
+bool KFCurveNodeNameIndex::Collect(const KFCurveNode& node)
+{
+    for (int i = 0; i < node.GetCount(); ++i) {
+        KFCurveNode* child = node.Get(i);
+        if (!child)
+            continue;
+        if (!mEntries.MakeRoomForOne())
+            return false;
+        const char* name = child->GetName();
+        mEntries.Add(Entry{name, std::strlen(name), child->GetDataType(), child});
+        if (!Collect(*child))
+            return false;
+    }
+    return true;
+}
+
+KFCurveNode* KFCurveNodeNameIndex::Find(const char* name) const
+{
+    if (!mRoot || !name)
+        return nullptr;
+    if (!mComplete)
+        return mRoot->FindRecursive(name);
+    KDataType* shortType = KFCurveNode::ShortTransformType(name);
+    // Texts equal but for case have the same length: the byte-wise comparison maps no byte to the end mark.
+    const size_t length = std::strlen(name);
+    for (int i = 0; i < mEntries.GetCount(); ++i) {
+        const Entry& entry = mEntries[i];
+        if ((entry.mLength == length && strcasecmp(entry.mName, name) == 0) || (shortType && entry.mType == shortType))
+            return entry.mNode;
+    }
+    return nullptr;
+}
+
+} // namespace zudavi

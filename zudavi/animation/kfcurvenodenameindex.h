@@ -1,0 +1,42 @@
+#pragma once
+// The nodes below a curve node in the order its FindRecursive visits them (depth first, a node before its
+// children), for many searches by name over a tree that stays as it is meanwhile: a reader that matches every
+// property of an object against the channels of one record. Find answers what FindRecursive(name) of the root
+// would; a name whose length differs is passed over without comparing its text.
+
+#include <cstddef>
+
+#include "zudavi/base/zozarray.h"
+
+namespace zudavi {
+
+class KDataType;
+class KFCurveNode;
+
+class KFCurveNodeNameIndex
+{
+public:
+    // A null root finds nothing.
+    explicit KFCurveNodeNameIndex(const KFCurveNode* root);
+    KFCurveNodeNameIndex(const KFCurveNodeNameIndex&) = delete;
+    KFCurveNodeNameIndex& operator=(const KFCurveNodeNameIndex&) = delete;
+
+    KFCurveNode* Find(const char* name) const;
+
+private:
+    struct Entry
+    {
+        const char* mName;
+        size_t mLength;
+        KDataType* mType;
+        KFCurveNode* mNode;
+    };
+    bool Collect(const KFCurveNode& node);
+
+    const KFCurveNode* mRoot;
+    ZozArray<Entry> mEntries;
+    // Without room for every entry the searches go to the tree itself.
+    bool mComplete = true;
+};
+
+} // namespace zudavi
