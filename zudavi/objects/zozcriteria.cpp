@@ -294,12 +294,26 @@ bool ZozQueryIsProperty::IsEqual(const ZozQuery* other) const
 
 // ---- CriteriaCache
 
-CriteriaCache* CriteriaCache::mCache = nullptr;
+thread_local CriteriaCache* CriteriaCache::mCache = nullptr;
+
+namespace {
+
+// Frees the thread's cache when the thread ends; the main thread's goes at exit, if nothing freed it before.
+struct CriteriaCacheOfThread
+{
+    ~CriteriaCacheOfThread() { CriteriaCache::Destroy(); }
+    void Touch() {}
+};
+thread_local CriteriaCacheOfThread gsCriteriaCacheOfThread;
+
+} // namespace
 
 CriteriaCache* CriteriaCache::Get()
 {
-    if (!mCache)
+    if (!mCache) {
+        gsCriteriaCacheOfThread.Touch();
         mCache = ZozNew<CriteriaCache>();
+    }
     return mCache;
 }
 

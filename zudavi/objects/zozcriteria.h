@@ -1,8 +1,8 @@
 #pragma once
 // Connection criteria. A ZozCriteria holds one reference on a ZozQuery, a small reference-counted predicate over
-// properties. Every criteria comes from one process-wide cache that hands out the same query for the same class and
-// the same combined query for the same pair of operand queries, so connection points, which keep one filtered view
-// per distinct filter, meet the same filter again and again.
+// properties. Every criteria comes from one cache (one per thread) that hands out the same query for the same class
+// and the same combined query for the same pair of operand queries, so connection points, which keep one filtered
+// view per distinct filter, meet the same filter again and again.
 
 #include <cstdint>
 
@@ -234,7 +234,7 @@ public:
     bool IsEqual(const ZozQuery* other) const override;
 };
 
-// The process-wide criteria cache. Keys and values hold references; nothing is evicted while the cache lives.
+// The criteria cache of a thread. Keys and values hold references; nothing is evicted while the cache lives.
 class CriteriaCache
 {
 public:
@@ -258,7 +258,9 @@ public:
     ZozCriteria GetOperatorOr(const ZozCriteria& first, const ZozCriteria& second);
     ZozCriteria GetOperatorNot(const ZozCriteria& operand);
 
-    static CriteriaCache* mCache;
+    // One per thread: the queries' reference counts are plain, so no query a cache makes is shared between
+    // threads. A thread's cache goes with FreeGlobalCache on that thread, or when the thread ends.
+    static thread_local CriteriaCache* mCache;
 
 private:
     // The last answers, by key: the lookups run on every filtered connection query, and the maps behind them
