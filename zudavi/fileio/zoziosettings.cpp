@@ -19,6 +19,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertyinfo.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsharedstate.h"
 #include "zudavi/objects/zozxmlutils.h"
 
 namespace zudavi {
@@ -227,6 +228,7 @@ void CopyPropInfo(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void*)
 
 void ZozIOSettings::DropKeptCatalogue()
 {
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     KeptCatalogue& kept = Kept();
     if (kept.mPage) {
         // The kept tree's prop infos are its own.
@@ -262,6 +264,8 @@ void ZozIOSettings::FillTree(ZozManager& manager)
     ZozArray<ZozIOSettingsFillerFunc> fillers;
     if (ZozIOPluginRegistry* registry = manager.GetIOPluginRegistry())
         registry->GetIOSettingsFillers(fillers);
+    // The kept catalogue is read, replaced and dropped by settings objects of every manager of the process.
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     KeptCatalogue& kept = Kept();
     ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
     const bool keeps = ZozManager::KeepsClassTemplates();

@@ -167,10 +167,12 @@ struct ZozConnectionPoint::Ends
         EType AcceptFlag() const { return mSources ? eAcceptSources : eAcceptDestinations; }
         // A connect notifies every end; a disconnect only the ends that list the peer.
         bool OwnerTakesPart() const { return mConnecting || mIndex >= 0; }
-        ZozConnectionPoint* TakingPart(int i) const
+        ZozConnectionPoint* TakingPart(int i) const { return mViews[i] >= 0 ? ViewAt(mPoint, i) : nullptr; }
+        // Counts a view that takes part and hears its notifications.
+        void Heard(const ZozConnectionPoint* view)
         {
-            ZozConnectionPoint* view = ViewAt(mPoint, i);
-            return view && mViews[i] >= 0 ? view : nullptr;
+            if (!view->IsSilentView())
+                ++mHearing;
         }
 
         // ---- Steps of a connect
@@ -187,12 +189,15 @@ struct ZozConnectionPoint::Ends
         }
         void AskViews()
         {
+            mHearing = 0;
             mViews.Begin(mPoint->GetSubConnectionCount());
             for (int i = 0; i < mViews.GetCount(); ++i) {
                 ZozConnectionPoint* view = ViewAt(mPoint, i);
                 if (view && view->Has(AcceptFlag()) && Admits(view->mFilter, mPeer, mType) &&
-                    view->ConnectNotify(Event(eAsk), view, -1, mPeer, mType, nullptr))
+                    (view->IsSilentView() || view->ConnectNotify(Event(eAsk), view, -1, mPeer, mType, nullptr))) {
                     mViews[i] = ViewIndexFromOwnerIndex(List(view), List(mPoint), mIndex);
+                    Heard(view);
+                }
             }
         }
         // A view without room takes no part.
@@ -219,22 +224,30 @@ struct ZozConnectionPoint::Ends
 
         bool Accepts() const { return mPoint->Has(AcceptFlag()) && AdmitsPeer(mPoint->mFilter, mPeer); }
         void Locate() { mIndex = Find(mPoint); }
-        // The views that would accept the peer hear of the removal.
+        // The views that would accept the peer hear of the removal. A silent view hears nothing, so it is not
+        // asked.
         void MarkViews()
         {
+            mHearing = 0;
             mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = ViewAt(mPoint, i);
-                    view && view->Has(AcceptFlag()) && AdmitsPeer(view->mFilter, mPeer))
+                    view && !view->IsSilentView() && view->Has(AcceptFlag()) && AdmitsPeer(view->mFilter, mPeer)) {
                     mViews[i] = 0;
+                    Heard(view);
+                }
         }
         // Looked up again after the notifications: the entry each view holds, whoever heard of the removal.
         void FindInViews()
         {
+            mHearing = 0;
             mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
-                if (ZozConnectionPoint* view = ViewAt(mPoint, i))
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i)) {
                     mViews[i] = Find(view);
+                    if (mViews[i] >= 0)
+                        Heard(view);
+                }
         }
         void Remove()
         {
@@ -264,9 +277,11 @@ struct ZozConnectionPoint::Ends
         }
         void NotifyViews(EStep step)
         {
+            if (mHearing == 0)
+                return;
             bool done = step == eAdded || step == eRemoved;
             for (int i = 0; i < mViews.GetCount(); ++i)
-                if (ZozConnectionPoint* view = TakingPart(i))
+                if (ZozConnectionPoint* view = TakingPart(i); view && !view->IsSilentView())
                     view->ConnectNotify(Event(step), view, done ? mViews[i] : -1, mPeer, mType, nullptr);
         }
 
@@ -278,6 +293,8 @@ struct ZozConnectionPoint::Ends
         bool mConnecting;
         int mIndex = -1;
         ViewScratch mViews;
+        // The views in mViews that take part and are not silent.
+        int mHearing = 0;
     };
 
     Ends(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore, ZozConnectionPoint* dst,
@@ -738,9 +755,11 @@ void ZozConnectionPoint::NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEv
     dstSide->ConnectNotify(dstEvent, dstSide, -1, srcSide, ZozConnection::eNone, replacement);
     srcSide->ConnectNotify(srcEvent, srcSide, -1, dstSide, ZozConnection::eNone, replacement);
     for (int i = 0; i < dstSide->GetSubConnectionCount(); ++i)
-        ViewAt(dstSide, i)->ConnectNotify(dstEvent, dstSide, -1, srcSide, ZozConnection::eNone, replacement);
+        if (ZozConnectionPoint* view = ViewAt(dstSide, i); !view->IsSilentView())
+            view->ConnectNotify(dstEvent, dstSide, -1, srcSide, ZozConnection::eNone, replacement);
     for (int i = 0; i < srcSide->GetSubConnectionCount(); ++i)
-        ViewAt(srcSide, i)->ConnectNotify(srcEvent, srcSide, -1, dstSide, ZozConnection::eNone, replacement);
+        if (ZozConnectionPoint* view = ViewAt(srcSide, i); !view->IsSilentView())
+            view->ConnectNotify(srcEvent, srcSide, -1, dstSide, ZozConnection::eNone, replacement);
 }
 
 bool ZozConnectionPoint::ReplaceSrcAt(int index, ZozConnectionPoint* newSrc)
@@ -929,7 +948,12 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectFind(ZozConnectionPointFilter*
         ZozConnectionPoint* view = mSubConnections[i];
         // Criteria hand out shared filters, so the filter itself is usually there; the comparison is for
         // equal filters made apart.
-        if (view->mFilter == filter || (view->mFilter && view->mFilter->IsEqual(filter)))
+        if (view->mFilter == filter)
+            return view;
+        if (!view->mFilter ||
+            (filter->GetDistinctGroup() != 0 && filter->GetDistinctGroup() == view->mFilter->GetDistinctGroup()))
+            continue;
+        if (view->mFilter->IsEqual(filter))
             return view;
     }
     return nullptr;
@@ -940,6 +964,7 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     if (ZozConnectionPoint* found = SubConnectFind(filter))
         return found;
     ZozConnectionPoint* view = new ZozConnectionPoint(nullptr);
+    view->mMadeAsView = true;
     view->mOwner = this;
     view->mFilter = filter->Ref();
     // Marked cached before it is registered, so this point frees it even if filling fails.
@@ -983,11 +1008,6 @@ void ZozConnectionPoint::SubConnectRemoveAll()
         if (view->Has(eCachedView))
             view->Destroy();
     }
-}
-
-ZozConnectionPoint* ZozConnectionPoint::GetSubConnection(int index) const
-{
-    return index >= 0 && index < mSubConnections.GetCount() ? mSubConnections[index] : nullptr;
 }
 
 } // namespace zudavi

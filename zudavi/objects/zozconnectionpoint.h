@@ -31,6 +31,14 @@ public:
     virtual bool IsValid(ZozConnectionPoint* point) const;
     virtual bool IsValidConnection(ZozConnectionPoint* point, ZozConnection::EType type) const;
     virtual bool IsEqual(ZozConnectionPointFilter* other) const;
+
+    // Filters of one nonzero group are known apart: two different filters of the same group never compare
+    // equal, so a search for a view skips asking them. 0, the default, claims nothing.
+    uint32_t GetDistinctGroup() const { return mDistinctGroup; }
+    void SetDistinctGroup(uint32_t group) { mDistinctGroup = group; }
+
+private:
+    uint32_t mDistinctGroup = 0;
 };
 
 class ZozConnectionPoint
@@ -213,7 +221,10 @@ public:
     ZozConnectionPoint* GetSrc(int index) const { return mConnectionList.GetSrc(index); }
     ZozConnectionPoint* GetDst(int index) const { return mConnectionList.GetDst(index); }
     int GetSubConnectionCount() const { return mSubConnections.GetCount(); }
-    ZozConnectionPoint* GetSubConnection(int index) const;
+    ZozConnectionPoint* GetSubConnection(int index) const
+    {
+        return index >= 0 && index < mSubConnections.GetCount() ? mSubConnections[index] : nullptr;
+    }
 
 protected:
     void* mData;
@@ -238,6 +249,12 @@ private:
     static void DropFirst(ConnectionList& list, bool sources, const ZozConnectionPoint* peer);
     static void DropFromViews(ZozConnectionPoint* point, bool sources, const ZozConnectionPoint* peer);
     bool Has(EType flag) const { return (mFlags & flag) != 0; }
+    // A cached view made here is a plain point whose ConnectNotify answers true and tells no one, so its ask
+    // is taken as yes and its other notifications are skipped.
+    bool IsSilentView() const { return mMadeAsView && Has(eCachedView); }
+
+    // Set only by SubConnectGetOrCreate, whose views are plain points.
+    bool mMadeAsView = false;
 };
 
 } // namespace zudavi

@@ -1,5 +1,9 @@
 #include "zudavi/objects/zozcriteria.h"
 
+#include <atomic>
+#include <cstring>
+#include <typeinfo>
+
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozpropertyhandle.h"
@@ -163,6 +167,8 @@ ZozQueryOperator::ZozQueryOperator(ZozQuery* first, ZozQuery* second, EType type
 {
     RefQuery(mFirst);
     RefQuery(mSecond);
+    mFirstKind = ZozQueryOfClass::KindOf(mFirst);
+    mSecondKind = ZozQueryOfClass::KindOf(mSecond);
 }
 
 ZozQueryOperator::~ZozQueryOperator()
@@ -175,6 +181,14 @@ bool ZozQueryOperator::IsValid(const ZozPropertyHandle& property) const
 {
     if (!mFirst || !mSecond)
         return false;
+    if (mFirstKind != ZozQueryOfClass::eOther && mSecondKind != ZozQueryOfClass::eOther) {
+        typedef ZozQueryOfClass::EKind Kind;
+        ZozClassId objectClass = GetObjectClass(property);
+        bool first = ZozQueryOfClass::IsValidForClass(mFirst, Kind(mFirstKind), objectClass);
+        if (mType == eAnd)
+            return first && ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass);
+        return first || ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass);
+    }
     bool first = mFirst->IsValid(property);
     if (mType == eAnd)
         return first && mSecond->IsValid(property);
@@ -233,6 +247,18 @@ bool ZozQueryClassId::IsValid(const ZozPropertyHandle& property) const
     return GetObjectClass(property).Is(mClassId);
 }
 
+ZozQueryOfClass::EKind ZozQueryOfClass::KindOf(const ZozQuery* query)
+{
+    // The exact types only: a subclass may answer otherwise.
+    if (!query)
+        return eOther;
+    if (typeid(*query) == typeid(ZozQueryClassId))
+        return eDescendant;
+    if (typeid(*query) == typeid(ZozQueryIsA))
+        return eExact;
+    return eOther;
+}
+
 bool ZozQueryOfClass::IsEqual(const ZozQuery* other) const
 {
     // The same unique id means the same kind, so other is a class query too.
@@ -268,12 +294,26 @@ bool ZozQueryIsProperty::IsEqual(const ZozQuery* other) const
 
 // ---- CriteriaCache
 
-CriteriaCache* CriteriaCache::mCache = nullptr;
+thread_local CriteriaCache* CriteriaCache::mCache = nullptr;
+
+namespace {
+
+// Frees the thread's cache when the thread ends; the main thread's goes at exit, if nothing freed it before.
+struct CriteriaCacheOfThread
+{
+    ~CriteriaCacheOfThread() { CriteriaCache::Destroy(); }
+    void Touch() {}
+};
+thread_local CriteriaCacheOfThread gsCriteriaCacheOfThread;
+
+} // namespace
 
 CriteriaCache* CriteriaCache::Get()
 {
-    if (!mCache)
+    if (!mCache) {
+        gsCriteriaCacheOfThread.Touch();
         mCache = ZozNew<CriteriaCache>();
+    }
     return mCache;
 }
 
@@ -282,6 +322,31 @@ void CriteriaCache::Destroy()
     CriteriaCache* cache = mCache;
     mCache = nullptr;
     ZozDelete(cache);
+}
+
+namespace {
+
+std::atomic<uint32_t> gsCriteriaCacheGroups{0};
+
+uint32_t GroupOf(const ZozQuery* query)
+{
+    return query ? const_cast<ZozQuery*>(query)->GetFilter()->GetDistinctGroup() : 0;
+}
+
+} // namespace
+
+CriteriaCache::CriteriaCache()
+{
+    // Wrapping past 2^32 caches would take centuries of managers; 0 is skipped anyway.
+    uint32_t group = gsCriteriaCacheGroups.fetch_add(1, std::memory_order_relaxed) + 1;
+    mGroup = group ? group : 1;
+}
+
+ZozCriteria CriteriaCache::Mark(ZozCriteria made, const ZozQuery* first, const ZozQuery* second) const
+{
+    if ((!first || GroupOf(first) == mGroup) && (!second || GroupOf(second) == mGroup))
+        made.GetQuery()->GetFilter()->SetDistinctGroup(mGroup);
+    return made;
 }
 
 CriteriaCache::~CriteriaCache()
@@ -295,62 +360,108 @@ CriteriaCache::~CriteriaCache()
 
 ZozCriteria CriteriaCache::GetObjectType(const ZozClassId& classId)
 {
-    return GetClass<ZozQueryClassId>(mObjectTypeMap, classId);
+    return GetClass<ZozQueryClassId>(mObjectTypeMap, mObjectTypeSlots, classId);
 }
 
 ZozCriteria CriteriaCache::GetObjectTypeStrict(const ZozClassId& classId)
 {
-    return GetClass<ZozQueryIsA>(mObjectTypeStrictMap, classId);
+    return GetClass<ZozQueryIsA>(mObjectTypeStrictMap, mObjectTypeStrictSlots, classId);
 }
 
 ZozCriteria CriteriaCache::GetIsProperty()
 {
     if (!mIsProperty.GetQuery())
-        mIsProperty = ZozCriteria(ZozQueryIsProperty::Create());
+        mIsProperty = Mark(ZozCriteria(ZozQueryIsProperty::Create()));
     return mIsProperty;
 }
 
 ZozCriteria CriteriaCache::GetOperatorAnd(const ZozCriteria& first, const ZozCriteria& second)
 {
-    return GetBinary(mAndMap, first, second, ZozQueryOperator::eAnd);
+    return GetBinary(mAndMap, mAndSlots, first, second, ZozQueryOperator::eAnd);
 }
 
 ZozCriteria CriteriaCache::GetOperatorOr(const ZozCriteria& first, const ZozCriteria& second)
 {
-    return GetBinary(mOrMap, first, second, ZozQueryOperator::eOr);
+    return GetBinary(mOrMap, mOrSlots, first, second, ZozQueryOperator::eOr);
 }
 
 ZozCriteria CriteriaCache::GetOperatorNot(const ZozCriteria& operand)
 {
     if (const UnaryMap::RecordType* record = mNotMap.Find(operand))
         return record->GetValue();
-    ZozCriteria result(ZozQueryOperatorUnary::Create(operand.GetQuery()));
+    ZozCriteria result = Mark(ZozCriteria(ZozQueryOperatorUnary::Create(operand.GetQuery())), operand.GetQuery());
     mNotMap.Insert(operand, result);
     return result;
 }
 
-template <typename QUERY> ZozCriteria CriteriaCache::GetClass(ClassMap& map, const ZozClassId& classId)
+namespace {
+
+// A criteria holding one more reference on a query that something else keeps alive.
+ZozCriteria Share(ZozQuery* query)
 {
-    if (const ClassMap::RecordType* record = map.Find(classId))
-        return record->GetValue();
-    ZozCriteria result(QUERY::Create(classId));
-    map.Insert(classId, result);
+    query->Ref();
+    return ZozCriteria(query);
+}
+
+int SlotOf(uintptr_t key, int count)
+{
+    return int((key >> 4) ^ (key >> 12)) & (count - 1);
+}
+
+} // namespace
+
+template <typename QUERY>
+ZozCriteria CriteriaCache::GetClass(ClassMap& map, ClassSlot* slots, const ZozClassId& classId)
+{
+    static_assert(sizeof(ZozClassId) == sizeof(uintptr_t), "a class id is a single record pointer");
+    uintptr_t key = 0;
+    std::memcpy(&key, &classId, sizeof key);
+    ClassSlot& slot = slots[SlotOf(key, sSlotCount)];
+    if (slot.mQuery && slot.mKey == key)
+        return Share(slot.mQuery);
+    ZozCriteria result;
+    if (const ClassMap::RecordType* record = map.Find(classId)) {
+        result = record->GetValue();
+    } else {
+        result = Mark(ZozCriteria(QUERY::Create(classId)));
+        map.Insert(classId, result);
+    }
+    slot.mKey = key;
+    slot.mQuery = result.GetQuery();
     return result;
 }
 
-ZozCriteria CriteriaCache::GetBinary(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
-                                     ZozQueryOperator::EType type)
+ZozCriteria CriteriaCache::GetBinary(BinaryMap& map, BinarySlot* slots, const ZozCriteria& first,
+                                     const ZozCriteria& second, ZozQueryOperator::EType type)
+{
+    const ZozQuery* a = first.GetQuery();
+    const ZozQuery* b = second.GetQuery();
+    BinarySlot& slot =
+        slots[SlotOf(reinterpret_cast<uintptr_t>(a) ^ (reinterpret_cast<uintptr_t>(b) >> 3), sSlotCount)];
+    if (slot.mQuery && slot.mFirst == a && slot.mSecond == b)
+        return Share(slot.mQuery);
+    ZozCriteria result = GetBinaryFromMap(map, first, second, type);
+    slot.mFirst = a;
+    slot.mSecond = b;
+    slot.mQuery = result.GetQuery();
+    return result;
+}
+
+ZozCriteria CriteriaCache::GetBinaryFromMap(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
+                                            ZozQueryOperator::EType type)
 {
     if (const BinaryMap::RecordType* record = map.Find(first)) {
         UnaryMap* inner = record->GetValue();
         if (const UnaryMap::RecordType* found = inner->Find(second))
             return found->GetValue();
-        ZozCriteria result(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type));
+        ZozCriteria result = Mark(ZozCriteria(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type)),
+                                  first.GetQuery(), second.GetQuery());
         inner->Insert(second, result);
         return result;
     }
     // Filled before it joins the outer map, so a failure leaves no empty entry behind.
-    ZozCriteria result(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type));
+    ZozCriteria result = Mark(ZozCriteria(ZozQueryOperator::Create(first.GetQuery(), second.GetQuery(), type)),
+                              first.GetQuery(), second.GetQuery());
     ZozOwned<UnaryMap> inner = ZozMakeOwned<UnaryMap>();
     inner->Insert(second, result);
     map.Insert(first, inner.get());

@@ -1,8 +1,8 @@
 #pragma once
 // Connection criteria. A ZozCriteria holds one reference on a ZozQuery, a small reference-counted predicate over
-// properties. Every criteria comes from one process-wide cache that hands out the same query for the same class and
-// the same combined query for the same pair of operand queries, so connection points, which keep one filtered view
-// per distinct filter, meet the same filter again and again.
+// properties. Every criteria comes from one cache (one per thread) that hands out the same query for the same class
+// and the same combined query for the same pair of operand queries, so connection points, which keep one filtered
+// view per distinct filter, meet the same filter again and again.
 
 #include <cstdint>
 
@@ -143,6 +143,9 @@ private:
     ZozQuery* mFirst;
     ZozQuery* mSecond;
     EType mType;
+    // When both operands are built-in class queries, the object's class is looked up once for both.
+    int8_t mFirstKind = 0;
+    int8_t mSecondKind = 0;
 };
 
 // Negation of one query.
@@ -174,6 +177,16 @@ public:
     bool IsEqual(const ZozQuery* other) const override;
 
     const ZozClassId& GetClassId() const { return mClassId; }
+    // What a query is, for answering it without a virtual call: a built-in class query of one of the two
+    // kinds, or something else.
+    enum EKind : int8_t { eOther, eDescendant, eExact };
+    static EKind KindOf(const ZozQuery* query);
+    // The answer of a built-in class query of that kind for an object of that class.
+    static bool IsValidForClass(const ZozQuery* query, EKind kind, const ZozClassId& objectClass)
+    {
+        const ZozClassId& classId = static_cast<const ZozQueryOfClass*>(query)->mClassId;
+        return kind == eDescendant ? objectClass.Is(classId) : objectClass.IsValid() && objectClass == classId;
+    }
 
 protected:
     explicit ZozQueryOfClass(const ZozClassId& classId) : mClassId(classId) {}
@@ -221,7 +234,7 @@ public:
     bool IsEqual(const ZozQuery* other) const override;
 };
 
-// The process-wide criteria cache. Keys and values hold references; nothing is evicted while the cache lives.
+// The criteria cache of a thread. Keys and values hold references; nothing is evicted while the cache lives.
 class CriteriaCache
 {
 public:
@@ -233,7 +246,7 @@ public:
     static CriteriaCache* Get();
     static void Destroy();
 
-    CriteriaCache() = default;
+    CriteriaCache();
     ~CriteriaCache();
     CriteriaCache(const CriteriaCache&) = delete;
     CriteriaCache& operator=(const CriteriaCache&) = delete;
@@ -245,13 +258,44 @@ public:
     ZozCriteria GetOperatorOr(const ZozCriteria& first, const ZozCriteria& second);
     ZozCriteria GetOperatorNot(const ZozCriteria& operand);
 
-    static CriteriaCache* mCache;
+    // One per thread: the queries' reference counts are plain, so no query a cache makes is shared between
+    // threads. A thread's cache goes with FreeGlobalCache on that thread, or when the thread ends.
+    static thread_local CriteriaCache* mCache;
 
 private:
-    template <typename QUERY> static ZozCriteria GetClass(ClassMap& map, const ZozClassId& classId);
-    static ZozCriteria GetBinary(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
+    // The last answers, by key: the lookups run on every filtered connection query, and the maps behind them
+    // are trees over hundreds of classes. A slot names a query that the map holds, so it lives as long as the
+    // cache.
+    struct ClassSlot
+    {
+        uintptr_t mKey = 0;
+        ZozQuery* mQuery = nullptr;
+    };
+    struct BinarySlot
+    {
+        const ZozQuery* mFirst = nullptr;
+        const ZozQuery* mSecond = nullptr;
+        ZozQuery* mQuery = nullptr;
+    };
+    static constexpr int sSlotCount = 64;
+
+    template <typename QUERY> ZozCriteria GetClass(ClassMap& map, ClassSlot* slots, const ZozClassId& classId);
+    ZozCriteria GetBinary(BinaryMap& map, BinarySlot* slots, const ZozCriteria& first, const ZozCriteria& second,
+                          ZozQueryOperator::EType type);
+    ZozCriteria GetBinaryFromMap(BinaryMap& map, const ZozCriteria& first, const ZozCriteria& second,
                                  ZozQueryOperator::EType type);
 
+    // Marks a query this cache made as one of its group when its operands are of the group too: the cache
+    // makes one query per class, per operand pair and per operand, so two different queries of one group never
+    // compare equal.
+    ZozCriteria Mark(ZozCriteria made, const ZozQuery* first = nullptr, const ZozQuery* second = nullptr) const;
+
+    // Never 0, and another for every cache of the process.
+    uint32_t mGroup;
+    ClassSlot mObjectTypeSlots[sSlotCount];
+    ClassSlot mObjectTypeStrictSlots[sSlotCount];
+    BinarySlot mAndSlots[sSlotCount];
+    BinarySlot mOrSlots[sSlotCount];
     ClassMap mObjectTypeMap;
     ClassMap mObjectTypeStrictMap;
     ZozCriteria mIsProperty;

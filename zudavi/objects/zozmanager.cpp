@@ -19,6 +19,7 @@
 #include "zudavi/objects/zozlocalizationmanager.h"
 #include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zozperipheral.h"
+#include "zudavi/objects/zozsharedstate.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zozusernotification.h"
 #include "zudavi/objects/zozxmlutils.h"
@@ -211,13 +212,18 @@ public:
     {
         char mName[kMaxName + 1];
         size_t mLength;
-        int mAnswer;
+        ZozDataType mAnswer;
         bool mFilled;
     };
 
-    // The slot of the name (filled only when it holds that name), or null for a name too long to keep.
+    // The slot of the name (filled only when it holds that name), or null for a name too long to keep. A
+    // cache that missed a change to the registered types forgets everything first.
     Slot* SlotFor(const char* name)
     {
+        if (const uint64_t generation = ZozSharedStateGeneration(); generation != mGeneration) {
+            Clear();
+            mGeneration = generation;
+        }
         const size_t length = strnlen(name, kMaxName + 1);
         if (length > kMaxName)
             return nullptr;
@@ -227,7 +233,7 @@ public:
         return &slot;
     }
 
-    void Fill(Slot& slot, const char* name, int answer)
+    void Fill(Slot& slot, const char* name, ZozDataType answer)
     {
         std::strcpy(slot.mName, name);
         slot.mLength = std::strlen(name);
@@ -253,9 +259,18 @@ public:
 
 private:
     Slot mSlots[kSlotCount] = {};
+    uint64_t mGeneration = 0;
 };
 
-DataTypeNameCache gsDataTypeNameCache;
+// One per thread, so a lookup that hits touches nothing shared; the answers are data-type handles, whose records
+// stay until the registrations change, and every change moves the shared generation on.
+thread_local DataTypeNameCache gsDataTypeNameCache;
+
+// Every thread's cache of data-type answers is stale from here on.
+void ForgetDataTypeAnswers()
+{
+    ZozBumpSharedStateGeneration();
+}
 
 // What the last manager of a generation leaves for the next first one: the records of the built-in data types
 // (the first kBuiltInTypes registrations, in order, with the value of every built-in handle) and, beside them,
@@ -345,6 +360,9 @@ void ZozManager::Destroy()
 
 ZozManager::ZozManager()
 {
+    // Held to the end: a manager made in another thread meanwhile waits rather than see half of this set-up.
+    // Declared first, so a construction that throws releases what it made before the lock goes.
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     bool first = gsManagerRefCount == 0;
     if (first)
         ZozInstallServices();
@@ -386,6 +404,7 @@ ZozManager::ZozManager()
 
 ZozManager::~ZozManager()
 {
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     bool last = gsManagerRefCount == 1;
     Release(last);
     --gsManagerRefCount;
@@ -867,11 +886,14 @@ ZozClassId ZozManager::Internal_RegisterZozClass(const char* className, const Zo
                                                  ZozObjectCreateProc allocator, const char* typeName,
                                                  const char* subTypeName)
 {
+    // The class set is the whole process's; another thread's manager may be registering too.
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     return mInternal->mFileClasses.RegisterClass(className, parent, allocator, typeName, subTypeName);
 }
 
 bool ZozManager::Internal_RegisterZozClass(const ZozClassId& classId)
 {
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     return ZozClassRegistry::RegisterClass(classId);
 }
 
@@ -885,6 +907,7 @@ ZozClassId ZozManager::Internal_OverrideZozClass(const ZozClassId& classId, ZozO
 void ZozManager::Internal_UnregisterZozClass(ZozClassId& classId)
 {
     RemoveObjectsOfType(classId);
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     mInternal->mFileClasses.UnregisterClass(classId);
 }
 
@@ -892,6 +915,7 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
 {
     if (!name)
         return ZozDataType();
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     // A known name answers its type: a second record would be registered nowhere and freed by nobody.
     ZozDataType known = GetDataTypeFromName(name);
     if (known.Valid())
@@ -906,7 +930,7 @@ ZozDataType ZozManager::CreateDataType(const char* name, EZozType type)
             gsDataTypes.RemoveLast();
         created.Destroy();
     });
-    gsDataTypeNameCache.Clear();
+    ForgetDataTypeAnswers();
     index = gsDataTypes.Add(created);
     gsSortedDataTypes.Add(name, uint64_t(index));
     unregister.Dismiss();
@@ -919,7 +943,9 @@ ZozDataType ZozManager::GetDataTypeFromName(const char* name) const
         return ZozUndefinedDT;
     DataTypeNameCache::Slot* slot = gsDataTypeNameCache.SlotFor(name);
     if (slot && slot->mFilled)
-        return DataTypeNameCache::Answer(slot->mAnswer);
+        return slot->mAnswer;
+    // The sorted names sort themselves on a search, so even a search changes them.
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     int answer = -1;
     int index = -1;
     gsSortedDataTypes.Get(name, &index);
@@ -933,9 +959,10 @@ ZozDataType ZozManager::GetDataTypeFromName(const char* name) const
             }
         }
     }
+    ZozDataType type = DataTypeNameCache::Answer(answer);
     if (slot)
-        gsDataTypeNameCache.Fill(*slot, name, answer);
-    return DataTypeNameCache::Answer(answer);
+        gsDataTypeNameCache.Fill(*slot, name, type);
+    return type;
 }
 
 int ZozManager::GetDataTypeCount() const
@@ -996,7 +1023,7 @@ void ZozManager::ShelveDataTypes()
     shelf.mDataTypes.Swap(gsDataTypes);
     gsDataTypes.Clear();
     gsSortedDataTypes.Clear();
-    gsDataTypeNameCache.Clear();
+    ForgetDataTypeAnswers();
     shelf.mFilled = true;
 }
 
@@ -1013,7 +1040,7 @@ bool ZozManager::ReviveDataTypes()
     gsDataTypes.Swap(shelf.mDataTypes);
     for (size_t i = 0; i < sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]); ++i)
         *kBuiltInDataTypes[i] = shelf.mHandles[i];
-    gsDataTypeNameCache.Clear();
+    ForgetDataTypeAnswers();
     shelf.mFilled = false;
     return true;
 }
@@ -1026,7 +1053,7 @@ void ZozManager::DataTypeRelease()
     }
     gsDataTypes.Clear();
     gsSortedDataTypes.Clear();
-    gsDataTypeNameCache.Clear();
+    ForgetDataTypeAnswers();
 }
 
 void ZozManager::FillIOSettingsForReadersRegistered(ZozIOSettings& settings)

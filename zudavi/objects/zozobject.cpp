@@ -1,5 +1,6 @@
 #include "zudavi/objects/zozobject.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -18,12 +19,12 @@
 namespace zudavi {
 
 ZozClassId ZozObject::ClassId;
-bool ZozObject::mWipeMode = false;
+thread_local bool ZozObject::mWipeMode = false;
 
 namespace {
 
-// Plain increment: objects are made on one thread at a time.
-uint64_t sUniqueIDCounter = 0;
+// Managers in two threads make objects at the same time; the order of ids across threads is whatever it is.
+std::atomic<uint64_t> sUniqueIDCounter{0};
 
 ZozClassId KnownClass(ZozManager::EKnownClass which)
 {
@@ -91,8 +92,9 @@ bool FilterAccepts(const ZozImplementationFilter* filter, ZozObject* implementat
 } // namespace
 
 ZozObject::ZozObject(ZozManager& manager, const char* name)
-    : mNameHandler(name ? name : ""), mManager(&manager), mUniqueId(sUniqueIDCounter++),
-      mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1)
+    : mNameHandler(name ? name : ""), mManager(&manager),
+      mUniqueId(sUniqueIDCounter.fetch_add(1, std::memory_order_relaxed)), mObjectFlags(eSavable | eContentLoaded),
+      mContentLockCount(1)
 {
 }
 

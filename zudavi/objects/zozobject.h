@@ -320,7 +320,9 @@ private:
     int mRegistryCount = 0;
     uint64_t mRegistryNumber = 0;
 
-    static bool mWipeMode;
+    // Per thread: the manager that turns it on around a teardown works on that thread, and a manager in
+    // another thread must not skip its own disconnections meanwhile.
+    static thread_local bool mWipeMode;
 };
 
 // Emitted by an object on its own emitter when one of its property values was set.

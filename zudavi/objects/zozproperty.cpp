@@ -154,7 +154,7 @@ ZozProperty ZozProperty::Create(ZozObject* object, const ZozDataType& type, cons
     return Create(RootOf(object), type, name, label, findExisting, found);
 }
 
-ZozDeclarationRun* ZozDeclarationRun::sCurrent = nullptr;
+thread_local ZozDeclarationRun* ZozDeclarationRun::sCurrent = nullptr;
 
 ZozProperty ZozProperty::CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name,
                                         bool* found)

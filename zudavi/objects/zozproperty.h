@@ -137,8 +137,8 @@ struct ZozDeclarationRun
     const ZozPropertyPage* mTemplate = nullptr;
     int mNext = 0;
 
-    // The run of the object being constructed, or null.
-    static ZozDeclarationRun* sCurrent;
+    // The run of the object being constructed on this thread, or null.
+    static thread_local ZozDeclarationRun* sCurrent;
 };
 
 class ZozProperty

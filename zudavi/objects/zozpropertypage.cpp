@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozpropertypage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -17,8 +18,14 @@ namespace zudavi {
 
 namespace {
 
-// The clock of the pages' shape stamps; 0 is never handed out.
-uint64_t sShapeClock = 0;
+// The clock of the pages' shape stamps; 0 is never handed out. Pages are made in every thread that runs a
+// manager, and a chain's stamp is its newest page's, so the clock is one for all threads.
+std::atomic<uint64_t> sShapeClock{0};
+
+uint64_t NextShapeStamp()
+{
+    return sShapeClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // An entry holding nothing yet, under the given parent.
 ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
@@ -182,7 +189,7 @@ void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 
 ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
     : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(++sShapeClock)
+      mShapeStamp(NextShapeStamp())
 {
     mEntryMap.Reserve(32);
     if (!instanceOf) {
@@ -195,14 +202,16 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr), mShapeStamp(++sShapeClock)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+      mShapeStamp(NextShapeStamp())
 {
     mEntryMap.Reserve(32);
     InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr), mShapeStamp(++sShapeClock)
+    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+      mShapeStamp(NextShapeStamp())
 {
     mEntryMap.Reserve(32);
     InitRoot(name, eZozUndefined, typeInfo);
@@ -440,7 +449,7 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
 
 void ZozPropertyPage::Touch()
 {
-    mShapeStamp = ++sShapeClock;
+    mShapeStamp = NextShapeStamp();
 }
 
 uint64_t ZozPropertyPage::GetChainStamp() const

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozhash.h"
+#include "zudavi/objects/zozsharedstate.h"
 
 namespace zudavi {
 
@@ -15,18 +16,30 @@ namespace {
 // (the names of every object's properties, empty labels), and the map's own search copies the text and
 // compares it at every level. A slot answers only when its entry holds the very text; entries stay for the
 // map's whole life, and the slots are emptied with it.
+// The slots are per thread, so a hit touches nothing shared; the map itself is searched and grown under the
+// shared-state lock. Emptying the slots moves the shared generation on, which empties every other thread's at
+// its next look.
 constexpr uint32_t kInternSlots = 512;
-const ZozStringSymbolMap::RecordType* gInternSlots[kInternSlots];
+struct InternSlots
+{
+    const ZozStringSymbolMap::RecordType* mSlots[kInternSlots];
+    uint64_t mGeneration;
+};
+thread_local InternSlots gInternSlots;
 
 const ZozStringSymbolMap::RecordType*& InternSlot(const char* text)
 {
-    return gInternSlots[ZozHashText(text, std::strlen(text)) % kInternSlots];
+    if (const uint64_t generation = ZozSharedStateGeneration(); generation != gInternSlots.mGeneration) {
+        for (const ZozStringSymbolMap::RecordType*& slot : gInternSlots.mSlots)
+            slot = nullptr;
+        gInternSlots.mGeneration = generation;
+    }
+    return gInternSlots.mSlots[ZozHashText(text, std::strlen(text)) % kInternSlots];
 }
 
 void EmptyInternSlots()
 {
-    for (const ZozStringSymbolMap::RecordType*& slot : gInternSlots)
-        slot = nullptr;
+    ZozBumpSharedStateGeneration();
 }
 
 } // namespace
@@ -51,6 +64,7 @@ void ZozStringSymbol::Intern(const char* text)
 {
     if (!text) {
         // Interned as the empty text.
+        ZozSharedStateLock shared(ZozSharedStateMutex());
         mEntry = gStringSymbolMap->Insert(ZozString(text), 1).mFirst;
         return;
     }
@@ -60,6 +74,7 @@ void ZozStringSymbol::Intern(const char* text)
         return;
     }
     // An existing equal key keeps its entry.
+    ZozSharedStateLock shared(ZozSharedStateMutex());
     mEntry = gStringSymbolMap->Insert(ZozString(text), 1).mFirst;
     slot = mEntry;
 }
