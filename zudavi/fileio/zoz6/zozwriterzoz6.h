@@ -350,10 +350,6 @@ private:
     bool mPrepared = false;
 };
 
-// The geometry's control points moved by its pivot as one record of x, y, z (and withWeight the own w, never
-// moved) per point; nothing without points.
-void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight);
-
 // Whether some property of the object has a curve node on the layer with a keyed curve.
 bool HasSomeFCurves(ZozObject* object, ZozAnimLayer* layer);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zoznurbs.h"
@@ -59,7 +60,7 @@ template <typename Grid> void Zoz6WriteGrid(ZozIO& io, const Grid& grid, const c
     io.FieldWriteS(Zoz6GridForm(grid.GetUType()));
     io.FieldWriteS(Zoz6GridForm(grid.GetVType()));
     io.FieldWriteEnd();
-    Zoz6WriteControlPoints(io, "Points", grid, true);
+    ZozWriteControlPointRun(io, "Points", grid, true);
 }
 
 // A knot vector at its formula count: the knots the object holds, then zeros where an order changed after the
@@ -167,7 +168,7 @@ bool ZozWriterZoz6::WritePatch(ZozPatch& patch)
     Zoz6WritePair(*mStream, "Closed", patch.GetUClosed(), patch.GetVClosed());
     Zoz6WritePair(*mStream, "UCapped", patch.GetUCappedFirst(), patch.GetUCappedSecond());
     Zoz6WritePair(*mStream, "VCapped", patch.GetVCappedFirst(), patch.GetVCappedSecond());
-    Zoz6WriteControlPoints(*mStream, "Points", patch, false);
+    ZozWriteControlPointRun(*mStream, "Points", patch, false);
     return WriteGeometry(patch);
 }
 
@@ -183,7 +184,7 @@ bool ZozWriterZoz6::WriteNurbsCurve(ZozNurbsCurve& curve)
     mStream->FieldWriteI("Dimension", int(curve.GetDimension()));
     mStream->FieldWriteS("Form", type == 2 ? "Periodic" : (type == 1 ? "Closed" : "Open"));
     mStream->FieldWriteB("Rational", curve.IsRational());
-    Zoz6WriteControlPoints(*mStream, "Points", curve, true);
+    ZozWriteControlPointRun(*mStream, "Points", curve, true);
     Zoz6WriteKnotList(*mStream, "KnotVector", curve.GetKnotCount(), curve.ReadableKnotCount(), curve.GetKnotVector());
     return true;
 }

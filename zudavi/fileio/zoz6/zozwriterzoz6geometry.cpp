@@ -8,6 +8,7 @@
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -17,34 +18,6 @@
 #include "zudavi/geometry/zozweightedmapping.h"
 
 namespace zudavi {
-
-void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight)
-{
-    const int count = geometry.GetControlPointsCount();
-    const ZozVector4* points = geometry.GetControlPoints();
-    if (count <= 0 || !points)
-        return;
-    ZozAMatrix pivot;
-    geometry.GetPivot(pivot);
-    const int width = withWeight ? 4 : 3;
-    io.FieldWriteBegin(name);
-    if (pivot == ZozAMatrix()) {
-        io.FieldWriteRunD(count, points[0].mData, width, int(sizeof(ZozVector4)));
-    } else {
-        std::vector<double> values(size_t(count) * size_t(width));
-        for (int i = 0; i < count; ++i) {
-            const ZozVector4 moved = pivot.MultT(points[i]);
-            double* at = values.data() + size_t(i) * size_t(width);
-            at[0] = moved.mData[0];
-            at[1] = moved.mData[1];
-            at[2] = moved.mData[2];
-            if (withWeight)
-                at[3] = points[i].mData[3];
-        }
-        io.FieldWriteRunD(count, values.data(), width);
-    }
-    io.FieldWriteEnd();
-}
 
 bool ZozWriterZoz6::WriteMesh(ZozMesh& mesh)
 {
@@ -60,7 +33,7 @@ bool ZozWriterZoz6::WriteMesh(ZozMesh& mesh)
         mStream->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
         mStream->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
     }
-    Zoz6WriteControlPoints(*mStream, "Vertices", mesh, false);
+    ZozWriteControlPointRun(*mStream, "Vertices", mesh, false);
 
     const int polygons = mesh.GetPolygonCount();
     const int corners = mesh.GetPolygonVertexCount();

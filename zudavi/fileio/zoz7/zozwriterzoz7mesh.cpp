@@ -7,6 +7,7 @@
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
@@ -104,15 +105,7 @@ void ZozWriterZoz7_Impl::WriteControlPoints(const char* name, int count, const Z
         ZozArray<double> values;
         values.Resize(count * width);
         double* out = values.GetArray();
-        for (int i = 0; i < count; ++i) {
-            const ZozVector4 moved = pivot.MultT(points[i]);
-            double* at = out + size_t(i) * width;
-            at[0] = moved.mData[0];
-            at[1] = moved.mData[1];
-            at[2] = moved.mData[2];
-            if (withWeight)
-                at[3] = points[i].mData[3];
-        }
+        ZozMovePointsByPivot(points, count, pivot, withWeight, out);
         mIO->FieldWriteArrayD(count, out, width);
     }
     mIO->FieldWriteEnd();
