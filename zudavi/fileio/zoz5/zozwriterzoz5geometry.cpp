@@ -11,6 +11,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsurfacegridwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -36,14 +37,6 @@ using E = ZozLayerElement;
 template <typename T> ZozLayerElementArrayTemplate<T>* Zoz5GWDirect(ZozLayerElementTemplate<T>* element)
 {
     return element ? element->FindDirectArray() : nullptr;
-}
-
-void Zoz5GWWritePair(ZozIO& io, const char* name, int first, int second)
-{
-    io.FieldWriteBegin(name);
-    io.FieldWriteI(first);
-    io.FieldWriteI(second);
-    io.FieldWriteEnd();
 }
 
 // Sixteen values, row after row (row 3 holds the translation).
@@ -101,11 +94,6 @@ void Zoz5GWWriteKnots(ZozIO& io, const char* name, int count, int readable, cons
     for (int i = knots ? readable : 0; i < count; ++i)
         io.FieldWriteD(0.0);
     io.FieldWriteEnd();
-}
-
-const char* Zoz5GWNurbsForm(int type)
-{
-    return type == ZozNurbs::ePeriodic ? "Periodic" : (type == ZozNurbs::eClosed ? "Closed" : "Open");
 }
 
 // The nodes of the tree, each after every node below it.
@@ -220,18 +208,7 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
     // The copy belongs to no node: the node's materials are the source's.
     WriteGeometry(nurbs, source);
     mIO->FieldWriteI("NurbVersion", 100);
-    mIO->FieldWriteBegin("SurfaceDisplay");
-    mIO->FieldWriteI(int(nurbs.GetSurfaceMode()));
-    mIO->FieldWriteI(nurbs.GetUStep());
-    mIO->FieldWriteI(nurbs.GetVStep());
-    mIO->FieldWriteEnd();
-    Zoz5GWWritePair(*mIO, "NurbOrder", int(nurbs.GetUOrder()), int(nurbs.GetVOrder()));
-    Zoz5GWWritePair(*mIO, "Dimensions", nurbs.GetUCount(), nurbs.GetVCount());
-    Zoz5GWWritePair(*mIO, "Step", nurbs.GetUStep(), nurbs.GetVStep());
-    mIO->FieldWriteBegin("Form");
-    mIO->FieldWriteS(Zoz5GWNurbsForm(nurbs.GetUType()));
-    mIO->FieldWriteS(Zoz5GWNurbsForm(nurbs.GetVType()));
-    mIO->FieldWriteEnd();
+    ZozWriteSurfaceGridFrame(*mIO, nurbs, "NurbOrder");
     WriteControlPoints("Points", nurbs, true);
     mIO->FieldWriteBegin("MultiplicityU");
     mIO->FieldWriteRunI(nurbs.GetUCount(), nurbs.GetUMultiplicityVector());
@@ -247,9 +224,8 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
 
 bool ZozWriterZoz5::WritePatchType(ZozPatch& /*patch*/, int type)
 {
-    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
-    if (type >= 0 && type <= 4)
-        mIO->FieldWriteS(kWords[type]);
+    if (const char* word = ZozPatchTypeWord(type))
+        mIO->FieldWriteS(word);
     return true;
 }
 
@@ -260,20 +236,7 @@ bool ZozWriterZoz5::WritePatch(ZozPatch& patch)
     mIO->FieldWriteS("Type", "Patch");
     WriteGeometry(patch);
     mIO->FieldWriteI("PatchVersion", 100);
-    mIO->FieldWriteBegin("SurfaceDisplay");
-    mIO->FieldWriteI(int(patch.GetSurfaceMode()));
-    mIO->FieldWriteI(patch.GetUStep());
-    mIO->FieldWriteI(patch.GetVStep());
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteBegin("PatchType");
-    WritePatchType(patch, int(patch.GetUType()));
-    WritePatchType(patch, int(patch.GetVType()));
-    mIO->FieldWriteEnd();
-    Zoz5GWWritePair(*mIO, "Dimensions", patch.GetUCount(), patch.GetVCount());
-    Zoz5GWWritePair(*mIO, "Step", patch.GetUStep(), patch.GetVStep());
-    Zoz5GWWritePair(*mIO, "Closed", patch.GetUClosed() ? 1 : 0, patch.GetVClosed() ? 1 : 0);
-    Zoz5GWWritePair(*mIO, "UCapped", patch.GetUCappedFirst() ? 1 : 0, patch.GetUCappedSecond() ? 1 : 0);
-    Zoz5GWWritePair(*mIO, "VCapped", patch.GetVCappedFirst() ? 1 : 0, patch.GetVCappedSecond() ? 1 : 0);
+    ZozWritePatchGridFrame(*mIO, patch);
     WriteControlPoints("Points", patch, false);
     mIO->FieldWriteI("Materials", patch.GMC(0, nullptr));
     return true;

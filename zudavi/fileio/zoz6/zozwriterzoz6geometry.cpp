@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozweightedmapwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
@@ -104,26 +105,7 @@ bool ZozWriterZoz6::WriteGeometryWeightedMapBody(ZozObject& object)
 
 bool ZozWriterZoz6::WriteGeometryWeightedMap(ZozGeometryWeightedMap& map)
 {
-    ZozWeightedMapping* mapping = map.GetValues();
-    const int sources = mapping ? mapping->GetElementCount(ZozWeightedMapping::eSource) : 0;
-    const int destinations = mapping ? mapping->GetElementCount(ZozWeightedMapping::eDestination) : 0;
-    mStream->FieldWriteI("Version", 100);
-    mStream->FieldWriteI("SourceCount", sources);
-    mStream->FieldWriteI("DestinationCount", destinations);
-    for (int s = 0; s < sources; ++s) {
-        const int relations = mapping->GetRelationCount(ZozWeightedMapping::eSource, s);
-        if (relations <= 0)
-            continue;
-        mStream->FieldWriteBegin("IndexMapping");
-        mStream->FieldWriteI(s);
-        mStream->FieldWriteI(relations);
-        for (int k = 0; k < relations; ++k) {
-            const ZozWeightedMapping::Element& relation = mapping->GetRelation(ZozWeightedMapping::eSource, s, k);
-            mStream->FieldWriteI(relation.mIndex);
-            mStream->FieldWriteD(relation.mWeight);
-        }
-        mStream->FieldWriteEnd();
-    }
+    ZozWriteWeightedMapFields(*mStream, map);
     return true;
 }
 
