@@ -10,7 +10,9 @@
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
+#include "zudavi/fileio/zozclustermatriceswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozshaperecordwriter.h"
 #include "zudavi/fileio/zozsurfacegridwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -47,31 +49,11 @@ void Zoz5GWWriteMatrix(ZozIO& io, const char* name, const ZozAMatrix& matrix)
     io.FieldWriteEnd();
 }
 
-// Exact comparison: a NaN on either side counts as moved; w is no position.
-bool Zoz5GWMoved(const ZozVector4& a, const ZozVector4& b)
-{
-    return !(a.mData[0] == b.mData[0]) || !(a.mData[1] == b.mData[1]) || !(a.mData[2] == b.mData[2]);
-}
-
 void Zoz5GWMovedIndices(const ZozVector4* first, const ZozVector4* second, int count, std::vector<int>& indices)
 {
     for (int i = 0; first && second && i < count; ++i)
-        if (Zoz5GWMoved(first[i], second[i]))
+        if (ZozShapePointMoved(first[i], second[i]))
             indices.push_back(i);
-}
-
-// x, y, z of pivot * a - pivot * b.
-void Zoz5GWDifference(const ZozAMatrix& pivot, bool identity, const ZozVector4& a, const ZozVector4& b, double* out)
-{
-    if (identity) {
-        for (int c = 0; c < 3; ++c)
-            out[c] = a.mData[c] - b.mData[c];
-        return;
-    }
-    const ZozVector4 ta = pivot.MultT(a);
-    const ZozVector4 tb = pivot.MultT(b);
-    for (int c = 0; c < 3; ++c)
-        out[c] = ta.mData[c] - tb.mData[c];
 }
 
 // The first normal element's normals when it maps by control point, directly, one per point of the geometry.
@@ -272,17 +254,9 @@ bool ZozWriterZoz5::WriteShape(ZozShape& shape, ZozString name, ZozGeometry& bas
 
     std::vector<double> offsets(n * 3, 0.0);
     for (size_t k = 0; valid && k < n; ++k)
-        Zoz5GWDifference(pivot, identity, shapePoints[indices[k]], basePoints[indices[k]], &offsets[k * 3]);
+        ZozShapeOffset(pivot, identity, shapePoints[indices[k]], basePoints[indices[k]], &offsets[k * 3]);
 
-    mIO->FieldWriteBegin("Shape");
-    mIO->FieldWriteS(name);
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteBegin("Indexes");
-    mIO->FieldWriteRunI(int(n), indices.data());
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteBegin("Vertices");
-    mIO->FieldWriteRunD(int(n), offsets.data(), 3);
-    mIO->FieldWriteEnd();
+    ZozBeginShapeRecord(*mIO, name, int(n), indices.data(), offsets.data());
 
     if (base.GetAttributeType() == ZozNodeAttribute::eMesh) {
         std::vector<double> normals(n * 3, 0.0);
@@ -297,18 +271,15 @@ bool ZozWriterZoz5::WriteShape(ZozShape& shape, ZozString name, ZozGeometry& bas
             const int shapeNormals = shapeArray->GetCount();
             for (size_t k = 0; k < n; ++k)
                 if (indices[k] < baseNormals && indices[k] < shapeNormals)
-                    Zoz5GWDifference(pivot, identity, s[indices[k]], b[indices[k]], &normals[k * 3]);
+                    ZozShapeOffset(pivot, identity, s[indices[k]], b[indices[k]], &normals[k * 3]);
         }
         if (s)
             shapeArray->Release(&s);
         if (b)
             baseArray->Release(&b);
-        mIO->FieldWriteBegin("Normals");
-        mIO->FieldWriteRunD(int(n), normals.data(), 3);
-        mIO->FieldWriteEnd();
+        ZozWriteShapeNormals(*mIO, int(n), normals.data());
     }
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
+    ZozEndShapeRecord(*mIO);
     return true;
 }
 
@@ -335,27 +306,7 @@ bool ZozWriterZoz5::WriteLink(ZozCluster& cluster)
     mIO->FieldWriteBegin("Weights");
     mIO->FieldWriteRunD(count, cluster.GetControlPointWeights());
     mIO->FieldWriteEnd();
-    // The file keeps the transforms relative to the link: a reader multiplies the link back in.
-    ZozAMatrix transform, linkMatrix;
-    cluster.GetTransformMatrix(transform);
-    cluster.GetTransformLinkMatrix(linkMatrix);
-    const ZozAMatrix inverseLink = linkMatrix.Inverse();
-    Zoz5GWWriteMatrix(*mIO, "Transform", inverseLink * transform);
-    Zoz5GWWriteMatrix(*mIO, "TransformLink", linkMatrix);
-    if (cluster.GetAssociateModel()) {
-        ZozAMatrix associate;
-        cluster.GetTransformAssociateModelMatrix(associate);
-        mIO->FieldWriteBegin("AssociateModel");
-        mIO->FieldWriteS(cluster.GetAssociateModelName());
-        mIO->FieldWriteBlockBegin();
-        Zoz5GWWriteMatrix(*mIO, "Transform", inverseLink * associate);
-        mIO->FieldWriteBlockEnd();
-        mIO->FieldWriteEnd();
-    }
-    if (cluster.IsTransformParentSet()) {
-        ZozAMatrix parent;
-        Zoz5GWWriteMatrix(*mIO, "TransformParent", cluster.GetTransformParentMatrix(parent));
-    }
+    ZozWriteClusterMatrices(*mIO, cluster, {&Zoz5GWWriteMatrix, cluster.GetAssociateModel() != nullptr, true});
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();
     return true;
