@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -174,47 +175,27 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Actor_Count", io.FieldGetInstanceCount("ACTOR"));
 
     int constraints = 0;
-    if (io.FieldReadBegin("Constraints")) {
-        if (io.FieldReadBlockBegin()) {
-            for (int g = 0, groups = io.FieldGetInstanceCount("Group"); g < groups; ++g) {
-                if (!io.FieldReadBegin("Group"))
-                    break;
-                if (io.FieldReadBlockBegin()) {
-                    constraints += io.FieldGetInstanceCount("Constraint");
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadRecordBlock(io, "Constraints", [&] {
+        for (int g = 0, groups = io.FieldGetInstanceCount("Group"); g < groups; ++g)
+            if (!ZozReadRecordBlock(io, "Group", [&] { constraints += io.FieldGetInstanceCount("Constraint"); }))
+                break;
+    });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count", constraints);
 
     // Clips are the "Video" records of the "Video" block whose own block says "Clip".
     int media = 0;
-    if (io.FieldReadBegin("Media")) {
-        if (io.FieldReadBlockBegin()) {
-            if (io.FieldReadBegin("Video")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (int v = 0, videos = io.FieldGetInstanceCount("Video"); v < videos; ++v) {
-                        if (!io.FieldReadBegin("Video"))
-                            break;
-                        if (io.FieldReadBlockBegin()) {
-                            if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
-                                ++media;
-                            io.FieldReadBlockEnd();
-                        }
-                        io.FieldReadEnd();
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
+    ZozReadRecordBlock(io, "Media", [&] {
+        ZozReadRecordBlock(io, "Video", [&] {
+            for (int v = 0, videos = io.FieldGetInstanceCount("Video"); v < videos; ++v) {
+                const bool read = ZozReadRecordBlock(io, "Video", [&] {
+                    if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
+                        ++media;
+                });
+                if (!read)
+                    break;
             }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+        });
+    });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Media_Count", media);
 
     ReadTakeOptions();

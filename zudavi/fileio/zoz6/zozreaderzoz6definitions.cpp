@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -123,28 +124,27 @@ bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
             continue;
         }
         types.Add(word.Buffer());
-        if (io.FieldReadBlockBegin()) {
+        ZozReadInBlock(io, [&] {
             for (int k = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); k < templates; ++k) {
                 if (!io.FieldReadBegin("PropertyTemplate", k))
                     break;
                 ZozString className(io.FieldReadS());
                 ZozClassId classId = mManager.FindClass(className.Buffer());
-                if (classId.IsValid() && io.FieldReadBlockBegin()) {
-                    ZozString objectName = className + "_TemplateObject";
-                    ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
-                    if (object) {
-                        mManager.UnregisterObject(object);
-                        if (ReadProperties(*object, true))
-                            mTemplateMap.AddClassId(classId, object);
-                        else
-                            object->Destroy();
-                    }
-                    io.FieldReadBlockEnd();
-                }
+                if (classId.IsValid())
+                    ZozReadInBlock(io, [&] {
+                        ZozString objectName = className + "_TemplateObject";
+                        ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
+                        if (object) {
+                            mManager.UnregisterObject(object);
+                            if (ReadProperties(*object, true))
+                                mTemplateMap.AddClassId(classId, object);
+                            else
+                                object->Destroy();
+                        }
+                    });
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
+        });
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();
