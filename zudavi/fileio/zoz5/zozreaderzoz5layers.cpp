@@ -36,18 +36,11 @@ int Zoz5PolygonCount(ZozGeometry& geometry)
     return Zoz5IsMesh(geometry) ? static_cast<ZozMesh&>(geometry).GetPolygonCount() : 0;
 }
 
-// Exact words: "ByEdge" and every other word give no mapping.
+// The words every generation reads, but "ByEdge": this generation maps nothing by edge.
 Zoz5LE::EMappingMode Zoz5MappingWord(const ZozString& word)
 {
-    if (word == "ByVertice")
-        return Zoz5LE::eByControlPoint;
-    if (word == "ByPolygonVertex")
-        return Zoz5LE::eByPolygonVertex;
-    if (word == "ByPolygon")
-        return Zoz5LE::eByPolygon;
-    if (word == "AllSame")
-        return Zoz5LE::eAllSame;
-    return Zoz5LE::eNone;
+    const Zoz5LE::EMappingMode mode = ConvertMappingModeToken(word.Buffer());
+    return mode == Zoz5LE::eByEdge ? Zoz5LE::eNone : mode;
 }
 
 // "MaxBlend" reads as one past the last blend mode; "Translucent" and other words as 0.

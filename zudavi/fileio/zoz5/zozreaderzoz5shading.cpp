@@ -18,6 +18,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozvideofieldsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -509,11 +510,7 @@ bool ZozReaderZoz5::ReadVideo(ZozVideo& video)
         return true;
     ZozIO& io = *mIO;
     ReadProperties(&video);
-    video.ImageTextureSetMipMap(io.FieldReadB("UseMipMap", false));
-    if (io.FieldReadI("Version", 0) > 100) {
-        video.SetOriginalFormat(io.FieldReadB("OriginalFormat", false));
-        video.SetOriginalFilename(io.FieldReadS("OriginalFilename", ""));
-    }
+    ZozReadVideoImageFields(io, video);
     // The stored absolute name is not trusted: the working name starts from the video's own.
     io.FieldReadS("Filename", "");
     ZozString file = video.GetFileName();

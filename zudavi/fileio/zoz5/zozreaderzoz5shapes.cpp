@@ -6,6 +6,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozshapechannelread.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -30,16 +31,9 @@ bool ZozReaderZoz5::ReadGeometryShapes(ZozGeometry& geometry)
             return false;
         }
         ReadShape(*shape, geometry);
-        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(&mManager, "");
-        if (!channel) {
-            shape->Destroy();
+        if (!ZozAddShapeOnNewChannel(mManager, *blendShape, *shape, "")) {
             io.FieldReadEnd();
             return false;
-        }
-        blendShape->AddBlendShapeChannel(channel);
-        if (!channel->AddTargetShape(shape, 100.0)) {
-            shape->Destroy();
-            channel->Destroy();
         }
         io.FieldReadEnd();
     }

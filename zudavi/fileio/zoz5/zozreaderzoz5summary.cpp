@@ -6,11 +6,13 @@
 #include <strings.h>
 
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zozexporttemplatename.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -31,20 +33,6 @@ const char kZoz5STemplate[] = "Import|AdvOptGrp|FileFormat|Zoz|Template";
 const char kZoz5SPasswordEnable[] = "Import|AdvOptGrp|FileFormat|Zoz|Password_Enable";
 const char kZoz5SCharacter[] = "Import|AdvOptGrp|FileFormat|Zoz|Character";
 
-// The "ContentCount" fields and the settings they land in.
-const struct
-{
-    const char* mField;
-    const char* mSetting;
-} kZoz5SCounts[] = {
-    {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-    {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-    {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-    {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-    {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-    {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-};
-
 // The settings a nested pose scene is read without; each is put back afterwards.
 const char* const kZoz5SNestedImportSettings[] = {
     "Import|AdvOptGrp|FileFormat|Zoz|Model",     "Import|AdvOptGrp|FileFormat|Zoz|Material",
@@ -52,12 +40,6 @@ const char* const kZoz5SNestedImportSettings[] = {
     "Import|AdvOptGrp|FileFormat|Zoz|Gobo",      "Import|AdvOptGrp|FileFormat|Zoz|Pivot",
     "Import|AdvOptGrp|FileFormat|Zoz|Animation", "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings",
 };
-
-bool Zoz5SIsTemplateName(const char* name)
-{
-    const char* colon = std::strrchr(name, ':');
-    return std::strcmp(colon ? colon + 1 : name, "~zozexport~") == 0;
-}
 
 // The "Settings" block's time fields onto the global settings.
 void Zoz5SReadTimeSettings(ZozIO& io, ZozGlobalSettings& settings)
@@ -104,47 +86,14 @@ bool ZozReaderZoz5::ReadOptionsInExtensionSection()
 
 bool ZozReaderZoz5::ReadOptionsInExtensionSection(int& section)
 {
-    ZozIO& io = *mIO;
-    for (int i = io.ProjectGetExtensionSectionCount() - 1; i >= 0; --i) {
-        if (!io.ProjectOpenExtensionSection(i))
-            continue;
-        if (!io.FieldReadBegin("Summary")) {
-            io.ProjectCloseSection();
-            continue;
+    return ZozReadSummaryOptions(*mIO, mIOSettings, section, [this](int version) {
+        if (version > 100) {
+            if (mSceneInfo)
+                mSceneInfo->Destroy();
+            mSceneInfo = ReadSceneInfo();
         }
-        section = i;
-        if (io.FieldReadBlockBegin()) {
-            const int version = io.FieldReadI("Version", 100);
-            const bool isTemplate = io.FieldReadB("Template", false);
-            const bool password = io.FieldReadB("PasswordProtection", false);
-            if (mIOSettings) {
-                mIOSettings->SetBoolProp(kZoz5STemplate, isTemplate);
-                mIOSettings->SetBoolProp(kZoz5SPasswordEnable, password);
-            }
-            if (io.FieldReadBegin("ContentCount")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (const auto& count : kZoz5SCounts) {
-                        const int value = io.FieldReadI(count.mField, 0);
-                        if (mIOSettings)
-                            mIOSettings->SetIntProp(count.mSetting, value);
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            if (version > 100) {
-                if (mSceneInfo)
-                    mSceneInfo->Destroy();
-                mSceneInfo = ReadSceneInfo();
-            }
-            ReadTakeOptions();
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-        io.ProjectCloseSection();
-        return true;
-    }
-    return false;
+        ReadTakeOptions();
+    });
 }
 
 bool ZozReaderZoz5::ReadOptionsInMainSection()
@@ -162,7 +111,7 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
     for (int i = 0; i < models; ++i) {
         if (!io.FieldReadBegin("Model"))
             break;
-        const bool isTemplate = Zoz5SIsTemplateName(io.FieldReadS());
+        const bool isTemplate = ZozIsExportTemplateName(io.FieldReadS());
         io.FieldReadEnd();
         if (isTemplate) {
             if (mIOSettings)
@@ -302,15 +251,11 @@ bool ZozReaderZoz5::ReadObjectSceneInfo(const ObjectRecord& record)
 
 bool ZozReaderZoz5::ReadSceneGenericPersistenceSection(ZozScene& scene)
 {
-    if (!mIO->FieldReadBegin("SceneGenericPersistence"))
-        return true;
-    if (mIO->FieldReadBlockBegin()) {
+    ZozReadRecordBlock(*mIO, "SceneGenericPersistence", [&] {
         if (!GetImportBool(kZoz5SCharacter, true) || !ReadCharacterPose(scene))
             ReadPose(scene);
         scene.SetDocumentInfo(ReadSceneInfo());
-        mIO->FieldReadBlockEnd();
-    }
-    mIO->FieldReadEnd();
+    });
     return true;
 }
 
@@ -324,18 +269,14 @@ bool ZozReaderZoz5::ReadCharacterPose(ZozScene& scene)
         if (mIO->FieldReadBlockBegin()) {
             const ZozString type = mIO->FieldReadS("Type", "");
             if (type == "CharacterPose") {
-                if (mIO->FieldReadBegin("PoseScene")) {
-                    if (mIO->FieldReadBlockBegin()) {
-                        const int index = scene.CreateCharacterPose(name.Buffer());
-                        if (index != -1) {
-                            ZozCharacterPose* pose = scene.GetCharacterPose(index);
-                            if (!pose || !ReadCharacterPose(*pose))
-                                scene.DestroyCharacterPose(index);
-                        }
-                        mIO->FieldReadBlockEnd();
-                    }
-                    mIO->FieldReadEnd();
-                }
+                ZozReadRecordBlock(*mIO, "PoseScene", [&] {
+                    const int index = scene.CreateCharacterPose(name.Buffer());
+                    if (index == -1)
+                        return;
+                    ZozCharacterPose* pose = scene.GetCharacterPose(index);
+                    if (!pose || !ReadCharacterPose(*pose))
+                        scene.DestroyCharacterPose(index);
+                });
             } else if (type == "BindPose" || type == "RestPose") {
                 if (ZozPose* pose = ZozPose::Create(&mManager, name.Buffer())) {
                     const bool bind = type == "BindPose";

@@ -9,9 +9,11 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zozexporttemplatename.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozcolor.h"
@@ -33,15 +35,6 @@ namespace {
 const char kZoz6GlobalsTemplate[] = "Import|AdvOptGrp|FileFormat|Zoz|Template";
 const char kZoz6GlobalsPassword[] = "Import|AdvOptGrp|FileFormat|Zoz|Password_Enable";
 const char kZoz6GlobalsCurrentTake[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
-const char* const kZoz6GlobalsCounts[][2] = {
-    {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-    {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-    {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-    {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-    {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-    {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-};
-
 // Three doubles of a record that may be absent, as a vector with the given w.
 ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 {
@@ -56,45 +49,14 @@ ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 
 bool ZozReaderZoz6_Impl::ReadOptionsInExtensionSection(int& sectionIndex)
 {
-    ZozIO& io = *mIO;
-    for (int section = io.ProjectGetExtensionSectionCount() - 1; section >= 0; --section) {
-        if (!io.ProjectOpenExtensionSection(section))
-            continue;
-        if (!io.FieldReadBegin("Summary")) {
-            io.ProjectCloseSection();
-            continue;
+    return ZozReadSummaryOptions(*mIO, mIOSettings, sectionIndex, [this](int version) {
+        if (version > 100) {
+            if (mSceneInfo)
+                mSceneInfo->Destroy();
+            mSceneInfo = ReadSceneInfo();
         }
-        sectionIndex = section;
-        if (io.FieldReadBlockBegin()) {
-            const int version = io.FieldReadI("Version", 100);
-            if (mIOSettings) {
-                mIOSettings->SetBoolProp(kZoz6GlobalsTemplate, io.FieldReadB("Template", false));
-                mIOSettings->SetBoolProp(kZoz6GlobalsPassword, io.FieldReadB("PasswordProtection", false));
-            }
-            if (io.FieldReadBegin("ContentCount")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (const auto& count : kZoz6GlobalsCounts) {
-                        const int value = io.FieldReadI(count[0], 0);
-                        if (mIOSettings)
-                            mIOSettings->SetIntProp(count[1], value);
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            if (version > 100) {
-                if (mSceneInfo)
-                    mSceneInfo->Destroy();
-                mSceneInfo = ReadSceneInfo();
-            }
-            ReadTakeOptions();
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-        io.ProjectCloseSection();
-        return true;
-    }
-    return false;
+        ReadTakeOptions();
+    });
 }
 
 void ZozReaderZoz6_Impl::ReadOptionsInMainSection()
@@ -111,8 +73,7 @@ void ZozReaderZoz6_Impl::ReadOptionsInMainSection()
             break;
         ZozString name(io.FieldReadS());
         io.FieldReadEnd();
-        const char* colon = std::strrchr(name.Buffer(), ':');
-        if (std::strcmp(colon ? colon + 1 : name.Buffer(), "~zozexport~") == 0) {
+        if (ZozIsExportTemplateName(name.Buffer())) {
             if (mIOSettings)
                 mIOSettings->SetBoolProp(kZoz6GlobalsTemplate, true);
             break;

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/fileio/zozpatchtype.h"
+#include "zudavi/fileio/zozshapechannelread.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -106,16 +107,9 @@ bool ZozReaderZoz6_Impl::ReadGeometryShapes(ZozGeometry& geometry)
             return false;
         }
         ReadShape(*shape, geometry);
-        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(&mManager, channelName.Buffer());
-        if (!channel) {
-            shape->Destroy();
+        if (!ZozAddShapeOnNewChannel(mManager, *blendShape, *shape, channelName.Buffer())) {
             io.FieldReadEnd();
             return false;
-        }
-        blendShape->AddBlendShapeChannel(channel);
-        if (!channel->AddTargetShape(shape, 100.0)) {
-            shape->Destroy();
-            channel->Destroy();
         }
         io.FieldReadEnd();
     }

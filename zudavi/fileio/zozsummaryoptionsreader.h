@@ -1,0 +1,18 @@
+#pragma once
+// The option scan of the "Summary" extension section that the ZOZ 5 and ZOZ 6 readers make alike.
+
+#include <functional>
+
+namespace zudavi {
+
+class ZozIO;
+class ZozIOSettings;
+
+// Looks for "Summary" in the extension sections, the last first. In the first that has it: section is set to
+// its index, the template and password flags and the "ContentCount" values go to the import settings (when
+// there are settings), then readRest runs inside the block with the record's version; the section is closed
+// again. False when no section holds a "Summary".
+bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section,
+                           const std::function<void(int version)>& readRest);
+
+} // namespace zudavi
