@@ -7,6 +7,7 @@
 
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozexporttemplatename.h"
+#include "zudavi/fileio/zozfogfieldsread.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
@@ -423,11 +424,7 @@ bool ZozReaderZoz5::ReadFogOption(ZozScene& scene)
         return true;
     if (mIO->FieldReadBlockBegin()) {
         ZozGlobalLightSettings& light = scene.GetLightSettings();
-        light.SetFogEnable(mIO->FieldReadB("FlogEnable", false));
-        light.SetFogMode(ZozGlobalLightSettings::EFogMode(mIO->FieldReadI("FogMode", 0)));
-        light.SetFogDensity(mIO->FieldReadD("FogDensity", 0.0));
-        light.SetFogStart(mIO->FieldReadD("FogStart", 0.0));
-        light.SetFogEnd(mIO->FieldReadD("FogEnd", 0.0));
+        ZozReadFogFields(*mIO, light);
         double rgb[3] = {0.0, 0.0, 0.0};
         const double zeros[3] = {0.0, 0.0, 0.0};
         mIO->FieldReadDn("FogColor", rgb, zeros, 3);

@@ -10,11 +10,13 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozexporttemplatename.h"
+#include "zudavi/fileio/zozfogfieldsread.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
+#include "zudavi/fileio/zoztakeoptionsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zozmanager.h"
@@ -34,7 +36,6 @@ namespace {
 
 const char kZoz6GlobalsTemplate[] = "Import|AdvOptGrp|FileFormat|Zoz|Template";
 const char kZoz6GlobalsPassword[] = "Import|AdvOptGrp|FileFormat|Zoz|Password_Enable";
-const char kZoz6GlobalsCurrentTake[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
 // Three doubles of a record that may be absent, as a vector with the given w.
 ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 {
@@ -94,48 +95,21 @@ bool ZozReaderZoz6_Impl::WriteOptionsInExtensionSection(bool /*overwriteLastExte
 void ZozReaderZoz6_Impl::ReadTakeOptions()
 {
     ZozIO& io = *mIO;
-    ZozArrayDelete(mTakeInfos);
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kZoz6GlobalsCurrentTake, ZozString());
-    if (!io.FieldReadBegin("Takes"))
-        return;
-    ZozString current;
-    bool matched = false;
-    if (io.FieldReadBlockBegin()) {
-        current = ZozString(io.FieldReadS("Current", ""));
-        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
-            if (!io.FieldReadBegin("Take", i))
-                break;
-            ZozOwned<ZozTakeInfo> take = ZozMakeOwned<ZozTakeInfo>();
-            take->mName = ZozString(io.FieldReadS());
-            if (io.FieldReadBlockBegin()) {
-                if (io.FieldReadBegin("FileName")) {
-                    ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
-                    io.FieldReadEnd();
-                    // The take file's status is its own.
-                    ZozTakeFileReader takeFile(ZozIO::eBinary32);
-                    const bool read = takeFile.Open(path, mReader, false);
-                    if (read)
-                        TakesReadValues(takeFile.GetIO(), *take);
-                    if (!read && io.IsEmbedded())
-                        TakesReadValues(io, *take);
-                } else {
-                    TakesReadValues(io, *take);
-                }
-                io.FieldReadBlockEnd();
-            }
-            take->mImportName = take->mName;
-            matched = matched || take->mName == current;
-            mTakeInfos.Add(take.release());
-            io.FieldReadEnd();
+    ZozReadTakeOptions(io, mIOSettings, mTakeInfos, true, [&](ZozTakeInfo& take) {
+        if (!io.FieldReadBegin("FileName")) {
+            TakesReadValues(io, take);
+            return;
         }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    if (!matched)
-        current = mTakeInfos.GetCount() > 0 ? mTakeInfos[0]->mName : ZozString();
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kZoz6GlobalsCurrentTake, current);
+        ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
+        io.FieldReadEnd();
+        // The take file's status is its own.
+        ZozTakeFileReader takeFile(ZozIO::eBinary32);
+        const bool read = takeFile.Open(path, mReader, false);
+        if (read)
+            TakesReadValues(takeFile.GetIO(), take);
+        if (!read && io.IsEmbedded())
+            TakesReadValues(io, take);
+    });
 }
 
 // ---- Scene information
@@ -298,12 +272,7 @@ void ZozReaderZoz6_Impl::ReadFogOption(ZozScene& scene)
         return;
     if (io.FieldReadBlockBegin()) {
         ZozGlobalLightSettings& light = scene.GetLightSettings();
-        // The word is spelled so in every file of this generation.
-        light.SetFogEnable(io.FieldReadB("FlogEnable", false));
-        light.SetFogMode(ZozGlobalLightSettings::EFogMode(io.FieldReadI("FogMode", 0)));
-        light.SetFogDensity(io.FieldReadD("FogDensity", 0.0));
-        light.SetFogStart(io.FieldReadD("FogStart", 0.0));
-        light.SetFogEnd(io.FieldReadD("FogEnd", 0.0));
+        ZozReadFogFields(io, light);
         double color[4] = {};
         if (io.FieldReadBegin("FogColor")) {
             io.FieldRead4D(color);
