@@ -412,7 +412,8 @@ bool ZozIOWriteLayerElementMaterials(const ZozIOWriteContext& context, ZozLayerC
 
 // ---- Layers
 
-bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map)
+bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map,
+                      bool texturesRecorded)
 {
     const int first = ZozLayerElement::sTypeTextureStartIndex;
     const int last = ZozLayerElement::sTypeTextureEndIndex;
@@ -454,9 +455,8 @@ bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& conta
                   ZozLayerElement::sNonTextureNames[type - ZozLayerElement::sTypeNonTextureStartIndex], true);
         }
         for (int type = first; type <= last; ++type) {
-            // Texture elements have no records of their own; their entries always go out.
             entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                  ZozLayerElement::sTextureNames[type - first], false);
+                  ZozLayerElement::sTextureNames[type - first], texturesRecorded);
             entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type), true),
                   ZozLayerElement::sTextureUVNames[type - first], true);
         }

@@ -2,9 +2,18 @@
 
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
+#include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozshape.h"
 
 namespace zudavi {
+
+ZozBlendShape* ZozNewBlendShapeFor(ZozManager& manager, ZozGeometry& geometry)
+{
+    ZozBlendShape* blendShape = ZozBlendShape::Create(&manager, "");
+    if (blendShape)
+        geometry.AddDeformer(blendShape);
+    return blendShape;
+}
 
 bool ZozAddShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, ZozShape& shape, const char* channelName)
 {

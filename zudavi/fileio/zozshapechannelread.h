@@ -4,8 +4,12 @@
 namespace zudavi {
 
 class ZozBlendShape;
+class ZozGeometry;
 class ZozManager;
 class ZozShape;
+
+// A new unnamed blend shape deforming the geometry, for its "Shape" records; null when none could be made.
+ZozBlendShape* ZozNewBlendShapeFor(ZozManager& manager, ZozGeometry& geometry);
 
 // A new channel of the name on the blend shape, holding the shape as its one target at 100. False, with the
 // shape destroyed, when no channel could be made; a shape the channel refuses goes with the channel.

@@ -3,6 +3,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/scenegraph/zozdocumentinfo.h"
 
 namespace zudavi {
 
@@ -20,8 +21,9 @@ const char* const kSummaryCounts[][2] = {
 
 } // namespace
 
-bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section,
-                           const std::function<void(int version)>& readRest)
+bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section, ZozDocumentInfo*& sceneInfo,
+                           const std::function<ZozDocumentInfo*()>& readSceneInfo,
+                           const std::function<void()>& readTakeOptions)
 {
     for (int i = io.ProjectGetExtensionSectionCount() - 1; i >= 0; --i) {
         if (!io.ProjectOpenExtensionSection(i))
@@ -46,7 +48,12 @@ bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section,
                         settings->SetIntProp(count[1], value);
                 }
             });
-            readRest(version);
+            if (version > 100) {
+                if (sceneInfo)
+                    sceneInfo->Destroy();
+                sceneInfo = readSceneInfo();
+            }
+            readTakeOptions();
         });
         io.FieldReadEnd();
         io.ProjectCloseSection();

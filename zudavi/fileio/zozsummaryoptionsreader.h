@@ -5,14 +5,17 @@
 
 namespace zudavi {
 
+class ZozDocumentInfo;
 class ZozIO;
 class ZozIOSettings;
 
 // Looks for "Summary" in the extension sections, the last first. In the first that has it: section is set to
 // its index, the template and password flags and the "ContentCount" values go to the import settings (when
-// there are settings), then readRest runs inside the block with the record's version; the section is closed
-// again. False when no section holds a "Summary".
-bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section,
-                           const std::function<void(int version)>& readRest);
+// there are settings), a record of a version above 100 replaces sceneInfo (destroying the old one) with what
+// readSceneInfo reads, and readTakeOptions runs; the section is closed again. False when no section holds a
+// "Summary".
+bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section, ZozDocumentInfo*& sceneInfo,
+                           const std::function<ZozDocumentInfo*()>& readSceneInfo,
+                           const std::function<void()>& readTakeOptions);
 
 } // namespace zudavi

@@ -20,10 +20,9 @@ bool ZozReaderZoz5::ReadGeometryShapes(ZozGeometry& geometry)
     ZozIO& io = *mIO;
     if (!GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Shape", true))
         return true;
-    ZozBlendShape* blendShape = ZozBlendShape::Create(&mManager, "");
+    ZozBlendShape* blendShape = ZozNewBlendShapeFor(mManager, geometry);
     if (!blendShape)
         return false;
-    geometry.AddDeformer(blendShape);
     while (io.FieldReadBegin("Shape")) {
         ZozShape* shape = ZozShape::Create(&mManager, ZozObject::StripPrefix(io.FieldReadS()).Buffer());
         if (!shape) {

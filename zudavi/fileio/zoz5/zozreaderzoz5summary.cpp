@@ -87,14 +87,8 @@ bool ZozReaderZoz5::ReadOptionsInExtensionSection()
 
 bool ZozReaderZoz5::ReadOptionsInExtensionSection(int& section)
 {
-    return ZozReadSummaryOptions(*mIO, mIOSettings, section, [this](int version) {
-        if (version > 100) {
-            if (mSceneInfo)
-                mSceneInfo->Destroy();
-            mSceneInfo = ReadSceneInfo();
-        }
-        ReadTakeOptions();
-    });
+    return ZozReadSummaryOptions(
+        *mIO, mIOSettings, section, mSceneInfo, [this] { return ReadSceneInfo(); }, [this] { ReadTakeOptions(); });
 }
 
 bool ZozReaderZoz5::ReadOptionsInMainSection()

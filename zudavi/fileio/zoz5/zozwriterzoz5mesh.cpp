@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
 #include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
@@ -183,24 +184,7 @@ bool ZozWriterZoz5::WriteMeshTexture(ZozMesh& mesh)
 
 bool ZozWriterZoz5::WriteMeshPolyVertexIndex(ZozMesh& mesh)
 {
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons <= 0 || corners <= 0 || !source)
-        return true;
-    // The last corner of each polygon is complemented, so that a reader finds the ends by their sign. Each end
-    // is marked from the source, so that an empty polygon neither undoes its neighbour's mark nor stops the
-    // marking of the polygons after it.
-    std::vector<int> stored(source, source + corners);
-    for (int p = 1; p < polygons; ++p) {
-        const int end = mesh.GetPolygonVertexIndex(p) - 1;
-        if (end >= 0 && end < corners)
-            stored[size_t(end)] = ~source[end];
-    }
-    stored[size_t(corners) - 1] = ~source[corners - 1];
-    mIO->FieldWriteBegin("PolygonVertexIndex");
-    mIO->FieldWriteRunI(corners, stored.data());
-    mIO->FieldWriteEnd();
+    ZozWritePolygonVertexRun(*mIO, mesh);
     return true;
 }
 

@@ -50,14 +50,8 @@ ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 
 bool ZozReaderZoz6_Impl::ReadOptionsInExtensionSection(int& sectionIndex)
 {
-    return ZozReadSummaryOptions(*mIO, mIOSettings, sectionIndex, [this](int version) {
-        if (version > 100) {
-            if (mSceneInfo)
-                mSceneInfo->Destroy();
-            mSceneInfo = ReadSceneInfo();
-        }
-        ReadTakeOptions();
-    });
+    return ZozReadSummaryOptions(
+        *mIO, mIOSettings, sectionIndex, mSceneInfo, [this] { return ReadSceneInfo(); }, [this] { ReadTakeOptions(); });
 }
 
 void ZozReaderZoz6_Impl::ReadOptionsInMainSection()

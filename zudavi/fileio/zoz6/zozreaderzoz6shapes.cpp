@@ -89,10 +89,9 @@ bool ZozReaderZoz6_Impl::ReadGeometryShapes(ZozGeometry& geometry)
     ZozIO& io = *mIO;
     if (!GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Shape", true))
         return true;
-    ZozBlendShape* blendShape = ZozBlendShape::Create(&mManager, "");
+    ZozBlendShape* blendShape = ZozNewBlendShapeFor(mManager, geometry);
     if (!blendShape)
         return false;
-    geometry.AddDeformer(blendShape);
     ZozString blendShapeName;
     for (int record = 0; io.FieldReadBegin("Shape"); ++record) {
         const ZozString name = ZozObject::StripPrefix(io.FieldReadS());

@@ -18,6 +18,7 @@
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zozrecordstreamwriter.h"
+#include "zudavi/fileio/zozturnedconstraintlinks.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -291,14 +292,7 @@ private:
         bool mHotSpotMade;
         bool mConeAngleMade;
     };
-    // A constraint link turned around for the write: the former source and destinations.
-    struct TurnedLink
-    {
-        ZozObject* mConstraint;
-        ZozString mName;
-        ZozObject* mSource;
-        std::vector<ZozObject*> mDestinations;
-    };
+    using TurnedLink = ZozTurnedConstraintLink;
     // A blend-shape weight property a geometry got for the write.
     struct ShapeProperty
     {

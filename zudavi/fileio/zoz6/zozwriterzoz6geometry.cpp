@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
 #include "zudavi/fileio/zozweightedmapwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -24,35 +25,10 @@ bool ZozWriterZoz6::WriteMesh(ZozMesh& mesh)
 {
     if (mesh.GetControlPointsCount() <= 0)
         return true;
-    if (int(mesh.GetMeshSmoothness()) > 1) {
-        mStream->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
-        mStream->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
-        mStream->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
-        mStream->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
-        mStream->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
-        mStream->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
-        mStream->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
-        mStream->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
-    }
+    ZozWriteMeshSmoothnessFields(*mStream, mesh);
     ZozWriteControlPointRun(*mStream, "Vertices", mesh, false);
 
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons > 0 && corners > 0 && source) {
-        // The last corner of each polygon is complemented, so that a reader finds the ends by their sign.
-        std::vector<int> stored(source, source + corners);
-        for (int p = 1; p < polygons; ++p) {
-            const int end = mesh.GetPolygonVertexIndex(p) - 1;
-            // From the source, so that an empty polygon does not undo its neighbour's mark.
-            if (end >= 0 && end < corners)
-                stored[size_t(end)] = ~source[end];
-        }
-        stored[size_t(corners) - 1] = ~source[corners - 1];
-        mStream->FieldWriteBegin("PolygonVertexIndex");
-        mStream->FieldWriteRunI(corners, stored.data());
-        mStream->FieldWriteEnd();
-    }
+    ZozWritePolygonVertexRun(*mStream, mesh);
     const int edges = mesh.GetMeshEdgeCount();
     if (edges > 0 && mesh.GetMeshEdgeArray()) {
         mStream->FieldWriteBegin("Edges");

@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozlayerelementframe.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayercontainer.h"
@@ -507,50 +508,8 @@ int ZozWriterZoz6::MapLayeredTextureIndexToConnectionIndex(ZozNode* node, void* 
 
 bool ZozWriterZoz6::WriteLayers(ZozLayerContainer& container, ZozMultiMap& map)
 {
-    const int first = ZozLayerElement::sTypeTextureStartIndex;
-    const int last = ZozLayerElement::sTypeTextureEndIndex;
-    int written = 0;
-    for (int l = 0; l < container.GetLayerCount(); ++l) {
-        ZozLayer* layer = container.GetLayer(l);
-        if (!layer)
-            continue;
-        bool holds = false;
-        for (int type = ZozLayerElement::eNormal; type <= last && !holds; ++type)
-            holds = layer->GetLayerElementOfType(ZozLayerElement::EType(type)) != nullptr;
-        for (int type = first; type <= last && !holds; ++type)
-            holds = layer->GetLayerElementOfType(ZozLayerElement::EType(type), true) != nullptr;
-        if (!holds)
-            continue;
-        mStream->FieldWriteBegin("Layer");
-        mStream->FieldWriteI(written++);
-        mStream->FieldWriteBlockBegin();
-        mStream->FieldWriteI("Version", 100);
-        auto entry = [&](const ZozLayerElement* element, const char* word) {
-            int position = -1;
-            const uint64_t index = element ? map.Get(ZozLayerElementKey(element), &position) : 0;
-            if (position < 0)
-                return;
-            mStream->FieldWriteBegin("LayerElement");
-            mStream->FieldWriteBlockBegin();
-            mStream->FieldWriteC("Type", word);
-            mStream->FieldWriteI("TypedIndex", int(index));
-            mStream->FieldWriteBlockEnd();
-            mStream->FieldWriteEnd();
-        };
-        for (int type = ZozLayerElement::eNormal; type <= ZozLayerElement::eVisibility; ++type)
-            if (type != ZozLayerElement::eUV)
-                entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                      ZozLayerElement::sNonTextureNames[type - ZozLayerElement::sTypeNonTextureStartIndex]);
-        for (int type = first; type <= last; ++type) {
-            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                  ZozLayerElement::sTextureNames[type - first]);
-            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type), true),
-                  ZozLayerElement::sTextureUVNames[type - first]);
-        }
-        mStream->FieldWriteBlockEnd();
-        mStream->FieldWriteEnd();
-    }
-    return true;
+    // Texture elements have blocks of their own here: one without a block gets no entry.
+    return ZozIOWriteLayers(ZozIOWriteContext{*mStream}, container, map, true);
 }
 
 } // namespace zudavi

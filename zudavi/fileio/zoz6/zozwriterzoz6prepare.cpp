@@ -352,24 +352,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
         mLightChanges.push_back(change);
     }
     // 9: constraint links turned round; the write names the constrained objects as the links' destinations.
-    ZozArray<ZozConstraint*> constraints = ZozSceneSourcesOf<ZozConstraint>(scene);
-    for (int i = 0; i < constraints.GetCount(); ++i) {
-        const char* names[2];
-        ZozReversedConstraintLinkNames(*constraints[i], names);
-        for (const char* name : names) {
-            ZozProperty property = name ? Zoz6Find(*constraints[i], name) : ZozProperty();
-            ZozObject* source = property.IsValid() ? property.GetSrcObject(0) : nullptr;
-            if (!source)
-                continue;
-            TurnedLink link{constraints[i], ZozString(name), source, {}};
-            for (int d = 0, count = property.GetDstObjectCount(); d < count; ++d)
-                link.mDestinations.push_back(property.GetDstObject(d));
-            property.DisconnectSrcObject(source);
-            property.DisconnectAllDstObject();
-            property.ConnectDstObject(source);
-            mTurnedLinks.push_back(link);
-        }
-    }
+    ZozTurnConstraintLinks(scene, mTurnedLinks);
     // 10: what the target version cannot hold.
     const int version = ZozFileVersionStrToInt(mFileExportVersion.Buffer());
     if (Zoz6IsLegacyTarget(version)) {
@@ -461,16 +444,7 @@ bool ZozWriterZoz6::PostprocessScene(ZozScene& scene)
         ZozMaterialConverter(mManager).ConnectTexturesToMaterials(scene);
     ConvertShapePropertyToNewStyle(scene);
     // The links back the way the scene had them, last link first.
-    for (auto it = mTurnedLinks.rbegin(); it != mTurnedLinks.rend(); ++it) {
-        ZozProperty property = Zoz6Find(*it->mConstraint, it->mName.Buffer());
-        if (!property.IsValid())
-            continue;
-        property.DisconnectDstObject(it->mSource);
-        property.ConnectSrcObject(it->mSource);
-        for (ZozObject* destination : it->mDestinations)
-            property.ConnectDstObject(destination);
-    }
-    mTurnedLinks.clear();
+    ZozRestoreConstraintLinks(mTurnedLinks);
     mPrepared = false;
     return version < 200900;
 }

@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -33,16 +34,7 @@ bool ZozWriterZoz7_Impl::WriteMesh(ZozMesh& mesh)
 
 bool ZozWriterZoz7_Impl::WriteMeshSmoothness(ZozMesh& mesh)
 {
-    if (int(mesh.GetMeshSmoothness()) < 2)
-        return true;
-    mIO->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
-    mIO->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
-    mIO->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
-    mIO->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
-    mIO->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
-    mIO->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
-    mIO->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
-    mIO->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
+    ZozWriteMeshSmoothnessFields(*mIO, mesh);
     return true;
 }
 
@@ -56,26 +48,11 @@ bool ZozWriterZoz7_Impl::WriteMeshVertices(ZozMesh& mesh)
 
 bool ZozWriterZoz7_Impl::WriteMeshPolyVertexIndex(ZozMesh& mesh)
 {
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons <= 0 || corners <= 0 || !source)
+    const std::vector<int> stored = ZozPolygonVerticesWithEnds(mesh);
+    if (stored.empty())
         return true;
-    // The last corner of each polygon is stored complemented, so that every polygon ends on a negative value.
-    ZozArray<int> stored;
-    stored.Resize(corners);
-    int* out = stored.GetArray();
-    for (int j = 0; j < corners; ++j)
-        out[j] = source[j];
-    for (int p = 1; p < polygons; ++p) {
-        const int end = mesh.GetPolygonVertexIndex(p) - 1;
-        // From the source, so that an empty polygon does not undo its neighbour's mark.
-        if (end >= 0 && end < corners)
-            out[end] = ~source[end];
-    }
-    out[corners - 1] = ~source[corners - 1];
     mIO->FieldWriteBegin("PolygonVertexIndex");
-    ZozIOWriteValueArray(*mIO, corners, static_cast<const int*>(out));
+    ZozIOWriteValueArray(*mIO, int(stored.size()), stored.data());
     mIO->FieldWriteEnd();
     return true;
 }

@@ -207,24 +207,7 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
     }
 
     if (v <= kZoz7PrepareVersion2014) {
-        ZozArray<ZozConstraint*> constraints = ZozSceneSourcesOf<ZozConstraint>(scene);
-        for (int i = 0; i < constraints.GetCount(); ++i) {
-            const char* names[2];
-            ZozReversedConstraintLinkNames(*constraints[i], names);
-            for (const char* name : names) {
-                ZozProperty property = name ? Zoz7PrepareFind(*constraints[i], name) : ZozProperty();
-                ZozObject* source = property.IsValid() ? property.GetSrcObject(0) : nullptr;
-                if (!source)
-                    continue;
-                PrepareUndo::TurnedLink link{constraints[i], ZozString(name), source, {}};
-                for (int d = 0, count = property.GetDstObjectCount(); d < count; ++d)
-                    link.mDestinations.push_back(property.GetDstObject(d));
-                property.DisconnectSrcObject(source);
-                property.DisconnectAllDstObject();
-                property.ConnectDstObject(source);
-                undo.mLinks.push_back(link);
-            }
-        }
+        ZozTurnConstraintLinks(scene, undo.mLinks);
     }
 
     if (v <= kZoz7PrepareVersion2016) {
@@ -376,16 +359,7 @@ bool ZozWriterZoz7::PostprocessScene(ZozScene& /*scene*/)
         for (ZozCharacter* character : undo.mLegacyCharacters)
             character->RestoreValuesFromLegacySave();
         undo.mLegacyCharacters.clear();
-        for (auto it = undo.mLinks.rbegin(); it != undo.mLinks.rend(); ++it) {
-            ZozProperty property = Zoz7PrepareFind(*it->mConstraint, it->mName.Buffer());
-            if (!property.IsValid())
-                continue;
-            property.DisconnectDstObject(it->mSource);
-            property.ConnectSrcObject(it->mSource);
-            for (ZozObject* destination : it->mDestinations)
-                property.ConnectDstObject(destination);
-        }
-        undo.mLinks.clear();
+        ZozRestoreConstraintLinks(undo.mLinks);
         for (ZozObject* node : undo.mCreatedCurveNodes) {
             auto* curveNode = static_cast<ZozAnimCurveNode*>(node);
             ZozArray<ZozAnimCurve*> curves;
