@@ -7,10 +7,7 @@
 
 namespace zudavi {
 
-namespace {
-
-// The "ContentCount" fields and the settings they land in.
-const char* const kSummaryCounts[][2] = {
+const char* const kZozSummaryCountSettings[6][2] = {
     {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
     {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
     {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
@@ -18,8 +15,6 @@ const char* const kSummaryCounts[][2] = {
     {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
     {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
 };
-
-} // namespace
 
 bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section, ZozDocumentInfo*& sceneInfo,
                            const std::function<ZozDocumentInfo*()>& readSceneInfo,
@@ -42,7 +37,7 @@ bool ZozReadSummaryOptions(ZozIO& io, ZozIOSettings* settings, int& section, Zoz
                 settings->SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Password_Enable", password);
             }
             ZozReadRecordBlock(io, "ContentCount", [&] {
-                for (const auto& count : kSummaryCounts) {
+                for (const auto& count : kZozSummaryCountSettings) {
                     const int value = io.FieldReadI(count[0], 0);
                     if (settings)
                         settings->SetIntProp(count[1], value);

@@ -9,6 +9,9 @@ class ZozDocumentInfo;
 class ZozIO;
 class ZozIOSettings;
 
+// The "ContentCount" fields of "Summary" and the import settings they land in, in the order written.
+extern const char* const kZozSummaryCountSettings[6][2];
+
 // Looks for "Summary" in the extension sections, the last first. In the first that has it: section is set to
 // its index, the template and password flags and the "ContentCount" values go to the import settings (when
 // there are settings), a record of a version above 100 replaces sceneInfo (destroying the old one) with what

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozproducercamerapositions.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -313,22 +314,14 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     ReadSceneGenericPersistenceSection(scene);
     if (GetImportBool(kZoz5GlobalSettings, true)) {
         if (flat) {
-            scene.GetLightSettings().RestoreDefaultSettings();
-            ReadAmbientColor(scene);
-            ReadFogOption(scene);
-            ReadShadowPlane(scene);
+            ReadGlobalLightSettings(scene);
             ReadGlobalCameraAndTimeSettings(scene);
-        } else if (mIO->FieldReadBegin("Version5")) {
-            if (mIO->FieldReadBlockBegin()) {
-                scene.GetLightSettings().RestoreDefaultSettings();
-                ReadAmbientColor(scene);
-                ReadFogOption(scene);
-                ReadShadowPlane(scene);
+        } else {
+            ZozReadRecordBlock(*mIO, "Version5", [&] {
+                ReadGlobalLightSettings(scene);
                 ReadGlobalTimeSettings(scene);
                 ReadGlobalCameraSettings(scene);
-                mIO->FieldReadBlockEnd();
-            }
-            mIO->FieldReadEnd();
+            });
         }
     }
     if (!flat)

@@ -120,9 +120,7 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
 
     int constraints = 0;
     ZozReadRecordBlock(io, "Constraints", [&] {
-        for (int g = 0, groups = io.FieldGetInstanceCount("Group"); g < groups; ++g)
-            if (!ZozReadRecordBlock(io, "Group", [&] { constraints += io.FieldGetInstanceCount("Constraint"); }))
-                break;
+        ZozReadEachRecordBlock(io, "Group", [&] { constraints += io.FieldGetInstanceCount("Constraint"); });
     });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count", constraints);
 
@@ -130,14 +128,10 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
     int media = 0;
     ZozReadRecordBlock(io, "Media", [&] {
         ZozReadRecordBlock(io, "Video", [&] {
-            for (int v = 0, videos = io.FieldGetInstanceCount("Video"); v < videos; ++v) {
-                const bool read = ZozReadRecordBlock(io, "Video", [&] {
-                    if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
-                        ++media;
-                });
-                if (!read)
-                    break;
-            }
+            ZozReadEachRecordBlock(io, "Video", [&] {
+                if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
+                    ++media;
+            });
         });
     });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Media_Count", media);

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -183,15 +184,7 @@ void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
     int section = -1;
     if (!ReadOptionsInExtensionSection(section))
         return;
-    static const char* const kPairs[][2] = {
-        {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-        {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-        {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-        {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-        {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-        {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-    };
-    for (const auto& pair : kPairs) {
+    for (const auto& pair : kZozSummaryCountSettings) {
         const int value = GetImportInt(pair[1], 0);
         if (value <= 0)
             continue;
