@@ -15,16 +15,21 @@ ZozBlendShape* ZozNewBlendShapeFor(ZozManager& manager, ZozGeometry& geometry)
     return blendShape;
 }
 
-bool ZozAddShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, ZozShape& shape, const char* channelName)
+bool ZozReadShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, const char* shapeName,
+                              const char* channelName, const std::function<void(ZozShape&)>& readShape)
 {
+    ZozShape* shape = ZozShape::Create(&manager, shapeName);
+    if (!shape)
+        return false;
+    readShape(*shape);
     ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(&manager, channelName);
     if (!channel) {
-        shape.Destroy();
+        shape->Destroy();
         return false;
     }
     blendShape.AddBlendShapeChannel(channel);
-    if (!channel->AddTargetShape(&shape, 100.0)) {
-        shape.Destroy();
+    if (!channel->AddTargetShape(shape, 100.0)) {
+        shape->Destroy();
         channel->Destroy();
     }
     return true;

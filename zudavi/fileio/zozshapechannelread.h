@@ -1,6 +1,8 @@
 #pragma once
 // How the ZOZ 5 and ZOZ 6 readers hang a read "Shape" record on the blend shape they made for its geometry.
 
+#include <functional>
+
 namespace zudavi {
 
 class ZozBlendShape;
@@ -11,8 +13,10 @@ class ZozShape;
 // A new unnamed blend shape deforming the geometry, for its "Shape" records; null when none could be made.
 ZozBlendShape* ZozNewBlendShapeFor(ZozManager& manager, ZozGeometry& geometry);
 
-// A new channel of the name on the blend shape, holding the shape as its one target at 100. False, with the
-// shape destroyed, when no channel could be made; a shape the channel refuses goes with the channel.
-bool ZozAddShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, ZozShape& shape, const char* channelName);
+// For the "Shape" record begun last: a new shape of shapeName, read by readShape, as the one target at 100 of a
+// new channel of channelName on the blend shape. False when the shape or the channel could not be made (nothing
+// is left of either); a shape the channel refuses goes with the channel.
+bool ZozReadShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, const char* shapeName,
+                              const char* channelName, const std::function<void(ZozShape&)>& readShape);
 
 } // namespace zudavi

@@ -24,17 +24,12 @@ bool ZozReaderZoz5::ReadGeometryShapes(ZozGeometry& geometry)
     if (!blendShape)
         return false;
     while (io.FieldReadBegin("Shape")) {
-        ZozShape* shape = ZozShape::Create(&mManager, ZozObject::StripPrefix(io.FieldReadS()).Buffer());
-        if (!shape) {
-            io.FieldReadEnd();
-            return false;
-        }
-        ReadShape(*shape, geometry);
-        if (!ZozAddShapeOnNewChannel(mManager, *blendShape, *shape, "")) {
-            io.FieldReadEnd();
-            return false;
-        }
+        const ZozString name = ZozObject::StripPrefix(io.FieldReadS());
+        const bool made = ZozReadShapeOnNewChannel(mManager, *blendShape, name.Buffer(), "",
+                                                   [&](ZozShape& shape) { ReadShape(shape, geometry); });
         io.FieldReadEnd();
+        if (!made)
+            return false;
     }
     return true;
 }

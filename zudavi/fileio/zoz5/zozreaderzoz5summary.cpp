@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -194,40 +195,33 @@ ZozDocumentInfo* ZozReaderZoz5::ReadSceneInfo(const ZozString& type)
 ZozThumbnail* ZozReaderZoz5::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
-    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
-    io.FieldReadI("Version", 100);
-    const int format = io.FieldReadI("Format", 0);
-    const int size = io.FieldReadI("Size", 0);
-    const int encoding = io.FieldReadI("ImageEncoding", 0);
-    if (thumbnail) {
-        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(format == 1 ? 1 : 0));
-        // A size of no known picture reads no picture.
-        ZozSetThumbnailSize(*thumbnail, size);
-    }
-    const bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
-    if (keep) {
-        // A fresh picture holds whatever memory held: every byte the file does not give is black.
-        unsigned char* image = thumbnail->GetThumbnailImage();
-        const unsigned long bytes = image ? thumbnail->GetSizeInBytes() : 0;
-        unsigned long filled = 0;
-        if (bytes > 0 && io.FieldReadBegin("ImageData")) {
-            const unsigned long present = (unsigned long)std::max(0, io.FieldReadGetCount());
-            for (const unsigned long count = std::min(bytes, present); filled < count; ++filled)
-                image[filled] = (unsigned char)(io.FieldReadI() & 0xff);
-            io.FieldReadEnd();
+    return ZozReadThumbnailRecord(io, mManager, [&](ZozThumbnail* thumbnail) {
+        io.FieldReadI("Version", 100);
+        const int format = io.FieldReadI("Format", 0);
+        const int size = io.FieldReadI("Size", 0);
+        const int encoding = io.FieldReadI("ImageEncoding", 0);
+        if (thumbnail) {
+            thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(format == 1 ? 1 : 0));
+            // A size of no known picture reads no picture.
+            ZozSetThumbnailSize(*thumbnail, size);
         }
-        if (filled < bytes)
-            std::memset(image + filled, 0, bytes - filled);
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return keep ? thumbnail.release() : nullptr;
+        const bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
+        if (keep) {
+            // A fresh picture holds whatever memory held: every byte the file does not give is black.
+            unsigned char* image = thumbnail->GetThumbnailImage();
+            const unsigned long bytes = image ? thumbnail->GetSizeInBytes() : 0;
+            unsigned long filled = 0;
+            if (bytes > 0 && io.FieldReadBegin("ImageData")) {
+                const unsigned long present = (unsigned long)std::max(0, io.FieldReadGetCount());
+                for (const unsigned long count = std::min(bytes, present); filled < count; ++filled)
+                    image[filled] = (unsigned char)(io.FieldReadI() & 0xff);
+                io.FieldReadEnd();
+            }
+            if (filled < bytes)
+                std::memset(image + filled, 0, bytes - filled);
+        }
+        return keep;
+    });
 }
 
 bool ZozReaderZoz5::ReadObjectSceneInfo(const ObjectRecord& record)

@@ -17,6 +17,7 @@
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/fileio/zoztakeoptionsread.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zozmanager.h"
@@ -153,37 +154,30 @@ ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo(const ZozString& type)
 ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
-    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
-    bool keep = false;
-    if (thumbnail) {
-        io.FieldReadI("Version", 100);
-        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
-        ZozSetThumbnailSize(*thumbnail, io.FieldReadI("Size", 0));
-        if (io.FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet) {
-            keep = true;
-            unsigned char* image = thumbnail->GetThumbnailImage();
-            const unsigned long bytes = thumbnail->GetSizeInBytes();
-            if (image && io.FieldReadBegin("ImageData")) {
-                // One value per byte; the image keeps zeros where the record falls short.
-                unsigned long k = 0;
-                for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
-                    image[k] = (unsigned char)(io.FieldReadI() & 0xff);
-                for (; k < bytes; ++k)
-                    image[k] = 0;
-                io.FieldReadEnd();
+    return ZozReadThumbnailRecord(io, mManager, [&](ZozThumbnail* thumbnail) {
+        bool keep = false;
+        if (thumbnail) {
+            io.FieldReadI("Version", 100);
+            thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
+            ZozSetThumbnailSize(*thumbnail, io.FieldReadI("Size", 0));
+            if (io.FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet) {
+                keep = true;
+                unsigned char* image = thumbnail->GetThumbnailImage();
+                const unsigned long bytes = thumbnail->GetSizeInBytes();
+                if (image && io.FieldReadBegin("ImageData")) {
+                    // One value per byte; the image keeps zeros where the record falls short.
+                    unsigned long k = 0;
+                    for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
+                        image[k] = (unsigned char)(io.FieldReadI() & 0xff);
+                    for (; k < bytes; ++k)
+                        image[k] = 0;
+                    io.FieldReadEnd();
+                }
             }
+            ReadPropertiesAndFlags(*thumbnail);
         }
-        ReadPropertiesAndFlags(*thumbnail);
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return keep ? thumbnail.release() : nullptr;
+        return keep;
+    });
 }
 
 // ---- Global settings

@@ -100,17 +100,11 @@ bool ZozReaderZoz6_Impl::ReadGeometryShapes(ZozGeometry& geometry)
         const ZozString channelName = dot >= 0 ? name.Mid(size_t(dot) + 1) : name;
         if (record == 0 && dot >= 0)
             blendShapeName = name.Left(size_t(dot));
-        ZozShape* shape = ZozShape::Create(&mManager, name.Buffer());
-        if (!shape) {
-            io.FieldReadEnd();
-            return false;
-        }
-        ReadShape(*shape, geometry);
-        if (!ZozAddShapeOnNewChannel(mManager, *blendShape, *shape, channelName.Buffer())) {
-            io.FieldReadEnd();
-            return false;
-        }
+        const bool made = ZozReadShapeOnNewChannel(mManager, *blendShape, name.Buffer(), channelName.Buffer(),
+                                                   [&](ZozShape& shape) { ReadShape(shape, geometry); });
         io.FieldReadEnd();
+        if (!made)
+            return false;
     }
     blendShape->SetName(blendShapeName.Buffer());
     if (blendShape->GetBlendShapeChannelCount() == 0)
