@@ -64,14 +64,8 @@ namespace {
 // The whole array in one call under one read lock; nothing for an empty array.
 template <typename T> void LayerIOWriteArray(ZozIO& io, ZozLayerElementArrayTemplate<T>& array)
 {
-    const int count = array.GetCount();
-    if (count <= 0)
-        return;
-    T* data = array.GetLocked(ZozLayerElementArray::eReadLock);
-    if (!data)
-        return;
-    ZozIOWriteValueArray(io, count, static_cast<const T*>(data));
-    array.Release(&data);
+    ZozWithLockedValues(array, array.GetCount(),
+                        [&io](int n, const T* values) { ZozIOWriteValueArray(io, n, values); });
 }
 
 // A whole record of the array; no record for an empty array.

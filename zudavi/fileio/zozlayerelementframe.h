@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozlayerelementarray.h"
 
 namespace zudavi {
 
@@ -17,6 +18,22 @@ uint64_t ZozLayerElementKey(const ZozLayerElement* element);
 template <typename Kind> Kind* ZozLayerElementOf(ZozLayer* layer, ZozLayerElement::EType type)
 {
     return layer ? static_cast<Kind*>(layer->GetLayerElementOfType(type)) : nullptr;
+}
+
+// The first count values of the array (at most all it holds) handed to write under one read lock, as
+// write(n, values); nothing for no values or when the lock fails.
+template <typename T, typename Write>
+void ZozWithLockedValues(ZozLayerElementArrayTemplate<T>& array, int count, Write&& write)
+{
+    if (count > array.GetCount())
+        count = array.GetCount();
+    if (count <= 0)
+        return;
+    T* data = array.GetLocked(ZozLayerElementArray::eReadLock);
+    if (!data)
+        return;
+    write(count, static_cast<const T*>(data));
+    array.Release(&data);
 }
 
 // The record with its number and opening, then "Version", "Name" and the mapping and reference words.

@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zozshapechannelread.h"
 
+#include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -31,6 +32,21 @@ bool ZozReadShapeOnNewChannel(ZozManager& manager, ZozBlendShape& blendShape, co
     if (!channel->AddTargetShape(shape, 100.0)) {
         shape->Destroy();
         channel->Destroy();
+    }
+    return true;
+}
+
+bool ZozReadShapeRecords(ZozIO& io, ZozManager& manager, ZozBlendShape& blendShape,
+                         const std::function<ZozString(const ZozString& name, int record)>& channelName,
+                         const std::function<void(ZozShape&)>& readShape)
+{
+    for (int record = 0; io.FieldReadBegin("Shape"); ++record) {
+        const ZozString name = ZozObject::StripPrefix(io.FieldReadS());
+        const bool made =
+            ZozReadShapeOnNewChannel(manager, blendShape, name.Buffer(), channelName(name, record).Buffer(), readShape);
+        io.FieldReadEnd();
+        if (!made)
+            return false;
     }
     return true;
 }

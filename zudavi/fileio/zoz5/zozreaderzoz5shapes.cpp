@@ -23,15 +23,9 @@ bool ZozReaderZoz5::ReadGeometryShapes(ZozGeometry& geometry)
     ZozBlendShape* blendShape = ZozNewBlendShapeFor(mManager, geometry);
     if (!blendShape)
         return false;
-    while (io.FieldReadBegin("Shape")) {
-        const ZozString name = ZozObject::StripPrefix(io.FieldReadS());
-        const bool made = ZozReadShapeOnNewChannel(mManager, *blendShape, name.Buffer(), "",
-                                                   [&](ZozShape& shape) { ReadShape(shape, geometry); });
-        io.FieldReadEnd();
-        if (!made)
-            return false;
-    }
-    return true;
+    return ZozReadShapeRecords(
+        io, mManager, *blendShape, [](const ZozString&, int) { return ZozString(); },
+        [&](ZozShape& shape) { ReadShape(shape, geometry); });
 }
 
 bool ZozReaderZoz5::ReadShape(ZozShape& shape, ZozGeometry& base)

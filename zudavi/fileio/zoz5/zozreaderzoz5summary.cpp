@@ -7,12 +7,12 @@
 
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozexporttemplatename.h"
-#include "zudavi/fileio/zozfogfieldsread.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozscenesettingsread.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/objects/zozmanager.h"
@@ -62,14 +62,8 @@ void Zoz5SReadTimeSettings(ZozIO& io, ZozGlobalSettings& settings)
         if (!io.FieldReadBegin("TimeMarker"))
             break;
         ZozGlobalSettings::TimeMarker marker;
-        marker.mName = ZozObject::StripPrefix(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            marker.mTime = io.FieldReadT("Time");
-            marker.mLoop = io.FieldReadI("Loop", 0) != 0;
-            io.FieldReadBlockEnd();
-            if (settings.AddTimeMarker(marker))
-                ++added;
-        }
+        if (ZozReadTimeMarker(io, marker) && settings.AddTimeMarker(marker))
+            ++added;
         io.FieldReadEnd();
     }
     if (added > 0)

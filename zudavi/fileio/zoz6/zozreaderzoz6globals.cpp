@@ -10,10 +10,10 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozexporttemplatename.h"
-#include "zudavi/fileio/zozfogfieldsread.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozscenesettingsread.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/fileio/zoztakeoptionsread.h"
@@ -328,13 +328,8 @@ void ZozReaderZoz6_Impl::ReadGlobalTimeSettings(ZozScene& scene)
             if (!io.FieldReadBegin("TimeMarker", i))
                 break;
             ZozGlobalSettings::TimeMarker marker;
-            marker.mName = ZozObject::StripPrefix(io.FieldReadS());
-            if (io.FieldReadBlockBegin()) {
-                marker.mTime = io.FieldReadT("Time");
-                marker.mLoop = io.FieldReadI("Loop", 0) != 0;
+            if (ZozReadTimeMarker(io, marker))
                 settings->AddTimeMarker(marker);
-                io.FieldReadBlockEnd();
-            }
             io.FieldReadEnd();
             if (settings->GetTimeMarkerCount() > 0)
                 settings->SetCurrentTimeMarker(io.FieldReadI("ReferenceTimeIndex", settings->GetCurrentTimeMarker()));

@@ -93,19 +93,16 @@ bool ZozReaderZoz6_Impl::ReadGeometryShapes(ZozGeometry& geometry)
     if (!blendShape)
         return false;
     ZozString blendShapeName;
-    for (int record = 0; io.FieldReadBegin("Shape"); ++record) {
-        const ZozString name = ZozObject::StripPrefix(io.FieldReadS());
-        // "Blend.Channel": the first record names the blend shape.
+    // "Blend.Channel": the first record names the blend shape.
+    auto channelOf = [&blendShapeName](const ZozString& name, int record) {
         const int dot = name.ReverseFind('.');
-        const ZozString channelName = dot >= 0 ? name.Mid(size_t(dot) + 1) : name;
         if (record == 0 && dot >= 0)
             blendShapeName = name.Left(size_t(dot));
-        const bool made = ZozReadShapeOnNewChannel(mManager, *blendShape, name.Buffer(), channelName.Buffer(),
-                                                   [&](ZozShape& shape) { ReadShape(shape, geometry); });
-        io.FieldReadEnd();
-        if (!made)
-            return false;
-    }
+        return dot >= 0 ? name.Mid(size_t(dot) + 1) : name;
+    };
+    if (!ZozReadShapeRecords(io, mManager, *blendShape, channelOf,
+                             [&](ZozShape& shape) { ReadShape(shape, geometry); }))
+        return false;
     blendShape->SetName(blendShapeName.Buffer());
     if (blendShape->GetBlendShapeChannelCount() == 0)
         blendShape->Destroy();

@@ -71,16 +71,8 @@ void Zoz6Run(ZozIO& io, int n, const ZozColor* data)
 // The array's values, under one read lock, into the record being written.
 template <typename T> void Zoz6RunOf(ZozIO& io, ZozLayerElementArrayTemplate<T>& array, int limit = -1)
 {
-    int count = array.GetCount();
-    if (limit >= 0 && count > limit)
-        count = limit;
-    if (count <= 0)
-        return;
-    T* data = array.GetLocked(ZozLayerElementArray::eReadLock);
-    if (!data)
-        return;
-    Zoz6Run(io, count, static_cast<const T*>(data));
-    array.Release(&data);
+    ZozWithLockedValues(array, limit >= 0 ? limit : array.GetCount(),
+                        [&io](int n, const T* values) { Zoz6Run(io, n, values); });
 }
 
 // A whole record of the array's values; an empty array gives an empty record.
