@@ -99,7 +99,10 @@ bool ZozIOWriteLayerElementVertexCrease(const ZozIOWriteContext& context, ZozLay
 bool ZozIOWriteLayerElementHole(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map);
 bool ZozIOWriteLayerElementMaterials(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map);
 // One "Layer" record per layer holding an element; entries only for the elements the map holds.
-bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map);
+// With texturesRecorded a texture element without a record of its own gets no entry either, as in files whose
+// textures have blocks of their own; otherwise texture entries always go out.
+bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map,
+                      bool texturesRecorded = false);
 
 // Arrays in one call; nothing at all for an empty array. They append one array to the record being written.
 void ZozIOWriteValueArray(ZozIO& io, int count, const double* values);

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozlayerelementframe.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayercontainer.h"
 #include "zudavi/geometry/zozlayerelementuserdata.h"
@@ -18,38 +19,10 @@ namespace zudavi {
 
 namespace {
 
-uint64_t LayerIOKey(const ZozLayerElement* element)
-{
-    return uint64_t(reinterpret_cast<uintptr_t>(element));
-}
-
-// The record's value and opening, then the frame: "Version", "Name" and the two words.
-void LayerIOBeginElement(ZozIO& io, const char* record, int number, int version, const ZozLayerElement& element)
-{
-    io.FieldWriteBegin(record);
-    io.FieldWriteI(number);
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", version);
-    io.FieldWriteC("Name", element.GetName());
-    io.FieldWriteC("MappingInformationType", GetMappingModeToken(element.GetMappingMode()));
-    io.FieldWriteC("ReferenceInformationType", GetReferenceModeToken(element.GetReferenceMode()));
-}
-
-void LayerIOEndElement(ZozIO& io)
-{
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-}
-
 // The typed accessors raise this for an element without its direct array; the writers check before they lock.
 template <typename T> ZozLayerElementArrayTemplate<T>& LayerIODirect(ZozLayerElementTemplate<T>& element)
 {
     return element.GetDirectArray();
-}
-
-template <typename Kind> Kind* LayerIOElementOf(ZozLayer* layer, ZozLayerElement::EType type)
-{
-    return layer ? static_cast<Kind*>(layer->GetLayerElementOfType(type)) : nullptr;
 }
 
 } // namespace
@@ -91,14 +64,8 @@ namespace {
 // The whole array in one call under one read lock; nothing for an empty array.
 template <typename T> void LayerIOWriteArray(ZozIO& io, ZozLayerElementArrayTemplate<T>& array)
 {
-    const int count = array.GetCount();
-    if (count <= 0)
-        return;
-    T* data = array.GetLocked(ZozLayerElementArray::eReadLock);
-    if (!data)
-        return;
-    ZozIOWriteValueArray(io, count, static_cast<const T*>(data));
-    array.Release(&data);
+    ZozWithLockedValues(array, array.GetCount(),
+                        [&io](int n, const T* values) { ZozIOWriteValueArray(io, n, values); });
 }
 
 // A whole record of the array; no record for an empty array.
@@ -137,13 +104,13 @@ bool LayerIOWriteVectorKind(const ZozIOWriteContext& context, ZozLayerContainer&
     int written = 0;
     for (int i = 0; i < layers; ++i) {
         auto* element =
-            LayerIOElementOf<ZozLayerElementTemplate<ZozVector4>>(container.GetLayer(i, kind.mType), kind.mType);
+            ZozLayerElementOf<ZozLayerElementTemplate<ZozVector4>>(container.GetLayer(i, kind.mType), kind.mType);
         if (!element)
             continue;
         auto& direct = LayerIODirect(*element);
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(io, kind.mRecord, number, withW ? 102 : 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(io, kind.mRecord, number, withW ? 102 : 101, *element);
         const int vectors = direct.GetCount();
         if (vectors > 0) {
             ZozVector4* data = direct.GetLocked(ZozLayerElementArray::eReadLock);
@@ -165,7 +132,7 @@ bool LayerIOWriteVectorKind(const ZozIOWriteContext& context, ZozLayerContainer&
         }
         if (element->GetReferenceMode() != ZozLayerElement::eDirect)
             LayerIOWriteArray(io, kind.mIndex, element->GetIndexArray());
-        LayerIOEndElement(io);
+        ZozEndLayerElementRecord(io);
     }
     return true;
 }
@@ -185,15 +152,15 @@ bool LayerIOWritePlainKind(const ZozIOWriteContext& context, ZozLayerContainer& 
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementTemplate<T>>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementTemplate<T>>(container.GetLayer(i, type), type);
         if (!element)
             continue;
         LayerIODirect(*element);
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(io, record, number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(io, record, number, 101, *element);
         LayerIOWritePlainValues(context, field, *element);
-        LayerIOEndElement(io);
+        ZozEndLayerElementRecord(io);
     }
     return true;
 }
@@ -228,14 +195,14 @@ bool ZozIOWriteLayerElementPolygonGroups(const ZozIOWriteContext& context, ZozLa
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementPolygonGroup>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementPolygonGroup>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eDirect)
             continue;
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, "LayerElementPolygonGroup", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, "LayerElementPolygonGroup", number, 101, *element);
         LayerIOWriteArray(context.mIO, "PolygonGroup", element->GetIndexArray());
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
@@ -247,13 +214,13 @@ bool ZozIOWriteLayerElementVertexColors(const ZozIOWriteContext& context, ZozLay
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementVertexColor>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementVertexColor>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eIndex)
             continue;
         auto& direct = LayerIODirect(*element);
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, "LayerElementColor", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, "LayerElementColor", number, 101, *element);
         const int colors = direct.GetCount();
         if (colors > 0) {
             ZozColor* data = direct.GetLocked(ZozLayerElementArray::eReadLock);
@@ -266,7 +233,7 @@ bool ZozIOWriteLayerElementVertexColors(const ZozIOWriteContext& context, ZozLay
         }
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             LayerIOWriteArray(context.mIO, "ColorIndex", element->GetIndexArray());
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
@@ -292,8 +259,8 @@ bool ZozIOWriteLayerElementUVsChannel(const ZozIOWriteContext& context, ZozLayer
             continue;
         auto& direct = LayerIODirect(*element);
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, record, number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, record, number, 101, *element);
         const int pairs = direct.GetCount();
         if (pairs > 0) {
             ZozVector2* data = direct.GetLocked(ZozLayerElementArray::eReadLock);
@@ -306,7 +273,7 @@ bool ZozIOWriteLayerElementUVsChannel(const ZozIOWriteContext& context, ZozLayer
         }
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             LayerIOWriteArray(context.mIO, "UVIndex", element->GetIndexArray());
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
@@ -317,7 +284,7 @@ bool ZozIOWriteLayerElementSmoothing(const ZozIOWriteContext& context, ZozLayerC
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementSmoothing>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementSmoothing>(container.GetLayer(i, type), type);
         if (!element)
             continue;
         const ZozLayerElement::EMappingMode mapping = element->GetMappingMode();
@@ -326,10 +293,10 @@ bool ZozIOWriteLayerElementSmoothing(const ZozIOWriteContext& context, ZozLayerC
             continue;
         LayerIODirect(*element);
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, "LayerElementSmoothing", number, 102, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, "LayerElementSmoothing", number, 102, *element);
         LayerIOWriteArray(context.mIO, "Smoothing", element->GetDirectArray());
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
@@ -340,12 +307,12 @@ bool ZozIOWriteLayerElementUserData(const ZozIOWriteContext& context, ZozLayerCo
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementUserData>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementUserData>(container.GetLayer(i, type), type);
         if (!element)
             continue;
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, "LayerElementUserData", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, "LayerElementUserData", number, 101, *element);
         context.mIO.FieldWriteI("UserDataId", element->GetId());
         const int columns = element->GetDirectArrayCount();
         for (int j = 0; j < columns; ++j) {
@@ -378,7 +345,7 @@ bool ZozIOWriteLayerElementUserData(const ZozIOWriteContext& context, ZozLayerCo
         }
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             LayerIOWriteArray(context.mIO, "UserDataIndex", element->GetIndexArray());
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
@@ -413,12 +380,12 @@ bool ZozIOWriteLayerElementMaterials(const ZozIOWriteContext& context, ZozLayerC
     const int layers = container.GetLayerCount(type);
     int written = 0;
     for (int i = 0; i < layers; ++i) {
-        auto* element = LayerIOElementOf<ZozLayerElementMaterial>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementMaterial>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eDirect)
             continue;
         const int number = written++;
-        map.Add(LayerIOKey(element), uint64_t(number));
-        LayerIOBeginElement(context.mIO, "LayerElementMaterial", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(context.mIO, "LayerElementMaterial", number, 101, *element);
         auto& indices = element->GetIndexArray();
         const int stored = indices.GetCount();
         // An all-same element is one material: only its first index goes out.
@@ -432,14 +399,15 @@ bool ZozIOWriteLayerElementMaterials(const ZozIOWriteContext& context, ZozLayerC
                 indices.Release(&data);
             }
         }
-        LayerIOEndElement(context.mIO);
+        ZozEndLayerElementRecord(context.mIO);
     }
     return true;
 }
 
 // ---- Layers
 
-bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map)
+bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& container, ZozMultiMap& map,
+                      bool texturesRecorded)
 {
     const int first = ZozLayerElement::sTypeTextureStartIndex;
     const int last = ZozLayerElement::sTypeTextureEndIndex;
@@ -464,7 +432,7 @@ bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& conta
             if (!element)
                 return;
             int position = -1;
-            const uint64_t index = map.Get(LayerIOKey(element), &position);
+            const uint64_t index = map.Get(ZozLayerElementKey(element), &position);
             if (recorded && position < 0)
                 return;
             context.mIO.FieldWriteBegin("LayerElement");
@@ -481,9 +449,8 @@ bool ZozIOWriteLayers(const ZozIOWriteContext& context, ZozLayerContainer& conta
                   ZozLayerElement::sNonTextureNames[type - ZozLayerElement::sTypeNonTextureStartIndex], true);
         }
         for (int type = first; type <= last; ++type) {
-            // Texture elements have no records of their own; their entries always go out.
             entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                  ZozLayerElement::sTextureNames[type - first], false);
+                  ZozLayerElement::sTextureNames[type - first], texturesRecorded);
             entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type), true),
                   ZozLayerElement::sTextureUVNames[type - first], true);
         }

@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobinarydata.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozpropertyflagletters.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
@@ -550,16 +551,7 @@ void ZozIOWriteProperty(ZozIO& io, ZozProperty& property)
 
     // "A+UHL5M5" at most, and its terminator.
     char letters[10] = {};
-    int n = 0;
-    if (animatable) {
-        letters[n++] = 'A';
-        if (flags & ZozPropertyFlags::eAnimated)
-            letters[n++] = '+';
-    }
-    if (user)
-        letters[n++] = 'U';
-    if (flags & ZozPropertyFlags::eHidden)
-        letters[n++] = 'H';
+    int n = ZozPutPropertyFlagLetters(flags, letters);
     if (const int locked = int((flags & ZozPropertyFlags::eLockedAll) >> 7)) {
         letters[n++] = 'L';
         if (char digit = ZozGetCharFromFlags(locked))

@@ -7,6 +7,7 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zozimportsettingsview.h"
 
 namespace zudavi {
 
@@ -28,7 +29,8 @@ class ZozIOSettings;
 class ZozEmbeddedFileCallback;
 class ZozIODefaultRenderResolution;
 
-class ZozReader
+// The import settings are the base a reader shares with the record readers of its generation.
+class ZozReader : protected ZozImportSettingsView
 {
 public:
     enum EInfoRequest {
@@ -98,7 +100,6 @@ protected:
     // The default render resolution of the read file: the first one found wins.
     ZozOwned<ZozIODefaultRenderResolution> mDefaultRenderResolution;
     int mPluginId;
-    ZozIOSettings* mIOSettings = nullptr;
 
 private:
     ZozString mTemporaryCopy;

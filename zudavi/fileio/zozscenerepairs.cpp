@@ -9,6 +9,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozarray.h"
+#include "zudavi/fileio/zozcameraswitchertable.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
@@ -52,33 +53,11 @@ template <typename Visit> void SceneRepairsForEachLayer(ZozScene& scene, Visit v
 
 void ReorderCameraSwitcherIndices(ZozScene& scene)
 {
-    ZozCameraSwitcher* global = scene.GetCameraSettings().GetCameraSwitcher();
-    ZozNode* node = global ? global->GetNode(0) : nullptr;
-    ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
-    const int names = switcher ? switcher->GetCameraNameCount() : 0;
-    if (names <= 0)
-        return;
     ZozArray<int> translation;
-    translation.Resize(names);
-    const int cameras = SceneRepairsCount<ZozCamera>(scene);
-    for (int k = 0; k < names; ++k) {
-        const char* wanted = switcher->GetCameraName(unsigned(k));
-        translation[k] = -1;
-        for (int c = 0; c < cameras && wanted; ++c) {
-            ZozCamera* camera = SceneRepairsSource<ZozCamera>(scene, c);
-            if (!camera)
-                continue;
-            const char* name = camera->GetName();
-            if (!name || !*name) {
-                ZozNode* owner = camera->GetNode(0);
-                name = owner ? owner->GetName() : "";
-            }
-            if (std::strcmp(name, wanted) == 0) {
-                translation[k] = c + 1;
-                break;
-            }
-        }
-    }
+    ZozCameraSwitcher* switcher = ZozSwitcherCameraNumbers(scene, translation);
+    if (!switcher)
+        return;
+    const int names = translation.GetCount();
     SceneRepairsForEachLayer(scene, [&](ZozAnimLayer& layer) {
         ZozAnimCurveNode* curveNode = switcher->CameraIndex.GetCurveNode(&layer, false);
         if (!curveNode || curveNode->GetChannelsCount() == 0)

@@ -8,7 +8,9 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozproducercamerapositions.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
@@ -87,21 +89,6 @@ ZozReaderZoz5::~ZozReaderZoz5()
         mSceneInfo->Destroy();
     ZozArrayDelete(mTakeInfos);
     RemoveTemporaryCopy();
-}
-
-bool ZozReaderZoz5::GetImportBool(const char* path, bool defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
-}
-
-int ZozReaderZoz5::GetImportInt(const char* path, int defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
-}
-
-ZozString ZozReaderZoz5::GetImportString(const char* path) const
-{
-    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
 }
 
 bool ZozReaderZoz5::OpenWith(const OpenTarget& target)
@@ -327,22 +314,14 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     ReadSceneGenericPersistenceSection(scene);
     if (GetImportBool(kZoz5GlobalSettings, true)) {
         if (flat) {
-            scene.GetLightSettings().RestoreDefaultSettings();
-            ReadAmbientColor(scene);
-            ReadFogOption(scene);
-            ReadShadowPlane(scene);
+            ReadGlobalLightSettings(scene);
             ReadGlobalCameraAndTimeSettings(scene);
-        } else if (mIO->FieldReadBegin("Version5")) {
-            if (mIO->FieldReadBlockBegin()) {
-                scene.GetLightSettings().RestoreDefaultSettings();
-                ReadAmbientColor(scene);
-                ReadFogOption(scene);
-                ReadShadowPlane(scene);
+        } else {
+            ZozReadRecordBlock(*mIO, "Version5", [&] {
+                ReadGlobalLightSettings(scene);
                 ReadGlobalTimeSettings(scene);
                 ReadGlobalCameraSettings(scene);
-                mIO->FieldReadBlockEnd();
-            }
-            mIO->FieldReadEnd();
+            });
         }
     }
     if (!flat)
@@ -444,19 +423,7 @@ void ZozReaderZoz5::PostProcess(ZozScene& scene)
     }
     for (int i = 0, count = Zoz5SourceCount<ZozConstraint>(scene); i < count; ++i)
         ZozReverseConstraintLinks(*Zoz5Source<ZozConstraint>(scene, i));
-    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
-    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
-                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
-                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
-                                          cameras.GetCameraProducerTop()};
-    for (ZozCamera* camera : producerCameras) {
-        ZozNode* node = camera ? camera->GetNode() : nullptr;
-        if (!node)
-            continue;
-        ZozProperty translation = ZozFindProperty(*node, "Lcl Translation");
-        if (translation.IsValid() && !translation.GetCurveNode(false))
-            translation.CopyValue(camera->Position);
-    }
+    ZozCopyProducerCameraPositions(scene);
 }
 
 ZozReader* CreateReaderZoz5(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)

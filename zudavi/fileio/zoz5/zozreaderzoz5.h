@@ -304,11 +304,6 @@ public:
     bool ReadGobo(ZozScene& scene);
     bool ReadGenericNode(class ZozGenericNode& node);
 
-    // Settings by path, with the default for an absent path or no settings.
-    bool GetImportBool(const char* path, bool defaultValue) const;
-    int GetImportInt(const char* path, int defaultValue) const;
-    ZozString GetImportString(const char* path) const;
-
     // The reader's state every record reader shares. The stream read through is the reader's own (which its
     // base owns) or one lent for an embedded scene while that read runs.
     ZozIO* mIO = nullptr;

@@ -8,6 +8,7 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zozcameraswitchertable.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozproperty.h"
@@ -68,17 +69,6 @@ void Zoz5CameraOptional(ZozIO& io, const char* name, ZozPropertyT<double>& prope
         property.Set(io.FieldReadD());
         io.FieldReadEnd();
     }
-}
-
-// A legacy camera's effective name: its own, or that of its first node when it has none.
-const char* Zoz5CameraName(ZozCamera& camera)
-{
-    const char* name = camera.GetName();
-    if (name && *name)
-        return name;
-    ZozNode* node =
-        static_cast<ZozNode*>(camera.mRootProperty.GetDstObject(ZozCriteria::ObjectType(ZozNode::ClassId), 0));
-    return node ? node->GetName() : "";
 }
 
 } // namespace
@@ -271,26 +261,11 @@ bool ZozReaderZoz5::ReadCameraSwitcher(ZozCameraSwitcher& switcher)
 
 void ZozReaderZoz5::ReorderCameraSwitcherIndices(ZozScene& scene)
 {
-    ZozCameraSwitcher* global = scene.GetCameraSettings().GetCameraSwitcher();
-    ZozNode* node = global ? global->GetNode(0) : nullptr;
-    ZozCameraSwitcher* switcher = node ? node->GetCameraSwitcher() : nullptr;
-    const int names = switcher ? switcher->GetCameraNameCount() : 0;
-    if (names <= 0)
-        return;
     ZozArray<int> numbers;
-    numbers.Resize(names);
-    const int cameras = scene.mRootProperty.GetSrcObjectCount<ZozCamera>();
-    for (int k = 0; k < names; ++k) {
-        const char* wanted = switcher->GetCameraName(unsigned(k));
-        numbers[k] = -1;
-        for (int c = 0; c < cameras && wanted; ++c) {
-            ZozCamera* camera = scene.mRootProperty.GetSrcObject<ZozCamera>(c);
-            if (camera && std::strcmp(Zoz5CameraName(*camera), wanted) == 0) {
-                numbers[k] = c + 1;
-                break;
-            }
-        }
-    }
+    ZozCameraSwitcher* switcher = ZozSwitcherCameraNumbers(scene, numbers);
+    if (!switcher)
+        return;
+    const int names = numbers.GetCount();
     // The number a value truncates to, translated; values naming no listed camera stay as they are.
     auto translate = [&](float value, float& out) {
         const double truncated = double(value);

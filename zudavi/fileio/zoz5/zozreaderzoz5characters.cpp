@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozcharacterlinkreader.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/scenegraph/zozcharacter.h"
@@ -56,34 +57,6 @@ const ZozCharacterRecord kZoz5CharacterControlSetGroups[] = {
     {"LEFTHAND", ZozCharacter::eGroupLeftHand}, {"RIGHTHAND", ZozCharacter::eGroupRightHand},
     {"LEFTFOOT", ZozCharacter::eGroupLeftFoot}, {"RIGHTFOOT", ZozCharacter::eGroupRightFoot},
 };
-
-// The named block, entered, handed to read; true when it opened.
-template <typename Read> bool Zoz5CharacterReadBlock(ZozIO& io, const char* name, Read read)
-{
-    if (!io.FieldReadBegin(name))
-        return false;
-    const bool opened = io.FieldReadBlockBegin();
-    if (opened) {
-        read();
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return opened;
-}
-
-// Every record of that name whose block opens, entered, handed to read.
-template <typename Read> void Zoz5CharacterReadEachBlock(ZozIO& io, const char* name, Read read)
-{
-    for (int i = 0, count = io.FieldGetInstanceCount(name); i < count; ++i) {
-        if (!io.FieldReadBegin(name))
-            break;
-        if (io.FieldReadBlockBegin()) {
-            read();
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-}
 
 } // namespace
 
@@ -176,18 +149,18 @@ bool ZozReaderZoz5::ReadCharacter(ZozCharacter& character, int& inputType, int& 
             inputIndex = -1;
     }
     for (const ZozCharacterRecord& record : kZozCharacterSlots)
-        Zoz5CharacterReadBlock(io, record.mName, [&] { ReadCharacterLink(character, record.mNumber); });
+        ZozReadRecordBlock(io, record.mName, [&] { ReadCharacterLink(character, record.mNumber); });
     for (const ZozCharacterRecord& record : kZozCharacterGroups)
-        Zoz5CharacterReadBlock(io, record.mName, [&] { ReadCharacterLinkGroup(character, record.mNumber); });
+        ZozReadRecordBlock(io, record.mName, [&] { ReadCharacterLinkGroup(character, record.mNumber); });
     if (!flat)
         return true;
-    Zoz5CharacterReadBlock(io, "GAMEMODEPARENT",
-                           [&] { ReadCharacterLinkGroup(character, ZozCharacter::eGroupGameModeParent); });
-    Zoz5CharacterReadBlock(io, "FILTERSET", [&] { ReadFilterSet(character); });
+    ZozReadRecordBlock(io, "GAMEMODEPARENT",
+                       [&] { ReadCharacterLinkGroup(character, ZozCharacter::eGroupGameModeParent); });
+    ZozReadRecordBlock(io, "FILTERSET", [&] { ReadFilterSet(character); });
     if (ZozControlSet* controlSet = character.GetControlSet()) {
         // The writer's word is the fallback: "CONTROLSET" wins wherever it stands.
         const char* word = io.FieldGetInstanceCount("CONTROLSET") > 0 ? "CONTROLSET" : "MB_CONTROLSET";
-        Zoz5CharacterReadBlock(io, word, [&] { ReadControlSet(*controlSet); });
+        ZozReadRecordBlock(io, word, [&] { ReadControlSet(*controlSet); });
     }
     return true;
 }
@@ -221,7 +194,7 @@ void ZozReaderZoz5::ReadFilterSet(ZozCharacter& character)
 {
     ZozIO& io = *mIO;
     const ZozPropertyHandle root = character.mRootProperty.GetPropertyHandle();
-    Zoz5CharacterReadEachBlock(io, "PARAM", [&] {
+    ZozReadEachRecordBlock(io, "PARAM", [&] {
         const ZozString name(io.FieldReadS("NAME", "PARAM"));
         const int mode = io.FieldReadI("MODE", 0);
         const double plain = io.FieldReadD("VALUE", 0.0);
@@ -280,13 +253,12 @@ void ZozReaderZoz5::ReadControlSet(ZozControlSet& controlSet)
                                                                                       : ZozControlSet::eNone);
     controlSet.SetLockTransform(io.FieldReadI("LOCK_XFORM", controlSet.GetLockTransform() ? 1 : 0) != 0);
     controlSet.SetLock3DPick(io.FieldReadI("LOCK_PICK", controlSet.GetLock3DPick() ? 1 : 0) != 0);
-    Zoz5CharacterReadBlock(io, "REFERENCE", [&] { ReadControlSetLink(controlSet, ZozCharacter::eCharacterReference); });
+    ZozReadRecordBlock(io, "REFERENCE", [&] { ReadControlSetLink(controlSet, ZozCharacter::eCharacterReference); });
     for (const ZozCharacterRecord& record : kZoz5CharacterControlSetGroups)
-        Zoz5CharacterReadBlock(io, record.mName, [&] { ReadControlSetLinkGroup(controlSet, record.mNumber); });
-    Zoz5CharacterReadBlock(io, "EFFECTOR",
-                           [&] { Zoz5CharacterReadEachBlock(io, "LINK", [&] { ReadEffector(controlSet); }); });
-    Zoz5CharacterReadBlock(io, "EFFECTOR_AUX1",
-                           [&] { Zoz5CharacterReadEachBlock(io, "LINK", [&] { ReadEffectorAux(controlSet); }); });
+        ZozReadRecordBlock(io, record.mName, [&] { ReadControlSetLinkGroup(controlSet, record.mNumber); });
+    ZozReadRecordBlock(io, "EFFECTOR", [&] { ZozReadEachRecordBlock(io, "LINK", [&] { ReadEffector(controlSet); }); });
+    ZozReadRecordBlock(io, "EFFECTOR_AUX1",
+                       [&] { ZozReadEachRecordBlock(io, "LINK", [&] { ReadEffectorAux(controlSet); }); });
 }
 
 void ZozReaderZoz5::ReadControlSetLinkGroup(ZozControlSet& controlSet, int group)

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -35,18 +36,11 @@ int Zoz5PolygonCount(ZozGeometry& geometry)
     return Zoz5IsMesh(geometry) ? static_cast<ZozMesh&>(geometry).GetPolygonCount() : 0;
 }
 
-// Exact words: "ByEdge" and every other word give no mapping.
+// The words every generation reads, but "ByEdge": this generation maps nothing by edge.
 Zoz5LE::EMappingMode Zoz5MappingWord(const ZozString& word)
 {
-    if (word == "ByVertice")
-        return Zoz5LE::eByControlPoint;
-    if (word == "ByPolygonVertex")
-        return Zoz5LE::eByPolygonVertex;
-    if (word == "ByPolygon")
-        return Zoz5LE::eByPolygon;
-    if (word == "AllSame")
-        return Zoz5LE::eAllSame;
-    return Zoz5LE::eNone;
+    const Zoz5LE::EMappingMode mode = ConvertMappingModeToken(word.Buffer());
+    return mode == Zoz5LE::eByEdge ? Zoz5LE::eNone : mode;
 }
 
 // "MaxBlend" reads as one past the last blend mode; "Translucent" and other words as 0.
@@ -440,56 +434,56 @@ bool ZozReaderZoz5::ReadLayerElements(ZozGeometry& geometry)
     ReadLayerElementsUV(geometry, uvs);
 
     auto at = [](ZozArray<ZozLayerElement*>& list, int i) { return i < list.GetCount() ? list[i] : nullptr; };
+    // The layer element a "LayerElement" record of layer index names, set on that layer.
+    auto attach = [&](int index) {
+        // One layer appended per record: a far index is reached only after as many records.
+        if (!geometry.GetLayer(index))
+            geometry.CreateLayer();
+        ZozLayer* layer = geometry.GetLayer(index);
+        const ZozString type(io.FieldReadC("Type", ""));
+        const int typed = io.FieldReadI("TypedIndex", 0);
+        if (layer && typed >= 0) {
+            if (type == "LayerElementMaterial") {
+                ZozLayerElement* element = at(materials, typed);
+                if (!element && typed == 0) {
+                    element = ZozLayerElementMaterial::Create(&geometry, "");
+                    element->SetMappingMode(Zoz5LE::eAllSame);
+                    element->SetReferenceMode(Zoz5LE::eDirect);
+                }
+                if (element)
+                    layer->SetMaterials(static_cast<ZozLayerElementMaterial*>(element));
+            } else if (type == "LayerElementTexture") {
+                ZozLayerElement* element = at(textures, typed);
+                if (!element && typed == 0) {
+                    element = ZozLayerElementTexture::Create(&geometry, "");
+                    element->SetMappingMode(Zoz5LE::eAllSame);
+                    element->SetReferenceMode(Zoz5LE::eDirect);
+                }
+                if (element)
+                    Zoz5AttachTextures(geometry, *layer, *static_cast<ZozLayerElementTexture*>(element));
+            } else if (type == "LayerElementNormal") {
+                if (ZozLayerElement* element = at(normals, typed))
+                    layer->SetNormals(static_cast<ZozLayerElementNormal*>(element));
+            } else if (type == "LayerElementColor") {
+                if (ZozLayerElement* element = at(colors, typed))
+                    layer->SetVertexColors(static_cast<ZozLayerElementVertexColor*>(element));
+            } else if (type == "LayerElementUV") {
+                if (ZozLayerElement* element = at(uvs, typed))
+                    layer->SetUVs(static_cast<ZozLayerElementUV*>(element), Zoz5LE::eTextureDiffuse);
+            } else if (type == "LayerElementPolygonGroup") {
+                if (ZozLayerElement* element = at(groups, typed))
+                    layer->SetPolygonGroups(static_cast<ZozLayerElementPolygonGroup*>(element));
+            }
+        }
+    };
     while (io.FieldReadBegin("Layer")) {
         const int index = io.FieldReadI();
-        if (io.FieldReadBlockBegin()) {
+        ZozReadInBlock(io, [&] {
             while (io.FieldReadBegin("LayerElement")) {
-                if (io.FieldReadBlockBegin()) {
-                    // One layer appended per record: a far index is reached only after as many records.
-                    if (!geometry.GetLayer(index))
-                        geometry.CreateLayer();
-                    ZozLayer* layer = geometry.GetLayer(index);
-                    const ZozString type(io.FieldReadC("Type", ""));
-                    const int typed = io.FieldReadI("TypedIndex", 0);
-                    if (layer && typed >= 0) {
-                        if (type == "LayerElementMaterial") {
-                            ZozLayerElement* element = at(materials, typed);
-                            if (!element && typed == 0) {
-                                element = ZozLayerElementMaterial::Create(&geometry, "");
-                                element->SetMappingMode(Zoz5LE::eAllSame);
-                                element->SetReferenceMode(Zoz5LE::eDirect);
-                            }
-                            if (element)
-                                layer->SetMaterials(static_cast<ZozLayerElementMaterial*>(element));
-                        } else if (type == "LayerElementTexture") {
-                            ZozLayerElement* element = at(textures, typed);
-                            if (!element && typed == 0) {
-                                element = ZozLayerElementTexture::Create(&geometry, "");
-                                element->SetMappingMode(Zoz5LE::eAllSame);
-                                element->SetReferenceMode(Zoz5LE::eDirect);
-                            }
-                            if (element)
-                                Zoz5AttachTextures(geometry, *layer, *static_cast<ZozLayerElementTexture*>(element));
-                        } else if (type == "LayerElementNormal") {
-                            if (ZozLayerElement* element = at(normals, typed))
-                                layer->SetNormals(static_cast<ZozLayerElementNormal*>(element));
-                        } else if (type == "LayerElementColor") {
-                            if (ZozLayerElement* element = at(colors, typed))
-                                layer->SetVertexColors(static_cast<ZozLayerElementVertexColor*>(element));
-                        } else if (type == "LayerElementUV") {
-                            if (ZozLayerElement* element = at(uvs, typed))
-                                layer->SetUVs(static_cast<ZozLayerElementUV*>(element), Zoz5LE::eTextureDiffuse);
-                        } else if (type == "LayerElementPolygonGroup") {
-                            if (ZozLayerElement* element = at(groups, typed))
-                                layer->SetPolygonGroups(static_cast<ZozLayerElementPolygonGroup*>(element));
-                        }
-                    }
-                    io.FieldReadBlockEnd();
-                }
+                ZozReadInBlock(io, [&] { attach(index); });
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
+        });
         io.FieldReadEnd();
     }
     return true;

@@ -17,6 +17,8 @@
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozvideofieldsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -406,32 +408,24 @@ bool ZozReaderZoz5::ReadMedia(ZozScene& scene, const ZozString& folder)
     ZozIO& io = *mIO;
     // Media name to file, in file order; the first clip of a name wins.
     std::unordered_map<std::string, ZozString> clips;
-    if (io.IsBeforeVersion6() && io.FieldReadBegin("Media")) {
-        if (io.FieldReadBlockBegin()) {
-            if (io.FieldReadBegin("Video")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (int i = 0, count = io.FieldGetInstanceCount("Video"); i < count; ++i) {
-                        if (!io.FieldReadBegin("Video"))
-                            break;
-                        const ZozString name = ZozObject::StripPrefix(Zoz5ShadingFirstValue(io));
-                        if (!name.IsEmpty() && clips.find(name.Buffer()) == clips.end() && io.FieldReadBlockBegin()) {
-                            if (ZozString(io.FieldReadS("Type", "")) == "Clip") {
-                                const ZozString file = ReadMediaClip(folder.Buffer());
-                                if (!file.IsEmpty())
-                                    clips.emplace(name.Buffer(), file);
-                            }
-                            io.FieldReadBlockEnd();
-                        }
-                        io.FieldReadEnd();
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
+    auto readVideos = [&] {
+        for (int i = 0, count = io.FieldGetInstanceCount("Video"); i < count; ++i) {
+            if (!io.FieldReadBegin("Video"))
+                break;
+            const ZozString name = ZozObject::StripPrefix(Zoz5ShadingFirstValue(io));
+            if (!name.IsEmpty() && clips.find(name.Buffer()) == clips.end())
+                ZozReadInBlock(io, [&] {
+                    if (ZozString(io.FieldReadS("Type", "")) != "Clip")
+                        return;
+                    const ZozString file = ReadMediaClip(folder.Buffer());
+                    if (!file.IsEmpty())
+                        clips.emplace(name.Buffer(), file);
+                });
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
+    };
+    if (io.IsBeforeVersion6())
+        ZozReadRecordBlock(io, "Media", [&] { ZozReadRecordBlock(io, "Video", readVideos); });
     if (clips.empty())
         return true;
     auto clipOf = [&clips](const char* name) -> const ZozString* {
@@ -516,11 +510,7 @@ bool ZozReaderZoz5::ReadVideo(ZozVideo& video)
         return true;
     ZozIO& io = *mIO;
     ReadProperties(&video);
-    video.ImageTextureSetMipMap(io.FieldReadB("UseMipMap", false));
-    if (io.FieldReadI("Version", 0) > 100) {
-        video.SetOriginalFormat(io.FieldReadB("OriginalFormat", false));
-        video.SetOriginalFilename(io.FieldReadS("OriginalFilename", ""));
-    }
+    ZozReadVideoImageFields(io, video);
     // The stored absolute name is not trusted: the working name starts from the video's own.
     io.FieldReadS("Filename", "");
     ZozString file = video.GetFileName();

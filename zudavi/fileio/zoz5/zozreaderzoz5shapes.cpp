@@ -6,6 +6,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozshapechannelread.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -19,31 +20,12 @@ bool ZozReaderZoz5::ReadGeometryShapes(ZozGeometry& geometry)
     ZozIO& io = *mIO;
     if (!GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Shape", true))
         return true;
-    ZozBlendShape* blendShape = ZozBlendShape::Create(&mManager, "");
+    ZozBlendShape* blendShape = ZozNewBlendShapeFor(mManager, geometry);
     if (!blendShape)
         return false;
-    geometry.AddDeformer(blendShape);
-    while (io.FieldReadBegin("Shape")) {
-        ZozShape* shape = ZozShape::Create(&mManager, ZozObject::StripPrefix(io.FieldReadS()).Buffer());
-        if (!shape) {
-            io.FieldReadEnd();
-            return false;
-        }
-        ReadShape(*shape, geometry);
-        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(&mManager, "");
-        if (!channel) {
-            shape->Destroy();
-            io.FieldReadEnd();
-            return false;
-        }
-        blendShape->AddBlendShapeChannel(channel);
-        if (!channel->AddTargetShape(shape, 100.0)) {
-            shape->Destroy();
-            channel->Destroy();
-        }
-        io.FieldReadEnd();
-    }
-    return true;
+    return ZozReadShapeRecords(
+        io, mManager, *blendShape, [](const ZozString&, int) { return ZozString(); },
+        [&](ZozShape& shape) { ReadShape(shape, geometry); });
 }
 
 bool ZozReaderZoz5::ReadShape(ZozShape& shape, ZozGeometry& base)

@@ -6,10 +6,15 @@
 #include <strings.h>
 
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
+#include "zudavi/fileio/zozexporttemplatename.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozscenesettingsread.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -30,20 +35,6 @@ const char kZoz5STemplate[] = "Import|AdvOptGrp|FileFormat|Zoz|Template";
 const char kZoz5SPasswordEnable[] = "Import|AdvOptGrp|FileFormat|Zoz|Password_Enable";
 const char kZoz5SCharacter[] = "Import|AdvOptGrp|FileFormat|Zoz|Character";
 
-// The "ContentCount" fields and the settings they land in.
-const struct
-{
-    const char* mField;
-    const char* mSetting;
-} kZoz5SCounts[] = {
-    {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-    {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-    {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-    {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-    {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-    {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-};
-
 // The settings a nested pose scene is read without; each is put back afterwards.
 const char* const kZoz5SNestedImportSettings[] = {
     "Import|AdvOptGrp|FileFormat|Zoz|Model",     "Import|AdvOptGrp|FileFormat|Zoz|Material",
@@ -51,12 +42,6 @@ const char* const kZoz5SNestedImportSettings[] = {
     "Import|AdvOptGrp|FileFormat|Zoz|Gobo",      "Import|AdvOptGrp|FileFormat|Zoz|Pivot",
     "Import|AdvOptGrp|FileFormat|Zoz|Animation", "Import|AdvOptGrp|FileFormat|Zoz|Global_Settings",
 };
-
-bool Zoz5SIsTemplateName(const char* name)
-{
-    const char* colon = std::strrchr(name, ':');
-    return std::strcmp(colon ? colon + 1 : name, "~zozexport~") == 0;
-}
 
 // The "Settings" block's time fields onto the global settings.
 void Zoz5SReadTimeSettings(ZozIO& io, ZozGlobalSettings& settings)
@@ -77,14 +62,8 @@ void Zoz5SReadTimeSettings(ZozIO& io, ZozGlobalSettings& settings)
         if (!io.FieldReadBegin("TimeMarker"))
             break;
         ZozGlobalSettings::TimeMarker marker;
-        marker.mName = ZozObject::StripPrefix(io.FieldReadS());
-        if (io.FieldReadBlockBegin()) {
-            marker.mTime = io.FieldReadT("Time");
-            marker.mLoop = io.FieldReadI("Loop", 0) != 0;
-            io.FieldReadBlockEnd();
-            if (settings.AddTimeMarker(marker))
-                ++added;
-        }
+        if (ZozReadTimeMarker(io, marker) && settings.AddTimeMarker(marker))
+            ++added;
         io.FieldReadEnd();
     }
     if (added > 0)
@@ -103,47 +82,8 @@ bool ZozReaderZoz5::ReadOptionsInExtensionSection()
 
 bool ZozReaderZoz5::ReadOptionsInExtensionSection(int& section)
 {
-    ZozIO& io = *mIO;
-    for (int i = io.ProjectGetExtensionSectionCount() - 1; i >= 0; --i) {
-        if (!io.ProjectOpenExtensionSection(i))
-            continue;
-        if (!io.FieldReadBegin("Summary")) {
-            io.ProjectCloseSection();
-            continue;
-        }
-        section = i;
-        if (io.FieldReadBlockBegin()) {
-            const int version = io.FieldReadI("Version", 100);
-            const bool isTemplate = io.FieldReadB("Template", false);
-            const bool password = io.FieldReadB("PasswordProtection", false);
-            if (mIOSettings) {
-                mIOSettings->SetBoolProp(kZoz5STemplate, isTemplate);
-                mIOSettings->SetBoolProp(kZoz5SPasswordEnable, password);
-            }
-            if (io.FieldReadBegin("ContentCount")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (const auto& count : kZoz5SCounts) {
-                        const int value = io.FieldReadI(count.mField, 0);
-                        if (mIOSettings)
-                            mIOSettings->SetIntProp(count.mSetting, value);
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            if (version > 100) {
-                if (mSceneInfo)
-                    mSceneInfo->Destroy();
-                mSceneInfo = ReadSceneInfo();
-            }
-            ReadTakeOptions();
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-        io.ProjectCloseSection();
-        return true;
-    }
-    return false;
+    return ZozReadSummaryOptions(
+        *mIO, mIOSettings, section, mSceneInfo, [this] { return ReadSceneInfo(); }, [this] { ReadTakeOptions(); });
 }
 
 bool ZozReaderZoz5::ReadOptionsInMainSection()
@@ -161,7 +101,7 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
     for (int i = 0; i < models; ++i) {
         if (!io.FieldReadBegin("Model"))
             break;
-        const bool isTemplate = Zoz5SIsTemplateName(io.FieldReadS());
+        const bool isTemplate = ZozIsExportTemplateName(io.FieldReadS());
         io.FieldReadEnd();
         if (isTemplate) {
             if (mIOSettings)
@@ -174,47 +114,21 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Actor_Count", io.FieldGetInstanceCount("ACTOR"));
 
     int constraints = 0;
-    if (io.FieldReadBegin("Constraints")) {
-        if (io.FieldReadBlockBegin()) {
-            for (int g = 0, groups = io.FieldGetInstanceCount("Group"); g < groups; ++g) {
-                if (!io.FieldReadBegin("Group"))
-                    break;
-                if (io.FieldReadBlockBegin()) {
-                    constraints += io.FieldGetInstanceCount("Constraint");
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadRecordBlock(io, "Constraints", [&] {
+        ZozReadEachRecordBlock(io, "Group", [&] { constraints += io.FieldGetInstanceCount("Constraint"); });
+    });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count", constraints);
 
     // Clips are the "Video" records of the "Video" block whose own block says "Clip".
     int media = 0;
-    if (io.FieldReadBegin("Media")) {
-        if (io.FieldReadBlockBegin()) {
-            if (io.FieldReadBegin("Video")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (int v = 0, videos = io.FieldGetInstanceCount("Video"); v < videos; ++v) {
-                        if (!io.FieldReadBegin("Video"))
-                            break;
-                        if (io.FieldReadBlockBegin()) {
-                            if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
-                                ++media;
-                            io.FieldReadBlockEnd();
-                        }
-                        io.FieldReadEnd();
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadRecordBlock(io, "Media", [&] {
+        ZozReadRecordBlock(io, "Video", [&] {
+            ZozReadEachRecordBlock(io, "Video", [&] {
+                if (std::strcmp(io.FieldReadS("Type", ""), "Clip") == 0)
+                    ++media;
+            });
+        });
+    });
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Media_Count", media);
 
     ReadTakeOptions();
@@ -275,40 +189,33 @@ ZozDocumentInfo* ZozReaderZoz5::ReadSceneInfo(const ZozString& type)
 ZozThumbnail* ZozReaderZoz5::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
-    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
-    io.FieldReadI("Version", 100);
-    const int format = io.FieldReadI("Format", 0);
-    const int size = io.FieldReadI("Size", 0);
-    const int encoding = io.FieldReadI("ImageEncoding", 0);
-    if (thumbnail) {
-        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(format == 1 ? 1 : 0));
-        // A size of no known picture reads no picture.
-        ZozSetThumbnailSize(*thumbnail, size);
-    }
-    const bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
-    if (keep) {
-        // A fresh picture holds whatever memory held: every byte the file does not give is black.
-        unsigned char* image = thumbnail->GetThumbnailImage();
-        const unsigned long bytes = image ? thumbnail->GetSizeInBytes() : 0;
-        unsigned long filled = 0;
-        if (bytes > 0 && io.FieldReadBegin("ImageData")) {
-            const unsigned long present = (unsigned long)std::max(0, io.FieldReadGetCount());
-            for (const unsigned long count = std::min(bytes, present); filled < count; ++filled)
-                image[filled] = (unsigned char)(io.FieldReadI() & 0xff);
-            io.FieldReadEnd();
+    return ZozReadThumbnailRecord(io, mManager, [&](ZozThumbnail* thumbnail) {
+        io.FieldReadI("Version", 100);
+        const int format = io.FieldReadI("Format", 0);
+        const int size = io.FieldReadI("Size", 0);
+        const int encoding = io.FieldReadI("ImageEncoding", 0);
+        if (thumbnail) {
+            thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(format == 1 ? 1 : 0));
+            // A size of no known picture reads no picture.
+            ZozSetThumbnailSize(*thumbnail, size);
         }
-        if (filled < bytes)
-            std::memset(image + filled, 0, bytes - filled);
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return keep ? thumbnail.release() : nullptr;
+        const bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
+        if (keep) {
+            // A fresh picture holds whatever memory held: every byte the file does not give is black.
+            unsigned char* image = thumbnail->GetThumbnailImage();
+            const unsigned long bytes = image ? thumbnail->GetSizeInBytes() : 0;
+            unsigned long filled = 0;
+            if (bytes > 0 && io.FieldReadBegin("ImageData")) {
+                const unsigned long present = (unsigned long)std::max(0, io.FieldReadGetCount());
+                for (const unsigned long count = std::min(bytes, present); filled < count; ++filled)
+                    image[filled] = (unsigned char)(io.FieldReadI() & 0xff);
+                io.FieldReadEnd();
+            }
+            if (filled < bytes)
+                std::memset(image + filled, 0, bytes - filled);
+        }
+        return keep;
+    });
 }
 
 bool ZozReaderZoz5::ReadObjectSceneInfo(const ObjectRecord& record)
@@ -321,15 +228,11 @@ bool ZozReaderZoz5::ReadObjectSceneInfo(const ObjectRecord& record)
 
 bool ZozReaderZoz5::ReadSceneGenericPersistenceSection(ZozScene& scene)
 {
-    if (!mIO->FieldReadBegin("SceneGenericPersistence"))
-        return true;
-    if (mIO->FieldReadBlockBegin()) {
+    ZozReadRecordBlock(*mIO, "SceneGenericPersistence", [&] {
         if (!GetImportBool(kZoz5SCharacter, true) || !ReadCharacterPose(scene))
             ReadPose(scene);
         scene.SetDocumentInfo(ReadSceneInfo());
-        mIO->FieldReadBlockEnd();
-    }
-    mIO->FieldReadEnd();
+    });
     return true;
 }
 
@@ -343,18 +246,14 @@ bool ZozReaderZoz5::ReadCharacterPose(ZozScene& scene)
         if (mIO->FieldReadBlockBegin()) {
             const ZozString type = mIO->FieldReadS("Type", "");
             if (type == "CharacterPose") {
-                if (mIO->FieldReadBegin("PoseScene")) {
-                    if (mIO->FieldReadBlockBegin()) {
-                        const int index = scene.CreateCharacterPose(name.Buffer());
-                        if (index != -1) {
-                            ZozCharacterPose* pose = scene.GetCharacterPose(index);
-                            if (!pose || !ReadCharacterPose(*pose))
-                                scene.DestroyCharacterPose(index);
-                        }
-                        mIO->FieldReadBlockEnd();
-                    }
-                    mIO->FieldReadEnd();
-                }
+                ZozReadRecordBlock(*mIO, "PoseScene", [&] {
+                    const int index = scene.CreateCharacterPose(name.Buffer());
+                    if (index == -1)
+                        return;
+                    ZozCharacterPose* pose = scene.GetCharacterPose(index);
+                    if (!pose || !ReadCharacterPose(*pose))
+                        scene.DestroyCharacterPose(index);
+                });
             } else if (type == "BindPose" || type == "RestPose") {
                 if (ZozPose* pose = ZozPose::Create(&mManager, name.Buffer())) {
                     const bool bind = type == "BindPose";
@@ -501,11 +400,7 @@ bool ZozReaderZoz5::ReadFogOption(ZozScene& scene)
         return true;
     if (mIO->FieldReadBlockBegin()) {
         ZozGlobalLightSettings& light = scene.GetLightSettings();
-        light.SetFogEnable(mIO->FieldReadB("FlogEnable", false));
-        light.SetFogMode(ZozGlobalLightSettings::EFogMode(mIO->FieldReadI("FogMode", 0)));
-        light.SetFogDensity(mIO->FieldReadD("FogDensity", 0.0));
-        light.SetFogStart(mIO->FieldReadD("FogStart", 0.0));
-        light.SetFogEnd(mIO->FieldReadD("FogEnd", 0.0));
+        ZozReadFogFields(*mIO, light);
         double rgb[3] = {0.0, 0.0, 0.0};
         const double zeros[3] = {0.0, 0.0, 0.0};
         mIO->FieldReadDn("FogColor", rgb, zeros, 3);

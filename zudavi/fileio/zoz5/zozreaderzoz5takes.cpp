@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zoztakefile.h"
+#include "zudavi/fileio/zoztakeoptionsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
@@ -97,47 +98,20 @@ ZozString ZozReaderZoz5::TakeFolderPath() const
 void ZozReaderZoz5::ReadTakeOptions()
 {
     ZozIO& io = *mIO;
-    ZozArrayDelete(mTakeInfos);
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kZoz5TakesCurrent, ZozString());
-    if (!io.FieldReadBegin("Takes"))
-        return;
-    bool found = false;
-    if (io.FieldReadBlockBegin()) {
-        const ZozString current(io.FieldReadS("Current", ""));
-        if (mIOSettings)
-            mIOSettings->SetStringProp(kZoz5TakesCurrent, current);
-        const ZozString folder = TakeFolderPath();
-        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
-            if (!io.FieldReadBegin("Take"))
-                break;
-            ZozOwned<ZozTakeInfo> take = ZozMakeOwned<ZozTakeInfo>();
-            take->mName = io.FieldReadS();
-            if (io.FieldReadBlockBegin()) {
-                if (io.FieldReadBegin("FileName")) {
-                    const ZozString path = TakesFilePath(folder, io.FieldReadS());
-                    io.FieldReadEnd();
-                    ZozTakeFileReader takeFile(ZozIO::eBinary32);
-                    if (takeFile.Open(path, this, false))
-                        TakesReadValues(takeFile.GetIO(), *take);
-                    else if (io.IsEmbedded())
-                        TakesReadValues(io, *take);
-                } else {
-                    TakesReadValues(io, *take);
-                }
-                io.FieldReadBlockEnd();
-            }
-            take->mImportName = take->mName;
-            if (take->mName == current)
-                found = true;
-            mTakeInfos.Add(take.release());
-            io.FieldReadEnd();
+    const ZozString folder = TakeFolderPath();
+    ZozReadTakeOptions(io, mIOSettings, mTakeInfos, false, [&](ZozTakeInfo& take) {
+        if (!io.FieldReadBegin("FileName")) {
+            TakesReadValues(io, take);
+            return;
         }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    if (!found && mIOSettings)
-        mIOSettings->SetStringProp(kZoz5TakesCurrent, mTakeInfos.GetCount() > 0 ? mTakeInfos[0]->mName : ZozString());
+        const ZozString path = TakesFilePath(folder, io.FieldReadS());
+        io.FieldReadEnd();
+        ZozTakeFileReader takeFile(ZozIO::eBinary32);
+        if (takeFile.Open(path, this, false))
+            TakesReadValues(takeFile.GetIO(), take);
+        else if (io.IsEmbedded())
+            TakesReadValues(io, take);
+    });
 }
 
 bool ZozReaderZoz5::ReadAnimation(ZozScene& scene)

@@ -131,10 +131,6 @@ public:
     bool WriteCharacterPose(ZozCharacterPose& pose);
     void WritePose(ZozScene& scene);
     void WritePose(ZozPose& pose);
-    void WriteAmbientColor(ZozScene& scene);
-    void WriteFogOption(ZozScene& scene);
-    void WriteShadowPlane(ZozScene& scene);
-    void WriteShadowPlaneSection(ZozScene& scene);
     void WriteGlobalLightSettings(ZozScene& scene);
     void WriteGlobalCameraAndTimeSettings(ZozScene& scene);
 

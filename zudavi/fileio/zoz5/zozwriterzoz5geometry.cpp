@@ -10,7 +10,10 @@
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
+#include "zudavi/fileio/zozclustermatriceswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozshaperecordwriter.h"
+#include "zudavi/fileio/zozsurfacegridwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -38,14 +41,6 @@ template <typename T> ZozLayerElementArrayTemplate<T>* Zoz5GWDirect(ZozLayerElem
     return element ? element->FindDirectArray() : nullptr;
 }
 
-void Zoz5GWWritePair(ZozIO& io, const char* name, int first, int second)
-{
-    io.FieldWriteBegin(name);
-    io.FieldWriteI(first);
-    io.FieldWriteI(second);
-    io.FieldWriteEnd();
-}
-
 // Sixteen values, row after row (row 3 holds the translation).
 void Zoz5GWWriteMatrix(ZozIO& io, const char* name, const ZozAMatrix& matrix)
 {
@@ -54,31 +49,11 @@ void Zoz5GWWriteMatrix(ZozIO& io, const char* name, const ZozAMatrix& matrix)
     io.FieldWriteEnd();
 }
 
-// Exact comparison: a NaN on either side counts as moved; w is no position.
-bool Zoz5GWMoved(const ZozVector4& a, const ZozVector4& b)
-{
-    return !(a.mData[0] == b.mData[0]) || !(a.mData[1] == b.mData[1]) || !(a.mData[2] == b.mData[2]);
-}
-
 void Zoz5GWMovedIndices(const ZozVector4* first, const ZozVector4* second, int count, std::vector<int>& indices)
 {
     for (int i = 0; first && second && i < count; ++i)
-        if (Zoz5GWMoved(first[i], second[i]))
+        if (ZozShapePointMoved(first[i], second[i]))
             indices.push_back(i);
-}
-
-// x, y, z of pivot * a - pivot * b.
-void Zoz5GWDifference(const ZozAMatrix& pivot, bool identity, const ZozVector4& a, const ZozVector4& b, double* out)
-{
-    if (identity) {
-        for (int c = 0; c < 3; ++c)
-            out[c] = a.mData[c] - b.mData[c];
-        return;
-    }
-    const ZozVector4 ta = pivot.MultT(a);
-    const ZozVector4 tb = pivot.MultT(b);
-    for (int c = 0; c < 3; ++c)
-        out[c] = ta.mData[c] - tb.mData[c];
 }
 
 // The first normal element's normals when it maps by control point, directly, one per point of the geometry.
@@ -101,11 +76,6 @@ void Zoz5GWWriteKnots(ZozIO& io, const char* name, int count, int readable, cons
     for (int i = knots ? readable : 0; i < count; ++i)
         io.FieldWriteD(0.0);
     io.FieldWriteEnd();
-}
-
-const char* Zoz5GWNurbsForm(int type)
-{
-    return type == ZozNurbs::ePeriodic ? "Periodic" : (type == ZozNurbs::eClosed ? "Closed" : "Open");
 }
 
 // The nodes of the tree, each after every node below it.
@@ -220,18 +190,7 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
     // The copy belongs to no node: the node's materials are the source's.
     WriteGeometry(nurbs, source);
     mIO->FieldWriteI("NurbVersion", 100);
-    mIO->FieldWriteBegin("SurfaceDisplay");
-    mIO->FieldWriteI(int(nurbs.GetSurfaceMode()));
-    mIO->FieldWriteI(nurbs.GetUStep());
-    mIO->FieldWriteI(nurbs.GetVStep());
-    mIO->FieldWriteEnd();
-    Zoz5GWWritePair(*mIO, "NurbOrder", int(nurbs.GetUOrder()), int(nurbs.GetVOrder()));
-    Zoz5GWWritePair(*mIO, "Dimensions", nurbs.GetUCount(), nurbs.GetVCount());
-    Zoz5GWWritePair(*mIO, "Step", nurbs.GetUStep(), nurbs.GetVStep());
-    mIO->FieldWriteBegin("Form");
-    mIO->FieldWriteS(Zoz5GWNurbsForm(nurbs.GetUType()));
-    mIO->FieldWriteS(Zoz5GWNurbsForm(nurbs.GetVType()));
-    mIO->FieldWriteEnd();
+    ZozWriteSurfaceGridFrame(*mIO, nurbs, "NurbOrder");
     WriteControlPoints("Points", nurbs, true);
     mIO->FieldWriteBegin("MultiplicityU");
     mIO->FieldWriteRunI(nurbs.GetUCount(), nurbs.GetUMultiplicityVector());
@@ -247,9 +206,8 @@ bool ZozWriterZoz5::WriteNurb(ZozNurbs& source)
 
 bool ZozWriterZoz5::WritePatchType(ZozPatch& /*patch*/, int type)
 {
-    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
-    if (type >= 0 && type <= 4)
-        mIO->FieldWriteS(kWords[type]);
+    if (const char* word = ZozPatchTypeWord(type))
+        mIO->FieldWriteS(word);
     return true;
 }
 
@@ -260,20 +218,7 @@ bool ZozWriterZoz5::WritePatch(ZozPatch& patch)
     mIO->FieldWriteS("Type", "Patch");
     WriteGeometry(patch);
     mIO->FieldWriteI("PatchVersion", 100);
-    mIO->FieldWriteBegin("SurfaceDisplay");
-    mIO->FieldWriteI(int(patch.GetSurfaceMode()));
-    mIO->FieldWriteI(patch.GetUStep());
-    mIO->FieldWriteI(patch.GetVStep());
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteBegin("PatchType");
-    WritePatchType(patch, int(patch.GetUType()));
-    WritePatchType(patch, int(patch.GetVType()));
-    mIO->FieldWriteEnd();
-    Zoz5GWWritePair(*mIO, "Dimensions", patch.GetUCount(), patch.GetVCount());
-    Zoz5GWWritePair(*mIO, "Step", patch.GetUStep(), patch.GetVStep());
-    Zoz5GWWritePair(*mIO, "Closed", patch.GetUClosed() ? 1 : 0, patch.GetVClosed() ? 1 : 0);
-    Zoz5GWWritePair(*mIO, "UCapped", patch.GetUCappedFirst() ? 1 : 0, patch.GetUCappedSecond() ? 1 : 0);
-    Zoz5GWWritePair(*mIO, "VCapped", patch.GetVCappedFirst() ? 1 : 0, patch.GetVCappedSecond() ? 1 : 0);
+    ZozWritePatchGridFrame(*mIO, patch);
     WriteControlPoints("Points", patch, false);
     mIO->FieldWriteI("Materials", patch.GMC(0, nullptr));
     return true;
@@ -309,17 +254,9 @@ bool ZozWriterZoz5::WriteShape(ZozShape& shape, ZozString name, ZozGeometry& bas
 
     std::vector<double> offsets(n * 3, 0.0);
     for (size_t k = 0; valid && k < n; ++k)
-        Zoz5GWDifference(pivot, identity, shapePoints[indices[k]], basePoints[indices[k]], &offsets[k * 3]);
+        ZozShapeOffset(pivot, identity, shapePoints[indices[k]], basePoints[indices[k]], &offsets[k * 3]);
 
-    mIO->FieldWriteBegin("Shape");
-    mIO->FieldWriteS(name);
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteBegin("Indexes");
-    mIO->FieldWriteRunI(int(n), indices.data());
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteBegin("Vertices");
-    mIO->FieldWriteRunD(int(n), offsets.data(), 3);
-    mIO->FieldWriteEnd();
+    ZozBeginShapeRecord(*mIO, name, int(n), indices.data(), offsets.data());
 
     if (base.GetAttributeType() == ZozNodeAttribute::eMesh) {
         std::vector<double> normals(n * 3, 0.0);
@@ -334,18 +271,15 @@ bool ZozWriterZoz5::WriteShape(ZozShape& shape, ZozString name, ZozGeometry& bas
             const int shapeNormals = shapeArray->GetCount();
             for (size_t k = 0; k < n; ++k)
                 if (indices[k] < baseNormals && indices[k] < shapeNormals)
-                    Zoz5GWDifference(pivot, identity, s[indices[k]], b[indices[k]], &normals[k * 3]);
+                    ZozShapeOffset(pivot, identity, s[indices[k]], b[indices[k]], &normals[k * 3]);
         }
         if (s)
             shapeArray->Release(&s);
         if (b)
             baseArray->Release(&b);
-        mIO->FieldWriteBegin("Normals");
-        mIO->FieldWriteRunD(int(n), normals.data(), 3);
-        mIO->FieldWriteEnd();
+        ZozWriteShapeNormals(*mIO, int(n), normals.data());
     }
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
+    ZozEndShapeRecord(*mIO);
     return true;
 }
 
@@ -372,27 +306,7 @@ bool ZozWriterZoz5::WriteLink(ZozCluster& cluster)
     mIO->FieldWriteBegin("Weights");
     mIO->FieldWriteRunD(count, cluster.GetControlPointWeights());
     mIO->FieldWriteEnd();
-    // The file keeps the transforms relative to the link: a reader multiplies the link back in.
-    ZozAMatrix transform, linkMatrix;
-    cluster.GetTransformMatrix(transform);
-    cluster.GetTransformLinkMatrix(linkMatrix);
-    const ZozAMatrix inverseLink = linkMatrix.Inverse();
-    Zoz5GWWriteMatrix(*mIO, "Transform", inverseLink * transform);
-    Zoz5GWWriteMatrix(*mIO, "TransformLink", linkMatrix);
-    if (cluster.GetAssociateModel()) {
-        ZozAMatrix associate;
-        cluster.GetTransformAssociateModelMatrix(associate);
-        mIO->FieldWriteBegin("AssociateModel");
-        mIO->FieldWriteS(cluster.GetAssociateModelName());
-        mIO->FieldWriteBlockBegin();
-        Zoz5GWWriteMatrix(*mIO, "Transform", inverseLink * associate);
-        mIO->FieldWriteBlockEnd();
-        mIO->FieldWriteEnd();
-    }
-    if (cluster.IsTransformParentSet()) {
-        ZozAMatrix parent;
-        Zoz5GWWriteMatrix(*mIO, "TransformParent", cluster.GetTransformParentMatrix(parent));
-    }
+    ZozWriteClusterMatrices(*mIO, cluster, {&Zoz5GWWriteMatrix, cluster.GetAssociateModel() != nullptr, true});
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();
     return true;

@@ -9,7 +9,9 @@
 #include "zudavi/base/zozvector2.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 
@@ -70,31 +72,7 @@ ZozLayerElementTexture* Zoz5MWTextures(ZozLayer* layer)
 
 void ZozWriterZoz5::WriteControlPoints(const char* name, ZozGeometry& geometry, bool withWeight)
 {
-    const int count = geometry.GetControlPointsCount();
-    const ZozVector4* points = geometry.GetControlPoints();
-    if (count <= 0 || !points)
-        return;
-    ZozAMatrix pivot;
-    geometry.GetPivot(pivot);
-    const int width = withWeight ? 4 : 3;
-    mIO->FieldWriteBegin(name);
-    if (pivot == ZozAMatrix()) {
-        mIO->FieldWriteRunD(count, points[0].mData, width, int(sizeof(ZozVector4)));
-    } else {
-        // The weight stays as it is: the pivot moves the point, not its influence.
-        std::vector<double> values(size_t(count) * size_t(width));
-        for (int i = 0; i < count; ++i) {
-            const ZozVector4 moved = pivot.MultT(points[i]);
-            double* at = values.data() + size_t(i) * size_t(width);
-            at[0] = moved.mData[0];
-            at[1] = moved.mData[1];
-            at[2] = moved.mData[2];
-            if (withWeight)
-                at[3] = points[i].mData[3];
-        }
-        mIO->FieldWriteRunD(count, values.data(), width);
-    }
-    mIO->FieldWriteEnd();
+    ZozWriteControlPointRun(*mIO, name, geometry, withWeight);
 }
 
 bool ZozWriterZoz5::WriteMesh(ZozMesh& mesh)
@@ -206,24 +184,7 @@ bool ZozWriterZoz5::WriteMeshTexture(ZozMesh& mesh)
 
 bool ZozWriterZoz5::WriteMeshPolyVertexIndex(ZozMesh& mesh)
 {
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons <= 0 || corners <= 0 || !source)
-        return true;
-    // The last corner of each polygon is complemented, so that a reader finds the ends by their sign. Each end
-    // is marked from the source, so that an empty polygon neither undoes its neighbour's mark nor stops the
-    // marking of the polygons after it.
-    std::vector<int> stored(source, source + corners);
-    for (int p = 1; p < polygons; ++p) {
-        const int end = mesh.GetPolygonVertexIndex(p) - 1;
-        if (end >= 0 && end < corners)
-            stored[size_t(end)] = ~source[end];
-    }
-    stored[size_t(corners) - 1] = ~source[corners - 1];
-    mIO->FieldWriteBegin("PolygonVertexIndex");
-    mIO->FieldWriteRunI(corners, stored.data());
-    mIO->FieldWriteEnd();
+    ZozWritePolygonVertexRun(*mIO, mesh);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozexporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozscenesettingswriter.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozcamera.h"
@@ -38,18 +39,6 @@ const char* const kZoz5WNestedExportSettings[] = {
     "Export|AdvOptGrp|Zoz|EMBEDDED",
 };
 
-bool Zoz5WIsTemplateName(const ZozString& name)
-{
-    const char* colon = std::strrchr(name.Buffer(), ':');
-    return std::strcmp(colon ? colon + 1 : name.Buffer(), "~zozexport~") == 0;
-}
-
-void Zoz5WWriteColor4(ZozIO& io, const char* name, const ZozColor& color, double alpha)
-{
-    const double values[4] = {color.mRed, color.mGreen, color.mBlue, alpha};
-    io.FieldWriteDn(name, values, 4);
-}
-
 } // namespace
 
 // ---- "Summary"
@@ -58,71 +47,22 @@ bool ZozWriterZoz5::WriteExtensionSection(ZozScene& scene, int mediaCount)
 {
     if (!mIO->ProjectCreateExtensionSection(false))
         return false;
-    ZozIO& io = *mIO;
-    io.FieldWriteBegin("Summary");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", 101);
-    bool isTemplate = false;
-    for (int i = 0, count = scene.GetNodeCount(); i < count && !isTemplate; ++i)
-        if (ZozNode* node = scene.GetNode(i))
-            isTemplate = Zoz5WIsTemplateName(node->GetNameWithNameSpacePrefix());
+    ZozSummaryValues values;
+    values.mTemplate = ZozSceneHasExportTemplateNode(scene);
     if (mIOSettings) {
-        mIOSettings->SetBoolProp(kZoz5WTemplate, isTemplate);
-        isTemplate = mIOSettings->GetBoolProp(kZoz5WTemplate, isTemplate);
+        mIOSettings->SetBoolProp(kZoz5WTemplate, values.mTemplate);
+        values.mTemplate = mIOSettings->GetBoolProp(kZoz5WTemplate, values.mTemplate);
     }
-    io.FieldWriteB("Template", isTemplate);
     ZozString password = GetExportString("Export|AdvOptGrp|Zoz|Password");
-    io.FieldWriteB("PasswordProtection",
-                   GetExportBool("Export|AdvOptGrp|Zoz|Password_Enable", true) && !password.IsEmpty());
+    values.mPasswordProtection = GetExportBool("Export|AdvOptGrp|Zoz|Password_Enable", true) && !password.IsEmpty();
     ZozClearText(password);
-
-    io.FieldWriteBegin("ContentCount");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteS("Version", "100");
-    io.FieldWriteI("Model", scene.GetRootNode() ? scene.GetRootNode()->GetChildCount(true) : 0);
-    io.FieldWriteI("Device", 0);
-    io.FieldWriteI("Character", scene.GetCharacterCount());
-    io.FieldWriteI("Actor", 0);
     // This generation counts constraints by the characters that drive them.
-    io.FieldWriteI("Constraint", scene.GetCharacterCount());
-    io.FieldWriteI("Media", mediaCount);
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-
-    ZozDocumentInfo* info = scene.GetDocumentInfo();
-    WriteSceneInfo(info);
-    ZozThumbnail* thumbnail = info ? info->GetSceneThumbnail() : nullptr;
-
-    io.FieldWriteBegin("Takes");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", 101);
-    io.FieldWriteS("Current", scene.ActiveAnimStackName.Get());
-    ZozArray<ZozString*> names;
-    scene.FillAnimStackNameArray(names);
-    for (int i = 0; i < names.GetCount(); ++i) {
-        if (!names[i] || std::strcmp(names[i]->Buffer(), "Default") == 0)
-            continue;
-        const ZozTakeInfo* take = scene.GetTakeInfo(*names[i]);
-        if (!take || !take->mSelect)
-            continue;
-        io.FieldWriteBegin("Take");
-        io.FieldWriteS(*names[i]);
-        io.FieldWriteBlockBegin();
-        if (!take->mDescription.IsEmpty())
-            io.FieldWriteS("Comments", take->mDescription);
-        io.FieldWriteTS("LocalTime", take->mLocalTimeSpan);
-        io.FieldWriteTS("ReferenceTime", take->mReferenceTimeSpan);
-        WriteThumbnail(thumbnail);
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-    }
-    ZozArrayDelete(names);
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-    io.ProjectCloseSection();
+    values.mConstraintCount = scene.GetCharacterCount();
+    values.mMediaCount = mediaCount;
+    ZozWriteSummaryRecord(
+        *mIO, scene, values, [this](ZozDocumentInfo* info) { WriteSceneInfo(info); },
+        [this](ZozThumbnail* thumbnail) { WriteThumbnail(thumbnail); });
+    mIO->ProjectCloseSection();
     return true;
 }
 
@@ -132,48 +72,23 @@ void ZozWriterZoz5::WriteSceneInfo(ZozDocumentInfo* info)
 {
     if (!info)
         return;
-    ZozIO& io = *mIO;
-    io.FieldWriteBegin("SceneInfo");
-    io.FieldWriteS("SceneInfo::GlobalInfo");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteS("Type", "UserData");
-    io.FieldWriteI("Version", 100);
+    ZozBeginSceneInfoRecord(*mIO, false);
     if (ZozThumbnail* thumbnail = info->GetSceneThumbnail())
         WriteThumbnail(thumbnail);
-    io.FieldWriteBegin("MetaData");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", 100);
-    io.FieldWriteS("Title", info->mTitle);
-    io.FieldWriteS("Subject", info->mSubject);
-    io.FieldWriteS("Author", info->mAuthor);
-    io.FieldWriteS("Keywords", info->mKeywords);
-    io.FieldWriteS("Revision", info->mRevision);
-    io.FieldWriteS("Comment", info->mComment);
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
+    ZozWriteSceneInfoMetaData(*mIO, *info);
+    mIO->FieldWriteBlockEnd();
+    mIO->FieldWriteEnd();
 }
 
 bool ZozWriterZoz5::WriteThumbnail(ZozThumbnail* thumbnail)
 {
     if (!thumbnail || thumbnail->GetSize() == ZozThumbnail::eNotSet)
         return true;
-    ZozIO& io = *mIO;
-    io.FieldWriteBegin("Thumbnail");
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", 100);
-    io.FieldWriteI("Format", int(thumbnail->GetDataFormat()));
-    io.FieldWriteI("Size", int(thumbnail->GetSize()));
-    io.FieldWriteI("ImageEncoding", 0);
+    ZozBeginThumbnailRecord(*mIO, *thumbnail);
     // Files of this generation hold no array records: one integer value per byte.
-    io.FieldWriteBegin("ImageData");
-    const unsigned char* image = thumbnail->GetThumbnailImage();
-    for (unsigned long i = 0, count = image ? thumbnail->GetSizeInBytes() : 0; i < count; ++i)
-        io.FieldWriteI(int(image[i]));
-    io.FieldWriteEnd();
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
+    ZozWriteThumbnailImageValues(*mIO, *thumbnail);
+    mIO->FieldWriteBlockEnd();
+    mIO->FieldWriteEnd();
     return true;
 }
 
@@ -279,73 +194,7 @@ void ZozWriterZoz5::WritePose(ZozPose& pose)
 
 void ZozWriterZoz5::WriteGlobalLightSettings(ZozScene& scene)
 {
-    WriteAmbientColor(scene);
-    WriteFogOption(scene);
-    WriteShadowPlane(scene);
-}
-
-void ZozWriterZoz5::WriteAmbientColor(ZozScene& scene)
-{
-    mIO->FieldWriteBegin("AmbientRenderSettings");
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteI("Version", 101);
-    ZozColor ambient(0.0, 0.0, 0.0, 0.0);
-    if (const ZozGlobalSettings* settings = scene.GetGlobalSettings())
-        ambient = settings->GetAmbientColor();
-    Zoz5WWriteColor4(*mIO, "AmbientLightColor", ambient, ambient.mAlpha);
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
-}
-
-void ZozWriterZoz5::WriteFogOption(ZozScene& scene)
-{
-    const ZozGlobalLightSettings& light = scene.GetLightSettings();
-    mIO->FieldWriteBegin("FogOptions");
-    mIO->FieldWriteBlockBegin();
-    // The word is spelled so in every file of this generation.
-    mIO->FieldWriteI("FlogEnable", light.GetFogEnable() ? 1 : 0);
-    mIO->FieldWriteI("FogMode", int(light.GetFogMode()));
-    mIO->FieldWriteD("FogDensity", light.GetFogDensity());
-    mIO->FieldWriteD("FogStart", light.GetFogStart());
-    mIO->FieldWriteD("FogEnd", light.GetFogEnd());
-    Zoz5WWriteColor4(*mIO, "FogColor", light.GetFogColor(), 1.0);
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
-}
-
-void ZozWriterZoz5::WriteShadowPlane(ZozScene& scene)
-{
-    if (scene.GetLightSettings().GetShadowPlaneCount() <= 0)
-        return;
-    mIO->FieldWriteBegin("ShadowPlanes");
-    mIO->FieldWriteBlockBegin();
-    WriteShadowPlaneSection(scene);
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
-}
-
-void ZozWriterZoz5::WriteShadowPlaneSection(ZozScene& scene)
-{
-    ZozGlobalLightSettings& light = scene.GetLightSettings();
-    mIO->WriteComments("Shadow Planes Section ");
-    mIO->WriteComments("----------------------------------------------------");
-    mIO->FieldWriteI("Version", 108);
-    const int count = light.GetShadowPlaneCount();
-    mIO->FieldWriteI("Count", count);
-    for (int i = 0; i < count; ++i) {
-        const ZozGlobalLightSettings::ShadowPlane* plane = light.GetShadowPlane(i);
-        if (!plane)
-            continue;
-        mIO->FieldWriteBegin("Plane");
-        for (int c = 0; c < 3; ++c)
-            mIO->FieldWriteD(plane->mOrigin[c]);
-        for (int c = 0; c < 3; ++c)
-            mIO->FieldWriteD(plane->mNormal[c]);
-        mIO->FieldWriteI(plane->mEnable ? 1 : 0);
-        mIO->FieldWriteEnd();
-    }
-    mIO->FieldWriteI("UseShadow", light.GetShadowEnable() ? 1 : 0);
-    mIO->FieldWriteD("ShadowIntensity", light.GetShadowIntensity());
+    ZozWriteGlobalLightSettings(*mIO, scene);
 }
 
 // ---- Camera and time settings
@@ -408,20 +257,7 @@ void ZozWriterZoz5::WriteGlobalCameraAndTimeSettings(ZozScene& scene)
     }
     if (settings) {
         mIO->FieldWriteI("TimeMode", int(ZozGetOldTimeModeCorrespondance(settings->GetTimeMode())));
-        mIO->FieldWriteS("FrameRate", ZozGetGlobalFrameRateString(settings->GetTimeMode()));
-        mIO->FieldWriteI("TimeFormat", int(settings->GetTimeProtocol()));
-        mIO->FieldWriteI("SnapOnFrames", int(settings->GetSnapOnFrameMode()));
-        mIO->FieldWriteI("ReferenceTimeIndex", settings->GetCurrentTimeMarker());
-        for (int i = 0, count = settings->GetTimeMarkerCount(); i < count; ++i) {
-            const ZozGlobalSettings::TimeMarker marker = settings->GetTimeMarker(i);
-            mIO->FieldWriteBegin("TimeMarker");
-            mIO->FieldWriteS(marker.mName);
-            mIO->FieldWriteBlockBegin();
-            mIO->FieldWriteT("Time", marker.mTime);
-            mIO->FieldWriteI("Loop", marker.mLoop ? 1 : 0);
-            mIO->FieldWriteBlockEnd();
-            mIO->FieldWriteEnd();
-        }
+        ZozWriteTimeMarkerSettings(*mIO, *settings);
     }
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();

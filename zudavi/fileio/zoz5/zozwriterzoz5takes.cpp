@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoz5/zozwriterzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoztakefile.h"
+#include "zudavi/fileio/zoztakeselection.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
 #include "zudavi/objects/zozproperty.h"
@@ -174,18 +175,8 @@ bool ZozWriterZoz5::WriteAnimation(ZozScene& scene)
     bool result = true;
     for (int i = 0; i < names.GetCount(); ++i) {
         const ZozString& name = *names[i];
-        if (name == "Default")
-            continue;
-        ZozTakeInfo* take = scene.GetTakeInfo(name);
-        if (!take) {
-            ZozTakeInfo fresh;
-            fresh.mName = name;
-            scene.SetTakeInfo(fresh);
-            take = scene.GetTakeInfo(name);
-        } else if (!take->mSelect) {
-            continue;
-        }
-        if (!take)
+        ZozTakeInfo* take = nullptr;
+        if (!ZozSelectTakeToWrite(scene, name, take) || !take)
             continue;
         io.FieldWriteBegin("Take");
         io.FieldWriteS(name);

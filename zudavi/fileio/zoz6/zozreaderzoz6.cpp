@@ -61,21 +61,6 @@ ZozReaderZoz6_Impl::~ZozReaderZoz6_Impl()
     mTemplateMap.Clear();
 }
 
-bool ZozReaderZoz6_Impl::GetImportBool(const char* path, bool defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
-}
-
-int ZozReaderZoz6_Impl::GetImportInt(const char* path, int defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
-}
-
-ZozString ZozReaderZoz6_Impl::GetImportString(const char* path) const
-{
-    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
-}
-
 bool ZozReaderZoz6_Impl::IsRelaxed() const
 {
     return GetImportBool(kZoz6Relaxed, false);

@@ -8,7 +8,9 @@
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -123,28 +125,27 @@ bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
             continue;
         }
         types.Add(word.Buffer());
-        if (io.FieldReadBlockBegin()) {
+        ZozReadInBlock(io, [&] {
             for (int k = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); k < templates; ++k) {
                 if (!io.FieldReadBegin("PropertyTemplate", k))
                     break;
                 ZozString className(io.FieldReadS());
                 ZozClassId classId = mManager.FindClass(className.Buffer());
-                if (classId.IsValid() && io.FieldReadBlockBegin()) {
-                    ZozString objectName = className + "_TemplateObject";
-                    ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
-                    if (object) {
-                        mManager.UnregisterObject(object);
-                        if (ReadProperties(*object, true))
-                            mTemplateMap.AddClassId(classId, object);
-                        else
-                            object->Destroy();
-                    }
-                    io.FieldReadBlockEnd();
-                }
+                if (classId.IsValid())
+                    ZozReadInBlock(io, [&] {
+                        ZozString objectName = className + "_TemplateObject";
+                        ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
+                        if (object) {
+                            mManager.UnregisterObject(object);
+                            if (ReadProperties(*object, true))
+                                mTemplateMap.AddClassId(classId, object);
+                            else
+                                object->Destroy();
+                        }
+                    });
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
+        });
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();
@@ -183,15 +184,7 @@ void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
     int section = -1;
     if (!ReadOptionsInExtensionSection(section))
         return;
-    static const char* const kPairs[][2] = {
-        {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-        {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-        {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-        {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-        {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-        {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-    };
-    for (const auto& pair : kPairs) {
+    for (const auto& pair : kZozSummaryCountSettings) {
         const int value = GetImportInt(pair[1], 0);
         if (value <= 0)
             continue;

@@ -9,10 +9,15 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zozexporttemplatename.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozscenesettingsread.h"
+#include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
+#include "zudavi/fileio/zoztakeoptionsread.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zozmanager.h"
@@ -32,16 +37,6 @@ namespace {
 
 const char kZoz6GlobalsTemplate[] = "Import|AdvOptGrp|FileFormat|Zoz|Template";
 const char kZoz6GlobalsPassword[] = "Import|AdvOptGrp|FileFormat|Zoz|Password_Enable";
-const char kZoz6GlobalsCurrentTake[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
-const char* const kZoz6GlobalsCounts[][2] = {
-    {"Model", "Import|AdvOptGrp|FileFormat|Zoz|Model_Count"},
-    {"Device", "Import|AdvOptGrp|FileFormat|Zoz|Device_Count"},
-    {"Character", "Import|AdvOptGrp|FileFormat|Zoz|Character_Count"},
-    {"Actor", "Import|AdvOptGrp|FileFormat|Zoz|Actor_Count"},
-    {"Constraint", "Import|AdvOptGrp|FileFormat|Zoz|Constraint_Count"},
-    {"Media", "Import|AdvOptGrp|FileFormat|Zoz|Media_Count"},
-};
-
 // Three doubles of a record that may be absent, as a vector with the given w.
 ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 {
@@ -56,45 +51,8 @@ ZozVector4 Zoz6GlobalsRead3(ZozIO& io, double w)
 
 bool ZozReaderZoz6_Impl::ReadOptionsInExtensionSection(int& sectionIndex)
 {
-    ZozIO& io = *mIO;
-    for (int section = io.ProjectGetExtensionSectionCount() - 1; section >= 0; --section) {
-        if (!io.ProjectOpenExtensionSection(section))
-            continue;
-        if (!io.FieldReadBegin("Summary")) {
-            io.ProjectCloseSection();
-            continue;
-        }
-        sectionIndex = section;
-        if (io.FieldReadBlockBegin()) {
-            const int version = io.FieldReadI("Version", 100);
-            if (mIOSettings) {
-                mIOSettings->SetBoolProp(kZoz6GlobalsTemplate, io.FieldReadB("Template", false));
-                mIOSettings->SetBoolProp(kZoz6GlobalsPassword, io.FieldReadB("PasswordProtection", false));
-            }
-            if (io.FieldReadBegin("ContentCount")) {
-                if (io.FieldReadBlockBegin()) {
-                    for (const auto& count : kZoz6GlobalsCounts) {
-                        const int value = io.FieldReadI(count[0], 0);
-                        if (mIOSettings)
-                            mIOSettings->SetIntProp(count[1], value);
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            if (version > 100) {
-                if (mSceneInfo)
-                    mSceneInfo->Destroy();
-                mSceneInfo = ReadSceneInfo();
-            }
-            ReadTakeOptions();
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-        io.ProjectCloseSection();
-        return true;
-    }
-    return false;
+    return ZozReadSummaryOptions(
+        *mIO, mIOSettings, sectionIndex, mSceneInfo, [this] { return ReadSceneInfo(); }, [this] { ReadTakeOptions(); });
 }
 
 void ZozReaderZoz6_Impl::ReadOptionsInMainSection()
@@ -111,8 +69,7 @@ void ZozReaderZoz6_Impl::ReadOptionsInMainSection()
             break;
         ZozString name(io.FieldReadS());
         io.FieldReadEnd();
-        const char* colon = std::strrchr(name.Buffer(), ':');
-        if (std::strcmp(colon ? colon + 1 : name.Buffer(), "~zozexport~") == 0) {
+        if (ZozIsExportTemplateName(name.Buffer())) {
             if (mIOSettings)
                 mIOSettings->SetBoolProp(kZoz6GlobalsTemplate, true);
             break;
@@ -133,48 +90,21 @@ bool ZozReaderZoz6_Impl::WriteOptionsInExtensionSection(bool /*overwriteLastExte
 void ZozReaderZoz6_Impl::ReadTakeOptions()
 {
     ZozIO& io = *mIO;
-    ZozArrayDelete(mTakeInfos);
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kZoz6GlobalsCurrentTake, ZozString());
-    if (!io.FieldReadBegin("Takes"))
-        return;
-    ZozString current;
-    bool matched = false;
-    if (io.FieldReadBlockBegin()) {
-        current = ZozString(io.FieldReadS("Current", ""));
-        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
-            if (!io.FieldReadBegin("Take", i))
-                break;
-            ZozOwned<ZozTakeInfo> take = ZozMakeOwned<ZozTakeInfo>();
-            take->mName = ZozString(io.FieldReadS());
-            if (io.FieldReadBlockBegin()) {
-                if (io.FieldReadBegin("FileName")) {
-                    ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
-                    io.FieldReadEnd();
-                    // The take file's status is its own.
-                    ZozTakeFileReader takeFile(ZozIO::eBinary32);
-                    const bool read = takeFile.Open(path, mReader, false);
-                    if (read)
-                        TakesReadValues(takeFile.GetIO(), *take);
-                    if (!read && io.IsEmbedded())
-                        TakesReadValues(io, *take);
-                } else {
-                    TakesReadValues(io, *take);
-                }
-                io.FieldReadBlockEnd();
-            }
-            take->mImportName = take->mName;
-            matched = matched || take->mName == current;
-            mTakeInfos.Add(take.release());
-            io.FieldReadEnd();
+    ZozReadTakeOptions(io, mIOSettings, mTakeInfos, true, [&](ZozTakeInfo& take) {
+        if (!io.FieldReadBegin("FileName")) {
+            TakesReadValues(io, take);
+            return;
         }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    if (!matched)
-        current = mTakeInfos.GetCount() > 0 ? mTakeInfos[0]->mName : ZozString();
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kZoz6GlobalsCurrentTake, current);
+        ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
+        io.FieldReadEnd();
+        // The take file's status is its own.
+        ZozTakeFileReader takeFile(ZozIO::eBinary32);
+        const bool read = takeFile.Open(path, mReader, false);
+        if (read)
+            TakesReadValues(takeFile.GetIO(), take);
+        if (!read && io.IsEmbedded())
+            TakesReadValues(io, take);
+    });
 }
 
 // ---- Scene information
@@ -224,37 +154,30 @@ ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo(const ZozString& type)
 ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
-    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
-    bool keep = false;
-    if (thumbnail) {
-        io.FieldReadI("Version", 100);
-        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
-        ZozSetThumbnailSize(*thumbnail, io.FieldReadI("Size", 0));
-        if (io.FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet) {
-            keep = true;
-            unsigned char* image = thumbnail->GetThumbnailImage();
-            const unsigned long bytes = thumbnail->GetSizeInBytes();
-            if (image && io.FieldReadBegin("ImageData")) {
-                // One value per byte; the image keeps zeros where the record falls short.
-                unsigned long k = 0;
-                for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
-                    image[k] = (unsigned char)(io.FieldReadI() & 0xff);
-                for (; k < bytes; ++k)
-                    image[k] = 0;
-                io.FieldReadEnd();
+    return ZozReadThumbnailRecord(io, mManager, [&](ZozThumbnail* thumbnail) {
+        bool keep = false;
+        if (thumbnail) {
+            io.FieldReadI("Version", 100);
+            thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
+            ZozSetThumbnailSize(*thumbnail, io.FieldReadI("Size", 0));
+            if (io.FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet) {
+                keep = true;
+                unsigned char* image = thumbnail->GetThumbnailImage();
+                const unsigned long bytes = thumbnail->GetSizeInBytes();
+                if (image && io.FieldReadBegin("ImageData")) {
+                    // One value per byte; the image keeps zeros where the record falls short.
+                    unsigned long k = 0;
+                    for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
+                        image[k] = (unsigned char)(io.FieldReadI() & 0xff);
+                    for (; k < bytes; ++k)
+                        image[k] = 0;
+                    io.FieldReadEnd();
+                }
             }
+            ReadPropertiesAndFlags(*thumbnail);
         }
-        ReadPropertiesAndFlags(*thumbnail);
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return keep ? thumbnail.release() : nullptr;
+        return keep;
+    });
 }
 
 // ---- Global settings
@@ -337,12 +260,7 @@ void ZozReaderZoz6_Impl::ReadFogOption(ZozScene& scene)
         return;
     if (io.FieldReadBlockBegin()) {
         ZozGlobalLightSettings& light = scene.GetLightSettings();
-        // The word is spelled so in every file of this generation.
-        light.SetFogEnable(io.FieldReadB("FlogEnable", false));
-        light.SetFogMode(ZozGlobalLightSettings::EFogMode(io.FieldReadI("FogMode", 0)));
-        light.SetFogDensity(io.FieldReadD("FogDensity", 0.0));
-        light.SetFogStart(io.FieldReadD("FogStart", 0.0));
-        light.SetFogEnd(io.FieldReadD("FogEnd", 0.0));
+        ZozReadFogFields(io, light);
         double color[4] = {};
         if (io.FieldReadBegin("FogColor")) {
             io.FieldRead4D(color);
@@ -410,13 +328,8 @@ void ZozReaderZoz6_Impl::ReadGlobalTimeSettings(ZozScene& scene)
             if (!io.FieldReadBegin("TimeMarker", i))
                 break;
             ZozGlobalSettings::TimeMarker marker;
-            marker.mName = ZozObject::StripPrefix(io.FieldReadS());
-            if (io.FieldReadBlockBegin()) {
-                marker.mTime = io.FieldReadT("Time");
-                marker.mLoop = io.FieldReadI("Loop", 0) != 0;
+            if (ZozReadTimeMarker(io, marker))
                 settings->AddTimeMarker(marker);
-                io.FieldReadBlockEnd();
-            }
             io.FieldReadEnd();
             if (settings->GetTimeMarkerCount() > 0)
                 settings->SetCurrentTimeMarker(io.FieldReadI("ReferenceTimeIndex", settings->GetCurrentTimeMarker()));

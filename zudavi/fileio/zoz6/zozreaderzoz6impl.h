@@ -11,6 +11,7 @@
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/classtemplatemap.h"
+#include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozsystemunit.h"
@@ -76,7 +77,7 @@ class ZozCamera;
 class ZozCameraStereo;
 class ZozCameraSwitcher;
 
-class ZozReaderZoz6_Impl
+class ZozReaderZoz6_Impl : public ZozImportSettingsView
 {
 public:
     ZozReaderZoz6_Impl(ZozManager& manager, ZozImporter* importer, ZozReader* reader, ZozStatus& status);
@@ -84,10 +85,6 @@ public:
     ZozReaderZoz6_Impl& operator=(const ZozReaderZoz6_Impl&) = delete;
     ~ZozReaderZoz6_Impl();
 
-    // Settings by path with the default for an absent path (or no settings).
-    bool GetImportBool(const char* path, bool defaultValue) const;
-    int GetImportInt(const char* path, int defaultValue) const;
-    ZozString GetImportString(const char* path) const;
     // "RelaxedZozCheck" as the settings hold it now.
     bool IsRelaxed() const;
     ZozIOReadContext RecordContext() const;
@@ -241,7 +238,6 @@ public:
     ZozImporter* mImporter;
     ZozReader* mReader;
     ZozStatus& mStatus;
-    ZozIOSettings* mIOSettings = nullptr;
     ZozProgress* mProgress = nullptr;
     // Every node of a "Model" record, in file order.
     ZozArray<ZozNode*> mNodeSet;

@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozvideofieldsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
 #include "zudavi/geometry/zozlayer.h"
@@ -169,11 +170,7 @@ bool ZozReaderZoz6_Impl::ReadVideo(ZozVideo& video)
     const bool read = ReadPropertiesAndFlags(video);
     if (reference && reference->GetClassId().Is(ZozVideo::ClassId))
         return read;
-    video.ImageTextureSetMipMap(io.FieldReadB("UseMipMap", false));
-    if (io.FieldReadI("Version", 0) > 100) {
-        video.SetOriginalFormat(io.FieldReadB("OriginalFormat", false));
-        video.SetOriginalFilename(io.FieldReadS("OriginalFilename", ""));
-    }
+    ZozReadVideoImageFields(io, video);
     // "Path" of the properties names the file; the "Filename" record is older and loses to it.
     io.FieldReadS("Filename", "");
     ZozString file = video.GetFileName();

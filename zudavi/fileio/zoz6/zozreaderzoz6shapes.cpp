@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/fileio/zozpatchtype.h"
+#include "zudavi/fileio/zozshapechannelread.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -88,37 +89,20 @@ bool ZozReaderZoz6_Impl::ReadGeometryShapes(ZozGeometry& geometry)
     ZozIO& io = *mIO;
     if (!GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|Shape", true))
         return true;
-    ZozBlendShape* blendShape = ZozBlendShape::Create(&mManager, "");
+    ZozBlendShape* blendShape = ZozNewBlendShapeFor(mManager, geometry);
     if (!blendShape)
         return false;
-    geometry.AddDeformer(blendShape);
     ZozString blendShapeName;
-    for (int record = 0; io.FieldReadBegin("Shape"); ++record) {
-        const ZozString name = ZozObject::StripPrefix(io.FieldReadS());
-        // "Blend.Channel": the first record names the blend shape.
+    // "Blend.Channel": the first record names the blend shape.
+    auto channelOf = [&blendShapeName](const ZozString& name, int record) {
         const int dot = name.ReverseFind('.');
-        const ZozString channelName = dot >= 0 ? name.Mid(size_t(dot) + 1) : name;
         if (record == 0 && dot >= 0)
             blendShapeName = name.Left(size_t(dot));
-        ZozShape* shape = ZozShape::Create(&mManager, name.Buffer());
-        if (!shape) {
-            io.FieldReadEnd();
-            return false;
-        }
-        ReadShape(*shape, geometry);
-        ZozBlendShapeChannel* channel = ZozBlendShapeChannel::Create(&mManager, channelName.Buffer());
-        if (!channel) {
-            shape->Destroy();
-            io.FieldReadEnd();
-            return false;
-        }
-        blendShape->AddBlendShapeChannel(channel);
-        if (!channel->AddTargetShape(shape, 100.0)) {
-            shape->Destroy();
-            channel->Destroy();
-        }
-        io.FieldReadEnd();
-    }
+        return dot >= 0 ? name.Mid(size_t(dot) + 1) : name;
+    };
+    if (!ZozReadShapeRecords(io, mManager, *blendShape, channelOf,
+                             [&](ZozShape& shape) { ReadShape(shape, geometry); }))
+        return false;
     blendShape->SetName(blendShapeName.Buffer());
     if (blendShape->GetBlendShapeChannelCount() == 0)
         blendShape->Destroy();

@@ -18,6 +18,7 @@
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/ktypewritereferences.h"
 #include "zudavi/fileio/zozrecordstreamwriter.h"
+#include "zudavi/fileio/zozturnedconstraintlinks.h"
 #include "zudavi/objects/zozclassid.h"
 
 namespace zudavi {
@@ -158,10 +159,6 @@ public:
 
     // ---- Global sections (zozwriterzoz6globals.cpp)
     void WriteGlobalLightSettings(ZozScene& scene);
-    void WriteAmbientColor(ZozScene& scene);
-    void WriteFogOption(ZozScene& scene);
-    void WriteShadowPlane(ZozScene& scene);
-    void WriteShadowPlaneSection(ZozScene& scene);
     void WriteGlobalTimeSettings(ZozScene& scene);
     void WriteGlobalCameraSettings(ZozScene& scene);
     void WriteGlobalSettings(ZozGlobalSettings& settings);
@@ -295,14 +292,7 @@ private:
         bool mHotSpotMade;
         bool mConeAngleMade;
     };
-    // A constraint link turned around for the write: the former source and destinations.
-    struct TurnedLink
-    {
-        ZozObject* mConstraint;
-        ZozString mName;
-        ZozObject* mSource;
-        std::vector<ZozObject*> mDestinations;
-    };
+    using TurnedLink = ZozTurnedConstraintLink;
     // A blend-shape weight property a geometry got for the write.
     struct ShapeProperty
     {
@@ -353,10 +343,6 @@ private:
     std::vector<ZozCharacter*> mLegacyCharacters;
     bool mPrepared = false;
 };
-
-// The geometry's control points moved by its pivot as one record of x, y, z (and withWeight the own w, never
-// moved) per point; nothing without points.
-void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight);
 
 // Whether some property of the object has a curve node on the layer with a keyed curve.
 bool HasSomeFCurves(ZozObject* object, ZozAnimLayer* layer);

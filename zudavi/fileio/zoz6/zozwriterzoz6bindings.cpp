@@ -3,6 +3,8 @@
 // groups, each slot a "LINK" with its offsets and rotation space.
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozbindingentrieswriter.h"
+#include "zudavi/fileio/zozcharacterlinkwriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozwritershared.h"
@@ -38,21 +40,6 @@ const Zoz6BindingsCharacterRecord kZoz6CharacterGroups[] = {
     {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7},
 };
 
-void Zoz6BindingsWriteEntries(ZozIO& io, const ZozBindingTableBase& table)
-{
-    for (uint64_t i = 0, count = table.GetEntryCount(); i < count; ++i) {
-        const ZozBindingTableEntry* entry = table.GetEntry(i);
-        if (!entry)
-            continue;
-        io.FieldWriteBegin("Entry");
-        io.FieldWriteS(entry->GetSource());
-        io.FieldWriteS(entry->GetEntryType(true));
-        io.FieldWriteS(entry->GetDestination());
-        io.FieldWriteS(entry->GetEntryType(false));
-        io.FieldWriteEnd();
-    }
-}
-
 // Whether the setting's skip list names one of the two description properties.
 bool Zoz6BindingsSkipped(ZozIOSettings* settings, const ZozBindingTable& table)
 {
@@ -71,76 +58,20 @@ bool Zoz6BindingsSkipped(ZozIOSettings* settings, const ZozBindingTable& table)
     return false;
 }
 
-// Whether the slot is written: its node belongs to the scene, or it has a template name.
-bool Zoz6BindingsLinkCounts(const ZozCharacterLink& link, const ZozScene& scene)
-{
-    return (link.mNode && link.mNode->GetScene() == &scene) || !link.mTemplateName.IsEmpty();
-}
-
-// The offset property's value, which the slot keeps from now on.
-void Zoz6BindingsRefresh(const ZozProperty& mirror, ZozVector4& value)
-{
-    if (!mirror.IsValid())
-        return;
-    const ZozDouble3 read = mirror.Get<ZozDouble3>();
-    value = ZozVector4(read[0], read[1], read[2], 1.0);
-}
-
-void Zoz6BindingsWrite3(ZozIO& io, const char* name, const double* values)
-{
-    io.FieldWriteBegin(name);
-    for (int c = 0; c < 3; ++c)
-        io.FieldWriteD(values[c]);
-    io.FieldWriteEnd();
-}
-
-void Zoz6BindingsWriteOffset(ZozIO& io, const char* x, const char* y, const char* z, const ZozVector4& value)
-{
-    io.FieldWriteD(x, value.mData[0]);
-    io.FieldWriteD(y, value.mData[1]);
-    io.FieldWriteD(z, value.mData[2]);
-}
-
-void Zoz6BindingsWriteRotationSpace(ZozIO& io, const ZozCharacterLink& link)
-{
-    io.FieldWriteBegin("ROTATIONSPACE");
-    io.FieldWriteBlockBegin();
-    Zoz6BindingsWrite3(io, "PRE", link.mPreRotation.mData);
-    Zoz6BindingsWrite3(io, "POST", link.mPostRotation.mData);
-    io.FieldWriteD("AXISLEN", link.mAxisLength);
-    io.FieldWriteI("ORDER", link.mRotationOrder);
-    const ZozLimits& limits = link.mRotationLimits;
-    io.FieldWriteI("XMINENABLE", limits.GetMinXActive() ? 1 : 0);
-    io.FieldWriteI("YMINENABLE", limits.GetMinYActive() ? 1 : 0);
-    io.FieldWriteI("ZMINENABLE", limits.GetMinZActive() ? 1 : 0);
-    io.FieldWriteI("XMAXENABLE", limits.GetMaxXActive() ? 1 : 0);
-    io.FieldWriteI("YMAXENABLE", limits.GetMaxYActive() ? 1 : 0);
-    io.FieldWriteI("ZMAXENABLE", limits.GetMaxZActive() ? 1 : 0);
-    const double minimum[3] = {limits.GetMin()[0], limits.GetMin()[1], limits.GetMin()[2]};
-    const double maximum[3] = {limits.GetMax()[0], limits.GetMax()[1], limits.GetMax()[2]};
-    Zoz6BindingsWrite3(io, "MIN", minimum);
-    Zoz6BindingsWrite3(io, "MAX", maximum);
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
-}
-
 void Zoz6BindingsWriteLink(ZozIO& io, ZozCharacter& character, int slot, const ZozScene& scene)
 {
     ZozCharacterLink* link = character.GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(slot));
-    if (!link || !Zoz6BindingsLinkCounts(*link, scene))
+    if (!link || !ZozCharacterLinkIsWritten(*link, scene))
         return;
     if (!link->mTemplateName.IsEmpty())
         io.FieldWriteS("NAME", link->mTemplateName);
-    Zoz6BindingsRefresh(link->mOffsetTProperty, link->mOffsetT);
-    Zoz6BindingsRefresh(link->mOffsetRProperty, link->mOffsetR);
-    Zoz6BindingsRefresh(link->mOffsetSProperty, link->mOffsetS);
-    Zoz6BindingsRefresh(link->mParentROffsetProperty, link->mParentROffset);
-    Zoz6BindingsWriteOffset(io, "TOFFSETX", "TOFFSETY", "TOFFSETZ", link->mOffsetT);
-    Zoz6BindingsWriteOffset(io, "ROFFSETX", "ROFFSETY", "ROFFSETZ", link->mOffsetR);
-    Zoz6BindingsWriteOffset(io, "SOFFSETX", "SOFFSETY", "SOFFSETZ", link->mOffsetS);
-    Zoz6BindingsWriteOffset(io, "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", link->mParentROffset);
+    ZozCharacterLinkRefreshOffsets(*link);
+    ZozWriteCharacterLinkOffset(io, "TOFFSETX", "TOFFSETY", "TOFFSETZ", link->mOffsetT);
+    ZozWriteCharacterLinkOffset(io, "ROFFSETX", "ROFFSETY", "ROFFSETZ", link->mOffsetR);
+    ZozWriteCharacterLinkOffset(io, "SOFFSETX", "SOFFSETY", "SOFFSETZ", link->mOffsetS);
+    ZozWriteCharacterLinkOffset(io, "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ", link->mParentROffset);
     if (link->mHasRotationSpace)
-        Zoz6BindingsWriteRotationSpace(io, *link);
+        ZozWriteCharacterLinkRotationSpace(io, *link);
 }
 
 void Zoz6BindingsWriteLinkGroup(ZozIO& io, ZozCharacter& character, int group, const ZozScene& scene)
@@ -149,7 +80,7 @@ void Zoz6BindingsWriteLinkGroup(ZozIO& io, ZozCharacter& character, int group, c
     for (int i = 0, count = ZozCharacter::GetCharacterGroupCount(groupId); i < count; ++i) {
         const ZozCharacter::ENodeId slot = ZozCharacter::GetCharacterGroupElementByIndex(groupId, i);
         ZozCharacterLink link;
-        if (!character.GetCharacterLink(slot, &link) || !Zoz6BindingsLinkCounts(link, scene) ||
+        if (!character.GetCharacterLink(slot, &link) || !ZozCharacterLinkIsWritten(link, scene) ||
             ZozCharacter::GetCharacterGroupVersionByIndex(groupId, i) > kZoz6NewestGroupElement)
             continue;
         io.FieldWriteBegin("LINK");
@@ -200,7 +131,7 @@ bool ZozWriterZoz6::WriteBindingTableBody(ZozObject& object)
         !table.DescAbsoluteURL.Get().IsEmpty())
         table.DescRelativeURL.Set(ZozString(mStream->GetRelativeFilePath(table.DescAbsoluteURL.Get().Buffer())));
     WriteObjectPropertiesAndFlags(&object);
-    Zoz6BindingsWriteEntries(*mStream, table);
+    ZozWriteBindingEntries(*mStream, table);
     // Description files are read from names a loaded file may have given: only when the host asks for it.
     if (!Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false) || !mStream->IsBinary() ||
         Zoz6BindingsSkipped(mIOSettings, table))
@@ -234,7 +165,7 @@ bool ZozWriterZoz6::WriteBindingOperatorBody(ZozObject& object)
 {
     mStream->FieldWriteI("Version", 100);
     WriteObjectPropertiesAndFlags(&object);
-    Zoz6BindingsWriteEntries(*mStream, static_cast<ZozBindingTableBase&>(object));
+    ZozWriteBindingEntries(*mStream, static_cast<ZozBindingTableBase&>(object));
     return true;
 }
 

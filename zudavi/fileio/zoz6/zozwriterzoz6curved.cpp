@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsurfacegridwriter.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
@@ -18,19 +20,6 @@
 namespace zudavi {
 
 namespace {
-
-const char* Zoz6GridForm(int type)
-{
-    return type == 0 ? "Periodic" : (type == 1 ? "Closed" : "Open");
-}
-
-void Zoz6WritePair(ZozIO& io, const char* name, int first, int second)
-{
-    io.FieldWriteBegin(name);
-    io.FieldWriteI(first);
-    io.FieldWriteI(second);
-    io.FieldWriteEnd();
-}
 
 template <typename T> void Zoz6WriteList(ZozIO& io, const char* name, int count, const T* values)
 {
@@ -47,19 +36,8 @@ template <typename T> void Zoz6WriteList(ZozIO& io, const char* name, int count,
 // "SurfaceDisplay" to "Points" of NURBS objects and surfaces.
 template <typename Grid> void Zoz6WriteGrid(ZozIO& io, const Grid& grid, const char* orderWord)
 {
-    io.FieldWriteBegin("SurfaceDisplay");
-    io.FieldWriteI(int(grid.GetSurfaceMode()));
-    io.FieldWriteI(grid.GetUStep());
-    io.FieldWriteI(grid.GetVStep());
-    io.FieldWriteEnd();
-    Zoz6WritePair(io, orderWord, int(grid.GetUOrder()), int(grid.GetVOrder()));
-    Zoz6WritePair(io, "Dimensions", grid.GetUCount(), grid.GetVCount());
-    Zoz6WritePair(io, "Step", grid.GetUStep(), grid.GetVStep());
-    io.FieldWriteBegin("Form");
-    io.FieldWriteS(Zoz6GridForm(grid.GetUType()));
-    io.FieldWriteS(Zoz6GridForm(grid.GetVType()));
-    io.FieldWriteEnd();
-    Zoz6WriteControlPoints(io, "Points", grid, true);
+    ZozWriteSurfaceGridFrame(io, grid, orderWord);
+    ZozWriteControlPointRun(io, "Points", grid, true);
 }
 
 // A knot vector at its formula count: the knots the object holds, then zeros where an order changed after the
@@ -150,24 +128,9 @@ bool ZozWriterZoz6::WritePatch(ZozPatch& patch)
 {
     if (patch.GetControlPointsCount() <= 0)
         return false;
-    static const char* const kPatchWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
     mStream->FieldWriteI("PatchVersion", 100);
-    mStream->FieldWriteBegin("SurfaceDisplay");
-    mStream->FieldWriteI(int(patch.GetSurfaceMode()));
-    mStream->FieldWriteI(patch.GetUStep());
-    mStream->FieldWriteI(patch.GetVStep());
-    mStream->FieldWriteEnd();
-    mStream->FieldWriteBegin("PatchType");
-    for (const int type : {int(patch.GetUType()), int(patch.GetVType())})
-        if (type >= 0 && type <= 4)
-            mStream->FieldWriteS(kPatchWords[type]);
-    mStream->FieldWriteEnd();
-    Zoz6WritePair(*mStream, "Dimensions", patch.GetUCount(), patch.GetVCount());
-    Zoz6WritePair(*mStream, "Step", patch.GetUStep(), patch.GetVStep());
-    Zoz6WritePair(*mStream, "Closed", patch.GetUClosed(), patch.GetVClosed());
-    Zoz6WritePair(*mStream, "UCapped", patch.GetUCappedFirst(), patch.GetUCappedSecond());
-    Zoz6WritePair(*mStream, "VCapped", patch.GetVCappedFirst(), patch.GetVCappedSecond());
-    Zoz6WriteControlPoints(*mStream, "Points", patch, false);
+    ZozWritePatchGridFrame(*mStream, patch);
+    ZozWriteControlPointRun(*mStream, "Points", patch, false);
     return WriteGeometry(patch);
 }
 
@@ -183,7 +146,7 @@ bool ZozWriterZoz6::WriteNurbsCurve(ZozNurbsCurve& curve)
     mStream->FieldWriteI("Dimension", int(curve.GetDimension()));
     mStream->FieldWriteS("Form", type == 2 ? "Periodic" : (type == 1 ? "Closed" : "Open"));
     mStream->FieldWriteB("Rational", curve.IsRational());
-    Zoz6WriteControlPoints(*mStream, "Points", curve, true);
+    ZozWriteControlPointRun(*mStream, "Points", curve, true);
     Zoz6WriteKnotList(*mStream, "KnotVector", curve.GetKnotCount(), curve.ReadableKnotCount(), curve.GetKnotVector());
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozclustermatriceswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozcluster.h"
 #include "zudavi/geometry/zozskin.h"
@@ -43,27 +44,9 @@ void Zoz6DeformersWriteCluster(ZozIO& io, ZozCluster& cluster)
     for (int i = 0; i < count; ++i)
         io.FieldWriteD(weights[i]);
     io.FieldWriteEnd();
-    // The file keeps the transforms relative to the link: the reader multiplies the link back in.
-    ZozAMatrix transform, link;
-    cluster.GetTransformMatrix(transform);
-    cluster.GetTransformLinkMatrix(link);
-    const ZozAMatrix inverseLink = link.Inverse();
-    Zoz6DeformersWriteMatrix(io, "Transform", inverseLink * transform);
-    Zoz6DeformersWriteMatrix(io, "TransformLink", link);
-    if (cluster.SrcModelReference.IsValid() &&
-        cluster.SrcModelReference.GetSrcObject(ZozCriteria::ObjectType(ZozNode::ClassId), 0)) {
-        ZozAMatrix associate;
-        cluster.GetTransformAssociateModelMatrix(associate);
-        io.FieldWriteBegin("AssociateModel");
-        io.FieldWriteBlockBegin();
-        Zoz6DeformersWriteMatrix(io, "Transform", inverseLink * associate);
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
-    }
-    if (cluster.IsTransformParentSet()) {
-        ZozAMatrix parent;
-        Zoz6DeformersWriteMatrix(io, "TransformParent", cluster.GetTransformParentMatrix(parent));
-    }
+    const bool associate = cluster.SrcModelReference.IsValid() &&
+                           cluster.SrcModelReference.GetSrcObject(ZozCriteria::ObjectType(ZozNode::ClassId), 0);
+    ZozWriteClusterMatrices(io, cluster, {&Zoz6DeformersWriteMatrix, associate, false});
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
+#include "zudavi/fileio/zozweightedmapwriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
@@ -18,67 +21,14 @@
 
 namespace zudavi {
 
-void Zoz6WriteControlPoints(ZozIO& io, const char* name, const ZozGeometry& geometry, bool withWeight)
-{
-    const int count = geometry.GetControlPointsCount();
-    const ZozVector4* points = geometry.GetControlPoints();
-    if (count <= 0 || !points)
-        return;
-    ZozAMatrix pivot;
-    geometry.GetPivot(pivot);
-    const int width = withWeight ? 4 : 3;
-    io.FieldWriteBegin(name);
-    if (pivot == ZozAMatrix()) {
-        io.FieldWriteRunD(count, points[0].mData, width, int(sizeof(ZozVector4)));
-    } else {
-        std::vector<double> values(size_t(count) * size_t(width));
-        for (int i = 0; i < count; ++i) {
-            const ZozVector4 moved = pivot.MultT(points[i]);
-            double* at = values.data() + size_t(i) * size_t(width);
-            at[0] = moved.mData[0];
-            at[1] = moved.mData[1];
-            at[2] = moved.mData[2];
-            if (withWeight)
-                at[3] = points[i].mData[3];
-        }
-        io.FieldWriteRunD(count, values.data(), width);
-    }
-    io.FieldWriteEnd();
-}
-
 bool ZozWriterZoz6::WriteMesh(ZozMesh& mesh)
 {
     if (mesh.GetControlPointsCount() <= 0)
         return true;
-    if (int(mesh.GetMeshSmoothness()) > 1) {
-        mStream->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
-        mStream->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
-        mStream->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
-        mStream->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
-        mStream->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
-        mStream->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
-        mStream->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
-        mStream->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
-    }
-    Zoz6WriteControlPoints(*mStream, "Vertices", mesh, false);
+    ZozWriteMeshSmoothnessFields(*mStream, mesh);
+    ZozWriteControlPointRun(*mStream, "Vertices", mesh, false);
 
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons > 0 && corners > 0 && source) {
-        // The last corner of each polygon is complemented, so that a reader finds the ends by their sign.
-        std::vector<int> stored(source, source + corners);
-        for (int p = 1; p < polygons; ++p) {
-            const int end = mesh.GetPolygonVertexIndex(p) - 1;
-            // From the source, so that an empty polygon does not undo its neighbour's mark.
-            if (end >= 0 && end < corners)
-                stored[size_t(end)] = ~source[end];
-        }
-        stored[size_t(corners) - 1] = ~source[corners - 1];
-        mStream->FieldWriteBegin("PolygonVertexIndex");
-        mStream->FieldWriteRunI(corners, stored.data());
-        mStream->FieldWriteEnd();
-    }
+    ZozWritePolygonVertexRun(*mStream, mesh);
     const int edges = mesh.GetMeshEdgeCount();
     if (edges > 0 && mesh.GetMeshEdgeArray()) {
         mStream->FieldWriteBegin("Edges");
@@ -131,26 +81,7 @@ bool ZozWriterZoz6::WriteGeometryWeightedMapBody(ZozObject& object)
 
 bool ZozWriterZoz6::WriteGeometryWeightedMap(ZozGeometryWeightedMap& map)
 {
-    ZozWeightedMapping* mapping = map.GetValues();
-    const int sources = mapping ? mapping->GetElementCount(ZozWeightedMapping::eSource) : 0;
-    const int destinations = mapping ? mapping->GetElementCount(ZozWeightedMapping::eDestination) : 0;
-    mStream->FieldWriteI("Version", 100);
-    mStream->FieldWriteI("SourceCount", sources);
-    mStream->FieldWriteI("DestinationCount", destinations);
-    for (int s = 0; s < sources; ++s) {
-        const int relations = mapping->GetRelationCount(ZozWeightedMapping::eSource, s);
-        if (relations <= 0)
-            continue;
-        mStream->FieldWriteBegin("IndexMapping");
-        mStream->FieldWriteI(s);
-        mStream->FieldWriteI(relations);
-        for (int k = 0; k < relations; ++k) {
-            const ZozWeightedMapping::Element& relation = mapping->GetRelation(ZozWeightedMapping::eSource, s, k);
-            mStream->FieldWriteI(relation.mIndex);
-            mStream->FieldWriteD(relation.mWeight);
-        }
-        mStream->FieldWriteEnd();
-    }
+    ZozWriteWeightedMapFields(*mStream, map);
     return true;
 }
 

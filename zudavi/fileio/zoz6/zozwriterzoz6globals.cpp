@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozscenesettingswriter.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
@@ -23,96 +24,11 @@
 
 namespace zudavi {
 
-namespace {
-
-void Zoz6WriteColor(ZozIO& io, const char* name, const ZozColor& color, double alpha)
-{
-    const double values[4] = {color.mRed, color.mGreen, color.mBlue, alpha};
-    io.FieldWriteDn(name, values, 4);
-}
-
-bool Zoz6IsTemplateNode(const ZozNode& node)
-{
-    const ZozString name = node.GetNameWithNameSpacePrefix();
-    const char* colon = std::strrchr(name.Buffer(), ':');
-    return std::strcmp(colon ? colon + 1 : name.Buffer(), "~zozexport~") == 0;
-}
-
-} // namespace
-
 // ---- "Version5"
 
 void ZozWriterZoz6::WriteGlobalLightSettings(ZozScene& scene)
 {
-    WriteAmbientColor(scene);
-    WriteFogOption(scene);
-    WriteShadowPlane(scene);
-}
-
-void ZozWriterZoz6::WriteAmbientColor(ZozScene& scene)
-{
-    mStream->FieldWriteBegin("AmbientRenderSettings");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteI("Version", 101);
-    // The scene's own ambient colour: a reader takes this record after "GlobalSettings" and would otherwise
-    // replace that colour with the light settings' default.
-    ZozColor ambient(0.0, 0.0, 0.0, 0.0);
-    if (const ZozGlobalSettings* settings = scene.GetGlobalSettings())
-        ambient = settings->GetAmbientColor();
-    Zoz6WriteColor(*mStream, "AmbientLightColor", ambient, ambient.mAlpha);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-}
-
-void ZozWriterZoz6::WriteFogOption(ZozScene& scene)
-{
-    const ZozGlobalLightSettings& light = scene.GetLightSettings();
-    mStream->FieldWriteBegin("FogOptions");
-    mStream->FieldWriteBlockBegin();
-    // The word is spelled so in every file of this generation.
-    mStream->FieldWriteI("FlogEnable", light.GetFogEnable() ? 1 : 0);
-    mStream->FieldWriteI("FogMode", int(light.GetFogMode()));
-    mStream->FieldWriteD("FogDensity", light.GetFogDensity());
-    mStream->FieldWriteD("FogStart", light.GetFogStart());
-    mStream->FieldWriteD("FogEnd", light.GetFogEnd());
-    Zoz6WriteColor(*mStream, "FogColor", light.GetFogColor(), 1.0);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-}
-
-void ZozWriterZoz6::WriteShadowPlane(ZozScene& scene)
-{
-    if (scene.GetLightSettings().GetShadowPlaneCount() <= 0)
-        return;
-    mStream->FieldWriteBegin("ShadowPlanes");
-    mStream->FieldWriteBlockBegin();
-    WriteShadowPlaneSection(scene);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-}
-
-void ZozWriterZoz6::WriteShadowPlaneSection(ZozScene& scene)
-{
-    ZozGlobalLightSettings& light = scene.GetLightSettings();
-    mStream->WriteComments("Shadow Planes Section ");
-    mStream->WriteComments("----------------------------------------------------");
-    mStream->FieldWriteI("Version", 108);
-    const int count = light.GetShadowPlaneCount();
-    mStream->FieldWriteI("Count", count);
-    for (int i = 0; i < count; ++i) {
-        const ZozGlobalLightSettings::ShadowPlane* plane = light.GetShadowPlane(i);
-        if (!plane)
-            continue;
-        mStream->FieldWriteBegin("Plane");
-        for (int c = 0; c < 3; ++c)
-            mStream->FieldWriteD(plane->mOrigin[c]);
-        for (int c = 0; c < 3; ++c)
-            mStream->FieldWriteD(plane->mNormal[c]);
-        mStream->FieldWriteI(plane->mEnable ? 1 : 0);
-        mStream->FieldWriteEnd();
-    }
-    mStream->FieldWriteI("UseShadow", light.GetShadowEnable() ? 1 : 0);
-    mStream->FieldWriteD("ShadowIntensity", light.GetShadowIntensity());
+    ZozWriteGlobalLightSettings(*mStream, scene);
 }
 
 void ZozWriterZoz6::WriteGlobalTimeSettings(ZozScene& scene)
@@ -121,20 +37,7 @@ void ZozWriterZoz6::WriteGlobalTimeSettings(ZozScene& scene)
     mStream->FieldWriteBegin("Settings");
     mStream->FieldWriteBlockBegin();
     if (settings) {
-        mStream->FieldWriteS("FrameRate", ZozGetGlobalFrameRateString(settings->GetTimeMode()));
-        mStream->FieldWriteI("TimeFormat", int(settings->GetTimeProtocol()));
-        mStream->FieldWriteI("SnapOnFrames", int(settings->GetSnapOnFrameMode()));
-        mStream->FieldWriteI("ReferenceTimeIndex", settings->GetCurrentTimeMarker());
-        for (int i = 0, count = settings->GetTimeMarkerCount(); i < count; ++i) {
-            const ZozGlobalSettings::TimeMarker marker = settings->GetTimeMarker(i);
-            mStream->FieldWriteBegin("TimeMarker");
-            mStream->FieldWriteS(marker.mName);
-            mStream->FieldWriteBlockBegin();
-            mStream->FieldWriteT("Time", marker.mTime);
-            mStream->FieldWriteI("Loop", marker.mLoop ? 1 : 0);
-            mStream->FieldWriteBlockEnd();
-            mStream->FieldWriteEnd();
-        }
+        ZozWriteTimeMarkerSettings(*mStream, *settings);
         ZozTimeSpan span;
         settings->GetTimelineDefaultTimeSpan(span);
         // Tick counts as they are, without the file's time unit.
@@ -173,25 +76,10 @@ void ZozWriterZoz6::WriteSceneInfo(ZozDocumentInfo* info)
 {
     if (!info)
         return;
-    mStream->FieldWriteBegin("SceneInfo");
-    mStream->FieldWriteS("SceneInfo::GlobalInfo");
-    mStream->FieldWriteS("UserData");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteS("Type", "UserData");
-    mStream->FieldWriteI("Version", 100);
+    ZozBeginSceneInfoRecord(*mStream, true);
     if (ZozThumbnail* thumbnail = info->GetSceneThumbnail())
         WriteThumbnail(thumbnail);
-    mStream->FieldWriteBegin("MetaData");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteI("Version", 100);
-    mStream->FieldWriteS("Title", info->mTitle);
-    mStream->FieldWriteS("Subject", info->mSubject);
-    mStream->FieldWriteS("Author", info->mAuthor);
-    mStream->FieldWriteS("Keywords", info->mKeywords);
-    mStream->FieldWriteS("Revision", info->mRevision);
-    mStream->FieldWriteS("Comment", info->mComment);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
+    ZozWriteSceneInfoMetaData(*mStream, *info);
     ProgressUpdate(*info);
     WriteObjectProperties(info);
     mStream->FieldWriteBlockEnd();
@@ -202,17 +90,8 @@ bool ZozWriterZoz6::WriteThumbnail(ZozThumbnail* thumbnail)
 {
     if (!thumbnail || thumbnail->GetSize() == ZozThumbnail::eNotSet)
         return true;
-    mStream->FieldWriteBegin("Thumbnail");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteI("Version", 100);
-    mStream->FieldWriteI("Format", int(thumbnail->GetDataFormat()));
-    mStream->FieldWriteI("Size", int(thumbnail->GetSize()));
-    mStream->FieldWriteI("ImageEncoding", 0);
-    mStream->FieldWriteBegin("ImageData");
-    const unsigned char* image = thumbnail->GetThumbnailImage();
-    for (unsigned long i = 0, count = image ? thumbnail->GetSizeInBytes() : 0; i < count; ++i)
-        mStream->FieldWriteI(int(image[i]));
-    mStream->FieldWriteEnd();
+    ZozBeginThumbnailRecord(*mStream, *thumbnail);
+    ZozWriteThumbnailImageValues(*mStream, *thumbnail);
     ProgressUpdate(*thumbnail);
     WriteObjectProperties(thumbnail);
     mStream->FieldWriteBlockEnd();
@@ -242,66 +121,18 @@ bool ZozWriterZoz6::WriteExtensionSection(ZozScene& scene, int mediaCount)
         return false;
     ZozIO* saved = mStream;
     mStream = own;
-    mStream->FieldWriteBegin("Summary");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteI("Version", 101);
-    bool isTemplate = false;
-    for (int i = 0, count = scene.GetNodeCount(); i < count && !isTemplate; ++i)
-        if (const ZozNode* node = scene.GetNode(i))
-            isTemplate = Zoz6IsTemplateNode(*node);
+    ZozSummaryValues values;
+    values.mTemplate = ZozSceneHasExportTemplateNode(scene);
     if (mIOSettings)
-        mIOSettings->SetBoolProp("Export|AdvOptGrp|Zoz|Template", isTemplate);
-    mStream->FieldWriteB("Template", isTemplate);
+        mIOSettings->SetBoolProp("Export|AdvOptGrp|Zoz|Template", values.mTemplate);
     const ZozString password =
         mIOSettings ? mIOSettings->GetStringProp("Export|AdvOptGrp|Zoz|Password", ZozString()) : ZozString();
-    mStream->FieldWriteB("PasswordProtection",
-                         Setting("Export|AdvOptGrp|Zoz|Password_Enable", true) && !password.IsEmpty());
-
-    mStream->FieldWriteBegin("ContentCount");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteS("Version", "100");
-    mStream->FieldWriteI("Model", scene.GetRootNode() ? scene.GetRootNode()->GetChildCount(true) : 0);
-    mStream->FieldWriteI("Device", 0);
-    mStream->FieldWriteI("Character", scene.GetCharacterCount());
-    mStream->FieldWriteI("Actor", 0);
-    mStream->FieldWriteI("Constraint", scene.mRootProperty.GetSrcObjectCount<ZozConstraint>());
-    mStream->FieldWriteI("Media", mediaCount);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-
-    ZozDocumentInfo* info = scene.GetDocumentInfo();
-    WriteSceneInfo(info);
-    ZozThumbnail* thumbnail = info ? info->GetSceneThumbnail() : nullptr;
-
-    mStream->FieldWriteBegin("Takes");
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteI("Version", 101);
-    mStream->FieldWriteS("Current", scene.ActiveAnimStackName.Get());
-    ZozArray<ZozString*> names;
-    scene.FillAnimStackNameArray(names);
-    for (int i = 0; i < names.GetCount(); ++i) {
-        if (!names[i] || std::strcmp(names[i]->Buffer(), "Default") == 0)
-            continue;
-        const ZozTakeInfo* take = scene.GetTakeInfo(*names[i]);
-        if (!take || !take->mSelect)
-            continue;
-        mStream->FieldWriteBegin("Take");
-        mStream->FieldWriteS(*names[i]);
-        mStream->FieldWriteBlockBegin();
-        if (!take->mDescription.IsEmpty())
-            mStream->FieldWriteS("Comments", take->mDescription);
-        mStream->FieldWriteTS("LocalTime", take->mLocalTimeSpan);
-        mStream->FieldWriteTS("ReferenceTime", take->mReferenceTimeSpan);
-        WriteThumbnail(thumbnail);
-        mStream->FieldWriteBlockEnd();
-        mStream->FieldWriteEnd();
-    }
-    ZozArrayDelete(names);
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
+    values.mPasswordProtection = Setting("Export|AdvOptGrp|Zoz|Password_Enable", true) && !password.IsEmpty();
+    values.mConstraintCount = scene.mRootProperty.GetSrcObjectCount<ZozConstraint>();
+    values.mMediaCount = mediaCount;
+    ZozWriteSummaryRecord(
+        *mStream, scene, values, [this](ZozDocumentInfo* info) { WriteSceneInfo(info); },
+        [this](ZozThumbnail* thumbnail) { WriteThumbnail(thumbnail); });
     mStream->ProjectCloseSection();
     mStream = saved;
     return true;

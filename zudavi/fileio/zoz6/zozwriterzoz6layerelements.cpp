@@ -15,6 +15,8 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozlayerelementframe.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozlayercontainer.h"
 #include "zudavi/geometry/zozlayerelementuserdata.h"
@@ -30,38 +32,10 @@ namespace zudavi {
 
 namespace {
 
-uint64_t Zoz6ElementKey(const ZozLayerElement* element)
-{
-    return uint64_t(reinterpret_cast<uintptr_t>(element));
-}
-
 // The element's direct array, or null when it has none: such an element is passed over before its block begins.
 template <typename T> ZozLayerElementArrayTemplate<T>* Zoz6DirectOf(ZozLayerElementTemplate<T>& element)
 {
     return element.FindDirectArray();
-}
-
-template <typename Kind> Kind* Zoz6ElementOf(ZozLayer* layer, ZozLayerElement::EType type)
-{
-    return layer ? static_cast<Kind*>(layer->GetLayerElementOfType(type)) : nullptr;
-}
-
-// The element's value record and opening, then "Version", "Name" and the two words.
-void Zoz6BeginElement(ZozIO& io, const char* record, int number, int version, const ZozLayerElement& element)
-{
-    io.FieldWriteBegin(record);
-    io.FieldWriteI(number);
-    io.FieldWriteBlockBegin();
-    io.FieldWriteI("Version", version);
-    io.FieldWriteC("Name", element.GetName());
-    io.FieldWriteC("MappingInformationType", GetMappingModeToken(element.GetMappingMode()));
-    io.FieldWriteC("ReferenceInformationType", GetReferenceModeToken(element.GetReferenceMode()));
-}
-
-void Zoz6EndElement(ZozIO& io)
-{
-    io.FieldWriteBlockEnd();
-    io.FieldWriteEnd();
 }
 
 // The values of n items as one run: vectors x, y, z (w stays behind), UVs two, colours four.
@@ -97,16 +71,8 @@ void Zoz6Run(ZozIO& io, int n, const ZozColor* data)
 // The array's values, under one read lock, into the record being written.
 template <typename T> void Zoz6RunOf(ZozIO& io, ZozLayerElementArrayTemplate<T>& array, int limit = -1)
 {
-    int count = array.GetCount();
-    if (limit >= 0 && count > limit)
-        count = limit;
-    if (count <= 0)
-        return;
-    T* data = array.GetLocked(ZozLayerElementArray::eReadLock);
-    if (!data)
-        return;
-    Zoz6Run(io, count, static_cast<const T*>(data));
-    array.Release(&data);
+    ZozWithLockedValues(array, limit >= 0 ? limit : array.GetCount(),
+                        [&io](int n, const T* values) { Zoz6Run(io, n, values); });
 }
 
 // A whole record of the array's values; an empty array gives an empty record.
@@ -131,17 +97,17 @@ void Zoz6WriteVectorKind(ZozIO& io, ZozLayerContainer& container, ZozMultiMap& m
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(kind.mType); i < layers; ++i) {
         auto* element =
-            Zoz6ElementOf<ZozLayerElementTemplate<ZozVector4>>(container.GetLayer(i, kind.mType), kind.mType);
+            ZozLayerElementOf<ZozLayerElementTemplate<ZozVector4>>(container.GetLayer(i, kind.mType), kind.mType);
         auto* direct = element ? Zoz6DirectOf(*element) : nullptr;
         if (!direct)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(io, kind.mRecord, number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(io, kind.mRecord, number, 101, *element);
         Zoz6Record(io, kind.mValues, *direct);
         if (element->GetReferenceMode() != ZozLayerElement::eDirect && element->GetIndexArray().GetCount() > 0)
             Zoz6Record(io, kind.mIndex, element->GetIndexArray());
-        Zoz6EndElement(io);
+        ZozEndLayerElementRecord(io);
     }
 }
 
@@ -152,15 +118,15 @@ void Zoz6WritePlainKind(ZozIO& io, ZozLayerContainer& container, ZozMultiMap& ma
 {
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementTemplate<T>>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementTemplate<T>>(container.GetLayer(i, type), type);
         auto* direct = element ? Zoz6DirectOf(*element) : nullptr;
         if (!direct)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(io, record, number, version, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(io, record, number, version, *element);
         Zoz6Record(io, field, *direct);
-        Zoz6EndElement(io);
+        ZozEndLayerElementRecord(io);
     }
 }
 
@@ -226,14 +192,14 @@ bool ZozWriterZoz6::WriteZozLayerElementPolygonGroups(ZozLayerContainer& contain
     const ZozLayerElement::EType type = ZozLayerElement::ePolygonGroup;
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementPolygonGroup>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementPolygonGroup>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eDirect)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, "LayerElementPolygonGroup", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, "LayerElementPolygonGroup", number, 101, *element);
         Zoz6Record(*mStream, "PolygonGroup", element->GetIndexArray());
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -243,19 +209,19 @@ bool ZozWriterZoz6::WriteZozLayerElementVertexColors(ZozLayerContainer& containe
     const ZozLayerElement::EType type = ZozLayerElement::eVertexColor;
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementVertexColor>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementVertexColor>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eIndex)
             continue;
         auto* direct = Zoz6DirectOf(*element);
         if (!direct)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, "LayerElementColor", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, "LayerElementColor", number, 101, *element);
         Zoz6Record(*mStream, "Colors", *direct);
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             Zoz6Record(*mStream, "ColorIndex", element->GetIndexArray());
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -284,12 +250,12 @@ bool ZozWriterZoz6::WriteZozLayerElementUVsChannel(ZozLayerContainer& container,
         if (!direct)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, record, number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, record, number, 101, *element);
         Zoz6Record(*mStream, "UV", *direct);
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             Zoz6Record(*mStream, "UVIndex", element->GetIndexArray());
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -300,7 +266,7 @@ bool ZozWriterZoz6::WriteZozLayerElementSmoothing(ZozLayerContainer& container, 
     const bool edgeTarget = Zoz6EdgeSmoothingTarget(GetFileExportVersion());
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementSmoothing>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementSmoothing>(container.GetLayer(i, type), type);
         if (!element)
             continue;
         const ZozLayerElement::EMappingMode mapping = element->GetMappingMode();
@@ -308,11 +274,11 @@ bool ZozWriterZoz6::WriteZozLayerElementSmoothing(ZozLayerContainer& container, 
             element->GetReferenceMode() != ZozLayerElement::eDirect || !Zoz6DirectOf(*element))
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
         if (!edgeTarget) {
-            Zoz6BeginElement(*mStream, "LayerElementSmoothing", number, 102, *element);
+            ZozBeginLayerElementRecord(*mStream, "LayerElementSmoothing", number, 102, *element);
             Zoz6Record(*mStream, "Smoothing", element->GetDirectArray());
-            Zoz6EndElement(*mStream);
+            ZozEndLayerElementRecord(*mStream);
             continue;
         }
         // The old targets read one flag per edge. A polygon-mapped mesh element is converted in a copy of the
@@ -329,7 +295,7 @@ bool ZozWriterZoz6::WriteZozLayerElementSmoothing(ZozLayerContainer& container, 
             if (ZozLayerElementSmoothing* converted = layer ? layer->GetSmoothing() : nullptr)
                 source = converted;
         }
-        Zoz6BeginElement(*mStream, "LayerElementSmoothing", number, 101, *source);
+        ZozBeginLayerElementRecord(*mStream, "LayerElementSmoothing", number, 101, *source);
         mStream->FieldWriteBegin("Smoothing");
         auto& values = source->GetDirectArray();
         int* data = values.GetCount() > 0 ? values.GetLocked(ZozLayerElementArray::eReadLock) : nullptr;
@@ -341,7 +307,7 @@ bool ZozWriterZoz6::WriteZozLayerElementSmoothing(ZozLayerContainer& container, 
             mStream->FieldWriteRunI(int(flags.size()), flags.data());
         }
         mStream->FieldWriteEnd();
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
         if (copy)
             copy->Destroy();
     }
@@ -353,12 +319,12 @@ bool ZozWriterZoz6::WriteZozLayerElementUserData(ZozLayerContainer& container, Z
     const ZozLayerElement::EType type = ZozLayerElement::eUserData;
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementUserData>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementUserData>(container.GetLayer(i, type), type);
         if (!element || !Zoz6DirectOf(*element))
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, "LayerElementUserData", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, "LayerElementUserData", number, 101, *element);
         mStream->FieldWriteI("UserDataId", element->GetId());
         for (int j = 0, columns = element->GetDirectArrayCount(); j < columns; ++j) {
             const ZozDataType dataType = element->GetColumnDataType(j);
@@ -399,7 +365,7 @@ bool ZozWriterZoz6::WriteZozLayerElementUserData(ZozLayerContainer& container, Z
         }
         if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
             Zoz6Record(*mStream, "UserDataIndex", element->GetIndexArray());
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -438,12 +404,12 @@ bool ZozWriterZoz6::WriteZozLayerElementMaterials(ZozLayerContainer& container, 
     const ZozLayerElement::EType type = ZozLayerElement::eMaterial;
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementMaterial>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementMaterial>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eDirect)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, "LayerElementMaterial", number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, "LayerElementMaterial", number, 101, *element);
         auto& indices = element->GetIndexArray();
         mStream->FieldWriteBegin("Materials");
         if (element->GetMappingMode() == ZozLayerElement::eAllSame) {
@@ -453,7 +419,7 @@ bool ZozWriterZoz6::WriteZozLayerElementMaterials(ZozLayerContainer& container, 
             Zoz6RunOf(*mStream, indices);
         }
         mStream->FieldWriteEnd();
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -478,7 +444,7 @@ bool ZozWriterZoz6::WriteZozLayerElementTexturesChannel(ZozLayerContainer& conta
     const char* record = ZozLayerElement::sTextureNames[channel - ZozLayerElement::sTypeTextureStartIndex];
     int written = 0;
     for (int i = 0, layers = container.GetLayerCount(type); i < layers; ++i) {
-        auto* element = Zoz6ElementOf<ZozLayerElementTexture>(container.GetLayer(i, type), type);
+        auto* element = ZozLayerElementOf<ZozLayerElementTexture>(container.GetLayer(i, type), type);
         if (!element || element->GetReferenceMode() == ZozLayerElement::eDirect)
             continue;
         const bool translated = element->GetReferenceMode() == ZozLayerElement::eIndexToDirect;
@@ -486,8 +452,8 @@ bool ZozWriterZoz6::WriteZozLayerElementTexturesChannel(ZozLayerContainer& conta
         if (translated && !direct)
             continue;
         const int number = written++;
-        map.Add(Zoz6ElementKey(element), uint64_t(number));
-        Zoz6BeginElement(*mStream, record, number, 101, *element);
+        map.Add(ZozLayerElementKey(element), uint64_t(number));
+        ZozBeginLayerElementRecord(*mStream, record, number, 101, *element);
         mStream->FieldWriteC("BlendMode", GetBlendModeToken(int(element->GetBlendMode())));
         mStream->FieldWriteD("TextureAlpha", element->GetAlpha());
         auto& indices = element->GetIndexArray();
@@ -509,7 +475,7 @@ bool ZozWriterZoz6::WriteZozLayerElementTexturesChannel(ZozLayerContainer& conta
         if (data)
             indices.Release(&data);
         mStream->FieldWriteEnd();
-        Zoz6EndElement(*mStream);
+        ZozEndLayerElementRecord(*mStream);
     }
     return true;
 }
@@ -534,50 +500,8 @@ int ZozWriterZoz6::MapLayeredTextureIndexToConnectionIndex(ZozNode* node, void* 
 
 bool ZozWriterZoz6::WriteLayers(ZozLayerContainer& container, ZozMultiMap& map)
 {
-    const int first = ZozLayerElement::sTypeTextureStartIndex;
-    const int last = ZozLayerElement::sTypeTextureEndIndex;
-    int written = 0;
-    for (int l = 0; l < container.GetLayerCount(); ++l) {
-        ZozLayer* layer = container.GetLayer(l);
-        if (!layer)
-            continue;
-        bool holds = false;
-        for (int type = ZozLayerElement::eNormal; type <= last && !holds; ++type)
-            holds = layer->GetLayerElementOfType(ZozLayerElement::EType(type)) != nullptr;
-        for (int type = first; type <= last && !holds; ++type)
-            holds = layer->GetLayerElementOfType(ZozLayerElement::EType(type), true) != nullptr;
-        if (!holds)
-            continue;
-        mStream->FieldWriteBegin("Layer");
-        mStream->FieldWriteI(written++);
-        mStream->FieldWriteBlockBegin();
-        mStream->FieldWriteI("Version", 100);
-        auto entry = [&](const ZozLayerElement* element, const char* word) {
-            int position = -1;
-            const uint64_t index = element ? map.Get(Zoz6ElementKey(element), &position) : 0;
-            if (position < 0)
-                return;
-            mStream->FieldWriteBegin("LayerElement");
-            mStream->FieldWriteBlockBegin();
-            mStream->FieldWriteC("Type", word);
-            mStream->FieldWriteI("TypedIndex", int(index));
-            mStream->FieldWriteBlockEnd();
-            mStream->FieldWriteEnd();
-        };
-        for (int type = ZozLayerElement::eNormal; type <= ZozLayerElement::eVisibility; ++type)
-            if (type != ZozLayerElement::eUV)
-                entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                      ZozLayerElement::sNonTextureNames[type - ZozLayerElement::sTypeNonTextureStartIndex]);
-        for (int type = first; type <= last; ++type) {
-            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type)),
-                  ZozLayerElement::sTextureNames[type - first]);
-            entry(layer->GetLayerElementOfType(ZozLayerElement::EType(type), true),
-                  ZozLayerElement::sTextureUVNames[type - first]);
-        }
-        mStream->FieldWriteBlockEnd();
-        mStream->FieldWriteEnd();
-    }
-    return true;
+    // Texture elements have blocks of their own here: one without a block gets no entry.
+    return ZozIOWriteLayers(ZozIOWriteContext{*mStream}, container, map, true);
 }
 
 } // namespace zudavi

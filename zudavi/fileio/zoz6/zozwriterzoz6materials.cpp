@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozfiletexturewriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozwritershared.h"
@@ -20,7 +21,6 @@ namespace zudavi {
 namespace {
 
 constexpr int kZoz6MaterialVersion = 102;
-constexpr int kZoz6TextureVersion = 202;
 
 ZozProperty Zoz6MaterialsFind(const ZozObject& object, const char* name)
 {
@@ -31,14 +31,6 @@ template <class T> T* Zoz6MaterialsReferenceOf(ZozObject& object)
 {
     ZozObject* target = object.GetReferenceTo();
     return target && target->GetClassId().Is(T::ClassId) ? static_cast<T*>(target) : nullptr;
-}
-
-void Zoz6MaterialsWrite2(ZozIO& io, const char* name, const ZozVector2& value)
-{
-    io.FieldWriteBegin(name);
-    io.FieldWriteD(value[0]);
-    io.FieldWriteD(value[1]);
-    io.FieldWriteEnd();
 }
 
 bool Zoz6MaterialsSameImage(ZozThumbnail& thumbnail, ZozThumbnail* reference)
@@ -80,42 +72,9 @@ bool ZozWriterZoz6::WriteTextureBody(ZozObject& object)
         return WriteObjectPropertiesAndFlags(&object);
     auto& texture = static_cast<ZozFileTexture&>(object);
     ZozFileTexture* reference = Zoz6MaterialsReferenceOf<ZozFileTexture>(object);
-    const ZozString type = texture.GetTextureType();
-    if (!reference || type != reference->GetTextureType())
-        mStream->FieldWriteS("Type", type);
-    mStream->FieldWriteI("Version", kZoz6TextureVersion);
-    const ZozString name = texture.GetNameWithNameSpacePrefix();
-    if (!reference || name != reference->GetNameWithNameSpacePrefix())
-        mStream->FieldWriteS("TextureName", name);
+    ZozWriteFileTextureHeader(*mStream, texture, reference);
     WriteObjectPropertiesAndFlags(&object);
-    const ZozString media = ZozManager::PrefixName("Video::", texture.GetMediaName().Buffer());
-    if (!reference || media != ZozManager::PrefixName("Video::", reference->GetMediaName().Buffer()))
-        mStream->FieldWriteS("Media", media);
-    if (!reference || std::strcmp(texture.GetFileName(), reference->GetFileName()) != 0)
-        mStream->FieldWriteS("FileName", texture.GetFileName());
-    if (!reference || std::strcmp(texture.GetRelativeFileName(), reference->GetRelativeFileName()) != 0)
-        mStream->FieldWriteS("RelativeFilename", texture.GetRelativeFileName());
-    const ZozVector2 translation = texture.GetUVTranslation();
-    if (!reference || translation != reference->GetUVTranslation())
-        Zoz6MaterialsWrite2(*mStream, "ModelUVTranslation", translation);
-    const ZozVector2 scaling = texture.GetUVScaling();
-    if (!reference || scaling != reference->GetUVScaling())
-        Zoz6MaterialsWrite2(*mStream, "ModelUVScaling", scaling);
-    const char* alpha = ZozAlphaSourceWord(texture.GetAlphaSource());
-    if (!reference || std::strcmp(alpha, ZozAlphaSourceWord(reference->GetAlphaSource())) != 0)
-        mStream->FieldWriteS("Texture_Alpha_Source", alpha);
-    // Left, right, top, bottom: the order the reader takes them in.
-    const int cropping[4] = {texture.GetCroppingLeft(), texture.GetCroppingRight(), texture.GetCroppingTop(),
-                             texture.GetCroppingBottom()};
-    const bool sameCropping =
-        reference && cropping[0] == reference->GetCroppingLeft() && cropping[1] == reference->GetCroppingRight() &&
-        cropping[2] == reference->GetCroppingTop() && cropping[3] == reference->GetCroppingBottom();
-    if (!sameCropping) {
-        mStream->FieldWriteBegin("Cropping");
-        for (int value : cropping)
-            mStream->FieldWriteI(value);
-        mStream->FieldWriteEnd();
-    }
+    ZozWriteFileTextureFiles(*mStream, texture, reference);
     return true;
 }
 

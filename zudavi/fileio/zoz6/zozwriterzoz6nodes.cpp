@@ -2,10 +2,10 @@
 // "Container", "ControlSetPlug"). Most attributes have no record of their own: their content follows the
 // node's fields inside its "Model" block.
 
-#include <sys/stat.h>
-
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
+#include "zudavi/fileio/zozattributefieldswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -27,40 +27,6 @@
 #include "zudavi/scenegraph/zozskeleton.h"
 
 namespace zudavi {
-
-namespace {
-
-void Zoz6WriteTypeFlags(ZozIO& io, const ZozStringList& flags)
-{
-    io.FieldWriteBegin("TypeFlags");
-    for (int i = 0; i < flags.GetCount(); ++i)
-        io.FieldWriteS(flags.GetStringAt(i));
-    io.FieldWriteEnd();
-}
-
-void Zoz6WriteNullFlags(ZozIO& io)
-{
-    io.FieldWriteBegin("TypeFlags");
-    io.FieldWriteS("Null");
-    io.FieldWriteEnd();
-}
-
-void Zoz6WriteVector(ZozIO& io, const char* name, const ZozDouble3& value)
-{
-    const double values[3] = {value[0], value[1], value[2]};
-    io.FieldWrite3D(name, values);
-}
-
-// Only a regular file is embedded: a pipe would block the write, a device or a folder has no content.
-bool Zoz6EmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName)
-{
-    struct stat info;
-    if (!fileName.IsEmpty() && ::stat(fileName.Buffer(), &info) == 0)
-        return S_ISREG(info.st_mode);
-    return !relativeFileName.IsEmpty() && ::stat(relativeFileName.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-} // namespace
 
 // ---- Object rows
 
@@ -116,7 +82,7 @@ bool ZozWriterZoz6::WriteContainerBody(ZozObject& object)
     auto& container = static_cast<ZozContainer&>(object);
     bool result = true;
     auto embed = [&](const ZozString& path, const ZozClassId& hint) {
-        if (!Zoz6EmbeddableFile(path, path))
+        if (!ZozIsEmbeddableFile(path, path))
             return;
         mStream->FieldWriteBegin("Content");
         result = mStream->FieldWriteEmbeddedFile(path, path, hint);
@@ -170,7 +136,7 @@ bool ZozWriterZoz6::WriteNodeAttribute(ZozNodeAttribute* attribute)
     // Without the model setting the geometric kinds leave a null in their place, and no name.
     bool named = true;
     auto nullOnly = [&] {
-        Zoz6WriteNullFlags(*mStream);
+        ZozWriteNullTypeFlags(*mStream);
         named = false;
     };
     switch (type) {
@@ -251,16 +217,16 @@ bool ZozWriterZoz6::WriteNodeAttribute(ZozNodeAttribute* attribute)
 
 bool ZozWriterZoz6::WriteNodeType(ZozNode& node)
 {
-    Zoz6WriteTypeFlags(*mStream, node.GetTypeFlags());
+    ZozWriteTypeFlags(*mStream, node.GetTypeFlags());
     return true;
 }
 
 bool ZozWriterZoz6::WriteNull(ZozNull* null)
 {
     if (null)
-        Zoz6WriteTypeFlags(*mStream, null->GetTypeFlags());
+        ZozWriteTypeFlags(*mStream, null->GetTypeFlags());
     else
-        Zoz6WriteNullFlags(*mStream);
+        ZozWriteNullTypeFlags(*mStream);
     return true;
 }
 
@@ -279,14 +245,7 @@ bool ZozWriterZoz6::WriteCamera(ZozCamera& camera)
     if (!node)
         return false;
     WriteNodeType(*node);
-    mStream->FieldWriteI("GeometryVersion", 124);
-    Zoz6WriteVector(*mStream, "Position", camera.Position.Get());
-    Zoz6WriteVector(*mStream, "Up", camera.UpVector.Get());
-    Zoz6WriteVector(*mStream, "LookAt", camera.InterestPosition.Get());
-    mStream->FieldWriteB("ShowInfoOnMoving", camera.ShowInfoOnMoving.Get());
-    mStream->FieldWriteB("ShowAudio", camera.ShowAudio.Get());
-    Zoz6WriteVector(*mStream, "AudioColor", camera.AudioColor.Get());
-    mStream->FieldWriteD("CameraOrthoZoom", camera.OrthoZoom.Get());
+    ZozWriteCameraFields(*mStream, camera);
     return true;
 }
 
@@ -297,15 +256,8 @@ bool ZozWriterZoz6::WriteCameraStereo(ZozCameraStereo& stereo)
         return false;
     WriteNodeType(*node);
     mStream->FieldWriteI("Version", 100);
-    if (Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false) && mStream->IsBinary()) {
-        const ZozString fileName = stereo.PrecompFileName.Get();
-        const ZozString relativeFileName = stereo.RelativePrecompFileName.Get();
-        if (Zoz6EmbeddableFile(fileName, relativeFileName)) {
-            mStream->FieldWriteBegin("PrecompFileContent");
-            mStream->FieldWriteEmbeddedFile(fileName, relativeFileName, ZozCameraStereo::ClassId);
-            mStream->FieldWriteEnd();
-        }
-    }
+    if (Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false) && mStream->IsBinary())
+        ZozWriteStereoPrecompFile(*mStream, stereo);
     if (ZozCamera* left = stereo.GetLeftCamera())
         WriteCamera(*left);
     if (ZozCamera* right = stereo.GetRightCamera())
@@ -315,23 +267,13 @@ bool ZozWriterZoz6::WriteCameraStereo(ZozCameraStereo& stereo)
 
 bool ZozWriterZoz6::WriteCameraSwitcher(ZozCameraSwitcher& switcher)
 {
-    mStream->FieldWriteI("Version", 101);
-    mStream->FieldWriteC("Name", "Model::Camera Switcher");
-    mStream->FieldWriteI("CameraId", switcher.GetDefaultCameraIndex());
-    mStream->FieldWriteI("CameraName", 100);
-    mStream->FieldWriteBegin("CameraIndexName");
-    for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
-        mStream->FieldWriteS(switcher.GetCameraName(unsigned(i)));
-    mStream->FieldWriteEnd();
+    ZozWriteCameraSwitcherFields(*mStream, switcher);
     return true;
 }
 
 bool ZozWriterZoz6::WriteLight(ZozLight&)
 {
-    mStream->FieldWriteBegin("TypeFlags");
-    mStream->FieldWriteS("Light");
-    mStream->FieldWriteEnd();
-    mStream->FieldWriteI("GeometryVersion", 124);
+    ZozWriteLightFields(*mStream);
     return true;
 }
 

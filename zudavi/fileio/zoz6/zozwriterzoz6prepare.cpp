@@ -12,6 +12,7 @@
 #include "zudavi/animation/zozanimutilities.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozoldertargetnames.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozcache.h"
@@ -46,30 +47,6 @@ namespace {
 const char* const kZoz6LimbWords[8] = {"LeftUpLeg", "LeftLeg",     "RightUpLeg", "RightLeg",
                                        "LeftArm",   "LeftForeArm", "RightArm",   "RightForeArm"};
 
-const char* const kZoz6CharacterOthers[] = {"RealisticShoulder",
-                                            "CollarStiffnessX",
-                                            "CollarStiffnessY",
-                                            "CollarStiffnessZ",
-                                            "ExtraCollarRatio",
-                                            "LeftLegMaxExtensionAngle",
-                                            "RightLegMaxExtensionAngle",
-                                            "LeftArmMaxExtensionAngle",
-                                            "RightArmMaxExtensionAngle",
-                                            "StretchStartArmsAndLegs",
-                                            "StretchStopArmsAndLegs",
-                                            "SnSScaleArmsAndLegs",
-                                            "SnSReachLeftWrist",
-                                            "SnSReachRightWrist",
-                                            "SnSReachLeftAnkle",
-                                            "SnSReachRightAnkle",
-                                            "SnSScaleSpine",
-                                            "SnSScaleSpineChildren",
-                                            "SnSSpineFreedom",
-                                            "SnSReachChestEnd",
-                                            "SnSScaleNeck",
-                                            "SnSNeckFreedom",
-                                            "SnSReachHead"};
-
 const char* const kZoz6FullRollExtraction[] = {"LeftLegFullRollExtraction", "RightLegFullRollExtraction",
                                                "LeftArmFullRollExtraction", "RightArmFullRollExtraction"};
 
@@ -100,41 +77,9 @@ bool Zoz6IsLegacyTarget(int version)
     }
 }
 
-template <class T> ZozArray<T*> Zoz6Sources(ZozScene& scene)
-{
-    ZozArray<T*> list;
-    for (int i = 0, count = scene.mRootProperty.GetSrcObjectCount<T>(); i < count; ++i)
-        if (T* object = scene.mRootProperty.GetSrcObject<T>(i))
-            list.Add(object);
-    return list;
-}
-
 ZozProperty Zoz6Find(ZozObject& object, const char* name)
 {
     return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
-}
-
-// The constraint links ZOZ 6 holds the other way round, by constraint type.
-void Zoz6ConstraintLinkNames(const ZozConstraint& constraint, const char* (&names)[2])
-{
-    names[0] = names[1] = nullptr;
-    switch (constraint.GetConstraintType()) {
-    case ZozConstraint::ePosition:
-    case ZozConstraint::eRotation:
-    case ZozConstraint::eScale:
-    case ZozConstraint::eAim:
-        names[0] = "Constrained Object";
-        break;
-    case ZozConstraint::eParent:
-        names[0] = "Constrained object (Child)";
-        break;
-    case ZozConstraint::eSingleChainIK:
-        names[0] = "First Joint";
-        names[1] = "End Joint";
-        break;
-    default:
-        break;
-    }
 }
 
 ZozAnimLayer* Zoz6FirstLayer(ZozScene& scene)
@@ -254,7 +199,7 @@ void ZozWriterZoz6::ConvertShapePropertyToOldStyle(ZozScene& scene)
     if (scene.mRootProperty.GetSrcObjectCount<ZozShape>() == 0)
         return;
     ZozAnimLayer* layer = Zoz6FirstLayer(scene);
-    ZozArray<ZozGeometry*> geometries = Zoz6Sources<ZozGeometry>(scene);
+    ZozArray<ZozGeometry*> geometries = ZozSceneSourcesOf<ZozGeometry>(scene);
     for (int g = 0; g < geometries.GetCount(); ++g) {
         ZozGeometry* geometry = geometries[g];
         for (int d = 0, deformers = geometry->GetDeformerCount(ZozDeformer::eBlendShape); d < deformers; ++d) {
@@ -322,7 +267,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
             ClearSavable(scene.mRootProperty.GetSrcObject(criteria, i));
     }
     // 3: FK effectors of leaf roll bones, held under a name space.
-    ZozArray<ZozMarker*> markers = Zoz6Sources<ZozMarker>(scene);
+    ZozArray<ZozMarker*> markers = ZozSceneSourcesOf<ZozMarker>(scene);
     for (int m = 0; m < markers.GetCount(); ++m) {
         ZozMarker* marker = markers[m];
         if (marker->GetType() != ZozMarker::eEffectorFK)
@@ -340,16 +285,16 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
             ClearSavable(marker);
     }
     // 4: caches used only by cached effects.
-    ZozArray<ZozCachedEffect*> effects = Zoz6Sources<ZozCachedEffect>(scene);
+    ZozArray<ZozCachedEffect*> effects = ZozSceneSourcesOf<ZozCachedEffect>(scene);
     for (int i = 0; i < effects.GetCount(); ++i)
         ClearSavable(effects[i]);
-    ZozArray<ZozCache*> caches = Zoz6Sources<ZozCache>(scene);
+    ZozArray<ZozCache*> caches = ZozSceneSourcesOf<ZozCache>(scene);
     for (int i = 0; i < caches.GetCount(); ++i)
         if (caches[i]->mRootProperty.GetDstObjectCount() ==
             caches[i]->mRootProperty.GetDstObjectCount<ZozCachedEffect>() + 1)
             ClearSavable(caches[i]);
     // 5 to 7: names for unnamed attributes, deformers and clusters; these last.
-    ZozArray<ZozNodeAttribute*> attributes = Zoz6Sources<ZozNodeAttribute>(scene);
+    ZozArray<ZozNodeAttribute*> attributes = ZozSceneSourcesOf<ZozNodeAttribute>(scene);
     for (int i = 0; i < attributes.GetCount(); ++i) {
         ZozNodeAttribute* attribute = attributes[i];
         if (*attribute->GetName())
@@ -362,7 +307,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
             attribute->SetName(name.Buffer());
         }
     }
-    ZozArray<ZozDeformer*> deformers = Zoz6Sources<ZozDeformer>(scene);
+    ZozArray<ZozDeformer*> deformers = ZozSceneSourcesOf<ZozDeformer>(scene);
     for (int i = 0; i < deformers.GetCount(); ++i) {
         ZozDeformer* deformer = deformers[i];
         ZozNodeAttribute* attribute = deformer->mRootProperty.GetDstObject<ZozNodeAttribute>(0);
@@ -375,14 +320,14 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
                                                                  : " ";
         deformer->SetName((ZozString(prefix) + node->GetName()).Buffer());
     }
-    ZozArray<ZozSubDeformer*> clusters = Zoz6Sources<ZozSubDeformer>(scene);
+    ZozArray<ZozSubDeformer*> clusters = ZozSceneSourcesOf<ZozSubDeformer>(scene);
     for (int i = 0; i < clusters.GetCount(); ++i) {
         ZozNode* link = clusters[i]->mRootProperty.GetSrcObject<ZozNode>(0);
         if (!*clusters[i]->GetName() && link)
             clusters[i]->SetName((ZozString("Cluster ") + link->GetName()).Buffer());
     }
     // 8: area lights as point lights, and the two legacy angle names with the angles' values and curves.
-    ZozArray<ZozLight*> lights = Zoz6Sources<ZozLight>(scene);
+    ZozArray<ZozLight*> lights = ZozSceneSourcesOf<ZozLight>(scene);
     for (int i = 0; i < lights.GetCount(); ++i) {
         ZozLight* light = lights[i];
         if (light->LightType.Get() == ZozLight::eArea) {
@@ -407,24 +352,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
         mLightChanges.push_back(change);
     }
     // 9: constraint links turned round; the write names the constrained objects as the links' destinations.
-    ZozArray<ZozConstraint*> constraints = Zoz6Sources<ZozConstraint>(scene);
-    for (int i = 0; i < constraints.GetCount(); ++i) {
-        const char* names[2];
-        Zoz6ConstraintLinkNames(*constraints[i], names);
-        for (const char* name : names) {
-            ZozProperty property = name ? Zoz6Find(*constraints[i], name) : ZozProperty();
-            ZozObject* source = property.IsValid() ? property.GetSrcObject(0) : nullptr;
-            if (!source)
-                continue;
-            TurnedLink link{constraints[i], ZozString(name), source, {}};
-            for (int d = 0, count = property.GetDstObjectCount(); d < count; ++d)
-                link.mDestinations.push_back(property.GetDstObject(d));
-            property.DisconnectSrcObject(source);
-            property.DisconnectAllDstObject();
-            property.ConnectDstObject(source);
-            mTurnedLinks.push_back(link);
-        }
-    }
+    ZozTurnConstraintLinks(scene, mTurnedLinks);
     // 10: what the target version cannot hold.
     const int version = ZozFileVersionStrToInt(mFileExportVersion.Buffer());
     if (Zoz6IsLegacyTarget(version)) {
@@ -447,7 +375,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
             hide(roll + "Link");
             hide(roll + "Mode");
         }
-        for (const char* name : kZoz6CharacterOthers)
+        for (const char* name : kZozCharacterPropertiesOlderFilesLack)
             hide(ZozString(name));
         for (int l = 0; l < 40; ++l) {
             const ZozString leaf = Zoz6LeafRollName(l);
@@ -460,7 +388,7 @@ bool ZozWriterZoz6::PreprocessScene(ZozScene& scene)
         character->SetValuesForLegacySave(0);
         mLegacyCharacters.push_back(character);
     }
-    ZozArray<ZozControlSetPlug*> plugs = Zoz6Sources<ZozControlSetPlug>(scene);
+    ZozArray<ZozControlSetPlug*> plugs = ZozSceneSourcesOf<ZozControlSetPlug>(scene);
     for (int i = 0; i < plugs.GetCount(); ++i)
         for (int l = 0; l < 40; ++l) {
             ZozProperty property = Zoz6Find(*plugs[i], Zoz6LeafRollName(l).Buffer());
@@ -516,16 +444,7 @@ bool ZozWriterZoz6::PostprocessScene(ZozScene& scene)
         ZozMaterialConverter(mManager).ConnectTexturesToMaterials(scene);
     ConvertShapePropertyToNewStyle(scene);
     // The links back the way the scene had them, last link first.
-    for (auto it = mTurnedLinks.rbegin(); it != mTurnedLinks.rend(); ++it) {
-        ZozProperty property = Zoz6Find(*it->mConstraint, it->mName.Buffer());
-        if (!property.IsValid())
-            continue;
-        property.DisconnectDstObject(it->mSource);
-        property.ConnectSrcObject(it->mSource);
-        for (ZozObject* destination : it->mDestinations)
-            property.ConnectDstObject(destination);
-    }
-    mTurnedLinks.clear();
+    ZozRestoreConstraintLinks(mTurnedLinks);
     mPrepared = false;
     return version < 200900;
 }

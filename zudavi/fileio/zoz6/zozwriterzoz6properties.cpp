@@ -9,6 +9,8 @@
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zozpropertyflagletters.h"
+#include "zudavi/fileio/zozpropertytemplatewriter.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozproperty.h"
@@ -61,16 +63,7 @@ void ZozWriterZoz6::WriteProperty(ZozProperty& property, bool nodeAttribute)
         mStream->FieldWriteS(strcasecmp(label, typeWord) == 0 ? "" : label);
     }
     char letters[6] = {};
-    int n = 0;
-    if (animatable) {
-        letters[n++] = 'A';
-        if (flags & ZozPropertyFlags::eAnimated)
-            letters[n++] = '+';
-    }
-    if (user)
-        letters[n++] = 'U';
-    if (flags & ZozPropertyFlags::eHidden)
-        letters[n++] = 'H';
+    int n = ZozPutPropertyFlagLetters(flags, letters);
     if (nodeAttribute)
         letters[n++] = 'N';
     mStream->FieldWriteS(letters);
@@ -141,26 +134,11 @@ bool ZozWriterZoz6::WriteObjectProperties(ZozObject* object)
 
 void ZozWriterZoz6::WritePropertyTemplate(ZozClassId classId, ZozDocument* document, bool& attributesWritten)
 {
-    const ZozPropertyHandle* root = classId.GetRootClassDefaultPropertyHandle();
-    if (!root || !root->Valid())
-        return;
-    const ZozPropertyHandle first = root->GetFirstDescendent();
-    if (!first.Valid() || ZozProperty(first).GetFlag(ZozPropertyFlags::eNotSavable))
-        return;
     const bool attributeClass = classId.Is(ZozNodeAttribute::ClassId);
-    mStream->FieldWriteBegin("PropertyTemplate");
-    mStream->FieldWriteS(classId.GetName());
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteBegin(mProperties70Mode ? "Properties70" : "Properties60");
-    mStream->FieldWriteBlockBegin();
-    for (ZozPropertyHandle handle = first; handle.Valid(); handle = root->GetNextDescendent(handle)) {
-        ZozProperty property(handle);
-        WriteProperty(property, attributeClass);
-    }
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
+    if (!ZozWritePropertyTemplateRecord(
+            *mStream, classId, mProperties70Mode ? "Properties70" : "Properties60",
+            [this, attributeClass](ZozProperty& property) { WriteProperty(property, attributeClass); }))
+        return;
 
     if (!classId.Is(ZozNode::ClassId) || attributesWritten || !document)
         return;

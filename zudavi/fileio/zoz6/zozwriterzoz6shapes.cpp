@@ -7,6 +7,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozshaperecordwriter.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -26,26 +27,6 @@ ZozLayerElementNormal* Zoz6FirstNormals(ZozLayerContainer& container)
 ZozLayerElementArrayTemplate<ZozVector4>* Zoz6NormalValues(ZozLayerElementNormal* element)
 {
     return element ? element->FindDirectArray() : nullptr;
-}
-
-// Exact comparison: a NaN on either side counts as moved.
-bool Zoz6Moved(const ZozVector4& a, const ZozVector4& b)
-{
-    return !(a.mData[0] == b.mData[0]) || !(a.mData[1] == b.mData[1]) || !(a.mData[2] == b.mData[2]);
-}
-
-void Zoz6Difference(const ZozAMatrix& pivot, bool identity, const ZozVector4& target, const ZozVector4& base,
-                    double* out)
-{
-    if (identity) {
-        for (int c = 0; c < 3; ++c)
-            out[c] = target.mData[c] - base.mData[c];
-        return;
-    }
-    const ZozVector4 t = pivot.MultT(target);
-    const ZozVector4 b = pivot.MultT(base);
-    for (int c = 0; c < 3; ++c)
-        out[c] = t.mData[c] - b.mData[c];
 }
 
 } // namespace
@@ -76,7 +57,7 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
             }
     } else if (basePoints && shapePoints && baseCount == shapeCount) {
         for (int i = 0; i < baseCount; ++i)
-            if (Zoz6Moved(shapePoints[i], basePoints[i])) {
+            if (ZozShapePointMoved(shapePoints[i], basePoints[i])) {
                 indices.push_back(i);
                 sources.push_back(i);
             }
@@ -97,18 +78,10 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
             for (int c = 0; c < 3; ++c)
                 vertexOffsets[k * 3 + c] = own.mData[c];
         else
-            Zoz6Difference(pivot, identity, target, at, &vertexOffsets[k * 3]);
+            ZozShapeOffset(pivot, identity, target, at, &vertexOffsets[k * 3]);
     }
 
-    mStream->FieldWriteBegin("Shape");
-    mStream->FieldWriteS(name);
-    mStream->FieldWriteBlockBegin();
-    mStream->FieldWriteBegin("Indexes");
-    mStream->FieldWriteRunI(int(n), indices.data());
-    mStream->FieldWriteEnd();
-    mStream->FieldWriteBegin("Vertices");
-    mStream->FieldWriteRunD(int(n), vertexOffsets.data(), 3);
-    mStream->FieldWriteEnd();
+    ZozBeginShapeRecord(*mStream, name, int(n), indices.data(), vertexOffsets.data());
 
     ZozLayerElementNormal* baseNormals =
         base.GetAttributeType() == ZozNodeAttribute::eMesh ? Zoz6FirstNormals(base) : nullptr;
@@ -146,19 +119,16 @@ bool ZozWriterZoz6::WriteShape(ZozShape& shape, const ZozString& name, ZozGeomet
                 if (indexed)
                     position = position >= 0 && position < indexArray.GetCount() ? indexArray.GetAt(position) : -1;
                 if (position >= 0 && position < count)
-                    Zoz6Difference(pivot, identity, s[position], g[position], &normals[k * 3]);
+                    ZozShapeOffset(pivot, identity, s[position], g[position], &normals[k * 3]);
             }
         }
         if (s)
             shapeValues->Release(&s);
         if (g)
             baseValues->Release(&g);
-        mStream->FieldWriteBegin("Normals");
-        mStream->FieldWriteRunD(int(n), normals.data(), 3);
-        mStream->FieldWriteEnd();
+        ZozWriteShapeNormals(*mStream, int(n), normals.data());
     }
-    mStream->FieldWriteBlockEnd();
-    mStream->FieldWriteEnd();
+    ZozEndShapeRecord(*mStream);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "zudavi/base/zozmap.h"
 #include "zudavi/fileio/zoz6/zozwriterzoz6.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoztakeselection.h"
 #include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
@@ -224,17 +225,9 @@ bool ZozWriterZoz6::WriteAnimation(ZozDocument* document)
     bool result = true;
     for (int n = 0; n < names.GetCount() && result; ++n) {
         const ZozString name = names[n] ? *names[n] : ZozString();
-        if (std::strcmp(name.Buffer(), "Default") == 0)
+        ZozTakeInfo* take = nullptr;
+        if (!ZozSelectTakeToWrite(scene, name, take))
             continue;
-        ZozTakeInfo* take = scene.GetTakeInfo(name);
-        if (!take) {
-            ZozTakeInfo made;
-            made.mName = name;
-            scene.SetTakeInfo(made);
-            take = scene.GetTakeInfo(name);
-        } else if (!take->mSelect) {
-            continue;
-        }
         ZozAnimStack* stack = nullptr;
         for (int s = 0, count = scene.mRootProperty.GetSrcObjectCount<ZozAnimStack>(); s < count && !stack; ++s) {
             ZozAnimStack* candidate = scene.mRootProperty.GetSrcObject<ZozAnimStack>(s);

@@ -18,6 +18,7 @@
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozproducercamerapositions.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
@@ -585,19 +586,7 @@ void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
 // A producer camera's node stands where the camera is, unless the node's translation is animated.
 void ZozReaderZoz7::CopyProducerCameraPositions(ZozScene& scene)
 {
-    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
-    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
-                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
-                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
-                                          cameras.GetCameraProducerTop()};
-    for (ZozCamera* camera : producerCameras) {
-        ZozNode* node = camera ? camera->GetNode() : nullptr;
-        if (!node)
-            continue;
-        ZozProperty translation = ZozFindProperty(*node, "Lcl Translation");
-        if (translation.IsValid() && !translation.GetCurveNode(false))
-            translation.CopyValue(camera->Position);
-    }
+    ZozCopyProducerCameraPositions(scene);
 }
 
 ZozReader* CreateReaderZoz7(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)

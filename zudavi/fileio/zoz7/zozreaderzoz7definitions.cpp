@@ -3,6 +3,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 
@@ -32,27 +33,26 @@ bool ZozReaderZoz7_Impl::ReadDefinitionSection(ZozDocument* /*document*/, ZozStr
             continue;
         }
         types.Add(word.Buffer());
-        if (io.FieldReadBlockBegin()) {
+        ZozReadInBlock(io, [&] {
             for (int t = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); t < templates; ++t) {
                 if (!io.FieldReadBegin("PropertyTemplate", t))
                     break;
                 ZozClassId classId = mManager.FindClass(io.FieldReadS());
                 // Only classes a file can hold: a template never makes an importer, a setting or a processor.
-                if (IsZozFileClass(classId) && io.FieldReadBlockBegin()) {
-                    ZozString name(classId.GetName());
-                    name += "_TemplateObject";
-                    ZozObject* model = mManager.CreateNewObjectFromClassId(classId, name.Buffer());
-                    if (model) {
-                        mManager.UnregisterObject(model);
-                        ZozIOReadProperties(RecordContext(), *model);
-                        mTemplateMap.AddClassId(classId, model);
-                    }
-                    io.FieldReadBlockEnd();
-                }
+                if (IsZozFileClass(classId))
+                    ZozReadInBlock(io, [&] {
+                        ZozString name(classId.GetName());
+                        name += "_TemplateObject";
+                        ZozObject* model = mManager.CreateNewObjectFromClassId(classId, name.Buffer());
+                        if (model) {
+                            mManager.UnregisterObject(model);
+                            ZozIOReadProperties(RecordContext(), *model);
+                            mTemplateMap.AddClassId(classId, model);
+                        }
+                    });
                 io.FieldReadEnd();
             }
-            io.FieldReadBlockEnd();
-        }
+        });
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();

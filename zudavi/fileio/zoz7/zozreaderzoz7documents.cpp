@@ -6,6 +6,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
@@ -177,32 +178,25 @@ ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo(const ZozString& type)
 ZozThumbnail* ZozReaderZoz7_Impl::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
-        return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
-    ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
-    io.FieldReadI("Version", 100);
-    if (thumbnail)
-        thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
-    int size = io.FieldReadI("Size", 0);
-    // A custom size takes its sides from the properties, which follow the image: they are read first then.
-    const bool custom = size == ZozThumbnail::eCustomSize;
-    if (thumbnail && custom)
-        ReadPropertiesAndFlags(*thumbnail);
-    if (thumbnail)
-        ZozSetThumbnailSize(*thumbnail, size);
-    int encoding = io.FieldReadI("ImageEncoding", 0);
-    bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
-    if (keep)
-        DocumentsFillImage(io, *thumbnail);
-    if (thumbnail && !custom)
-        ReadPropertiesAndFlags(*thumbnail);
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
-    return keep ? thumbnail.release() : nullptr;
+    return ZozReadThumbnailRecord(io, mManager, [&](ZozThumbnail* thumbnail) {
+        io.FieldReadI("Version", 100);
+        if (thumbnail)
+            thumbnail->SetDataFormat(ZozThumbnail::EDataFormat(io.FieldReadI("Format", 0)));
+        int size = io.FieldReadI("Size", 0);
+        // A custom size takes its sides from the properties, which follow the image: they are read first then.
+        const bool custom = size == ZozThumbnail::eCustomSize;
+        if (thumbnail && custom)
+            ReadPropertiesAndFlags(*thumbnail);
+        if (thumbnail)
+            ZozSetThumbnailSize(*thumbnail, size);
+        int encoding = io.FieldReadI("ImageEncoding", 0);
+        bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
+        if (keep)
+            DocumentsFillImage(io, *thumbnail);
+        if (thumbnail && !custom)
+            ReadPropertiesAndFlags(*thumbnail);
+        return keep;
+    });
 }
 
 bool ZozReaderZoz7_Impl::ReadThumbnail(ZozThumbnail& thumbnail)

@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobinarydata.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -62,7 +63,7 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
         }
         if (!io.FieldReadBegin("File", i))
             break;
-        if (io.FieldReadBlockBegin()) {
+        ZozReadInBlock(io, [&] {
             ZozString name(io.FieldReadS("Filename", ""));
             if (io.FieldReadBegin("Content")) {
                 // The name comes from the file: it must stay below the media folder.
@@ -77,15 +78,9 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
                 }
                 io.FieldReadEnd();
             }
-            if (!mStatus.Error() && io.FieldReadBegin("Consumers")) {
-                if (io.FieldReadBlockBegin()) {
-                    ReadAndAdjustEmbeddedConsumers(name);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
+            if (!mStatus.Error())
+                ZozReadRecordBlock(io, "Consumers", [&] { ReadAndAdjustEmbeddedConsumers(name); });
+        });
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();

@@ -67,21 +67,6 @@ ZozReaderZoz7_Impl::~ZozReaderZoz7_Impl()
         mHeaderDocumentInfo->Destroy();
 }
 
-bool ZozReaderZoz7_Impl::GetImportBool(const char* path, bool defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
-}
-
-int ZozReaderZoz7_Impl::GetImportInt(const char* path, int defaultValue) const
-{
-    return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;
-}
-
-ZozString ZozReaderZoz7_Impl::GetImportString(const char* path) const
-{
-    return mIOSettings ? mIOSettings->GetStringProp(path, ZozString()) : ZozString();
-}
-
 bool ZozReaderZoz7_Impl::IsRelaxed() const
 {
     return GetImportBool("Import|AdvOptGrp|FileFormat|Zoz|RelaxedZozCheck", false);

@@ -9,6 +9,7 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
+#include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozreadobjects.h"
@@ -42,7 +43,7 @@ class ZozVideo;
 class ZozAudio;
 class ZozContainer;
 
-class ZozReaderZoz7_Impl
+class ZozReaderZoz7_Impl : public ZozImportSettingsView
 {
 public:
     // The header extension's reader: the scene information found there stays with it until the open hands it on.
@@ -62,11 +63,6 @@ public:
     ZozReaderZoz7_Impl(const ZozReaderZoz7_Impl&) = delete;
     ZozReaderZoz7_Impl& operator=(const ZozReaderZoz7_Impl&) = delete;
     ~ZozReaderZoz7_Impl();
-
-    // Settings by path with the default for an absent path (or no settings).
-    bool GetImportBool(const char* path, bool defaultValue) const;
-    int GetImportInt(const char* path, int defaultValue) const;
-    ZozString GetImportString(const char* path) const;
 
     // "RelaxedZozCheck" as the settings hold it now; the strict flag is the one of the reader's construction.
     bool IsRelaxed() const;
@@ -230,7 +226,6 @@ public:
     ZozScene* mTargetScene = nullptr;
     ZozArray<ZozTakeInfo*> mTakeInfos;
     ZozDocumentInfo* mSceneInfo = nullptr;
-    ZozIOSettings* mIOSettings = nullptr;
     ZozProgress* mProgress = nullptr;
     bool mProgressQuiet = true;
     bool mCancelled = false;

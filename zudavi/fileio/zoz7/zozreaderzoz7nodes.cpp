@@ -10,6 +10,7 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozrecordblockread.h"
 #include "zudavi/geometry/zozcachedeffect.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -42,20 +43,6 @@ bool NodesRead3D(ZozIO& io, const char* name, double* values)
         values[i] = io.FieldReadD();
     io.FieldReadEnd();
     return true;
-}
-
-// Runs body inside the block of the named record; false, and nothing run, when there is no such block.
-template <typename Body> bool NodesInBlock(ZozIO& io, const char* name, Body body)
-{
-    if (!io.FieldReadBegin(name))
-        return false;
-    const bool block = io.FieldReadBlockBegin();
-    if (block) {
-        body();
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return block;
 }
 
 // ---- Nodes
@@ -140,12 +127,12 @@ namespace {
 
 void NodesReadNull(ZozIO& io, ZozNull& null)
 {
-    NodesInBlock(io, "Properties", [&] { null.Size.Set(io.FieldReadD("Size", null.Size.Get())); });
+    ZozReadRecordBlock(io, "Properties", [&] { null.Size.Set(io.FieldReadD("Size", null.Size.Get())); });
 }
 
 void NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool withColor)
 {
-    NodesInBlock(io, "Properties", [&] {
+    ZozReadRecordBlock(io, "Properties", [&] {
         skeleton.Size.Set(io.FieldReadD("Size", skeleton.Size.Get()));
         double color[3];
         if (withColor && NodesRead3D(io, "Color", color))
@@ -266,7 +253,7 @@ void NodesReadMarker(ZozIO& io, ZozMarker& marker)
 {
     const ZozDouble3 current = marker.Color.Get();
     double color[3] = {current[0], current[1], current[2]};
-    const bool properties = NodesInBlock(io, "Properties", [&] {
+    const bool properties = ZozReadRecordBlock(io, "Properties", [&] {
         marker.Look.Set(ZozMarker::ELook(io.FieldReadI("Look", int(marker.Look.Get()))));
         marker.Size.Set(io.FieldReadD("Size", marker.Size.Get()));
         NodesRead3D(io, "Color", color);
@@ -440,7 +427,7 @@ void ReadSceneCameraSwitcher(ZozReaderZoz7_Impl& reader, ZozScene& scene)
 {
     ZozCameraSwitcher* switcher = scene.GetCameraSettings().GetCameraSwitcher();
     if (switcher)
-        NodesInBlock(*reader.mIO, "Switcher", [&] { NodesReadSwitcher(*reader.mIO, *switcher); });
+        ZozReadRecordBlock(*reader.mIO, "Switcher", [&] { NodesReadSwitcher(*reader.mIO, *switcher); });
 }
 
 } // namespace zudavi

@@ -6,6 +6,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zoztakefile.h"
+#include "zudavi/fileio/zoztakeoptionsread.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -13,63 +14,29 @@
 
 namespace zudavi {
 
-namespace {
-
-const char kTakesCurrent[] = "Import|AdvOptGrp|FileFormat|Zoz|Current_Take_Name";
-
-} // namespace
-
 void ZozReaderZoz7_Impl::ReadTakeOptions()
 {
     ZozIO& io = *mIO;
-    ZozArrayDelete(mTakeInfos);
-    if (mIOSettings)
-        mIOSettings->SetStringProp(kTakesCurrent, ZozString());
-    if (!io.FieldReadBegin("Takes"))
-        return;
-    bool found = false;
-    if (io.FieldReadBlockBegin()) {
-        ZozString current(io.FieldReadS("Current", ""));
-        if (mIOSettings)
-            mIOSettings->SetStringProp(kTakesCurrent, current);
-        for (int i = 0, count = io.FieldGetInstanceCount("Take"); i < count; ++i) {
-            if (!io.FieldReadBegin("Take", i))
-                break;
-            ZozOwned<ZozTakeInfo> take = ZozMakeOwned<ZozTakeInfo>();
-            take->mName = io.FieldReadS();
-            if (io.FieldReadBlockBegin()) {
-                bool fromFile = false;
-                if (io.FieldReadBegin("FileName")) {
-                    ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
-                    io.FieldReadEnd();
-                    // The record words' width follows the take file's version, as for the file itself.
-                    for (ZozIO::BinaryType width : {ZozIO::eBinary64, ZozIO::eBinary32}) {
-                        if (path.IsEmpty() || fromFile)
-                            break;
-                        ZozTakeFileReader takeFile(width);
-                        if (takeFile.Open(path, mReader, true)) {
-                            TakesReadValues(takeFile.GetIO(), *take);
-                            fromFile = true;
-                        }
-                    }
-                }
-                // A take file that is not there leaves the values the record itself holds.
-                if (!fromFile)
-                    TakesReadValues(io, *take);
-                io.FieldReadBlockEnd();
-            }
-            take->mImportName = take->mName;
-            if (take->mName == current)
-                found = true;
-            mTakeInfos.Add(take.get());
-            take.release();
+    ZozReadTakeOptions(io, mIOSettings, mTakeInfos, true, [&](ZozTakeInfo& take) {
+        bool fromFile = false;
+        if (io.FieldReadBegin("FileName")) {
+            ZozString path = TakesFilePath(mOpenedPath, io.FieldReadS());
             io.FieldReadEnd();
+            // The record words' width follows the take file's version, as for the file itself.
+            for (ZozIO::BinaryType width : {ZozIO::eBinary64, ZozIO::eBinary32}) {
+                if (path.IsEmpty() || fromFile)
+                    break;
+                ZozTakeFileReader takeFile(width);
+                if (takeFile.Open(path, mReader, true)) {
+                    TakesReadValues(takeFile.GetIO(), take);
+                    fromFile = true;
+                }
+            }
         }
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    if (!found && mIOSettings)
-        mIOSettings->SetStringProp(kTakesCurrent, mTakeInfos.GetCount() > 0 ? mTakeInfos[0]->mName : ZozString());
+        // A take file that is not there leaves the values the record itself holds.
+        if (!fromFile)
+            TakesReadValues(io, take);
+    });
 }
 
 bool ZozReaderZoz7_Impl::ReadDocumentAnimation(ZozDocument* document)

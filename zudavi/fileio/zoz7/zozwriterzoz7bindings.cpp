@@ -2,6 +2,7 @@
 // "Version", the property block and, for binding tables and operators, one "Entry" per entry.
 
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozbindingentrieswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
@@ -15,25 +16,6 @@
 
 namespace zudavi {
 
-namespace {
-
-void BindingsWriteEntries(ZozIO& io, const ZozBindingTableBase& table)
-{
-    for (uint64_t i = 0, count = table.GetEntryCount(); i < count; ++i) {
-        const ZozBindingTableEntry* entry = table.GetEntry(i);
-        if (!entry)
-            continue;
-        io.FieldWriteBegin("Entry");
-        io.FieldWriteS(entry->GetSource());
-        io.FieldWriteS(entry->GetEntryType(true));
-        io.FieldWriteS(entry->GetDestination());
-        io.FieldWriteS(entry->GetEntryType(false));
-        io.FieldWriteEnd();
-    }
-}
-
-} // namespace
-
 bool ZozWriterZoz7_Impl::WritePropertyRecord(ZozObject& object, const char* typeName,
                                              const ZozBindingTableBase* entries)
 {
@@ -44,7 +26,7 @@ bool ZozWriterZoz7_Impl::WritePropertyRecord(ZozObject& object, const char* type
     ProgressStep(object.GetName());
     WriteObjectProperties(object);
     if (entries)
-        BindingsWriteEntries(*mIO, *entries);
+        ZozWriteBindingEntries(*mIO, *entries);
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();
     return true;

@@ -4,6 +4,7 @@
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozclustermatriceswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
@@ -90,26 +91,7 @@ bool ZozWriterZoz7_Impl::WriteZozObject(ZozCluster& cluster)
         mIO->FieldWriteArrayD(count, cluster.GetControlPointWeights());
         mIO->FieldWriteEnd();
     }
-    // The file keeps the transform relative to the link: the reader multiplies L back in.
-    ZozAMatrix transform, link;
-    cluster.GetTransformMatrix(transform);
-    cluster.GetTransformLinkMatrix(link);
-    const ZozAMatrix inverseLink = link.Inverse();
-    Zoz7WriteMatrix(*mIO, "Transform", inverseLink * transform);
-    Zoz7WriteMatrix(*mIO, "TransformLink", link);
-    if (cluster.GetAssociateModel()) {
-        ZozAMatrix associate;
-        cluster.GetTransformAssociateModelMatrix(associate);
-        mIO->FieldWriteBegin("AssociateModel");
-        mIO->FieldWriteBlockBegin();
-        Zoz7WriteMatrix(*mIO, "Transform", inverseLink * associate);
-        mIO->FieldWriteBlockEnd();
-        mIO->FieldWriteEnd();
-    }
-    if (cluster.IsTransformParentSet()) {
-        ZozAMatrix parent;
-        Zoz7WriteMatrix(*mIO, "TransformParent", cluster.GetTransformParentMatrix(parent));
-    }
+    ZozWriteClusterMatrices(*mIO, cluster, {&Zoz7WriteMatrix, cluster.GetAssociateModel() != nullptr, false});
     EndDeformerRecord();
     return true;
 }

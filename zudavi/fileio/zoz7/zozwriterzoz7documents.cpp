@@ -5,6 +5,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozscenesettingswriter.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -78,25 +79,10 @@ void ZozWriterZoz7_Impl::WriteDocumentInfo(ZozDocumentInfo* info)
 {
     if (!info)
         return;
-    mIO->FieldWriteBegin("SceneInfo");
-    mIO->FieldWriteS("SceneInfo::GlobalInfo");
-    mIO->FieldWriteS("UserData");
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteS("Type", "UserData");
-    mIO->FieldWriteI("Version", 100);
+    ZozBeginSceneInfoRecord(*mIO, true);
     if (ZozThumbnail* thumbnail = info->GetSceneThumbnail())
         WriteThumbnail(thumbnail);
-    mIO->FieldWriteBegin("MetaData");
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteI("Version", 100);
-    mIO->FieldWriteS("Title", info->mTitle);
-    mIO->FieldWriteS("Subject", info->mSubject);
-    mIO->FieldWriteS("Author", info->mAuthor);
-    mIO->FieldWriteS("Keywords", info->mKeywords);
-    mIO->FieldWriteS("Revision", info->mRevision);
-    mIO->FieldWriteS("Comment", info->mComment);
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
+    ZozWriteSceneInfoMetaData(*mIO, *info);
     ProgressStep(info->GetName());
     WriteObjectProperties(static_cast<ZozObject&>(*info));
     mIO->FieldWriteBlockEnd();
@@ -107,12 +93,7 @@ bool ZozWriterZoz7_Impl::WriteThumbnail(ZozThumbnail* thumbnail)
 {
     if (!thumbnail || thumbnail->GetSize() == ZozThumbnail::eNotSet)
         return true;
-    mIO->FieldWriteBegin("Thumbnail");
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteI("Version", 100);
-    mIO->FieldWriteI("Format", int(thumbnail->GetDataFormat()));
-    mIO->FieldWriteI("Size", int(thumbnail->GetSize()));
-    mIO->FieldWriteI("ImageEncoding", 0);
+    ZozBeginThumbnailRecord(*mIO, *thumbnail);
     Zoz7WriteThumbnailImage(*mIO, *thumbnail);
     WriteObjectProperties(static_cast<ZozObject&>(*thumbnail));
     mIO->FieldWriteBlockEnd();

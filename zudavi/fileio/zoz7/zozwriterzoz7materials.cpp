@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozfiletexturewriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -20,7 +21,6 @@ namespace zudavi {
 namespace {
 
 constexpr int kZoz7MaterialVersion = 102;
-constexpr int kZoz7TextureVersion = 202;
 // Layered textures carry their alphas in files for applications after this version.
 constexpr int kZoz7LayeredAlphasVersion = 201100;
 
@@ -64,50 +64,10 @@ bool ZozWriterZoz7_Impl::WriteZozObject(ZozFileTexture& texture)
     ZozObject* target = texture.GetReferenceTo();
     ZozFileTexture* reference =
         target && target->GetClassId().Is(ZozFileTexture::ClassId) ? static_cast<ZozFileTexture*>(target) : nullptr;
-    const ZozString type = texture.GetTextureType();
-    if (!reference || type != reference->GetTextureType())
-        mIO->FieldWriteS("Type", type);
-    mIO->FieldWriteI("Version", kZoz7TextureVersion);
-    const ZozString name = texture.GetNameWithNameSpacePrefix();
-    if (!reference || name != reference->GetNameWithNameSpacePrefix())
-        mIO->FieldWriteS("TextureName", name);
+    ZozWriteFileTextureHeader(*mIO, texture, reference);
     ProgressStep(texture.GetName());
     WriteObjectProperties(static_cast<ZozObject&>(texture));
-    const ZozString media = ZozManager::PrefixName("Video::", texture.GetMediaName().Buffer());
-    if (!reference || media != ZozManager::PrefixName("Video::", reference->GetMediaName().Buffer()))
-        mIO->FieldWriteS("Media", media);
-    if (!reference || ZozString(texture.GetFileName()) != reference->GetFileName())
-        mIO->FieldWriteS("FileName", texture.GetFileName());
-    if (!reference || ZozString(texture.GetRelativeFileName()) != reference->GetRelativeFileName())
-        mIO->FieldWriteS("RelativeFilename", texture.GetRelativeFileName());
-    const ZozVector2 translation = texture.GetUVTranslation();
-    if (!reference || translation != reference->GetUVTranslation()) {
-        mIO->FieldWriteBegin("ModelUVTranslation");
-        mIO->FieldWriteD(translation[0]);
-        mIO->FieldWriteD(translation[1]);
-        mIO->FieldWriteEnd();
-    }
-    const ZozVector2 scaling = texture.GetUVScaling();
-    if (!reference || scaling != reference->GetUVScaling()) {
-        mIO->FieldWriteBegin("ModelUVScaling");
-        mIO->FieldWriteD(scaling[0]);
-        mIO->FieldWriteD(scaling[1]);
-        mIO->FieldWriteEnd();
-    }
-    const char* alpha = ZozAlphaSourceWord(texture.GetAlphaSource());
-    if (!reference || ZozString(alpha) != ZozAlphaSourceWord(reference->GetAlphaSource()))
-        mIO->FieldWriteS("Texture_Alpha_Source", alpha);
-    const int cropping[4] = {texture.GetCroppingLeft(), texture.GetCroppingRight(), texture.GetCroppingTop(),
-                             texture.GetCroppingBottom()};
-    const bool sameCropping =
-        reference && cropping[0] == reference->GetCroppingLeft() && cropping[1] == reference->GetCroppingRight() &&
-        cropping[2] == reference->GetCroppingTop() && cropping[3] == reference->GetCroppingBottom();
-    if (!sameCropping) {
-        mIO->FieldWriteBegin("Cropping");
-        for (int value : cropping)
-            mIO->FieldWriteI(value);
-        mIO->FieldWriteEnd();
-    }
+    ZozWriteFileTextureFiles(*mIO, texture, reference);
     mIO->FieldWriteBlockEnd();
     mIO->FieldWriteEnd();
     return true;

@@ -7,9 +7,11 @@
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
+#include "zudavi/fileio/zozcontrolpointswriter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozmeshfieldswriter.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozmesh.h"
@@ -32,16 +34,7 @@ bool ZozWriterZoz7_Impl::WriteMesh(ZozMesh& mesh)
 
 bool ZozWriterZoz7_Impl::WriteMeshSmoothness(ZozMesh& mesh)
 {
-    if (int(mesh.GetMeshSmoothness()) < 2)
-        return true;
-    mIO->FieldWriteI("Smoothness", int(mesh.GetMeshSmoothness()));
-    mIO->FieldWriteI("PreviewDivisionLevels", mesh.GetMeshPreviewDivisionLevels());
-    mIO->FieldWriteI("RenderDivisionLevels", mesh.GetMeshRenderDivisionLevels());
-    mIO->FieldWriteB("DisplaySubdivisions", mesh.GetDisplaySubdivisions());
-    mIO->FieldWriteI("BoundaryRule", int(mesh.GetBoundaryRule()));
-    mIO->FieldWriteB("PreserveBorders", mesh.GetPreserveBorders());
-    mIO->FieldWriteB("PreserveHardEdges", mesh.GetPreserveHardEdges());
-    mIO->FieldWriteB("PropagateEdgeHardness", mesh.GetPropagateEdgeHardness());
+    ZozWriteMeshSmoothnessFields(*mIO, mesh);
     return true;
 }
 
@@ -55,26 +48,11 @@ bool ZozWriterZoz7_Impl::WriteMeshVertices(ZozMesh& mesh)
 
 bool ZozWriterZoz7_Impl::WriteMeshPolyVertexIndex(ZozMesh& mesh)
 {
-    const int polygons = mesh.GetPolygonCount();
-    const int corners = mesh.GetPolygonVertexCount();
-    const int* source = mesh.GetPolygonVertices();
-    if (polygons <= 0 || corners <= 0 || !source)
+    const std::vector<int> stored = ZozPolygonVerticesWithEnds(mesh);
+    if (stored.empty())
         return true;
-    // The last corner of each polygon is stored complemented, so that every polygon ends on a negative value.
-    ZozArray<int> stored;
-    stored.Resize(corners);
-    int* out = stored.GetArray();
-    for (int j = 0; j < corners; ++j)
-        out[j] = source[j];
-    for (int p = 1; p < polygons; ++p) {
-        const int end = mesh.GetPolygonVertexIndex(p) - 1;
-        // From the source, so that an empty polygon does not undo its neighbour's mark.
-        if (end >= 0 && end < corners)
-            out[end] = ~source[end];
-    }
-    out[corners - 1] = ~source[corners - 1];
     mIO->FieldWriteBegin("PolygonVertexIndex");
-    ZozIOWriteValueArray(*mIO, corners, static_cast<const int*>(out));
+    ZozIOWriteValueArray(*mIO, int(stored.size()), stored.data());
     mIO->FieldWriteEnd();
     return true;
 }
@@ -104,15 +82,7 @@ void ZozWriterZoz7_Impl::WriteControlPoints(const char* name, int count, const Z
         ZozArray<double> values;
         values.Resize(count * width);
         double* out = values.GetArray();
-        for (int i = 0; i < count; ++i) {
-            const ZozVector4 moved = pivot.MultT(points[i]);
-            double* at = out + size_t(i) * width;
-            at[0] = moved.mData[0];
-            at[1] = moved.mData[1];
-            at[2] = moved.mData[2];
-            if (withWeight)
-                at[3] = points[i].mData[3];
-        }
+        ZozMovePointsByPivot(points, count, pivot, withWeight, out);
         mIO->FieldWriteArrayD(count, out, width);
     }
     mIO->FieldWriteEnd();

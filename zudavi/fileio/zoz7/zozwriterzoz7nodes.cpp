@@ -1,10 +1,10 @@
 // "Model", "GenericNode" and "NodeAttribute" (or "Geometry") records of a ZOZ 7 write.
 
-#include <sys/stat.h>
-
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7nurbs.h"
+#include "zudavi/fileio/zozattributefieldswriter.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozwritershared.h"
 #include "zudavi/geometry/zozgeometrybase.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
@@ -20,41 +20,6 @@
 #include "zudavi/scenegraph/zozskeleton.h"
 
 namespace zudavi {
-
-namespace {
-
-void Zoz7WriteTypeFlags(ZozIO& io, const ZozStringList& flags)
-{
-    io.FieldWriteBegin("TypeFlags");
-    for (int i = 0; i < flags.GetCount(); ++i)
-        io.FieldWriteS(flags.GetStringAt(i));
-    io.FieldWriteEnd();
-}
-
-void Zoz7WriteNullTypeFlags(ZozIO& io)
-{
-    io.FieldWriteBegin("TypeFlags");
-    io.FieldWriteS("Null");
-    io.FieldWriteEnd();
-}
-
-// Only a regular file has content to embed: opening a FIFO would block the export, and a folder or a device
-// has no content. An absolute name that does not exist leaves the relative one to the record stream.
-bool Zoz7EmbeddableFile(const ZozString& fileName, const ZozString& relativeFileName)
-{
-    struct stat info;
-    if (!fileName.IsEmpty() && ::stat(fileName.Buffer(), &info) == 0)
-        return S_ISREG(info.st_mode);
-    return !relativeFileName.IsEmpty() && ::stat(relativeFileName.Buffer(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void Zoz7WriteVector(ZozIO& io, const char* name, const ZozDouble3& value)
-{
-    const double values[3] = {value[0], value[1], value[2]};
-    io.FieldWrite3D(name, values);
-}
-
-} // namespace
 
 // ---- Nodes
 
@@ -151,7 +116,7 @@ bool ZozWriterZoz7_Impl::WriteZozObject(ZozNodeAttribute& attribute)
 bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
 {
     if (!attribute) {
-        Zoz7WriteNullTypeFlags(*mIO);
+        ZozWriteNullTypeFlags(*mIO);
         return true;
     }
     if (!attribute->GetObjectFlags(ZozObject::eSavable))
@@ -181,13 +146,13 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         if (model())
             WriteCameraStereo(*static_cast<ZozCameraStereo*>(attribute));
         else
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eCameraSwitcher:
         if (model())
             WriteCameraSwitcher(*static_cast<ZozCameraSwitcher*>(attribute));
         else
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eLight:
         WriteLight(*static_cast<ZozLight*>(attribute));
@@ -196,13 +161,13 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         if (model())
             WriteMesh(*static_cast<ZozMesh*>(attribute));
         else
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eShape:
         if (model())
             WriteShape(*static_cast<ZozShape*>(attribute));
         else
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eNurbs:
     case ZozNodeAttribute::ePatch:
@@ -214,7 +179,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         if (model())
             WriteCurvedGeometryBody(*this, *attribute);
         else
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     case ZozNodeAttribute::eLODGroup:
     case ZozNodeAttribute::eCachedEffect:
@@ -223,7 +188,7 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
         // The kinds without records of their own carry their header and properties only; without the Model
         // setting they are written as nulls.
         if (!model())
-            Zoz7WriteNullTypeFlags(*mIO);
+            ZozWriteNullTypeFlags(*mIO);
         break;
     }
     if (type != ZozNodeAttribute::eShape)
@@ -234,10 +199,10 @@ bool ZozWriterZoz7_Impl::WriteNodeAttribute(ZozNodeAttribute* attribute)
 bool ZozWriterZoz7_Impl::WriteNull(ZozNull* null)
 {
     if (!null) {
-        Zoz7WriteNullTypeFlags(*mIO);
+        ZozWriteNullTypeFlags(*mIO);
         return true;
     }
-    Zoz7WriteTypeFlags(*mIO, null->GetTypeFlags());
+    ZozWriteTypeFlags(*mIO, null->GetTypeFlags());
     return true;
 }
 
@@ -248,7 +213,7 @@ bool ZozWriterZoz7_Impl::WriteMarker(ZozNode& node)
 
 bool ZozWriterZoz7_Impl::WriteNodeType(ZozNode& node)
 {
-    Zoz7WriteTypeFlags(*mIO, node.GetTypeFlags());
+    ZozWriteTypeFlags(*mIO, node.GetTypeFlags());
     return true;
 }
 
@@ -289,14 +254,7 @@ bool ZozWriterZoz7_Impl::WriteCamera(ZozCamera& camera)
     if (!node)
         return true;
     WriteNodeType(*node);
-    mIO->FieldWriteI("GeometryVersion", 124);
-    Zoz7WriteVector(*mIO, "Position", camera.Position.Get());
-    Zoz7WriteVector(*mIO, "Up", camera.UpVector.Get());
-    Zoz7WriteVector(*mIO, "LookAt", camera.InterestPosition.Get());
-    mIO->FieldWriteB("ShowInfoOnMoving", camera.ShowInfoOnMoving.Get());
-    mIO->FieldWriteB("ShowAudio", camera.ShowAudio.Get());
-    Zoz7WriteVector(*mIO, "AudioColor", camera.AudioColor.Get());
-    mIO->FieldWriteD("CameraOrthoZoom", camera.OrthoZoom.Get());
+    ZozWriteCameraFields(*mIO, camera);
     return true;
 }
 
@@ -307,15 +265,8 @@ bool ZozWriterZoz7_Impl::WriteCameraStereo(ZozCameraStereo& camera)
         return true;
     WriteNodeType(*node);
     mIO->FieldWriteI("Version", 100);
-    if (Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false)) {
-        const ZozString fileName = camera.PrecompFileName.Get();
-        const ZozString relativeFileName = camera.RelativePrecompFileName.Get();
-        if (Zoz7EmbeddableFile(fileName, relativeFileName)) {
-            mIO->FieldWriteBegin("PrecompFileContent");
-            mIO->FieldWriteEmbeddedFile(fileName, relativeFileName, ZozCameraStereo::ClassId);
-            mIO->FieldWriteEnd();
-        }
-    }
+    if (Setting("Export|AdvOptGrp|Zoz|EMBEDDED", false))
+        ZozWriteStereoPrecompFile(*mIO, camera);
     if (ZozCamera* left = camera.GetLeftCamera())
         WriteCamera(*left);
     if (ZozCamera* right = camera.GetRightCamera())
@@ -325,23 +276,13 @@ bool ZozWriterZoz7_Impl::WriteCameraStereo(ZozCameraStereo& camera)
 
 bool ZozWriterZoz7_Impl::WriteCameraSwitcher(ZozCameraSwitcher& switcher)
 {
-    mIO->FieldWriteI("Version", 101);
-    mIO->FieldWriteC("Name", "Model::Camera Switcher");
-    mIO->FieldWriteI("CameraId", switcher.GetDefaultCameraIndex());
-    mIO->FieldWriteI("CameraName", 100);
-    mIO->FieldWriteBegin("CameraIndexName");
-    for (int i = 0; i < switcher.GetCameraNameCount(); ++i)
-        mIO->FieldWriteS(switcher.GetCameraName(unsigned(i)));
-    mIO->FieldWriteEnd();
+    ZozWriteCameraSwitcherFields(*mIO, switcher);
     return true;
 }
 
 bool ZozWriterZoz7_Impl::WriteLight(ZozLight&)
 {
-    mIO->FieldWriteBegin("TypeFlags");
-    mIO->FieldWriteS("Light");
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteI("GeometryVersion", 124);
+    ZozWriteLightFields(*mIO);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziolayerelements.h"
+#include "zudavi/fileio/zozsurfacegridwriter.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zozline.h"
 #include "zudavi/geometry/zoznurbs.h"
@@ -36,19 +37,6 @@ ZozNurbsSurface* NurbsFlippedCopyForWrite(ZozWriterZoz7_Impl& writer, ZozNurbsSu
 {
     return ZozGeometryConverter(writer.mManager)
         .FlipNurbsSurface(&surface, surface.GetApplyFlipUV(), surface.GetApplyFlipLinks());
-}
-
-const char* NurbsGridWord(int type)
-{
-    return type == 0 ? "Periodic" : (type == 1 ? "Closed" : "Open");
-}
-
-void NurbsWritePair(ZozIO& io, const char* name, int first, int second)
-{
-    io.FieldWriteBegin(name);
-    io.FieldWriteI(first);
-    io.FieldWriteI(second);
-    io.FieldWriteEnd();
 }
 
 template <typename T> void NurbsWriteArray(ZozIO& io, const char* name, int count, const T* values)
@@ -96,18 +84,7 @@ template <typename Grid>
 void NurbsWriteGrid(ZozWriterZoz7_Impl& writer, const Grid& grid, const char* orderWord, bool multiplicity)
 {
     ZozIO& io = *writer.mIO;
-    io.FieldWriteBegin("SurfaceDisplay");
-    io.FieldWriteI(int(grid.GetSurfaceMode()));
-    io.FieldWriteI(grid.GetUStep());
-    io.FieldWriteI(grid.GetVStep());
-    io.FieldWriteEnd();
-    NurbsWritePair(io, orderWord, int(grid.GetUOrder()), int(grid.GetVOrder()));
-    NurbsWritePair(io, "Dimensions", grid.GetUCount(), grid.GetVCount());
-    NurbsWritePair(io, "Step", grid.GetUStep(), grid.GetVStep());
-    io.FieldWriteBegin("Form");
-    io.FieldWriteS(NurbsGridWord(grid.GetUType()));
-    io.FieldWriteS(NurbsGridWord(grid.GetVType()));
-    io.FieldWriteEnd();
+    ZozWriteSurfaceGridFrame(io, grid, orderWord);
     NurbsWritePoints(writer, grid, true);
     if (multiplicity)
         NurbsWriteMultiplicity(io, grid);
@@ -136,12 +113,6 @@ void NurbsWriteSecondProperties(ZozWriterZoz7_Impl& writer, ZozGeometry& geometr
 }
 
 } // namespace
-
-const char* Zoz7PatchWord(int type)
-{
-    static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline", "Linear"};
-    return type >= 0 && type <= 4 ? kWords[type] : nullptr;
-}
 
 bool WriteNurb(ZozWriterZoz7_Impl& writer, ZozNurbs& nurbs)
 {
@@ -172,23 +143,8 @@ bool WritePatch(ZozWriterZoz7_Impl& writer, ZozPatch& patch)
         return true;
     ZozIO& io = *writer.mIO;
     io.FieldWriteI("PatchVersion", 100);
-    io.FieldWriteBegin("SurfaceDisplay");
-    io.FieldWriteI(int(patch.GetSurfaceMode()));
-    io.FieldWriteI(patch.GetUStep());
-    io.FieldWriteI(patch.GetVStep());
-    io.FieldWriteEnd();
-    io.FieldWriteBegin("PatchType");
     // A type outside the table gets no word: the record then holds fewer values.
-    if (const char* word = Zoz7PatchWord(int(patch.GetUType())))
-        io.FieldWriteS(word);
-    if (const char* word = Zoz7PatchWord(int(patch.GetVType())))
-        io.FieldWriteS(word);
-    io.FieldWriteEnd();
-    NurbsWritePair(io, "Dimensions", patch.GetUCount(), patch.GetVCount());
-    NurbsWritePair(io, "Step", patch.GetUStep(), patch.GetVStep());
-    NurbsWritePair(io, "Closed", patch.GetUClosed() ? 1 : 0, patch.GetVClosed() ? 1 : 0);
-    NurbsWritePair(io, "UCapped", patch.GetUCappedFirst() ? 1 : 0, patch.GetUCappedSecond() ? 1 : 0);
-    NurbsWritePair(io, "VCapped", patch.GetVCappedFirst() ? 1 : 0, patch.GetVCappedSecond() ? 1 : 0);
+    ZozWritePatchGridFrame(io, patch);
     NurbsWritePoints(writer, patch, false);
     writer.WriteGeometry(patch);
     return true;

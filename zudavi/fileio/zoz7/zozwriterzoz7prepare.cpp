@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zoz7/zozwriterzoz7prepare.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozoldertargetnames.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozdeformer.h"
@@ -58,42 +59,9 @@ ZozProperty Zoz7PrepareFind(ZozObject& object, const char* name)
     return ZozProperty(object.mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
-// The sources of the scene of the class, taken once: the steps below create and destroy objects of the scene.
-template <class T> ZozArray<T*> Zoz7PrepareSources(ZozScene& scene)
-{
-    ZozArray<T*> list;
-    for (int i = 0, count = scene.mRootProperty.GetSrcObjectCount<T>(); i < count; ++i)
-        if (T* object = scene.mRootProperty.GetSrcObject<T>(i))
-            list.Add(object);
-    return list;
-}
-
 bool Zoz7PrepareIsA(const ZozObject* object, const ZozClassId& classId)
 {
     return object && object->GetClassId().Is(classId);
-}
-
-// The constraint links older files hold the other way round, by constraint type.
-void Zoz7ConstraintLinkNames(const ZozConstraint& constraint, const char* (&names)[2])
-{
-    names[0] = names[1] = nullptr;
-    switch (constraint.GetConstraintType()) {
-    case ZozConstraint::ePosition:
-    case ZozConstraint::eRotation:
-    case ZozConstraint::eScale:
-    case ZozConstraint::eAim:
-        names[0] = "Constrained Object";
-        break;
-    case ZozConstraint::eParent:
-        names[0] = "Constrained object (Child)";
-        break;
-    case ZozConstraint::eSingleChainIK:
-        names[0] = "First Joint";
-        names[1] = "End Joint";
-        break;
-    default:
-        break;
-    }
 }
 
 // The character properties older files do not know, in the order they are hidden.
@@ -102,29 +70,6 @@ void Zoz7CharacterLegacyNames(ZozArray<const char*>& names, ZozString (&links)[8
     static const char* const kRolls[8] = {"LeftUpLegRollEx", "LeftLegRollEx",     "RightUpLegRollEx",
                                           "RightLegRollEx",  "LeftArmRollEx",     "LeftForeArmRollEx",
                                           "RightArmRollEx",  "RightForeArmRollEx"};
-    static const char* const kOthers[] = {"RealisticShoulder",
-                                          "CollarStiffnessX",
-                                          "CollarStiffnessY",
-                                          "CollarStiffnessZ",
-                                          "ExtraCollarRatio",
-                                          "LeftLegMaxExtensionAngle",
-                                          "RightLegMaxExtensionAngle",
-                                          "LeftArmMaxExtensionAngle",
-                                          "RightArmMaxExtensionAngle",
-                                          "StretchStartArmsAndLegs",
-                                          "StretchStopArmsAndLegs",
-                                          "SnSScaleArmsAndLegs",
-                                          "SnSReachLeftWrist",
-                                          "SnSReachRightWrist",
-                                          "SnSReachLeftAnkle",
-                                          "SnSReachRightAnkle",
-                                          "SnSScaleSpine",
-                                          "SnSScaleSpineChildren",
-                                          "SnSSpineFreedom",
-                                          "SnSReachChestEnd",
-                                          "SnSScaleNeck",
-                                          "SnSNeckFreedom",
-                                          "SnSReachHead"};
     for (int i = 0; i < 8; ++i) {
         links[i] = ZozString("\"") + kRolls[i] + "\"Link";
         modes[i] = ZozString(kRolls[i]) + "Mode";
@@ -132,7 +77,7 @@ void Zoz7CharacterLegacyNames(ZozArray<const char*>& names, ZozString (&links)[8
         names.Add(links[i].Buffer());
         names.Add(modes[i].Buffer());
     }
-    for (const char* name : kOthers)
+    for (const char* name : kZozCharacterPropertiesOlderFilesLack)
         names.Add(name);
 }
 
@@ -213,12 +158,12 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
 
     if (v <= kZoz7PrepareVersion2012) {
         ZozArray<ZozAnimLayer*> layers;
-        ZozArray<ZozAnimStack*> stacks = Zoz7PrepareSources<ZozAnimStack>(scene);
+        ZozArray<ZozAnimStack*> stacks = ZozSceneSourcesOf<ZozAnimStack>(scene);
         for (int s = 0; s < stacks.GetCount(); ++s)
             for (int l = 0, count = stacks[s]->GetMemberCount<ZozAnimLayer>(); l < count; ++l)
                 if (ZozAnimLayer* layer = stacks[s]->GetMember<ZozAnimLayer>(l))
                     layers.Add(layer);
-        ZozArray<ZozLight*> lights = Zoz7PrepareSources<ZozLight>(scene);
+        ZozArray<ZozLight*> lights = ZozSceneSourcesOf<ZozLight>(scene);
         for (int i = 0; i < lights.GetCount(); ++i) {
             ZozLight* light = lights[i];
             static const char* const kAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
@@ -262,33 +207,16 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
     }
 
     if (v <= kZoz7PrepareVersion2014) {
-        ZozArray<ZozConstraint*> constraints = Zoz7PrepareSources<ZozConstraint>(scene);
-        for (int i = 0; i < constraints.GetCount(); ++i) {
-            const char* names[2];
-            Zoz7ConstraintLinkNames(*constraints[i], names);
-            for (const char* name : names) {
-                ZozProperty property = name ? Zoz7PrepareFind(*constraints[i], name) : ZozProperty();
-                ZozObject* source = property.IsValid() ? property.GetSrcObject(0) : nullptr;
-                if (!source)
-                    continue;
-                PrepareUndo::TurnedLink link{constraints[i], ZozString(name), source, {}};
-                for (int d = 0, count = property.GetDstObjectCount(); d < count; ++d)
-                    link.mDestinations.push_back(property.GetDstObject(d));
-                property.DisconnectSrcObject(source);
-                property.DisconnectAllDstObject();
-                property.ConnectDstObject(source);
-                undo.mLinks.push_back(link);
-            }
-        }
+        ZozTurnConstraintLinks(scene, undo.mLinks);
     }
 
     if (v <= kZoz7PrepareVersion2016) {
-        WithholdAll(Zoz7PrepareSources<ZozAudio>(scene));
-        WithholdAll(Zoz7PrepareSources<ZozAudioLayer>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAudio>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAudioLayer>(scene));
     }
 
     if (v <= kZoz7PrepareVersion2018) {
-        ZozArray<ZozShape*> shapes = Zoz7PrepareSources<ZozShape>(scene);
+        ZozArray<ZozShape*> shapes = ZozSceneSourcesOf<ZozShape>(scene);
         for (int i = 0; i < shapes.GetCount(); ++i) {
             HideProperty(*shapes[i], "AbsoluteMode");
             HideProperty(*shapes[i], "LegacyStyle");
@@ -297,17 +225,17 @@ bool ZozWriterZoz7::PreprocessScene(ZozScene& scene)
 
     const bool withAudio = mImpl->Setting(kZoz7PrepareAudioSetting, true);
     if (!withAudio) {
-        WithholdAll(Zoz7PrepareSources<ZozAudioLayer>(scene));
-        WithholdAll(Zoz7PrepareSources<ZozAudio>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAudioLayer>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAudio>(scene));
     }
     if (!mImpl->Setting(kZoz7PrepareAnimationSetting, true)) {
-        WithholdAll(Zoz7PrepareSources<ZozAnimStack>(scene));
-        WithholdAll(Zoz7PrepareSources<ZozAnimLayer>(scene));
-        WithholdAll(Zoz7PrepareSources<ZozAnimCurveNode>(scene));
-        WithholdAll(Zoz7PrepareSources<ZozAnimCurve>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAnimStack>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAnimLayer>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAnimCurveNode>(scene));
+        WithholdAll(ZozSceneSourcesOf<ZozAnimCurve>(scene));
     }
 
-    ZozArray<ZozAnimStack*> stacks = Zoz7PrepareSources<ZozAnimStack>(scene);
+    ZozArray<ZozAnimStack*> stacks = ZozSceneSourcesOf<ZozAnimStack>(scene);
     for (int s = 0; s < stacks.GetCount(); ++s) {
         ZozAnimStack* stack = stacks[s];
         const int withheld = mModifiedObjects.Find(stack);
@@ -352,7 +280,7 @@ void ZozWriterZoz7::ConvertShapePropertyToOldStyle(ZozScene& scene)
     ZozAnimLayer* layer = stack->GetMember<ZozAnimLayer>(0);
     if (scene.mRootProperty.GetSrcObjectCount<ZozShape>() == 0)
         return;
-    ZozArray<ZozGeometry*> geometries = Zoz7PrepareSources<ZozGeometry>(scene);
+    ZozArray<ZozGeometry*> geometries = ZozSceneSourcesOf<ZozGeometry>(scene);
     for (int g = 0; g < geometries.GetCount(); ++g) {
         ZozGeometry* geometry = geometries[g];
         for (int d = 0, deformers = geometry->GetDeformerCount(ZozDeformer::eBlendShape); d < deformers; ++d) {
@@ -431,16 +359,7 @@ bool ZozWriterZoz7::PostprocessScene(ZozScene& /*scene*/)
         for (ZozCharacter* character : undo.mLegacyCharacters)
             character->RestoreValuesFromLegacySave();
         undo.mLegacyCharacters.clear();
-        for (auto it = undo.mLinks.rbegin(); it != undo.mLinks.rend(); ++it) {
-            ZozProperty property = Zoz7PrepareFind(*it->mConstraint, it->mName.Buffer());
-            if (!property.IsValid())
-                continue;
-            property.DisconnectDstObject(it->mSource);
-            property.ConnectSrcObject(it->mSource);
-            for (ZozObject* destination : it->mDestinations)
-                property.ConnectDstObject(destination);
-        }
-        undo.mLinks.clear();
+        ZozRestoreConstraintLinks(undo.mLinks);
         for (ZozObject* node : undo.mCreatedCurveNodes) {
             auto* curveNode = static_cast<ZozAnimCurveNode*>(node);
             ZozArray<ZozAnimCurve*> curves;

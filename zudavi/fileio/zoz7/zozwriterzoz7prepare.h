@@ -6,6 +6,7 @@
 
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7.h"
+#include "zudavi/fileio/zozturnedconstraintlinks.h"
 
 namespace zudavi {
 
@@ -32,14 +33,7 @@ struct ZozWriterZoz7::PrepareUndo
         bool mAnimatable;
         std::vector<ZozAnimCurveNode*> mSharedCurveNodes;
     };
-    // A constraint link turned around for the write: the former source and the former destinations.
-    struct TurnedLink
-    {
-        ZozObject* mConstraint;
-        ZozString mName;
-        ZozObject* mSource;
-        std::vector<ZozObject*> mDestinations;
-    };
+    using TurnedLink = ZozTurnedConstraintLink;
 
     std::vector<PropertyChange> mProperties;
     std::vector<TurnedLink> mLinks;

@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozpropertytemplatewriter.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
@@ -230,25 +231,8 @@ void ZozWriterZoz7_Impl::SetObjectWriteSupport()
 
 void ZozWriterZoz7_Impl::WritePropertyTemplate(const ZozClassId& classId)
 {
-    const ZozPropertyHandle* root = classId.GetRootClassDefaultPropertyHandle();
-    if (!root || !root->Valid())
-        return;
-    const ZozPropertyHandle first = root->GetFirstDescendent();
-    if (!first.Valid() || ZozProperty(first).GetFlag(ZozPropertyFlags::eNotSavable))
-        return;
-    mIO->FieldWriteBegin("PropertyTemplate");
-    mIO->FieldWriteS(classId.GetName());
-    mIO->FieldWriteBlockBegin();
-    mIO->FieldWriteBegin("Properties70");
-    mIO->FieldWriteBlockBegin();
-    for (ZozPropertyHandle handle = first; handle.Valid(); handle = root->GetNextDescendent(handle)) {
-        ZozProperty property(handle);
-        ZozIOWriteProperty(*mIO, property);
-    }
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
-    mIO->FieldWriteBlockEnd();
-    mIO->FieldWriteEnd();
+    ZozWritePropertyTemplateRecord(*mIO, classId, "Properties70",
+                                   [this](ZozProperty& property) { ZozIOWriteProperty(*mIO, property); });
 }
 
 void ZozWriterZoz7_Impl::WriteObjectDefinition(ZozDocument* document)

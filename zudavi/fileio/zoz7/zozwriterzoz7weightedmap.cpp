@@ -4,6 +4,7 @@
 #include "zudavi/fileio/ktypedefinition.h"
 #include "zudavi/fileio/zoz7/zozwriterzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozweightedmapwriter.h"
 #include "zudavi/geometry/zozgeometryweightedmap.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -41,26 +42,7 @@ void WeightedMapsCollect(ZozDocument* document, ZozArray<KReferenceDepth>& list)
 
 void ZozWriterZoz7_Impl::WriteGeometryWeightedMap(ZozGeometryWeightedMap& map)
 {
-    ZozWeightedMapping* mapping = map.GetValues();
-    const int sources = mapping ? mapping->GetElementCount(ZozWeightedMapping::eSource) : 0;
-    const int destinations = mapping ? mapping->GetElementCount(ZozWeightedMapping::eDestination) : 0;
-    mIO->FieldWriteI("Version", 100);
-    mIO->FieldWriteI("SourceCount", sources);
-    mIO->FieldWriteI("DestinationCount", destinations);
-    for (int s = 0; s < sources; ++s) {
-        const int relations = mapping->GetRelationCount(ZozWeightedMapping::eSource, s);
-        if (relations <= 0)
-            continue;
-        mIO->FieldWriteBegin("IndexMapping");
-        mIO->FieldWriteI(s);
-        mIO->FieldWriteI(relations);
-        for (int k = 0; k < relations; ++k) {
-            const ZozWeightedMapping::Element& relation = mapping->GetRelation(ZozWeightedMapping::eSource, s, k);
-            mIO->FieldWriteI(relation.mIndex);
-            mIO->FieldWriteD(relation.mWeight);
-        }
-        mIO->FieldWriteEnd();
-    }
+    ZozWriteWeightedMapFields(*mIO, map);
 }
 
 void ZozWriterZoz7_Impl::WriteAllGeometryWeightedMaps(ZozDocument* document)
