@@ -22,7 +22,9 @@ void SceneSettingsWriteColor(ZozIO& io, const char* name, const ZozColor& color,
     io.FieldWriteDn(name, values, 4);
 }
 
-void SceneSettingsWriteAmbientColor(ZozIO& io, ZozScene& scene)
+} // namespace
+
+void ZozWriteAmbientColor(ZozIO& io, ZozScene& scene)
 {
     io.FieldWriteBegin("AmbientRenderSettings");
     io.FieldWriteBlockBegin();
@@ -37,7 +39,7 @@ void SceneSettingsWriteAmbientColor(ZozIO& io, ZozScene& scene)
     io.FieldWriteEnd();
 }
 
-void SceneSettingsWriteFogOption(ZozIO& io, ZozScene& scene)
+void ZozWriteFogOption(ZozIO& io, ZozScene& scene)
 {
     const ZozGlobalLightSettings& light = scene.GetLightSettings();
     io.FieldWriteBegin("FogOptions");
@@ -53,7 +55,7 @@ void SceneSettingsWriteFogOption(ZozIO& io, ZozScene& scene)
     io.FieldWriteEnd();
 }
 
-void SceneSettingsWriteShadowPlaneSection(ZozIO& io, ZozScene& scene)
+void ZozWriteShadowPlaneSection(ZozIO& io, ZozScene& scene)
 {
     ZozGlobalLightSettings& light = scene.GetLightSettings();
     io.WriteComments("Shadow Planes Section ");
@@ -77,16 +79,18 @@ void SceneSettingsWriteShadowPlaneSection(ZozIO& io, ZozScene& scene)
     io.FieldWriteD("ShadowIntensity", light.GetShadowIntensity());
 }
 
-void SceneSettingsWriteShadowPlane(ZozIO& io, ZozScene& scene)
+void ZozWriteShadowPlane(ZozIO& io, ZozScene& scene)
 {
     if (scene.GetLightSettings().GetShadowPlaneCount() <= 0)
         return;
     io.FieldWriteBegin("ShadowPlanes");
     io.FieldWriteBlockBegin();
-    SceneSettingsWriteShadowPlaneSection(io, scene);
+    ZozWriteShadowPlaneSection(io, scene);
     io.FieldWriteBlockEnd();
     io.FieldWriteEnd();
 }
+
+namespace {
 
 void SceneSettingsWriteTakes(ZozIO& io, ZozScene& scene, ZozThumbnail* thumbnail,
                              const std::function<void(ZozThumbnail*)>& writeThumbnail)
@@ -123,9 +127,9 @@ void SceneSettingsWriteTakes(ZozIO& io, ZozScene& scene, ZozThumbnail* thumbnail
 
 void ZozWriteGlobalLightSettings(ZozIO& io, ZozScene& scene)
 {
-    SceneSettingsWriteAmbientColor(io, scene);
-    SceneSettingsWriteFogOption(io, scene);
-    SceneSettingsWriteShadowPlane(io, scene);
+    ZozWriteAmbientColor(io, scene);
+    ZozWriteFogOption(io, scene);
+    ZozWriteShadowPlane(io, scene);
 }
 
 void ZozWriteTimeMarkerSettings(ZozIO& io, const ZozGlobalSettings& settings)

@@ -16,6 +16,12 @@ class ZozThumbnail;
 
 // "AmbientRenderSettings", "FogOptions", then "ShadowPlanes" when the scene has at least one plane.
 void ZozWriteGlobalLightSettings(ZozIO& io, ZozScene& scene);
+// Its steps: "AmbientRenderSettings"; "FogOptions"; the "ShadowPlanes" field and block, only with at least one
+// plane; and that block's contents.
+void ZozWriteAmbientColor(ZozIO& io, ZozScene& scene);
+void ZozWriteFogOption(ZozIO& io, ZozScene& scene);
+void ZozWriteShadowPlane(ZozIO& io, ZozScene& scene);
+void ZozWriteShadowPlaneSection(ZozIO& io, ZozScene& scene);
 
 // "FrameRate", "TimeFormat", "SnapOnFrames", "ReferenceTimeIndex" and one "TimeMarker" per marker.
 void ZozWriteTimeMarkerSettings(ZozIO& io, const ZozGlobalSettings& settings);

@@ -132,6 +132,10 @@ public:
     void WritePose(ZozScene& scene);
     void WritePose(ZozPose& pose);
     void WriteGlobalLightSettings(ZozScene& scene);
+    void WriteAmbientColor(ZozScene& scene);
+    void WriteFogOption(ZozScene& scene);
+    void WriteShadowPlane(ZozScene& scene);
+    void WriteShadowPlaneSection(ZozScene& scene);
     void WriteGlobalCameraAndTimeSettings(ZozScene& scene);
 
     // ---- Takes, animated-channel flags, cameras, switchers (zozwriterzoz5takes.cpp)

@@ -197,6 +197,26 @@ void ZozWriterZoz5::WriteGlobalLightSettings(ZozScene& scene)
     ZozWriteGlobalLightSettings(*mIO, scene);
 }
 
+void ZozWriterZoz5::WriteAmbientColor(ZozScene& scene)
+{
+    ZozWriteAmbientColor(*mIO, scene);
+}
+
+void ZozWriterZoz5::WriteFogOption(ZozScene& scene)
+{
+    ZozWriteFogOption(*mIO, scene);
+}
+
+void ZozWriterZoz5::WriteShadowPlane(ZozScene& scene)
+{
+    ZozWriteShadowPlane(*mIO, scene);
+}
+
+void ZozWriterZoz5::WriteShadowPlaneSection(ZozScene& scene)
+{
+    ZozWriteShadowPlaneSection(*mIO, scene);
+}
+
 // ---- Camera and time settings
 
 void ZozWriterZoz5::WriteGlobalCameraAndTimeSettings(ZozScene& scene)

@@ -159,6 +159,10 @@ public:
 
     // ---- Global sections (zozwriterzoz6globals.cpp)
     void WriteGlobalLightSettings(ZozScene& scene);
+    void WriteAmbientColor(ZozScene& scene);
+    void WriteFogOption(ZozScene& scene);
+    void WriteShadowPlane(ZozScene& scene);
+    void WriteShadowPlaneSection(ZozScene& scene);
     void WriteGlobalTimeSettings(ZozScene& scene);
     void WriteGlobalCameraSettings(ZozScene& scene);
     void WriteGlobalSettings(ZozGlobalSettings& settings);

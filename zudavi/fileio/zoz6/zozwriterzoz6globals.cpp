@@ -31,6 +31,26 @@ void ZozWriterZoz6::WriteGlobalLightSettings(ZozScene& scene)
     ZozWriteGlobalLightSettings(*mStream, scene);
 }
 
+void ZozWriterZoz6::WriteAmbientColor(ZozScene& scene)
+{
+    ZozWriteAmbientColor(*mStream, scene);
+}
+
+void ZozWriterZoz6::WriteFogOption(ZozScene& scene)
+{
+    ZozWriteFogOption(*mStream, scene);
+}
+
+void ZozWriterZoz6::WriteShadowPlane(ZozScene& scene)
+{
+    ZozWriteShadowPlane(*mStream, scene);
+}
+
+void ZozWriterZoz6::WriteShadowPlaneSection(ZozScene& scene)
+{
+    ZozWriteShadowPlaneSection(*mStream, scene);
+}
+
 void ZozWriterZoz6::WriteGlobalTimeSettings(ZozScene& scene)
 {
     const ZozGlobalSettings* settings = scene.GetGlobalSettings();
