@@ -133,6 +133,8 @@ public:
     bool ReadConnectionSection(ZozDocument* document);
     void ReadCameraSwitcher(ZozScene& scene);
     void RunSceneFixUps(ZozScene& scene);
+    void TakeProducerCamerasAndSwitcher(ZozScene& scene);
+    void DropHeldSwitcherNode(ZozNode& held, ZozArray<int>& producers, int& walk);
     void ConvertShapeDeformProperty(ZozScene& scene);
     // Takes into the scene, driver side (zozreaderzoz6.cpp).
     bool ReadDocumentAnimation(ZozDocument* document);

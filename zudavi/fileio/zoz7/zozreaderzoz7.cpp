@@ -20,6 +20,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozscenefixups.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -464,10 +465,11 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     const int version = mImpl->mIO->GetFileVersionNumber();
     if (version <= 7200)
         UpgradeLegacyLightsAndCharacters(scene);
+    // Files up to 7.4 linked a constraint's constrained objects the other way round.
     if (version <= 7400)
-        UpgradeLegacyConstraintLinks(scene);
+        ZozReverseSceneConstraintLinks(scene);
     FixVertexCacheChannels(scene);
-    CopyProducerCameraPositions(scene);
+    ZozCopyProducerCameraPositions(scene);
 }
 
 void ZozReaderZoz7::AddMissingBaseLayers(ZozScene& scene)
@@ -573,31 +575,6 @@ void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
         ZozCopyLegacyLightAngles(*ZozSource<ZozLight>(scene, i), true);
     for (int i = 0, count = ZozSourceCount<ZozCharacter>(scene); i < count; ++i)
         ZozSource<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
-}
-
-// Files up to 7.4 linked a constraint's constrained objects the other way round.
-void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
-{
-    for (int i = 0, count = ZozSourceCount<ZozConstraint>(scene); i < count; ++i)
-        ZozReverseConstraintLinks(*ZozSource<ZozConstraint>(scene, i));
-}
-
-// A producer camera's node stands where the camera is, unless the node's translation is animated.
-void ZozReaderZoz7::CopyProducerCameraPositions(ZozScene& scene)
-{
-    ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
-    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
-                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
-                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
-                                          cameras.GetCameraProducerTop()};
-    for (ZozCamera* camera : producerCameras) {
-        ZozNode* node = camera ? camera->GetNode() : nullptr;
-        if (!node)
-            continue;
-        ZozProperty translation = ZozFindProperty(*node, "Lcl Translation");
-        if (translation.IsValid() && !translation.GetCurveNode(false))
-            translation.CopyValue(camera->Position);
-    }
 }
 
 ZozReader* CreateReaderZoz7(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)

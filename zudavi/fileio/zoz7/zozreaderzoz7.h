@@ -40,14 +40,12 @@ private:
     void ReadStatistics();
     bool ReadOptionsInMainSection();
     bool ReadSequence(ZozDocument* document, ZozIO* io);
-    // The repairs after a read into a scene, in this order; the two upgrades run for older files only.
+    // The repairs after a read into a scene, in this order; the upgrades run for older files only.
     void RunSceneFixUps(ZozScene& scene);
     void AddMissingBaseLayers(ZozScene& scene);
     void TakeProducerCamerasAndSwitcher(ZozScene& scene);
     void FixLegacyInheritTypes(ZozScene& scene);
     void UpgradeLegacyLightsAndCharacters(ZozScene& scene);
-    void UpgradeLegacyConstraintLinks(ZozScene& scene);
-    void CopyProducerCameraPositions(ZozScene& scene);
 
     ZozOwned<ZozReaderZoz7_Impl> mImpl;
 };
