@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozscenefixups.h"
 #include "zudavi/fileio/zozscenerepairs.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozdeformer.h"
@@ -133,12 +134,8 @@ void Zoz6UpgradeLegacyCharacterRolls(ZozScene& scene)
 bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Connections"))
+    if (!ZozEnterRecordBlock(io, "Connections"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     for (int i = 0, count = io.FieldGetInstanceCount("Connect"); i < count; ++i) {
         if (!io.FieldReadBegin("Connect", i))
             break;
@@ -197,8 +194,7 @@ bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 

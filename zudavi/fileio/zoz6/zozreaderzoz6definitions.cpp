@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -53,12 +54,8 @@ void Zoz6CloseChain(ZozIO& io, int entered)
 bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("References"))
+    if (!ZozEnterRecordBlock(io, "References"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     for (int i = 0, count = io.FieldGetInstanceCount("FilePathUrl"); i < count; ++i) {
         if (!io.FieldReadBegin("FilePathUrl", i))
             break;
@@ -94,61 +91,23 @@ bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
 bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Definitions"))
-        return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
-    io.FieldReadI("Version", 0);
-    for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
-        if (!io.FieldReadBegin("ObjectType", i))
-            break;
-        ZozString word(io.FieldReadS());
-        if (word == "Character")
-            word = "Constraint";
-        bool known = false;
-        for (int t = 0; t < types.GetCount() && !known; ++t)
-            known = word == types.GetStringAt(t);
-        if (known) {
-            io.FieldReadEnd();
-            continue;
-        }
-        types.Add(word.Buffer());
-        if (io.FieldReadBlockBegin()) {
-            for (int k = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); k < templates; ++k) {
-                if (!io.FieldReadBegin("PropertyTemplate", k))
-                    break;
-                ZozString className(io.FieldReadS());
-                ZozClassId classId = mManager.FindClass(className.Buffer());
-                if (classId.IsValid() && io.FieldReadBlockBegin()) {
-                    ZozString objectName = className + "_TemplateObject";
-                    ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
-                    if (object) {
-                        mManager.UnregisterObject(object);
-                        if (ReadProperties(*object, true))
-                            mTemplateMap.AddClassId(classId, object);
-                        else
-                            object->Destroy();
-                    }
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    auto accept = [](const ZozClassId& classId) { return classId.IsValid(); };
+    auto readTemplate = [this](const ZozClassId& classId, const ZozString& className) {
+        ZozObject* object = ZozMakeTemplateObject(mManager, classId, (className + "_TemplateObject").Buffer());
+        if (!object)
+            return;
+        if (ReadProperties(*object, true))
+            mTemplateMap.AddClassId(classId, object);
+        else
+            object->Destroy();
+    };
+    ZozReadDefinitionSection(*mIO, mManager, types, false, accept, readTemplate);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/objects/zozcolor.h"
@@ -181,55 +182,19 @@ void ZozReaderZoz6_Impl::ReadTakeOptions()
 
 ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo()
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    ZozDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        ZozString type(io.FieldReadS("Type", ""));
-        info = ReadSceneInfo(type);
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return ZozReadSceneInfoRecord(*this);
 }
 
 ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo(const ZozString& type)
 {
-    if (type.CompareNoCase("UserData") != 0)
-        return nullptr;
-    ZozIO& io = *mIO;
-    ZozOwnedDestroyable<ZozDocumentInfo> info(ZozDocumentInfo::Create(&mManager, ""));
-    if (!info)
-        return nullptr;
-    io.FieldReadI("Version", 0);
-    info->SetSceneThumbnail(ReadThumbnail());
-    if (io.FieldReadBegin("MetaData")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadI("Version", 0);
-            info->mTitle = ZozString(io.FieldReadS("Title", ""));
-            info->mSubject = ZozString(io.FieldReadS("Subject", ""));
-            info->mAuthor = ZozString(io.FieldReadS("Author", ""));
-            info->mKeywords = ZozString(io.FieldReadS("Keywords", ""));
-            info->mRevision = ZozString(io.FieldReadS("Revision", ""));
-            info->mComment = ZozString(io.FieldReadS("Comment", ""));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    ReadPropertiesAndFlags(*info);
-    return info.release();
+    return ZozReadUserDataInfo(*this, type);
 }
 
 ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Thumbnail"))
+    if (!ZozEnterRecordBlock(io, "Thumbnail"))
         return nullptr;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return nullptr;
-    }
     ZozOwnedDestroyable<ZozThumbnail> thumbnail(ZozThumbnail::Create(&mManager, ""));
     bool keep = false;
     if (thumbnail) {
@@ -252,8 +217,7 @@ ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()
         }
         ReadPropertiesAndFlags(*thumbnail);
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return keep ? thumbnail.release() : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreader.h"
 #include "zudavi/fileio/zozreadobjects.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozboundary.h"
@@ -172,12 +173,8 @@ bool ZozReaderZoz6_Impl::ReadObjectSection(ZozDocument* document, const ZozStrin
                                            KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Objects"))
+    if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString subtype, name, fullName;
     for (int t = 0; t < types.GetCount(); ++t) {
         const ZozString type(types.GetStringAt(t));
@@ -198,8 +195,7 @@ bool ZozReaderZoz6_Impl::ReadObjectSection(ZozDocument* document, const ZozStrin
             io.FieldReadEnd();
         }
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobinarydata.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -39,12 +40,8 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
     ZozIO& io = *mIO;
     if (!GetImportBool(kEmbeddedExtract, true))
         return true;
-    if (!io.FieldReadBegin("Embedding"))
+    if (!ZozEnterRecordBlock(io, "Embedding"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString folder;
     // A media folder refused on the way (a link) leaves its status: the files go to the folder chosen instead, and
     // the status is told once they are out.
@@ -88,8 +85,7 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     if (mStatus.Error())
         return false;
     if (refused.Error())

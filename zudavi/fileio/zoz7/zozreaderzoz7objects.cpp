@@ -23,6 +23,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreader.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
@@ -202,12 +203,8 @@ void ZozReaderZoz7_Impl::OrderTypeInfoSection(ZozStringList& types)
 bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Objects"))
+    if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     OrderTypeInfoSection(types);
     // Kept from record to record: a string takes a new block only when the length of its text changes.
     ZozString subtype, objectName;
@@ -258,8 +255,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
                 break;
         }
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return !mCancelled;
 }
 

@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -116,12 +117,8 @@ bool ReadCharacterPose(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
 {
     ZozIO& io = *reader.mIO;
     reader.ReadPropertiesAndFlags(pose);
-    if (!io.FieldReadBegin("PoseScene"))
+    if (!ZozEnterRecordBlock(io, "PoseScene"))
         return false;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return false;
-    }
     ZozScene* poseScene = pose.GetPoseScene();
     if (io.GetFileVersionNumber() < 7300) {
         const bool imported = poseScene && PosesImportOlderForm(reader, io, *poseScene);
@@ -165,8 +162,7 @@ bool ReadCharacterPose(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
     }
     if (pose.GetCharacter())
         PosesReadCharacterization(reader, pose);
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozreference.h"
@@ -82,12 +83,8 @@ bool ZozReaderZoz7_Impl::IsInternalDocument(ZozDocument* /*document*/, ZozEventR
 bool ZozReaderZoz7_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("References"))
+    if (!ZozEnterRecordBlock(io, "References"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString first, path, last;
     for (int i = 0, count = io.FieldGetInstanceCount("Reference"); i < count; ++i) {
         if (!io.FieldReadBegin("Reference", i))
@@ -129,8 +126,7 @@ bool ZozReaderZoz7_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
         if (document && !IsInternalDocument(document, event, references))
             document->EmitEvent(event);
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
