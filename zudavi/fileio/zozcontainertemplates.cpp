@@ -11,10 +11,10 @@ namespace zudavi {
 namespace {
 
 // A template names its extensions; more than a real template ever has is a hostile file.
-constexpr int kMaxExtendedTemplates = 64;
+constexpr int kContainerTemplatesMaxExtends = 64;
 
 // A template's file: its name's last dotted part with ".template".
-ZozString TemplateFileName(const ZozString& name)
+ZozString ContainerTemplatesFileName(const ZozString& name)
 {
     const int dot = name.ReverseFind('.');
     ZozString file = dot >= 0 ? name.Mid(size_t(dot + 1)) : name;
@@ -36,7 +36,7 @@ bool ZozTemplateExtraction::Extract(const ZozString& name, int content, ZozStrin
     ZozString folder = io.GetContainerTemplateDirectory(name.Buffer(), true);
     if (folder.IsEmpty() || !io.FieldReadBegin("Content", content))
         return false;
-    const ZozString file = TemplateFileName(name);
+    const ZozString file = ContainerTemplatesFileName(name);
     ZozString extracted = file;
     ZozString relative = file;
     const bool done = io.FieldReadEmbeddedFile(extracted, relative, folder.Buffer(), nullptr, ZozContainer::ClassId);
@@ -57,7 +57,7 @@ bool ZozTemplateExtraction::ExtractExtends(ZozContainerTemplate& containerTempla
     ZozArray<ZozString*> extends;
     containerTemplate.ParseTemplateFile(path.Buffer(), extends);
     containerTemplate.ClearExtendTemplatePath();
-    for (int i = 0; i < extends.GetCount() && i < kMaxExtendedTemplates && i + 1 < contents; ++i) {
+    for (int i = 0; i < extends.GetCount() && i < kContainerTemplatesMaxExtends && i + 1 < contents; ++i) {
         ZozString extended;
         result = Extract(*extends[i], i + 1, extended);
         if (!result)

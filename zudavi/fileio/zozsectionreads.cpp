@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zozsectionreads.h"
 
+#include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
@@ -31,6 +32,26 @@ void ZozReadDocumentMetaData(ZozIO& io, ZozDocumentInfo& info)
     info.mKeywords = io.FieldReadS("Keywords", "");
     info.mRevision = io.FieldReadS("Revision", "");
     info.mComment = io.FieldReadS("Comment", "");
+    ZozLeaveRecordBlock(io);
+}
+
+void ZozReadDefinitionCounts(ZozIO& io, ZozStatisticsZoz& statistics)
+{
+    if (!ZozEnterRecordBlock(io, "Definitions"))
+        return;
+    io.FieldReadI("Version", 0);
+    for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
+        if (!io.FieldReadBegin("ObjectType", i))
+            break;
+        ZozString name(io.FieldReadS());
+        int objects = 0;
+        if (io.FieldReadBlockBegin()) {
+            objects = io.FieldReadI("Count", 0);
+            io.FieldReadBlockEnd();
+        }
+        statistics.AddItem(name, objects);
+        io.FieldReadEnd();
+    }
     ZozLeaveRecordBlock(io);
 }
 

@@ -13,6 +13,8 @@
 
 namespace zudavi {
 
+class ZozStatisticsZoz;
+
 // Enters the named record at the current level and its block; false, with the record left again, when either is
 // missing.
 bool ZozEnterRecordBlock(ZozIO& io, const char* name);
@@ -99,6 +101,10 @@ void ZozReadDefinitionSection(ZozIO& io, ZozManager& manager, ZozStringList& typ
     }
     ZozLeaveRecordBlock(io);
 }
+
+// The "Definitions" record at the current level: each type word with the count its block gives (0 without) into
+// the statistics.
+void ZozReadDefinitionCounts(ZozIO& io, ZozStatisticsZoz& statistics);
 
 // A class's template object named name, made and at once taken off the manager's list: it is no object of the
 // scene.

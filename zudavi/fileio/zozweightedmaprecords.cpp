@@ -8,7 +8,7 @@ namespace zudavi {
 namespace {
 
 // Element counts of a mapping read from a file with no known length are held to this.
-constexpr long long kWeightedMapCountWithoutLength = 1 << 20;
+constexpr long long kWeightedMapRecordsCountWithoutLength = 1 << 20;
 
 } // namespace
 
@@ -23,7 +23,7 @@ bool ZozReadWeightedMapRecords(ZozIO& io, ZozGeometryWeightedMap& map)
         return false;
     // The counts size the mapping's element lists: a file cannot describe more elements than it has bytes.
     const long long length = io.GetInputLength();
-    const long long bound = length > 0 ? length : kWeightedMapCountWithoutLength;
+    const long long bound = length > 0 ? length : kWeightedMapRecordsCountWithoutLength;
     if (sourceCount > bound || destinationCount > bound)
         return false;
     ZozWeightedMapping mapping(sourceCount, destinationCount);

@@ -4,6 +4,7 @@
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozcontainertemplates.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozobjectbodyreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozimplementation.h"
@@ -155,16 +156,7 @@ bool ZozReaderZoz6_Impl::ReadSelectionNode(ZozSelectionNode& node)
     // The node selected comes from a connection.
     io.FieldReadS("Node", "");
     node.mIsTheNodeInSet = io.FieldReadB("IsTheNodeInSet", false);
-    const char* const names[] = {"VertexIndexArray", "EdgeIndexArray", "PolygonIndexArray"};
-    ZozArray<int>* const lists[] = {&node.mVertexIndexArray, &node.mEdgeIndexArray, &node.mPolygonIndexArray};
-    for (int k = 0; k < 3; ++k) {
-        if (!io.FieldReadBegin(names[k]))
-            continue;
-        // Values of the record itself, one at a time: nothing is sized from a count.
-        while (io.FieldReadGetRemain() > 0)
-            lists[k]->Add(io.FieldReadI());
-        io.FieldReadEnd();
-    }
+    ZozReadSelectionIndexLists(io, node, false);
     return true;
 }
 

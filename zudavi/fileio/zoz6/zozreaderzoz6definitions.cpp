@@ -117,25 +117,7 @@ void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
         mStatistics = ZozMakeOwned<ZozStatisticsZoz>();
     ZozIO& io = *mIO;
     if (io.ProjectOpenMainSection()) {
-        if (io.FieldReadBegin("Definitions")) {
-            if (io.FieldReadBlockBegin()) {
-                io.FieldReadI("Version", 0);
-                for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
-                    if (!io.FieldReadBegin("ObjectType", i))
-                        break;
-                    ZozString name(io.FieldReadS());
-                    int objects = 0;
-                    if (io.FieldReadBlockBegin()) {
-                        objects = io.FieldReadI("Count", 0);
-                        io.FieldReadBlockEnd();
-                    }
-                    mStatistics->AddItem(name, objects);
-                    io.FieldReadEnd();
-                }
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
-        }
+        ZozReadDefinitionCounts(io, *mStatistics);
         io.FieldReadResetPosition();
         io.ProjectCloseSection();
     }

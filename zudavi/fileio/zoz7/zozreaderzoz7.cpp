@@ -21,6 +21,7 @@
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozscenefixups.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -145,26 +146,7 @@ void ZozReaderZoz7::ReadStatistics()
     ZozIO& io = *mImpl->mIO;
     if (!io.ProjectOpenMainSection())
         return;
-    if (io.FieldReadBegin("Definitions")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadI("Version", 0);
-            int count = io.FieldGetInstanceCount("ObjectType");
-            for (int i = 0; i < count; ++i) {
-                if (!io.FieldReadBegin("ObjectType", i))
-                    break;
-                ZozString name(io.FieldReadS());
-                int objects = 0;
-                if (io.FieldReadBlockBegin()) {
-                    objects = io.FieldReadI("Count", 0);
-                    io.FieldReadBlockEnd();
-                }
-                mImpl->mStatistics->AddItem(name, objects);
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadDefinitionCounts(io, *mImpl->mStatistics);
     io.FieldReadResetPosition();
     io.ProjectCloseSection();
 }
