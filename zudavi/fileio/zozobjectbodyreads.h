@@ -2,6 +2,7 @@
 // Pieces of object bodies the generations that keep one record per object read alike; where their files differ,
 // the difference is a parameter.
 
+#include "zudavi/fileio/zozcharacterlinkreader.h"
 #include "zudavi/fileio/zozio.h"
 
 namespace zudavi {
@@ -30,6 +31,31 @@ template <typename Entry> void ZozReadPoseNodes(ZozIO& io, Entry entry)
             continue;
         if (io.FieldReadBlockBegin()) {
             entry();
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+}
+
+// A character's slot and group records, each with its block entered: readSlot gets a slot record's number,
+// readGroup a group record's.
+template <typename ReadSlot, typename ReadGroup>
+void ZozReadCharacterSlotRecords(ZozIO& io, ReadSlot readSlot, ReadGroup readGroup)
+{
+    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
+        if (!io.FieldReadBegin(record.mName))
+            continue;
+        if (io.FieldReadBlockBegin()) {
+            readSlot(record.mNumber);
+            io.FieldReadBlockEnd();
+        }
+        io.FieldReadEnd();
+    }
+    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
+        if (!io.FieldReadBegin(record.mName))
+            continue;
+        if (io.FieldReadBlockBegin()) {
+            readGroup(record.mNumber);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();

@@ -21,6 +21,24 @@ void ZozLeaveRecordBlock(ZozIO& io)
     io.FieldReadEnd();
 }
 
+void ZozLeaveRecordBlocks(ZozIO& io, int count)
+{
+    for (; count > 0; --count)
+        ZozLeaveRecordBlock(io);
+}
+
+void ZozAppendDocumentPathElement(const char* element, bool isFirst, ZozString& first, ZozString& path, ZozString& last)
+{
+    if (isFirst) {
+        first = element;
+        path = element;
+    } else {
+        path += "::";
+        path += element;
+    }
+    last = element;
+}
+
 void ZozReadDocumentMetaData(ZozIO& io, ZozDocumentInfo& info)
 {
     if (!ZozEnterRecordBlock(io, "MetaData"))

@@ -21,6 +21,14 @@ bool ZozEnterRecordBlock(ZozIO& io, const char* name);
 // Leaves the block and the record ZozEnterRecordBlock entered.
 void ZozLeaveRecordBlock(ZozIO& io);
 
+// Leaves count blocks with their records, innermost first: a chain of nested entries.
+void ZozLeaveRecordBlocks(ZozIO& io, int count);
+
+// One element of a document path: the first becomes the path's start, later ones are joined with "::"; last is
+// always the element.
+void ZozAppendDocumentPathElement(const char* element, bool isFirst, ZozString& first, ZozString& path,
+                                  ZozString& last);
+
 // The entered "MetaData" record's texts, when it is there.
 void ZozReadDocumentMetaData(ZozIO& io, ZozDocumentInfo& info);
 

@@ -25,6 +25,22 @@ int ZozSurfaceGridTypeOf(const char* word, int closedValue);
 // Whether every point's weight is above kZozMinControlPointWeight (a weight that is no number is not).
 bool ZozControlPointWeightsValid(const ZozVector4* points, int count);
 
+// The words and messages of a grid record that NURBS and NURBS surfaces differ in.
+struct ZozGridRecordWords
+{
+    const char* mVersion;
+    const char* mOrder;
+    const char* mUnknownU;
+    const char* mUnknownV;
+    const char* mPoints;
+    const char* mWeight;
+    const char* mUKnots;
+    const char* mVKnots;
+    bool mMultiplicity;
+    // Surplus knots are taken (the first ones), where a generation's NURBS allow them; else the count is exact.
+    bool mKnotsAtLeast;
+};
+
 // "SurfaceDisplay" (mode and steps) and "Step", where present.
 template <typename Surface> void ZozReadSurfaceDisplay(ZozIO& io, Surface& surface)
 {

@@ -28,25 +28,10 @@ int Zoz6ReadDocumentChain(ZozIO& io, ZozString& first, ZozString& path, ZozStrin
             io.FieldReadEnd();
             break;
         }
-        if (entered == 0) {
-            first = name;
-            path = name;
-        } else {
-            path += "::";
-            path += name;
-        }
-        last = name;
+        ZozAppendDocumentPathElement(name.Buffer(), entered == 0, first, path, last);
         ++entered;
     }
     return entered;
-}
-
-void Zoz6CloseChain(ZozIO& io, int entered)
-{
-    for (; entered > 0; --entered) {
-        io.FieldReadBlockEnd();
-        io.FieldReadEnd();
-    }
 }
 
 } // namespace
@@ -65,7 +50,7 @@ bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
             event.mObjectType = ZozString(io.FieldReadS("ObjectType", ""));
             ZozString first, path, last;
             int entered = Zoz6ReadDocumentChain(io, first, path, last);
-            Zoz6CloseChain(io, entered);
+            ZozLeaveRecordBlocks(io, entered);
             event.mLibraryName = last;
             // The path less its last element and the "::" before it.
             const int parent = path.GetLen() - last.GetLen() - 2;
@@ -85,7 +70,7 @@ bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
             ZozString objectName(io.FieldReadS("Object", ""));
             ZozString first, path, last;
             int entered = Zoz6ReadDocumentChain(io, first, path, last);
-            Zoz6CloseChain(io, entered);
+            ZozLeaveRecordBlocks(io, entered);
             references.AddReference(external, name.Buffer(), objectName.Buffer(), first.Buffer(), path.Buffer(), -1);
             io.FieldReadBlockEnd();
         }

@@ -189,24 +189,7 @@ bool ZozReaderZoz6_Impl::ReadCharacter(ZozCharacter& character)
         if (ZozCharacterLink* link = character.GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(slot)))
             ZozReadCharacterLinkFields(io, *link);
     };
-    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            readLink(record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ZozReadCharacterLinkGroup(io, record.mNumber, readLink);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadCharacterSlotRecords(io, readLink, [&](int group) { ZozReadCharacterLinkGroup(io, group, readLink); });
     return true;
 }
 

@@ -77,42 +77,26 @@ template <typename T> bool Zoz6ReadVector(ZozIO& io, const char* name, T* vector
     return fits;
 }
 
-// The parts of a grid record NURBS and NURBS surfaces differ in.
-struct Zoz6GridWords
-{
-    const char* mVersion;
-    const char* mOrder;
-    const char* mUnknownU;
-    const char* mUnknownV;
-    const char* mPoints;
-    const char* mWeight;
-    const char* mUKnots;
-    const char* mVKnots;
-    bool mMultiplicity;
-    // ZozNurbs takes surplus knots; surfaces want the count exactly.
-    bool mKnotsAtLeast;
-};
-
-const Zoz6GridWords kZoz6NurbsWords = {"NurbVersion",
-                                       "NurbOrder",
-                                       "[Nurbs] Unknown U Type",
-                                       "[Nurbs] Unknown V Type",
-                                       "[Nurbs] Unknown ControlPoints Type",
-                                       "[Nurbs] Invalid ControlPoint Weight component value",
-                                       "[Nurbs] Bad number of elements in array (U Knot)",
-                                       "[Nurbs] Bad number of elements in array (V Knot)",
-                                       true,
-                                       true};
-const Zoz6GridWords kZoz6SurfaceWords = {"NurbsSurfaceVersion",
-                                         "NurbsSurfaceOrder",
-                                         "[NurbsSurface] Unknown U Type",
-                                         "[NurbsSurface] Unknown V Type",
-                                         "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                         "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                         "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                         "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                         false,
-                                         false};
+const ZozGridRecordWords kZoz6NurbsWords = {"NurbVersion",
+                                            "NurbOrder",
+                                            "[Nurbs] Unknown U Type",
+                                            "[Nurbs] Unknown V Type",
+                                            "[Nurbs] Unknown ControlPoints Type",
+                                            "[Nurbs] Invalid ControlPoint Weight component value",
+                                            "[Nurbs] Bad number of elements in array (U Knot)",
+                                            "[Nurbs] Bad number of elements in array (V Knot)",
+                                            true,
+                                            true};
+const ZozGridRecordWords kZoz6SurfaceWords = {"NurbsSurfaceVersion",
+                                              "NurbsSurfaceOrder",
+                                              "[NurbsSurface] Unknown U Type",
+                                              "[NurbsSurface] Unknown V Type",
+                                              "[NurbsSurface] Bad number of elements in array (ControlPoints)",
+                                              "[NurbsSurface] Invalid ControlPoint Weight component value",
+                                              "[NurbsSurface] Bad number of elements in array (U Knot)",
+                                              "[NurbsSurface] Bad number of elements in array (V Knot)",
+                                              false,
+                                              false};
 
 void Zoz6GridReadMultiplicity(ZozReaderZoz6_Impl& reader, ZozNurbs& nurbs, bool& valid)
 {
@@ -128,7 +112,7 @@ void Zoz6GridReadMultiplicity(ZozReaderZoz6_Impl&, ZozNurbsSurface&, bool&) {}
 // Display, order, forms, grid, points, multiplicities and knots of a NURBS or NURBS surface record; valid is
 // cleared for each problem reported.
 template <typename Grid>
-void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const Zoz6GridWords& words, bool& valid)
+void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const ZozGridRecordWords& words, bool& valid)
 {
     using EType = typename Grid::EType;
     ZozIO& io = *reader.mIO;

@@ -34,24 +34,9 @@ bool ReadCharacter(ZozReaderZoz7_Impl& reader, ZozCharacter& character)
     reader.ReadPropertiesAndFlags(character);
     character.LockXForm.Set(io.FieldReadB("LOCK_XFORM", false));
     character.LockPick.Set(io.FieldReadB("LOCK_PICK", false));
-    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ReadCharacterLink(reader, character, record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ReadCharacterLinkGroup(reader, character, record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadCharacterSlotRecords(
+        io, [&](int slot) { ReadCharacterLink(reader, character, slot); },
+        [&](int group) { ReadCharacterLinkGroup(reader, character, group); });
     return true;
 }
 

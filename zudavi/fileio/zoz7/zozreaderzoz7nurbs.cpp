@@ -59,38 +59,27 @@ template <typename T> bool NurbsReadVector(ZozIO& io, const char* name, T* vecto
     return fits;
 }
 
-// What differs between NURBS and NURBS surfaces on reading.
-struct NurbsGridWords
-{
-    const char* mVersion;
-    const char* mOrder;
-    const char* mUnknownU;
-    const char* mUnknownV;
-    const char* mPoints;
-    const char* mWeight;
-    const char* mUKnots;
-    const char* mVKnots;
-    bool mMultiplicity;
-};
-
-const NurbsGridWords kNurbsWords = {"NurbVersion",
-                                    "NurbOrder",
-                                    "[Nurbs] Unknown U Type",
-                                    "[Nurb] Unknown V Type",
-                                    "[Nurbs] Bad number of elements in array (ControlPoints)",
-                                    "[Nurbs] Invalid ControlPoint Weight component value",
-                                    "[Nurbs] Bad number of elements in array (U Knot)",
-                                    "[Nurbs] Bad number of elements in array (V Knots)",
-                                    true};
-const NurbsGridWords kNurbsSurfaceWords = {"NurbsSurfaceVersion",
-                                           "NurbsSurfaceOrder",
-                                           "[NurbsSurface] Unknown U Type",
-                                           "[NurbsSurface] Unknown V Type",
-                                           "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                           "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                           "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                           "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                           false};
+// Knot vectors of this generation hold exactly the knots their counts imply.
+const ZozGridRecordWords kNurbsWords = {"NurbVersion",
+                                        "NurbOrder",
+                                        "[Nurbs] Unknown U Type",
+                                        "[Nurb] Unknown V Type",
+                                        "[Nurbs] Bad number of elements in array (ControlPoints)",
+                                        "[Nurbs] Invalid ControlPoint Weight component value",
+                                        "[Nurbs] Bad number of elements in array (U Knot)",
+                                        "[Nurbs] Bad number of elements in array (V Knots)",
+                                        true,
+                                        false};
+const ZozGridRecordWords kNurbsSurfaceWords = {"NurbsSurfaceVersion",
+                                               "NurbsSurfaceOrder",
+                                               "[NurbsSurface] Unknown U Type",
+                                               "[NurbsSurface] Unknown V Type",
+                                               "[NurbsSurface] Bad number of elements in array (ControlPoints)",
+                                               "[NurbsSurface] Invalid ControlPoint Weight component value",
+                                               "[NurbsSurface] Bad number of elements in array (U Knot)",
+                                               "[NurbsSurface] Bad number of elements in array (V Knot)",
+                                               false,
+                                               false};
 
 bool NurbsReadMultiplicity(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
 {
@@ -115,7 +104,7 @@ bool NurbsReadMultiplicity(ZozReaderZoz7_Impl&, ZozNurbsSurface&)
 // The shared part of both NURBS surface readers, after the property block: order, forms, display, the grid,
 // its points, multiplicities and knots. False when the record is refused.
 template <typename Grid>
-bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const NurbsGridWords& words, int closedValue)
+bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const ZozGridRecordWords& words, int closedValue)
 {
     using EType = typename Grid::EType;
     ZozIO& io = *reader.mIO;

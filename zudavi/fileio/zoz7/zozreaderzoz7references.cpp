@@ -18,15 +18,8 @@ namespace {
 
 void ReferencesAppend(const char* element, bool& any, ZozString& first, ZozString& path, ZozString& last)
 {
-    if (!any) {
-        first = element;
-        path = element;
-        any = true;
-    } else {
-        path += "::";
-        path += element;
-    }
-    last = element;
+    ZozAppendDocumentPathElement(element, !any, first, path, last);
+    any = true;
 }
 
 } // namespace
@@ -64,10 +57,7 @@ void ZozReaderZoz7_Impl::FieldReadDocumentPath(ZozString& first, ZozString& path
         if (!descended)
             break;
     }
-    for (; entered > 0; --entered) {
-        io.FieldReadBlockEnd();
-        io.FieldReadEnd();
-    }
+    ZozLeaveRecordBlocks(io, entered);
 }
 
 bool ZozReaderZoz7_Impl::IsInternalDocument(ZozDocument* /*document*/, ZozEventReferencedDocument& event,
