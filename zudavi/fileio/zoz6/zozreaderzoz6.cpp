@@ -17,6 +17,7 @@
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozreadobjects.h"
+#include "zudavi/fileio/zozrecordreadershell_impl.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -28,6 +29,8 @@
 #include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
+
+template class ZozRecordReaderShell<ZozReaderZoz6_Impl>;
 
 namespace {
 
@@ -156,8 +159,8 @@ bool ZozReaderZoz6_Impl::ReadDocumentAnimation(ZozDocument* document)
 // ---- The reader
 
 ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozRecordStreamReader(manager, id, status, Zoz6Rules()),
-      mImpl(ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
+    : ZozRecordReaderShell(manager, id, status, Zoz6Rules(),
+                           ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -169,11 +172,6 @@ ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz6::~ZozReaderZoz6()
 {
     CloseRecordStream();
-}
-
-ZozIO*& ZozReaderZoz6::StreamView()
-{
-    return mImpl->mIO;
 }
 
 bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
@@ -246,33 +244,6 @@ bool ZozReaderZoz6::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& sys
 ZozTime::EMode ZozReaderZoz6::HeaderTimeMode()
 {
     return ZozTime::EMode(mImpl->mTimeMode);
-}
-
-bool ZozReaderZoz6::GetStatistics(ZozStatistics* statistics)
-{
-    if (!statistics)
-        return false;
-    if (mImpl->mStatistics) {
-        *statistics = *mImpl->mStatistics;
-        return true;
-    }
-    statistics->Reset();
-    return false;
-}
-
-ZozDocumentInfo* ZozReaderZoz6::GetSceneInfo()
-{
-    return mImpl->mSceneInfo;
-}
-
-ZozArray<ZozTakeInfo*>* ZozReaderZoz6::GetTakeInfo()
-{
-    return &mImpl->mTakeInfos;
-}
-
-void ZozReaderZoz6::SetProgressHandler(ZozProgress* progress)
-{
-    mImpl->mProgress = progress;
 }
 
 void ZozReaderZoz6::PluginReadParameters(ZozObject& parameters)

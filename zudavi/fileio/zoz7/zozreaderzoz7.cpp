@@ -20,6 +20,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordreadershell_impl.h"
 #include "zudavi/fileio/zozscenefixups.h"
 #include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
@@ -40,6 +41,8 @@
 #include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
+
+template class ZozRecordReaderShell<ZozReaderZoz7_Impl>;
 
 namespace {
 
@@ -71,8 +74,8 @@ void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
 } // namespace
 
 ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozRecordStreamReader(manager, id, status, Rules()),
-      mImpl(ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
+    : ZozRecordReaderShell(manager, id, status, Rules(),
+                           ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -84,11 +87,6 @@ ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz7::~ZozReaderZoz7()
 {
     CloseRecordStream();
-}
-
-ZozIO*& ZozReaderZoz7::StreamView()
-{
-    return mImpl->mIO;
 }
 
 bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
@@ -167,33 +165,6 @@ bool ZozReaderZoz7::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& sys
 ZozTime::EMode ZozReaderZoz7::HeaderTimeMode()
 {
     return mImpl->mTempGlobalSettings->GetTimeMode();
-}
-
-bool ZozReaderZoz7::GetStatistics(ZozStatistics* statistics)
-{
-    if (!statistics)
-        return false;
-    if (mImpl->mStatistics) {
-        *statistics = *mImpl->mStatistics;
-        return true;
-    }
-    statistics->Reset();
-    return false;
-}
-
-ZozDocumentInfo* ZozReaderZoz7::GetSceneInfo()
-{
-    return mImpl->mSceneInfo;
-}
-
-ZozArray<ZozTakeInfo*>* ZozReaderZoz7::GetTakeInfo()
-{
-    return &mImpl->mTakeInfos;
-}
-
-void ZozReaderZoz7::SetProgressHandler(ZozProgress* progress)
-{
-    mImpl->mProgress = progress;
 }
 
 void ZozReaderZoz7::PluginReadParameters(ZozObject& parameters)
