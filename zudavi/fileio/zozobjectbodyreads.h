@@ -42,24 +42,19 @@ template <typename Entry> void ZozReadPoseNodes(ZozIO& io, Entry entry)
 template <typename ReadSlot, typename ReadGroup>
 void ZozReadCharacterSlotRecords(ZozIO& io, ReadSlot readSlot, ReadGroup readGroup)
 {
-    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            readSlot(record.mNumber);
-            io.FieldReadBlockEnd();
+    auto walk = [&io](const auto& records, auto read) {
+        for (const ZozCharacterRecord& record : records) {
+            if (!io.FieldReadBegin(record.mName))
+                continue;
+            if (io.FieldReadBlockBegin()) {
+                read(record.mNumber);
+                io.FieldReadBlockEnd();
+            }
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
-    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            readGroup(record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    };
+    walk(kZozCharacterSlots, readSlot);
+    walk(kZozCharacterGroups, readGroup);
 }
 
 } // namespace zudavi

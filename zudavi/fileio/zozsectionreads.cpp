@@ -1,7 +1,10 @@
 #include "zudavi/fileio/zozsectionreads.h"
 
+#include "zudavi/base/zozstatus.h"
+#include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozxrefmanager.h"
 
 namespace zudavi {
 
@@ -19,6 +22,29 @@ void ZozLeaveRecordBlock(ZozIO& io)
 {
     io.FieldReadBlockEnd();
     io.FieldReadEnd();
+}
+
+bool ZozReadyReadStream(ZozIO* stream, bool handedIn, ZozManager& manager, const ZozString& password, ZozStatus& status)
+{
+    if (!stream) {
+        status.SetCode(ZozStatus::eFailure, "File not opened");
+        return false;
+    }
+    stream->ProjectSetXRefManager(&manager.GetXRefManager());
+    if (stream->ProjectGetCurrentSection() == -1) {
+        if (!stream->ProjectOpenMainSection()) {
+            status.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", stream->GetFilename());
+            return false;
+        }
+    } else if (!handedIn) {
+        stream->FieldReadResetPosition();
+    }
+    // A stream handed in belongs to a document that was already let in.
+    if (!handedIn && !ZozCheckReadPassword(stream, password)) {
+        status.SetCode(ZozStatus::ePasswordError, "Wrong password");
+        return false;
+    }
+    return true;
 }
 
 void ZozLeaveRecordBlocks(ZozIO& io, int count)
@@ -55,22 +81,14 @@ void ZozReadDocumentMetaData(ZozIO& io, ZozDocumentInfo& info)
 
 void ZozReadDefinitionCounts(ZozIO& io, ZozStatisticsZoz& statistics)
 {
-    if (!ZozEnterRecordBlock(io, "Definitions"))
-        return;
-    io.FieldReadI("Version", 0);
-    for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
-        if (!io.FieldReadBegin("ObjectType", i))
-            break;
-        ZozString name(io.FieldReadS());
+    ZozForEachObjectType(io, [&](ZozString& name) {
         int objects = 0;
         if (io.FieldReadBlockBegin()) {
             objects = io.FieldReadI("Count", 0);
             io.FieldReadBlockEnd();
         }
         statistics.AddItem(name, objects);
-        io.FieldReadEnd();
-    }
-    ZozLeaveRecordBlock(io);
+    });
 }
 
 ZozObject* ZozMakeTemplateObject(ZozManager& manager, const ZozClassId& classId, const char* name)

@@ -14,12 +14,20 @@
 namespace zudavi {
 
 class ZozStatisticsZoz;
+class ZozStatus;
 
 // Enters the named record at the current level and its block; false, with the record left again, when either is
 // missing.
 bool ZozEnterRecordBlock(ZozIO& io, const char* name);
 // Leaves the block and the record ZozEnterRecordBlock entered.
 void ZozLeaveRecordBlock(ZozIO& io);
+
+// Readies the stream for a document's read: the manager's cross-reference manager, the main section opened (or,
+// on a stream inside it already that was not handed in, rewound), and for a stream not handed in the password
+// checked. False with the status set when there is no stream ("File not opened"), the main section does not open
+// ("File is corrupted") or the password is refused ("Wrong password").
+bool ZozReadyReadStream(ZozIO* stream, bool handedIn, ZozManager& manager, const ZozString& password,
+                        ZozStatus& status);
 
 // Leaves count blocks with their records, innermost first: a chain of nested entries.
 void ZozLeaveRecordBlocks(ZozIO& io, int count);
@@ -66,13 +74,9 @@ template <typename Reader> ZozDocumentInfo* ZozReadSceneInfoRecord(Reader& reade
     return info;
 }
 
-// "Definitions": each type word once into types, in file order ("Character" read as "Constraint"; with
-// skipEmptyWords an empty word is passed over), and for each new word its "PropertyTemplate" records: the class
-// the record names, when accept takes it, gets its template read by readTemplate (class, name in the file) with
-// the record's block entered.
-template <typename Accept, typename ReadTemplate>
-void ZozReadDefinitionSection(ZozIO& io, ZozManager& manager, ZozStringList& types, bool skipEmptyWords, Accept accept,
-                              ReadTemplate readTemplate)
+// The "Definitions" record at the current level: for each "ObjectType" record, entered, its type word handed to
+// each, in file order.
+template <typename Each> void ZozForEachObjectType(ZozIO& io, Each each)
 {
     if (!ZozEnterRecordBlock(io, "Definitions"))
         return;
@@ -81,33 +85,44 @@ void ZozReadDefinitionSection(ZozIO& io, ZozManager& manager, ZozStringList& typ
         if (!io.FieldReadBegin("ObjectType", i))
             break;
         ZozString word(io.FieldReadS());
+        each(word);
+        io.FieldReadEnd();
+    }
+    ZozLeaveRecordBlock(io);
+}
+
+// "Definitions": each type word once into types, in file order ("Character" read as "Constraint"; with
+// skipEmptyWords an empty word is passed over), and for each new word its "PropertyTemplate" records: the class
+// the record names, when accept takes it, gets its template read by readTemplate (class, name in the file) with
+// the record's block entered.
+template <typename Accept, typename ReadTemplate>
+void ZozReadDefinitionSection(ZozIO& io, ZozManager& manager, ZozStringList& types, bool skipEmptyWords, Accept accept,
+                              ReadTemplate readTemplate)
+{
+    ZozForEachObjectType(io, [&](ZozString& word) {
         if (word == "Character")
             word = "Constraint";
         bool known = false;
         for (int k = 0; k < types.GetCount() && !known; ++k)
             known = word == types.GetStringAt(k);
-        if (known || (skipEmptyWords && word.IsEmpty())) {
-            io.FieldReadEnd();
-            continue;
-        }
+        if (known || (skipEmptyWords && word.IsEmpty()))
+            return;
         types.Add(word.Buffer());
-        if (io.FieldReadBlockBegin()) {
-            for (int t = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); t < templates; ++t) {
-                if (!io.FieldReadBegin("PropertyTemplate", t))
-                    break;
-                ZozString className(io.FieldReadS());
-                ZozClassId classId = manager.FindClass(className.Buffer());
-                if (accept(classId) && io.FieldReadBlockBegin()) {
-                    readTemplate(classId, className);
-                    io.FieldReadBlockEnd();
-                }
-                io.FieldReadEnd();
+        if (!io.FieldReadBlockBegin())
+            return;
+        for (int t = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); t < templates; ++t) {
+            if (!io.FieldReadBegin("PropertyTemplate", t))
+                break;
+            ZozString className(io.FieldReadS());
+            ZozClassId classId = manager.FindClass(className.Buffer());
+            if (accept(classId) && io.FieldReadBlockBegin()) {
+                readTemplate(classId, className);
+                io.FieldReadBlockEnd();
             }
-            io.FieldReadBlockEnd();
+            io.FieldReadEnd();
         }
-        io.FieldReadEnd();
-    }
-    ZozLeaveRecordBlock(io);
+        io.FieldReadBlockEnd();
+    });
 }
 
 // The "Definitions" record at the current level: each type word with the count its block gives (0 without) into

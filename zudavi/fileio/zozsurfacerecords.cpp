@@ -2,9 +2,22 @@
 
 #include <strings.h>
 
+#include "zudavi/geometry/zoznurbscurve.h"
 #include "zudavi/geometry/zozpatch.h"
 
 namespace zudavi {
+
+const ZozGridRecordWords kZozNurbsSurfaceRecordWords = {
+    "NurbsSurfaceVersion",
+    "NurbsSurfaceOrder",
+    "[NurbsSurface] Unknown U Type",
+    "[NurbsSurface] Unknown V Type",
+    "[NurbsSurface] Bad number of elements in array (ControlPoints)",
+    "[NurbsSurface] Invalid ControlPoint Weight component value",
+    "[NurbsSurface] Bad number of elements in array (U Knot)",
+    "[NurbsSurface] Bad number of elements in array (V Knot)",
+    false,
+    false};
 
 bool ZozSurfaceWordIs(const char* word, const char* expected)
 {
@@ -45,6 +58,18 @@ void ZozReadPatchEnds(ZozIO& io, ZozPatch& patch)
     if (io.FieldReadBegin("VCapped")) {
         const bool first = io.FieldReadB();
         patch.SetVCapped(first, io.FieldReadB());
+        io.FieldReadEnd();
+    }
+}
+
+void ZozReadNurbsCurveDimensionAndRational(ZozIO& io, ZozNurbsCurve& curve)
+{
+    if (io.FieldReadBegin("Dimension")) {
+        curve.SetDimension(io.FieldReadI());
+        io.FieldReadEnd();
+    }
+    if (io.FieldReadBegin("Rational")) {
+        curve.SetRational(io.FieldReadB());
         io.FieldReadEnd();
     }
 }

@@ -11,6 +11,7 @@
 
 namespace zudavi {
 
+class ZozNurbsCurve;
 class ZozPatch;
 
 // Orders above this make knot vectors no file of sensible size describes.
@@ -41,6 +42,9 @@ struct ZozGridRecordWords
     bool mKnotsAtLeast;
 };
 
+// A NURBS surface record's words, the same in every generation that has them.
+extern const ZozGridRecordWords kZozNurbsSurfaceRecordWords;
+
 // "SurfaceDisplay" (mode and steps) and "Step", where present.
 template <typename Surface> void ZozReadSurfaceDisplay(ZozIO& io, Surface& surface)
 {
@@ -59,6 +63,9 @@ template <typename Surface> void ZozReadSurfaceDisplay(ZozIO& io, Surface& surfa
 
 // A patch's "Closed", "UCapped" and "VCapped", where present.
 void ZozReadPatchEnds(ZozIO& io, ZozPatch& patch);
+
+// A NURBS curve's "Dimension" and "Rational", where present.
+void ZozReadNurbsCurveDimensionAndRational(ZozIO& io, ZozNurbsCurve& curve);
 
 // "Dimensions" into the two counts; false, counts untouched, without the record.
 bool ZozReadGridDimensions(ZozIO& io, int64_t& uCount, int64_t& vCount);

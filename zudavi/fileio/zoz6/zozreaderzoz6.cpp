@@ -18,6 +18,7 @@
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozreadobjects.h"
 #include "zudavi/fileio/zozrecordreadershell_impl.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -382,26 +383,8 @@ bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success
     impl.mTemplateMap.Clear();
     impl.mObjectMap.Clear();
 
-    bool opened = true;
-    if (!impl.mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        opened = false;
-    } else {
-        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
-        if (impl.mIO->ProjectGetCurrentSection() == -1) {
-            if (!impl.mIO->ProjectOpenMainSection()) {
-                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
-                opened = false;
-            }
-        } else if (!io) {
-            impl.mIO->FieldReadResetPosition();
-        }
-        // A stream handed in belongs to a document that was already let in.
-        if (opened && !io && !ZozCheckReadPassword(impl.mIO, impl.GetImportString(kZoz6Password))) {
-            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
-            opened = false;
-        }
-    }
+    const bool opened =
+        ZozReadyReadStream(impl.mIO, io != nullptr, mManager, impl.GetImportString(kZoz6Password), mStatus);
     // The scene is emptied even when the file cannot be read.
     if (scene) {
         scene->Clear();

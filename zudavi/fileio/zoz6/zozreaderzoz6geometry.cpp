@@ -87,16 +87,6 @@ const ZozGridRecordWords kZoz6NurbsWords = {"NurbVersion",
                                             "[Nurbs] Bad number of elements in array (V Knot)",
                                             true,
                                             true};
-const ZozGridRecordWords kZoz6SurfaceWords = {"NurbsSurfaceVersion",
-                                              "NurbsSurfaceOrder",
-                                              "[NurbsSurface] Unknown U Type",
-                                              "[NurbsSurface] Unknown V Type",
-                                              "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                              "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                              "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                              "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                              false,
-                                              false};
 
 void Zoz6GridReadMultiplicity(ZozReaderZoz6_Impl& reader, ZozNurbs& nurbs, bool& valid)
 {
@@ -195,7 +185,7 @@ bool ZozReaderZoz6_Impl::ReadNurb(ZozNurbs& nurbs)
 bool ZozReaderZoz6_Impl::ReadNurbsSurface(ZozNurbsSurface& surface)
 {
     bool valid = true;
-    Zoz6ReadGrid(*this, surface, kZoz6SurfaceWords, valid);
+    Zoz6ReadGrid(*this, surface, kZozNurbsSurfaceRecordWords, valid);
     surface.SetFlipNormals(mIO->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
     ReadGeometryLinks(surface);
@@ -276,14 +266,7 @@ bool ZozReaderZoz6_Impl::ReadNurbsCurve(ZozNurbsCurve& curve)
             Zoz6GeometryFail(*this, valid, "[NurbsCurve] Unknown Type");
         io.FieldReadEnd();
     }
-    if (io.FieldReadBegin("Dimension")) {
-        curve.SetDimension(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Rational")) {
-        curve.SetRational(io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    ZozReadNurbsCurveDimensionAndRational(io, curve);
     if (valid && io.FieldReadBegin("Points")) {
         const int given = io.FieldReadGetRemain();
         if (given % 4 != 0) {

@@ -294,27 +294,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     impl.ClearObjectIds();
     impl.mChildDocuments.Clear();
 
-    bool opened = true;
-    if (!impl.mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        opened = false;
-    } else {
-        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
-        if (impl.mIO->ProjectGetCurrentSection() == -1) {
-            if (!impl.mIO->ProjectOpenMainSection()) {
-                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
-                opened = false;
-            }
-        } else if (!io) {
-            impl.mIO->FieldReadResetPosition();
-        }
-        // A stream handed in belongs to a document that was already let in.
-        if (opened && !io && impl.mIO->IsPasswordProtected() &&
-            !impl.mIO->CheckPassword(impl.GetImportString(kZoz7Password).Buffer())) {
-            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
-            opened = false;
-        }
-    }
+    const bool opened =
+        ZozReadyReadStream(impl.mIO, io != nullptr, mManager, impl.GetImportString(kZoz7Password), mStatus);
     // The scene is emptied even when the file cannot be read.
     if (scene) {
         scene->Clear();

@@ -70,16 +70,6 @@ const ZozGridRecordWords kNurbsWords = {"NurbVersion",
                                         "[Nurbs] Bad number of elements in array (V Knots)",
                                         true,
                                         false};
-const ZozGridRecordWords kNurbsSurfaceWords = {"NurbsSurfaceVersion",
-                                               "NurbsSurfaceOrder",
-                                               "[NurbsSurface] Unknown U Type",
-                                               "[NurbsSurface] Unknown V Type",
-                                               "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                               "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                               "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                               "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                               false,
-                                               false};
 
 bool NurbsReadMultiplicity(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
 {
@@ -198,9 +188,9 @@ bool ReadNurb(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
 bool ReadNurbsSurface(ZozReaderZoz7_Impl& reader, ZozNurbsSurface& surface)
 {
     ZozIO& io = *reader.mIO;
-    io.FieldReadI(kNurbsSurfaceWords.mVersion, 0);
+    io.FieldReadI(kZozNurbsSurfaceRecordWords.mVersion, 0);
     reader.ReadPropertiesAndFlags(surface);
-    const bool ok = NurbsReadGrid(reader, surface, kNurbsSurfaceWords, 1);
+    const bool ok = NurbsReadGrid(reader, surface, kZozNurbsSurfaceRecordWords, 1);
     surface.SetFlipNormals(io.FieldReadI("FlipNormals", 0) != 0);
     NurbsReadGeometryTail(reader, surface);
     // A record with a second property block (the curve-like kinds write one) gives it here.
@@ -286,14 +276,7 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
         }
         io.FieldReadEnd();
     }
-    if (io.FieldReadBegin("Dimension")) {
-        curve.SetDimension(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Rational")) {
-        curve.SetRational(io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    ZozReadNurbsCurveDimensionAndRational(io, curve);
     if (ok) {
         const int order = curve.GetOrder();
         bool orderFits = true;
