@@ -5,6 +5,7 @@
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozxrefmanager.h"
+#include "zudavi/scenegraph/zozdocument.h"
 
 namespace zudavi {
 
@@ -45,6 +46,20 @@ bool ZozReadyReadStream(ZozIO* stream, bool handedIn, ZozManager& manager, const
         return false;
     }
     return true;
+}
+
+void ZozKeepEmbeddedMediaFolder(ZozIO& io, ZozDocument& document, ZozManager& manager, const ZozString& extractFolder)
+{
+    ZozString media = io.GetMediaDirectory(false, extractFolder.IsEmpty() ? nullptr : extractFolder.Buffer());
+    if (media.IsEmpty())
+        return;
+    if (!document.GetDocumentInfo())
+        document.SetDocumentInfo(ZozDocumentInfo::Create(&manager, ""));
+    if (ZozDocumentInfo* info = document.GetDocumentInfo()) {
+        ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
+        if (url.IsValid())
+            url.Set(media);
+    }
 }
 
 void ZozLeaveRecordBlocks(ZozIO& io, int count)

@@ -13,6 +13,7 @@
 
 namespace zudavi {
 
+class ZozDocument;
 class ZozStatisticsZoz;
 class ZozStatus;
 
@@ -28,6 +29,11 @@ void ZozLeaveRecordBlock(ZozIO& io);
 // ("File is corrupted") or the password is refused ("Wrong password").
 bool ZozReadyReadStream(ZozIO* stream, bool handedIn, ZozManager& manager, const ZozString& password,
                         ZozStatus& status);
+
+// The folder the stream extracts embedded media into, kept as the document information's "DocumentEmbeddedUrl"
+// (the information made when the document has none); nothing without such a folder. An empty extractFolder
+// leaves the stream's own choice.
+void ZozKeepEmbeddedMediaFolder(ZozIO& io, ZozDocument& document, ZozManager& manager, const ZozString& extractFolder);
 
 // Leaves count blocks with their records, innermost first: a chain of nested entries.
 void ZozLeaveRecordBlocks(ZozIO& io, int count);

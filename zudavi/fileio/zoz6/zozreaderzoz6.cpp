@@ -329,19 +329,8 @@ bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
         // Steps 2 to 29: the locale comes back on every way out.
         ZozNumericLocale locale;
         ReadSequence(document, io, success);
-        if (impl.mIO) {
-            ZozString folder = impl.GetImportString(kZoz6ExtractFolder);
-            ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
-            if (!media.IsEmpty()) {
-                if (!document->GetDocumentInfo())
-                    document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
-                if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-                    ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
-                    if (url.IsValid())
-                        url.Set(media);
-                }
-            }
-        }
+        if (impl.mIO)
+            ZozKeepEmbeddedMediaFolder(*impl.mIO, *document, mManager, impl.GetImportString(kZoz6ExtractFolder));
         if (success)
             FixDocumentNames(document);
         impl.mIO = own;

@@ -371,17 +371,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (scene)
         RunSceneFixUps(*scene);
 
-    ZozString folder = impl.GetImportString(kZoz7ExtractFolder);
-    ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
-    if (!media.IsEmpty()) {
-        if (!document->GetDocumentInfo())
-            document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
-        if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-            ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
-            if (url.IsValid())
-                url.Set(media);
-        }
-    }
+    ZozKeepEmbeddedMediaFolder(*impl.mIO, *document, mManager, impl.GetImportString(kZoz7ExtractFolder));
     FixDocumentNames(document);
     return true;
 }
