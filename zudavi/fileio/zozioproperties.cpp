@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zoziobinarydata.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozpropertyflagletters.h"
+#include "zudavi/fileio/zozpropertyvaluereads.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
@@ -434,16 +435,14 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                 break;
             }
             case eZozDistance: {
-                float value = io.FieldReadF();
-                ZozString unit(io.FieldReadS());
-                ZozDistance v(value, unit.Buffer());
+                ZozDistance v = ZozReadDistanceValue(io);
                 property.Set(&v, eZozDistance);
                 break;
             }
             case eZozDateTime: {
                 ZozString text(io.FieldReadS());
                 ZozDateTime v;
-                if (!text.IsEmpty() && v.fromString(text.Buffer()))
+                if (ZozParseDateTimeValue(text.Buffer(), v))
                     property.Set(&v, eZozDateTime);
                 break;
             }

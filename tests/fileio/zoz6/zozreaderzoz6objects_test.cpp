@@ -15,6 +15,7 @@
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zozlight.h"
+#include "zudavi/scenegraph/zozpose.h"
 #include "zudavi/scenegraph/zozskeleton.h"
 
 using namespace zudavi;
@@ -81,6 +82,20 @@ TEST_F(Zoz6Objects, ClassesNamedByWordsMustBeFileClassesOfTheFamily)
     ASSERT_TRUE(Member("A") && Member("B"));
     EXPECT_STREQ(Member("A")->GetRuntimeClassId().GetName(), "ZozMesh");
     EXPECT_STREQ(Member("B")->GetRuntimeClassId().GetName(), "Gadget_ZozIOSettings");
+}
+
+TEST_F(Zoz6Objects, PosesAndDeformersOutsideASceneMakeNothing)
+{
+    // A scene takes both poses; another document neither, nor any object for them.
+    std::string objects = "\tPose: \"Pose::Bind\", \"BindPose\" {\n\t\tType: \"BindPose\"\n\t}\n"
+                          "\tPose: \"Pose::Odd\", \"Elsewhere\" {\n\t}\n"
+                          "\tDeformer: \"Deformer::D\", \"Gadget\" {\n\t}\n";
+    ZozDocument* document = ZozDocument::Create(mManager, "Doc");
+    ASSERT_TRUE(Import(Zoz6File("Pose,Deformer", objects), {}, document)) << Message();
+    for (int i = 0; i < document->mRootProperty.GetSrcObjectCount(); ++i)
+        ADD_FAILURE() << "made " << document->mRootProperty.GetSrcObject(i)->GetName();
+    for (int i = 0; i < mManager->GetObjectCount(); ++i)
+        EXPECT_FALSE(mManager->GetObject(i)->GetClassId().Is(ZozPose::ClassId)) << mManager->GetObject(i)->GetName();
 }
 
 TEST_F(Zoz6Objects, SameNamedRecordsBothMakeObjectsAndTheFirstKeepsTheName)

@@ -17,6 +17,8 @@
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozreadobjects.h"
+#include "zudavi/fileio/zozrecordreadershell_impl.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -28,6 +30,8 @@
 #include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
+
+template class ZozRecordReaderShell<ZozReaderZoz6_Impl>;
 
 namespace {
 
@@ -141,8 +145,8 @@ bool ZozReaderZoz6_Impl::ReadDocumentAnimation(ZozDocument* document)
 // ---- The reader
 
 ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozRecordStreamReader(manager, id, status, Zoz6Rules()),
-      mImpl(ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
+    : ZozRecordReaderShell(manager, id, status, Zoz6Rules(),
+                           ZozMakeOwned<ZozReaderZoz6_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -154,11 +158,6 @@ ZozReaderZoz6::ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz6::~ZozReaderZoz6()
 {
     CloseRecordStream();
-}
-
-ZozIO*& ZozReaderZoz6::StreamView()
-{
-    return mImpl->mIO;
 }
 
 bool ZozReaderZoz6::OpenWith(const OpenTarget& target)
@@ -231,33 +230,6 @@ bool ZozReaderZoz6::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& sys
 ZozTime::EMode ZozReaderZoz6::HeaderTimeMode()
 {
     return ZozTime::EMode(mImpl->mTimeMode);
-}
-
-bool ZozReaderZoz6::GetStatistics(ZozStatistics* statistics)
-{
-    if (!statistics)
-        return false;
-    if (mImpl->mStatistics) {
-        *statistics = *mImpl->mStatistics;
-        return true;
-    }
-    statistics->Reset();
-    return false;
-}
-
-ZozDocumentInfo* ZozReaderZoz6::GetSceneInfo()
-{
-    return mImpl->mSceneInfo;
-}
-
-ZozArray<ZozTakeInfo*>* ZozReaderZoz6::GetTakeInfo()
-{
-    return &mImpl->mTakeInfos;
-}
-
-void ZozReaderZoz6::SetProgressHandler(ZozProgress* progress)
-{
-    mImpl->mProgress = progress;
 }
 
 void ZozReaderZoz6::PluginReadParameters(ZozObject& parameters)
@@ -342,19 +314,8 @@ bool ZozReaderZoz6::Read(ZozDocument* document, ZozIO* io)
         // Steps 2 to 29: the locale comes back on every way out.
         ZozNumericLocale locale;
         ReadSequence(document, io, success);
-        if (impl.mIO) {
-            ZozString folder = impl.GetImportString(kZoz6ExtractFolder);
-            ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
-            if (!media.IsEmpty()) {
-                if (!document->GetDocumentInfo())
-                    document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
-                if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-                    ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
-                    if (url.IsValid())
-                        url.Set(media);
-                }
-            }
-        }
+        if (impl.mIO)
+            ZozKeepEmbeddedMediaFolder(*impl.mIO, *document, mManager, impl.GetImportString(kZoz6ExtractFolder));
         if (success)
             FixDocumentNames(document);
         impl.mIO = own;
@@ -396,26 +357,8 @@ bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success
     impl.mTemplateMap.Clear();
     impl.mObjectMap.Clear();
 
-    bool opened = true;
-    if (!impl.mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        opened = false;
-    } else {
-        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
-        if (impl.mIO->ProjectGetCurrentSection() == -1) {
-            if (!impl.mIO->ProjectOpenMainSection()) {
-                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
-                opened = false;
-            }
-        } else if (!io) {
-            impl.mIO->FieldReadResetPosition();
-        }
-        // A stream handed in belongs to a document that was already let in.
-        if (opened && !io && !ZozCheckReadPassword(impl.mIO, impl.GetImportString(kZoz6Password))) {
-            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
-            opened = false;
-        }
-    }
+    const bool opened =
+        ZozReadyReadStream(impl.mIO, io != nullptr, mManager, impl.GetImportString(kZoz6Password), mStatus);
     // The scene is emptied even when the file cannot be read.
     if (scene) {
         scene->Clear();

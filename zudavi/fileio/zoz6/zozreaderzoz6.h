@@ -4,7 +4,7 @@
 // document; the record readers share its state object.
 
 #include "zudavi/base/zozowned.h"
-#include "zudavi/fileio/zozrecordstreamreader.h"
+#include "zudavi/fileio/zozrecordreadershell.h"
 
 namespace zudavi {
 
@@ -15,7 +15,9 @@ class ZozReaderZoz6_Impl;
 class ZozScene;
 class ZozTexture;
 
-class ZozReaderZoz6 : public ZozRecordStreamReader
+extern template class ZozRecordReaderShell<ZozReaderZoz6_Impl>;
+
+class ZozReaderZoz6 : public ZozRecordReaderShell<ZozReaderZoz6_Impl>
 {
 public:
     ZozReaderZoz6(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
@@ -24,10 +26,6 @@ public:
     bool GetReadOptions(bool parseFileAsNeeded = true) override;
     bool Read(ZozDocument* document) override;
     void PluginReadParameters(ZozObject& parameters) override;
-    bool GetStatistics(ZozStatistics* statistics) override;
-    ZozDocumentInfo* GetSceneInfo() override;
-    ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
-    void SetProgressHandler(ZozProgress* progress) override;
     virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
     virtual bool Read(ZozDocument* document, ZozIO* io);
 
@@ -38,17 +36,13 @@ public:
     static void ReplaceTextures(const ZozArray<ZozTexture*>& removed, const ZozArray<ZozTexture*>& kept,
                                 ZozGeometry* geometry, int channel);
     void RemoveDuplicateMaterials(ZozScene& scene);
-    ZozReaderZoz6_Impl& GetImpl() { return *mImpl; }
 
 private:
     bool OpenWith(const OpenTarget& target) override;
-    ZozIO*& StreamView() override;
     void TakeOpenFlags(EFileOpenSpecialFlags flags) override;
     bool HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& systemUnit) override;
     ZozTime::EMode HeaderTimeMode() override;
     bool ReadSequence(ZozDocument* document, ZozIO* io, bool& success);
-
-    ZozOwned<ZozReaderZoz6_Impl> mImpl;
 };
 
 // The registry's constructor of this reader.

@@ -10,7 +10,9 @@
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozscenefixups.h"
 #include "zudavi/fileio/zozscenerepairs.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozdeformer.h"
@@ -74,17 +76,66 @@ template <typename T> T* Zoz6ConnectionsSource(ZozObject& owner, int index)
     return owner.mRootProperty.GetSrcObject<T>(index);
 }
 
+// A subdivision's node holds its base mesh second and, with more than two attributes, its finest mesh last.
+void Zoz6SetSubdivisionMeshes(ZozScene& scene)
+{
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozSubDiv>(scene); i < count; ++i) {
+        ZozSubDiv* subdiv = Zoz6ConnectionsSource<ZozSubDiv>(scene, i);
+        ZozNode* node = subdiv ? subdiv->GetNode(0) : nullptr;
+        if (!node)
+            continue;
+        const int attributes = node->GetNodeAttributeCount();
+        auto meshAt = [&](int index) -> ZozMesh* {
+            ZozNodeAttribute* attribute = index >= 0 ? node->GetNodeAttributeByIndex(index) : nullptr;
+            return Zoz6ConnectionsIsA(attribute, ZozMesh::ClassId) ? static_cast<ZozMesh*>(attribute) : nullptr;
+        };
+        if (ZozMesh* base = meshAt(1))
+            subdiv->SetBaseMesh(base);
+        if (attributes > 2)
+            if (ZozMesh* finest = meshAt(attributes - 1))
+                subdiv->SetFinestMesh(finest);
+    }
+}
+
+// The spot angles under their old names.
+void Zoz6UpgradeLegacyLightAngles(ZozScene& scene)
+{
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozLight>(scene); i < count; ++i) {
+        ZozLight* light = Zoz6ConnectionsSource<ZozLight>(scene, i);
+        if (!light)
+            continue;
+        static const char* const kAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
+        for (const auto& pair : kAngles) {
+            ZozProperty legacy(light->mRootProperty.GetPropertyHandle().Find(pair[0], true));
+            ZozProperty angle(light->mRootProperty.GetPropertyHandle().Find(pair[1], true));
+            if (legacy.IsValid() && angle.IsValid())
+                angle.CopyValue(legacy);
+        }
+    }
+}
+
+// Every character of this generation keeps its rolls in the legacy sense: turned once.
+void Zoz6UpgradeLegacyCharacterRolls(ZozScene& scene)
+{
+    for (int i = 0, count = Zoz6ConnectionsCount<ZozCharacter>(scene); i < count; ++i) {
+        ZozCharacter* character = Zoz6ConnectionsSource<ZozCharacter>(scene, i);
+        if (!character)
+            continue;
+        for (ZozProperty* roll :
+             {static_cast<ZozProperty*>(&character->LeftLegRoll), static_cast<ZozProperty*>(&character->RightLegRoll),
+              static_cast<ZozProperty*>(&character->LeftForeArmRoll),
+              static_cast<ZozProperty*>(&character->RightForeArmRoll)})
+            character->InverseProperty(*roll);
+    }
+}
+
 } // namespace
 
 bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Connections"))
+    if (!ZozEnterRecordBlock(io, "Connections"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     for (int i = 0, count = io.FieldGetInstanceCount("Connect"); i < count; ++i) {
         if (!io.FieldReadBegin("Connect", i))
             break;
@@ -143,8 +194,7 @@ bool ZozReaderZoz6_Impl::ReadConnectionSection(ZozDocument* document)
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
@@ -161,9 +211,36 @@ void ZozReaderZoz6_Impl::ReadCameraSwitcher(ZozScene& scene)
     io.FieldReadEnd();
 }
 
+// In this order: a step reads what the steps before it settled (the switcher's indices count the cameras that
+// stay).
 void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
 {
-    // 1. Producer cameras become the scene's own and their nodes go; a switcher becomes the scene's switcher.
+    TakeProducerCamerasAndSwitcher(scene);
+    scene.ReindexMaterialConnections();
+    scene.BuildTextureLayersDirectArray();
+    scene.FixInheritType(scene.GetRootNode());
+    ReorderCameraSwitcherIndices(scene);
+    RebuildTrimRegions(scene);
+    Zoz6SetSubdivisionMeshes(scene);
+    ConvertShapeDeformProperty(scene);
+    {
+        ZozMaterialConverter converter(mManager);
+        converter.ConnectTexturesToMaterials(scene);
+    }
+    RebuildLayeredTextureAlphas(scene);
+    {
+        ZozRenamingStrategyZoz6 renaming;
+        renaming.DecodeScene(&scene);
+    }
+    Zoz6UpgradeLegacyLightAngles(scene);
+    Zoz6UpgradeLegacyCharacterRolls(scene);
+    ZozReverseSceneConstraintLinks(scene);
+    ZozCopyProducerCameraPositions(scene);
+}
+
+// Producer cameras become the scene's own and their nodes go; a switcher becomes the scene's switcher.
+void ZozReaderZoz6_Impl::TakeProducerCamerasAndSwitcher(ZozScene& scene)
+{
     ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
     const bool keep = GetImportBool(kZoz6ConnectionsKeepProducer, false);
     // The node set is kept by name.
@@ -179,21 +256,8 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
         if (ZozCameraSwitcher* switcher = node->GetCameraSwitcher()) {
             ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
             ZozNode* held = current ? current->GetNode(0) : nullptr;
-            if (held && current != switcher) {
-                UnmapObject((ZozString("Model::") + held->GetName()).Buffer());
-                // Taking another switcher destroys the node of the one held: it leaves the node set first.
-                for (int k = 0; k < mNodeSet.GetCount(); ++k) {
-                    if (mNodeSet[k] != held)
-                        continue;
-                    mNodeSet.RemoveAt(k);
-                    for (int p = 0; p < producers.GetCount(); ++p)
-                        if (producers[p] > k)
-                            --producers[p];
-                    if (k < i)
-                        --i;
-                    break;
-                }
-            }
+            if (held && current != switcher)
+                DropHeldSwitcherNode(*held, producers, i);
             cameras.SetCameraSwitcher(switcher);
         }
     }
@@ -203,78 +267,23 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
         UnmapObject((ZozString("Model::") + node->GetName()).Buffer());
         node->Destroy(false);
     }
-    // 2 to 5.
-    scene.ReindexMaterialConnections();
-    scene.BuildTextureLayersDirectArray();
-    scene.FixInheritType(scene.GetRootNode());
-    ReorderCameraSwitcherIndices(scene);
-    RebuildTrimRegions(scene);
-    for (int i = 0, count = Zoz6ConnectionsCount<ZozSubDiv>(scene); i < count; ++i) {
-        ZozSubDiv* subdiv = Zoz6ConnectionsSource<ZozSubDiv>(scene, i);
-        ZozNode* node = subdiv ? subdiv->GetNode(0) : nullptr;
-        if (!node)
+}
+
+// Taking another switcher destroys the node of the one held: it leaves the object map and the node set first,
+// and the indices into the set that follow it (the producers noted, the walk's own) move down.
+void ZozReaderZoz6_Impl::DropHeldSwitcherNode(ZozNode& held, ZozArray<int>& producers, int& walk)
+{
+    UnmapObject((ZozString("Model::") + held.GetName()).Buffer());
+    for (int k = 0; k < mNodeSet.GetCount(); ++k) {
+        if (mNodeSet[k] != &held)
             continue;
-        const int attributes = node->GetNodeAttributeCount();
-        auto meshAt = [&](int index) -> ZozMesh* {
-            ZozNodeAttribute* attribute = index >= 0 ? node->GetNodeAttributeByIndex(index) : nullptr;
-            return Zoz6ConnectionsIsA(attribute, ZozMesh::ClassId) ? static_cast<ZozMesh*>(attribute) : nullptr;
-        };
-        if (ZozMesh* base = meshAt(1))
-            subdiv->SetBaseMesh(base);
-        if (attributes > 2)
-            if (ZozMesh* finest = meshAt(attributes - 1))
-                subdiv->SetFinestMesh(finest);
-    }
-    // 6 to 9.
-    ConvertShapeDeformProperty(scene);
-    {
-        ZozMaterialConverter converter(mManager);
-        converter.ConnectTexturesToMaterials(scene);
-    }
-    RebuildLayeredTextureAlphas(scene);
-    {
-        ZozRenamingStrategyZoz6 renaming;
-        renaming.DecodeScene(&scene);
-    }
-    // 10. The spot angles under their old names.
-    for (int i = 0, count = Zoz6ConnectionsCount<ZozLight>(scene); i < count; ++i) {
-        ZozLight* light = Zoz6ConnectionsSource<ZozLight>(scene, i);
-        if (!light)
-            continue;
-        static const char* const kAngles[][2] = {{"HotSpot", "InnerAngle"}, {"Cone angle", "OuterAngle"}};
-        for (const auto& pair : kAngles) {
-            ZozProperty legacy(light->mRootProperty.GetPropertyHandle().Find(pair[0], true));
-            ZozProperty angle(light->mRootProperty.GetPropertyHandle().Find(pair[1], true));
-            if (legacy.IsValid() && angle.IsValid())
-                angle.CopyValue(legacy);
-        }
-    }
-    // 11. Every character of this generation keeps its rolls in the legacy sense: turned once.
-    for (int i = 0, count = Zoz6ConnectionsCount<ZozCharacter>(scene); i < count; ++i) {
-        ZozCharacter* character = Zoz6ConnectionsSource<ZozCharacter>(scene, i);
-        if (!character)
-            continue;
-        for (ZozProperty* roll :
-             {static_cast<ZozProperty*>(&character->LeftLegRoll), static_cast<ZozProperty*>(&character->RightLegRoll),
-              static_cast<ZozProperty*>(&character->LeftForeArmRoll),
-              static_cast<ZozProperty*>(&character->RightForeArmRoll)})
-            character->InverseProperty(*roll);
-    }
-    // 12. Constrained objects were stored as destinations of their properties.
-    for (int i = 0, count = Zoz6ConnectionsCount<ZozConstraint>(scene); i < count; ++i)
-        if (ZozConstraint* constraint = Zoz6ConnectionsSource<ZozConstraint>(scene, i))
-            ZozReverseConstraintLinks(*constraint);
-    // 13. A producer camera's node stands where the camera is, unless the node's translation is animated. The
-    // value is copied: making the node's translation handle refer to the camera's property would leave the node
-    // moving the camera.
-    ZozCamera* const producerCameras[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerBack(),
-                                          cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
-                                          cameras.GetCameraProducerLeft(),        cameras.GetCameraProducerRight(),
-                                          cameras.GetCameraProducerTop()};
-    for (ZozCamera* camera : producerCameras) {
-        ZozNode* node = camera ? camera->GetNode(0) : nullptr;
-        if (node && !node->LclTranslation.GetCurveNode(false))
-            node->LclTranslation.CopyValue(camera->Position);
+        mNodeSet.RemoveAt(k);
+        for (int p = 0; p < producers.GetCount(); ++p)
+            if (producers[p] > k)
+                --producers[p];
+        if (k < walk)
+            --walk;
+        return;
     }
 }
 

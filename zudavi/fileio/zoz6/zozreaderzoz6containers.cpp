@@ -2,7 +2,9 @@
 // Containers and binding tables may carry their files as "Content", extracted below the media folder.
 
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
+#include "zudavi/fileio/zozcontainertemplates.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozobjectbodyreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozimplementation.h"
@@ -20,8 +22,6 @@ namespace {
 
 const char kZoz6ContainersExtract[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
 const char kZoz6ContainersExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-// A template names its extensions; more than a real template ever has is a hostile file.
-constexpr int kZoz6ContainersMaxExtends = 64;
 
 // A template name becomes folders and a file name: every dotted part must be a plain name, so no part is empty,
 // "." or ".." (a dot splits them) and none holds a separator.
@@ -43,14 +43,6 @@ bool Zoz6ContainersSafeTemplateName(const ZozString& name)
             part = at + 1;
         }
     }
-}
-
-ZozString Zoz6ContainersTemplateFile(const ZozString& name)
-{
-    const int dot = name.ReverseFind('.');
-    ZozString file = dot >= 0 ? name.Mid(size_t(dot + 1)) : name;
-    file += ".template";
-    return file;
 }
 
 // One "Entry" record present, one entry: source, source type, destination, destination type.
@@ -83,48 +75,16 @@ bool ZozReaderZoz6_Impl::ReadContainer(ZozContainer& container)
     const int contents = io.FieldGetInstanceCount("Content");
     if (!GetImportBool(kZoz6ContainersExtract, true) || contents <= 0)
         return true;
-    // One extraction: the template's name gives its folder below the media folder and its file name. A name that
-    // would lead out of that folder extracts nothing.
-    auto extract = [&](const ZozString& name, int content, ZozString& path) {
-        if (!Zoz6ContainersSafeTemplateName(name))
-            return false;
-        ZozString folder = io.GetContainerTemplateDirectory(name.Buffer(), true);
-        if (folder.IsEmpty() || !io.FieldReadBegin("Content", content))
-            return false;
-        const ZozString file = Zoz6ContainersTemplateFile(name);
-        ZozString extracted = file;
-        ZozString relative = file;
-        const bool done =
-            io.FieldReadEmbeddedFile(extracted, relative, folder.Buffer(), nullptr, ZozContainer::ClassId);
-        io.FieldReadEnd();
-        const char last = folder.Buffer()[folder.GetLen() - 1];
-        if (last != '/' && last != '\\')
-            folder += "/";
-        // The file went where the record stream put it, which may be a numbered name when the first was taken.
-        path = done && !extracted.IsEmpty() ? extracted : folder + file;
-        return done;
-    };
+    // A name that would lead out of the media folder extracts nothing, silently.
+    const ZozTemplateExtraction extraction{io, &Zoz6ContainersSafeTemplateName, nullptr};
     ZozString path;
-    bool result = extract(container.TemplateName.Get(), 0, path);
+    bool result = extraction.Extract(container.TemplateName.Get(), 0, path);
     if (path.IsEmpty())
         return result;
     container.TemplatePath.Set(path);
-    ZozContainerTemplate* containerTemplate = container.mContainerTemplate;
-    if (!containerTemplate)
+    if (!container.mContainerTemplate)
         return result;
-    containerTemplate->ContainerTemplatePath.Set(path);
-    ZozArray<ZozString*> extends;
-    containerTemplate->ParseTemplateFile(path.Buffer(), extends);
-    containerTemplate->ClearExtendTemplatePath();
-    for (int i = 0; i < extends.GetCount() && i < kZoz6ContainersMaxExtends && i + 1 < contents; ++i) {
-        ZozString extended;
-        result = extract(*extends[i], i + 1, extended);
-        if (!result)
-            break;
-        containerTemplate->AddExtendTemplatePath(extended.Buffer());
-    }
-    ZozArrayDelete(extends);
-    return result;
+    return extraction.ExtractExtends(*container.mContainerTemplate, path, contents, result);
 }
 
 bool ZozReaderZoz6_Impl::ReadGenericNode(ZozGenericNode& node)
@@ -196,16 +156,7 @@ bool ZozReaderZoz6_Impl::ReadSelectionNode(ZozSelectionNode& node)
     // The node selected comes from a connection.
     io.FieldReadS("Node", "");
     node.mIsTheNodeInSet = io.FieldReadB("IsTheNodeInSet", false);
-    const char* const names[] = {"VertexIndexArray", "EdgeIndexArray", "PolygonIndexArray"};
-    ZozArray<int>* const lists[] = {&node.mVertexIndexArray, &node.mEdgeIndexArray, &node.mPolygonIndexArray};
-    for (int k = 0; k < 3; ++k) {
-        if (!io.FieldReadBegin(names[k]))
-            continue;
-        // Values of the record itself, one at a time: nothing is sized from a count.
-        while (io.FieldReadGetRemain() > 0)
-            lists[k]->Add(io.FieldReadI());
-        io.FieldReadEnd();
-    }
+    ZozReadSelectionIndexLists(io, node, false);
     return true;
 }
 

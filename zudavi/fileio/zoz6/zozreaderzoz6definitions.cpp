@@ -9,6 +9,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/objects/zozmanager.h"
@@ -29,25 +30,10 @@ int Zoz6ReadDocumentChain(ZozIO& io, ZozString& first, ZozString& path, ZozStrin
             io.FieldReadEnd();
             break;
         }
-        if (entered == 0) {
-            first = name;
-            path = name;
-        } else {
-            path += "::";
-            path += name;
-        }
-        last = name;
+        ZozAppendDocumentPathElement(name.Buffer(), entered == 0, first, path, last);
         ++entered;
     }
     return entered;
-}
-
-void Zoz6CloseChain(ZozIO& io, int entered)
-{
-    for (; entered > 0; --entered) {
-        io.FieldReadBlockEnd();
-        io.FieldReadEnd();
-    }
 }
 
 } // namespace
@@ -55,12 +41,8 @@ void Zoz6CloseChain(ZozIO& io, int entered)
 bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("References"))
+    if (!ZozEnterRecordBlock(io, "References"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     for (int i = 0, count = io.FieldGetInstanceCount("FilePathUrl"); i < count; ++i) {
         if (!io.FieldReadBegin("FilePathUrl", i))
             break;
@@ -70,7 +52,7 @@ bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
             event.mObjectType = ZozString(io.FieldReadS("ObjectType", ""));
             ZozString first, path, last;
             int entered = Zoz6ReadDocumentChain(io, first, path, last);
-            Zoz6CloseChain(io, entered);
+            ZozLeaveRecordBlocks(io, entered);
             event.mLibraryName = last;
             // The path less its last element and the "::" before it.
             const int parent = path.GetLen() - last.GetLen() - 2;
@@ -90,66 +72,29 @@ bool ZozReaderZoz6_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
             ZozString objectName(io.FieldReadS("Object", ""));
             ZozString first, path, last;
             int entered = Zoz6ReadDocumentChain(io, first, path, last);
-            Zoz6CloseChain(io, entered);
+            ZozLeaveRecordBlocks(io, entered);
             references.AddReference(external, name.Buffer(), objectName.Buffer(), first.Buffer(), path.Buffer(), -1);
             io.FieldReadBlockEnd();
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
 bool ZozReaderZoz6_Impl::ReadDefinitionSection(ZozStringList& types)
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Definitions"))
-        return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
-    io.FieldReadI("Version", 0);
-    for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
-        if (!io.FieldReadBegin("ObjectType", i))
-            break;
-        ZozString word(io.FieldReadS());
-        if (word == "Character")
-            word = "Constraint";
-        bool known = false;
-        for (int t = 0; t < types.GetCount() && !known; ++t)
-            known = word == types.GetStringAt(t);
-        if (known) {
-            io.FieldReadEnd();
-            continue;
-        }
-        types.Add(word.Buffer());
-        ZozReadInBlock(io, [&] {
-            for (int k = 0, templates = io.FieldGetInstanceCount("PropertyTemplate"); k < templates; ++k) {
-                if (!io.FieldReadBegin("PropertyTemplate", k))
-                    break;
-                ZozString className(io.FieldReadS());
-                ZozClassId classId = mManager.FindClass(className.Buffer());
-                if (classId.IsValid())
-                    ZozReadInBlock(io, [&] {
-                        ZozString objectName = className + "_TemplateObject";
-                        ZozObject* object = mManager.CreateNewObjectFromClassId(classId, objectName.Buffer());
-                        if (object) {
-                            mManager.UnregisterObject(object);
-                            if (ReadProperties(*object, true))
-                                mTemplateMap.AddClassId(classId, object);
-                            else
-                                object->Destroy();
-                        }
-                    });
-                io.FieldReadEnd();
-            }
-        });
-        io.FieldReadEnd();
-    }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    auto accept = [](const ZozClassId& classId) { return classId.IsValid(); };
+    auto readTemplate = [this](const ZozClassId& classId, const ZozString& className) {
+        ZozObject* object = ZozMakeTemplateObject(mManager, classId, (className + "_TemplateObject").Buffer());
+        if (!object)
+            return;
+        if (ReadProperties(*object, true))
+            mTemplateMap.AddClassId(classId, object);
+        else
+            object->Destroy();
+    };
+    ZozReadDefinitionSection(*mIO, mManager, types, false, accept, readTemplate);
     return true;
 }
 
@@ -159,25 +104,7 @@ void ZozReaderZoz6_Impl::ReadDefinitionSectionForStats()
         mStatistics = ZozMakeOwned<ZozStatisticsZoz>();
     ZozIO& io = *mIO;
     if (io.ProjectOpenMainSection()) {
-        if (io.FieldReadBegin("Definitions")) {
-            if (io.FieldReadBlockBegin()) {
-                io.FieldReadI("Version", 0);
-                for (int i = 0, count = io.FieldGetInstanceCount("ObjectType"); i < count; ++i) {
-                    if (!io.FieldReadBegin("ObjectType", i))
-                        break;
-                    ZozString name(io.FieldReadS());
-                    int objects = 0;
-                    if (io.FieldReadBlockBegin()) {
-                        objects = io.FieldReadI("Count", 0);
-                        io.FieldReadBlockEnd();
-                    }
-                    mStatistics->AddItem(name, objects);
-                    io.FieldReadEnd();
-                }
-                io.FieldReadBlockEnd();
-            }
-            io.FieldReadEnd();
-        }
+        ZozReadDefinitionCounts(io, *mStatistics);
         io.FieldReadResetPosition();
         io.ProjectCloseSection();
     }

@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozlegacylinks.h"
+#include "zudavi/fileio/zozobjectbodyreads.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozcluster.h"
@@ -88,21 +89,6 @@ ZozMatrix Zoz6DeformersPoseMatrix(ZozIO& io)
     return matrix;
 }
 
-// An older parent constraint keeps its first source's offsets in one record of six values: rotation, then
-// translation. A shorter record is left alone.
-void Zoz6DeformersParentOffset(ZozIO& io, ZozConstraint& constraint)
-{
-    if (io.FieldReadI("Version", 0) != 101 || !io.FieldReadBegin("Offset"))
-        return;
-    double values[6];
-    const bool six = io.FieldReadGetCount() >= 6;
-    for (int i = 0; six && i < 6; ++i)
-        values[i] = io.FieldReadD();
-    io.FieldReadEnd();
-    if (six)
-        ZozSetParentConstraintOffsets(constraint, values, false);
-}
-
 } // namespace
 
 bool ZozReaderZoz6_Impl::ReadSkin(ZozSkin& skin)
@@ -151,24 +137,15 @@ bool ZozReaderZoz6_Impl::ReadPose(ZozScene& /*scene*/, ZozPose& pose, bool isBin
 {
     ZozIO& io = *mIO;
     ReadPropertiesAndFlags(pose);
-    const int announced = io.FieldReadI("NbPoseNodes", 0);
-    const int present = io.FieldGetInstanceCount("PoseNode");
-    const int count = announced < present ? announced : present;
-    for (int i = 0; i < count; ++i) {
-        if (!io.FieldReadBegin("PoseNode", i))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            const ZozString name(io.FieldReadS("Node", ""));
-            const ZozMatrix matrix = Zoz6DeformersPoseMatrix(io);
-            // A bind pose holds global matrices whatever the record says.
-            const bool local = !isBindPose && io.FieldReadI("Local", 0) != 0;
-            ZozObject* object = FindMapped(name.Buffer());
-            if (object && object->GetClassId().Is(ZozNode::ClassId))
-                pose.Add(static_cast<ZozNode*>(object), matrix, local, true);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadPoseNodes(io, [&] {
+        const ZozString name(io.FieldReadS("Node", ""));
+        const ZozMatrix matrix = Zoz6DeformersPoseMatrix(io);
+        // A bind pose holds global matrices whatever the record says.
+        const bool local = !isBindPose && io.FieldReadI("Local", 0) != 0;
+        ZozObject* object = FindMapped(name.Buffer());
+        if (object && object->GetClassId().Is(ZozNode::ClassId))
+            pose.Add(static_cast<ZozNode*>(object), matrix, local, true);
+    });
     return true;
 }
 
@@ -212,24 +189,7 @@ bool ZozReaderZoz6_Impl::ReadCharacter(ZozCharacter& character)
         if (ZozCharacterLink* link = character.GetCharacterLinkPtr(static_cast<ZozCharacter::ENodeId>(slot)))
             ZozReadCharacterLinkFields(io, *link);
     };
-    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            readLink(record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ZozReadCharacterLinkGroup(io, record.mNumber, readLink);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadCharacterSlotRecords(io, readLink, [&](int group) { ZozReadCharacterLinkGroup(io, group, readLink); });
     return true;
 }
 
@@ -239,7 +199,7 @@ bool ZozReaderZoz6_Impl::ReadConstraint(ZozConstraint& constraint)
         return false;
     ReadPropertiesAndFlags(constraint);
     if (constraint.GetConstraintType() == ZozConstraint::eParent)
-        Zoz6DeformersParentOffset(*mIO, constraint);
+        ZozReadParentConstraintOffset(*mIO, constraint, false);
     return true;
 }
 

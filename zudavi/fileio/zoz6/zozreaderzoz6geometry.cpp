@@ -11,6 +11,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsurfacerecords.h"
 #include "zudavi/geometry/zozboundary.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zoznurbs.h"
@@ -25,16 +26,6 @@ namespace zudavi {
 
 namespace {
 
-// Orders above this make knot vectors no file of sensible size describes: they are not taken.
-constexpr int kZoz6MaxOrder = 32;
-// Weights at or below this make the rational basis degenerate.
-constexpr double kZoz6MinWeight = 0.00001;
-
-bool Zoz6GeometryIs(const char* word, const char* expected)
-{
-    return word && strcasecmp(word, expected) == 0;
-}
-
 void Zoz6GeometryFail(ZozReaderZoz6_Impl& reader, bool& valid, const char* message)
 {
     reader.mStatus.SetCode(ZozStatus::eFailure, "%s", message);
@@ -48,26 +39,6 @@ bool Zoz6GeometryFinalCheck(ZozReaderZoz6_Impl& reader, ZozGeometry& geometry)
         return true;
     return reader.mSceneCheck->Validate(&geometry, 0xf0000);
 }
-
-// Control points as the record stream's target: items of width values, four doubles apart, into the points
-// the owner gives once the count is known (null refuses the values).
-template <typename Make> class Zoz6PointsTarget : public ZozIOArrayTarget
-{
-public:
-    Zoz6PointsTarget(int width, Make make) : mMake(make)
-    {
-        mWidth = width;
-        mStride = int(sizeof(ZozVector4));
-    }
-    void* Reserve(int count) override
-    {
-        ZozVector4* points = mMake(count);
-        return points ? points->mData : nullptr;
-    }
-
-private:
-    Make mMake;
-};
 
 // A record's values held whole.
 template <typename T> class Zoz6ValuesTarget : public ZozIOArrayTarget
@@ -106,54 +77,16 @@ template <typename T> bool Zoz6ReadVector(ZozIO& io, const char* name, T* vector
     return fits;
 }
 
-// The parts of a grid record NURBS and NURBS surfaces differ in.
-struct Zoz6GridWords
-{
-    const char* mVersion;
-    const char* mOrder;
-    const char* mUnknownU;
-    const char* mUnknownV;
-    const char* mPoints;
-    const char* mWeight;
-    const char* mUKnots;
-    const char* mVKnots;
-    bool mMultiplicity;
-    // ZozNurbs takes surplus knots; surfaces want the count exactly.
-    bool mKnotsAtLeast;
-};
-
-const Zoz6GridWords kZoz6NurbsWords = {"NurbVersion",
-                                       "NurbOrder",
-                                       "[Nurbs] Unknown U Type",
-                                       "[Nurbs] Unknown V Type",
-                                       "[Nurbs] Unknown ControlPoints Type",
-                                       "[Nurbs] Invalid ControlPoint Weight component value",
-                                       "[Nurbs] Bad number of elements in array (U Knot)",
-                                       "[Nurbs] Bad number of elements in array (V Knot)",
-                                       true,
-                                       true};
-const Zoz6GridWords kZoz6SurfaceWords = {"NurbsSurfaceVersion",
-                                         "NurbsSurfaceOrder",
-                                         "[NurbsSurface] Unknown U Type",
-                                         "[NurbsSurface] Unknown V Type",
-                                         "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                         "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                         "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                         "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                         false,
-                                         false};
-
-// 0 periodic, 1 closed, 2 open; -1 for any other word.
-int Zoz6GridTypeOf(const char* word)
-{
-    if (Zoz6GeometryIs(word, "Periodic"))
-        return 0;
-    if (Zoz6GeometryIs(word, "Closed"))
-        return 1;
-    if (Zoz6GeometryIs(word, "Open"))
-        return 2;
-    return -1;
-}
+const ZozGridRecordWords kZoz6NurbsWords = {"NurbVersion",
+                                            "NurbOrder",
+                                            "[Nurbs] Unknown U Type",
+                                            "[Nurbs] Unknown V Type",
+                                            "[Nurbs] Unknown ControlPoints Type",
+                                            "[Nurbs] Invalid ControlPoint Weight component value",
+                                            "[Nurbs] Bad number of elements in array (U Knot)",
+                                            "[Nurbs] Bad number of elements in array (V Knot)",
+                                            true,
+                                            true};
 
 void Zoz6GridReadMultiplicity(ZozReaderZoz6_Impl& reader, ZozNurbs& nurbs, bool& valid)
 {
@@ -169,61 +102,27 @@ void Zoz6GridReadMultiplicity(ZozReaderZoz6_Impl&, ZozNurbsSurface&, bool&) {}
 // Display, order, forms, grid, points, multiplicities and knots of a NURBS or NURBS surface record; valid is
 // cleared for each problem reported.
 template <typename Grid>
-void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const Zoz6GridWords& words, bool& valid)
+void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const ZozGridRecordWords& words, bool& valid)
 {
     using EType = typename Grid::EType;
     ZozIO& io = *reader.mIO;
     io.FieldReadI(words.mVersion, 0);
-    int uOrder = int(grid.GetUOrder());
-    int vOrder = int(grid.GetVOrder());
-    if (io.FieldReadBegin(words.mOrder)) {
-        uOrder = io.FieldReadI();
-        vOrder = io.FieldReadI();
-        io.FieldReadEnd();
-        if (uOrder >= 1 && uOrder <= kZoz6MaxOrder && vOrder >= 1 && vOrder <= kZoz6MaxOrder)
-            grid.SetOrder(unsigned(uOrder), unsigned(vOrder));
-    }
-    int uType = 0;
-    int vType = 0;
-    if (io.FieldReadBegin("Form")) {
-        // Both texts stay valid while the record is open.
-        const char* uWord = io.FieldReadC();
-        const char* vWord = io.FieldReadC();
-        io.FieldReadEnd();
-        uType = Zoz6GridTypeOf(uWord);
-        vType = Zoz6GridTypeOf(vWord);
-        if (uType < 0) {
-            Zoz6GeometryFail(reader, valid, words.mUnknownU);
-            uType = 0;
-        }
-        if (vType < 0) {
-            Zoz6GeometryFail(reader, valid, words.mUnknownV);
-            vType = 0;
-        }
-    }
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        grid.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int uStep = io.FieldReadI();
-        grid.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int uStep = io.FieldReadI();
-        grid.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
+    int uOrder = 0;
+    int vOrder = 0;
+    const ZozGridForms forms = ZozReadGridOrderAndForms(io, grid, words.mOrder, 1, uOrder, vOrder);
+    if (forms.mUnknownU)
+        Zoz6GeometryFail(reader, valid, words.mUnknownU);
+    if (forms.mUnknownV)
+        Zoz6GeometryFail(reader, valid, words.mUnknownV);
+    const int uType = forms.mUType;
+    const int vType = forms.mVType;
+    ZozReadSurfaceDisplay(io, grid);
 
     // The grid is sized only once "Points" is known to hold exactly four values for each of its points, so that
     // the counts (and the knot vectors they imply) are bounded by the file itself.
-    bool dimensions = false;
     int64_t uCount = 0;
     int64_t vCount = 0;
-    if (io.FieldReadBegin("Dimensions")) {
-        uCount = io.FieldReadI();
-        vCount = io.FieldReadI();
-        io.FieldReadEnd();
-        dimensions = true;
-    }
+    const bool dimensions = ZozReadGridDimensions(io, uCount, vCount);
     const bool points = io.FieldReadBegin("Points");
     const int64_t given = points ? io.FieldReadGetRemain() : 0;
     if (dimensions) {
@@ -235,7 +134,7 @@ void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const Zoz6GridWords& w
                 sized = int64_t(grid.GetControlPointsCount()) * 4 == count;
                 return sized ? grid.GetControlPoints() : nullptr;
             };
-            Zoz6PointsTarget<decltype(make)> target(4, make);
+            ZozControlPointsTarget<decltype(make)> target(4, make);
             io.FieldReadRunInto(target, static_cast<const double*>(nullptr));
         }
         if (!sized) {
@@ -243,7 +142,7 @@ void Zoz6ReadGrid(ZozReaderZoz6_Impl& reader, Grid& grid, const Zoz6GridWords& w
         } else {
             const ZozVector4* stored = grid.GetControlPoints();
             for (int i = 0; i < grid.GetControlPointsCount(); ++i)
-                if (!(stored[i].mData[3] > kZoz6MinWeight))
+                if (!(stored[i].mData[3] > kZozMinControlPointWeight))
                     Zoz6GeometryFail(reader, valid, words.mWeight);
         }
     } else if (points && given != 0) {
@@ -286,7 +185,7 @@ bool ZozReaderZoz6_Impl::ReadNurb(ZozNurbs& nurbs)
 bool ZozReaderZoz6_Impl::ReadNurbsSurface(ZozNurbsSurface& surface)
 {
     bool valid = true;
-    Zoz6ReadGrid(*this, surface, kZoz6SurfaceWords, valid);
+    Zoz6ReadGrid(*this, surface, kZozNurbsSurfaceRecordWords, valid);
     surface.SetFlipNormals(mIO->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
     ReadGeometryLinks(surface);
@@ -306,41 +205,11 @@ bool ZozReaderZoz6_Impl::ReadPatch(ZozPatch& patch)
         vType = ReadPatchType(patch);
         io.FieldReadEnd();
     }
-    bool dimensions = false;
     int64_t uCount = 0;
     int64_t vCount = 0;
-    if (io.FieldReadBegin("Dimensions")) {
-        uCount = io.FieldReadI();
-        vCount = io.FieldReadI();
-        io.FieldReadEnd();
-        dimensions = true;
-    }
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        patch.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int uStep = io.FieldReadI();
-        patch.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int uStep = io.FieldReadI();
-        patch.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Closed")) {
-        const bool u = io.FieldReadB();
-        patch.SetClosed(u, io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("UCapped")) {
-        const bool first = io.FieldReadB();
-        patch.SetUCapped(first, io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("VCapped")) {
-        const bool first = io.FieldReadB();
-        patch.SetVCapped(first, io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    const bool dimensions = ZozReadGridDimensions(io, uCount, vCount);
+    ZozReadSurfaceDisplay(io, patch);
+    ZozReadPatchEnds(io, patch);
 
     const bool points = io.FieldReadBegin("Points");
     const int64_t given = points ? io.FieldReadGetRemain() : 0;
@@ -379,7 +248,7 @@ bool ZozReaderZoz6_Impl::ReadNurbsCurve(ZozNurbsCurve& curve)
     if (io.FieldReadBegin("Order")) {
         // The knot count grows with the order: orders no file of sensible size describes are not taken.
         const int order = io.FieldReadI();
-        if (order >= 1 && order <= kZoz6MaxOrder)
+        if (order >= 1 && order <= kZozMaxSurfaceOrder)
             curve.SetOrder(order);
         io.FieldReadEnd();
     }
@@ -387,24 +256,17 @@ bool ZozReaderZoz6_Impl::ReadNurbsCurve(ZozNurbsCurve& curve)
     int type = -1;
     if (io.FieldReadBegin("Form")) {
         const char* word = io.FieldReadC();
-        if (Zoz6GeometryIs(word, "Open"))
+        if (ZozSurfaceWordIs(word, "Open"))
             type = ZozNurbsCurve::eOpen;
-        else if (Zoz6GeometryIs(word, "Closed"))
+        else if (ZozSurfaceWordIs(word, "Closed"))
             type = ZozNurbsCurve::eClosed;
-        else if (Zoz6GeometryIs(word, "Periodic"))
+        else if (ZozSurfaceWordIs(word, "Periodic"))
             type = ZozNurbsCurve::ePeriodic;
         else
             Zoz6GeometryFail(*this, valid, "[NurbsCurve] Unknown Type");
         io.FieldReadEnd();
     }
-    if (io.FieldReadBegin("Dimension")) {
-        curve.SetDimension(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Rational")) {
-        curve.SetRational(io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    ZozReadNurbsCurveDimensionAndRational(io, curve);
     if (valid && io.FieldReadBegin("Points")) {
         const int given = io.FieldReadGetRemain();
         if (given % 4 != 0) {
@@ -414,11 +276,11 @@ bool ZozReaderZoz6_Impl::ReadNurbsCurve(ZozNurbsCurve& curve)
                 curve.InitControlPoints(count / 4, ZozNurbsCurve::EType(type));
                 return curve.GetControlPointsCount() == count / 4 ? curve.GetControlPoints() : nullptr;
             };
-            Zoz6PointsTarget<decltype(make)> target(4, make);
+            ZozControlPointsTarget<decltype(make)> target(4, make);
             io.FieldReadRunInto(target, static_cast<const double*>(nullptr));
             const ZozVector4* stored = curve.GetControlPoints();
             for (int i = 0; stored && i < curve.GetControlPointsCount(); ++i)
-                if (!(stored[i].mData[3] > kZoz6MinWeight))
+                if (!(stored[i].mData[3] > kZozMinControlPointWeight))
                     Zoz6GeometryFail(*this, valid, "[NurbsCurve] Invalid ControlPoint Weight component value");
         }
         io.FieldReadEnd();

@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zoziosettings.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozscenesettingsread.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozsummaryoptionsreader.h"
 #include "zudavi/fileio/zoztakefile.h"
 #include "zudavi/fileio/zoztakeoptionsread.h"
@@ -111,44 +112,12 @@ void ZozReaderZoz6_Impl::ReadTakeOptions()
 
 ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo()
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    ZozDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        ZozString type(io.FieldReadS("Type", ""));
-        info = ReadSceneInfo(type);
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return ZozReadSceneInfoRecord(*this);
 }
 
 ZozDocumentInfo* ZozReaderZoz6_Impl::ReadSceneInfo(const ZozString& type)
 {
-    if (type.CompareNoCase("UserData") != 0)
-        return nullptr;
-    ZozIO& io = *mIO;
-    ZozOwnedDestroyable<ZozDocumentInfo> info(ZozDocumentInfo::Create(&mManager, ""));
-    if (!info)
-        return nullptr;
-    io.FieldReadI("Version", 0);
-    info->SetSceneThumbnail(ReadThumbnail());
-    if (io.FieldReadBegin("MetaData")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadI("Version", 0);
-            info->mTitle = ZozString(io.FieldReadS("Title", ""));
-            info->mSubject = ZozString(io.FieldReadS("Subject", ""));
-            info->mAuthor = ZozString(io.FieldReadS("Author", ""));
-            info->mKeywords = ZozString(io.FieldReadS("Keywords", ""));
-            info->mRevision = ZozString(io.FieldReadS("Revision", ""));
-            info->mComment = ZozString(io.FieldReadS("Comment", ""));
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    ReadPropertiesAndFlags(*info);
-    return info.release();
+    return ZozReadUserDataInfo(*this, type);
 }
 
 ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()

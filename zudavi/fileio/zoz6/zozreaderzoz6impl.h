@@ -13,6 +13,7 @@
 #include "zudavi/fileio/classtemplatemap.h"
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozobjectrows.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozsystemunit.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
@@ -129,6 +130,8 @@ public:
     bool ReadConnectionSection(ZozDocument* document);
     void ReadCameraSwitcher(ZozScene& scene);
     void RunSceneFixUps(ZozScene& scene);
+    void TakeProducerCamerasAndSwitcher(ZozScene& scene);
+    void DropHeldSwitcherNode(ZozNode& held, ZozArray<int>& producers, int& walk);
     void ConvertShapeDeformProperty(ZozScene& scene);
     // Takes into the scene, driver side (zozreaderzoz6.cpp).
     bool ReadDocumentAnimation(ZozDocument* document);
@@ -140,14 +143,21 @@ public:
     // The class for a record no row of its own takes, derived from base; past the per-read limit of new
     // runtime classes, base itself.
     ZozClassId RuntimeClass(const ZozClassId& base, const char* type, const char* subtype);
+    // The object section's dispatch: one row per record kind, first match wins; the key a record's object is
+    // registered under is its full name.
+    using ObjectRow = ZozObjectRow<ZozReaderZoz6_Impl>;
+    using ObjectRecord = ZozObjectRecord<const ZozString&>;
     // Registered under its full name and connected below the document; nothing for null.
-    void KeepObject(ZozDocument* document, const ZozString& fullName, ZozObject* object);
-    // The records the row table takes, and those no row takes (the generic path with base).
-    void ReadRowObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
-                       const ZozString& fullName, ZozObject* reference);
-    void ReadRuntimeObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
-                           const ZozString& name, const ZozString& fullName, ZozObject* reference,
-                           const ZozClassId& base);
+    void KeepObject(const ObjectRecord& record, ZozObject* object);
+    // As KeepObject, but a geometry of a scene joins it as the scene's geometry.
+    void KeepRowObject(const ObjectRecord& record, ZozObject* object);
+    // The records whose objects are made otherwise than by a row; false for any other record.
+    bool ReadSpecialObject(const ObjectRecord& record, KTypeReadReferences& references);
+    void ReadPoseObject(const ObjectRecord& record, ZozScene& scene);
+    void ReadConstraintObject(const ObjectRecord& record, ZozScene& scene);
+    // A row's object made, read and kept; a record no row takes goes to ReadRuntimeObject with base.
+    void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);
+    void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
 
     // Nodes and attributes (zozreaderzoz6nodes.cpp).
     bool ReadNode(ZozNode& node, const ZozString& subtype, KTypeReadReferences& references);

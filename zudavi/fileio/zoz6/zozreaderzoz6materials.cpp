@@ -9,6 +9,7 @@
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
+#include "zudavi/fileio/zozmaterialrecords.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozvideofieldsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -31,12 +32,6 @@ namespace {
 
 const char kZoz6ShadingExtract[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
 const char kZoz6ShadingExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-constexpr int kZoz6ShadingLegacyVersion = 101;
-
-bool Zoz6ShadingIsA(const ZozObject* object, const ZozClassId& classId)
-{
-    return object && object->GetClassId().Is(classId);
-}
 
 bool Zoz6ShadingExists(const char* path)
 {
@@ -61,58 +56,13 @@ ZozString Zoz6ShadingBeside(ZozIO& io, const char* relative)
     return Zoz6ShadingIsRegularFile(candidate.Buffer()) ? candidate : ZozString();
 }
 
-ZozSurfaceMaterial* Zoz6ShadingMakeMaterial(ZozManager& manager, const char* name, const ZozString& model,
-                                            ZozSurfaceMaterial* reference)
-{
-    if (reference) {
-        ZozObject* clone = reference->Clone(ZozObject::eReferenceClone);
-        if (Zoz6ShadingIsA(clone, ZozSurfaceMaterial::ClassId)) {
-            clone->SetName(name);
-            return static_cast<ZozSurfaceMaterial*>(clone);
-        }
-        if (clone)
-            clone->Destroy();
-        return nullptr;
-    }
-    const ZozClassId definition = manager.FindClass("DOROSurfaceMaterialDefinition");
-    if (definition.IsValid()) {
-        // A registered class is used only when it makes a material.
-        ZozObject* made =
-            definition.Is(ZozSurfaceMaterial::ClassId) ? manager.CreateNewObjectFromClassId(definition, name) : nullptr;
-        if (Zoz6ShadingIsA(made, ZozSurfaceMaterial::ClassId))
-            return static_cast<ZozSurfaceMaterial*>(made);
-        if (made)
-            made->Destroy();
-        return nullptr;
-    }
-    if (model.CompareNoCase("Phong") == 0 || model.CompareNoCase("Blinn") == 0)
-        return ZozSurfacePhong::Create(&manager, name);
-    if (model.CompareNoCase("Lambert") == 0)
-        return ZozSurfaceLambert::Create(&manager, name);
-    ZozSurfaceMaterial* material = ZozSurfaceMaterial::Create(&manager, name);
-    if (material)
-        material->ShadingModel.Set(model);
-    return material;
-}
-
 } // namespace
 
 ZozSurfaceMaterial* ZozReaderZoz6_Impl::ReadSurfaceMaterial(const char* name, const char* subtype,
                                                             ZozSurfaceMaterial* reference)
 {
-    ZozIO& io = *mIO;
-    const int version = io.FieldReadI("Version", 100);
-    ZozString model(subtype ? subtype : "");
-    if (model.IsEmpty())
-        model = io.FieldReadS("ShadingModel", "Phong");
-    ZozSurfaceMaterial* material = Zoz6ShadingMakeMaterial(mManager, name ? name : "", model, reference);
-    if (!material)
-        return nullptr;
-    material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
-    ReadPropertiesAndFlags(*material);
-    if (version <= kZoz6ShadingLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
-        ZozTakeLegacyMaterialValues(*material);
-    return material;
+    // A clone keeps its initial name, and only the three models this generation knows choose a class.
+    return ZozReadMaterialRecord(*this, name, subtype, reference, ZozMaterialRules{false, false});
 }
 
 bool ZozReaderZoz6_Impl::ReadFileTexture(ZozFileTexture& texture)

@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreader.h"
 #include "zudavi/fileio/zozreadobjects.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozboundary.h"
@@ -63,119 +64,73 @@ namespace {
 // their family's base class.
 const int kZoz6ObjectsRuntimeClassLimit = 1000;
 
-bool Zoz6ObjectsIsA(const ZozObject* object, const ZozClassId& classId)
-{
-    return object && object->GetClassId().Is(classId);
-}
+using Impl = ZozReaderZoz6_Impl;
+using Row = Impl::ObjectRow;
+constexpr ZozObjectMake kTyped = ZozObjectMake::eTyped;
+constexpr ZozObjectMake kRuntime = ZozObjectMake::eRuntime;
+constexpr ZozObjectMake kNew = ZozObjectMake::eNew;
+constexpr ZozObjectMake kByCreation = ZozObjectMake::eByCreation;
+constexpr ZozObjectMake kNothing = ZozObjectMake::eNothing;
+// This generation's rows need no import option.
+constexpr ZozObjectGate kAlways = ZozObjectGate::eAlways;
+constexpr bool kDestroy = true;
+constexpr bool kKeep = false;
+constexpr bool kScene = true;
+constexpr bool kAny = false;
 
-using Zoz6Impl = ZozReaderZoz6_Impl;
-using Zoz6Body = bool (*)(Zoz6Impl& reader, ZozObject& object);
-
-template <typename T, bool (Zoz6Impl::*Read)(T&)> bool Zoz6ObjectsBody(Zoz6Impl& reader, ZozObject& object)
-{
-    return (reader.*Read)(static_cast<T&>(object));
-}
-
-// How a row makes its object.
-enum class Zoz6Make : unsigned char {
-    eTyped,   // create-or-clone of the row's class
-    eRuntime, // the class the record's words name, derived from the row's class
-    eNew,     // always new, neither cloned nor merged with a template
-    eByStack, // an animation stack or layer, made a member of the document by its creation
-    eNothing, // no object
-};
-
-struct Zoz6Row
-{
-    const char* mType;
-    // Null: any subtype.
-    const char* mSubtype;
-    Zoz6Make mMake;
-    const ZozClassId* mClass;
-    // Null: the property block only.
-    Zoz6Body mBody;
-    // A false body destroys the object.
-    bool mDestroyOnFailure;
-    // Outside a scene the row does not match.
-    bool mSceneOnly;
-};
-
-constexpr bool kZoz6Destroy = true;
-constexpr bool kZoz6Keep = false;
-constexpr bool kZoz6Scene = true;
-constexpr bool kZoz6Any = false;
+template <typename T, bool (Impl::*Read)(T&)>
+constexpr ZozObjectBodyReader<Impl> kBody = &ZozRowMemberBody<Impl, T, Read>;
 
 // The rows the table can express, first match wins; the records made otherwise are ReadSpecialObject's.
-const Zoz6Row kZoz6ObjectRows[] = {
-    {"Geometry", "Mesh", Zoz6Make::eTyped, &ZozMesh::ClassId, &Zoz6ObjectsBody<ZozMesh, &Zoz6Impl::ReadMesh>,
-     kZoz6Destroy, kZoz6Any},
-    {"Geometry", "Subdiv", Zoz6Make::eTyped, &ZozSubDiv::ClassId, &Zoz6ObjectsBody<ZozSubDiv, &Zoz6Impl::ReadSubdiv>,
-     kZoz6Keep, kZoz6Any},
-    {"Geometry", "Nurb", Zoz6Make::eTyped, &ZozNurbs::ClassId, &Zoz6ObjectsBody<ZozNurbs, &Zoz6Impl::ReadNurb>,
-     kZoz6Destroy, kZoz6Any},
-    {"Geometry", "NurbsSurface", Zoz6Make::eTyped, &ZozNurbsSurface::ClassId,
-     &Zoz6ObjectsBody<ZozNurbsSurface, &Zoz6Impl::ReadNurbsSurface>, kZoz6Destroy, kZoz6Any},
-    {"Geometry", "Patch", Zoz6Make::eTyped, &ZozPatch::ClassId, &Zoz6ObjectsBody<ZozPatch, &Zoz6Impl::ReadPatch>,
-     kZoz6Destroy, kZoz6Any},
-    {"Geometry", "NurbsCurve", Zoz6Make::eTyped, &ZozNurbsCurve::ClassId,
-     &Zoz6ObjectsBody<ZozNurbsCurve, &Zoz6Impl::ReadNurbsCurve>, kZoz6Destroy, kZoz6Any},
-    {"Geometry", "TrimNurbsSurface", Zoz6Make::eTyped, &ZozTrimNurbsSurface::ClassId,
-     &Zoz6ObjectsBody<ZozTrimNurbsSurface, &Zoz6Impl::ReadTrimNurbsSurface>, kZoz6Destroy, kZoz6Any},
-    {"Geometry", "Boundary", Zoz6Make::eTyped, &ZozBoundary::ClassId,
-     &Zoz6ObjectsBody<ZozBoundary, &Zoz6Impl::ReadBoundary>, kZoz6Keep, kZoz6Any},
-    {"Geometry", nullptr, Zoz6Make::eRuntime, &ZozGeometry::ClassId, nullptr, kZoz6Keep, kZoz6Any},
-    {"Thumbnail", nullptr, Zoz6Make::eTyped, &ZozThumbnail::ClassId,
-     &Zoz6ObjectsBody<ZozThumbnail, &Zoz6Impl::ReadThumbnail>, kZoz6Keep, kZoz6Any},
-    {"Video", nullptr, Zoz6Make::eTyped, &ZozVideo::ClassId, &Zoz6ObjectsBody<ZozVideo, &Zoz6Impl::ReadVideo>,
-     kZoz6Keep, kZoz6Any},
-    {"Deformer", "Skin", Zoz6Make::eTyped, &ZozSkin::ClassId, &Zoz6ObjectsBody<ZozSkin, &Zoz6Impl::ReadSkin>, kZoz6Keep,
-     kZoz6Scene},
-    {"Deformer", "Cluster", Zoz6Make::eTyped, &ZozCluster::ClassId,
-     &Zoz6ObjectsBody<ZozCluster, &Zoz6Impl::ReadCluster>, kZoz6Keep, kZoz6Scene},
-    {"Deformer", "VertexCacheDeformer", Zoz6Make::eTyped, &ZozVertexCacheDeformer::ClassId,
-     &Zoz6ObjectsBody<ZozVertexCacheDeformer, &Zoz6Impl::ReadVertexCacheDeformer>, kZoz6Keep, kZoz6Scene},
-    {"Deformer", nullptr, Zoz6Make::eRuntime, &ZozDeformer::ClassId, nullptr, kZoz6Keep, kZoz6Scene},
-    // Deformers belong to scenes: elsewhere they make nothing.
-    {"Deformer", nullptr, Zoz6Make::eNothing, nullptr, nullptr, kZoz6Keep, kZoz6Any},
-    {"Container", nullptr, Zoz6Make::eNew, &ZozContainer::ClassId,
-     &Zoz6ObjectsBody<ZozContainer, &Zoz6Impl::ReadContainer>, kZoz6Keep, kZoz6Scene},
-    {"Cache", nullptr, Zoz6Make::eTyped, &ZozCache::ClassId, &Zoz6ObjectsBody<ZozCache, &Zoz6Impl::ReadCache>,
-     kZoz6Keep, kZoz6Scene},
-    {"Implementation", nullptr, Zoz6Make::eTyped, &ZozImplementation::ClassId,
-     &Zoz6ObjectsBody<ZozImplementation, &Zoz6Impl::ReadImplementation>, kZoz6Keep, kZoz6Any},
-    {"BindingTable", nullptr, Zoz6Make::eTyped, &ZozBindingTable::ClassId,
-     &Zoz6ObjectsBody<ZozBindingTable, &Zoz6Impl::ReadBindingTable>, kZoz6Keep, kZoz6Any},
-    {"BindingOperator", nullptr, Zoz6Make::eTyped, &ZozBindingOperator::ClassId,
-     &Zoz6ObjectsBody<ZozBindingOperator, &Zoz6Impl::ReadBindingOperator>, kZoz6Keep, kZoz6Any},
-    {"SelectionNode", nullptr, Zoz6Make::eTyped, &ZozSelectionNode::ClassId,
-     &Zoz6ObjectsBody<ZozSelectionNode, &Zoz6Impl::ReadSelectionNode>, kZoz6Keep, kZoz6Any},
-    {"Collection", "SelectionSet", Zoz6Make::eTyped, &ZozSelectionSet::ClassId,
-     &Zoz6ObjectsBody<ZozSelectionSet, &Zoz6Impl::ReadSelectionSet>, kZoz6Keep, kZoz6Any},
-    {"Collection", nullptr, Zoz6Make::eTyped, &ZozCollection::ClassId,
-     &Zoz6ObjectsBody<ZozCollection, &Zoz6Impl::ReadCollection>, kZoz6Keep, kZoz6Any},
-    {"Document", nullptr, Zoz6Make::eTyped, &ZozDocument::ClassId,
-     &Zoz6ObjectsBody<ZozDocument, &Zoz6Impl::ReadDocument>, kZoz6Keep, kZoz6Any},
-    {"LayeredTexture", nullptr, Zoz6Make::eTyped, &ZozLayeredTexture::ClassId,
-     &Zoz6ObjectsBody<ZozLayeredTexture, &Zoz6Impl::ReadLayeredTexture>, kZoz6Keep, kZoz6Any},
-    {"ObjectMetaData", nullptr, Zoz6Make::eTyped, &ZozObjectMetaData::ClassId, nullptr, kZoz6Keep, kZoz6Any},
-    {"AnimationStack", nullptr, Zoz6Make::eByStack, &ZozAnimStack::ClassId, nullptr, kZoz6Keep, kZoz6Any},
-    {"AnimationLayer", nullptr, Zoz6Make::eByStack, &ZozAnimLayer::ClassId, nullptr, kZoz6Keep, kZoz6Any},
+const Row kZoz6ObjectRows[] = {
+    // type, subtype, make, class, body, option, on failure, document
+    {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, kBody<ZozMesh, &Impl::ReadMesh>, kAlways, kDestroy, kAny},
+    {"Geometry", "Subdiv", kTyped, &ZozSubDiv::ClassId, kBody<ZozSubDiv, &Impl::ReadSubdiv>, kAlways, kKeep, kAny},
+    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, kBody<ZozNurbs, &Impl::ReadNurb>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, kBody<ZozNurbsSurface, &Impl::ReadNurbsSurface>,
+     kAlways, kDestroy, kAny},
+    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, kBody<ZozPatch, &Impl::ReadPatch>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, kBody<ZozNurbsCurve, &Impl::ReadNurbsCurve>, kAlways,
+     kDestroy, kAny},
+    {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId,
+     kBody<ZozTrimNurbsSurface, &Impl::ReadTrimNurbsSurface>, kAlways, kDestroy, kAny},
+    {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, kBody<ZozBoundary, &Impl::ReadBoundary>, kAlways, kKeep,
+     kAny},
+    {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId, kBody<ZozThumbnail, &Impl::ReadThumbnail>, kAlways, kKeep,
+     kAny},
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, kBody<ZozVideo, &Impl::ReadVideo>, kAlways, kKeep, kAny},
+    {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, kBody<ZozSkin, &Impl::ReadSkin>, kAlways, kKeep, kScene},
+    {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, kBody<ZozCluster, &Impl::ReadCluster>, kAlways, kKeep,
+     kScene},
+    {"Deformer", "VertexCacheDeformer", kTyped, &ZozVertexCacheDeformer::ClassId,
+     kBody<ZozVertexCacheDeformer, &Impl::ReadVertexCacheDeformer>, kAlways, kKeep, kScene},
+    {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
+    // Deformers and poses belong to scenes: elsewhere they make nothing.
+    {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Pose", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
+    {"Container", nullptr, kNew, &ZozContainer::ClassId, kBody<ZozContainer, &Impl::ReadContainer>, kAlways, kKeep,
+     kScene},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, kBody<ZozCache, &Impl::ReadCache>, kAlways, kKeep, kScene},
+    {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId,
+     kBody<ZozImplementation, &Impl::ReadImplementation>, kAlways, kKeep, kAny},
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, kBody<ZozBindingTable, &Impl::ReadBindingTable>,
+     kAlways, kKeep, kAny},
+    {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId,
+     kBody<ZozBindingOperator, &Impl::ReadBindingOperator>, kAlways, kKeep, kAny},
+    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, kBody<ZozSelectionNode, &Impl::ReadSelectionNode>,
+     kAlways, kKeep, kAny},
+    {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, kBody<ZozSelectionSet, &Impl::ReadSelectionSet>,
+     kAlways, kKeep, kAny},
+    {"Collection", nullptr, kTyped, &ZozCollection::ClassId, kBody<ZozCollection, &Impl::ReadCollection>, kAlways,
+     kKeep, kAny},
+    {"Document", nullptr, kTyped, &ZozDocument::ClassId, kBody<ZozDocument, &Impl::ReadDocument>, kAlways, kKeep, kAny},
+    {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId,
+     kBody<ZozLayeredTexture, &Impl::ReadLayeredTexture>, kAlways, kKeep, kAny},
+    {"ObjectMetaData", nullptr, kTyped, &ZozObjectMetaData::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"AnimationStack", nullptr, kByCreation, &ZozAnimStack::ClassId, nullptr, kAlways, kKeep, kAny},
+    {"AnimationLayer", nullptr, kByCreation, &ZozAnimLayer::ClassId, nullptr, kAlways, kKeep, kAny},
 };
-
-// Create-or-clone through a class registered under a name, when there is one; else of the class itself.
-ZozObject* Zoz6ObjectsCreateNamed(ZozManager& manager, const char* name, ZozObject* reference,
-                                  const ZozClassId& classId, const char* className, ClassTemplateMap& templates)
-{
-    ZozClassId named = manager.FindClass(className);
-    if (!named.IsValid())
-        return CreateOrCloneReference(manager, name, reference, classId, templates);
-    ZozObject* made = CreateOrCloneReference(manager, name, reference, named, templates);
-    if (Zoz6ObjectsIsA(made, classId))
-        return made;
-    if (made && made != reference)
-        made->Destroy();
-    return nullptr;
-}
 
 } // namespace
 
@@ -196,24 +151,30 @@ ZozClassId ZozReaderZoz6_Impl::RuntimeClass(const ZozClassId& base, const char* 
     return CheckRuntimeClass(base, type, subtype, mManager);
 }
 
-void ZozReaderZoz6_Impl::KeepObject(ZozDocument* document, const ZozString& fullName, ZozObject* object)
+void ZozReaderZoz6_Impl::KeepObject(const ObjectRecord& record, ZozObject* object)
 {
     if (!object)
         return;
-    MapObject(fullName, object);
-    document->mRootProperty.ConnectSrcObject(object);
+    MapObject(record.mKey, object);
+    record.mDocument->mRootProperty.ConnectSrcObject(object);
+}
+
+void ZozReaderZoz6_Impl::KeepRowObject(const ObjectRecord& record, ZozObject* object)
+{
+    if (ZozObjectIsA(object, ZozGeometry::ClassId) && ZozObjectIsA(record.mDocument, ZozScene::ClassId)) {
+        MapObject(record.mKey, object);
+        static_cast<ZozScene*>(record.mDocument)->AddGeometry(static_cast<ZozGeometry*>(object));
+        return;
+    }
+    KeepObject(record, object);
 }
 
 bool ZozReaderZoz6_Impl::ReadObjectSection(ZozDocument* document, const ZozStringList& types,
                                            KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Objects"))
+    if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString subtype, name, fullName;
     for (int t = 0; t < types.GetCount(); ++t) {
         const ZozString type(types.GetStringAt(t));
@@ -234,8 +195,7 @@ bool ZozReaderZoz6_Impl::ReadObjectSection(ZozDocument* document, const ZozStrin
             io.FieldReadEnd();
         }
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
@@ -247,8 +207,27 @@ bool ZozReaderZoz6_Impl::ReadObject(ZozDocument* document, const ZozString& type
     std::optional<ZozStatus> kept;
     if (mStatus.Error())
         kept.emplace(mStatus);
-    ZozScene* scene = Zoz6ObjectsIsA(document, ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
-    const char* objectName = name.Buffer();
+    // A node record without a subtype names its kind by its name.
+    if (type == "Model" && subtype.IsEmpty())
+        subtype = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
+    const ObjectRecord record{document, type, subtype, name, fullName, reference};
+
+    if (!ReadSpecialObject(record, references))
+        ZozDispatchObjectRow(*this, kZoz6ObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId));
+
+    // A body reader cannot clear an error found before it.
+    if (kept && !mStatus.Error())
+        mStatus = *kept;
+    return true;
+}
+
+bool ZozReaderZoz6_Impl::ReadSpecialObject(const ObjectRecord& record, KTypeReadReferences& references)
+{
+    const ZozString& type = record.mType;
+    const ZozString& subtype = record.mSubtype;
+    const char* objectName = record.mName.Buffer();
+    ZozDocument* document = record.mDocument;
+    ZozScene* scene = ZozObjectIsA(document, ZozScene::ClassId) ? static_cast<ZozScene*>(document) : nullptr;
 
     if (type == "PluginParameters") {
         if (mReader)
@@ -257,178 +236,132 @@ bool ZozReaderZoz6_Impl::ReadObject(ZozDocument* document, const ZozString& type
         if (ZozDocumentInfo* info = ReadSceneInfo(subtype))
             document->SetDocumentInfo(info);
     } else if (type == "Model") {
-        if (subtype.IsEmpty())
-            subtype = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
-        if (ZozNode* node = CreateOrCloneReference<ZozNode>(mManager, objectName, reference, mTemplateMap)) {
+        if (ZozNode* node = CreateOrCloneReference<ZozNode>(mManager, objectName, record.mReference, mTemplateMap)) {
             mNodeSet.Add(node);
             ReadNode(*node, subtype, references);
-            KeepObject(document, fullName, node);
+            KeepObject(record, node);
         }
     } else if (type == "NodeAttribute") {
-        if (ZozNodeAttribute* attribute = ReadNodeAttribute(subtype, name, fullName, reference)) {
+        if (ZozNodeAttribute* attribute = ReadNodeAttribute(subtype, record.mName, record.mKey, record.mReference)) {
             ReadPropertiesAndFlags(*attribute);
-            KeepObject(document, fullName, attribute);
+            KeepObject(record, attribute);
         }
     } else if (type == "Material") {
         // A second record of a name already read is passed over whole.
-        if (!FindMapped(fullName.Buffer())) {
-            auto* referenced = Zoz6ObjectsIsA(reference, ZozSurfaceMaterial::ClassId)
+        if (!FindMapped(record.mKey.Buffer())) {
+            ZozObject* reference = record.mReference;
+            auto* referenced = ZozObjectIsA(reference, ZozSurfaceMaterial::ClassId)
                                    ? static_cast<ZozSurfaceMaterial*>(reference)
                                    : nullptr;
-            KeepObject(document, fullName, ReadSurfaceMaterial(objectName, subtype.Buffer(), referenced));
+            KeepObject(record, ReadSurfaceMaterial(objectName, subtype.Buffer(), referenced));
         }
     } else if (type == "Texture") {
-        ZozObject* made = Zoz6ObjectsCreateNamed(mManager, objectName, reference, ZozFileTexture::ClassId,
-                                                 "DOROTextureDefinition", mTemplateMap);
+        ZozObject* made = ZozMakeThroughNamedClass(mManager, objectName, record.mReference, ZozFileTexture::ClassId,
+                                                   "DOROTextureDefinition", mTemplateMap);
         if (made) {
             ReadFileTexture(static_cast<ZozFileTexture&>(*made));
-            KeepObject(document, fullName, made);
+            KeepObject(record, made);
         }
-    } else if (type == "Pose" && scene) {
-        if (subtype == "CharacterPose") {
-            const int index = scene->CreateCharacterPose(objectName);
-            ZozCharacterPose* pose = index >= 0 ? scene->GetCharacterPose(index) : nullptr;
-            if (pose && !ReadCharacterPose(*pose))
-                scene->DestroyCharacterPose(index);
-        } else if (subtype == "BindPose" || subtype == "RestPose") {
-            if (ZozPose* pose = ZozPose::Create(&mManager, objectName)) {
-                const bool bind = subtype == "BindPose";
-                pose->SetIsBindPose(bind);
-                ReadPose(*scene, *pose, bind);
-                scene->AddPose(pose);
-            }
-        }
-    } else if (type == "GenericNode" && scene) {
+    } else if (!scene) {
+        // The records below belong to scenes; in another document the rows decide.
+        return false;
+    } else if (type == "Pose") {
+        ReadPoseObject(record, *scene);
+    } else if (type == "GenericNode") {
         if (ZozGenericNode* node = ZozGenericNode::Create(&mManager, objectName)) {
             ReadGenericNode(*node);
-            MapObject(fullName, node);
+            MapObject(record.mKey, node);
             scene->AddGenericNode(node);
         }
-    } else if (type == "Constraint" && scene) {
-        if (subtype == "Character") {
-            const int index = scene->CreateCharacter(objectName);
-            if (ZozCharacter* character = index >= 0 ? scene->GetCharacter(index) : nullptr) {
-                ReadCharacter(*character);
-                // The scene made it its member.
-                MapObject(fullName, character);
-                if (!document->mRootProperty.IsConnectedSrcObject(character))
-                    document->mRootProperty.ConnectSrcObject(character);
-            }
-        } else {
-            ZozClassId found = mManager.FindZozFileClass(type.Buffer(), subtype.Buffer());
-            ZozObject* made = found.IsValid() ? mManager.CreateNewObjectFromClassId(found, objectName) : nullptr;
-            if (Zoz6ObjectsIsA(made, ZozConstraint::ClassId)) {
-                if (ReadConstraint(static_cast<ZozConstraint&>(*made)))
-                    KeepObject(document, fullName, made);
-                else
-                    made->Destroy(false);
-            } else {
-                if (made)
-                    made->Destroy(false);
-                ReadRuntimeObject(document, type, subtype, name, fullName, reference, ZozConstraint::ClassId);
-            }
+    } else if (type == "Constraint") {
+        ReadConstraintObject(record, *scene);
+    } else if (type == "ControlSetPlug") {
+        const int index = subtype == "ControlSetPlug" ? scene->CreateControlSetPlug(objectName) : -1;
+        if (ZozControlSetPlug* plug = index >= 0 ? scene->GetControlSetPlug(index) : nullptr) {
+            // "Version" says nothing this reader uses.
+            mIO->FieldReadI("Version", 100);
+            ReadPropertiesAndFlags(*plug);
+            MapObject(record.mKey, plug);
         }
-    } else if (type == "ControlSetPlug" && scene) {
-        if (subtype == "ControlSetPlug") {
-            const int index = scene->CreateControlSetPlug(objectName);
-            if (ZozControlSetPlug* plug = index >= 0 ? scene->GetControlSetPlug(index) : nullptr) {
-                mIO->FieldReadI("Version", 100);
-                ReadPropertiesAndFlags(*plug);
-                MapObject(fullName, plug);
-            }
-        }
-    } else if (type == "GlobalSettings" && scene) {
+    } else if (type == "GlobalSettings") {
         if (ZozGlobalSettings* settings = scene->GetGlobalSettings())
             ReadGlobalSettings(*settings);
     } else {
-        ReadRowObject(document, type, subtype, name, fullName, reference);
+        return false;
     }
-
-    // A body reader cannot clear an error found before it.
-    if (kept && !mStatus.Error())
-        mStatus = *kept;
     return true;
 }
 
-void ZozReaderZoz6_Impl::ReadRowObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
-                                       const ZozString& name, const ZozString& fullName, ZozObject* reference)
+void ZozReaderZoz6_Impl::ReadPoseObject(const ObjectRecord& record, ZozScene& scene)
 {
-    const bool isScene = Zoz6ObjectsIsA(document, ZozScene::ClassId);
-    const Zoz6Row* row = nullptr;
-    for (const Zoz6Row& candidate : kZoz6ObjectRows) {
-        if (type == candidate.mType && (!candidate.mSubtype || subtype == candidate.mSubtype) &&
-            (isScene || !candidate.mSceneOnly)) {
-            row = &candidate;
-            break;
+    const ZozString& subtype = record.mSubtype;
+    const char* objectName = record.mName.Buffer();
+    if (subtype == "CharacterPose") {
+        // The scene owns its character poses: one that fails its read goes through the scene.
+        const int index = scene.CreateCharacterPose(objectName);
+        ZozCharacterPose* pose = index >= 0 ? scene.GetCharacterPose(index) : nullptr;
+        if (pose && !ReadCharacterPose(*pose))
+            scene.DestroyCharacterPose(index);
+    } else if (subtype == "BindPose" || subtype == "RestPose") {
+        if (ZozPose* pose = ZozPose::Create(&mManager, objectName)) {
+            const bool bind = subtype == "BindPose";
+            pose->SetIsBindPose(bind);
+            ReadPose(scene, *pose, bind);
+            scene.AddPose(pose);
         }
     }
-    if (!row) {
-        ReadRuntimeObject(document, type, subtype, name, fullName, reference, ZozObject::ClassId);
-        return;
-    }
-    const char* objectName = name.Buffer();
-    ZozObject* object = nullptr;
-    switch (row->mMake) {
-    case Zoz6Make::eNothing:
-        return;
-    case Zoz6Make::eRuntime:
-        ReadRuntimeObject(document, type, subtype, name, fullName, reference, *row->mClass);
-        return;
-    case Zoz6Make::eByStack:
-        object = mManager.CreateNewObjectFromClassId(*row->mClass, objectName, document);
-        if (object) {
-            ReadPropertiesAndFlags(*object);
-            MapObject(fullName, object);
-        }
-        return;
-    case Zoz6Make::eNew:
-        object = mManager.CreateNewObjectFromClassId(*row->mClass, objectName);
-        break;
-    case Zoz6Make::eTyped:
-        object = CreateOrCloneReference(mManager, objectName, reference, *row->mClass, mTemplateMap);
-        break;
-    }
-    if (!object)
-        return;
-    const bool read = row->mBody ? row->mBody(*this, *object) : ReadPropertiesAndFlags(*object);
-    if (!read && row->mDestroyOnFailure) {
-        if (object != reference)
-            object->Destroy(false);
-        return;
-    }
-    if (Zoz6ObjectsIsA(object, ZozGeometry::ClassId) && isScene) {
-        MapObject(fullName, object);
-        static_cast<ZozScene*>(document)->AddGeometry(static_cast<ZozGeometry*>(object));
-        return;
-    }
-    KeepObject(document, fullName, object);
 }
 
-void ZozReaderZoz6_Impl::ReadRuntimeObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
-                                           const ZozString& name, const ZozString& fullName, ZozObject* reference,
-                                           const ZozClassId& base)
+void ZozReaderZoz6_Impl::ReadConstraintObject(const ObjectRecord& record, ZozScene& scene)
 {
-    const char* objectName = name.Buffer();
-    ZozClassId classId = RuntimeClass(base, type.Buffer(), subtype.Buffer());
-    ZozObject* object = nullptr;
-    if (reference) {
-        object = CreateOrCloneReference(mManager, objectName, reference, classId, mTemplateMap);
-    } else if (classId.IsValid()) {
-        // A runtime class makes objects of its base's class: the exact-class check of the clone path would
-        // refuse them.
-        object = mManager.CreateNewObjectFromClassId(classId, objectName);
-        if (object)
-            mTemplateMap.MergeWithTemplate(object);
+    const char* objectName = record.mName.Buffer();
+    if (record.mSubtype == "Character") {
+        const int index = scene.CreateCharacter(objectName);
+        if (ZozCharacter* character = index >= 0 ? scene.GetCharacter(index) : nullptr) {
+            ReadCharacter(*character);
+            // The scene made it its member.
+            MapObject(record.mKey, character);
+            if (!scene.mRootProperty.IsConnectedSrcObject(character))
+                scene.mRootProperty.ConnectSrcObject(character);
+        }
+        return;
     }
+    ZozClassId found = mManager.FindZozFileClass(record.mType.Buffer(), record.mSubtype.Buffer());
+    ZozObject* made = found.IsValid() ? mManager.CreateNewObjectFromClassId(found, objectName) : nullptr;
+    if (!ZozObjectIsA(made, ZozConstraint::ClassId)) {
+        if (made)
+            made->Destroy(false);
+        ReadRuntimeObject(record, ZozConstraint::ClassId);
+        return;
+    }
+    if (ReadConstraint(static_cast<ZozConstraint&>(*made)))
+        KeepObject(record, made);
+    else
+        made->Destroy(false);
+}
+
+void ZozReaderZoz6_Impl::ReadTypedObject(const ObjectRecord& record, const ObjectRow& row)
+{
+    ZozObject* object = ZozMakeRowObject(mManager, row.mMake, *row.mClass, record.mName.Buffer(), record.mReference,
+                                         mTemplateMap, record.mDocument);
+    if (!object)
+        return;
+    object = ZozReadRowBody(*this, row, *object, record.mReference, true);
+    // A stack or layer is the document's member by its creation.
+    if (row.mMake == ZozObjectMake::eByCreation)
+        MapObject(record.mKey, object);
+    else
+        KeepRowObject(record, object);
+}
+
+void ZozReaderZoz6_Impl::ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base)
+{
+    ZozClassId classId = RuntimeClass(base, record.mType.Buffer(), record.mSubtype.Buffer());
+    ZozObject* object = ZozMakeRuntimeObject(mManager, classId, record.mName.Buffer(), record.mReference, mTemplateMap);
     if (!object)
         return;
     ReadPropertiesAndFlags(*object);
-    if (Zoz6ObjectsIsA(object, ZozGeometry::ClassId) && Zoz6ObjectsIsA(document, ZozScene::ClassId)) {
-        MapObject(fullName, object);
-        static_cast<ZozScene*>(document)->AddGeometry(static_cast<ZozGeometry*>(object));
-        return;
-    }
-    KeepObject(document, fullName, object);
+    KeepRowObject(record, object);
 }
 
 } // namespace zudavi

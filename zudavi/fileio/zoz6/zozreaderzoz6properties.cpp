@@ -10,6 +10,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozprogress.h"
+#include "zudavi/fileio/zozpropertyvaluereads.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozdatetime.h"
 #include "zudavi/objects/zozdistance.h"
@@ -165,16 +166,13 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
             property.Set(&blob, eZozBlob);
         break;
     }
-    case eZozDistance: {
-        const float value = io.FieldReadF();
-        ZozString unit(io.FieldReadS());
-        Zoz6Set(property, ZozDistance(value, unit.Buffer()), storage);
+    case eZozDistance:
+        Zoz6Set(property, ZozReadDistanceValue(io), storage);
         break;
-    }
     case eZozDateTime: {
         ZozString text(io.FieldReadC());
         ZozDateTime date;
-        if (!text.IsEmpty() && date.fromString(text.Buffer()))
+        if (ZozParseDateTimeValue(text.Buffer(), date))
             property.Set(&date, eZozDateTime);
         break;
     }

@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zozlegacylinks.h"
 #include "zudavi/fileio/zozpatchtype.h"
 #include "zudavi/fileio/zozshapechannelread.h"
+#include "zudavi/fileio/zozweightedmaprecords.h"
 #include "zudavi/geometry/zozblendshape.h"
 #include "zudavi/geometry/zozblendshapechannel.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -64,9 +65,6 @@ ZozLayerElementArrayTemplate<ZozVector4>* Zoz6ShapesNormalValues(ZozLayerElement
 {
     return element ? element->FindDirectArray() : nullptr;
 }
-
-// Element counts of a mapping read from a file with no known length are held to this.
-constexpr long long kZoz6WeightedMapCountWithoutLength = 1 << 20;
 
 } // namespace
 
@@ -212,40 +210,9 @@ int ZozReaderZoz6_Impl::ReadPatchType(ZozPatch&)
 
 bool ZozReaderZoz6_Impl::ReadGeometryWeightedMap(ZozGeometryWeightedMap& map)
 {
-    ZozIO& io = *mIO;
-    io.FieldReadI("PatchVersion", 100);
-    const int sourceCount = io.FieldReadI("SourceCount", 0);
-    if (!io.FieldReadBegin("DestinationCount"))
-        return false;
-    const int destinationCount = io.FieldReadGetRemain() > 0 ? io.FieldReadI() : 0;
-    io.FieldReadEnd();
-    if (sourceCount <= 0 || destinationCount <= 0)
-        return false;
-    // The counts size the mapping's element lists: a file cannot describe more elements than it has bytes.
-    const long long length = io.GetInputLength();
-    const long long bound = length > 0 ? length : kZoz6WeightedMapCountWithoutLength;
-    if (sourceCount > bound || destinationCount > bound)
-        return false;
-    ZozWeightedMapping mapping(sourceCount, destinationCount);
-    // At most one source per "IndexMapping" record.
-    const int records = io.FieldGetInstanceCount("IndexMapping");
-    for (int i = 0; i < sourceCount && i < records; ++i) {
-        if (!io.FieldReadBegin("IndexMapping", i))
-            break;
-        if (io.FieldReadGetRemain() >= 2) {
-            const int source = io.FieldReadI();
-            const int relations = io.FieldReadI();
-            // Pairs naming an element outside the counts are skipped by Add; a short record stops early.
-            for (int k = 0; k < relations && io.FieldReadGetRemain() >= 2; ++k) {
-                const int destination = io.FieldReadI();
-                const double weight = io.FieldReadD();
-                mapping.Add(source, destination, weight);
-            }
-        }
-        io.FieldReadEnd();
-    }
-    map.SetValues(&mapping);
-    return true;
+    // This generation's map records begin with a patch's version word, which says nothing.
+    mIO->FieldReadI("PatchVersion", 100);
+    return ZozReadWeightedMapRecords(*mIO, map);
 }
 
 } // namespace zudavi

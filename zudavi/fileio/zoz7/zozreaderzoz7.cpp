@@ -18,9 +18,11 @@
 #include "zudavi/fileio/zozimportevents.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziosettings.h"
-#include "zudavi/fileio/zozproducercamerapositions.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozrecordreadershell_impl.h"
+#include "zudavi/fileio/zozscenefixups.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozstatisticszoz.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -39,6 +41,8 @@
 #include "zudavi/utilities/zozscenecheckutility.h"
 
 namespace zudavi {
+
+template class ZozRecordReaderShell<ZozReaderZoz7_Impl>;
 
 namespace {
 
@@ -70,8 +74,8 @@ void Zoz7SortByName(ZozArray<ZozNode*>& nodes)
 } // namespace
 
 ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status)
-    : ZozRecordStreamReader(manager, id, status, Rules()),
-      mImpl(ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
+    : ZozRecordReaderShell(manager, id, status, Rules(),
+                           ZozMakeOwned<ZozReaderZoz7_Impl>(manager, &importer, this, status))
 {
     ZozIOSettings* settings = importer.GetIOSettings();
     mImpl->mIOSettings = settings;
@@ -83,11 +87,6 @@ ZozReaderZoz7::ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz7::~ZozReaderZoz7()
 {
     CloseRecordStream();
-}
-
-ZozIO*& ZozReaderZoz7::StreamView()
-{
-    return mImpl->mIO;
 }
 
 bool ZozReaderZoz7::OpenWith(const OpenTarget& target)
@@ -145,26 +144,7 @@ void ZozReaderZoz7::ReadStatistics()
     ZozIO& io = *mImpl->mIO;
     if (!io.ProjectOpenMainSection())
         return;
-    if (io.FieldReadBegin("Definitions")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadI("Version", 0);
-            int count = io.FieldGetInstanceCount("ObjectType");
-            for (int i = 0; i < count; ++i) {
-                if (!io.FieldReadBegin("ObjectType", i))
-                    break;
-                ZozString name(io.FieldReadS());
-                int objects = 0;
-                if (io.FieldReadBlockBegin()) {
-                    objects = io.FieldReadI("Count", 0);
-                    io.FieldReadBlockEnd();
-                }
-                mImpl->mStatistics->AddItem(name, objects);
-                io.FieldReadEnd();
-            }
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadDefinitionCounts(io, *mImpl->mStatistics);
     io.FieldReadResetPosition();
     io.ProjectCloseSection();
 }
@@ -185,33 +165,6 @@ bool ZozReaderZoz7::HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& sys
 ZozTime::EMode ZozReaderZoz7::HeaderTimeMode()
 {
     return mImpl->mTempGlobalSettings->GetTimeMode();
-}
-
-bool ZozReaderZoz7::GetStatistics(ZozStatistics* statistics)
-{
-    if (!statistics)
-        return false;
-    if (mImpl->mStatistics) {
-        *statistics = *mImpl->mStatistics;
-        return true;
-    }
-    statistics->Reset();
-    return false;
-}
-
-ZozDocumentInfo* ZozReaderZoz7::GetSceneInfo()
-{
-    return mImpl->mSceneInfo;
-}
-
-ZozArray<ZozTakeInfo*>* ZozReaderZoz7::GetTakeInfo()
-{
-    return &mImpl->mTakeInfos;
-}
-
-void ZozReaderZoz7::SetProgressHandler(ZozProgress* progress)
-{
-    mImpl->mProgress = progress;
 }
 
 void ZozReaderZoz7::PluginReadParameters(ZozObject& parameters)
@@ -341,27 +294,8 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     impl.ClearObjectIds();
     impl.mChildDocuments.Clear();
 
-    bool opened = true;
-    if (!impl.mIO) {
-        mStatus.SetCode(ZozStatus::eFailure, "File not opened");
-        opened = false;
-    } else {
-        impl.mIO->ProjectSetXRefManager(&mManager.GetXRefManager());
-        if (impl.mIO->ProjectGetCurrentSection() == -1) {
-            if (!impl.mIO->ProjectOpenMainSection()) {
-                mStatus.SetCode(ZozStatus::eInvalidFile, "File is corrupted %s", impl.mIO->GetFilename());
-                opened = false;
-            }
-        } else if (!io) {
-            impl.mIO->FieldReadResetPosition();
-        }
-        // A stream handed in belongs to a document that was already let in.
-        if (opened && !io && impl.mIO->IsPasswordProtected() &&
-            !impl.mIO->CheckPassword(impl.GetImportString(kZoz7Password).Buffer())) {
-            mStatus.SetCode(ZozStatus::ePasswordError, "Wrong password");
-            opened = false;
-        }
-    }
+    const bool opened =
+        ZozReadyReadStream(impl.mIO, io != nullptr, mManager, impl.GetImportString(kZoz7Password), mStatus);
     // The scene is emptied even when the file cannot be read.
     if (scene) {
         scene->Clear();
@@ -437,17 +371,7 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (scene)
         RunSceneFixUps(*scene);
 
-    ZozString folder = impl.GetImportString(kZoz7ExtractFolder);
-    ZozString media = impl.mIO->GetMediaDirectory(false, folder.IsEmpty() ? nullptr : folder.Buffer());
-    if (!media.IsEmpty()) {
-        if (!document->GetDocumentInfo())
-            document->SetDocumentInfo(ZozDocumentInfo::Create(&mManager, ""));
-        if (ZozDocumentInfo* info = document->GetDocumentInfo()) {
-            ZozProperty url = ZozFindProperty(*info, "DocumentEmbeddedUrl");
-            if (url.IsValid())
-                url.Set(media);
-        }
-    }
+    ZozKeepEmbeddedMediaFolder(*impl.mIO, *document, mManager, impl.GetImportString(kZoz7ExtractFolder));
     FixDocumentNames(document);
     return true;
 }
@@ -465,10 +389,11 @@ void ZozReaderZoz7::RunSceneFixUps(ZozScene& scene)
     const int version = mImpl->mIO->GetFileVersionNumber();
     if (version <= 7200)
         UpgradeLegacyLightsAndCharacters(scene);
+    // Files up to 7.4 linked a constraint's constrained objects the other way round.
     if (version <= 7400)
-        UpgradeLegacyConstraintLinks(scene);
+        ZozReverseSceneConstraintLinks(scene);
     FixVertexCacheChannels(scene);
-    CopyProducerCameraPositions(scene);
+    ZozCopyProducerCameraPositions(scene);
 }
 
 void ZozReaderZoz7::AddMissingBaseLayers(ZozScene& scene)
@@ -574,19 +499,6 @@ void ZozReaderZoz7::UpgradeLegacyLightsAndCharacters(ZozScene& scene)
         ZozCopyLegacyLightAngles(*ZozSource<ZozLight>(scene, i), true);
     for (int i = 0, count = ZozSourceCount<ZozCharacter>(scene); i < count; ++i)
         ZozSource<ZozCharacter>(scene, i)->SetValuesFromLegacyLoad();
-}
-
-// Files up to 7.4 linked a constraint's constrained objects the other way round.
-void ZozReaderZoz7::UpgradeLegacyConstraintLinks(ZozScene& scene)
-{
-    for (int i = 0, count = ZozSourceCount<ZozConstraint>(scene); i < count; ++i)
-        ZozReverseConstraintLinks(*ZozSource<ZozConstraint>(scene, i));
-}
-
-// A producer camera's node stands where the camera is, unless the node's translation is animated.
-void ZozReaderZoz7::CopyProducerCameraPositions(ZozScene& scene)
-{
-    ZozCopyProducerCameraPositions(scene);
 }
 
 ZozReader* CreateReaderZoz7(ZozManager& manager, ZozImporter& importer, int pluginId, ZozStatus& status)

@@ -4,7 +4,7 @@
 // read options and reads one document; the record readers share its state object.
 
 #include "zudavi/base/zozowned.h"
-#include "zudavi/fileio/zozrecordstreamreader.h"
+#include "zudavi/fileio/zozrecordreadershell.h"
 
 namespace zudavi {
 
@@ -13,7 +13,9 @@ class ZozIO;
 class ZozReaderZoz7_Impl;
 class ZozScene;
 
-class ZozReaderZoz7 : public ZozRecordStreamReader
+extern template class ZozRecordReaderShell<ZozReaderZoz7_Impl>;
+
+class ZozReaderZoz7 : public ZozRecordReaderShell<ZozReaderZoz7_Impl>
 {
 public:
     ZozReaderZoz7(ZozManager& manager, ZozImporter& importer, int id, ZozStatus& status);
@@ -22,34 +24,23 @@ public:
     bool GetReadOptions(bool parseFileAsNeeded = true) override;
     bool Read(ZozDocument* document) override;
     void PluginReadParameters(ZozObject& parameters) override;
-    bool GetStatistics(ZozStatistics* statistics) override;
-    ZozDocumentInfo* GetSceneInfo() override;
-    ZozArray<ZozTakeInfo*>* GetTakeInfo() override;
-    void SetProgressHandler(ZozProgress* progress) override;
     virtual bool GetReadOptions(ZozIO* io, bool parseFileAsNeeded);
     virtual bool Read(ZozDocument* document, ZozIO* io);
 
-    ZozReaderZoz7_Impl& GetImpl() { return *mImpl; }
-
 private:
     bool OpenWith(const OpenTarget& target) override;
-    ZozIO*& StreamView() override;
     void TakeOpenFlags(EFileOpenSpecialFlags flags) override;
     bool HeaderAxisInfo(ZozAxisSystem& axisSystem, ZozSystemUnit& systemUnit) override;
     ZozTime::EMode HeaderTimeMode() override;
     void ReadStatistics();
     bool ReadOptionsInMainSection();
     bool ReadSequence(ZozDocument* document, ZozIO* io);
-    // The repairs after a read into a scene, in this order; the two upgrades run for older files only.
+    // The repairs after a read into a scene, in this order; the upgrades run for older files only.
     void RunSceneFixUps(ZozScene& scene);
     void AddMissingBaseLayers(ZozScene& scene);
     void TakeProducerCamerasAndSwitcher(ZozScene& scene);
     void FixLegacyInheritTypes(ZozScene& scene);
     void UpgradeLegacyLightsAndCharacters(ZozScene& scene);
-    void UpgradeLegacyConstraintLinks(ZozScene& scene);
-    void CopyProducerCameraPositions(ZozScene& scene);
-
-    ZozOwned<ZozReaderZoz7_Impl> mImpl;
 };
 
 // The registry's constructor of this reader.

@@ -5,6 +5,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozcharacterlinkreader.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozobjectbodyreads.h"
 #include "zudavi/scenegraph/zozcharacter.h"
 #include "zudavi/scenegraph/zozconstraint.h"
 
@@ -14,21 +15,6 @@ namespace {
 
 const char kCharactersConstraintImport[] = "Import|AdvOptGrp|FileFormat|Zoz|Constraint";
 
-// An older parent constraint keeps its first source's offsets in one record of six values: rotation, then
-// translation. Anything but six values is left alone.
-void CharactersReadParentOffset(ZozIO& io, ZozConstraint& constraint)
-{
-    if (io.FieldReadI("Version", 0) != 101 || !io.FieldReadBegin("Offset"))
-        return;
-    double values[6];
-    const bool six = io.FieldReadGetCount() == 6;
-    for (int i = 0; six && i < 6; ++i)
-        values[i] = io.FieldReadD();
-    io.FieldReadEnd();
-    if (six)
-        ZozSetParentConstraintOffsets(constraint, values, false);
-}
-
 } // namespace
 
 bool ReadConstraint(ZozReaderZoz7_Impl& reader, ZozConstraint& constraint)
@@ -37,7 +23,7 @@ bool ReadConstraint(ZozReaderZoz7_Impl& reader, ZozConstraint& constraint)
         return false;
     reader.ReadPropertiesAndFlags(constraint);
     if (constraint.GetConstraintType() == ZozConstraint::eParent)
-        CharactersReadParentOffset(*reader.mIO, constraint);
+        ZozReadParentConstraintOffset(*reader.mIO, constraint, true);
     return true;
 }
 
@@ -48,24 +34,9 @@ bool ReadCharacter(ZozReaderZoz7_Impl& reader, ZozCharacter& character)
     reader.ReadPropertiesAndFlags(character);
     character.LockXForm.Set(io.FieldReadB("LOCK_XFORM", false));
     character.LockPick.Set(io.FieldReadB("LOCK_PICK", false));
-    for (const ZozCharacterRecord& record : kZozCharacterSlots) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ReadCharacterLink(reader, character, record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    for (const ZozCharacterRecord& record : kZozCharacterGroups) {
-        if (!io.FieldReadBegin(record.mName))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            ReadCharacterLinkGroup(reader, character, record.mNumber);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadCharacterSlotRecords(
+        io, [&](int slot) { ReadCharacterLink(reader, character, slot); },
+        [&](int group) { ReadCharacterLinkGroup(reader, character, group); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
@@ -54,12 +55,8 @@ void DocumentsFillImage(ZozIO& io, ZozThumbnail& thumbnail)
 bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Documents"))
+    if (!ZozEnterRecordBlock(io, "Documents"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     bool ok = true;
     int count = io.FieldReadI("Count", 0);
     if (count < 1) {
@@ -99,8 +96,7 @@ bool ZozReaderZoz7_Impl::ReadDescriptionSection(ZozDocument* document)
         }
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return ok;
 }
 
@@ -134,45 +130,12 @@ void ZozReaderZoz7_Impl::AttachUnplacedDocuments(ZozDocument* document)
 
 ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo()
 {
-    ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("SceneInfo"))
-        return nullptr;
-    ZozDocumentInfo* info = nullptr;
-    if (io.FieldReadBlockBegin()) {
-        ZozString type(io.FieldReadS("Type", ""));
-        info = ReadDocumentInfo(type);
-        io.FieldReadBlockEnd();
-    }
-    io.FieldReadEnd();
-    return info;
+    return ZozReadSceneInfoRecord(*this);
 }
 
 ZozDocumentInfo* ZozReaderZoz7_Impl::ReadDocumentInfo(const ZozString& type)
 {
-    if (type.CompareNoCase("UserData") != 0)
-        return nullptr;
-    ZozIO& io = *mIO;
-    ZozDocumentInfo* info = ZozDocumentInfo::Create(&mManager, "");
-    if (!info)
-        return nullptr;
-    ZozOwnedDestroyable<ZozDocumentInfo> owned(info);
-    io.FieldReadI("Version", 100);
-    info->SetSceneThumbnail(ReadThumbnail());
-    if (io.FieldReadBegin("MetaData")) {
-        if (io.FieldReadBlockBegin()) {
-            io.FieldReadI("Version", 100);
-            info->mTitle = io.FieldReadS("Title", "");
-            info->mSubject = io.FieldReadS("Subject", "");
-            info->mAuthor = io.FieldReadS("Author", "");
-            info->mKeywords = io.FieldReadS("Keywords", "");
-            info->mRevision = io.FieldReadS("Revision", "");
-            info->mComment = io.FieldReadS("Comment", "");
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
-    ReadPropertiesAndFlags(*info);
-    return owned.release();
+    return ZozReadUserDataInfo(*this, type);
 }
 
 ZozThumbnail* ZozReaderZoz7_Impl::ReadThumbnail()

@@ -9,6 +9,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobinarydata.h"
 #include "zudavi/fileio/zozrecordblockread.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 
@@ -40,12 +41,8 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
     ZozIO& io = *mIO;
     if (!GetImportBool(kEmbeddedExtract, true))
         return true;
-    if (!io.FieldReadBegin("Embedding"))
+    if (!ZozEnterRecordBlock(io, "Embedding"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString folder;
     // A media folder refused on the way (a link) leaves its status: the files go to the folder chosen instead, and
     // the status is told once they are out.
@@ -83,8 +80,7 @@ bool ZozReaderZoz7_Impl::ReadEmbeddedFiles(ZozDocument* /*document*/)
         });
         io.FieldReadEnd();
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     if (mStatus.Error())
         return false;
     if (refused.Error())

@@ -12,6 +12,7 @@
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zozobjectrows.h"
 #include "zudavi/fileio/zozreadobjects.h"
 #include "zudavi/objects/zozclassid.h"
 
@@ -94,41 +95,10 @@ public:
     bool ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
                     long long id, ZozObject* reference, KTypeReadReferences& references);
 
-    // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins.
-    enum class ObjectMake : unsigned char {
-        eNothing, // the record makes no object
-        eTyped,   // an object of the row's class, cloned from the record's reference when that is one
-        eRuntime, // an object of the class the record's words name, derived from the row's class
-    };
-    // The import option a row needs on; off, the row does not match.
-    enum class ObjectGate : unsigned char { eAlways, eShape, eAnimation, eAudio, eAnimationOrAudio };
-    // Reads the entered record's block, property block included; false with the row's flag destroys the object.
-    using ObjectBodyReader = bool (*)(ZozReaderZoz7_Impl& reader, ZozObject& object);
-    struct ObjectRow
-    {
-        const char* mType;
-        // Null: any subtype.
-        const char* mSubtype;
-        ObjectMake mMake;
-        const ZozClassId* mClass;
-        // Null: the property block only.
-        ObjectBodyReader mBody;
-        ObjectGate mGate;
-        bool mDestroyOnFailure;
-        // Outside a scene the row does not match.
-        bool mSceneOnly;
-    };
-    // One record's header as the object section read it.
-    struct ObjectRecord
-    {
-        ZozDocument* mDocument;
-        const ZozString& mType;
-        const ZozString& mSubtype;
-        const ZozString& mName;
-        long long mId;
-        ZozObject* mReference;
-    };
-    bool GateIsOn(ObjectGate gate) const;
+    // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins; the
+    // key a record's object is registered under is its file id.
+    using ObjectRow = ZozObjectRow<ZozReaderZoz7_Impl>;
+    using ObjectRecord = ZozObjectRecord<long long>;
     // Registered under the record's id and connected below its document; nothing for null.
     void KeepObject(const ObjectRecord& record, ZozObject* object);
     void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);

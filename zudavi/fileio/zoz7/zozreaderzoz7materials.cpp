@@ -11,6 +11,7 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
+#include "zudavi/fileio/zozmaterialrecords.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/fileio/zozscenerepairs.h"
 #include "zudavi/geometry/zozfiletexture.h"
@@ -27,14 +28,8 @@ namespace zudavi {
 
 namespace {
 
-constexpr int kZoz7MaterialLegacyVersion = 101;
 constexpr int kZoz7LayeredBlendModeDefault = ZozLayeredTexture::eNormal;
 const char kZoz7TextureExtractEmbedded[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
-
-bool Zoz7MaterialIsA(const ZozObject* object, const ZozClassId& classId)
-{
-    return object && object->GetClassId().Is(classId);
-}
 
 // Only a regular file can be an image: a folder, a device or a pipe named by a file is passed over.
 bool Zoz7IsRegularFile(const char* path)
@@ -49,48 +44,6 @@ bool Zoz7PathExists(const char* path)
     return path && *path && ::stat(path, &info) == 0;
 }
 
-ZozSurfaceMaterial* Zoz7MakeMaterial(ZozReaderZoz7_Impl& reader, const char* name, const ZozString& model,
-                                     ZozSurfaceMaterial* reference)
-{
-    ZozManager& manager = reader.mManager;
-    if (reference) {
-        ZozObject* clone = reference->Clone(ZozObject::eReferenceClone);
-        if (Zoz7MaterialIsA(clone, ZozSurfaceMaterial::ClassId)) {
-            clone->SetInitialName(name);
-            clone->SetName(name);
-            return static_cast<ZozSurfaceMaterial*>(clone);
-        }
-        if (clone)
-            clone->Destroy();
-        return nullptr;
-    }
-    // A class is made only when it is a material: a name from the file must not make any other object.
-    auto byClass = [&](const ZozClassId& classId) -> ZozSurfaceMaterial* {
-        if (!classId.Is(ZozSurfaceMaterial::ClassId))
-            return nullptr;
-        ZozObject* made = manager.CreateNewObjectFromClassId(classId, name);
-        if (Zoz7MaterialIsA(made, ZozSurfaceMaterial::ClassId))
-            return static_cast<ZozSurfaceMaterial*>(made);
-        if (made)
-            made->Destroy();
-        return nullptr;
-    };
-    ZozClassId definition = manager.FindClass("DOROSurfaceMaterialDefinition");
-    if (definition.IsValid())
-        return byClass(definition);
-    if (model.CompareNoCase("Phong") == 0 || model.CompareNoCase("Blinn") == 0)
-        return ZozSurfacePhong::Create(&manager, name);
-    if (model.CompareNoCase("Lambert") == 0)
-        return ZozSurfaceLambert::Create(&manager, name);
-    ZozClassId named = manager.FindClass(model.Buffer());
-    if (named.IsValid())
-        return byClass(named);
-    ZozSurfaceMaterial* material = ZozSurfaceMaterial::Create(&manager, name);
-    if (material)
-        material->ShadingModel.Set(model);
-    return material;
-}
-
 ZozReaderZoz7_Impl::LayeredInputs& Zoz7LayeredInputs(ZozReaderZoz7_Impl& reader)
 {
     if (!reader.mLayeredInputs)
@@ -103,19 +56,7 @@ ZozReaderZoz7_Impl::LayeredInputs& Zoz7LayeredInputs(ZozReaderZoz7_Impl& reader)
 ZozSurfaceMaterial* ReadSurfaceMaterial(ZozReaderZoz7_Impl& reader, const char* name, const char* typeName,
                                         ZozSurfaceMaterial* reference)
 {
-    ZozIO& io = *reader.mIO;
-    const int version = io.FieldReadI("Version", 100);
-    ZozString model(typeName ? typeName : "");
-    if (model.IsEmpty())
-        model = io.FieldReadS("ShadingModel", "Phong");
-    ZozSurfaceMaterial* material = Zoz7MakeMaterial(reader, name ? name : "", model, reference);
-    if (!material)
-        return nullptr;
-    material->MultiLayer.Set(io.FieldReadI("MultiLayer", 0) != 0);
-    reader.ReadPropertiesAndFlags(*material);
-    if (version <= kZoz7MaterialLegacyVersion && material->GetClassId().Is(ZozSurfaceLambert::ClassId))
-        ZozTakeLegacyMaterialValues(*material);
-    return material;
+    return ZozReadMaterialRecord(reader, name, typeName, reference, ZozMaterialRules{true, true});
 }
 
 bool ReadFileTexture(ZozReaderZoz7_Impl& reader, ZozFileTexture& texture)

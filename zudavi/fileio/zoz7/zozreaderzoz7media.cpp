@@ -6,6 +6,7 @@
 #include "zudavi/base/zozpathutils.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zozcontainertemplates.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/scenegraph/zozaudio.h"
@@ -22,8 +23,6 @@ namespace {
 
 const char kMediaExtract[] = "Import|AdvOptGrp|FileFormat|Zoz|ExtractEmbeddedData";
 const char kMediaExtractFolder[] = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
-// A template names its extensions; more than a real template ever has is a hostile file.
-constexpr int kMediaMaxExtendTemplates = 64;
 
 bool MediaIsRegularFile(const char* path)
 {
@@ -59,14 +58,6 @@ bool MediaIsSafeTemplateName(const ZozString& name)
         partEmpty = false;
     }
     return !partEmpty;
-}
-
-ZozString MediaTemplateFileName(const ZozString& name)
-{
-    const int dot = name.ReverseFind('.');
-    ZozString file = dot >= 0 ? name.Mid(size_t(dot + 1)) : name;
-    file += ".template";
-    return file;
 }
 
 } // namespace
@@ -159,47 +150,13 @@ bool ZozReaderZoz7_Impl::ReadContainer(ZozContainer& container)
     if (!GetImportBool(kMediaExtract, true) || contents <= 0 || !container.mContainerTemplate)
         return true;
     ZozContainerTemplate& containerTemplate = *container.mContainerTemplate;
-    // One extraction: the template's name gives its folder below the media folder and its file name.
-    auto extract = [&](const ZozString& name, int content, ZozString& path) {
-        if (!MediaIsSafeTemplateName(name)) {
-            mStatus.SetCode(ZozStatus::eFailure, "Container template name \"%s\" names no template file",
-                            name.Buffer());
-            return false;
-        }
-        ZozString folder = io.GetContainerTemplateDirectory(name.Buffer(), true);
-        if (folder.IsEmpty() || !io.FieldReadBegin("Content", content))
-            return false;
-        const ZozString file = MediaTemplateFileName(name);
-        ZozString extracted = file;
-        ZozString relative = file;
-        const bool done =
-            io.FieldReadEmbeddedFile(extracted, relative, folder.Buffer(), nullptr, ZozContainer::ClassId);
-        io.FieldReadEnd();
-        const char last = folder.Buffer()[folder.GetLen() - 1];
-        if (last != '/' && last != '\\')
-            folder += "/";
-        // The file went where the record stream put it: a numbered or private folder when the first choice was
-        // taken or refused.
-        path = done && !extracted.IsEmpty() ? extracted : folder + file;
-        return done;
-    };
+    // A name that is no plain dotted name extracts nothing and says so.
+    const ZozTemplateExtraction extraction{io, &MediaIsSafeTemplateName, &mStatus};
     ZozString path;
-    bool result = extract(container.TemplateName.Get(), 0, path);
+    bool result = extraction.Extract(container.TemplateName.Get(), 0, path);
     if (!result && path.IsEmpty())
         return false;
-    containerTemplate.ContainerTemplatePath.Set(path);
-    ZozArray<ZozString*> extends;
-    containerTemplate.ParseTemplateFile(path.Buffer(), extends);
-    containerTemplate.ClearExtendTemplatePath();
-    for (int i = 0; i < extends.GetCount() && i < kMediaMaxExtendTemplates && i + 1 < contents; ++i) {
-        ZozString extended;
-        result = extract(*extends[i], i + 1, extended);
-        if (!result)
-            break;
-        containerTemplate.AddExtendTemplatePath(extended.Buffer());
-    }
-    ZozArrayDelete(extends);
-    return result;
+    return extraction.ExtractExtends(containerTemplate, path, contents, result);
 }
 
 bool ZozReaderZoz7_Impl::ReadMedia(ZozDocument* document, const char* /*folder*/)

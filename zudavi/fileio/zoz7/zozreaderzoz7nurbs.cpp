@@ -16,6 +16,7 @@
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozpatchtype.h"
+#include "zudavi/fileio/zozsurfacerecords.h"
 #include "zudavi/geometry/zozline.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zoznurbscurve.h"
@@ -27,62 +28,20 @@ namespace zudavi {
 
 namespace {
 
-// Orders above this make knot vectors no file of sensible size describes.
-constexpr int kNurbsMaxOrder = 32;
-// Weights at or below this make the rational basis degenerate.
-constexpr double kNurbsMinWeight = 0.00001;
-
 void NurbsFail(ZozReaderZoz7_Impl& reader, const char* message)
 {
     reader.mStatus.SetCode(ZozStatus::eFailure, "%s", message);
 }
 
-bool NurbsIs(const char* word, const char* expected)
-{
-    return word && strcasecmp(word, expected) == 0;
-}
-
-// The entered array of doubles straight into control points, items of width values four doubles apart; Make
-// gets the value count first and answers the points to fill, or null to refuse the array. The count the record
-// held is kept either way.
-template <typename Make> class NurbsPointsTarget : public ZozIOArrayTarget
-{
-public:
-    NurbsPointsTarget(int width, Make make) : mMake(make)
-    {
-        mWidth = width;
-        mStride = int(sizeof(ZozVector4));
-    }
-    void* Reserve(int count) override
-    {
-        mCount = count;
-        ZozVector4* points = mMake(count);
-        return points ? points->mData : nullptr;
-    }
-    int mCount = 0;
-
-private:
-    Make mMake;
-};
-
 // The "Points" array of the entered block into what Make gives; the count the record held (0 without one).
 template <typename Make> int NurbsReadPoints(ZozIO& io, int width, Make make)
 {
-    NurbsPointsTarget<Make> target(width, make);
+    ZozControlPointsTarget<Make> target(width, make);
     if (!io.FieldReadBegin("Points"))
         return 0;
     io.FieldReadArrayInto(target, static_cast<const double*>(nullptr));
     io.FieldReadEnd();
     return target.mCount;
-}
-
-// Marks every point of weight kNurbsMinWeight or less (or no number); true when there is none.
-bool NurbsWeightsValid(const ZozVector4* points, int count)
-{
-    bool valid = true;
-    for (int i = 0; i < count; ++i)
-        valid &= points[i].mData[3] > kNurbsMinWeight;
-    return valid;
 }
 
 // The named record's array into the vector when its count is exactly expected. A vector that does not exist yet
@@ -100,50 +59,17 @@ template <typename T> bool NurbsReadVector(ZozIO& io, const char* name, T* vecto
     return fits;
 }
 
-// What differs between NURBS and NURBS surfaces on reading.
-struct NurbsGridWords
-{
-    const char* mVersion;
-    const char* mOrder;
-    const char* mUnknownU;
-    const char* mUnknownV;
-    const char* mPoints;
-    const char* mWeight;
-    const char* mUKnots;
-    const char* mVKnots;
-    bool mMultiplicity;
-};
-
-const NurbsGridWords kNurbsWords = {"NurbVersion",
-                                    "NurbOrder",
-                                    "[Nurbs] Unknown U Type",
-                                    "[Nurb] Unknown V Type",
-                                    "[Nurbs] Bad number of elements in array (ControlPoints)",
-                                    "[Nurbs] Invalid ControlPoint Weight component value",
-                                    "[Nurbs] Bad number of elements in array (U Knot)",
-                                    "[Nurbs] Bad number of elements in array (V Knots)",
-                                    true};
-const NurbsGridWords kNurbsSurfaceWords = {"NurbsSurfaceVersion",
-                                           "NurbsSurfaceOrder",
-                                           "[NurbsSurface] Unknown U Type",
-                                           "[NurbsSurface] Unknown V Type",
-                                           "[NurbsSurface] Bad number of elements in array (ControlPoints)",
-                                           "[NurbsSurface] Invalid ControlPoint Weight component value",
-                                           "[NurbsSurface] Bad number of elements in array (U Knot)",
-                                           "[NurbsSurface] Bad number of elements in array (V Knot)",
-                                           false};
-
-// A surface type word: 0 periodic, 1 closed (closedValue), 2 open; -1 for any other word.
-int NurbsGridTypeOf(const char* word, int closedValue)
-{
-    if (NurbsIs(word, "Periodic"))
-        return 0;
-    if (NurbsIs(word, "Closed"))
-        return closedValue;
-    if (NurbsIs(word, "Open"))
-        return 2;
-    return -1;
-}
+// Knot vectors of this generation hold exactly the knots their counts imply.
+const ZozGridRecordWords kNurbsWords = {"NurbVersion",
+                                        "NurbOrder",
+                                        "[Nurbs] Unknown U Type",
+                                        "[Nurb] Unknown V Type",
+                                        "[Nurbs] Bad number of elements in array (ControlPoints)",
+                                        "[Nurbs] Invalid ControlPoint Weight component value",
+                                        "[Nurbs] Bad number of elements in array (U Knot)",
+                                        "[Nurbs] Bad number of elements in array (V Knots)",
+                                        true,
+                                        false};
 
 bool NurbsReadMultiplicity(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
 {
@@ -168,51 +94,25 @@ bool NurbsReadMultiplicity(ZozReaderZoz7_Impl&, ZozNurbsSurface&)
 // The shared part of both NURBS surface readers, after the property block: order, forms, display, the grid,
 // its points, multiplicities and knots. False when the record is refused.
 template <typename Grid>
-bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const NurbsGridWords& words, int closedValue)
+bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const ZozGridRecordWords& words, int closedValue)
 {
     using EType = typename Grid::EType;
     ZozIO& io = *reader.mIO;
     bool ok = true;
-    int uOrder = int(grid.GetUOrder());
-    int vOrder = int(grid.GetVOrder());
-    if (io.FieldReadBegin(words.mOrder)) {
-        uOrder = io.FieldReadI();
-        vOrder = io.FieldReadI();
-        io.FieldReadEnd();
-        if (uOrder >= 1 && uOrder <= kNurbsMaxOrder && vOrder >= 1 && vOrder <= kNurbsMaxOrder)
-            grid.SetOrder(unsigned(uOrder), unsigned(vOrder));
+    int uOrder = 0;
+    int vOrder = 0;
+    const ZozGridForms forms = ZozReadGridOrderAndForms(io, grid, words.mOrder, closedValue, uOrder, vOrder);
+    if (forms.mUnknownU) {
+        NurbsFail(reader, words.mUnknownU);
+        ok = false;
     }
-    int uType = 0;
-    int vType = 0;
-    if (io.FieldReadBegin("Form")) {
-        // Both texts stay valid while the record is open.
-        const char* uWord = io.FieldReadC();
-        const char* vWord = io.FieldReadC();
-        io.FieldReadEnd();
-        uType = NurbsGridTypeOf(uWord, closedValue);
-        vType = NurbsGridTypeOf(vWord, closedValue);
-        if (uType < 0) {
-            NurbsFail(reader, words.mUnknownU);
-            ok = false;
-            uType = 0;
-        }
-        if (vType < 0) {
-            NurbsFail(reader, words.mUnknownV);
-            ok = false;
-            vType = 0;
-        }
+    if (forms.mUnknownV) {
+        NurbsFail(reader, words.mUnknownV);
+        ok = false;
     }
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        grid.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int uStep = io.FieldReadI();
-        grid.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int uStep = io.FieldReadI();
-        grid.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
+    const int uType = forms.mUType;
+    const int vType = forms.mVType;
+    ZozReadSurfaceDisplay(io, grid);
 
     // The grid is sized only once the "Points" array is known to hold exactly its points, so that the counts
     // (and the knot vectors they imply) are bounded by the file itself.
@@ -225,7 +125,7 @@ bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const NurbsGridWords&
         io.FieldReadEnd();
         dimensions = true;
     }
-    const bool ordersFit = uOrder >= 1 && uOrder <= kNurbsMaxOrder && vOrder >= 1 && vOrder <= kNurbsMaxOrder;
+    const bool ordersFit = uOrder >= 1 && uOrder <= kZozMaxSurfaceOrder && vOrder >= 1 && vOrder <= kZozMaxSurfaceOrder;
     const bool countsFit = uCount >= 0 && vCount >= 0 && uCount * vCount <= INT32_MAX / 4;
     const int64_t expected = countsFit ? uCount * vCount * 4 : -1;
     bool sized = false;
@@ -247,7 +147,7 @@ bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const NurbsGridWords&
     if (!sized) {
         NurbsFail(reader, words.mPoints);
         ok = false;
-    } else if (!NurbsWeightsValid(grid.GetControlPoints(), grid.GetControlPointsCount())) {
+    } else if (!ZozControlPointWeightsValid(grid.GetControlPoints(), grid.GetControlPointsCount())) {
         NurbsFail(reader, words.mWeight);
         ok = false;
     }
@@ -288,9 +188,9 @@ bool ReadNurb(ZozReaderZoz7_Impl& reader, ZozNurbs& nurbs)
 bool ReadNurbsSurface(ZozReaderZoz7_Impl& reader, ZozNurbsSurface& surface)
 {
     ZozIO& io = *reader.mIO;
-    io.FieldReadI(kNurbsSurfaceWords.mVersion, 0);
+    io.FieldReadI(kZozNurbsSurfaceRecordWords.mVersion, 0);
     reader.ReadPropertiesAndFlags(surface);
-    const bool ok = NurbsReadGrid(reader, surface, kNurbsSurfaceWords, 1);
+    const bool ok = NurbsReadGrid(reader, surface, kZozNurbsSurfaceRecordWords, 1);
     surface.SetFlipNormals(io.FieldReadI("FlipNormals", 0) != 0);
     NurbsReadGeometryTail(reader, surface);
     // A record with a second property block (the curve-like kinds write one) gives it here.
@@ -312,41 +212,11 @@ bool ReadPatch(ZozReaderZoz7_Impl& reader, ZozPatch& patch)
         uType = ZozPatchTypeOf(uWord);
         vType = ZozPatchTypeOf(vWord);
     }
-    bool dimensions = false;
     int64_t uCount = 0;
     int64_t vCount = 0;
-    if (io.FieldReadBegin("Dimensions")) {
-        uCount = io.FieldReadI();
-        vCount = io.FieldReadI();
-        io.FieldReadEnd();
-        dimensions = true;
-    }
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        patch.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int uStep = io.FieldReadI();
-        patch.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int uStep = io.FieldReadI();
-        patch.SetStep(uStep, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Closed")) {
-        const bool u = io.FieldReadB();
-        patch.SetClosed(u, io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("UCapped")) {
-        const bool first = io.FieldReadB();
-        patch.SetUCapped(first, io.FieldReadB());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("VCapped")) {
-        const bool first = io.FieldReadB();
-        patch.SetVCapped(first, io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    const bool dimensions = ZozReadGridDimensions(io, uCount, vCount);
+    ZozReadSurfaceDisplay(io, patch);
+    ZozReadPatchEnds(io, patch);
 
     const bool points = io.FieldReadBegin("Points");
     int n = 0;
@@ -394,11 +264,11 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
     int type = -1;
     if (io.FieldReadBegin("Form")) {
         const char* word = io.FieldReadC();
-        if (NurbsIs(word, "Periodic")) {
+        if (ZozSurfaceWordIs(word, "Periodic")) {
             type = ZozNurbsCurve::ePeriodic;
-        } else if (NurbsIs(word, "Closed")) {
+        } else if (ZozSurfaceWordIs(word, "Closed")) {
             type = ZozNurbsCurve::eClosed;
-        } else if (NurbsIs(word, "Open")) {
+        } else if (ZozSurfaceWordIs(word, "Open")) {
             type = ZozNurbsCurve::eOpen;
         } else {
             NurbsFail(reader, "[NurbsCurve] Unknown Type");
@@ -406,14 +276,7 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
         }
         io.FieldReadEnd();
     }
-    if (io.FieldReadBegin("Dimension")) {
-        curve.SetDimension(io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Rational")) {
-        curve.SetRational(io.FieldReadB());
-        io.FieldReadEnd();
-    }
+    ZozReadNurbsCurveDimensionAndRational(io, curve);
     if (ok) {
         const int order = curve.GetOrder();
         bool orderFits = true;
@@ -421,7 +284,7 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
             if (count % 4 != 0)
                 return nullptr;
             // The knot count grows with the order: it is bounded before the knots are sized.
-            orderFits = order >= 1 && order <= kNurbsMaxOrder;
+            orderFits = order >= 1 && order <= kZozMaxSurfaceOrder;
             if (!orderFits)
                 return nullptr;
             curve.InitControlPoints(count / 4, ZozNurbsCurve::EType(type));
@@ -434,7 +297,7 @@ bool ReadNurbsCurve(ZozReaderZoz7_Impl& reader, ZozNurbsCurve& curve)
         } else if (!orderFits) {
             NurbsFail(reader, "[NurbsCurve] Bad number of elements in array (KnotVector)");
             ok = false;
-        } else if (!NurbsWeightsValid(curve.GetControlPoints(), curve.GetControlPointsCount())) {
+        } else if (!ZozControlPointWeightsValid(curve.GetControlPoints(), curve.GetControlPointsCount())) {
             NurbsFail(reader, "[NurbsCurve] Invalid ControlPoint Weight component value");
             ok = false;
         }
@@ -485,7 +348,7 @@ bool ReadLine(ZozReaderZoz7_Impl& reader, ZozLine& line)
             line.SetControlPointCount(count / 3);
             return line.GetControlPointsCount() == count / 3 ? line.GetControlPoints() : nullptr;
         };
-        NurbsPointsTarget<decltype(make)> target(3, make);
+        ZozControlPointsTarget<decltype(make)> target(3, make);
         io.FieldReadArrayInto(target, static_cast<const double*>(nullptr));
         io.FieldReadEnd();
         if (target.mCount % 3 != 0 || line.GetControlPointsCount() != target.mCount / 3) {

@@ -23,6 +23,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozprogress.h"
 #include "zudavi/fileio/zozreader.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/geometry/zozbindingoperator.h"
 #include "zudavi/geometry/zozbindingtable.h"
 #include "zudavi/geometry/zozblendshape.h"
@@ -76,15 +77,6 @@ namespace zudavi {
 
 namespace {
 
-const char kObjectsShape[] = "Import|AdvOptGrp|FileFormat|Zoz|Shape";
-const char kObjectsAnimation[] = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
-const char kObjectsAudio[] = "Import|AdvOptGrp|FileFormat|Zoz|Audio";
-
-bool ObjectsIsA(const ZozObject* object, const ZozClassId& classId)
-{
-    return object && object->GetClassId().Is(classId);
-}
-
 void ObjectsMoveTo(ZozStringList& types, const char* word, bool front)
 {
     for (int i = 0; i < types.GetCount(); ++i) {
@@ -99,20 +91,6 @@ void ObjectsMoveTo(ZozStringList& types, const char* word, bool front)
     }
 }
 
-// A body reader for a row: reads the entered record's block into an object of the row's class; false with the
-// row's destroy flag destroys the object.
-template <typename T, bool (*Read)(ZozReaderZoz7_Impl&, T&)>
-bool ObjectsBody(ZozReaderZoz7_Impl& reader, ZozObject& object)
-{
-    return Read(reader, static_cast<T&>(object));
-}
-
-template <typename T, bool (ZozReaderZoz7_Impl::*Read)(T&)>
-bool ObjectsMemberBody(ZozReaderZoz7_Impl& reader, ZozObject& object)
-{
-    return (reader.*Read)(static_cast<T&>(object));
-}
-
 // "BoundaryVersion" is read and not interpreted.
 bool ObjectsReadBoundary(ZozReaderZoz7_Impl& reader, ZozBoundary& boundary)
 {
@@ -120,9 +98,10 @@ bool ObjectsReadBoundary(ZozReaderZoz7_Impl& reader, ZozBoundary& boundary)
     return reader.ReadPropertiesAndFlags(boundary);
 }
 
-using Row = ZozReaderZoz7_Impl::ObjectRow;
-using Make = ZozReaderZoz7_Impl::ObjectMake;
-using Gate = ZozReaderZoz7_Impl::ObjectGate;
+using Impl = ZozReaderZoz7_Impl;
+using Row = Impl::ObjectRow;
+using Make = ZozObjectMake;
+using Gate = ZozObjectGate;
 constexpr Make kTyped = Make::eTyped;
 constexpr Make kRuntime = Make::eRuntime;
 constexpr Make kNothing = Make::eNothing;
@@ -142,57 +121,57 @@ constexpr bool kAny = false;
 const Row kObjectRows[] = {
     // type, subtype, make, class, body, option, on failure, document
     {"SceneInfo", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Model", nullptr, kTyped, &ZozNode::ClassId, &ObjectsBody<ZozNode, &ReadModel>, kAlways, kKeep, kAny},
-    {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, &ObjectsMemberBody<ZozMesh, &ZozReaderZoz7_Impl::ReadMesh>, kAlways,
+    {"Model", nullptr, kTyped, &ZozNode::ClassId, &ZozRowBody<Impl, ZozNode, &ReadModel>, kAlways, kKeep, kAny},
+    {"Geometry", "Mesh", kTyped, &ZozMesh::ClassId, &ZozRowMemberBody<Impl, ZozMesh, &Impl::ReadMesh>, kAlways,
      kDestroy, kAny},
-    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, &ObjectsBody<ZozNurbs, &ReadNurb>, kAlways, kDestroy, kAny},
-    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId, &ObjectsBody<ZozNurbsSurface, &ReadNurbsSurface>,
+    {"Geometry", "Nurb", kTyped, &ZozNurbs::ClassId, &ZozRowBody<Impl, ZozNurbs, &ReadNurb>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsSurface", kTyped, &ZozNurbsSurface::ClassId,
+     &ZozRowBody<Impl, ZozNurbsSurface, &ReadNurbsSurface>, kAlways, kDestroy, kAny},
+    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, &ZozRowBody<Impl, ZozPatch, &ReadPatch>, kAlways, kDestroy, kAny},
+    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, &ZozRowBody<Impl, ZozNurbsCurve, &ReadNurbsCurve>,
      kAlways, kDestroy, kAny},
-    {"Geometry", "Patch", kTyped, &ZozPatch::ClassId, &ObjectsBody<ZozPatch, &ReadPatch>, kAlways, kDestroy, kAny},
-    {"Geometry", "NurbsCurve", kTyped, &ZozNurbsCurve::ClassId, &ObjectsBody<ZozNurbsCurve, &ReadNurbsCurve>, kAlways,
-     kDestroy, kAny},
     {"Geometry", "TrimNurbsSurface", kTyped, &ZozTrimNurbsSurface::ClassId,
-     &ObjectsBody<ZozTrimNurbsSurface, &ReadTrimNurbsSurface>, kAlways, kDestroy, kAny},
-    {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ObjectsBody<ZozBoundary, &ObjectsReadBoundary>, kAlways,
-     kKeep, kAny},
-    {"Geometry", "Line", kTyped, &ZozLine::ClassId, &ObjectsBody<ZozLine, &ReadLine>, kAlways, kDestroy, kAny},
-    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, &ObjectsBody<ZozShape, &ReadShape>, kShape, kDestroy, kAny},
+     &ZozRowBody<Impl, ZozTrimNurbsSurface, &ReadTrimNurbsSurface>, kAlways, kDestroy, kAny},
+    {"Geometry", "Boundary", kTyped, &ZozBoundary::ClassId, &ZozRowBody<Impl, ZozBoundary, &ObjectsReadBoundary>,
+     kAlways, kKeep, kAny},
+    {"Geometry", "Line", kTyped, &ZozLine::ClassId, &ZozRowBody<Impl, ZozLine, &ReadLine>, kAlways, kDestroy, kAny},
+    {"Geometry", "Shape", kTyped, &ZozShape::ClassId, &ZozRowBody<Impl, ZozShape, &ReadShape>, kShape, kDestroy, kAny},
     {"Geometry", nullptr, kRuntime, &ZozGeometry::ClassId, nullptr, kAlways, kKeep, kAny},
     {"GeometryWeightedMap", nullptr, kTyped, &ZozGeometryWeightedMap::ClassId,
-     &ObjectsMemberBody<ZozGeometryWeightedMap, &ZozReaderZoz7_Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
-    {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId,
-     &ObjectsMemberBody<ZozThumbnail, &ZozReaderZoz7_Impl::ReadThumbnail>, kAlways, kKeep, kAny},
-    {"Video", nullptr, kTyped, &ZozVideo::ClassId, &ObjectsMemberBody<ZozVideo, &ZozReaderZoz7_Impl::ReadVideo>,
+     &ZozRowMemberBody<Impl, ZozGeometryWeightedMap, &Impl::ReadGeometryWeightedMap>, kAlways, kKeep, kAny},
+    {"Thumbnail", nullptr, kTyped, &ZozThumbnail::ClassId, &ZozRowMemberBody<Impl, ZozThumbnail, &Impl::ReadThumbnail>,
      kAlways, kKeep, kAny},
-    {"Container", nullptr, kTyped, &ZozContainer::ClassId,
-     &ObjectsMemberBody<ZozContainer, &ZozReaderZoz7_Impl::ReadContainer>, kAlways, kKeep, kScene},
-    {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ObjectsBody<ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
-    {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ObjectsBody<ZozCluster, &ReadCluster>, kAlways, kKeep,
+    {"Video", nullptr, kTyped, &ZozVideo::ClassId, &ZozRowMemberBody<Impl, ZozVideo, &Impl::ReadVideo>, kAlways, kKeep,
+     kAny},
+    {"Container", nullptr, kTyped, &ZozContainer::ClassId, &ZozRowMemberBody<Impl, ZozContainer, &Impl::ReadContainer>,
+     kAlways, kKeep, kScene},
+    {"Deformer", "Skin", kTyped, &ZozSkin::ClassId, &ZozRowBody<Impl, ZozSkin, &ReadSkin>, kAlways, kKeep, kScene},
+    {"Deformer", "Cluster", kTyped, &ZozCluster::ClassId, &ZozRowBody<Impl, ZozCluster, &ReadCluster>, kAlways, kKeep,
      kScene},
     {"Deformer", "VertexCacheDeformer", kTyped, &ZozVertexCacheDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
     {"Deformer", "BlendShape", kTyped, &ZozBlendShape::ClassId, nullptr, kShape, kKeep, kScene},
     {"Deformer", "BlendShape", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"Deformer", "BlendShapeChannel", kTyped, &ZozBlendShapeChannel::ClassId,
-     &ObjectsBody<ZozBlendShapeChannel, &ReadBlendShapeChannel>, kShape, kKeep, kScene},
+     &ZozRowBody<Impl, ZozBlendShapeChannel, &ReadBlendShapeChannel>, kShape, kKeep, kScene},
     {"Deformer", "BlendShapeChannel", kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"Deformer", nullptr, kRuntime, &ZozDeformer::ClassId, nullptr, kAlways, kKeep, kScene},
     // Deformers belong to scenes: elsewhere they make nothing.
     {"Deformer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Cache", nullptr, kTyped, &ZozCache::ClassId, &ObjectsBody<ZozCache, &ReadCache>, kAlways, kKeep, kScene},
+    {"Cache", nullptr, kTyped, &ZozCache::ClassId, &ZozRowBody<Impl, ZozCache, &ReadCache>, kAlways, kKeep, kScene},
     {"Implementation", nullptr, kTyped, &ZozImplementation::ClassId, nullptr, kAlways, kKeep, kAny},
-    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, &ObjectsBody<ZozBindingTable, &ReadBindingTable>,
+    {"BindingTable", nullptr, kTyped, &ZozBindingTable::ClassId, &ZozRowBody<Impl, ZozBindingTable, &ReadBindingTable>,
      kAlways, kKeep, kAny},
     {"BindingOperator", nullptr, kTyped, &ZozBindingOperator::ClassId,
-     &ObjectsBody<ZozBindingOperator, &ReadBindingOperator>, kAlways, kKeep, kAny},
-    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId, &ObjectsBody<ZozSelectionNode, &ReadSelectionNode>,
-     kAlways, kKeep, kAny},
+     &ZozRowBody<Impl, ZozBindingOperator, &ReadBindingOperator>, kAlways, kKeep, kAny},
+    {"SelectionNode", nullptr, kTyped, &ZozSelectionNode::ClassId,
+     &ZozRowBody<Impl, ZozSelectionNode, &ReadSelectionNode>, kAlways, kKeep, kAny},
     {"Collection", "SelectionSet", kTyped, &ZozSelectionSet::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Collection", nullptr, kTyped, &ZozCollection::ClassId, nullptr, kAlways, kKeep, kAny},
     {"Document", nullptr, kTyped, &ZozDocument::ClassId, nullptr, kAlways, kKeep, kAny},
     {"LayeredTexture", nullptr, kTyped, &ZozLayeredTexture::ClassId,
-     &ObjectsBody<ZozLayeredTexture, &ReadLayeredTexture>, kAlways, kKeep, kAny},
+     &ZozRowBody<Impl, ZozLayeredTexture, &ReadLayeredTexture>, kAlways, kKeep, kAny},
     {"ProceduralTexture", nullptr, kTyped, &ZozProceduralTexture::ClassId,
-     &ObjectsBody<ZozProceduralTexture, &ReadProceduralTexture>, kAlways, kKeep, kAny},
+     &ZozRowBody<Impl, ZozProceduralTexture, &ReadProceduralTexture>, kAlways, kKeep, kAny},
     {"ObjectMetaData", nullptr, kTyped, &ZozObjectMetaData::ClassId, nullptr, kAlways, kKeep, kAny},
     // A stack holds audio layers as well as animation layers.
     {"AnimationStack", nullptr, kTyped, &ZozAnimStack::ClassId, nullptr, Gate::eAnimationOrAudio, kKeep, kAny},
@@ -201,13 +180,13 @@ const Row kObjectRows[] = {
     {"AnimationLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"AnimationCurveNode", nullptr, kTyped, &ZozAnimCurveNode::ClassId, nullptr, kAnim, kKeep, kAny},
     {"AnimationCurveNode", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"AnimationCurve", nullptr, kTyped, &ZozAnimCurve::ClassId,
-     &ObjectsMemberBody<ZozAnimCurve, &ZozReaderZoz7_Impl::ReadCurve>, kAnim, kKeep, kAny},
+    {"AnimationCurve", nullptr, kTyped, &ZozAnimCurve::ClassId, &ZozRowMemberBody<Impl, ZozAnimCurve, &Impl::ReadCurve>,
+     kAnim, kKeep, kAny},
     {"AnimationCurve", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
     {"AudioLayer", nullptr, kTyped, &ZozAudioLayer::ClassId, nullptr, kAudio, kKeep, kAny},
     {"AudioLayer", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
-    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, &ObjectsMemberBody<ZozAudio, &ZozReaderZoz7_Impl::ReadAudio>, kAudio,
-     kKeep, kAny},
+    {"Audio", nullptr, kTyped, &ZozAudio::ClassId, &ZozRowMemberBody<Impl, ZozAudio, &Impl::ReadAudio>, kAudio, kKeep,
+     kAny},
     {"Audio", nullptr, kNothing, nullptr, nullptr, kAlways, kKeep, kAny},
 };
 
@@ -224,12 +203,8 @@ void ZozReaderZoz7_Impl::OrderTypeInfoSection(ZozStringList& types)
 bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("Objects"))
+    if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     OrderTypeInfoSection(types);
     // Kept from record to record: a string takes a new block only when the length of its text changes.
     ZozString subtype, objectName;
@@ -262,7 +237,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
             ZozDocument* owner = document;
             if (std::strcmp(word, "Doc") == 0) {
                 ZozObject* found = ResolveId(io.FieldReadLL());
-                if (ObjectsIsA(found, ZozDocument::ClassId))
+                if (ZozObjectIsA(found, ZozDocument::ClassId))
                     owner = static_cast<ZozDocument*>(found);
             }
             if (io.FieldReadBlockBegin()) {
@@ -280,8 +255,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
                 break;
         }
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return !mCancelled;
 }
 
@@ -297,23 +271,8 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
 
     if (type == "PluginParameters" && mReader)
         mReader->PluginsRead(name.Buffer(), subtype.Buffer());
-    if (!ReadSpecialObject(record)) {
-        const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
-        const ObjectRow* row = nullptr;
-        for (const ObjectRow& candidate : kObjectRows) {
-            if (type == candidate.mType && (!candidate.mSubtype || subtype == candidate.mSubtype) &&
-                (isScene || !candidate.mSceneOnly) && GateIsOn(candidate.mGate)) {
-                row = &candidate;
-                break;
-            }
-        }
-        if (!row)
-            ReadRuntimeObject(record, ZozObject::ClassId);
-        else if (row->mMake == ObjectMake::eRuntime)
-            ReadRuntimeObject(record, *row->mClass);
-        else if (row->mMake == ObjectMake::eTyped)
-            ReadTypedObject(record, *row);
-    }
+    if (!ReadSpecialObject(record))
+        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId));
 
     // A body reader cannot clear an error found before it.
     if (kept && !mStatus.Error())
@@ -321,28 +280,11 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
     return true;
 }
 
-bool ZozReaderZoz7_Impl::GateIsOn(ObjectGate gate) const
-{
-    switch (gate) {
-    case ObjectGate::eShape:
-        return GetImportBool(kObjectsShape, true);
-    case ObjectGate::eAnimation:
-        return GetImportBool(kObjectsAnimation, true);
-    case ObjectGate::eAudio:
-        return GetImportBool(kObjectsAudio, true);
-    case ObjectGate::eAnimationOrAudio:
-        return GetImportBool(kObjectsAnimation, true) || GetImportBool(kObjectsAudio, true);
-    case ObjectGate::eAlways:
-        break;
-    }
-    return true;
-}
-
 void ZozReaderZoz7_Impl::KeepObject(const ObjectRecord& record, ZozObject* object)
 {
     if (!object)
         return;
-    AddObjectId(record.mId, object);
+    AddObjectId(record.mKey, object);
     record.mDocument->mRootProperty.ConnectSrcObject(object);
 }
 
@@ -429,30 +371,14 @@ void ZozReaderZoz7_Impl::ReadTypedObject(const ObjectRecord& record, const Objec
         return ReadBatchedObject(record, row);
     ZozObject* object =
         CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
-    if (!object)
-        return;
-    const bool read = row.mBody ? row.mBody(*this, *object) : ReadPropertiesAndFlags(*object);
-    if (!read && row.mDestroyOnFailure) {
-        object->Destroy();
-        return;
-    }
-    KeepObject(record, object);
+    if (object)
+        KeepObject(record, ZozReadRowBody(*this, row, *object, record.mReference, false));
 }
 
 void ZozReaderZoz7_Impl::ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base)
 {
-    const char* objectName = record.mName.Buffer();
     ZozClassId classId = CheckRuntimeClass(base, record.mType.Buffer(), record.mSubtype.Buffer(), mManager);
-    ZozObject* object = nullptr;
-    if (record.mReference) {
-        object = CreateOrCloneReference(mManager, objectName, record.mReference, classId, mTemplateMap);
-    } else if (classId.IsValid()) {
-        // A runtime class makes objects of its base's class: the exact-class check of the clone path would
-        // refuse them.
-        object = mManager.CreateNewObjectFromClassId(classId, objectName);
-        if (object)
-            mTemplateMap.MergeWithTemplate(object);
-    }
+    ZozObject* object = ZozMakeRuntimeObject(mManager, classId, record.mName.Buffer(), record.mReference, mTemplateMap);
     if (object)
         ReadPropertiesAndFlags(*object);
     KeepObject(record, object);
@@ -464,17 +390,17 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
     const ZozString& subtype = record.mSubtype;
     const char* objectName = record.mName.Buffer();
     ZozDocument* document = record.mDocument;
-    const bool isScene = ObjectsIsA(document, ZozScene::ClassId);
+    const bool isScene = ZozObjectIsA(document, ZozScene::ClassId);
 
     if (type == "NodeAttribute") {
-        KeepObject(record, ReadNodeAttribute(*this, subtype, record.mName, record.mId, record.mReference));
+        KeepObject(record, ReadNodeAttribute(*this, subtype, record.mName, record.mKey, record.mReference));
     } else if (type == "Texture") {
         ReadTextureObject(record);
     } else if (type == "Material") {
         // A second record under an id already taken is passed over whole.
-        if (!ResolveId(record.mId)) {
+        if (!ResolveId(record.mKey)) {
             ZozObject* reference = record.mReference;
-            auto* referenced = ObjectsIsA(reference, ZozSurfaceMaterial::ClassId)
+            auto* referenced = ZozObjectIsA(reference, ZozSurfaceMaterial::ClassId)
                                    ? static_cast<ZozSurfaceMaterial*>(reference)
                                    : nullptr;
             KeepObject(record, ReadSurfaceMaterial(*this, objectName, subtype.Buffer(), referenced));
@@ -487,7 +413,7 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
             if (pose) {
                 // The scene owns its character poses: one that fails its read goes through the scene.
                 if (ReadCharacterPose(*this, *pose))
-                    AddObjectId(record.mId, pose);
+                    AddObjectId(record.mKey, pose);
                 else
                     scene->DestroyCharacterPose(index);
             }
@@ -512,7 +438,7 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
                 // "Version" says nothing this reader uses.
                 mIO->FieldReadI("Version", 100);
                 ReadPropertiesAndFlags(*plug);
-                AddObjectId(record.mId, plug);
+                AddObjectId(record.mKey, plug);
             }
         }
     } else if (type == "GlobalSettings" && isScene) {
@@ -535,22 +461,11 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
 
 void ZozReaderZoz7_Impl::ReadTextureObject(const ObjectRecord& record)
 {
-    const char* objectName = record.mName.Buffer();
-    ZozObject* reference = record.mReference;
     // A registered texture definition class makes the file's textures when it yields one.
-    ZozFileTexture* texture = nullptr;
-    ZozClassId definition = mManager.FindClass("DOROTextureDefinition");
-    if (definition.IsValid()) {
-        ZozObject* made = CreateOrCloneReference(mManager, objectName, reference, definition, mTemplateMap);
-        if (ObjectsIsA(made, ZozFileTexture::ClassId))
-            texture = static_cast<ZozFileTexture*>(made);
-        else if (made && made != reference)
-            made->Destroy();
-    } else {
-        texture = CreateOrCloneReference<ZozFileTexture>(mManager, objectName, reference, mTemplateMap);
-    }
+    ZozObject* texture = ZozMakeThroughNamedClass(mManager, record.mName.Buffer(), record.mReference,
+                                                  ZozFileTexture::ClassId, "DOROTextureDefinition", mTemplateMap);
     if (texture) {
-        ReadFileTexture(*this, *texture);
+        ReadFileTexture(*this, static_cast<ZozFileTexture&>(*texture));
         KeepObject(record, texture);
     }
 }
@@ -562,13 +477,13 @@ void ZozReaderZoz7_Impl::ReadConstraintObject(const ObjectRecord& record)
         // A character belongs to its document by creation, not by a connection.
         if (ZozCharacter* character = ZozCharacter::Create(record.mDocument, objectName)) {
             ReadCharacter(*this, *character);
-            AddObjectId(record.mId, character);
+            AddObjectId(record.mKey, character);
         }
         return;
     }
     ZozClassId found = mManager.FindZozFileClass(record.mType.Buffer(), record.mSubtype.Buffer());
     ZozObject* made = found.IsValid() ? mManager.CreateNewObjectFromClassId(found, objectName) : nullptr;
-    if (!ObjectsIsA(made, ZozConstraint::ClassId)) {
+    if (!ZozObjectIsA(made, ZozConstraint::ClassId)) {
         if (made)
             made->Destroy();
         ReadRuntimeObject(record, ZozConstraint::ClassId);

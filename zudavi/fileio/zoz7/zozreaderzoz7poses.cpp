@@ -11,6 +11,8 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/fileio/zozobjectbodyreads.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozcharacterpose.h"
@@ -92,23 +94,14 @@ bool ReadPose(ZozReaderZoz7_Impl& reader, ZozScene& /*scene*/, ZozPose& pose, bo
 {
     ZozIO& io = *reader.mIO;
     reader.ReadPropertiesAndFlags(pose);
-    const int announced = io.FieldReadI("NbPoseNodes", 0);
-    const int present = io.FieldGetInstanceCount("PoseNode");
-    const int count = announced < present ? announced : present;
-    for (int i = 0; i < count; ++i) {
-        if (!io.FieldReadBegin("PoseNode", i))
-            continue;
-        if (io.FieldReadBlockBegin()) {
-            const long long id = io.FieldReadLL("Node", 0);
-            const ZozMatrix matrix = PosesReadMatrix(io);
-            const bool local = !isBindPose && io.FieldReadB("Local", false);
-            ZozObject* object = reader.ResolveId(id);
-            if (object && object->GetRuntimeClassId().Is(ZozNode::ClassId))
-                pose.Add(static_cast<ZozNode*>(object), matrix, local, true);
-            io.FieldReadBlockEnd();
-        }
-        io.FieldReadEnd();
-    }
+    ZozReadPoseNodes(io, [&] {
+        const long long id = io.FieldReadLL("Node", 0);
+        const ZozMatrix matrix = PosesReadMatrix(io);
+        const bool local = !isBindPose && io.FieldReadB("Local", false);
+        ZozObject* object = reader.ResolveId(id);
+        if (object && object->GetRuntimeClassId().Is(ZozNode::ClassId))
+            pose.Add(static_cast<ZozNode*>(object), matrix, local, true);
+    });
     return true;
 }
 
@@ -116,12 +109,8 @@ bool ReadCharacterPose(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
 {
     ZozIO& io = *reader.mIO;
     reader.ReadPropertiesAndFlags(pose);
-    if (!io.FieldReadBegin("PoseScene"))
+    if (!ZozEnterRecordBlock(io, "PoseScene"))
         return false;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return false;
-    }
     ZozScene* poseScene = pose.GetPoseScene();
     if (io.GetFileVersionNumber() < 7300) {
         const bool imported = poseScene && PosesImportOlderForm(reader, io, *poseScene);
@@ -165,8 +154,7 @@ bool ReadCharacterPose(ZozReaderZoz7_Impl& reader, ZozCharacterPose& pose)
     }
     if (pose.GetCharacter())
         PosesReadCharacterization(reader, pose);
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 
@@ -200,17 +188,7 @@ bool ReadSelectionNode(ZozReaderZoz7_Impl& reader, ZozSelectionNode& node)
     io.FieldReadI("SelectionNode", 0);
     reader.ReadPropertiesAndFlags(node);
     node.mIsTheNodeInSet = io.FieldReadB("IsTheNodeInSet", false);
-    const char* const names[] = {"VertexIndexArray", "EdgeIndexArray", "PolygonIndexArray"};
-    ZozArray<int>* const lists[] = {&node.mVertexIndexArray, &node.mEdgeIndexArray, &node.mPolygonIndexArray};
-    for (int k = 0; k < 3; ++k) {
-        if (!io.FieldReadBegin(names[k]))
-            continue;
-        int n = 0;
-        const int* values = io.FieldReadArray(n, static_cast<const int*>(nullptr));
-        for (int i = 0; i < n; ++i)
-            lists[k]->Add(values[i]);
-        io.FieldReadEnd();
-    }
+    ZozReadSelectionIndexLists(io, node, true);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozeventreferenceddocument.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsectionreads.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozreference.h"
@@ -17,15 +18,8 @@ namespace {
 
 void ReferencesAppend(const char* element, bool& any, ZozString& first, ZozString& path, ZozString& last)
 {
-    if (!any) {
-        first = element;
-        path = element;
-        any = true;
-    } else {
-        path += "::";
-        path += element;
-    }
-    last = element;
+    ZozAppendDocumentPathElement(element, !any, first, path, last);
+    any = true;
 }
 
 } // namespace
@@ -63,10 +57,7 @@ void ZozReaderZoz7_Impl::FieldReadDocumentPath(ZozString& first, ZozString& path
         if (!descended)
             break;
     }
-    for (; entered > 0; --entered) {
-        io.FieldReadBlockEnd();
-        io.FieldReadEnd();
-    }
+    ZozLeaveRecordBlocks(io, entered);
 }
 
 bool ZozReaderZoz7_Impl::IsInternalDocument(ZozDocument* /*document*/, ZozEventReferencedDocument& event,
@@ -82,12 +73,8 @@ bool ZozReaderZoz7_Impl::IsInternalDocument(ZozDocument* /*document*/, ZozEventR
 bool ZozReaderZoz7_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (!io.FieldReadBegin("References"))
+    if (!ZozEnterRecordBlock(io, "References"))
         return true;
-    if (!io.FieldReadBlockBegin()) {
-        io.FieldReadEnd();
-        return true;
-    }
     ZozString first, path, last;
     for (int i = 0, count = io.FieldGetInstanceCount("Reference"); i < count; ++i) {
         if (!io.FieldReadBegin("Reference", i))
@@ -129,8 +116,7 @@ bool ZozReaderZoz7_Impl::ReadReferenceSection(ZozDocument* document, KTypeReadRe
         if (document && !IsInternalDocument(document, event, references))
             document->EmitEvent(event);
     }
-    io.FieldReadBlockEnd();
-    io.FieldReadEnd();
+    ZozLeaveRecordBlock(io);
     return true;
 }
 

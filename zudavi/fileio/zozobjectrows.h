@@ -1,0 +1,159 @@
+#pragma once
+// The rows an object section dispatches its records from, for the reader of every generation that keeps its
+// objects one record each: type word, subtype, how the object is made and of which class, the body reader, the
+// import option the row needs and whether a failed body destroys the object. First match wins; a record no row
+// takes becomes a runtime object of the root class.
+
+#include <cstddef>
+
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/classtemplatemap.h"
+#include "zudavi/objects/zozclassid.h"
+
+namespace zudavi {
+
+class ZozDocument;
+class ZozManager;
+class ZozObject;
+
+// How a row makes its object.
+enum class ZozObjectMake : unsigned char {
+    eNothing,    // the record makes no object
+    eTyped,      // an object of the row's class, cloned from the record's reference when that is one
+    eRuntime,    // an object of the class the record's words name, derived from the row's class
+    eNew,        // always new, neither cloned nor merged with a template
+    eByCreation, // new and a member of the document from its creation (animation stacks and layers)
+};
+
+// The import option a row needs on; off, the row does not match and the rows after it decide.
+enum class ZozObjectGate : unsigned char { eAlways, eShape, eAnimation, eAudio, eAnimationOrAudio };
+
+// Reads the entered record's block, property block included, into an object of the row's class.
+template <typename Reader> using ZozObjectBodyReader = bool (*)(Reader& reader, ZozObject& object);
+
+template <typename Reader> struct ZozObjectRow
+{
+    const char* mType;
+    // Null: any subtype.
+    const char* mSubtype;
+    ZozObjectMake mMake;
+    const ZozClassId* mClass;
+    // Null: the property block only.
+    ZozObjectBodyReader<Reader> mBody;
+    ZozObjectGate mGate;
+    // A false body destroys the object.
+    bool mDestroyOnFailure;
+    // Outside a scene the row does not match.
+    bool mSceneOnly;
+};
+
+// One record's header as an object section read it. Key is what the generation registers objects under: the
+// file id, or the full name.
+template <typename Key> struct ZozObjectRecord
+{
+    ZozDocument* mDocument;
+    const ZozString& mType;
+    const ZozString& mSubtype;
+    const ZozString& mName;
+    Key mKey;
+    ZozObject* mReference;
+};
+
+// Body readers of a row from a free function or a member of the reader, over the row's class.
+template <typename Reader, typename T, bool (*Read)(Reader&, T&)> bool ZozRowBody(Reader& reader, ZozObject& object)
+{
+    return Read(reader, static_cast<T&>(object));
+}
+
+template <typename Reader, typename T, bool (Reader::*Read)(T&)>
+bool ZozRowMemberBody(Reader& reader, ZozObject& object)
+{
+    return (reader.*Read)(static_cast<T&>(object));
+}
+
+// Whether the option a gate names is on; absent options are on.
+template <typename Reader> bool ZozObjectGateIsOn(const Reader& reader, ZozObjectGate gate)
+{
+    static const char kShape[] = "Import|AdvOptGrp|FileFormat|Zoz|Shape";
+    static const char kAnimation[] = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
+    static const char kAudio[] = "Import|AdvOptGrp|FileFormat|Zoz|Audio";
+    switch (gate) {
+    case ZozObjectGate::eShape:
+        return reader.GetImportBool(kShape, true);
+    case ZozObjectGate::eAnimation:
+        return reader.GetImportBool(kAnimation, true);
+    case ZozObjectGate::eAudio:
+        return reader.GetImportBool(kAudio, true);
+    case ZozObjectGate::eAnimationOrAudio:
+        return reader.GetImportBool(kAnimation, true) || reader.GetImportBool(kAudio, true);
+    case ZozObjectGate::eAlways:
+        break;
+    }
+    return true;
+}
+
+// The first row that takes the record; null when none does.
+template <typename Reader, std::size_t N>
+const ZozObjectRow<Reader>* ZozFindObjectRow(const ZozObjectRow<Reader> (&rows)[N], const Reader& reader,
+                                             const ZozString& type, const ZozString& subtype, bool isScene)
+{
+    for (const ZozObjectRow<Reader>& row : rows) {
+        if (type == row.mType && (!row.mSubtype || subtype == row.mSubtype) && (isScene || !row.mSceneOnly) &&
+            ZozObjectGateIsOn(reader, row.mGate))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The row's object for a record, as its make says: null for the makes that are not a row's own (nothing and
+// runtime) and when nothing could be made.
+ZozObject* ZozMakeRowObject(ZozManager& manager, ZozObjectMake make, const ZozClassId& classId, const char* name,
+                            ZozObject* reference, ClassTemplateMap& templates, ZozDocument* document);
+
+// The object of a runtime class: the reference's clone or the reference itself when there is one, else a new
+// object of the class merged with its class template. A runtime class makes objects of its base's class, which
+// the exact-class check of the typed clone path would refuse. Null when nothing could be made.
+ZozObject* ZozMakeRuntimeObject(ZozManager& manager, const ZozClassId& classId, const char* name, ZozObject* reference,
+                                ClassTemplateMap& templates);
+
+// Create-or-clone through the class registered under className when there is one, keeping the result only when
+// it is of classId (what else it made goes again); without such a class, create-or-clone of classId itself.
+ZozObject* ZozMakeThroughNamedClass(ZozManager& manager, const char* name, ZozObject* reference,
+                                    const ZozClassId& classId, const char* className, ClassTemplateMap& templates);
+
+// Whether the object is of the class or derives from it; false for null.
+bool ZozObjectIsA(const ZozObject* object, const ZozClassId& classId);
+
+void ZozDestroyRowObject(ZozObject& object);
+// The class a record no row takes is a runtime class of: ZozObject's.
+const ZozClassId& ZozRootObjectClass();
+
+// Reads a made object's body (or only its property block); a false body with the row's flag destroys the object
+// and answers null. spareReference leaves a reference object that stood in for the record's own alone.
+template <typename Reader>
+ZozObject* ZozReadRowBody(Reader& reader, const ZozObjectRow<Reader>& row, ZozObject& object, ZozObject* reference,
+                          bool spareReference)
+{
+    const bool read = row.mBody ? row.mBody(reader, object) : reader.ReadPropertiesAndFlags(object);
+    if (read || !row.mDestroyOnFailure)
+        return &object;
+    if (!spareReference || &object != reference)
+        ZozDestroyRowObject(object);
+    return nullptr;
+}
+
+// A record no special reader took: the first row that takes it decides. Rows of a make of their own go to the
+// reader's ReadTypedObject, runtime rows and records no row takes to its ReadRuntimeObject with the base class.
+template <typename Reader, typename Record, std::size_t N>
+void ZozDispatchObjectRow(Reader& reader, const ZozObjectRow<Reader> (&rows)[N], const Record& record, bool isScene)
+{
+    const ZozObjectRow<Reader>* row = ZozFindObjectRow(rows, reader, record.mType, record.mSubtype, isScene);
+    if (!row)
+        reader.ReadRuntimeObject(record, ZozRootObjectClass());
+    else if (row->mMake == ZozObjectMake::eRuntime)
+        reader.ReadRuntimeObject(record, *row->mClass);
+    else if (row->mMake != ZozObjectMake::eNothing)
+        reader.ReadTypedObject(record, *row);
+}
+
+} // namespace zudavi
