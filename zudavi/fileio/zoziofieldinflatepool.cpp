@@ -20,7 +20,13 @@ struct ZozIOInflateJob
     const void* mData;
     int mSize;
     unsigned char* mScratch;
+    bool mCheck;
+    ZozIOInflateCheck mRange;
+    bool mInPlace;
     ZozIOInflateJob* mNext;
+    // The jobs that wait for this one, first to last, under the pool's mutex; they are in no queue.
+    ZozIOInflateJob* mFollowers;
+    ZozIOInflateJob* mLastFollower;
     // EInflateJobState; written with the atomic operations once the job is queued.
     volatile int64_t mState;
 };
@@ -76,6 +82,12 @@ ZozIOInflatePool::~ZozIOInflatePool()
     mHead = unjoined;
     while (ZozIOInflateJob* job = mHead) {
         mHead = job->mNext;
+        for (ZozIOInflateJob* follower = job->mFollowers; follower;) {
+            ZozIOInflateJob* next = follower->mNext;
+            ZozFree(follower->mScratch);
+            ZozFree(follower);
+            follower = next;
+        }
         ZozFree(job->mScratch);
         ZozFree(job);
     }
@@ -87,11 +99,64 @@ void ZozIOInflatePool::WorkerMain(void* slot)
     s->mPool->Work(s->mIndex);
 }
 
-void ZozIOInflatePool::Run(ZozIOInflateJob& job, ZozIOInflater& inflater)
+bool ZozIOInflatePool::WritesInPlace(const ZozIOInflateJob* job, const void* begin, size_t bytes)
 {
-    const int result =
-        inflater.Inflate(job.mOut, job.mTotal, job.mItemBytes, job.mStride, job.mData, job.mSize, job.mScratch);
-    ZozAtomOp::FetchAndSwap(&job.mState, result == job.mSize ? eInflated : eFailed);
+    if (!job || !job->mInPlace)
+        return false;
+    const unsigned char* first = static_cast<const unsigned char*>(job->mOut);
+    const unsigned char* end = first + job->mTotal / job->mItemBytes * job->mStride;
+    const unsigned char* other = static_cast<const unsigned char*>(begin);
+    return other < end && first < other + bytes;
+}
+
+void ZozIOInflatePool::RunChain(ZozIOInflateJob& first, ZozIOInflater& inflater)
+{
+    // The jobs to run, in order: this one, then those that wait for each, as they come.
+    ZozIOInflateJob* job = &first;
+    ZozIOInflateJob* rest = nullptr;
+    ZozIOInflateJob* restTail = nullptr;
+    while (job) {
+        const bool whole = Run(*job, inflater);
+        mMutex.Acquire();
+        // The end state is set with the followers taken, under the mutex: a job that comes to wait afterwards
+        // goes to the queue, and once the state is set the reading thread may free the job at once.
+        if (ZozIOInflateJob* followers = job->mFollowers) {
+            if (restTail)
+                restTail->mNext = followers;
+            else
+                rest = followers;
+            restTail = job->mLastFollower;
+        }
+        ZozAtomOp::FetchAndSwap(&job->mState, whole ? eInflated : eFailed);
+        mDone.Open();
+        mMutex.Release();
+        job = rest;
+        if (job) {
+            rest = job->mNext;
+            if (!rest)
+                restTail = nullptr;
+            ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
+        }
+    }
+}
+
+bool ZozIOInflatePool::Run(ZozIOInflateJob& job, ZozIOInflater& inflater)
+{
+    const int result = inflater.Inflate(job.mOut, job.mTotal, job.mItemBytes, job.mStride, job.mData, job.mSize,
+                                        job.mScratch, job.mInPlace);
+    bool whole = result == job.mSize;
+    if (whole && job.mCheck) {
+        // Only whole packed ints are checked (Submit refuses others); one pass without branches.
+        const int* values = static_cast<const int*>(job.mOut);
+        const size_t count = job.mTotal / sizeof(int);
+        const int lowest = job.mRange.mLowest;
+        const long long bound = job.mRange.mBound;
+        bool outside = false;
+        for (size_t i = 0; i < count; ++i)
+            outside |= values[i] < lowest || (long long)values[i] >= bound;
+        whole = !outside;
+    }
+    return whole;
 }
 
 void ZozIOInflatePool::Work(int index)
@@ -106,9 +171,8 @@ void ZozIOInflatePool::Work(int index)
             ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
             mMutex.Release();
             // The job's memory stays the reading thread's: it frees it only after seeing the end state.
-            Run(*job, inflater);
+            RunChain(*job, inflater);
             mMutex.Acquire();
-            mDone.Open();
             continue;
         }
         if (mStopping) {
@@ -123,27 +187,62 @@ void ZozIOInflatePool::Work(int index)
 }
 
 ZozIOInflateJob* ZozIOInflatePool::Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data,
-                                          int size)
+                                          int size, const ZozIOInflateCheck* check, bool gapsZeroed,
+                                          ZozIOInflateJob* after)
 {
     if (!mReady || mWorkers == 0)
         return nullptr;
-    const bool scratch = ZozIOInflater::NeedsScratch(total, itemBytes, stride);
+    if (check && (itemBytes != sizeof(int) || stride != sizeof(int) || total % sizeof(int) != 0))
+        return nullptr;
+    const bool inPlace = ZozIOInflater::SpreadsInPlace(total, itemBytes, stride, gapsZeroed);
+    const bool scratch = ZozIOInflater::NeedsScratch(total, itemBytes, stride) && !inPlace;
     // At most one scratch per worker beyond the arrays themselves.
+    if (scratch && mScratchJobs >= mWorkers)
+        FreeEndedScratch();
     if (scratch && mScratchJobs >= mWorkers)
         return nullptr;
     ZozIOInflateJob* job = static_cast<ZozIOInflateJob*>(ZozMallocOrNull(sizeof(ZozIOInflateJob)));
     if (!job)
         return nullptr;
-    *job = ZozIOInflateJob{out, total, itemBytes, stride, data, size, nullptr, nullptr, eQueued};
+    *job = ZozIOInflateJob{out,
+                           total,
+                           itemBytes,
+                           stride,
+                           data,
+                           size,
+                           nullptr,
+                           check != nullptr,
+                           check ? *check : ZozIOInflateCheck{0, 0},
+                           inPlace,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           eQueued};
     if (scratch) {
         job->mScratch = static_cast<unsigned char*>(ZozMallocOrNull(total > 0 ? total : 1));
         if (!job->mScratch) {
             ZozFree(job);
             return nullptr;
         }
+        for (ZozIOInflateJob*& holder : mScratchHolders)
+            if (!holder) {
+                holder = job;
+                break;
+            }
         ++mScratchJobs;
     }
     mMutex.Acquire();
+    if (after && InflateJobState(*after) < eInflated) {
+        // Whoever runs the other job runs this one after it; it stays eQueued, out of the queue, until then.
+        if (after->mLastFollower)
+            after->mLastFollower->mNext = job;
+        else
+            after->mFollowers = job;
+        after->mLastFollower = job;
+        mMutex.Release();
+        ++sQueuedJobs;
+        return job;
+    }
     if (mTail)
         mTail->mNext = job;
     else
@@ -155,27 +254,49 @@ ZozIOInflateJob* ZozIOInflatePool::Submit(void* out, size_t total, size_t itemBy
     return job;
 }
 
+bool ZozIOInflatePool::IsQueued(const ZozIOInflateJob* job) const
+{
+    for (const ZozIOInflateJob* queued = mHead; queued; queued = queued->mNext)
+        if (queued == job)
+            return true;
+    return false;
+}
+
+void ZozIOInflatePool::Unlink(ZozIOInflateJob* job)
+{
+    ZozIOInflateJob** link = &mHead;
+    ZozIOInflateJob* previous = nullptr;
+    while (*link != job) {
+        previous = *link;
+        link = &(*link)->mNext;
+    }
+    *link = job->mNext;
+    if (mTail == job)
+        mTail = previous;
+    ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
+}
+
 bool ZozIOInflatePool::Join(ZozIOInflateJob* job)
 {
     if (!job)
         return false;
     while (InflateJobState(*job) < eInflated) {
         mMutex.Acquire();
-        if (InflateJobState(*job) == eQueued) {
+        // A job waiting for another is joined only after that one (file order), so it is running or done here.
+        if (InflateJobState(*job) == eQueued && IsQueued(job)) {
             // No worker took it: out of the queue, and inflated here rather than waited for.
-            ZozIOInflateJob** link = &mHead;
-            ZozIOInflateJob* previous = nullptr;
-            while (*link != job) {
-                previous = *link;
-                link = &(*link)->mNext;
-            }
-            *link = job->mNext;
-            if (mTail == job)
-                mTail = previous;
-            ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
+            Unlink(job);
             mMutex.Release();
-            Run(*job, *mOwnInflater);
-            break;
+            RunChain(*job, *mOwnInflater);
+            continue;
+        }
+        if (ZozIOInflateJob* other = mHead) {
+            // A worker has this one: the reading thread takes the next queued job rather than sleep. Its storage
+            // is the read's as much as this one's; it is joined later and finds it done.
+            Unlink(other);
+            mMutex.Release();
+            RunChain(*other, *mOwnInflater);
+            continue;
         }
         // Closed under the mutex, so a worker's end after this opens it again and the wait below passes.
         mDone.Close();
@@ -187,12 +308,28 @@ bool ZozIOInflatePool::Join(ZozIOInflateJob* job)
     const bool inflated = InflateJobState(*job) == eInflated;
     if (!inflated)
         ++sFailedJobs;
-    if (job->mScratch) {
-        ZozFree(job->mScratch);
-        --mScratchJobs;
-    }
+    DropScratch(job);
     ZozFree(job);
     return inflated;
+}
+
+void ZozIOInflatePool::DropScratch(ZozIOInflateJob* job)
+{
+    if (!job->mScratch)
+        return;
+    ZozFree(job->mScratch);
+    job->mScratch = nullptr;
+    --mScratchJobs;
+    for (ZozIOInflateJob*& holder : mScratchHolders)
+        if (holder == job)
+            holder = nullptr;
+}
+
+void ZozIOInflatePool::FreeEndedScratch()
+{
+    for (ZozIOInflateJob* holder : mScratchHolders)
+        if (holder && InflateJobState(*holder) >= eInflated)
+            DropScratch(holder);
 }
 
 } // namespace zudavi

@@ -17,6 +17,13 @@ namespace zudavi {
 
 struct ZozIOInflateJob;
 
+// The range a job's int values must keep to once inflated.
+struct ZozIOInflateCheck
+{
+    int mLowest;
+    long long mBound;
+};
+
 class ZozIOInflatePool
 {
 public:
@@ -47,9 +54,18 @@ public:
 
     // Queues ZozIOInflater::Inflate of the stored stream into out; null when the job cannot be had (no memory,
     // or as many strided jobs in flight as there are workers, each holding a scratch): the caller inflates it.
-    ZozIOInflateJob* Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
-    // Waits for the job (inflating it here when no worker has taken it yet) and frees it; whether the stream
-    // inflated whole, as ZozIOFieldZlib::DecompressBufferInto would answer.
+    // With a check, the inflated ints must lie in [lowest, bound), or the job fails as a damaged stream would.
+    // With gapsZeroed, strided whole items inflate in their storage itself (ZozIOInflater::SpreadsInPlace) and
+    // need no scratch; such a job writes all its storage's bytes, so a later job into the same storage must wait
+    // for it: given as after (a job not yet joined), the new job runs once that one has ended, on its thread.
+    ZozIOInflateJob* Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                            const ZozIOInflateCheck* check = nullptr, bool gapsZeroed = false,
+                            ZozIOInflateJob* after = nullptr);
+    // Whether the job, not yet joined, inflates in place into storage that meets [begin, begin + bytes).
+    static bool WritesInPlace(const ZozIOInflateJob* job, const void* begin, size_t bytes);
+    // Waits for the job and frees it; whether the stream inflated whole (and kept to its check), as
+    // ZozIOFieldZlib::DecompressBufferInto would answer. While a worker has the job, the reading thread inflates
+    // the jobs still queued rather than sleep; a job no worker has taken yet it inflates itself.
     bool Join(ZozIOInflateJob* job);
 
 private:
@@ -60,7 +76,17 @@ private:
     };
     static void WorkerMain(void* slot);
     void Work(int index);
-    static void Run(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Inflates (and checks) the job; whether it came out whole. The caller then sets its end state.
+    static bool Run(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Runs the job, then the jobs waiting for it, in the order they came.
+    void RunChain(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Takes the job out of the queue; the caller holds mMutex and the job is queued.
+    void Unlink(ZozIOInflateJob* job);
+    // Frees the scratch of every job that has ended; the reading thread's.
+    void FreeEndedScratch();
+    void DropScratch(ZozIOInflateJob* job);
+    // Whether the job is in the queue; the caller holds mMutex.
+    bool IsQueued(const ZozIOInflateJob* job) const;
 
     int mWorkers = 0;
     bool mReady = false;
@@ -78,6 +104,8 @@ private:
     int mStarted = 0;
     // Strided jobs queued or running; each holds a scratch of its output's size. The reading thread's own.
     int mScratchJobs = 0;
+    // Those jobs, so that a scratch whose job has ended is freed before a new job is refused one.
+    ZozIOInflateJob* mScratchHolders[kMaxWorkers] = {};
     Slot mSlots[kMaxWorkers];
     ZozOwned<ZozIOInflater> mInflaters[kMaxWorkers];
     ZozOwned<ZozThread> mThreads[kMaxWorkers];
