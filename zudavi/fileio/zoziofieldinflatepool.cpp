@@ -24,9 +24,14 @@ struct ZozIOInflateJob
     ZozIOInflateCheck mRange;
     bool mInPlace;
     ZozIOInflateJob* mNext;
-    // The jobs that wait for this one, first to last, under the pool's mutex; they are in no queue.
+    // Under the pool's mutex: the job whose storage this one writes after (null once that one has ended), and
+    // the jobs that write after this one, linked through mNextFollower.
+    ZozIOInflateJob* mAfter;
     ZozIOInflateJob* mFollowers;
-    ZozIOInflateJob* mLastFollower;
+    ZozIOInflateJob* mNextFollower;
+    // Under the mutex: taken and set aside until the job it writes after ends; what its scratch got, if any.
+    bool mParked;
+    int mScratchSize;
     // EInflateJobState; written with the atomic operations once the job is queued.
     volatile int64_t mState;
 };
@@ -82,12 +87,6 @@ ZozIOInflatePool::~ZozIOInflatePool()
     mHead = unjoined;
     while (ZozIOInflateJob* job = mHead) {
         mHead = job->mNext;
-        for (ZozIOInflateJob* follower = job->mFollowers; follower;) {
-            ZozIOInflateJob* next = follower->mNext;
-            ZozFree(follower->mScratch);
-            ZozFree(follower);
-            follower = next;
-        }
         ZozFree(job->mScratch);
         ZozFree(job);
     }
@@ -109,41 +108,77 @@ bool ZozIOInflatePool::WritesInPlace(const ZozIOInflateJob* job, const void* beg
     return other < end && first < other + bytes;
 }
 
-void ZozIOInflatePool::RunChain(ZozIOInflateJob& first, ZozIOInflater& inflater)
+void ZozIOInflatePool::RunAndEnd(ZozIOInflateJob& job, ZozIOInflater& inflater)
 {
-    // The jobs to run, in order: this one, then those that wait for each, as they come.
-    ZozIOInflateJob* job = &first;
-    ZozIOInflateJob* rest = nullptr;
-    ZozIOInflateJob* restTail = nullptr;
-    while (job) {
-        const bool whole = Run(*job, inflater);
-        mMutex.Acquire();
-        // The end state is set with the followers taken, under the mutex: a job that comes to wait afterwards
-        // goes to the queue, and once the state is set the reading thread may free the job at once.
-        if (ZozIOInflateJob* followers = job->mFollowers) {
-            if (restTail)
-                restTail->mNext = followers;
-            else
-                rest = followers;
-            restTail = job->mLastFollower;
-        }
-        ZozAtomOp::FetchAndSwap(&job->mState, whole ? eInflated : eFailed);
-        mDone.Open();
+    // A job writing after another that has not ended is parked: the other one's thread finishes it. A scratch
+    // job inflates into its scratch first and parks only its scatter. No thread ever waits for another here.
+    const bool scratchFirst = job.mScratch && !job.mInPlace;
+    int inflated = kNotInflated;
+    if (scratchFirst && Follows(job))
+        inflated = job.mScratchSize = InflateIntoScratch(job, inflater);
+    mMutex.Acquire();
+    if (job.mAfter) {
+        job.mParked = true;
         mMutex.Release();
-        job = rest;
-        if (job) {
-            rest = job->mNext;
-            if (!rest)
-                restTail = nullptr;
-            ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
+        return;
+    }
+    mMutex.Release();
+    End(job, Finish(job, inflater, inflated), inflater);
+}
+
+bool ZozIOInflatePool::Follows(const ZozIOInflateJob& job)
+{
+    mMutex.Acquire();
+    const bool follows = job.mAfter != nullptr;
+    mMutex.Release();
+    return follows;
+}
+
+int ZozIOInflatePool::InflateIntoScratch(ZozIOInflateJob& job, ZozIOInflater& inflater)
+{
+    return inflater.Inflate(job.mScratch, job.mTotal, 1, 1, job.mData, job.mSize, nullptr);
+}
+
+void ZozIOInflatePool::End(ZozIOInflateJob& job, bool whole, ZozIOInflater& inflater)
+{
+    mMutex.Acquire();
+    // The jobs writing after this one may go on; the parked ones are finished here, after the state is set
+    // (once it is, the reading thread may free this job).
+    ZozIOInflateJob* parked = nullptr;
+    for (ZozIOInflateJob* follower = job.mFollowers; follower;) {
+        ZozIOInflateJob* next = follower->mNextFollower;
+        follower->mAfter = nullptr;
+        if (follower->mParked) {
+            follower->mParked = false;
+            follower->mNextFollower = parked;
+            parked = follower;
         }
+        follower = next;
+    }
+    job.mFollowers = nullptr;
+    ZozAtomOp::FetchAndSwap(&job.mState, whole ? eInflated : eFailed);
+    mDone.Open();
+    mMutex.Release();
+    while (parked) {
+        ZozIOInflateJob* next = parked->mNextFollower;
+        End(*parked, Finish(*parked, inflater, parked->mScratchSize), inflater);
+        parked = next;
     }
 }
 
-bool ZozIOInflatePool::Run(ZozIOInflateJob& job, ZozIOInflater& inflater)
+bool ZozIOInflatePool::Finish(ZozIOInflateJob& job, ZozIOInflater& inflater, int inflated)
 {
-    const int result = inflater.Inflate(job.mOut, job.mTotal, job.mItemBytes, job.mStride, job.mData, job.mSize,
-                                        job.mScratch, job.mInPlace);
+    int result;
+    if (inflated != kNotInflated) {
+        // Inflated into the scratch already: only the scatter is left.
+        result = inflated;
+        if (result == job.mSize)
+            ZozIOInflater::Scatter(static_cast<unsigned char*>(job.mOut), job.mStride, job.mScratch,
+                                   job.mTotal / job.mItemBytes, job.mItemBytes);
+    } else {
+        result = inflater.Inflate(job.mOut, job.mTotal, job.mItemBytes, job.mStride, job.mData, job.mSize, job.mScratch,
+                                  job.mInPlace);
+    }
     bool whole = result == job.mSize;
     if (whole && job.mCheck) {
         // Only whole packed ints are checked (Submit refuses others); one pass without branches.
@@ -171,7 +206,7 @@ void ZozIOInflatePool::Work(int index)
             ZozAtomOp::FetchAndSwap(&job->mState, eTaken);
             mMutex.Release();
             // The job's memory stays the reading thread's: it frees it only after seeing the end state.
-            RunChain(*job, inflater);
+            RunAndEnd(*job, inflater);
             mMutex.Acquire();
             continue;
         }
@@ -217,6 +252,9 @@ ZozIOInflateJob* ZozIOInflatePool::Submit(void* out, size_t total, size_t itemBy
                            nullptr,
                            nullptr,
                            nullptr,
+                           nullptr,
+                           false,
+                           kNotInflated,
                            eQueued};
     if (scratch) {
         job->mScratch = static_cast<unsigned char*>(ZozMallocOrNull(total > 0 ? total : 1));
@@ -233,15 +271,10 @@ ZozIOInflateJob* ZozIOInflatePool::Submit(void* out, size_t total, size_t itemBy
     }
     mMutex.Acquire();
     if (after && InflateJobState(*after) < eInflated) {
-        // Whoever runs the other job runs this one after it; it stays eQueued, out of the queue, until then.
-        if (after->mLastFollower)
-            after->mLastFollower->mNext = job;
-        else
-            after->mFollowers = job;
-        after->mLastFollower = job;
-        mMutex.Release();
-        ++sQueuedJobs;
-        return job;
+        // Queued as any job; it writes its storage only once the other one has ended.
+        job->mAfter = after;
+        job->mNextFollower = after->mFollowers;
+        after->mFollowers = job;
     }
     if (mTail)
         mTail->mNext = job;
@@ -252,14 +285,6 @@ ZozIOInflateJob* ZozIOInflatePool::Submit(void* out, size_t total, size_t itemBy
     mMutex.Release();
     ++sQueuedJobs;
     return job;
-}
-
-bool ZozIOInflatePool::IsQueued(const ZozIOInflateJob* job) const
-{
-    for (const ZozIOInflateJob* queued = mHead; queued; queued = queued->mNext)
-        if (queued == job)
-            return true;
-    return false;
 }
 
 void ZozIOInflatePool::Unlink(ZozIOInflateJob* job)
@@ -282,12 +307,11 @@ bool ZozIOInflatePool::Join(ZozIOInflateJob* job)
         return false;
     while (InflateJobState(*job) < eInflated) {
         mMutex.Acquire();
-        // A job waiting for another is joined only after that one (file order), so it is running or done here.
-        if (InflateJobState(*job) == eQueued && IsQueued(job)) {
+        if (InflateJobState(*job) == eQueued) {
             // No worker took it: out of the queue, and inflated here rather than waited for.
             Unlink(job);
             mMutex.Release();
-            RunChain(*job, *mOwnInflater);
+            RunAndEnd(*job, *mOwnInflater);
             continue;
         }
         if (ZozIOInflateJob* other = mHead) {
@@ -295,7 +319,7 @@ bool ZozIOInflatePool::Join(ZozIOInflateJob* job)
             // is the read's as much as this one's; it is joined later and finds it done.
             Unlink(other);
             mMutex.Release();
-            RunChain(*other, *mOwnInflater);
+            RunAndEnd(*other, *mOwnInflater);
             continue;
         }
         // Closed under the mutex, so a worker's end after this opens it again and the wait below passes.

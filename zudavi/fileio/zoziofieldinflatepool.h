@@ -57,7 +57,7 @@ public:
     // With a check, the inflated ints must lie in [lowest, bound), or the job fails as a damaged stream would.
     // With gapsZeroed, strided whole items inflate in their storage itself (ZozIOInflater::SpreadsInPlace) and
     // need no scratch; such a job writes all its storage's bytes, so a later job into the same storage must wait
-    // for it: given as after (a job not yet joined), the new job runs once that one has ended, on its thread.
+    // for it: given as after (a job not yet joined), the new job writes its storage only once that one has ended.
     ZozIOInflateJob* Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
                             const ZozIOInflateCheck* check = nullptr, bool gapsZeroed = false,
                             ZozIOInflateJob* after = nullptr);
@@ -76,17 +76,21 @@ private:
     };
     static void WorkerMain(void* slot);
     void Work(int index);
-    // Inflates (and checks) the job; whether it came out whole. The caller then sets its end state.
-    static bool Run(ZozIOInflateJob& job, ZozIOInflater& inflater);
-    // Runs the job, then the jobs waiting for it, in the order they came.
-    void RunChain(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Runs the job and sets its end state, or parks it while the job it writes after runs.
+    void RunAndEnd(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    bool Follows(const ZozIOInflateJob& job);
+    static int InflateIntoScratch(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Sets the end state and finishes the jobs parked behind the job.
+    void End(ZozIOInflateJob& job, bool whole, ZozIOInflater& inflater);
+    // Inflates the job (or scatters what its scratch got, inflated, when not kNotInflated) and checks it;
+    // whether it came out whole.
+    static bool Finish(ZozIOInflateJob& job, ZozIOInflater& inflater, int inflated);
+    static constexpr int kNotInflated = -2;
     // Takes the job out of the queue; the caller holds mMutex and the job is queued.
     void Unlink(ZozIOInflateJob* job);
     // Frees the scratch of every job that has ended; the reading thread's.
     void FreeEndedScratch();
     void DropScratch(ZozIOInflateJob* job);
-    // Whether the job is in the queue; the caller holds mMutex.
-    bool IsQueued(const ZozIOInflateJob* job) const;
 
     int mWorkers = 0;
     bool mReady = false;

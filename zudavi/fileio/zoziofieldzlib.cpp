@@ -487,6 +487,11 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
     return inflater.Inflate(out, total, itemBytes, stride, data, size, scratch.get(), gapsZeroed);
 }
 
+void ZozIOInflater::Scatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
+{
+    ZozScatter(out, stride, in, items, itemBytes);
+}
+
 ZozIOInflater::ZozIOInflater() : mDecompressor(ZozNewDecompressor()) {}
 
 ZozIOInflater::~ZozIOInflater()

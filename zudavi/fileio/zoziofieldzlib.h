@@ -132,6 +132,8 @@ public:
     {
         return stride != itemBytes || itemBytes == 0 || total % itemBytes != 0;
     }
+    // Items of itemBytes from packed in to their places stride bytes apart in out.
+    static void Scatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes);
     // Whether strided whole items may inflate in their storage itself, their gaps then zeroed.
     static bool SpreadsInPlace(size_t total, size_t itemBytes, size_t stride, bool gapsZeroed)
     {
