@@ -429,26 +429,26 @@ void ZozScatterItems(unsigned char* out, size_t stride, const unsigned char* in,
 // Packed items at the front of their storage out to their strides, last first: an item's place never lies below
 // its packed bytes, so no item is overwritten before it moves. Each gap is zeroed after its item has moved; it
 // lies past every item still to move.
-template <size_t Bytes> void ZozSpreadItems(unsigned char* out, size_t stride, size_t items, size_t itemBytes)
+template <size_t Bytes, size_t Gap>
+void ZozSpreadItems(unsigned char* out, size_t stride, size_t items, size_t itemBytes)
 {
+    // The sizes known to the compiler where they can be: a call per item would cost more than the move.
     const size_t bytes = Bytes ? Bytes : itemBytes;
+    const size_t step = Bytes ? Bytes + Gap : stride;
     for (size_t i = items; i-- > 0;) {
-        unsigned char* place = out + i * stride;
+        unsigned char* place = out + i * step;
         std::memmove(place, out + i * bytes, bytes);
-        std::memset(place + bytes, 0, stride - bytes);
+        std::memset(place + bytes, 0, step - bytes);
     }
 }
 
 void ZozSpreadInPlace(unsigned char* out, size_t stride, size_t items, size_t itemBytes)
 {
-    switch (itemBytes) {
-    case 16:
-        return ZozSpreadItems<16>(out, stride, items, itemBytes);
-    case 24:
-        return ZozSpreadItems<24>(out, stride, items, itemBytes);
-    default:
-        return ZozSpreadItems<0>(out, stride, items, itemBytes);
-    }
+    if (itemBytes == 24 && stride == 32)
+        return ZozSpreadItems<24, 8>(out, stride, items, itemBytes);
+    if (itemBytes == 16 && stride == 24)
+        return ZozSpreadItems<16, 8>(out, stride, items, itemBytes);
+    return ZozSpreadItems<0, 0>(out, stride, items, itemBytes);
 }
 
 void ZozScatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
