@@ -16,6 +16,8 @@
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zoziofieldinflatepool.h"
 #include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/geometry/zozlayer.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zozscene.h"
@@ -24,13 +26,20 @@ using namespace zudavi;
 
 namespace {
 
-// A skinned grid with normals, UVs and materials, as binary ZOZ 7 of the version with arrays deflated at level.
-std::string WriteGrid(const char* version, int level, int side = 24)
+// A skinned grid with normals, UVs and materials, as binary ZOZ 7 of the version with arrays deflated at level;
+// with badUV, that UV index names a UV past the last.
+std::string WriteGrid(const char* version, int level, int side = 24, int badUV = -1)
 {
     ZozManager* manager = ZozManager::Create();
     ZozScene* scene = ZozScene::Create(manager, "Grid");
     bench_scene::BuildGrid(scene, side);
     ZozMesh* mesh = static_cast<ZozMesh*>(scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozMesh::ClassId)));
+    if (badUV >= 0) {
+        ZozLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(ZozLayerElement::eTextureDiffuse);
+        int* index = uvs->GetIndexArray().GetLocked(ZozLayerElementArray::eReadWriteLock);
+        index[badUV] = uvs->GetDirectArray().GetCount();
+        uvs->GetIndexArray().Release(&index);
+    }
     bench_scene::BuildSkinAndBones(scene, mesh, side, 4, 10);
     ZozExporter* exporter = ZozExporter::Create(manager, "");
     zudavi_test::MemoryStream init;
@@ -168,8 +177,9 @@ std::string DamageArrays(const std::string& bytes, std::initializer_list<size_t>
 TEST(ZozIOParallelInflate, TheFirstDamagedArrayInFileOrderIsTheOneReported)
 {
     // The grid's compressed arrays: 0 points, 1 corners, 2 normals, 3 their w, 4 UVs, 5 UV indices, then the
-    // clusters' indices and weights. Points, normals, w, UVs and the clusters' arrays go to workers, the
-    // corners and UV indices are read back at once and stay on the reading thread.
+    // clusters' indices and weights. Points, normals, w, UVs, UV indices and the clusters' arrays go to workers;
+    // the corners are read back at once and stay on the reading thread, and so do the UV indices once an
+    // earlier array of the mesh failed there.
     struct Case
     {
         size_t mFirst;
@@ -197,6 +207,26 @@ TEST(ZozIOParallelInflate, TheFirstDamagedArrayInFileOrderIsTheOneReported)
             ExpectSame(serial, ReadWith(damaged, workers), where + " run " + std::to_string(run));
         }
         EXPECT_EQ(ZozIOInflatePool::sFailedJobs > failed, c.mWorkerFails) << where;
+    }
+}
+
+TEST(ZozIOParallelInflate, AnIndexOutOfRangeFoundByAWorkerIsReportedAsOnOneThread)
+{
+    // The UV indices' range is checked by the worker that inflates them; one outside fails the mesh's batch, which
+    // is then read again on the reading thread: the first, a middle and the last index.
+    const std::string whole = WriteGrid("ZOZ202000", 6, 48);
+    const ReadOutcome good = ReadWith(whole, -1);
+    for (int at : {0, 4600, 48 * 48 * 4 - 1}) {
+        const std::string where = "index " + std::to_string(at);
+        const std::string bytes = WriteGrid("ZOZ202000", 6, 48, at);
+        const ReadOutcome serial = ReadWith(bytes, -1);
+        EXPECT_EQ(serial.mCode, ZozStatus::eIndexOutOfRange) << where;
+        EXPECT_NE(serial.mMessage.find("UVIndex"), std::string::npos) << where << serial.mMessage;
+        EXPECT_NE(serial.mArrays, good.mArrays) << where;
+        const long long failed = ZozIOInflatePool::sFailedJobs;
+        for (int workers : {1, 2, 4})
+            ExpectSame(serial, ReadWith(bytes, workers), where + " workers " + std::to_string(workers));
+        EXPECT_GE(ZozIOInflatePool::sFailedJobs - failed, 3) << where;
     }
 }
 

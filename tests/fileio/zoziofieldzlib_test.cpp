@@ -169,6 +169,74 @@ TEST(ZozIOFieldZlib, InflatedIntoPackedAndStridedItems)
     EXPECT_EQ(counting.Live(), 0);
 }
 
+TEST(ZozIOFieldZlib, StridedItemsWhoseGapsMayBeZeroedInflateInTheirOwnStorage)
+{
+    std::vector<double> values(30000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i) * 0.25 - 7.0;
+    const size_t total = values.size() * sizeof(double);
+    StringConsumer stream;
+    ZozIOFieldZlib deflater;
+    ASSERT_GT(deflater.CompressBuffer(stream, values.data(), int(values.size()), 8, 0, 1), 0);
+    const int size = int(stream.mBytes.size());
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(values.data());
+    // Items of a vector's three doubles in four, two in three, one in four, and 12 bytes in 20.
+    const struct
+    {
+        size_t mItemBytes;
+        size_t mStride;
+    } kLayouts[] = {{24, 32}, {16, 24}, {8, 32}, {12, 20}};
+    zudavi_test::ScopedCountingAllocator counting;
+    for (const auto& layout : kLayouts) {
+        const std::string where = std::to_string(layout.mItemBytes) + "/" + std::to_string(layout.mStride);
+        const size_t items = total / layout.mItemBytes;
+        const size_t guard = 16;
+        std::vector<unsigned char> spread(items * layout.mStride + guard, 0xee);
+        std::vector<unsigned char> scattered(spread);
+        const int before = counting.Mallocs();
+        ZozIOFieldZlib inPlace;
+        EXPECT_EQ(inPlace.DecompressBufferInto(spread.data(), total, layout.mItemBytes, layout.mStride,
+                                               stream.mBytes.data(), size, true),
+                  size)
+            << where;
+        const int spreadMallocs = counting.Mallocs() - before;
+        ZozIOFieldZlib throughScratch;
+        EXPECT_EQ(throughScratch.DecompressBufferInto(scattered.data(), total, layout.mItemBytes, layout.mStride,
+                                                      stream.mBytes.data(), size),
+                  size)
+            << where;
+        // No scratch: one allocation fewer than the scattering road, whose decompressor it shares.
+        EXPECT_EQ(spreadMallocs, counting.Mallocs() - before - spreadMallocs - 1) << where;
+        bool same = true;
+        for (size_t i = 0; i < items && same; ++i) {
+            same = std::equal(in + i * layout.mItemBytes, in + (i + 1) * layout.mItemBytes,
+                              spread.begin() + long(i * layout.mStride));
+            for (size_t g = layout.mItemBytes; g < layout.mStride && same; ++g)
+                same = spread[i * layout.mStride + g] == 0;
+        }
+        EXPECT_TRUE(same) << where;
+        EXPECT_TRUE(std::all_of(spread.end() - long(guard), spread.end(), [](unsigned char b) { return b == 0xee; }))
+            << where;
+        // Damaged streams fail in place as through the scratch.
+        std::string damaged = stream.mBytes;
+        damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x33);
+        ZozIOFieldZlib bad;
+        EXPECT_EQ(bad.DecompressBufferInto(spread.data(), total, layout.mItemBytes, layout.mStride, damaged.data(),
+                                           int(damaged.size()), true),
+                  throughScratch.DecompressBufferInto(scattered.data(), total, layout.mItemBytes, layout.mStride,
+                                                      damaged.data(), int(damaged.size())))
+            << where;
+    }
+    // A tail shorter than an item keeps to the scratch, which passes over it: the gaps stay as they were.
+    ASSERT_NE(total % 7, 0u);
+    std::vector<unsigned char> out((total / 7) * 9, 0xee);
+    ZozIOFieldZlib tail;
+    EXPECT_EQ(tail.DecompressBufferInto(out.data(), total, 7, 9, stream.mBytes.data(), size, true), size);
+    EXPECT_TRUE(std::equal(in, in + 7, out.begin()));
+    EXPECT_EQ(out[7], 0xee);
+    EXPECT_EQ(counting.Live(), 0);
+}
+
 TEST(ZozIOFieldZlib, DamagedStreamsAreFreed)
 {
     // A stream that fails with an invalid distance is ended and freed like any other.

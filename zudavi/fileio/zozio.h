@@ -76,6 +76,19 @@ public:
     // Set by Reserve when nothing reads, moves or frees the place it gave before the read's array batch joins
     // (ZozIO::BeginArrayBatch): inside a batch the values may then arrive from a worker thread later.
     bool mDeferrable = false;
+    // With mCheckRange, every int value must lie in [mLowest, mBound). When the values go to a worker, the worker
+    // checks them after it inflates them, and one outside fails the array as damage would: the batch is then read
+    // again as a read without workers reads it, check and all.
+    bool mCheckRange = false;
+    int mLowest = 0;
+    long long mBound = 0;
+    // Set by the stream when the values went to a worker: the caller leaves their check to it.
+    bool mDeferred = false;
+    // Set by Reserve when the bytes between items (each item's stride tail) may be zeroed, as the caller zeroes
+    // or fills them after the values anyway: strided items may then inflate in their storage with no scratch.
+    bool mGapsZeroable = false;
+    // Set by the stream when it did that (or a worker will have, at the join): every gap is zero.
+    bool mGapsZeroed = false;
 };
 
 class ZozIOInflatePool;
@@ -487,6 +500,9 @@ public:
     // The inflation bound back where BeginArrayBatch found it; the batch is closed.
     void RewindArrayBatch();
     bool InArrayBatch() const { return mBatchOpen; }
+    // Before the reading thread writes bytes [out, out + bytes) itself: joins the batch when an array still
+    // arriving inflates in place into storage there.
+    void SettleArrayStorage(const void* out, size_t bytes);
     // The workers of the open project's pool; 0 while it has none.
     int GetInflateWorkerCount() const;
 
@@ -520,7 +536,7 @@ private:
 
     // A compressed array of the batch into the pool; false when it stays on the reading thread.
     bool DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
-                    const unsigned char* window);
+                    const unsigned char* window, const ZozIOArrayTarget& target);
     // Joins every deferred array, also on the way out of an exception.
     void DrainArrays();
     friend class ZozIOArrayDeferral;
@@ -533,6 +549,7 @@ private:
     bool mPoolRefused = false;
     bool mBatchOpen = false;
     bool mBatchFailed = false;
+    bool mBatchDamaged = false;
     long long mBatchInflated = 0;
     long long mBatchCompressed = 0;
     // The bytes the batch's first level reads in memory: arrays inside them outlive the batch.
@@ -550,10 +567,16 @@ public:
     // Every compressed array the batch meets, whether it may wait or not: they decide when the pool starts.
     void Count(long long storedBytes) { mIO.mBatchCompressed += storedBytes; }
     bool Defer(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
-               const unsigned char* window)
+               const unsigned char* window, const ZozIOArrayTarget& target)
     {
-        return mIO.DeferArray(out, total, itemBytes, stride, data, size, window);
+        return mIO.DeferArray(out, total, itemBytes, stride, data, size, window, target);
     }
+    void Settle(const void* out, size_t bytes) { mIO.SettleArrayStorage(out, bytes); }
+    // An array of the batch failed on the reading thread.
+    void NoteDamage() { mIO.mBatchDamaged = true; }
+    // Whether an array with a range check may still go to a worker: not once the batch met damage, as a check
+    // failing on a worker costs a second read of the whole batch.
+    bool MayCheckLater() const { return !mIO.mBatchDamaged; }
 
 private:
     ZozIO& mIO;

@@ -17,6 +17,13 @@ namespace zudavi {
 
 struct ZozIOInflateJob;
 
+// The range a job's int values must keep to once inflated.
+struct ZozIOInflateCheck
+{
+    int mLowest;
+    long long mBound;
+};
+
 class ZozIOInflatePool
 {
 public:
@@ -47,9 +54,18 @@ public:
 
     // Queues ZozIOInflater::Inflate of the stored stream into out; null when the job cannot be had (no memory,
     // or as many strided jobs in flight as there are workers, each holding a scratch): the caller inflates it.
-    ZozIOInflateJob* Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
-    // Waits for the job (inflating it here when no worker has taken it yet) and frees it; whether the stream
-    // inflated whole, as ZozIOFieldZlib::DecompressBufferInto would answer.
+    // With a check, the inflated ints must lie in [lowest, bound), or the job fails as a damaged stream would.
+    // With gapsZeroed, strided whole items inflate in their storage itself (ZozIOInflater::SpreadsInPlace) and
+    // need no scratch; such a job writes all its storage's bytes, so a later job into the same storage must wait
+    // for it: given as after (a job not yet joined), the new job writes its storage only once that one has ended.
+    ZozIOInflateJob* Submit(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                            const ZozIOInflateCheck* check = nullptr, bool gapsZeroed = false,
+                            ZozIOInflateJob* after = nullptr);
+    // Whether the job, not yet joined, inflates in place into storage that meets [begin, begin + bytes).
+    static bool WritesInPlace(const ZozIOInflateJob* job, const void* begin, size_t bytes);
+    // Waits for the job and frees it; whether the stream inflated whole (and kept to its check), as
+    // ZozIOFieldZlib::DecompressBufferInto would answer. While a worker has the job, the reading thread inflates
+    // the jobs still queued rather than sleep; a job no worker has taken yet it inflates itself.
     bool Join(ZozIOInflateJob* job);
 
 private:
@@ -60,7 +76,21 @@ private:
     };
     static void WorkerMain(void* slot);
     void Work(int index);
-    static void Run(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Runs the job and sets its end state, or parks it while the job it writes after runs.
+    void RunAndEnd(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    bool Follows(const ZozIOInflateJob& job);
+    static int InflateIntoScratch(ZozIOInflateJob& job, ZozIOInflater& inflater);
+    // Sets the end state and finishes the jobs parked behind the job.
+    void End(ZozIOInflateJob& job, bool whole, ZozIOInflater& inflater);
+    // Inflates the job (or scatters what its scratch got, inflated, when not kNotInflated) and checks it;
+    // whether it came out whole.
+    static bool Finish(ZozIOInflateJob& job, ZozIOInflater& inflater, int inflated);
+    static constexpr int kNotInflated = -2;
+    // Takes the job out of the queue; the caller holds mMutex and the job is queued.
+    void Unlink(ZozIOInflateJob* job);
+    // Frees the scratch of every job that has ended; the reading thread's.
+    void FreeEndedScratch();
+    void DropScratch(ZozIOInflateJob* job);
 
     int mWorkers = 0;
     bool mReady = false;
@@ -78,6 +108,8 @@ private:
     int mStarted = 0;
     // Strided jobs queued or running; each holds a scratch of its output's size. The reading thread's own.
     int mScratchJobs = 0;
+    // Those jobs, so that a scratch whose job has ended is freed before a new job is refused one.
+    ZozIOInflateJob* mScratchHolders[kMaxWorkers] = {};
     Slot mSlots[kMaxWorkers];
     ZozOwned<ZozIOInflater> mInflaters[kMaxWorkers];
     ZozOwned<ZozThread> mThreads[kMaxWorkers];

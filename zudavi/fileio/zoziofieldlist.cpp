@@ -608,11 +608,22 @@ int ZozIOFieldInstance::GetValueArrayInto(int k, bool swap, int elementSize, Zoz
         deferral->Count(length);
     // Bytes of a record's own block go with its level; only bytes read in memory for the whole tree may wait.
     if (deferral && target.mDeferrable && !mInfo.mOwnsBytes && list &&
-        deferral->Defer(out, size_t(byteSize), itemBytes, stride, elements, int(length), list->GetWindow()))
+        (!target.mCheckRange || deferral->MayCheckLater()) &&
+        deferral->Defer(out, size_t(byteSize), itemBytes, stride, elements, int(length), list->GetWindow(), target)) {
+        target.mDeferred = true;
+        target.mGapsZeroed = ZozIOInflater::SpreadsInPlace(size_t(byteSize), itemBytes, stride, target.mGapsZeroable);
         return count;
+    }
+    if (deferral)
+        deferral->Settle(out, size_t(byteSize) / itemBytes * stride);
     ZozIOFieldZlib zlib;
-    if (zlib.DecompressBufferInto(out, size_t(byteSize), itemBytes, stride, elements, int(length)) != length)
+    if (zlib.DecompressBufferInto(out, size_t(byteSize), itemBytes, stride, elements, int(length),
+                                  target.mGapsZeroable) != length) {
+        if (deferral)
+            deferral->NoteDamage();
         return 0;
+    }
+    target.mGapsZeroed = ZozIOInflater::SpreadsInPlace(size_t(byteSize), itemBytes, stride, target.mGapsZeroable);
     return count;
 }
 

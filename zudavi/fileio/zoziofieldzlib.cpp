@@ -426,6 +426,31 @@ void ZozScatterItems(unsigned char* out, size_t stride, const unsigned char* in,
         std::memcpy(out + i * stride, in + i * bytes, Bytes ? Bytes : itemBytes);
 }
 
+// Packed items at the front of their storage out to their strides, last first: an item's place never lies below
+// its packed bytes, so no item is overwritten before it moves. Each gap is zeroed after its item has moved; it
+// lies past every item still to move.
+template <size_t Bytes, size_t Gap>
+void ZozSpreadItems(unsigned char* out, size_t stride, size_t items, size_t itemBytes)
+{
+    // The sizes known to the compiler where they can be: a call per item would cost more than the move.
+    const size_t bytes = Bytes ? Bytes : itemBytes;
+    const size_t step = Bytes ? Bytes + Gap : stride;
+    for (size_t i = items; i-- > 0;) {
+        unsigned char* place = out + i * step;
+        std::memmove(place, out + i * bytes, bytes);
+        std::memset(place + bytes, 0, step - bytes);
+    }
+}
+
+void ZozSpreadInPlace(unsigned char* out, size_t stride, size_t items, size_t itemBytes)
+{
+    if (itemBytes == 24 && stride == 32)
+        return ZozSpreadItems<24, 8>(out, stride, items, itemBytes);
+    if (itemBytes == 16 && stride == 24)
+        return ZozSpreadItems<16, 8>(out, stride, items, itemBytes);
+    return ZozSpreadItems<0, 0>(out, stride, items, itemBytes);
+}
+
 void ZozScatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
 {
     switch (itemBytes) {
@@ -445,7 +470,7 @@ void ZozScatter(unsigned char* out, size_t stride, const unsigned char* in, size
 } // namespace
 
 int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data,
-                                         int size)
+                                         int size, bool gapsZeroed)
 {
     if (!out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
         return -1;
@@ -453,12 +478,18 @@ int ZozIOFieldZlib::DecompressBufferInto(void* out, size_t total, size_t itemByt
     if (!inflater.IsReady())
         return -1;
     ZozOwnedBlock<unsigned char> scratch;
-    if (ZozIOInflater::NeedsScratch(total, itemBytes, stride)) {
+    if (ZozIOInflater::NeedsScratch(total, itemBytes, stride) &&
+        !ZozIOInflater::SpreadsInPlace(total, itemBytes, stride, gapsZeroed)) {
         scratch.reset(static_cast<unsigned char*>(ZozMallocOrNull(total > 0 ? total : 1)));
         if (!scratch)
             return -1;
     }
-    return inflater.Inflate(out, total, itemBytes, stride, data, size, scratch.get());
+    return inflater.Inflate(out, total, itemBytes, stride, data, size, scratch.get(), gapsZeroed);
+}
+
+void ZozIOInflater::Scatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes)
+{
+    ZozScatter(out, stride, in, items, itemBytes);
 }
 
 ZozIOInflater::ZozIOInflater() : mDecompressor(ZozNewDecompressor()) {}
@@ -469,16 +500,27 @@ ZozIOInflater::~ZozIOInflater()
 }
 
 int ZozIOInflater::Inflate(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
-                           unsigned char* scratch)
+                           unsigned char* scratch, bool gapsZeroed)
 {
     if (!mDecompressor || !out || !data || size <= 0 || itemBytes == 0 || stride < itemBytes || total > 0x7FFFFFFF)
         return -1;
     unsigned char* target = static_cast<unsigned char*>(out);
+    // Whole items whose gaps may be zeroed need no scratch: packed into the front of their own storage first.
+    const bool inPlace = SpreadsInPlace(total, itemBytes, stride, gapsZeroed);
     // Packed storage holds whole items only: a tail shorter than an item goes through the packed scratch, which
     // passes over it, or the decoder would write it past the storage's end.
     const bool packed = !NeedsScratch(total, itemBytes, stride);
-    if (!packed && !scratch)
+    if (!packed && !inPlace && !scratch)
         return -1;
+    if (inPlace) {
+        size_t consumed = 0;
+        if (libdeflate_zlib_decompress_ex(static_cast<libdeflate_decompressor*>(mDecompressor), data, size_t(size),
+                                          target, total, &consumed, nullptr) != LIBDEFLATE_SUCCESS ||
+            consumed != size_t(size))
+            return -1;
+        ZozSpreadInPlace(target, stride, total / itemBytes, itemBytes);
+        return size;
+    }
     // The whole output has its room: one call. Without a produced count to fill, libdeflate refuses a stream
     // that gives fewer bytes than total.
     size_t consumed = 0;

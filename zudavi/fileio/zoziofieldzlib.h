@@ -95,7 +95,11 @@ public:
     // bytes of output in all (a tail shorter than an item is passed over). Packed storage takes the output
     // straight from libdeflate, strided storage from libdeflate through a packed scratch of total bytes. The input
     // bytes consumed; -1 unless the stream is whole, ends with its input and gives exactly total bytes.
-    int DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size);
+    // With gapsZeroed, the bytes between items (each item's stride tail, the last one's too: the storage holds
+    // total / itemBytes strides) may be zeroed: whole items then inflate packed into the storage itself and
+    // spread out from the last one, with no scratch.
+    int DecompressBufferInto(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
+                             bool gapsZeroed = false);
     ZozCookie* StartDecompressBuffer();
     int DecompressBufferChunk(ZozCookie* cookie, ZozIOFieldZlibConsumer& out, const void* data, int size,
                               bool requireEnd);
@@ -128,9 +132,17 @@ public:
     {
         return stride != itemBytes || itemBytes == 0 || total % itemBytes != 0;
     }
-    // ZozIOFieldZlib::DecompressBufferInto with the scratch given (when NeedsScratch); the same answers.
+    // Items of itemBytes from packed in to their places stride bytes apart in out.
+    static void Scatter(unsigned char* out, size_t stride, const unsigned char* in, size_t items, size_t itemBytes);
+    // Whether strided whole items may inflate in their storage itself, their gaps then zeroed.
+    static bool SpreadsInPlace(size_t total, size_t itemBytes, size_t stride, bool gapsZeroed)
+    {
+        return gapsZeroed && itemBytes != 0 && stride > itemBytes && total % itemBytes == 0;
+    }
+    // ZozIOFieldZlib::DecompressBufferInto with the scratch given (when NeedsScratch and not SpreadsInPlace); the
+    // same answers.
     int Inflate(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
-                unsigned char* scratch);
+                unsigned char* scratch, bool gapsZeroed = false);
 
 private:
     void* mDecompressor;

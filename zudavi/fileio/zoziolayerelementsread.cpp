@@ -208,6 +208,8 @@ public:
     {
         mWidth = width;
         mStride = int(sizeof(T));
+        // Gaps the caller fills itself may be zeroed on the way.
+        mGapsZeroable = gapsFilled;
     }
     LayerIOArrayTarget(const LayerIOArrayTarget&) = delete;
     LayerIOArrayTarget& operator=(const LayerIOArrayTarget&) = delete;
@@ -252,14 +254,29 @@ private:
 // The named array (or, for files without arrays, the record's list of values) into the element array; the number
 // of values read, -1 without the field. With mayWait the values may arrive when the read's array batch joins:
 // the caller neither reads nor resizes the array before (JoinArrays).
+// An index array's range, for a worker to check when its values go to one.
+struct LayerIOWaitCheck
+{
+    int mLowest;
+    long long mBound;
+    // Set when the values went to a worker, which checks them.
+    bool mDeferred = false;
+};
+
 template <typename T, typename V>
 int LayerIOReadInto(const ZozIOReadContext& context, const char* field, ZozLayerElementArrayTemplate<T>& array,
-                    int width, bool gapsFilled = false, bool mayWait = false)
+                    int width, bool gapsFilled = false, bool mayWait = false, LayerIOWaitCheck* check = nullptr,
+                    bool* gapsZeroed = nullptr)
 {
     ZozIO& io = context.mIO;
     if (!io.FieldReadBegin(field))
         return -1;
     LayerIOArrayTarget<T> target(array, width, sizeof(V), gapsFilled, mayWait);
+    if (check) {
+        target.mCheckRange = true;
+        target.mLowest = check->mLowest;
+        target.mBound = check->mBound;
+    }
     int n = 0;
     // Bools come here only as lists.
     if constexpr (std::is_same_v<V, bool>)
@@ -268,6 +285,10 @@ int LayerIOReadInto(const ZozIOReadContext& context, const char* field, ZozLayer
         n = context.mValueLists ? io.FieldReadRunInto(target, static_cast<const V*>(nullptr))
                                 : io.FieldReadArrayInto(target, static_cast<const V*>(nullptr));
     target.Finish(n);
+    if (check)
+        check->mDeferred = target.mDeferred;
+    if (gapsZeroed)
+        *gapsZeroed = n > 0 && target.mGapsZeroed;
     io.FieldReadEnd();
     return n;
 }
@@ -438,8 +459,11 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             const LayerIOFrame frame = LayerIOReadFrame(io, *element, 101);
             auto& direct = element->GetDirectArray();
             int vectors = 0;
-            // The w of the vectors is left unwritten until the w list has given what it has.
-            const int values = LayerIOReadInto<ZozVector4, double>(context, kind.mValues, direct, 3, true, true);
+            // The w of the vectors is left unwritten until the w list has given what it has, or zeroed with the
+            // vectors; then an array still arriving may be writing them, and they are not written here again.
+            bool wZeroed = false;
+            const int values =
+                LayerIOReadInto<ZozVector4, double>(context, kind.mValues, direct, 3, true, true, nullptr, &wZeroed);
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
@@ -453,7 +477,11 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             // Files without arrays keep no w list: w stays 0.
             if (!context.mValueLists && frame.mVersion >= 102 && io.FieldReadBegin(kind.mW)) {
                 LayerIOWTarget target(direct, vectors);
-                const int m = target.Finish(io.FieldReadArrayInto(target, static_cast<const double*>(nullptr)));
+                const int read = io.FieldReadArrayInto(target, static_cast<const double*>(nullptr));
+                // w this thread places itself wait for the vectors still arriving in place.
+                if (wZeroed && !target.mDeferred)
+                    io.JoinArrays();
+                const int m = target.Finish(read);
                 placed = target.Placed();
                 // Checked in every mode: a short list leaves the later vectors' w at 0.
                 if (m != vectors)
@@ -461,7 +489,8 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
                 io.FieldReadEnd();
             }
             // The w a short list left out are written beside vectors that may still be arriving.
-            LayerIOZeroW(direct, placed, direct.GetCount());
+            if (!wZeroed)
+                LayerIOZeroW(direct, placed, direct.GetCount());
             if (frame.mReference == ZozLayerElement::eIndex || frame.mReference == ZozLayerElement::eIndexToDirect)
                 LayerIOReadValueArray(context, kind.mIndex, element->GetIndexArray(), container,
                                       static_cast<ZozLayerElementTemplate<ZozVector4>*>(element), kind.mKind);
@@ -554,11 +583,9 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
     const bool shape = LayerIOIsShape(container);
     if (context.mStrict && !shape && (!element || !LayerIOIsGeometry(container)))
         return 0;
-    const int n = LayerIOReadInto<int, int>(context, field, indices, 1);
-    if (n < 0)
-        return 0;
-
-    // The range is checked in every mode, as these values index arrays later; the count only when strict.
+    // The range is checked in every mode, as these values index arrays later; the count only when strict. Nothing
+    // the read does changes the bounds, so they are known before it, and a worker that inflates the values can
+    // check them; nothing here reads the values before the batch joins.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
     const int expected = container ? ZozIOExpectedElementCount(container, mapping) : 0;
     // A shape marks an unchanged item with -1 whatever the mapping.
@@ -577,12 +604,16 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
         bound =
             element->GetReferenceMode() == ZozLayerElement::eDirect ? expected : element->GetDirectArray().GetCount();
     }
+    LayerIOWaitCheck check{lowest, bound};
+    const int n = LayerIOReadInto<int, int>(context, field, indices, 1, false, true, &check);
+    if (n < 0)
+        return 0;
     const LayerIOIndexMessages& messages = LayerIOMessagesOf(kind);
     const bool countMismatch = context.mStrict && !shape && n != expected;
     if (countMismatch)
         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, messages.mCount);
 
-    if (n > 0) {
+    if (n > 0 && !check.mDeferred) {
         const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
         bool inRange = data != nullptr;
         for (int i = 0; inRange && i < n; ++i)

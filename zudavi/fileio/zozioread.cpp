@@ -476,6 +476,7 @@ template <typename T> int FieldReadArrayIntoCopy(ZozIO& io, ZozIOArrayTarget& ta
         return 0;
     const size_t itemBytes = size_t(width) * sizeof(T);
     const size_t stride = target.mStride > 0 ? size_t(target.mStride) : itemBytes;
+    io.SettleArrayStorage(out, size_t(count / width) * stride);
     if (stride == itemBytes) {
         std::memcpy(out, values, size_t(count / width) * itemBytes);
     } else {
@@ -547,6 +548,7 @@ bool ZozIO::BeginArrayBatch()
         return false;
     mBatchOpen = true;
     mBatchFailed = false;
+    mBatchDamaged = false;
     mBatchInflated = mInflateBudget.GetInflated();
     mBatchWindow = mImpl->mCurrentList->GetWindow();
     return true;
@@ -592,7 +594,7 @@ void ZozIO::DrainArrays()
 }
 
 bool ZozIO::DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
-                       const unsigned char* window)
+                       const unsigned char* window, const ZozIOArrayTarget& target)
 {
     if (!mBatchOpen || !window || window != mBatchWindow)
         return false;
@@ -626,11 +628,27 @@ bool ZozIO::DeferArray(void* out, size_t total, size_t itemBytes, size_t stride,
         mPending = grown;
         mPendingRoom = room;
     }
-    ZozIOInflateJob* job = mInflatePool->Submit(out, total, itemBytes, stride, data, size);
+    // A job into storage that one still arriving inflates in place writes after it, or it would be overwritten.
+    ZozIOInflateJob* after = nullptr;
+    for (int i = mPendingCount; i-- > 0 && !after;)
+        if (ZozIOInflatePool::WritesInPlace(mPending[i], out, total / itemBytes * stride + total % itemBytes))
+            after = mPending[i];
+    const ZozIOInflateCheck check{target.mLowest, target.mBound};
+    ZozIOInflateJob* job = mInflatePool->Submit(out, total, itemBytes, stride, data, size,
+                                                target.mCheckRange ? &check : nullptr, target.mGapsZeroable, after);
     if (!job)
         return false;
     mPending[mPendingCount++] = job;
     return true;
+}
+
+void ZozIO::SettleArrayStorage(const void* out, size_t bytes)
+{
+    for (int i = 0; i < mPendingCount; ++i)
+        if (ZozIOInflatePool::WritesInPlace(mPending[i], out, bytes)) {
+            JoinArrays();
+            return;
+        }
 }
 
 int ZozIO::FieldReadArrayInto(ZozIOArrayTarget& target, const double*)
@@ -674,6 +692,7 @@ template <typename T> int ZozIO::FieldReadRunIntoImpl(ZozIOArrayTarget& target)
     const int items = count / width;
     const size_t stride = target.mStride > 0 ? size_t(target.mStride) : size_t(width) * sizeof(T);
     const bool swap = mImpl->mSwap;
+    SettleArrayStorage(out, size_t(items) * stride);
     int k = first;
     for (int i = 0; i < items; ++i) {
         T* item = reinterpret_cast<T*>(out + size_t(i) * stride);
