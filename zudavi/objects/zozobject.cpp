@@ -96,6 +96,12 @@ ZozObject::ZozObject(ZozManager& manager, const char* name)
 {
 }
 
+ZozObject::ZozObject(const char* name)
+    : mNameHandler(name ? name : ""), mManager(nullptr), mUniqueId(sUniqueIDCounter++),
+      mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1)
+{
+}
+
 ZozObject::~ZozObject() = default;
 
 ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozObject* from)
