@@ -9,7 +9,6 @@
 #include "zudavi/objects/zozlog.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
-#include "zudavi/objects/zozobjectservicesfill.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -383,10 +382,7 @@ template <typename Table, typename... Fillers> void InstallTable(Fillers... fill
 void ZozInstallServices()
 {
     // Each table from the fillers of the layers that provide its entries, lowest layer first.
-    InstallTable<ZozPropertyServices>(&ZozFillPropertyOwnerServices, &ZozFillPropertySceneServices,
-                                      &ZozFillPropertyAnimationServices);
-    InstallTable<ZozPropertyPageServices>(&ZozFillPropertyPageServices);
-    InstallTable<ZozQueryServices>(&ZozFillQueryServices);
+    InstallTable<ZozPropertyServices>(&ZozFillPropertySceneServices, &ZozFillPropertyAnimationServices);
     InstallTable<ZozManagerServices>([](ZozManagerServices& table) { table.mGetKnownClass = &KnownClassOfKind; },
                                      &ZozFillManagerAnimationServices, &ZozFillManagerIOServices);
     InstallTable<ZozObjectServices>(&ZozFillImplementationFilterServices);

@@ -117,7 +117,7 @@ TEST(Completion, TheSlotTestChecksEveryServicesTable)
     std::set<std::string> checked;
     for (std::sregex_iterator it(test.begin(), test.end(), row), end; it != end; ++it)
         checked.insert((*it)[1]);
-    EXPECT_GT(declared.size(), 10u);
+    EXPECT_GE(declared.size(), 10u);
     EXPECT_EQ(checked, declared);
 }
 

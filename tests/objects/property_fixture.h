@@ -1,7 +1,7 @@
 #pragma once
-// Properties owned by stand-in objects. An owner is a plain record whose address is stored as its page's owner
-// pointer; the owner services installed here answer for it as the object layer does for a real object, and log
-// every notification in one shared list, so tests see the order across owners.
+// Properties owned by stand-in objects. An owner is an object made by hand whose page the test builds; it
+// answers notifications as the test sets it to, and logs every notification in one shared list, so tests see the
+// order across owners.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertypage.h"
@@ -35,15 +37,38 @@ struct Notification
     ZozProperty dst;
 };
 
-struct FakeOwner
+// A stand-in object made by hand on the test's manager: it answers notifications from its fields and logs them,
+// and its root is a page the test builds.
+class FakeOwner : public ZozObject
 {
-    std::string name;
+public:
+    explicit FakeOwner(ZozManager& manager) : ZozObject(manager, "") { SetConstructed(true); }
+    ~FakeOwner() override = default;
+
+    bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override
+    {
+        log->push_back({this, int(type), 0, property, ZozProperty()});
+        if (type == eSetRequest)
+            return acceptSetRequest;
+        if (type == eGet)
+            return acceptGet;
+        return true;
+    }
+
+    bool ConnectNotify(const ZozConnectEvent& event) override
+    {
+        log->push_back({this, 100 + int(event.GetType()), int(event.GetDirection()), event.GetSrc(), event.GetDst()});
+        return !acceptConnect || acceptConnect(event);
+    }
+
+    // Construction finished: reads and writes are announced from then on.
+    void SetConstructed(bool constructed) { SetObjectFlags(eInitialized, constructed); }
+    // The owner is known to pass reads.
+    void SetPassesGets(bool passes) { SetPassesPropertyGets(passes); }
+
     ZozProperty root;
-    bool constructed = true;
     bool acceptSetRequest = true;
     bool acceptGet = true;
-    // The owner's answer to mPassesGets.
-    bool passesGets = false;
     // Answers the request events; every other event is accepted.
     std::function<bool(const ZozConnectEvent&)> acceptConnect;
     std::vector<Notification>* log = nullptr;
@@ -51,67 +76,17 @@ struct FakeOwner
 
 inline ZozObject* AsObject(FakeOwner& owner)
 {
-    return reinterpret_cast<ZozObject*>(&owner);
+    return &owner;
 }
 
-// The owner entries answer from the fake owner records.
 class FakeOwnerServices
 {
 public:
-    typedef ZozPropertyServices::ENotifyType ENotifyType;
+    // The class every object end matches.
+    static ZozClassId ObjectClass() { return ZozObject::ClassId; }
 
-    static bool IsConstructed(const ZozObject& owner) { return Of(owner).constructed; }
-
-    static bool PropertyNotify(ZozObject& owner, ENotifyType type, ZozProperty& property)
-    {
-        FakeOwner& fake = Of(owner);
-        fake.log->push_back({&fake, int(type), 0, property, ZozProperty()});
-        if (type == ZozPropertyServices::eSetRequest)
-            return fake.acceptSetRequest;
-        if (type == ZozPropertyServices::eGet)
-            return fake.acceptGet;
-        return true;
-    }
-
-    static bool PassesGets(const ZozObject& owner) { return Of(owner).passesGets; }
-
-    static bool ConnectNotify(ZozObject& owner, const ZozConnectEvent& event)
-    {
-        FakeOwner& fake = Of(owner);
-        fake.log->push_back(
-            {&fake, 100 + int(event.GetType()), int(event.GetDirection()), event.GetSrc(), event.GetDst()});
-        return !fake.acceptConnect || fake.acceptConnect(event);
-    }
-
-    static const char* GetName(const ZozObject& owner) { return Of(owner).name.c_str(); }
-    static ZozProperty GetRootProperty(const ZozObject& owner) { return Of(owner).root; }
-
-    // One record for the whole program: the criteria cache keys its queries by record address.
-    static ZozClassId ObjectClass()
-    {
-        static ZozClassId sClass("ZozObject", ZozClassId(), nullptr, "Object");
-        return sClass;
-    }
-
-    // Owner entries only: no animation.
-    static ZozPropertyServices Table()
-    {
-        ZozPropertyServices table;
-        table.mIsConstructed = &IsConstructed;
-        table.mPropertyNotify = &PropertyNotify;
-        table.mPassesGets = &PassesGets;
-        table.mConnectNotify = &ConnectNotify;
-        table.mGetName = &GetName;
-        table.mGetRootProperty = &GetRootProperty;
-        table.mGetObjectClassId = &ObjectClass;
-        return table;
-    }
-
-private:
-    static FakeOwner& Of(const ZozObject& owner)
-    {
-        return *reinterpret_cast<FakeOwner*>(const_cast<ZozObject*>(&owner));
-    }
+    // No animation: the stand-ins live outside any scene.
+    static ZozPropertyServices Table() { return ZozPropertyServices(); }
 };
 
 class PropertyTest : public ::testing::Test
@@ -119,10 +94,8 @@ class PropertyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZozStringSymbol::AllocateGlobalStringSymbolMap();
-        ZozQueryServices query;
-        query.mGetOwnerClass = [](void*) { return FakeOwnerServices::ObjectClass(); };
-        mQueryServices.emplace(query);
+        // The manager registers the object classes and owns the interned names.
+        mManager = ZozManager::Create();
         mServices.emplace(FakeOwnerServices::Table());
     }
 
@@ -135,9 +108,9 @@ protected:
         for (auto& type : mTypes)
             type.second.Destroy();
         mServices.reset();
-        mQueryServices.reset();
         ZozCriteria::FreeGlobalCache();
-        ZozStringSymbol::FreeGlobalStringSymbolMap();
+        mOwners.clear();
+        mManager->Destroy();
     }
 
     // A data type per storage type, made on first use.
@@ -152,14 +125,15 @@ protected:
     // An owner with a free page of its own, or a page inheriting from instanceOf.
     FakeOwner& MakeOwner(const char* name, const ZozPropertyHandle& instanceOf = ZozPropertyHandle())
     {
-        mOwners.push_back(std::make_unique<FakeOwner>());
+        mOwners.push_back(std::make_unique<FakeOwner>(*mManager));
         FakeOwner& owner = *mOwners.back();
-        owner.name = name;
+        owner.SetName(name);
         owner.log = &mLog;
         ZozPropertyHandle root =
             instanceOf.Valid() ? ZozPropertyHandle::Create(instanceOf) : ZozPropertyHandle::Create();
-        root.SetPageDataPtr(&owner);
+        root.SetPageDataPtr(static_cast<ZozObject*>(&owner));
         owner.root = ZozProperty(root);
+        owner.mRootProperty = owner.root;
         return owner;
     }
 
@@ -194,8 +168,8 @@ protected:
     std::vector<std::unique_ptr<FakeOwner>> mOwners;
     std::vector<ZozPropertyHandle> mPages;
     std::map<EZozType, ZozDataType> mTypes;
+    ZozManager* mManager = nullptr;
     std::optional<zudavi_test::ZozScopedServices<ZozPropertyServices>> mServices;
-    std::optional<zudavi_test::ZozScopedServices<ZozQueryServices>> mQueryServices;
 };
 
 } // namespace zudavi_test

@@ -553,8 +553,6 @@ TEST_F(BuiltInClasses, EveryServiceSlotIsFilled)
     auto add = [&empty](std::vector<std::string> slots) { empty.insert(empty.end(), slots.begin(), slots.end()); };
 #define TABLE(Table) add(EmptySlotsOf<Table>(#Table))
     TABLE(ZozPropertyServices);
-    TABLE(ZozPropertyPageServices);
-    TABLE(ZozQueryServices);
     TABLE(ZozManagerServices);
     TABLE(ZozObjectServices);
     TABLE(ZozXRefManagerServices);

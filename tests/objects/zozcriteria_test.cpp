@@ -5,31 +5,27 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/alloc_hooks.h"
-#include "tests/support/scoped_services.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassregistry.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 
 using namespace zudavi;
 
 namespace {
 
-// Stands in for an object: the page's owner pointer leads here, and the owner-class hook reads the runtime class.
-struct FakeObject
+// Stands in for an object: the page's owner pointer leads here, and the object's class is the one set here.
+struct FakeObject : public ZozObject
 {
+    FakeObject() : ZozObject("") {}
+    ZozClassId GetClassId() const override { return mRuntimeClass; }
+
     ZozClassId mRuntimeClass;
     ZozPropertyHandle mRoot;
 };
-
-ZozClassId OwnerClass(void* owner)
-{
-    return static_cast<FakeObject*>(owner)->mRuntimeClass;
-}
 
 // Counts the properties it is asked about; answers a fixed value.
 class CountingQuery : public ZozQuery
@@ -59,9 +55,6 @@ protected:
     void SetUp() override
     {
         ZozCriteria::FreeGlobalCache();
-        ZozQueryServices services;
-        services.mGetOwnerClass = &OwnerClass;
-        mServices.emplace(services);
         mObject = ZozClassId("ZozObject", ZozClassId(), nullptr, "Object");
         mC = ZozClassId("ZozC", mObject, nullptr);
         mD = ZozClassId("ZozD", mC, nullptr);
@@ -83,14 +76,13 @@ protected:
         ZozCriteria::FreeGlobalCache();
         for (ZozClassId* id : {&mObject, &mC, &mD, &mE})
             id->Destroy();
-        mServices.reset();
     }
 
     static void MakeObject(FakeObject& object, const ZozClassId& classId)
     {
         object.mRuntimeClass = classId;
         object.mRoot = ZozPropertyHandle::Create();
-        object.mRoot.SetPageDataPtr(&object);
+        object.mRoot.SetPageDataPtr(static_cast<ZozObject*>(&object));
     }
 
     // One letter per property: c, d, e objects, the Value property, the ownerless root, a handle without page.
@@ -105,7 +97,6 @@ protected:
     }
 
 public:
-    std::optional<zudavi_test::ZozScopedServices<ZozQueryServices>> mServices;
     ZozClassId mObject, mC, mD, mE;
     ZozPropertyHandle mDouble, mValue, mFree;
     FakeObject mCObject, mDObject, mEObject;
@@ -153,8 +144,9 @@ TEST_F(Criteria, ObjectsAreJudgedByTheirRuntimeClass)
     mCObject.mRuntimeClass = ZozClassId();
     EXPECT_FALSE(ZozCriteria::ObjectType(mObject).GetQuery()->IsValid(mCObject.mRoot));
     EXPECT_FALSE(ZozCriteria::ObjectTypeStrict(ZozClassId()).GetQuery()->IsValid(mCObject.mRoot));
-    // Without the hook no page belongs to an object.
-    ZozServices<ZozQueryServices>::Set(ZozQueryServices());
+    // A page without an owner belongs to no object.
+    for (FakeObject* object : {&mCObject, &mDObject, &mEObject})
+        object->mRoot.SetPageDataPtr(nullptr);
     EXPECT_EQ(Accepts(ZozCriteria::ObjectType(mObject)), "000000");
     EXPECT_EQ(Accepts(ZozCriteria::IsProperty()), "000101");
 }

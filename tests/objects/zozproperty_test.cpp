@@ -116,12 +116,12 @@ TEST_F(PropertyTest, OwnerHearsReadsAndWritesOnceConstructed)
     FakeOwner& owner = MakeOwner("Owner");
     ZozProperty value = Add(owner.root, "V", eZozDouble);
 
-    owner.constructed = false;
+    owner.SetConstructed(false);
     EXPECT_TRUE(value.Set<double>(1.0));
     EXPECT_EQ(value.Get<double>(), 1.0);
     EXPECT_TRUE(mLog.empty());
 
-    owner.constructed = true;
+    owner.SetConstructed(true);
     EXPECT_TRUE(value.Set<double>(2.0));
     EXPECT_EQ(value.Get<double>(), 2.0);
     ASSERT_EQ(mLog.size(), 3u);
@@ -424,7 +424,7 @@ TEST_F(PropertyTest, StaticInitDeclaresOnceWithDefaults)
 {
     // The first instance declares into its own page, as an object's ConstructProperties does.
     FakeOwner& first = MakeOwner("First");
-    first.constructed = false;
+    first.SetConstructed(false);
     ZozPropertyT<double> size;
     size.StaticInit(AsObject(first), "Size", Type(eZozDouble), 2.5, true, ZozPropertyFlags::eAnimatable);
     EXPECT_EQ(size.Get(), 2.5);
@@ -432,7 +432,7 @@ TEST_F(PropertyTest, StaticInitDeclaresOnceWithDefaults)
 
     // A later declaration that finds the property keeps its value and only makes it static.
     FakeOwner& later = MakeOwner("Later", first.root.GetPropertyHandle());
-    later.constructed = false;
+    later.SetConstructed(false);
     ZozPropertyT<double> inherited;
     inherited.StaticInit(AsObject(later), "Size", Type(eZozDouble), 9.0, false, ZozPropertyFlags::eHidden);
     EXPECT_EQ(inherited.GetPropertyHandle().GetId(), size.GetPropertyHandle().GetId());
@@ -538,8 +538,8 @@ TEST_F(PropertyTest, ReadRunAnswersAsGet)
         ZozProperty elsewhere = Add(other.root, "Number", eZozDouble);
         elsewhere.Set(9.0);
         Through(owner.root, count).Set(8);
-        owner.passesGets = c.mPassesGets;
-        owner.constructed = c.mConstructed;
+        owner.SetPassesGets(c.mPassesGets);
+        owner.SetConstructed(c.mConstructed);
         owner.acceptGet = c.mAcceptGet;
         other.acceptGet = false;
 

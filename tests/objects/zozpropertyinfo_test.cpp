@@ -129,3 +129,52 @@ TEST_F(ZozPropertyInfoTest, Limits)
     ZozPropertyInfo none("Nothing", eZozUndefined);
     EXPECT_FALSE(none.SetLimit(ZozPropertyInfo::eValueMin, &high, eZozInt));
 }
+
+// Limits of numbers need no block of their own; wider ones do. A whole copy's limits are its own: a write to
+// one leaves the other as it was, and each info frees only what it holds.
+TEST_F(ZozPropertyInfoTest, LimitsOfEveryWidthAreOwnedByTheirInfo)
+{
+    struct Case
+    {
+        EZozType mType;
+        int mBlocks; // heap blocks for two limits
+    };
+    const Case kCases[] = {{eZozChar, 0}, {eZozInt, 0}, {eZozFloat, 0}, {eZozDouble, 0}, {eZozDouble3, 2}};
+    // The name is interned, and what a first conversion sets up once is made, outside the counts.
+    const ZozStringSymbol name("Size");
+    {
+        ZozPropertyInfo warm("Size", eZozChar);
+        const double one = 1.0;
+        warm.SetLimit(ZozPropertyInfo::eValueMin, &one, eZozDouble);
+        ZozDelete(warm.CloneWhole());
+    }
+    for (const Case& c : kCases) {
+        // Every limit value in the property's own type: 1, 2 and 7 in each component.
+        double low[3] = {1, 1, 1}, high[3] = {2, 2, 2}, other[3] = {7, 7, 7};
+        const EZozType given = c.mType == eZozDouble3 ? eZozDouble3 : eZozDouble;
+        auto component = [&c](const void* limit) {
+            double value = 0;
+            if (c.mType == eZozDouble3)
+                return static_cast<const double*>(limit)[2];
+            EXPECT_TRUE(ZozTypeCopy(&value, eZozDouble, limit, c.mType));
+            return value;
+        };
+        ScopedCountingAllocator counter;
+        ZozPropertyInfo* info = ZozNew<ZozPropertyInfo>("Size", c.mType);
+        const int before = counter.Live();
+        ASSERT_TRUE(info->SetLimit(ZozPropertyInfo::eValueMin, low, given)) << int(c.mType);
+        ASSERT_TRUE(info->SetLimit(ZozPropertyInfo::eValueMax, high, given)) << int(c.mType);
+        EXPECT_EQ(counter.Live() - before, c.mBlocks) << int(c.mType);
+
+        ZozPropertyInfo* copy = info->CloneWhole();
+        ASSERT_NE(copy->mLimits[ZozPropertyInfo::eValueMax], nullptr);
+        EXPECT_NE(copy->mLimits[ZozPropertyInfo::eValueMax], info->mLimits[ZozPropertyInfo::eValueMax]);
+        ASSERT_TRUE(copy->SetLimit(ZozPropertyInfo::eValueMax, other, given));
+        EXPECT_EQ(component(info->mLimits[ZozPropertyInfo::eValueMax]), 2.0) << int(c.mType);
+        EXPECT_EQ(component(copy->mLimits[ZozPropertyInfo::eValueMax]), 7.0) << int(c.mType);
+        EXPECT_EQ(component(copy->mLimits[ZozPropertyInfo::eValueMin]), 1.0) << int(c.mType);
+        ZozDelete(info);
+        ZozDelete(copy);
+        EXPECT_EQ(counter.Live(), 0) << int(c.mType);
+    }
+}

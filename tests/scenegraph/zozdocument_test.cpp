@@ -362,3 +362,26 @@ TEST_F(DocumentTest, ReferenceQueriesFollowReferenceClones)
     EXPECT_EQ(scene->GetReferencedObjects(nullptr, objects), 0);
     EXPECT_EQ(objects.GetCount(), 0);
 }
+
+// An object's document is its first destination that is a document, in destination order, however many other
+// destinations come before it.
+TEST_F(DocumentTest, TheDocumentIsTheFirstDocumentAmongTheDestinations)
+{
+    for (int fillers : {0, 3, 7, 8, 12}) {
+        ZozObject* object = New("ZozObject", "Member");
+        ASSERT_NE(object, nullptr);
+        for (int i = 0; i < fillers; ++i)
+            ASSERT_TRUE(object->mRootProperty.ConnectDstObject(New("ZozObject", "Filler")));
+        EXPECT_EQ(object->GetDocument(), nullptr) << fillers;
+        ZozDocument* first = ZozDocument::Create(mManager, "First");
+        ZozDocument* second = ZozDocument::Create(mManager, "Second");
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(ZozObjectOf(first)));
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(ZozObjectOf(second)));
+        EXPECT_EQ(object->GetDocument(), first) << fillers;
+        EXPECT_EQ(object->mRootProperty.GetDstObject(ZozCriteria::ObjectType(ZozDocument::ClassId), 0),
+                  ZozObjectOf(first))
+            << fillers;
+        ASSERT_TRUE(object->mRootProperty.DisconnectDstObject(ZozObjectOf(first)));
+        EXPECT_EQ(object->GetDocument(), second) << fillers;
+    }
+}

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "zudavi/base/zozowned.h"
-#include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertypage.h"
 
@@ -148,11 +148,9 @@ ZozClassId ZozQuery::GetObjectClass(const ZozPropertyHandle& property)
 {
     if (!property.GetPage() || property.GetId() != 0)
         return ZozClassId();
-    void* owner = property.GetPageDataPtr();
-    auto ownerClass = ZozServices<ZozQueryServices>::Get().mGetOwnerClass;
-    if (!owner || !ownerClass)
-        return ZozClassId();
-    return ownerClass(owner);
+    // A page's owner pointer is always an object's.
+    const void* owner = property.GetPageDataPtr();
+    return owner ? static_cast<const ZozObject*>(owner)->GetRuntimeClassId() : ZozClassId();
 }
 
 // ---- ZozQueryOperator

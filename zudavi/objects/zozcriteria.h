@@ -58,14 +58,6 @@ struct ZozCriteriaCompare
     }
 };
 
-// What queries ask of the object layer.
-struct ZozQueryServices
-{
-    // The runtime class of the object that owns a page, given the page's owner pointer (never null). Null: no page
-    // counts as an object's, so class queries accept nothing.
-    ZozClassId (*mGetOwnerClass)(void* owner) = nullptr;
-};
-
 class ZozQuery
 {
 public:

@@ -98,6 +98,12 @@ ZozObject::ZozObject(ZozManager& manager, const char* name)
 {
 }
 
+ZozObject::ZozObject(const char* name)
+    : mNameHandler(name ? name : ""), mManager(nullptr), mUniqueId(sUniqueIDCounter++),
+      mObjectFlags(eSavable | eContentLoaded), mContentLockCount(1)
+{
+}
+
 ZozObject::~ZozObject() = default;
 
 ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozObject* from)
@@ -546,9 +552,34 @@ ZozObject* ZozObject::GetReferencedBy(int index) const
     return static_cast<ZozObject*>(mRootProperty.GetPropertyHandle().GetReferencedBy(index));
 }
 
+namespace {
+
+// Up to this many destinations are looked at one by one; beyond, the filtered view pays for itself.
+constexpr int kDestinationScan = 8;
+
+} // namespace
+
 ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
 {
-    return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
+    // Most objects have a handful of destinations and are asked for their document or scene once or twice: the
+    // first destination that is the root of an object of the class, in destination order, is what the filtered
+    // view would hold first, found without making and keeping the view.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    const int count = root.GetDstCount(nullptr);
+    if (count > kDestinationScan)
+        return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
+    for (int i = 0; i < count; ++i) {
+        const ZozPropertyHandle destination = root.GetDst(nullptr, i);
+        if (!destination.GetPage() || destination.GetId() != 0)
+            continue;
+        const ZozObject* owner = static_cast<const ZozObject*>(destination.GetPageDataPtr());
+        if (!owner)
+            continue;
+        const ZozClassId ownerClass = owner->GetRuntimeClassId();
+        if (ownerClass.Is(ZozObject::ClassId) && ownerClass.Is(classId))
+            return const_cast<ZozObject*>(owner);
+    }
+    return nullptr;
 }
 
 ZozDocument* ZozObject::GetDocument() const

@@ -274,6 +274,8 @@ public:
 
 protected:
     ZozObject(ZozManager& manager, const char* name);
+    // A stand-in that belongs to no manager, for code that only needs an owner of pages (the tests of queries).
+    explicit ZozObject(const char* name);
     virtual ~ZozObject();
 
     // The allocators' common tail: Construct, then flag eInitialized. passesGets: the object's class is known
@@ -281,6 +283,9 @@ protected:
     static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets);
 
     static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
+
+    // What FinishAllocation records for the class; an object built by hand (a stand-in) says it itself.
+    void SetPassesPropertyGets(bool passes) { mPassesPropertyGets = passes; }
 
     // Sets whether the object counts as on its way out, as Destroy marks it, and returns what it was: a
     // destruction that reaches a marked object through its connections leaves it alone.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertyinfo.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozpropertyreadrun.h"
@@ -21,9 +22,9 @@ const ZozPropertyServices& PropertyServices()
 }
 
 // Most owners pass reads: their answer is known without asking them.
-bool OwnerPassesGets(const ZozPropertyServices& services, const ZozObject* owner)
+bool OwnerPassesGets(const ZozObject* owner)
 {
-    return owner && services.mPassesGets && services.mPassesGets(*owner);
+    return owner && owner->PassesPropertyGets();
 }
 
 // The stored type of a connect request: an origin and a link kind are always present.
@@ -40,23 +41,19 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
 // Tells an owner one step of a connect or disconnect; a property without an owner accepts every step.
 bool TellOwner(ZozObject* owner, const ZozConnectEvent& event)
 {
-    if (!owner || !PropertyServices().mConnectNotify)
-        return true;
-    return PropertyServices().mConnectNotify(*owner, event);
+    return !owner || owner->ConnectNotify(event);
 }
 
 ZozProperty RootOf(const ZozObject* object)
 {
-    if (!object || !PropertyServices().mGetRootProperty)
-        return ZozProperty();
-    return PropertyServices().mGetRootProperty(*object);
+    return object ? object->mRootProperty : ZozProperty();
 }
 
-// The ends that are objects' root properties. Without the object layer the class is invalid and nothing matches.
+// The ends that are objects' root properties. Before the first manager registers the classes the class is
+// invalid and nothing matches.
 ZozCriteria ObjectCriteria()
 {
-    return ZozCriteria::ObjectType(PropertyServices().mGetObjectClassId ? PropertyServices().mGetObjectClassId()
-                                                                        : ZozClassId());
+    return ZozCriteria::ObjectType(ZozObject::ClassId);
 }
 
 // The object criteria narrowed by the caller's; an empty criteria narrows nothing.
@@ -273,8 +270,8 @@ const char* ZozProperty::GetNameAsCStr() const
         return "";
     if (mPropertyHandle.GetId() == 0) {
         ZozObject* owner = GetZozObject();
-        if (owner && PropertyServices().mGetName)
-            return PropertyServices().mGetName(*owner);
+        if (owner)
+            return owner->GetName();
     }
     return mPropertyHandle.GetName();
 }
@@ -498,15 +495,13 @@ void* ZozProperty::GetUserDataPtr() const
 
 bool ZozProperty::Notify(ZozPropertyServices::ENotifyType type) const
 {
-    const ZozPropertyServices& services = PropertyServices();
-    if (!services.mIsConstructed || !services.mPropertyNotify)
-        return true;
+    // Reads and writes are announced only once construction has finished.
     ZozObject* owner = GetZozObject();
-    if (!owner || (type == ZozPropertyServices::eGet && OwnerPassesGets(services, owner)) ||
-        !services.mIsConstructed(*owner))
+    if (!owner || (type == ZozPropertyServices::eGet && OwnerPassesGets(owner)) ||
+        !owner->GetObjectFlags(ZozObject::eInitialized))
         return true;
     ZozProperty self(*this);
-    return services.mPropertyNotify(*owner, type, self);
+    return owner->PropertyNotify(ZozObject::EPropertyNotifyType(type), self);
 }
 
 bool ZozProperty::NotifySetRequest()
@@ -539,7 +534,7 @@ bool ZozProperty::Get(void* value, const EZozType& type) const
         return false;
     const ZozPropertyPage* page = mPropertyHandle.GetPage();
     const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
-    if (!OwnerPassesGets(PropertyServices(), owner) && !NotifyGet())
+    if (!OwnerPassesGets(owner) && !NotifyGet())
         return false;
     // The handle's read, without its call.
     const ZozPropertyValue* held = page->FindValue(mPropertyHandle.GetId());
@@ -553,7 +548,7 @@ ZozPropertyReadRun::ZozPropertyReadRun(const ZozProperty& property)
         return;
     // The owner's part of ZozProperty::Get: a page without an owner, or one that passes reads, is read directly.
     const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
-    if (!owner || OwnerPassesGets(PropertyServices(), owner)) {
+    if (!owner || OwnerPassesGets(owner)) {
         mPage = page;
         mValues = ZozPropertyPage::ValueFinder(*page);
     }

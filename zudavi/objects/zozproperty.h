@@ -62,32 +62,13 @@ public:
     ZozProperty* mDst;
 };
 
-// What properties ask of the layers above them: of the object that owns their page (installed for ZozObject) and
-// of the animation layer. The object entries are null until installed, and properties then take part in
-// everything as if they had no owner; without the animation entries no property has an evaluator, a curve node or
-// a curve. Each animation call is made only for a property that has an owner.
+// What properties ask of the animation layer above them; the owner's part is the object's own (ZozObject), and a
+// property whose page has no owner takes part in everything as an ownerless one. Without these entries no
+// property has an evaluator, a curve node or a curve. Each call is made only for a property that has an owner.
 struct ZozPropertyServices
 {
     // The numbers are those of the object's property notifications.
     enum ENotifyType : int32_t { eSetRequest = 0, eSet = 1, eGet = 2 };
-
-    // Object flag 0x1: construction has finished; reads and writes are announced only from then on. Null: never.
-    bool (*mIsConstructed)(const ZozObject& owner) = nullptr;
-    // A false answer to a set request or a read refuses it. Null: accepted.
-    bool (*mPropertyNotify)(ZozObject& owner, ENotifyType type, ZozProperty& property) = nullptr;
-    // True when mPropertyNotify is known to accept every read of the owner's properties and do nothing else on
-    // one, so reads need not be announced. Null: never known. A table that replaces mPropertyNotify replaces or
-    // clears this entry too.
-    bool (*mPassesGets)(const ZozObject& owner) = nullptr;
-    // A false answer to a request event refuses the connect or disconnect. Null: accepted.
-    bool (*mConnectNotify)(ZozObject& owner, const ZozConnectEvent& event) = nullptr;
-    // Null: the root property's own name.
-    const char* (*mGetName)(const ZozObject& owner) = nullptr;
-    // Null: an invalid property.
-    ZozProperty (*mGetRootProperty)(const ZozObject& owner) = nullptr;
-    // ZozObject::ClassId: the object ends of a property are the roots of objects of this class or its descendants.
-    // Null: an invalid class, which no end matches.
-    ZozClassId (*mGetObjectClassId)() = nullptr;
 
     // The animation entries; a null one answers null, false or -1.
     // The evaluator of the owner's scene when the owner is in one, else its manager's default evaluator.

@@ -20,11 +20,30 @@ ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
 
 ZozPropertyInfo::~ZozPropertyInfo()
 {
+    for (int i = 0; i < eValueCount; ++i)
+        FreeLimit(EValueIndex(i));
+}
+
+void* ZozPropertyInfo::NewLimit(EValueIndex index, EZozType type)
+{
+    const size_t size = ZozTypeSizeOf(type);
+    if (size > sizeof mInlineLimits[index])
+        return ZozTypeAllocate(type);
+    // The type's zero, made where a small value is kept (in the pointer itself), then moved inline.
+    void* zero = nullptr;
+    static_assert(sizeof zero == sizeof mInlineLimits[index], "a small value fits a pointer's room");
+    if (!ZozTypeAllocate(type, zero, sizeof zero))
+        return nullptr;
+    std::memcpy(mInlineLimits[index], &zero, sizeof zero);
+    return mInlineLimits[index];
+}
+
+void ZozPropertyInfo::FreeLimit(EValueIndex index)
+{
     // Limit blocks hold no type that owns memory, so freeing them is enough.
-    for (void*& limit : mLimits) {
-        ZozFree(limit);
-        limit = nullptr;
-    }
+    if (mLimits[index] != mInlineLimits[index])
+        ZozFree(mLimits[index]);
+    mLimits[index] = nullptr;
 }
 
 EZozType ZozPropertyInfo::GetType() const
@@ -53,8 +72,11 @@ ZozPropertyInfo* ZozPropertyInfo::CloneWhole() const
     for (int i = 0; i < eValueCount; ++i) {
         if (!mLimits[i])
             continue;
-        copy->mLimits[i] = ZozTypeAllocate(own);
-        std::memcpy(copy->mLimits[i], mLimits[i], ZozTypeSizeOf(own));
+        void* block = copy->NewLimit(EValueIndex(i), own);
+        if (!block)
+            continue;
+        std::memcpy(block, mLimits[i], ZozTypeSizeOf(own));
+        copy->mLimits[i] = block;
     }
     if (mEnumList)
         copy->mEnumList = ZozMakeOwned<ZozStringList>(*mEnumList);
@@ -151,12 +173,14 @@ bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType typ
     }
     mEdited = true;
     // A new block is kept only when the value converted, so a refused limit does not appear set.
-    void* block = ZozTypeAllocate(own);
+    void* block = NewLimit(index, own);
+    if (!block)
+        return false;
+    mLimits[index] = block;
     if (!ZozTypeCopy(block, own, data, type)) {
-        ZozFree(block);
+        FreeLimit(index);
         return false;
     }
-    mLimits[index] = block;
     return true;
 }
 

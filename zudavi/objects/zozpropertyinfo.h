@@ -54,7 +54,10 @@ public:
     EZozType mType;
     ZozPropertyPage* mTypeInfo;
     int32_t mUserTag;
+    // Each limit's block, or null. A limit of a type of at most 8 bytes (every number, a time) lives in
+    // mInlineLimits instead of a block of its own: most properties with limits are numbers.
     void* mLimits[eValueCount];
+    alignas(8) unsigned char mInlineLimits[eValueCount][8];
     void* mUserData;
     // Owned; made by the first enum operation.
     ZozOwned<ZozStringList> mEnumList;
@@ -63,6 +66,10 @@ public:
     bool mEdited = false;
 
 private:
+    // A zero block of the type for the limit: the inline one when it fits, else a new one (null when the
+    // memory runs out); FreeLimit undoes either.
+    void* NewLimit(EValueIndex index, EZozType type);
+    void FreeLimit(EValueIndex index);
     bool HasEnumItems() const;
     ZozStringList& EnumList();
     bool IsDuplicate(const char* text) const;

@@ -8,9 +8,9 @@
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozowned.h"
-#include "zudavi/base/zozservices.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
 
@@ -36,8 +36,7 @@ ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
 // The wipe mode belongs to the objects.
 bool IsWipeMode()
 {
-    auto wipeMode = ZozServices<ZozPropertyPageServices>::Get().mIsWipeMode;
-    return wipeMode && wipeMode();
+    return ZozObject::GetWipeMode();
 }
 
 // The first page from page down whose entry for the id holds the item.

@@ -23,13 +23,6 @@ namespace zudavi {
 
 class ZozPropertyPage;
 
-// What property pages ask of the object layer.
-struct ZozPropertyPageServices
-{
-    // ZozObject::GetWipeMode: while on, a connection point torn down is wiped instead of disconnected. Null: off.
-    bool (*mIsWipeMode)() = nullptr;
-};
-
 // The connection record of one property: its connection point, whose data pointer is the record itself, so a
 // peer point leads back to the page and id of the property that owns it.
 class ZozPropertyConnect
