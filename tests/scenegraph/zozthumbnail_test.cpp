@@ -27,6 +27,21 @@ protected:
 
 } // namespace
 
+TEST_F(ThumbnailTest, EveryFreshPictureIsBlack)
+{
+    const ZozThumbnail::EImageSize sizes[] = {ZozThumbnail::e64x64, ZozThumbnail::e128x128, ZozThumbnail::eCustomSize};
+    for (ZozThumbnail::EImageSize size : sizes) {
+        Fill(mThumbnail, 7);
+        mThumbnail->SetSize(size);
+        const unsigned char* image = mThumbnail->GetThumbnailImage();
+        ASSERT_NE(image, nullptr) << size;
+        unsigned long lit = 0;
+        for (unsigned long i = 0; i < mThumbnail->GetSizeInBytes(); ++i)
+            lit += image[i] != 0;
+        EXPECT_EQ(lit, 0u) << size;
+    }
+}
+
 TEST_F(ThumbnailTest, NewThumbnailHasNoSize)
 {
     EXPECT_EQ(mThumbnail->GetSize(), ZozThumbnail::eNotSet);

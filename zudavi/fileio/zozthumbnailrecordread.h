@@ -16,4 +16,8 @@ class ZozThumbnail;
 ZozThumbnail* ZozReadThumbnailRecord(ZozIO& io, ZozManager& manager,
                                      const std::function<bool(ZozThumbnail* thumbnail)>& readBody);
 
+// "ImageData" as one integer value per byte into the thumbnail's picture, at most the picture; every byte the
+// record does not give, or all of them without the record, is zero. Nothing without a picture.
+void ZozReadThumbnailImageValues(ZozIO& io, ZozThumbnail& thumbnail);
+
 } // namespace zudavi

@@ -102,8 +102,13 @@ void ZozThumbnail::Reallocate()
     ZozFree(mMembers->mImage);
     mMembers->mImage = nullptr;
     unsigned long bytes = mMembers->GetSizeInByte();
-    if (bytes > 0)
-        mMembers->mImage = static_cast<unsigned char*>(ZozMalloc(bytes));
+    if (bytes == 0)
+        return;
+    // A fresh picture is black: a reader that finds fewer bytes than the picture holds, or a writer storing a
+    // picture nobody drew, must not see what the memory held before.
+    mMembers->mImage = static_cast<unsigned char*>(ZozMalloc(bytes));
+    if (mMembers->mImage)
+        std::memset(mMembers->mImage, 0, bytes);
 }
 
 ZozThumbnail::EImageSize ZozThumbnail::GetSize() const

@@ -200,20 +200,8 @@ ZozThumbnail* ZozReaderZoz5::ReadThumbnail()
             ZozSetThumbnailSize(*thumbnail, size);
         }
         const bool keep = thumbnail && encoding == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet;
-        if (keep) {
-            // A fresh picture holds whatever memory held: every byte the file does not give is black.
-            unsigned char* image = thumbnail->GetThumbnailImage();
-            const unsigned long bytes = image ? thumbnail->GetSizeInBytes() : 0;
-            unsigned long filled = 0;
-            if (bytes > 0 && io.FieldReadBegin("ImageData")) {
-                const unsigned long present = (unsigned long)std::max(0, io.FieldReadGetCount());
-                for (const unsigned long count = std::min(bytes, present); filled < count; ++filled)
-                    image[filled] = (unsigned char)(io.FieldReadI() & 0xff);
-                io.FieldReadEnd();
-            }
-            if (filled < bytes)
-                std::memset(image + filled, 0, bytes - filled);
-        }
+        if (keep)
+            ZozReadThumbnailImageValues(io, *thumbnail);
         return keep;
     });
 }

@@ -131,17 +131,7 @@ ZozThumbnail* ZozReaderZoz6_Impl::ReadThumbnail()
             ZozSetThumbnailSize(*thumbnail, io.FieldReadI("Size", 0));
             if (io.FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != ZozThumbnail::eNotSet) {
                 keep = true;
-                unsigned char* image = thumbnail->GetThumbnailImage();
-                const unsigned long bytes = thumbnail->GetSizeInBytes();
-                if (image && io.FieldReadBegin("ImageData")) {
-                    // One value per byte; the image keeps zeros where the record falls short.
-                    unsigned long k = 0;
-                    for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
-                        image[k] = (unsigned char)(io.FieldReadI() & 0xff);
-                    for (; k < bytes; ++k)
-                        image[k] = 0;
-                    io.FieldReadEnd();
-                }
+                ZozReadThumbnailImageValues(io, *thumbnail);
             }
             ReadPropertiesAndFlags(*thumbnail);
         }

@@ -2,7 +2,6 @@
 // colours under legacy names, which are carried over; media that moved with the file are found beside it, and
 // embedded media are extracted into the media folder.
 
-#include <cstring>
 #include <sys/stat.h>
 
 #include "zudavi/base/zozpathutils.h"
@@ -11,6 +10,7 @@
 #include "zudavi/fileio/zozlegacymaterialvalues.h"
 #include "zudavi/fileio/zozmaterialrecords.h"
 #include "zudavi/fileio/zozreadershared.h"
+#include "zudavi/fileio/zozthumbnailrecordread.h"
 #include "zudavi/fileio/zozvideofieldsread.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -98,17 +98,8 @@ bool ZozReaderZoz6_Impl::ReadThumbnail(ZozThumbnail& thumbnail)
     }
     io.FieldReadI("ImageEncoding", 0);
     const bool sized = thumbnail.GetSize() != ZozThumbnail::eNotSet;
-    unsigned char* image = sized ? thumbnail.GetThumbnailImage() : nullptr;
-    if (image && io.FieldReadBegin("ImageData")) {
-        // One value per byte, at most the image; a short record leaves zeros.
-        const unsigned long bytes = thumbnail.GetSizeInBytes();
-        unsigned long k = 0;
-        for (; k < bytes && io.FieldReadGetRemain() > 0; ++k)
-            image[k] = (unsigned char)(io.FieldReadI() & 0xff);
-        for (; k < bytes; ++k)
-            image[k] = 0;
-        io.FieldReadEnd();
-    }
+    if (sized)
+        ZozReadThumbnailImageValues(io, thumbnail);
     const bool read = ReadPropertiesAndFlags(thumbnail);
     return sized && read;
 }
