@@ -125,12 +125,27 @@ std::string WriteNodes(int count)
     return stream.mBytes;
 }
 
-void ReadNodes(benchmark::State& state)
+// Freed memory stays with the process, so every size reads into a heap as warm as the one before.
+const bool gsZoz5BenchWarmHeap = mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+
+bool ImportInto(ZozManager* manager, ZozScene* scene, const std::string& file)
 {
-    const int count = int(state.range(0));
-    const std::string file = WriteNodes(count);
+    zudavi_test::MemoryStream stream(file);
+    ZozImporter* importer = ZozImporter::Create(manager, "");
+    const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
+    importer->Destroy();
+    return read;
+}
+
+// Reads the file into a cleared scene each iteration, timing the import alone; a read that fails or leaves the
+// root with other than rootChildren children ends the benchmark with the reader's message. warmUp reads once
+// untimed first: a size that runs only a few times would otherwise pay the heap's growth in its first run.
+void TimeReads(benchmark::State& state, const std::string& file, int rootChildren, bool warmUp)
+{
     ZozManager* manager = ZozManager::Create();
     ZozScene* scene = ZozScene::Create(manager, "Bench");
+    if (warmUp)
+        ImportInto(manager, scene, file);
     for (auto _ : state) {
         state.PauseTiming();
         scene->Clear();
@@ -142,13 +157,19 @@ void ReadNodes(benchmark::State& state)
         static std::string message;
         message = std::string("read failed: ") + importer->GetStatus().GetErrorString();
         importer->Destroy();
-        if (!read || scene->GetRootNode()->GetChildCount() != kZoz5BenchFanOut) {
+        if (!read || scene->GetRootNode()->GetChildCount() != rootChildren) {
             state.SkipWithError(message.c_str());
             break;
         }
     }
-    state.SetComplexityN(count);
     manager->Destroy();
+}
+
+void ReadNodes(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TimeReads(state, WriteNodes(count), kZoz5BenchFanOut, false);
+    state.SetComplexityN(count);
 }
 BENCHMARK(ReadNodes)->Arg(20000)->Arg(80000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
@@ -181,43 +202,11 @@ std::string WriteHierarchy(int count, bool chain)
     return stream.mBytes;
 }
 
-// Freed memory stays with the process, so every size reads into a heap as warm as the one before.
-const bool gsZoz5BenchWarmHeap = mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1024 << 20);
-
-bool ImportInto(ZozManager* manager, ZozScene* scene, const std::string& file)
-{
-    zudavi_test::MemoryStream stream(file);
-    ZozImporter* importer = ZozImporter::Create(manager, "");
-    const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
-    importer->Destroy();
-    return read;
-}
-
 void ReadHierarchy(benchmark::State& state, bool chain)
 {
     const int count = int(state.range(0));
-    const std::string file = WriteHierarchy(count, chain);
-    ZozManager* manager = ZozManager::Create();
-    ZozScene* scene = ZozScene::Create(manager, "Bench");
-    // One untimed read first: the large size runs only a few times, and its first run would pay the heap's growth.
-    ImportInto(manager, scene, file);
-    for (auto _ : state) {
-        state.PauseTiming();
-        scene->Clear();
-        zudavi_test::MemoryStream stream(file);
-        state.ResumeTiming();
-        ZozImporter* importer = ZozImporter::Create(manager, "");
-        const bool read = importer->Initialize(&stream, nullptr, 0) && importer->Import(scene);
-        static std::string message;
-        message = std::string("read failed: ") + importer->GetStatus().GetErrorString();
-        importer->Destroy();
-        if (!read || scene->GetRootNode()->GetChildCount() != (chain ? 1 : count)) {
-            state.SkipWithError(message.c_str());
-            break;
-        }
-    }
+    TimeReads(state, WriteHierarchy(count, chain), chain ? 1 : count, true);
     state.SetComplexityN(count);
-    manager->Destroy();
 }
 
 void ReadChain(benchmark::State& state)
