@@ -2,6 +2,8 @@
 
 #include "zudavi/objects/zozobject.h"
 
+#include <new>
+
 namespace zudavi {
 
 namespace {
@@ -59,48 +61,131 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
     ZozPropertyHandle targetRoot = object->mRootProperty.GetPropertyHandle();
     ZozPropertyHandle sourceRoot = source->mRootProperty.GetPropertyHandle();
     targetRoot.BeginCreateOrFindProperty();
-    for (ZozPropertyHandle handle = sourceRoot.GetFirstDescendent(); handle.Valid();
-         handle = sourceRoot.GetNextDescendent(handle)) {
-        ZozProperty model(handle);
-        bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
-        const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
-        bool flagged = modelFlags != 0;
-        if (!overridden && !flagged)
-            continue;
-        ZozString name = model.GetHierarchicalName();
-        ZozProperty property(targetRoot.Find(name.Buffer(), "|", true));
-        if (property.IsValid()) {
-            if (overridden && !property.Modified())
-                property.CopyValue(model);
-            if (flagged) {
-                for (unsigned bit = 0; bit < kTemplateFlagBits; ++bit) {
-                    ZozPropertyFlags::EFlags flag = TemplateFlagBit(bit);
-                    if ((modelFlags & unsigned(flag)) != 0 && !property.ModifiedFlag(flag))
-                        property.ModifyFlag(flag, model.GetFlag(flag));
-                }
-            }
-            continue;
+    if (const Plan* plan = GetPlan(*source)) {
+        for (int i = 0; i < plan->mItems.GetCount(); ++i) {
+            const PlanItem& item = plan->mItems[i];
+            MergeProperty(*object, targetRoot, sourceRoot, item.mHandle, item.mOverridden, item.mFlags);
         }
-        ZozPropertyHandle parentHandle = handle.GetParent();
-        ZozProperty parent;
-        if (parentHandle == sourceRoot) {
-            parent = object->mRootProperty;
-        } else {
-            ZozString parentName = ZozProperty(parentHandle).GetHierarchicalName();
-            parent = ZozProperty(targetRoot.Find(parentName.Buffer(), "|", true));
+    } else {
+        for (ZozPropertyHandle handle = sourceRoot.GetFirstDescendent(); handle.Valid();
+             handle = sourceRoot.GetNextDescendent(handle)) {
+            ZozProperty model(handle);
+            const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
+            const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
+            if (overridden || modelFlags != 0)
+                MergeProperty(*object, targetRoot, sourceRoot, handle, overridden, modelFlags);
         }
-        if (!parent.IsValid())
-            continue;
-        ZozProperty created = ZozProperty::CreateFrom(parent, model, false);
-        if (created.IsValid())
-            created.CopyValue(model);
     }
     targetRoot.EndCreateOrFindProperty();
     return true;
 }
 
+void ClassTemplateMap::MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot,
+                                     const ZozPropertyHandle& sourceRoot, const ZozPropertyHandle& handle,
+                                     bool overridden, unsigned modelFlags)
+{
+    ZozProperty model(handle);
+    ZozString name = model.GetHierarchicalName();
+    ZozProperty property(targetRoot.Find(name.Buffer(), "|", true));
+    if (property.IsValid()) {
+        if (overridden && !property.Modified())
+            property.CopyValue(model);
+        if (modelFlags != 0) {
+            for (unsigned bit = 0; bit < kTemplateFlagBits; ++bit) {
+                ZozPropertyFlags::EFlags flag = TemplateFlagBit(bit);
+                if ((modelFlags & unsigned(flag)) != 0 && !property.ModifiedFlag(flag))
+                    property.ModifyFlag(flag, model.GetFlag(flag));
+            }
+        }
+        return;
+    }
+    ZozPropertyHandle parentHandle = handle.GetParent();
+    ZozProperty parent;
+    if (parentHandle == sourceRoot) {
+        parent = object.mRootProperty;
+    } else {
+        ZozString parentName = ZozProperty(parentHandle).GetHierarchicalName();
+        parent = ZozProperty(targetRoot.Find(parentName.Buffer(), "|", true));
+    }
+    if (!parent.IsValid())
+        return;
+    ZozProperty created = ZozProperty::CreateFrom(parent, model, false);
+    if (created.IsValid())
+        created.CopyValue(model);
+}
+
+bool ClassTemplateMap::MakePlan(const ZozObject& source, Plan& plan)
+{
+    const ZozPropertyHandle sourceRoot = source.mRootProperty.GetPropertyHandle();
+    plan.mTemplate = &source;
+    plan.mPageCount = 0;
+    plan.mItems.Clear();
+    for (const ZozPropertyPage* page = sourceRoot.GetPage(); page; page = page->GetInstanceOf()) {
+        if (plan.mPageCount == Plan::kMaxPages)
+            return false;
+        plan.mMarks[plan.mPageCount++] = page->GetEditMark();
+    }
+    for (ZozPropertyHandle handle = sourceRoot.GetFirstDescendent(); handle.Valid();
+         handle = sourceRoot.GetNextDescendent(handle)) {
+        ZozProperty model(handle);
+        const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
+        const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
+        if ((overridden || modelFlags != 0) && plan.mItems.Add(PlanItem{handle, modelFlags, overridden}) < 0)
+            return false;
+    }
+    return true;
+}
+
+const ClassTemplateMap::Plan* ClassTemplateMap::GetPlan(const ZozObject& source)
+{
+    Plan* plan = nullptr;
+    for (int i = 0; i < mPlans.GetCount() && !plan; ++i) {
+        if (mPlans[i]->mTemplate == &source)
+            plan = mPlans[i];
+    }
+    if (plan) {
+        // A mark is never shown twice, by this page or another: equal marks, page by page, are the same chain
+        // in the same state.
+        int count = 0;
+        bool same = true;
+        for (const ZozPropertyPage* page = source.mRootProperty.GetPropertyHandle().GetPage(); page && same;
+             page = page->GetInstanceOf(), ++count)
+            same = count < plan->mPageCount && page->GetEditMark() == plan->mMarks[count];
+        if (same && count == plan->mPageCount)
+            return plan;
+    } else {
+        plan = ZozNewOrNull<Plan>();
+        if (!plan)
+            return nullptr;
+        try {
+            if (mPlans.Add(plan) < 0) {
+                ZozDelete(plan);
+                return nullptr;
+            }
+        } catch (const std::bad_alloc&) {
+            ZozDelete(plan);
+            return nullptr;
+        }
+    }
+    bool made = false;
+    try {
+        made = MakePlan(source, *plan);
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    if (made)
+        return plan;
+    // A plan that could not be made whole is never trusted: no chain has zero pages.
+    plan->mPageCount = 0;
+    plan->mItems.Clear();
+    return nullptr;
+}
+
 void ClassTemplateMap::Clear()
 {
+    for (int i = 0; i < mPlans.GetCount(); ++i)
+        ZozDelete(mPlans[i]);
+    mPlans.Clear();
     for (auto it = mTemplates.Begin(); it != mTemplates.End(); ++it)
         if (it->mSecond)
             it->mSecond->Destroy();

@@ -3,8 +3,11 @@
 // Every object the reader creates takes the values and flags its exact class's template sets, before its own
 // property block is read.
 
+#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/objects/zozclassid.h"
+#include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -43,7 +46,32 @@ private:
         }
     };
 
+    // The template's properties a merge acts on (a value or a flag set on the template's own page), in the
+    // order of its descendant walk. Which they are depends only on the pages of the template's chain, so the list
+    // is kept for as long as none of them has changed: every object of a class walked the whole template before.
+    struct PlanItem
+    {
+        ZozPropertyHandle mHandle;
+        unsigned mFlags;
+        bool mOverridden;
+    };
+    struct Plan
+    {
+        static constexpr int kMaxPages = 4;
+        const ZozObject* mTemplate = nullptr;
+        int mPageCount = 0;
+        ZozPropertyPage::EditMark mMarks[kMaxPages];
+        ZozArray<PlanItem> mItems;
+    };
+    // The template's plan, made again when its chain changed; null when it cannot be kept (a chain deeper than
+    // a plan follows, or no memory), and the merge walks the template as it goes.
+    const Plan* GetPlan(const ZozObject& source);
+    static bool MakePlan(const ZozObject& source, Plan& plan);
+    void MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot, const ZozPropertyHandle& sourceRoot,
+                       const ZozPropertyHandle& handle, bool overridden, unsigned modelFlags);
+
     ZozMap<ZozClassId, ZozObject*, IdentityCompare> mTemplates;
+    ZozArray<Plan*> mPlans;
 };
 
 } // namespace zudavi
