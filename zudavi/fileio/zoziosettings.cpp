@@ -439,7 +439,18 @@ ZozProperty ZozIOSettings::GetProperty(const ZozProperty& parent, const char* pa
 {
     if (!path || !*path || !parent.IsValid())
         return ZozProperty();
-    return ZozProperty(parent.GetPropertyHandle().Find(path, ZozProperty::sHierarchicalSeparator, true));
+    const ZozPropertyHandle& handle = parent.GetPropertyHandle();
+    ZozPropertyPage* page = handle.GetPage();
+    if (!page)
+        return ZozProperty(handle.Find(path, ZozProperty::sHierarchicalSeparator, true));
+    if (!mPathCache)
+        mPathCache = ZozMakeOwned<ZozIOSettingsPathCache>();
+    int id = mPathCache->Find(*page, handle.GetId(), path);
+    if (id == -2) {
+        id = page->Find(handle.GetId(), path, nullptr, true, ZozProperty::sHierarchicalSeparator);
+        mPathCache->Keep(*page, handle.GetId(), path, id);
+    }
+    return ZozProperty(ZozPropertyHandle(page, id));
 }
 
 namespace {

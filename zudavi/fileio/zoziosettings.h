@@ -5,8 +5,10 @@
 // writers read them during it, each read naming its own fallback for a path that does not exist. Presets are
 // XML files that carry values, flags and labels of an existing subtree; they never create settings.
 
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
+#include "zudavi/fileio/zoziosettingspathcache.h"
 #include "zudavi/objects/zozobject.h"
 
 namespace zudavi {
@@ -152,6 +154,8 @@ private:
     bool WritePresetFile(const char* path, const ZozProperty& top, const char* settingsPath = nullptr);
 
     int mLanguage = 0;
+    // Made on the first search by path.
+    mutable ZozOwned<ZozIOSettingsPathCache> mPathCache;
     ZozIOInfo mImportInfo;
     ZozIOInfo mExportInfo;
 };

@@ -150,6 +150,9 @@ public:
     // The page's shape stamp: a new one from one clock at every change to its entries, their parents or
     // descriptions, and at its making, so no two pages, nor one page before and after a change, share one.
     uint64_t GetShapeStamp() const { return mShapeStamp; }
+    // The newest shape stamp of this page and the pages below it: while it stays, every search by name through
+    // the page answers as before.
+    uint64_t GetChainStamp() const;
     // Counts the writes into values the page holds that leave its shape as it is. With the shape stamp, it tells
     // that every value the page holds is the one seen before.
     uint64_t GetValueWriteCount() const { return mValueWrites; }
@@ -383,8 +386,6 @@ private:
     ZozPropertyEntry* InsertOwnEntry(int id, ZozOwned<ZozPropertyEntry> entry);
     // GetOwnEntry without the array; makes the array when its time has come.
     ZozPropertyEntry* GetOwnEntryFromMap(int id) const;
-    // The newest stamp of this page and the pages below it.
-    uint64_t GetChainStamp() const;
     // The first id above parentId whose child of parentId is named name, found without walking the chain:
     // -1 when there is none, -2 when the indexes cannot tell (the caller walks).
     int IndexedFind(int parentId, const char* name, ZozPropertyPage* typeInfo) const;

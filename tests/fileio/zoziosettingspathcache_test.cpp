@@ -1,0 +1,97 @@
+// Searches of a settings tree by path answer from what earlier searches found while the tree keeps its shape:
+// every answer must be the one a search of the tree as it is now gives, through additions, removals and open
+// creation batches.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zudavi/fileio/zoziosettings.h"
+#include "zudavi/objects/zozmanager.h"
+
+using namespace zudavi;
+
+namespace {
+
+class ZozIOSettingsPathCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager = ZozManager::Create();
+        mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+        ASSERT_NE(mSettings, nullptr);
+    }
+    void TearDown() override { mManager->Destroy(); }
+
+    // Every property's path, and paths that lead nowhere or only part of the way.
+    std::vector<std::string> Paths() const
+    {
+        std::vector<std::string> paths = {"NoSuchGroup", "Import|NoSuchChild", "Import|AdvOptGrp|",
+                                          "|Import",     "Import||AdvOptGrp",  "IOSRoot|Import"};
+        const ZozPropertyHandle& root = mSettings->mRootProperty.GetPropertyHandle();
+        for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+             handle = root.GetNextDescendent(handle))
+            paths.push_back(ZozProperty(handle).GetHierarchicalName().Buffer());
+        return paths;
+    }
+    // The answer of a search of the tree as it is, and the settings' own, for every path.
+    // The paths the changes below touch go first and last: asked last, their answers are kept when the next
+    // change comes, and asked first after it, before other paths take their places.
+    void ExpectSearchAnswers(std::vector<std::string> paths, const char* when) const
+    {
+        const std::vector<std::string> touched = {"Import|Added", "Import|Added|Leaf"};
+        paths.insert(paths.begin(), touched.begin(), touched.end());
+        paths.insert(paths.end(), touched.begin(), touched.end());
+        const ZozPropertyHandle& root = mSettings->mRootProperty.GetPropertyHandle();
+        // Each path twice in a row, so the second answer is the kept one.
+        for (const std::string& path : paths) {
+            const char* relative = path.rfind("IOSRoot|", 0) == 0 ? path.c_str() + 8 : path.c_str();
+            const ZozPropertyHandle expected = root.Find(relative, "|", true);
+            for (int round = 0; round < 2; ++round)
+                EXPECT_TRUE(mSettings->GetProperty(path.c_str()).GetPropertyHandle() == expected)
+                    << when << ": " << path << " round " << round;
+        }
+    }
+
+    ZozManager* mManager = nullptr;
+    ZozIOSettings* mSettings = nullptr;
+};
+
+TEST_F(ZozIOSettingsPathCacheTest, AnswersAsASearchOfTheTreeAsItIsNow)
+{
+    std::vector<std::string> paths = Paths();
+    ASSERT_GT(paths.size(), 50u);
+    ExpectSearchAnswers(paths, "as made");
+
+    ZozProperty import = mSettings->GetProperty("Import");
+    ASSERT_TRUE(import.IsValid());
+    ZozProperty added = mSettings->AddPropertyGroup(import, "Added");
+    ASSERT_TRUE(added.IsValid());
+    const bool on = true;
+    ASSERT_TRUE(mSettings->AddProperty(added, "Leaf", ZozBoolDT, "", &on).IsValid());
+    ExpectSearchAnswers(paths, "after additions");
+    EXPECT_TRUE(mSettings->GetBoolProp("Import|Added|Leaf", false));
+
+    // A second property of a name already there is not the one found.
+    ASSERT_TRUE(ZozProperty::Create(import, ZozBoolDT, "Added", "", false).IsValid());
+    ExpectSearchAnswers(paths, "after a second of one name");
+
+    ZozProperty leaf = mSettings->GetProperty("Import|Added|Leaf");
+    mSettings->DeletePropInfo(leaf);
+    ASSERT_TRUE(leaf.Destroy());
+    ExpectSearchAnswers(paths, "after a removal");
+    EXPECT_FALSE(mSettings->GetProperty("Import|Added|Leaf").IsValid());
+
+    // Inside a creation batch and after it.
+    ZozPropertyHandle root = mSettings->mRootProperty.GetPropertyHandle();
+    root.BeginCreateOrFindProperty();
+    ExpectSearchAnswers(paths, "in a batch");
+    ASSERT_TRUE(mSettings->AddProperty(added, "Leaf", ZozBoolDT, "", &on).IsValid());
+    ExpectSearchAnswers(paths, "added in a batch");
+    root.EndCreateOrFindProperty();
+    ExpectSearchAnswers(paths, "after the batch");
+}
+
+} // namespace
