@@ -659,8 +659,19 @@ int ZozPropertyPage::Find(int parentId, const char* name, ZozPropertyPage* typeI
         cut = std::strpbrk(name, separators);
     if (!cut)
         return FastFind(parentId, name, typeInfo, caseSensitive);
-    ZozString part(name, size_t(cut - name));
-    int found = FastFind(parentId, part.Buffer(), nullptr, caseSensitive);
+    // A part of the usual length is cut into a buffer here: a path is searched for every record that names one.
+    const size_t length = size_t(cut - name);
+    char local[64];
+    ZozString part;
+    const char* text = local;
+    if (length < sizeof local) {
+        std::memcpy(local, name, length);
+        local[length] = '\0';
+    } else {
+        part = ZozString(name, length);
+        text = part.Buffer();
+    }
+    int found = FastFind(parentId, text, nullptr, caseSensitive);
     if (found == -1)
         return -1;
     return Find(found, cut + 1, typeInfo, caseSensitive, separators);
