@@ -90,6 +90,12 @@ TEST_F(ZozIOSettingsPathCacheTest, AnswersAsASearchOfTheTreeAsItIsNow)
     ExpectSearchAnswers(paths, "in a batch");
     ASSERT_TRUE(mSettings->AddProperty(added, "Leaf", ZozBoolDT, "", &on).IsValid());
     ExpectSearchAnswers(paths, "added in a batch");
+    // A search without case fills the batch's names, which keep a property removed while the batch is open.
+    EXPECT_TRUE(root.Find("Import", false).Valid());
+    leaf = mSettings->GetProperty("Import|Added|Leaf");
+    mSettings->DeletePropInfo(leaf);
+    ASSERT_TRUE(leaf.Destroy());
+    ExpectSearchAnswers(paths, "removed in a batch");
     root.EndCreateOrFindProperty();
     ExpectSearchAnswers(paths, "after the batch");
 }
