@@ -1233,6 +1233,14 @@ void ZozPropertyPage::VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* c
             visit(*info, context);
 }
 
+void ZozPropertyPage::VisitOwnDescribedEntries(void (*visit)(int id, const ZozPropertyEntry& entry, void* context),
+                                               void* context) const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+        if (record->GetValue()->mInfo)
+            visit(record->GetKey(), *record->GetValue(), context);
+}
+
 void ZozPropertyPage::ClearInfoEdits()
 {
     for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
