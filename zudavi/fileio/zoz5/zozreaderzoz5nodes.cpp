@@ -17,6 +17,7 @@
 #include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -33,6 +34,41 @@ namespace {
 
 // The property flag of values that came from a file.
 constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8);
+
+// Calls visit with every property below an object's root in id order, meeting them exactly as a walk by
+// GetNextDescendent does while visit changes the page, without a search of the whole chain per step: the ids are
+// listed in one pass, each is checked again when its turn comes (one visit may remove another), and the ids made
+// meanwhile, which are above every listed one, are then walked as before.
+template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
+{
+    ZozPropertyPage* page = root.GetPage();
+    ZozArray<int> ids;
+    bool listed = page && root.GetId() == 0;
+    if (listed) {
+        for (ZozPropertyPage::ChainCursor cursor(*page, 0); cursor.GetId() != -1; cursor.Next()) {
+            if (cursor.GetTopEntry()->mParentId != -1 && ids.Add(cursor.GetId()) < 0) {
+                listed = false;
+                break;
+            }
+        }
+    }
+    ZozPropertyHandle h;
+    if (!listed) {
+        h = root.GetFirstDescendent();
+    } else {
+        int last = 0;
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i]);
+            if (!entry || entry->mParentId == -1)
+                continue;
+            last = ids[i];
+            visit(ZozPropertyHandle(page, last));
+        }
+        h = last == 0 ? root.GetFirstDescendent() : root.GetNextDescendent(ZozPropertyHandle(page, last));
+    }
+    for (; h.Valid(); h = root.GetNextDescendent(h))
+        visit(h);
+}
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
 {
@@ -478,10 +514,10 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
-    for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
+    Zoz5VisitDescendants(properties, [&](const ZozPropertyHandle& h) {
         ZozProperty property(h);
         TransferAnimation(legacyNodes, property, true);
-    }
+    });
     properties.EndCreateOrFindProperty();
     ZozAnimUtilities::DestroyCurveNode(root);
     return true;
@@ -660,8 +696,8 @@ bool ZozReaderZoz5::ReadProperties(ZozObject* object)
                 if (!owner)
                     continue;
                 ZozPropertyHandle root = owner->mRootProperty.GetPropertyHandle();
-                for (ZozPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h))
-                    Zoz5ReadPropertyValue(*mIO, ZozProperty(h));
+                Zoz5VisitDescendants(root,
+                                     [&](const ZozPropertyHandle& h) { Zoz5ReadPropertyValue(*mIO, ZozProperty(h)); });
             }
         }
         mIO->FieldReadBlockEnd();
