@@ -162,30 +162,33 @@ struct ZozPropertyNameIndex::OwnPart
         return true;
     }
 
+    // Usable only once the whole list is made: a throw on the way leaves it unusable.
     void Build(const ZozPropertyPage* page, const ClassPart* below)
     {
+        mUsable = false;
         mPage = page;
         mStamp = page->GetShapeStamp();
         mClass = below;
         mClassBuilds = below ? below->mBuilds : 0;
         mOwn.Clear();
         mHiding = 0;
-        mUsable = true;
         struct Visit
         {
             OwnPart* mPart;
             const ZozPropertyPage* mBelow;
-        } visit{this, page->GetInstanceOf()};
+            bool mFailed;
+        } visit{this, page->GetInstanceOf(), false};
         page->VisitOwnDescribedEntries(
             [](int id, const ZozPropertyEntry& entry, void* context) {
                 Visit& v = *static_cast<Visit*>(context);
-                if (id == 0 || !v.mPart->mUsable)
+                if (id == 0 || v.mFailed)
                     return;
                 const bool hides = v.mBelow && v.mBelow->GetPropertyEntry(id) != nullptr;
                 if (!v.mPart->Add(id, entry, hides))
-                    v.mPart->mUsable = false;
+                    v.mFailed = true;
             },
             &visit);
+        mUsable = !visit.mFailed;
     }
 
     bool Hidden(int id) const

@@ -44,7 +44,8 @@ template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& roo
     ZozPropertyPage* page = root.GetPage();
     ZozArray<int> ids;
     bool listed = page && root.GetId() == 0;
-    if (listed) {
+    // A node's page lists about 80.
+    if (listed && ids.Reserve(128)) {
         for (ZozPropertyPage::ChainCursor cursor(*page, 0); cursor.GetId() != -1; cursor.Next()) {
             if (cursor.GetTopEntry()->mParentId != -1 && ids.Add(cursor.GetId()) < 0) {
                 listed = false;
