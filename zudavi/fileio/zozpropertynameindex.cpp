@@ -170,7 +170,9 @@ struct ZozPropertyNameIndex::OwnPart
         mStamp = page->GetShapeStamp();
         mClass = below;
         mClassBuilds = below ? below->mBuilds : 0;
-        mOwn.Clear();
+        // The list keeps its room from one object to the next.
+        mOwn.RemoveRange(0, mOwn.GetCount());
+        mOwn.Reserve(32);
         mHiding = 0;
         struct Visit
         {

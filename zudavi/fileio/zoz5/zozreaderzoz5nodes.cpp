@@ -1,7 +1,9 @@
 // One "Model" record: the node's settings, target, children names, attribute, limits and pivots (or the
 // properties block of the object layout), user properties and default channel values.
 
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <strings.h>
 
@@ -84,12 +86,15 @@ ZozVector4 Zoz5ReadComponents(ZozIO& io, char kind, const char* suffix, double f
 {
     ZozVector4 vector(0.0, 0.0, 0.0, 0.0);
     const char axes[3] = {'X', 'Y', 'Z'};
+    // The suffixes are short words of this file: the name is built in place, not grown a letter at a time.
+    char name[32];
+    const size_t length = std::strlen(suffix);
+    assert(length + 3 <= sizeof name);
+    name[0] = kind;
+    std::memcpy(name + 2, suffix, length + 1);
     for (int i = 0; i < 3; ++i) {
-        ZozString name;
-        name += kind;
-        name += axes[i];
-        name += suffix;
-        vector[i] = io.FieldReadD(name.Buffer(), fallback);
+        name[1] = axes[i];
+        vector[i] = io.FieldReadD(name, fallback);
     }
     return vector;
 }
