@@ -243,8 +243,12 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     default:
         return;
     }
-    property.SetMinLimit(low);
-    property.SetMaxLimit(high);
+    // SetMinLimit and SetMaxLimit, with the type's leave to take double limits asked once for both.
+    if (!property.SupportSetLimitAsDouble())
+        return;
+    ZozPropertyHandle handle = property.GetPropertyHandle();
+    handle.SetMin(&low, eZozDouble);
+    handle.SetMax(&high, eZozDouble);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
