@@ -37,19 +37,29 @@ namespace {
 // The property flag of values that came from a file.
 constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8);
 
-// Calls visit with every property below an object's root in id order, meeting them exactly as a walk by
-// GetNextDescendent does while visit changes the page, without a search of the whole chain per step: the ids are
-// listed in one pass, each is checked again when its turn comes (one visit may remove another), and the ids made
+// Calls visit with every property below an object's root in id order, and its name, meeting them exactly as a
+// walk by GetNextDescendent does while visit changes the page, without a search of the whole chain per step: the
+// ids are listed in one pass with the names the walk would read (a property's name never changes, and its text is
+// interned for good), each is checked again when its turn comes (one visit may remove another), and the ids made
 // meanwhile, which are above every listed one, are then walked as before.
 template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
 {
+    struct Listed
+    {
+        int mId;
+        const char* mName;
+    };
     ZozPropertyPage* page = root.GetPage();
-    ZozArray<int> ids;
+    ZozArray<Listed> ids;
     bool listed = page && root.GetId() == 0;
     // A node's page lists about 80.
     if (listed && ids.Reserve(128)) {
         for (ZozPropertyPage::ChainCursor cursor(*page, 0); cursor.GetId() != -1; cursor.Next()) {
-            if (cursor.GetTopEntry()->mParentId != -1 && ids.Add(cursor.GetId()) < 0) {
+            if (cursor.GetTopEntry()->mParentId == -1)
+                continue;
+            const ZozPropertyInfo* info = cursor.GetInfo();
+            const char* name = info ? info->mName.GetText() : nullptr;
+            if (ids.Add(Listed{cursor.GetId(), name ? name : ""}) < 0) {
                 listed = false;
                 break;
             }
@@ -61,16 +71,16 @@ template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& roo
     } else {
         int last = 0;
         for (int i = 0; i < ids.GetCount(); ++i) {
-            const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i]);
+            const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (!entry || entry->mParentId == -1)
                 continue;
-            last = ids[i];
-            visit(ZozPropertyHandle(page, last));
+            last = ids[i].mId;
+            visit(ZozPropertyHandle(page, last), ids[i].mName);
         }
         h = last == 0 ? root.GetFirstDescendent() : root.GetNextDescendent(ZozPropertyHandle(page, last));
     }
     for (; h.Valid(); h = root.GetNextDescendent(h))
-        visit(h);
+        visit(h, ZozProperty(h).GetNameAsCStr());
 }
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
@@ -520,9 +530,9 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
-    Zoz5VisitDescendants(properties, [&](const ZozPropertyHandle& h) {
+    Zoz5VisitDescendants(properties, [&](const ZozPropertyHandle& h, const char* name) {
         ZozProperty property(h);
-        TransferAnimation(legacyNodes, property, true);
+        TransferAnimation(legacyNodes, property, name, true);
     });
     properties.EndCreateOrFindProperty();
     ZozAnimUtilities::DestroyCurveNode(root);
@@ -702,8 +712,9 @@ bool ZozReaderZoz5::ReadProperties(ZozObject* object)
                 if (!owner)
                     continue;
                 ZozPropertyHandle root = owner->mRootProperty.GetPropertyHandle();
-                Zoz5VisitDescendants(root,
-                                     [&](const ZozPropertyHandle& h) { Zoz5ReadPropertyValue(*mIO, ZozProperty(h)); });
+                Zoz5VisitDescendants(root, [&](const ZozPropertyHandle& h, const char*) {
+                    Zoz5ReadPropertyValue(*mIO, ZozProperty(h));
+                });
             }
         }
         mIO->FieldReadBlockEnd();
