@@ -346,6 +346,9 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
+    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none.
+    if (typeInfo->GetPropertyEntryCount() <= 1)
+        return;
     for (int child = typeInfo->NextChild(0, 0); child != -1; child = typeInfo->NextChild(0, child)) {
         const ZozPropertyInfo* info = typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), child);
         const ZozPropertyValue* value = typeInfo->GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), child);
