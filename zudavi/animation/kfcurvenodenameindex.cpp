@@ -22,7 +22,10 @@ bool KFCurveNodeNameIndex::Collect(const KFCurveNode& node)
         if (!mEntries.MakeRoomForOne())
             return false;
         const char* name = child->GetName();
-        mEntries.Add(Entry{name, std::strlen(name), child->GetDataType(), child});
+        const size_t length = std::strlen(name);
+        mEntries.Add(Entry{name, length, child->GetDataType(), child});
+        if (length < 64)
+            mLengths |= uint64_t(1) << length;
         if (!Collect(*child))
             return false;
     }
@@ -38,6 +41,8 @@ KFCurveNode* KFCurveNodeNameIndex::Find(const char* name) const
     KDataType* shortType = KFCurveNode::ShortTransformType(name);
     // Texts equal but for case have the same length: the byte-wise comparison maps no byte to the end mark.
     const size_t length = std::strlen(name);
+    if (!shortType && length < 64 && ((mLengths >> length) & 1) == 0)
+        return nullptr;
     for (int i = 0; i < mEntries.GetCount(); ++i) {
         const Entry& entry = mEntries[i];
         if ((entry.mLength == length && strcasecmp(entry.mName, name) == 0) || (shortType && entry.mType == shortType))

@@ -5,6 +5,7 @@
 // would; a name whose length differs is passed over without comparing its text.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "zudavi/base/zozarray.h"
 
@@ -35,6 +36,8 @@ private:
 
     const KFCurveNode* mRoot;
     ZozArray<Entry> mEntries;
+    // Bit n: an entry's name has n letters (n below 64). Most names asked have a length no channel has.
+    uint64_t mLengths = 0;
     // Without room for every entry the searches go to the tree itself.
     bool mComplete = true;
 };

@@ -346,6 +346,9 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
+    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none.
+    if (typeInfo->GetPropertyEntryCount() <= 1)
+        return;
     for (int child = typeInfo->NextChild(0, 0); child != -1; child = typeInfo->NextChild(0, child)) {
         const ZozPropertyInfo* info = typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), child);
         const ZozPropertyValue* value = typeInfo->GetPropertyItem(static_cast<const ZozPropertyValue*>(nullptr), child);
@@ -1242,6 +1245,14 @@ void ZozPropertyPage::VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* c
     for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
         if (ZozPropertyInfo* info = record->GetValue()->mInfo)
             visit(*info, context);
+}
+
+void ZozPropertyPage::VisitOwnDescribedEntries(void (*visit)(int id, const ZozPropertyEntry& entry, void* context),
+                                               void* context) const
+{
+    for (const EntryMap::RecordType* record = mEntryMap.Minimum(); record; record = record->Successor())
+        if (record->GetValue()->mInfo)
+            visit(record->GetKey(), *record->GetValue(), context);
 }
 
 void ZozPropertyPage::ClearInfoEdits()

@@ -358,6 +358,9 @@ public:
     bool HasEditedInfo() const;
     // Calls visit with every description held by this page's own entries, in id order.
     void VisitOwnInfos(void (*visit)(ZozPropertyInfo& info, void* context), void* context) const;
+    // Calls visit with the id and entry of every entry of this page's own that holds a description, in id order.
+    void VisitOwnDescribedEntries(void (*visit)(int id, const ZozPropertyEntry& entry, void* context),
+                                  void* context) const;
     // Adds below this page's root a copy of every property that source holds below its root, in id order, each
     // under the copy of its parent: descriptions whole (CloneWhole, then onCopy with the copy and its model),
     // values cloned, flags word and mask as they are. Source must hold, besides its root, only entries of its

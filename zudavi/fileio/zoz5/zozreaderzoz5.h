@@ -169,6 +169,9 @@ public:
     // The legacy node named after the property below the indexed root gives the property its value and, unless
     // defaultsOnly, its keys on the current animation layer.
     void TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, bool defaultsOnly);
+    // The same, with the property's name already at hand.
+    void TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, const char* name,
+                           bool defaultsOnly);
 
     // ---- Summary, scene information, poses, generic persistence, global settings (zozreaderzoz5summary.cpp)
     bool ReadOptionsInExtensionSection();

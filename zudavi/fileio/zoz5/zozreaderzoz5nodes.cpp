@@ -1,7 +1,9 @@
 // One "Model" record: the node's settings, target, children names, attribute, limits and pivots (or the
 // properties block of the object layout), user properties and default channel values.
 
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <strings.h>
 
@@ -17,6 +19,7 @@
 #include "zudavi/objects/zozdistance.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozlight.h"
@@ -34,6 +37,52 @@ namespace {
 // The property flag of values that came from a file.
 constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8);
 
+// Calls visit with every property below an object's root in id order, and its name, meeting them exactly as a
+// walk by GetNextDescendent does while visit changes the page, without a search of the whole chain per step: the
+// ids are listed in one pass with the names the walk would read (a property's name never changes, and its text is
+// interned for good), each is checked again when its turn comes (one visit may remove another), and the ids made
+// meanwhile, which are above every listed one, are then walked as before.
+template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
+{
+    struct Listed
+    {
+        int mId;
+        const char* mName;
+    };
+    ZozPropertyPage* page = root.GetPage();
+    ZozArray<Listed> ids;
+    bool listed = page && root.GetId() == 0;
+    // A node's page lists about 80.
+    if (listed && ids.Reserve(128)) {
+        for (ZozPropertyPage::ChainCursor cursor(*page, 0); cursor.GetId() != -1; cursor.Next()) {
+            if (cursor.GetTopEntry()->mParentId == -1)
+                continue;
+            const ZozPropertyInfo* info = cursor.GetInfo();
+            const char* name = info ? info->mName.GetText() : nullptr;
+            if (ids.Add(Listed{cursor.GetId(), name ? name : ""}) < 0) {
+                listed = false;
+                break;
+            }
+        }
+    }
+    ZozPropertyHandle h;
+    if (!listed) {
+        h = root.GetFirstDescendent();
+    } else {
+        int last = 0;
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
+            if (!entry || entry->mParentId == -1)
+                continue;
+            last = ids[i].mId;
+            visit(ZozPropertyHandle(page, last), ids[i].mName);
+        }
+        h = last == 0 ? root.GetFirstDescendent() : root.GetNextDescendent(ZozPropertyHandle(page, last));
+    }
+    for (; h.Valid(); h = root.GetNextDescendent(h))
+        visit(h, ZozProperty(h).GetNameAsCStr());
+}
+
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
 {
     const double defaults[3] = {fallback[0], fallback[1], fallback[2]};
@@ -47,12 +96,15 @@ ZozVector4 Zoz5ReadComponents(ZozIO& io, char kind, const char* suffix, double f
 {
     ZozVector4 vector(0.0, 0.0, 0.0, 0.0);
     const char axes[3] = {'X', 'Y', 'Z'};
+    // The suffixes are short words of this file: the name is built in place, not grown a letter at a time.
+    char name[32];
+    const size_t length = std::strlen(suffix);
+    assert(length + 3 <= sizeof name);
+    name[0] = kind;
+    std::memcpy(name + 2, suffix, length + 1);
     for (int i = 0; i < 3; ++i) {
-        ZozString name;
-        name += kind;
-        name += axes[i];
-        name += suffix;
-        vector[i] = io.FieldReadD(name.Buffer(), fallback);
+        name[1] = axes[i];
+        vector[i] = io.FieldReadD(name, fallback);
     }
     return vector;
 }
@@ -478,10 +530,10 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
-    for (ZozPropertyHandle h = properties.GetFirstDescendent(); h.Valid(); h = properties.GetNextDescendent(h)) {
+    Zoz5VisitDescendants(properties, [&](const ZozPropertyHandle& h, const char* name) {
         ZozProperty property(h);
-        TransferAnimation(legacyNodes, property, true);
-    }
+        TransferAnimation(legacyNodes, property, name, true);
+    });
     properties.EndCreateOrFindProperty();
     ZozAnimUtilities::DestroyCurveNode(root);
     return true;
@@ -660,8 +712,9 @@ bool ZozReaderZoz5::ReadProperties(ZozObject* object)
                 if (!owner)
                     continue;
                 ZozPropertyHandle root = owner->mRootProperty.GetPropertyHandle();
-                for (ZozPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h))
+                Zoz5VisitDescendants(root, [&](const ZozPropertyHandle& h, const char*) {
                     Zoz5ReadPropertyValue(*mIO, ZozProperty(h));
+                });
             }
         }
         mIO->FieldReadBlockEnd();

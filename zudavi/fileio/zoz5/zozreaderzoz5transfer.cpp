@@ -43,10 +43,16 @@ void Zoz5CopyKeys(ZozAnimCurveNode& curveNode, unsigned int channel, ZozAnimUtil
 
 void ZozReaderZoz5::TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, bool defaultsOnly)
 {
+    if (property.IsValid())
+        TransferAnimation(legacyNodes, property, property.GetNameAsCStr(), defaultsOnly);
+}
+
+void ZozReaderZoz5::TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, const char* name,
+                                      bool defaultsOnly)
+{
     if (!property.IsValid())
         return;
-    ZozAnimUtilities::CurveNodeIntfce legacy(
-        legacyNodes.Find(ZozAnimCurveNode::CurveNodeNameFrom(property.GetNameAsCStr())));
+    ZozAnimUtilities::CurveNodeIntfce legacy(legacyNodes.Find(ZozAnimCurveNode::CurveNodeNameFrom(name)));
     if (!legacy.GetHandle())
         return;
     const unsigned int n = unsigned(legacy.GetCount());

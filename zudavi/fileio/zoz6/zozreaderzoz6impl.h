@@ -14,6 +14,7 @@
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozobjectrows.h"
+#include "zudavi/fileio/zozpropertynameindex.h"
 #include "zudavi/objects/zozclassid.h"
 #include "zudavi/objects/zozsystemunit.h"
 #include "zudavi/scenegraph/zozaxissystem.h"
@@ -253,6 +254,8 @@ public:
     ZozArray<ZozNode*> mNodeSet;
     ZozMap<ZozString, ZozObject*> mObjectMap;
     ClassTemplateMap mTemplateMap;
+    // Finds the rows of property blocks on objects and their attributes.
+    ZozPropertyNameIndex mRowNames;
     ZozArray<ZozTakeInfo*> mTakeInfos;
     ZozDocumentInfo* mSceneInfo = nullptr;
     ZozOwned<ZozStatisticsZoz> mStatistics;

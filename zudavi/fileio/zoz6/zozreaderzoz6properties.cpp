@@ -243,8 +243,12 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     default:
         return;
     }
-    property.SetMinLimit(low);
-    property.SetMaxLimit(high);
+    // SetMinLimit and SetMaxLimit, with the type's leave to take double limits asked once for both.
+    if (!property.SupportSetLimitAsDouble())
+        return;
+    ZozPropertyHandle handle = property.GetPropertyHandle();
+    handle.SetMin(&low, eZozDouble);
+    handle.SetMax(&high, eZozDouble);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
@@ -310,9 +314,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
-        ZozProperty property(target->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+        ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), name));
         if (!property.IsValid() && !attributeRow && attribute) {
-            ZozProperty onAttribute(attribute->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+            ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), name));
             if (onAttribute.IsValid()) {
                 property = onAttribute;
                 target = attribute;
@@ -325,10 +329,15 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 ZozString parentName(name, size_t(bar - name));
                 parent = ZozProperty(target->mRootProperty.GetPropertyHandle().Find(parentName.Buffer(), "|", true));
             }
-            if (parent.IsValid())
+            if (parent.IsValid()) {
                 property = ZozProperty::Create(parent, type, bar + 1, "", false);
-            else
+            } else {
+                const ZozPropertyHandle root = target->mRootProperty.GetPropertyHandle();
+                const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
                 property = ZozProperty::Create(target, type, name, "", false);
+                if (property.IsValid())
+                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp);
+            }
             if (property.IsValid())
                 property.ModifyFlag(kZoz6CreatedFlag, true);
         }

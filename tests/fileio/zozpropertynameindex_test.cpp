@@ -1,0 +1,111 @@
+// The row-name index must answer exactly what the page's own search answers, for every class's built-in
+// properties and for properties made on an instance, whatever case or order they come in.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "zudavi/fileio/zozpropertynameindex.h"
+#include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertypage.h"
+
+using namespace zudavi;
+
+namespace {
+
+class PropertyNameIndexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { mManager = ZozManager::Create(); }
+    void TearDown() override { mManager->Destroy(); }
+
+    // The names right under the root, and variants of them that differ by case, by a tail or by a path.
+    static std::vector<std::string> QueriesFor(const ZozObject& object)
+    {
+        std::vector<std::string> queries = {"", "User", "user", "Missing", "A|B"};
+        const ZozPropertyPage* page = object.mRootProperty.GetPropertyHandle().GetPage();
+        for (int id = page->NextChild(0, 0); id != -1; id = page->NextChild(0, id)) {
+            std::string name = page->GetName(id);
+            queries.push_back(name);
+            std::string upper = name, lower = name;
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            queries.push_back(upper);
+            queries.push_back(lower);
+            queries.push_back(name + "x");
+            queries.push_back(name + "|" + name);
+        }
+        return queries;
+    }
+
+    static void ExpectSameAnswers(ZozPropertyNameIndex& index, const ZozObject& object, const char* what)
+    {
+        const ZozPropertyHandle root = object.mRootProperty.GetPropertyHandle();
+        for (const std::string& query : QueriesFor(object)) {
+            const ZozPropertyHandle expected = root.Find(query.c_str(), "|", true);
+            const ZozPropertyHandle found = index.Find(root, query.c_str());
+            EXPECT_EQ(found.GetPage(), expected.GetPage()) << what << " '" << query << "'";
+            EXPECT_EQ(found.GetId(), expected.GetId()) << what << " '" << query << "'";
+        }
+    }
+
+    ZozManager* mManager = nullptr;
+};
+
+TEST_F(PropertyNameIndexTest, AnswersAsThePageSearchForEveryClass)
+{
+    ZozPropertyNameIndex index;
+    int classes = 0;
+    for (ZozClassId id = mManager->GetNextZozClass(ZozClassId()); id.IsValid(); id = mManager->GetNextZozClass(id)) {
+        ZozObject* first = mManager->CreateNewObjectFromClassId(id, "first");
+        if (!first)
+            continue;
+        ZozObject* second = mManager->CreateNewObjectFromClassId(id, "second");
+        ASSERT_NE(second, nullptr) << id.GetName();
+        ++classes;
+        const char* name = id.GetName();
+        ExpectSameAnswers(index, *first, name);
+        ExpectSameAnswers(index, *second, name);
+
+        // Made as a reader makes them: told to the index, or not.
+        const ZozPropertyHandle root = second->mRootProperty.GetPropertyHandle();
+        const char* made[] = {"User", "user", "User", "USER"};
+        for (int i = 0; i < 4; ++i) {
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            ZozProperty property = ZozProperty::Create(second, i % 2 ? ZozIntDT : ZozDoubleDT, made[i], "", false);
+            if (i != 3)
+                index.NoteCreated(root, property.GetPropertyHandle(), stamp);
+            ExpectSameAnswers(index, *second, name);
+        }
+        // A second property under a built-in name, and a limit on a built-in one (its description then lives
+        // on the instance's page, over the class's).
+        const ZozPropertyPage* page = root.GetPage();
+        const int builtIn = page->NextChild(0, 0);
+        if (builtIn != -1) {
+            const std::string builtInName = page->GetName(builtIn);
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            ZozProperty again = ZozProperty::Create(second, ZozDoubleDT, builtInName.c_str(), "", false);
+            index.NoteCreated(root, again.GetPropertyHandle(), stamp);
+            ExpectSameAnswers(index, *second, name);
+            ZozProperty(ZozPropertyHandle(root.GetPage(), builtIn)).SetLabel("Changed");
+            ZozProperty(ZozPropertyHandle(root.GetPage(), builtIn)).SetMinLimit(1.0);
+            ExpectSameAnswers(index, *second, name);
+        }
+        // In a creation batch the page's name cache answers.
+        ZozPropertyHandle(root).BeginCreateOrFindProperty();
+        ExpectSameAnswers(index, *second, name);
+        ZozPropertyHandle(root).EndCreateOrFindProperty();
+        ExpectSameAnswers(index, *first, name);
+        second->Destroy();
+        first->Destroy();
+    }
+    EXPECT_GT(classes, 50);
+}
+
+} // namespace

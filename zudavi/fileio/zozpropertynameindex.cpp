@@ -1,0 +1,322 @@
+#include "zudavi/fileio/zozpropertynameindex.h"
+
+#include <cstring>
+
+#include "zudavi/base/zozhash.h"
+#include "zudavi/objects/zozpropertypage.h"
+
+namespace zudavi {
+
+// The first id of each name right under the root in the pages below an object's own one, with the chain it was
+// read from: the pages and the shape stamps they had. A stamp comes from one clock, so a page at the same address
+// with the same stamp is the same page, unchanged.
+struct ZozPropertyNameIndex::ClassPart
+{
+    static constexpr int kMaxChain = 8;
+    struct Slot
+    {
+        uint32_t mHash;
+        // Offset of the name in mText; -1 for a free slot.
+        int32_t mText;
+        int32_t mId;
+    };
+
+    const ZozPropertyPage* mPages[kMaxChain] = {};
+    uint64_t mStamps[kMaxChain] = {};
+    // 0 while nothing usable is held.
+    int mDepth = 0;
+    // Counts the builds, so an object's list made over an earlier one is known to be stale.
+    uint64_t mBuilds = 0;
+    ZozArray<char> mText;
+    // A power of two in size, at most half full.
+    ZozArray<Slot> mSlots;
+
+    bool Holds(const ZozPropertyPage* below) const
+    {
+        int depth = 0;
+        for (const ZozPropertyPage* page = below; page; page = page->GetInstanceOf(), ++depth) {
+            if (depth >= mDepth || mPages[depth] != page || mStamps[depth] != page->GetShapeStamp())
+                return false;
+        }
+        return depth == mDepth;
+    }
+
+    int First(const char* name, size_t length, uint32_t hash) const
+    {
+        const Slot* slots = mSlots.GetArray();
+        const uint32_t mask = uint32_t(mSlots.GetCount()) - 1;
+        const char* text = mText.GetArray();
+        for (uint32_t at = hash & mask; slots[at].mText >= 0; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.mHash == hash && std::memcmp(text + slot.mText, name, length + 1) == 0)
+                return slot.mId;
+        }
+        return -1;
+    }
+
+    bool Build(const ZozPropertyPage* below);
+};
+
+bool ZozPropertyNameIndex::ClassPart::Build(const ZozPropertyPage* below)
+{
+    ++mBuilds;
+    mDepth = 0;
+    mText.Clear();
+    mSlots.Clear();
+    int depth = 0;
+    for (const ZozPropertyPage* page = below; page; page = page->GetInstanceOf(), ++depth) {
+        if (depth == kMaxChain)
+            return false;
+        mPages[depth] = page;
+        mStamps[depth] = page->GetShapeStamp();
+    }
+    // The names as the page's walk sees them: the topmost description of each id, under the deepest entry's
+    // parent; ids without a named description match only an empty name, which is never asked here.
+    struct Named
+    {
+        const char* mText;
+        int mId;
+    };
+    ZozArray<Named> named;
+    size_t chars = 0;
+    for (ZozPropertyPage::ChainCursor cursor(*below, 0); cursor.GetId() != -1; cursor.Next()) {
+        if (cursor.GetDeepestEntry()->mParentId != 0)
+            continue;
+        const ZozPropertyInfo* info = cursor.GetInfo();
+        const char* text = info ? info->mName.GetText() : nullptr;
+        if (!text)
+            continue;
+        if (named.Add(Named{text, cursor.GetId()}) < 0)
+            return false;
+        chars += std::strlen(text) + 1;
+    }
+    int size = 16;
+    while (size < 2 * named.GetCount())
+        size *= 2;
+    if (chars > size_t(INT32_MAX) || !mSlots.Resize(size) || !mText.Resize(int(chars))) {
+        mSlots.Clear();
+        mText.Clear();
+        return false;
+    }
+    Slot* slots = mSlots.GetArray();
+    for (int i = 0; i < size; ++i)
+        slots[i].mText = -1;
+    char* text = mText.GetArray();
+    int used = 0;
+    const uint32_t mask = uint32_t(size) - 1;
+    for (int i = 0; i < named.GetCount(); ++i) {
+        const size_t length = std::strlen(named[i].mText);
+        const uint32_t hash = ZozHashText(named[i].mText, length);
+        uint32_t at = hash & mask;
+        // Ids come in increasing order: the first of a name stays.
+        while (slots[at].mText >= 0 &&
+               !(slots[at].mHash == hash && std::memcmp(text + slots[at].mText, named[i].mText, length + 1) == 0))
+            at = (at + 1) & mask;
+        if (slots[at].mText >= 0)
+            continue;
+        std::memcpy(text + used, named[i].mText, length + 1);
+        slots[at] = Slot{hash, int32_t(used), int32_t(named[i].mId)};
+        used += int(length) + 1;
+    }
+    mDepth = depth;
+    return true;
+}
+
+// The descriptions an object's own page holds, as they stood at one shape stamp of the page, over one build of
+// the class part below it.
+struct ZozPropertyNameIndex::OwnPart
+{
+    struct Own
+    {
+        // Null for a description without a name.
+        const char* mText;
+        uint32_t mHash;
+        int32_t mId;
+        // Right under the root.
+        bool mTop;
+        // A page below holds the id too: this description hides the one the class part read there.
+        bool mHides;
+    };
+
+    const ZozPropertyPage* mPage = nullptr;
+    uint64_t mStamp = 0;
+    const ClassPart* mClass = nullptr;
+    uint64_t mClassBuilds = 0;
+    bool mUsable = false;
+    int mHiding = 0;
+    ZozArray<Own> mOwn;
+
+    bool Holds(const ZozPropertyPage* page, const ClassPart* below) const
+    {
+        return mUsable && mPage == page && mStamp == page->GetShapeStamp() && mClass == below &&
+               (!below || mClassBuilds == below->mBuilds);
+    }
+
+    bool Add(int id, const ZozPropertyEntry& entry, bool hides)
+    {
+        const char* text = entry.mInfo->mName.GetText();
+        const uint32_t hash = text ? ZozHashText(text, std::strlen(text)) : 0;
+        if (mOwn.Add(Own{text, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
+            return false;
+        mHiding += hides ? 1 : 0;
+        return true;
+    }
+
+    // Usable only once the whole list is made: a throw on the way leaves it unusable.
+    void Build(const ZozPropertyPage* page, const ClassPart* below)
+    {
+        mUsable = false;
+        mPage = page;
+        mStamp = page->GetShapeStamp();
+        mClass = below;
+        mClassBuilds = below ? below->mBuilds : 0;
+        // The list keeps its room from one object to the next.
+        mOwn.RemoveRange(0, mOwn.GetCount());
+        mOwn.Reserve(32);
+        mHiding = 0;
+        struct Visit
+        {
+            OwnPart* mPart;
+            const ZozPropertyPage* mBelow;
+            bool mFailed;
+        } visit{this, page->GetInstanceOf(), false};
+        page->VisitOwnDescribedEntries(
+            [](int id, const ZozPropertyEntry& entry, void* context) {
+                Visit& v = *static_cast<Visit*>(context);
+                if (id == 0 || v.mFailed)
+                    return;
+                const bool hides = v.mBelow && v.mBelow->GetPropertyEntry(id) != nullptr;
+                if (!v.mPart->Add(id, entry, hides))
+                    v.mFailed = true;
+            },
+            &visit);
+        mUsable = !visit.mFailed;
+    }
+
+    bool Hidden(int id) const
+    {
+        if (mHiding == 0)
+            return false;
+        for (int i = 0; i < mOwn.GetCount(); ++i)
+            if (mOwn[i].mHides && mOwn[i].mId == id)
+                return true;
+        return false;
+    }
+};
+
+ZozPropertyNameIndex::ZozPropertyNameIndex() = default;
+ZozPropertyNameIndex::~ZozPropertyNameIndex() = default;
+
+ZozPropertyNameIndex::ClassPart* ZozPropertyNameIndex::ClassPartOf(const ZozPropertyPage* below)
+{
+    for (ZozOwned<ClassPart>& part : mClassParts)
+        if (part && part->mDepth > 0 && part->mPages[0] == below && part->Holds(below))
+            return part.get();
+    // A stale part of the same page is built again in place.
+    ZozOwned<ClassPart>* slot = nullptr;
+    for (ZozOwned<ClassPart>& part : mClassParts)
+        if (part && part->mPages[0] == below)
+            slot = &part;
+    if (!slot) {
+        slot = &mClassParts[mNextClassPart];
+        mNextClassPart = (mNextClassPart + 1) % kClassParts;
+    }
+    if (!*slot)
+        slot->reset(ZozNewOrNull<ClassPart>());
+    if (!*slot || !(*slot)->Build(below))
+        return nullptr;
+    return slot->get();
+}
+
+ZozPropertyNameIndex::OwnPart* ZozPropertyNameIndex::OwnPartOf(const ZozPropertyPage* page, ClassPart* below)
+{
+    ZozOwned<OwnPart>* slot = nullptr;
+    for (ZozOwned<OwnPart>& part : mOwnParts) {
+        if (part && part->mPage == page) {
+            if (part->Holds(page, below))
+                return part.get();
+            slot = &part;
+            break;
+        }
+    }
+    if (!slot) {
+        slot = &mOwnParts[mNextOwnPart];
+        mNextOwnPart = (mNextOwnPart + 1) % kOwnParts;
+    }
+    if (!*slot)
+        slot->reset(ZozNewOrNull<OwnPart>());
+    if (!*slot)
+        return nullptr;
+    (*slot)->Build(page, below);
+    return (*slot)->mUsable ? slot->get() : nullptr;
+}
+
+int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash)
+{
+    const ZozPropertyPage* below = page->GetInstanceOf();
+    ClassPart* classPart = below ? ClassPartOf(below) : nullptr;
+    if (below && !classPart)
+        return -2;
+    const OwnPart* own = OwnPartOf(page, classPart);
+    if (!own)
+        return -2;
+    int ownId = -1;
+    for (int i = 0; i < own->mOwn.GetCount(); ++i) {
+        const OwnPart::Own& entry = own->mOwn[i];
+        if (entry.mHash != hash || !entry.mText || std::memcmp(entry.mText, name, length + 1) != 0)
+            continue;
+        // A description over one below: which of the two names the walk meets first is left to the walk.
+        if (entry.mHides)
+            return -2;
+        if (entry.mTop && ownId == -1)
+            ownId = entry.mId;
+    }
+    const int belowId = classPart ? classPart->First(name, length, hash) : -1;
+    if (belowId != -1 && own->Hidden(belowId))
+        return -2;
+    if (ownId == -1)
+        return belowId;
+    return belowId != -1 && belowId < ownId ? belowId : ownId;
+}
+
+ZozPropertyHandle ZozPropertyNameIndex::Find(const ZozPropertyHandle& root, const char* name)
+{
+    ZozPropertyPage* page = root.GetPage();
+    // A path, an empty name, a page in a creation batch (whose name cache answers) and any property but a root
+    // are searched as the page searches.
+    if (page && root.GetId() == 0 && name && *name && page->GetCreateOrFindCount() == 0 && !std::strchr(name, '|')) {
+        const size_t length = std::strlen(name);
+        const int id = FindId(page, name, length, ZozHashText(name, length));
+        if (id != -2)
+            return ZozPropertyHandle(page, id);
+    }
+    return root.Find(name, "|", true);
+}
+
+uint64_t ZozPropertyNameIndex::StampOf(const ZozPropertyHandle& root)
+{
+    return root.GetPage() ? root.GetPage()->GetShapeStamp() : 0;
+}
+
+void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp)
+{
+    ZozPropertyPage* page = root.GetPage();
+    if (!page || property.GetPage() != page)
+        return;
+    for (ZozOwned<OwnPart>& part : mOwnParts) {
+        if (!part || part->mPage != page || !part->mUsable || part->mStamp != stamp)
+            continue;
+        const ZozPropertyEntry* entry = page->GetOwnEntry(property.GetId());
+        const int last = part->mOwn.GetCount() - 1;
+        // A new id is above every id the family has given out, so no page below holds it.
+        if (!entry || !entry->mInfo || (last >= 0 && part->mOwn[last].mId >= property.GetId()) ||
+            !part->Add(property.GetId(), *entry, false)) {
+            part->mUsable = false;
+            return;
+        }
+        part->mStamp = page->GetShapeStamp();
+        return;
+    }
+}
+
+} // namespace zudavi

@@ -1,0 +1,52 @@
+#pragma once
+// Finding the properties right under an object's root by their exact name, for readers that look up every row
+// of a property block. It answers what the page's own search answers, from a hash of the names that the object's
+// class pages hold (made once per class and trusted while those pages keep their shape) and a short list of the
+// descriptions that the object's own page holds, which are few: a search of the page itself walks everything
+// the object inherits whenever a name is missing, and a read of user values misses on every row.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zudavi/base/zozarray.h"
+#include "zudavi/base/zozowned.h"
+#include "zudavi/objects/zozpropertyhandle.h"
+
+namespace zudavi {
+
+class ZozPropertyPage;
+
+class ZozPropertyNameIndex
+{
+public:
+    ZozPropertyNameIndex();
+    ~ZozPropertyNameIndex();
+    ZozPropertyNameIndex(const ZozPropertyNameIndex&) = delete;
+    ZozPropertyNameIndex& operator=(const ZozPropertyNameIndex&) = delete;
+
+    // What root.Find(name, "|", true) gives for the root property of a page.
+    ZozPropertyHandle Find(const ZozPropertyHandle& root, const char* name);
+    // The shape stamp of root's page (0 without one), to be taken just before creating a property there.
+    static uint64_t StampOf(const ZozPropertyHandle& root);
+    // The caller has just created property under root, and stamp is what StampOf gave right before: when the
+    // index knew the page at that stamp, it adds the property instead of listing the page's descriptions again.
+    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp);
+
+    struct ClassPart;
+    struct OwnPart;
+
+private:
+    ClassPart* ClassPartOf(const ZozPropertyPage* below);
+    OwnPart* OwnPartOf(const ZozPropertyPage* page, ClassPart* below);
+    // -2 when the index cannot tell (the page is searched instead).
+    int FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash);
+
+    static constexpr int kClassParts = 16;
+    static constexpr int kOwnParts = 4;
+    ZozOwned<ClassPart> mClassParts[kClassParts];
+    int mNextClassPart = 0;
+    ZozOwned<OwnPart> mOwnParts[kOwnParts];
+    int mNextOwnPart = 0;
+};
+
+} // namespace zudavi
