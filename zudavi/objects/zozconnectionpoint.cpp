@@ -70,6 +70,26 @@ bool AdmitsPeer(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer
     return !filter || filter->IsValid(peer);
 }
 
+// The count of a list's entries that a filter admits, and the peer of the index-th of them (null outside).
+int CountAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter)
+{
+    int admitted = 0;
+    for (int i = 0, count = list.GetCount(); i < count; ++i)
+        if (Admits(filter, list[i].mPoint, list[i].mType))
+            ++admitted;
+    return admitted;
+}
+
+ZozConnectionPoint* NthAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter, int index)
+{
+    if (index < 0)
+        return nullptr;
+    for (int i = 0, count = list.GetCount(); i < count; ++i)
+        if (Admits(filter, list[i].mPoint, list[i].mType) && index-- == 0)
+            return list[i].mPoint;
+    return nullptr;
+}
+
 // The view position for owner position k: the number of leading view entries whose peers stand before k in
 // the owner's list, each view entry matched to the next owner entry with its peer.
 int ViewIndexFromOwnerIndex(const ZozConnectionArray& view, const ZozConnectionArray& owner, int k)
@@ -974,6 +994,50 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     owned.release();
     SubConnectFill(view);
     return view;
+}
+
+ZozConnectionPoint* ZozConnectionPoint::ViewForQuery(ZozConnectionPointFilter* filter, bool sources)
+{
+    if (ZozConnectionPoint* view = SubConnectFind(filter))
+        return view;
+    const ZozConnectionArray& list = sources ? mConnectionList.mSources : mConnectionList.mDestinations;
+    // Most points have a few connections and are asked once or twice: a view would cost more to make, keep in
+    // step and tear down than reading the list each time.
+    if (filter->IsSteady() && list.GetCount() <= sShortList)
+        return nullptr;
+    return SubConnectGetOrCreate(filter);
+}
+
+int ZozConnectionPoint::GetFilteredSrcCount(ZozConnectionPointFilter* filter)
+{
+    if (!filter)
+        return GetSrcCount();
+    const ZozConnectionPoint* view = ViewForQuery(filter, true);
+    return view ? view->GetSrcCount() : CountAdmitted(mConnectionList.mSources, filter);
+}
+
+int ZozConnectionPoint::GetFilteredDstCount(ZozConnectionPointFilter* filter)
+{
+    if (!filter)
+        return GetDstCount();
+    const ZozConnectionPoint* view = ViewForQuery(filter, false);
+    return view ? view->GetDstCount() : CountAdmitted(mConnectionList.mDestinations, filter);
+}
+
+ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrc(ZozConnectionPointFilter* filter, int index)
+{
+    if (!filter)
+        return GetSrc(index);
+    const ZozConnectionPoint* view = ViewForQuery(filter, true);
+    return view ? view->GetSrc(index) : NthAdmitted(mConnectionList.mSources, filter, index);
+}
+
+ZozConnectionPoint* ZozConnectionPoint::GetFilteredDst(ZozConnectionPointFilter* filter, int index)
+{
+    if (!filter)
+        return GetDst(index);
+    const ZozConnectionPoint* view = ViewForQuery(filter, false);
+    return view ? view->GetDst(index) : NthAdmitted(mConnectionList.mDestinations, filter, index);
 }
 
 void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
