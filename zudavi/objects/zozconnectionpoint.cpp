@@ -249,7 +249,7 @@ struct ZozConnectionPoint::Ends
         void MarkViews()
         {
             mHearing = 0;
-            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            mViews.Begin(mIndex >= 0 && mPoint->LoudViewCount() > 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = ViewAt(mPoint, i);
                     view && !view->IsSilentView() && view->Has(AcceptFlag()) && AdmitsPeer(view->mFilter, mPeer)) {
@@ -257,13 +257,15 @@ struct ZozConnectionPoint::Ends
                     Heard(view);
                 }
         }
-        // Looked up again after the notifications: the entry each view holds, whoever heard of the removal.
+        // Looked up again after the notifications: the entry each view holds, whoever heard of the removal. Only
+        // a view that is told needs the entry's position; a silent one loses its entry when the lists change.
         void FindInViews()
         {
             mHearing = 0;
-            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            mLocated = mIndex >= 0;
+            mViews.Begin(mLocated && mPoint->LoudViewCount() > 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
-                if (ZozConnectionPoint* view = ViewAt(mPoint, i)) {
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i); view && !view->IsSilentView()) {
                     mViews[i] = Find(view);
                     if (mViews[i] >= 0)
                         Heard(view);
@@ -286,6 +288,11 @@ struct ZozConnectionPoint::Ends
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = TakingPart(i))
                     List(view).RemoveAt(mViews[i]);
+            if (!mLocated)
+                return;
+            for (int i = 0; i < mPoint->GetSubConnectionCount(); ++i)
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i); view && view->IsSilentView())
+                    List(view).RemoveFirst(mPeer);
         }
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
@@ -312,6 +319,8 @@ struct ZozConnectionPoint::Ends
         ZozConnection::EType mType;
         bool mConnecting;
         int mIndex = -1;
+        // A disconnect found the entry in this end's own list, so its views lose theirs too.
+        bool mLocated = false;
         ViewScratch mViews;
         // The views in mViews that take part and are not silent.
         int mHearing = 0;
@@ -473,6 +482,7 @@ ZozConnectionPoint::~ZozConnectionPoint()
     mFilter = nullptr;
     mConnectionList.Clear();
     mSubConnections.Clear();
+    ViewsChanged();
 }
 
 void ZozConnectionPoint::Destroy()
@@ -584,12 +594,14 @@ bool ZozConnectionPoint::SetOwnerConnect(ZozConnectionPoint* owner)
         mOwner = owner;
         if (Has(eSubConnection)) {
             owner->mSubConnections.Add(this);
+            owner->ViewsChanged();
             owner->SubConnectFill(this);
         }
         return true;
     }
     // Unregistered even when the sub-connection bit was cleared since, so the owner keeps no stale view.
     mOwner->mSubConnections.RemoveIt(this);
+    mOwner->ViewsChanged();
     mOwner = nullptr;
     return true;
 }
@@ -945,6 +957,7 @@ void ZozConnectionPoint::SetFilter(ZozConnectionPointFilter* filter, EType kind)
         mFlags = (mFlags & ~uint32_t(eSubConnection)) | bit;
         if (bit && mOwner) {
             mOwner->mSubConnections.Add(this);
+            mOwner->ViewsChanged();
             mOwner->SubConnectFill(this);
         }
     }
@@ -957,6 +970,7 @@ void ZozConnectionPoint::SubConnectAdd(ZozConnectionPoint* view)
     if (!view)
         return;
     mSubConnections.Add(view);
+    ViewsChanged();
     SubConnectFill(view);
 }
 
@@ -991,6 +1005,7 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     view->mFlags = eAcceptSources | eAcceptDestinations | eSubConnection | eCachedView;
     ZozOwnedDestroyable<ZozConnectionPoint> owned(view);
     mSubConnections.Add(view);
+    ViewsChanged();
     owned.release();
     SubConnectFill(view);
     return view;
@@ -1064,9 +1079,22 @@ void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
     }
 }
 
+int ZozConnectionPoint::LoudViewCount() const
+{
+    if (mLoudViews < 0) {
+        int loud = 0;
+        for (int i = 0; i < GetSubConnectionCount(); ++i)
+            if (const ZozConnectionPoint* view = mSubConnections[i]; view && !view->IsSilentView())
+                ++loud;
+        mLoudViews = loud;
+    }
+    return mLoudViews;
+}
+
 void ZozConnectionPoint::SubConnectRemoveAll()
 {
     // Last registered first; a view that is not cached is only detached and keeps its owner pointer.
+    ViewsChanged();
     while (mSubConnections.GetCount() > 0) {
         ZozConnectionPoint* view = mSubConnections.RemoveLast();
         if (view->Has(eCachedView))

@@ -211,7 +211,11 @@ public:
     // kind is eStandard or eSubConnection.
     void SetFilter(ZozConnectionPointFilter* filter, EType kind);
     void SubConnectAdd(ZozConnectionPoint* view);
-    void SubConnectRemove(ZozConnectionPoint* view) { mSubConnections.RemoveIt(view); }
+    void SubConnectRemove(ZozConnectionPoint* view)
+    {
+        mSubConnections.RemoveIt(view);
+        ViewsChanged();
+    }
     ZozConnectionPoint* SubConnectFind(ZozConnectionPointFilter* filter) const;
     ZozConnectionPoint* SubConnectGetOrCreate(ZozConnectionPointFilter* filter);
     // The sources (destinations) that a filter admits: their count, and the one at an index (null outside). A view
@@ -230,7 +234,13 @@ public:
     ZozConnectionPoint* GetOwner() const { return mOwner; }
     ZozConnectionPointFilter* GetFilter() const { return mFilter; }
     uint32_t GetFlags() const { return mFlags; }
-    void SetFlag(EType flag, bool set) { mFlags = set ? (mFlags | flag) : (mFlags & ~uint32_t(flag)); }
+    void SetFlag(EType flag, bool set)
+    {
+        mFlags = set ? (mFlags | flag) : (mFlags & ~uint32_t(flag));
+        // Whether a view hears notifications depends on its flags.
+        if (mOwner)
+            mOwner->ViewsChanged();
+    }
     const ConnectionList& GetConnectionList() const { return mConnectionList; }
     int GetSrcCount() const { return mConnectionList.GetSrcCount(); }
     int GetDstCount() const { return mConnectionList.GetDstCount(); }
@@ -270,9 +280,14 @@ private:
     // A cached view made here is a plain point whose ConnectNotify answers true and tells no one, so its ask
     // is taken as yes and its other notifications are skipped.
     bool IsSilentView() const { return mMadeAsView && Has(eCachedView); }
+    // The registered views that are not silent; counted again after the views or their flags change.
+    int LoudViewCount() const;
+    void ViewsChanged() { mLoudViews = -1; }
 
     // Set only by SubConnectGetOrCreate, whose views are plain points.
     bool mMadeAsView = false;
+    // LoudViewCount's answer, or -1 when it must be counted again.
+    mutable int mLoudViews = 0;
 };
 
 } // namespace zudavi

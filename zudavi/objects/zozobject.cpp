@@ -271,10 +271,12 @@ void ZozObject::ConstructProperties(bool /*forceSet*/) {}
 void ZozObject::Destruct(bool recursive)
 {
     if (!mWipeMode) {
-        // Each destroyed source leaves the list, so the same index is looked at again.
+        // Each destroyed source leaves the list, so the same index is looked at again. The criteria of
+        // GetSrcObjectCount and GetSrcObject is taken once for the walk.
+        const ZozCriteria objects = ZozCriteria::ObjectType(ZozObject::ClassId);
         int index = 0;
-        while (index < mRootProperty.GetSrcObjectCount()) {
-            ZozObject* source = mRootProperty.GetSrcObject(index);
+        while (index < mRootProperty.GetSrcCount(objects)) {
+            ZozObject* source = mRootProperty.GetSrc(objects, index).GetZozObject();
             // A source already on its way out is left to the destroy that holds it.
             if (!source->mDestroying && mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
                 source->Destroy(recursive);
