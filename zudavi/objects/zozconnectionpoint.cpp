@@ -480,7 +480,7 @@ ZozConnectionPoint::~ZozConnectionPoint()
     if (mFilter)
         mFilter->Unref();
     mFilter = nullptr;
-    mConnectionList.Clear();
+    // The lists free themselves as members; InternalClear has emptied them of peers.
     mSubConnections.Clear();
     ViewsChanged();
 }
