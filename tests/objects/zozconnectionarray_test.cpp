@@ -71,6 +71,47 @@ TEST(ZozConnectionArrayModel, KeepsTheOrderOfAPlainList)
         ASSERT_EQ(list.Find(point.get()), ModelFind(model, point.get()));
 }
 
+// Removing a peer's first entry by peer equals removing it at its position, in short lists, in long ones with an
+// index and holes, and with duplicates.
+TEST(ZozConnectionArrayModel, RemoveFirstEqualsRemoveAtFind)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 120; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(8484u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int size : {1, 5, 31, 33, 200, 900}) {
+        ZozConnectionArray list;
+        std::vector<CP*> model;
+        for (int i = 0; i < size; ++i) {
+            CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            list.Add({peer, ZozConnection::eDefault});
+            model.push_back(peer);
+        }
+        while (!model.empty()) {
+            CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+            if (pick(0, 3) == 0) {
+                // Holes from inside, and searches that make the index.
+                const int at = pick(0, int(model.size()) - 1);
+                list.RemoveAt(at);
+                model.erase(model.begin() + at);
+                ASSERT_EQ(list.Find(peer), ModelFind(model, peer));
+            } else {
+                const int at = ModelFind(model, peer);
+                ASSERT_EQ(list.RemoveFirst(peer), at >= 0) << "size " << size;
+                if (at >= 0)
+                    model.erase(model.begin() + at);
+            }
+            ASSERT_EQ(list.GetCount(), int(model.size()));
+            if (model.size() % 17 == 0) {
+                ASSERT_EQ(Peers(list), model) << "size " << size;
+            }
+        }
+        EXPECT_FALSE(list.RemoveFirst(points[0].get()));
+    }
+}
+
 TEST(ZozConnectionArrayModel, NegativeInsertAddsNothing)
 {
     CP a;

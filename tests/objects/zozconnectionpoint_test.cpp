@@ -612,3 +612,86 @@ TEST_F(ZozConnectionPointTest, ChangeStampMovesWithTheListsButNotWithViewsOrRead
     owner.DisconnectAllSrc();
     EXPECT_NE(ZozChangeStamp(), before) << "clear";
 }
+
+namespace {
+
+// Admits connections whose type carries the given bits, whatever the peer.
+class TypeFilter : public ZozConnectionPointFilter
+{
+public:
+    explicit TypeFilter(uint32_t bits) : mBits(bits) { SetSteady(true); }
+    bool IsValid(CP*) const override { return true; }
+    bool IsValidConnection(CP*, ZozConnection::EType type) const override { return (type & mBits) != 0; }
+
+    uint32_t mBits;
+};
+
+} // namespace
+
+TEST(ZozConnectionPointFilteredQuery, ShortListReadInPlaceAnswersAsItsView)
+{
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 6; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CountingFilter even(2), third(3);
+    TypeFilter linkB(ZozConnection::eLinkB);
+    even.SetSteady(true);
+    third.SetSteady(true);
+    ZozConnectionPointFilter* filters[] = {&even, &third, &linkB};
+    std::mt19937 rng(20261219u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto peerAt = [](const CP* point, bool sources, int i) { return sources ? point->GetSrc(i) : point->GetDst(i); };
+
+    for (int round = 0; round < 60; ++round) {
+        const int sources = round % 13;
+        const int destinations = pick(0, 12);
+        ZozConnectionPointFilter* filter = filters[round % 3];
+        // The same lists twice: one answers through a view made for the purpose, the other through the query.
+        CP viewed, queried;
+        for (int i = 0; i < sources + destinations; ++i) {
+            CP* peer = peers[size_t(pick(0, 5))].get();
+            auto type = ZozConnection::EType(pick(0, 1) ? 0x6 : 0xA);
+            for (CP* owner : {&viewed, &queried})
+                ASSERT_TRUE(i < sources ? owner->ConnectSrc(peer, type) : owner->ConnectDst(peer, type));
+        }
+        const CP* view = viewed.SubConnectGetOrCreate(filter);
+        ASSERT_EQ(queried.GetFilteredSrcCount(filter), view->GetSrcCount()) << "round " << round;
+        ASSERT_EQ(queried.GetFilteredDstCount(filter), view->GetDstCount()) << "round " << round;
+        for (bool fromSources : {true, false})
+            for (int i = -1; i <= (fromSources ? sources : destinations) + 1; ++i)
+                ASSERT_EQ(fromSources ? queried.GetFilteredSrc(filter, i) : queried.GetFilteredDst(filter, i),
+                          peerAt(view, fromSources, i))
+                    << "round " << round << " index " << i;
+        // A view is made and kept only for a list too long to read in place.
+        const bool long_ = sources > CP::sShortList || destinations > CP::sShortList;
+        EXPECT_EQ(queried.GetSubConnectionCount(), long_ ? 1 : 0) << "round " << round;
+        EXPECT_EQ(queried.GetFilteredSrcCount(nullptr), sources);
+        EXPECT_EQ(queried.GetFilteredDst(nullptr, 0), queried.GetDst(0));
+    }
+}
+
+TEST(ZozConnectionPointFilteredQuery, KeptViewAnswersAndOtherFiltersKeepTheirView)
+{
+    CP s2(reinterpret_cast<void*>(intptr_t(2))), s3(reinterpret_cast<void*>(intptr_t(3)));
+    CountingFilter steady(2), changing(3);
+    steady.SetSteady(true);
+    CP owner;
+    ASSERT_TRUE(owner.ConnectSrc(&s2, kDefault));
+    ASSERT_TRUE(owner.ConnectSrc(&s3, kDefault));
+    // A view that exists answers, short list or not: the filter is not asked.
+    owner.SubConnectGetOrCreate(&steady);
+    steady.mChecks = 0;
+    EXPECT_EQ(owner.GetFilteredSrcCount(&steady), 1);
+    EXPECT_EQ(owner.GetFilteredSrc(&steady, 0), &s2);
+    EXPECT_EQ(steady.mChecks, 0);
+    owner.SubConnectRemoveAll();
+    EXPECT_EQ(owner.GetFilteredSrc(&steady, 0), &s2);
+    EXPECT_GT(steady.mChecks, 0);
+    EXPECT_EQ(owner.GetSubConnectionCount(), 0);
+    // A filter that may change its mind keeps the admission made when an entry arrives, through its view.
+    EXPECT_EQ(owner.GetFilteredSrc(&changing, 0), &s3);
+    EXPECT_EQ(owner.GetSubConnectionCount(), 1);
+    changing.mModulus = 2;
+    EXPECT_EQ(owner.GetFilteredSrc(&changing, 0), &s3);
+    EXPECT_EQ(owner.GetFilteredSrcCount(&changing), 1);
+}

@@ -312,7 +312,13 @@ void ZozConnectionArray::RemoveAt(int index)
         }
     }
     // A long list leaves a hole. The tree stays once made, holes or not, until the list's entries move.
-    const int slot = SlotOf(index);
+    RemoveSlot(SlotOf(index));
+}
+
+void ZozConnectionArray::RemoveSlot(int slot)
+{
+    const int count = mBlock->mCount;
+    Entry* items = Items();
     Unindex(slot);
     items[slot].mPoint = nullptr;
     TreeAdd(slot, -1);
@@ -356,6 +362,26 @@ int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
     return found;
 }
 
+bool ZozConnectionArray::RemoveFirst(const ZozConnectionPoint* peer)
+{
+    if (!mBlock || !peer)
+        return false;
+    // A long list with holes knows the slot of the peer's first entry: no position is needed to remove it.
+    const Aux* aux = mBlock->mAux;
+    if (aux && aux->mIndex && aux->mTree && mBlock->mCount > 1) {
+        const PeerIndex::Slot* known = aux->mIndex->Lookup(peer);
+        if (!known)
+            return false;
+        RemoveSlot(known->mFirst);
+        return true;
+    }
+    const int index = Find(peer);
+    if (index < 0)
+        return false;
+    RemoveAt(index);
+    return true;
+}
+
 void ZozConnectionArray::Clear()
 {
     if (!mBlock)
@@ -375,8 +401,10 @@ void ZozConnectionArray::DropIndex() const
     if (!aux)
         return;
     aux->mScanned = 0;
-    ZozFree(aux->mIndex);
-    aux->mIndex = nullptr;
+    if (aux->mIndex) {
+        ZozFree(aux->mIndex);
+        aux->mIndex = nullptr;
+    }
 }
 
 void ZozConnectionArray::BuildIndex() const

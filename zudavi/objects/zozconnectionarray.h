@@ -82,6 +82,8 @@ public:
     void RemoveAt(int index);
     // The position of the first entry with that peer, or -1.
     int Find(const ZozConnectionPoint* peer) const;
+    // Removes the first entry with that peer, as RemoveAt(Find(peer)) would; false when there is none.
+    bool RemoveFirst(const ZozConnectionPoint* peer);
     // Gives the memory back.
     void Clear();
 
@@ -109,6 +111,8 @@ private:
     int SlotOf(int index) const;
     int IndexOf(int slot) const;
     void Grow();
+    // The entry in a slot of a list with a tree leaves a hole.
+    void RemoveSlot(int slot);
     // Moves the entries to slot 0, closing the holes.
     void Compact();
     Aux* GetAux() const;

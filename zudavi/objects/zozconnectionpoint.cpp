@@ -70,6 +70,26 @@ bool AdmitsPeer(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer
     return !filter || filter->IsValid(peer);
 }
 
+// The count of a list's entries that a filter admits, and the peer of the index-th of them (null outside).
+int CountAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter)
+{
+    int admitted = 0;
+    for (int i = 0, count = list.GetCount(); i < count; ++i)
+        if (Admits(filter, list[i].mPoint, list[i].mType))
+            ++admitted;
+    return admitted;
+}
+
+ZozConnectionPoint* NthAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter, int index)
+{
+    if (index < 0)
+        return nullptr;
+    for (int i = 0, count = list.GetCount(); i < count; ++i)
+        if (Admits(filter, list[i].mPoint, list[i].mType) && index-- == 0)
+            return list[i].mPoint;
+    return nullptr;
+}
+
 // The view position for owner position k: the number of leading view entries whose peers stand before k in
 // the owner's list, each view entry matched to the next owner entry with its peer.
 int ViewIndexFromOwnerIndex(const ZozConnectionArray& view, const ZozConnectionArray& owner, int k)
@@ -229,7 +249,7 @@ struct ZozConnectionPoint::Ends
         void MarkViews()
         {
             mHearing = 0;
-            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            mViews.Begin(mIndex >= 0 && mPoint->LoudViewCount() > 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = ViewAt(mPoint, i);
                     view && !view->IsSilentView() && view->Has(AcceptFlag()) && AdmitsPeer(view->mFilter, mPeer)) {
@@ -237,13 +257,15 @@ struct ZozConnectionPoint::Ends
                     Heard(view);
                 }
         }
-        // Looked up again after the notifications: the entry each view holds, whoever heard of the removal.
+        // Looked up again after the notifications: the entry each view holds, whoever heard of the removal. Only
+        // a view that is told needs the entry's position; a silent one loses its entry when the lists change.
         void FindInViews()
         {
             mHearing = 0;
-            mViews.Begin(mIndex >= 0 ? mPoint->GetSubConnectionCount() : 0);
+            mLocated = mIndex >= 0;
+            mViews.Begin(mLocated && mPoint->LoudViewCount() > 0 ? mPoint->GetSubConnectionCount() : 0);
             for (int i = 0; i < mViews.GetCount(); ++i)
-                if (ZozConnectionPoint* view = ViewAt(mPoint, i)) {
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i); view && !view->IsSilentView()) {
                     mViews[i] = Find(view);
                     if (mViews[i] >= 0)
                         Heard(view);
@@ -266,6 +288,11 @@ struct ZozConnectionPoint::Ends
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = TakingPart(i))
                     List(view).RemoveAt(mViews[i]);
+            if (!mLocated)
+                return;
+            for (int i = 0; i < mPoint->GetSubConnectionCount(); ++i)
+                if (ZozConnectionPoint* view = ViewAt(mPoint, i); view && view->IsSilentView())
+                    List(view).RemoveFirst(mPeer);
         }
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
@@ -292,6 +319,8 @@ struct ZozConnectionPoint::Ends
         ZozConnection::EType mType;
         bool mConnecting;
         int mIndex = -1;
+        // A disconnect found the entry in this end's own list, so its views lose theirs too.
+        bool mLocated = false;
         ViewScratch mViews;
         // The views in mViews that take part and are not silent.
         int mHearing = 0;
@@ -451,8 +480,9 @@ ZozConnectionPoint::~ZozConnectionPoint()
     if (mFilter)
         mFilter->Unref();
     mFilter = nullptr;
-    mConnectionList.Clear();
+    // The lists free themselves as members; InternalClear has emptied them of peers.
     mSubConnections.Clear();
+    ViewsChanged();
 }
 
 void ZozConnectionPoint::Destroy()
@@ -564,12 +594,14 @@ bool ZozConnectionPoint::SetOwnerConnect(ZozConnectionPoint* owner)
         mOwner = owner;
         if (Has(eSubConnection)) {
             owner->mSubConnections.Add(this);
+            owner->ViewsChanged();
             owner->SubConnectFill(this);
         }
         return true;
     }
     // Unregistered even when the sub-connection bit was cleared since, so the owner keeps no stale view.
     mOwner->mSubConnections.RemoveIt(this);
+    mOwner->ViewsChanged();
     mOwner = nullptr;
     return true;
 }
@@ -925,6 +957,7 @@ void ZozConnectionPoint::SetFilter(ZozConnectionPointFilter* filter, EType kind)
         mFlags = (mFlags & ~uint32_t(eSubConnection)) | bit;
         if (bit && mOwner) {
             mOwner->mSubConnections.Add(this);
+            mOwner->ViewsChanged();
             mOwner->SubConnectFill(this);
         }
     }
@@ -937,6 +970,7 @@ void ZozConnectionPoint::SubConnectAdd(ZozConnectionPoint* view)
     if (!view)
         return;
     mSubConnections.Add(view);
+    ViewsChanged();
     SubConnectFill(view);
 }
 
@@ -971,9 +1005,54 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     view->mFlags = eAcceptSources | eAcceptDestinations | eSubConnection | eCachedView;
     ZozOwnedDestroyable<ZozConnectionPoint> owned(view);
     mSubConnections.Add(view);
+    ViewsChanged();
     owned.release();
     SubConnectFill(view);
     return view;
+}
+
+ZozConnectionPoint* ZozConnectionPoint::ViewForQuery(ZozConnectionPointFilter* filter, bool sources)
+{
+    if (ZozConnectionPoint* view = SubConnectFind(filter))
+        return view;
+    const ZozConnectionArray& list = sources ? mConnectionList.mSources : mConnectionList.mDestinations;
+    // Most points have a few connections and are asked once or twice: a view would cost more to make, keep in
+    // step and tear down than reading the list each time.
+    if (filter->IsSteady() && list.GetCount() <= sShortList)
+        return nullptr;
+    return SubConnectGetOrCreate(filter);
+}
+
+int ZozConnectionPoint::GetFilteredSrcCount(ZozConnectionPointFilter* filter)
+{
+    if (!filter)
+        return GetSrcCount();
+    const ZozConnectionPoint* view = ViewForQuery(filter, true);
+    return view ? view->GetSrcCount() : CountAdmitted(mConnectionList.mSources, filter);
+}
+
+int ZozConnectionPoint::GetFilteredDstCount(ZozConnectionPointFilter* filter)
+{
+    if (!filter)
+        return GetDstCount();
+    const ZozConnectionPoint* view = ViewForQuery(filter, false);
+    return view ? view->GetDstCount() : CountAdmitted(mConnectionList.mDestinations, filter);
+}
+
+ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrc(ZozConnectionPointFilter* filter, int index)
+{
+    if (!filter)
+        return GetSrc(index);
+    const ZozConnectionPoint* view = ViewForQuery(filter, true);
+    return view ? view->GetSrc(index) : NthAdmitted(mConnectionList.mSources, filter, index);
+}
+
+ZozConnectionPoint* ZozConnectionPoint::GetFilteredDst(ZozConnectionPointFilter* filter, int index)
+{
+    if (!filter)
+        return GetDst(index);
+    const ZozConnectionPoint* view = ViewForQuery(filter, false);
+    return view ? view->GetDst(index) : NthAdmitted(mConnectionList.mDestinations, filter, index);
 }
 
 void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
@@ -1000,9 +1079,22 @@ void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
     }
 }
 
+int ZozConnectionPoint::LoudViewCount() const
+{
+    if (mLoudViews < 0) {
+        int loud = 0;
+        for (int i = 0; i < GetSubConnectionCount(); ++i)
+            if (const ZozConnectionPoint* view = mSubConnections[i]; view && !view->IsSilentView())
+                ++loud;
+        mLoudViews = loud;
+    }
+    return mLoudViews;
+}
+
 void ZozConnectionPoint::SubConnectRemoveAll()
 {
     // Last registered first; a view that is not cached is only detached and keeps its owner pointer.
+    ViewsChanged();
     while (mSubConnections.GetCount() > 0) {
         ZozConnectionPoint* view = mSubConnections.RemoveLast();
         if (view->Has(eCachedView))

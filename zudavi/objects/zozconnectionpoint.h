@@ -37,8 +37,15 @@ public:
     uint32_t GetDistinctGroup() const { return mDistinctGroup; }
     void SetDistinctGroup(uint32_t group) { mDistinctGroup = group; }
 
+    // A steady filter answers for a peer only from what stays as it is while the peer is connected (whether it is
+    // an object's root, the class of that object), so reading a list in place answers as a view kept in step
+    // would. A view decides admission when an entry arrives; other filters keep that rule through their view.
+    bool IsSteady() const { return mSteady; }
+    void SetSteady(bool steady) { mSteady = steady; }
+
 private:
     uint32_t mDistinctGroup = 0;
+    bool mSteady = false;
 };
 
 class ZozConnectionPoint
@@ -204,9 +211,22 @@ public:
     // kind is eStandard or eSubConnection.
     void SetFilter(ZozConnectionPointFilter* filter, EType kind);
     void SubConnectAdd(ZozConnectionPoint* view);
-    void SubConnectRemove(ZozConnectionPoint* view) { mSubConnections.RemoveIt(view); }
+    void SubConnectRemove(ZozConnectionPoint* view)
+    {
+        mSubConnections.RemoveIt(view);
+        ViewsChanged();
+    }
     ZozConnectionPoint* SubConnectFind(ZozConnectionPointFilter* filter) const;
     ZozConnectionPoint* SubConnectGetOrCreate(ZozConnectionPointFilter* filter);
+    // The sources (destinations) that a filter admits: their count, and the one at an index (null outside). A view
+    // for the filter answers when there is one. Without one, a steady filter reads a list of up to sShortList
+    // entries in order, which answers as a view would, without making and keeping it; a longer list, or another
+    // filter, makes its view. A null filter means the point's own lists.
+    int GetFilteredSrcCount(ZozConnectionPointFilter* filter);
+    int GetFilteredDstCount(ZozConnectionPointFilter* filter);
+    ZozConnectionPoint* GetFilteredSrc(ZozConnectionPointFilter* filter, int index);
+    ZozConnectionPoint* GetFilteredDst(ZozConnectionPointFilter* filter, int index);
+    static constexpr int sShortList = 8;
     void SubConnectFill(ZozConnectionPoint* view) const;
     void SubConnectRemoveAll();
 
@@ -214,7 +234,13 @@ public:
     ZozConnectionPoint* GetOwner() const { return mOwner; }
     ZozConnectionPointFilter* GetFilter() const { return mFilter; }
     uint32_t GetFlags() const { return mFlags; }
-    void SetFlag(EType flag, bool set) { mFlags = set ? (mFlags | flag) : (mFlags & ~uint32_t(flag)); }
+    void SetFlag(EType flag, bool set)
+    {
+        mFlags = set ? (mFlags | flag) : (mFlags & ~uint32_t(flag));
+        // Whether a view hears notifications depends on its flags.
+        if (mOwner)
+            mOwner->ViewsChanged();
+    }
     const ConnectionList& GetConnectionList() const { return mConnectionList; }
     int GetSrcCount() const { return mConnectionList.GetSrcCount(); }
     int GetDstCount() const { return mConnectionList.GetDstCount(); }
@@ -249,12 +275,19 @@ private:
     static void DropFirst(ConnectionList& list, bool sources, const ZozConnectionPoint* peer);
     static void DropFromViews(ZozConnectionPoint* point, bool sources, const ZozConnectionPoint* peer);
     bool Has(EType flag) const { return (mFlags & flag) != 0; }
+    // The view for filter, made when missing; null when the list is short enough to be read in place.
+    ZozConnectionPoint* ViewForQuery(ZozConnectionPointFilter* filter, bool sources);
     // A cached view made here is a plain point whose ConnectNotify answers true and tells no one, so its ask
     // is taken as yes and its other notifications are skipped.
     bool IsSilentView() const { return mMadeAsView && Has(eCachedView); }
+    // The registered views that are not silent; counted again after the views or their flags change.
+    int LoudViewCount() const;
+    void ViewsChanged() { mLoudViews = -1; }
 
     // Set only by SubConnectGetOrCreate, whose views are plain points.
     bool mMadeAsView = false;
+    // LoudViewCount's answer, or -1 when it must be counted again.
+    mutable int mLoudViews = 0;
 };
 
 } // namespace zudavi

@@ -342,8 +342,11 @@ CriteriaCache::CriteriaCache()
 
 ZozCriteria CriteriaCache::Mark(ZozCriteria made, const ZozQuery* first, const ZozQuery* second) const
 {
-    if ((!first || GroupOf(first) == mGroup) && (!second || GroupOf(second) == mGroup))
+    if ((!first || GroupOf(first) == mGroup) && (!second || GroupOf(second) == mGroup)) {
         made.GetQuery()->GetFilter()->SetDistinctGroup(mGroup);
+        // Made here of built-in queries only, which look at nothing but the peer's page, id and object class.
+        made.GetQuery()->GetFilter()->SetSteady(true);
+    }
     return made;
 }
 

@@ -271,10 +271,12 @@ void ZozObject::ConstructProperties(bool /*forceSet*/) {}
 void ZozObject::Destruct(bool recursive)
 {
     if (!mWipeMode) {
-        // Each destroyed source leaves the list, so the same index is looked at again.
+        // Each destroyed source leaves the list, so the same index is looked at again. The criteria of
+        // GetSrcObjectCount and GetSrcObject is taken once for the walk.
+        const ZozCriteria objects = ZozCriteria::ObjectType(ZozObject::ClassId);
         int index = 0;
-        while (index < mRootProperty.GetSrcObjectCount()) {
-            ZozObject* source = mRootProperty.GetSrcObject(index);
+        while (index < mRootProperty.GetSrcCount(objects)) {
+            ZozObject* source = mRootProperty.GetSrc(objects, index).GetZozObject();
             // A source already on its way out is left to the destroy that holds it.
             if (!source->mDestroying && mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
                 source->Destroy(recursive);
@@ -564,15 +566,18 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
     // Most objects have a handful of destinations and are asked for their document or scene once or twice: the
     // first destination that is the root of an object of the class, in destination order, is what the filtered
     // view would hold first, found without making and keeping the view.
+    // The root's point is looked up once for the whole scan.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    const int count = root.GetDstCount(nullptr);
+    const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    const int count = point ? point->GetDstCount() : 0;
     if (count > kDestinationScan)
         return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
     for (int i = 0; i < count; ++i) {
-        const ZozPropertyHandle destination = root.GetDst(nullptr, i);
-        if (!destination.GetPage() || destination.GetId() != 0)
+        ZozPropertyPage* page = nullptr;
+        int id = -1;
+        if (!ZozPropertyConnect::FromConnectionPoint(point->GetDst(i), &page, &id) || !page || id != 0)
             continue;
-        const ZozObject* owner = static_cast<const ZozObject*>(destination.GetPageDataPtr());
+        const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
         if (!owner)
             continue;
         const ZozClassId ownerClass = owner->GetRuntimeClassId();

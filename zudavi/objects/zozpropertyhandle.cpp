@@ -457,14 +457,14 @@ ZozConnectionPoint* ZozPropertyHandle::OwnPoint(ZozConnectionPointFilter* filter
 
 int ZozPropertyHandle::GetSrcCount(ZozConnectionPointFilter* filter) const
 {
-    const ZozConnectionPoint* point = OwnPoint(filter);
-    return point ? point->GetSrcCount() : 0;
+    ZozConnectionPoint* point = OwnPoint(nullptr);
+    return point ? point->GetFilteredSrcCount(filter) : 0;
 }
 
 int ZozPropertyHandle::GetDstCount(ZozConnectionPointFilter* filter) const
 {
-    const ZozConnectionPoint* point = OwnPoint(filter);
-    return point ? point->GetDstCount() : 0;
+    ZozConnectionPoint* point = OwnPoint(nullptr);
+    return point ? point->GetFilteredDstCount(filter) : 0;
 }
 
 ZozPropertyHandle ZozPropertyHandle::GetSrc(ZozConnectionPointFilter* filter, int index) const

@@ -1412,15 +1412,15 @@ bool ZozPropertyPage::IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int sr
 bool ZozPropertyPage::GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage,
                              int* outId) const
 {
-    const ZozConnectionPoint* point = GetOwnPoint(id, filter);
-    return point && ZozPropertyConnect::FromConnectionPoint(point->GetSrc(index), outPage, outId);
+    ZozConnectionPoint* point = GetOwnPoint(id, nullptr);
+    return point && ZozPropertyConnect::FromConnectionPoint(point->GetFilteredSrc(filter, index), outPage, outId);
 }
 
 bool ZozPropertyPage::GetDst(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage,
                              int* outId) const
 {
-    const ZozConnectionPoint* point = GetOwnPoint(id, filter);
-    return point && ZozPropertyConnect::FromConnectionPoint(point->GetDst(index), outPage, outId);
+    ZozConnectionPoint* point = GetOwnPoint(id, nullptr);
+    return point && ZozPropertyConnect::FromConnectionPoint(point->GetFilteredDst(filter, index), outPage, outId);
 }
 
 } // namespace zudavi
