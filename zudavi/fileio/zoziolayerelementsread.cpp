@@ -116,6 +116,15 @@ namespace {
 
 using ElementList = ZozIOLayerElementList;
 
+// The expected count of a read: a mesh whose corners are still arriving has its polygons made first.
+int LayerIOExpectedElementCount(const ZozIOReadContext& context, const ZozGeometryBase* geometry,
+                                ZozLayerElement::EMappingMode mapping)
+{
+    if (geometry && mapping == ZozLayerElement::eByPolygon)
+        context.mIO.SettleJoinTasks(geometry);
+    return ZozIOExpectedElementCount(geometry, mapping);
+}
+
 struct LayerIOIndexMessages
 {
     int mKind;
@@ -174,7 +183,9 @@ struct LayerIOFrame
     ZozLayerElement::EReferenceMode mReference = ZozLayerElement::eDirect;
 };
 
-template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
+template <typename T>
+int LayerIOExpectedCount(const ZozIOReadContext& context, ZozGeometryBase* container,
+                         ZozLayerElementTemplate<T>* element);
 template <typename T>
 int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
                           ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
@@ -467,7 +478,7 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
-                if (context.mStrict && vectors != LayerIOExpectedCount(container, element)) {
+                if (context.mStrict && vectors != LayerIOExpectedCount(context, container, element)) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
                     io.JoinArrays();
                     element->Clear();
@@ -508,7 +519,8 @@ void LayerIOReadPlainValues(const ZozIOReadContext& context, ZozGeometryBase* co
                             const char* field, const char* message)
 {
     const int n = LayerIOReadValues<T, V>(context, field, element->GetDirectArray());
-    if (context.mStrict && n != LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
+    if (context.mStrict &&
+        n != LayerIOExpectedCount(context, container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, message);
         element->Clear();
     }
@@ -560,7 +572,9 @@ bool LayerIOIsColumnType(EZozType type)
 // ---- Checks
 
 // The count a direct array must have; -1 without a container that is a geometry.
-template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
+template <typename T>
+int LayerIOExpectedCount(const ZozIOReadContext& context, ZozGeometryBase* container,
+                         ZozLayerElementTemplate<T>* element)
 {
     // A shape's values are taken as read; the rebuild counts them against the base geometry.
     if (element && LayerIOIsShape(container))
@@ -569,7 +583,7 @@ template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLa
         return -1;
     if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
         return element->GetDirectArray().GetCount();
-    return ZozIOExpectedElementCount(container, element->GetMappingMode());
+    return LayerIOExpectedElementCount(context, container, element->GetMappingMode());
 }
 
 // The named index array into the element's index array; the number of values kept (0 when refused).
@@ -587,7 +601,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
     // the read does changes the bounds, so they are known before it, and a worker that inflates the values can
     // check them; nothing here reads the values before the batch joins.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
-    const int expected = container ? ZozIOExpectedElementCount(container, mapping) : 0;
+    const int expected = container ? LayerIOExpectedElementCount(context, container, mapping) : 0;
     // A shape marks an unchanged item with -1 whatever the mapping.
     const int lowest = (shape || mapping == ZozLayerElement::eByPolygonVertex ||
                         mapping == ZozLayerElement::eByPolygon || mapping == ZozLayerElement::eByEdge)
@@ -705,8 +719,8 @@ bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeome
             if (values >= 0) {
                 const int colors = values / 4;
                 if (context.mStrict &&
-                    colors !=
-                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
+                    colors != LayerIOExpectedCount(context, container,
+                                                   static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (VertexColor)");
                     io.JoinArrays();
@@ -740,8 +754,8 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
             if (values >= 0) {
                 const int pairs = values / 2;
                 if (context.mStrict &&
-                    pairs !=
-                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
+                    pairs != LayerIOExpectedCount(context, container,
+                                                  static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (UV)");
                     io.JoinArrays();
@@ -936,7 +950,7 @@ bool ZozIOReadLayerElementsUserData(const ZozIOReadContext& context, ZozGeometry
                             mapping == ZozLayerElement::eNone || mapping == ZozLayerElement::eAllSame)
                             expected = element->GetArrayCount(j);
                         else
-                            expected = ZozIOExpectedElementCount(container, mapping);
+                            expected = LayerIOExpectedElementCount(context, container, mapping);
                     }
                     if (n != expected) {
                         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
