@@ -2,6 +2,7 @@
 // words of those records, and the count and index checks. Value arrays are copied once, from the record stream's
 // decoded buffer into the element's own storage, without a call per value.
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -586,6 +587,20 @@ int LayerIOExpectedCount(const ZozIOReadContext& context, ZozGeometryBase* conta
     return LayerIOExpectedElementCount(context, container, element->GetMappingMode());
 }
 
+// Whether every value lies in [lowest, bound): one pass without branches in int compares, which the compiler
+// vectorises.
+bool LayerIOAllWithin(const int* values, int n, int lowest, long long bound)
+{
+    if (bound <= lowest)
+        return n <= 0;
+    // A bound past every int leaves only the lower one.
+    const int highest = bound > INT_MAX ? INT_MAX : int(bound - 1);
+    int outside = 0;
+    for (int i = 0; i < n; ++i)
+        outside |= (values[i] < lowest) | (values[i] > highest);
+    return outside == 0;
+}
+
 // The named index array into the element's index array; the number of values kept (0 when refused).
 template <typename T>
 int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
@@ -629,9 +644,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
 
     if (n > 0 && !check.mDeferred) {
         const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
-        bool inRange = data != nullptr;
-        for (int i = 0; inRange && i < n; ++i)
-            inRange = data[i] >= lowest && data[i] < bound;
+        const bool inRange = data != nullptr && LayerIOAllWithin(data, n, lowest, bound);
         if (data)
             indices.Release(const_cast<int**>(&data));
         if (!inRange) {

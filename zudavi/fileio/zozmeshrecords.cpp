@@ -3,6 +3,7 @@
 
 #include "zudavi/fileio/zozmeshrecords.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -67,7 +68,7 @@ bool ZozReadMeshSmoothnessRecords(ZozIO& io, ZozMesh& mesh)
 namespace {
 
 // The control points as the record stream's target: x, y and z of each point straight into the mesh, a stride
-// of four doubles; the fourth component is left as it is.
+// of four doubles; the fourth component is left as it is (zero in fresh points).
 class ZozMeshRecordPointTarget : public ZozIOArrayTarget
 {
 public:
@@ -80,15 +81,38 @@ public:
     {
         // One or two trailing values make no point.
         const int points = count / 3;
-        if (points != mMesh.GetControlPointsCount())
+        const int before = mMesh.GetControlPointsCount();
+        // Fresh points are not zeroed first: the read writes their coordinates, and their fourth components are
+        // zeroed on the way (with no scratch) or after (Finish).
+        mFresh = before == 0;
+        if (mFresh)
+            mMesh.InitControlPointsForOverwrite(points);
+        else if (points != before)
             mMesh.SetControlPointCount(points);
+        mGapsZeroable = mFresh;
         // The rest of a mesh record counts the points and never reads them.
         mDeferrable = true;
         return points > 0 ? mMesh.GetControlPoints() : nullptr;
     }
 
+    // The number of values read: fresh points whose fourth components the read left are zeroed.
+    void Finish(int read)
+    {
+        if (read < 3) {
+            mMesh.SetControlPointCount(0);
+            return;
+        }
+        if (!mFresh || mGapsZeroed)
+            return;
+        ZozVector4* points = mMesh.GetControlPoints();
+        const int count = mMesh.GetControlPointsCount();
+        for (int i = 0; i < count; ++i)
+            points[i].mData[3] = 0.0;
+    }
+
 private:
     ZozMesh& mMesh;
+    bool mFresh = false;
 };
 
 } // namespace
@@ -98,8 +122,7 @@ bool ZozReadMeshVertexRecord(ZozIO& io, ZozMesh& mesh, ZozIOValueForm form)
     if (!io.FieldReadBegin("Vertices"))
         return true;
     ZozMeshRecordPointTarget target(mesh);
-    if (ZozIOReadValuesInto(io, target, static_cast<const double*>(nullptr), form) < 3)
-        mesh.SetControlPointCount(0);
+    target.Finish(ZozIOReadValuesInto(io, target, static_cast<const double*>(nullptr), form));
     io.FieldReadEnd();
     return true;
 }
@@ -132,16 +155,24 @@ template <typename Place> int ZozMeshRecordReadInts(ZozIO& io, ZozIOValueForm fo
 
 // One pass without branches over every corner (the compiler vectorises it): the highest point named and the
 // polygons; the last polygon may be left open.
+// ZozCornerPoint without a branch: a polygon end (sign -1) complemented, the most negative int one less.
+inline int ZozMeshCornerPoint(int v, int sign)
+{
+    return (v ^ sign) - (v == INT_MIN ? 1 : 0);
+}
+
 int ZozMeshCountCorners(const int* corners, int n, int& highest)
 {
-    highest = 0;
+    int top = 0;
     int polygons = 0;
     for (int i = 0; i < n; ++i) {
         const int v = corners[i];
-        const int point = ZozCornerPoint(v);
-        highest = point > highest ? point : highest;
-        polygons += v < 0 ? 1 : 0;
+        const int sign = v >> 31;
+        const int point = ZozMeshCornerPoint(v, sign);
+        top = point > top ? point : top;
+        polygons -= sign;
     }
+    highest = top;
     if (corners[n - 1] >= 0)
         ++polygons;
     return polygons;
@@ -151,13 +182,15 @@ int ZozMeshCountCorners(const int* corners, int n, int& highest)
 void ZozMeshMakePolygons(ZozMesh& mesh, int before, int n, int polygons)
 {
     int* corners = mesh.GetPolygonVertices() + before;
-    ZozMesh::PolygonDef* defs = mesh.AppendPolygons(polygons);
+    // Every record is written below: they need no zeroing first.
+    ZozMesh::PolygonDef* defs = mesh.AppendPolygons(polygons, false);
+    // A branch per corner: a mesh's polygons mostly have the same size, and the branch is seldom mispredicted.
     int start = 0;
     for (int i = 0; i < n; ++i) {
         const int v = corners[i];
         if (v >= 0)
             continue;
-        corners[i] = ZozCornerPoint(v);
+        corners[i] = ZozMeshCornerPoint(v, -1);
         *defs++ = ZozMesh::PolygonDef{before + start, i + 1 - start, -1};
         start = i + 1;
     }
@@ -208,7 +241,10 @@ bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIO
     const bool stepped = first && (first->GetMaterials() || first->GetTextures(ZozLayerElement::eTextureDiffuse));
     // The corners decode straight into the mesh, after any it has; the polygons are then made over them.
     const int before = mesh.GetPolygonVertexCount();
-    auto place = [&mesh](int count) { return mesh.AppendPolygonVertices(count); };
+    // An array read writes every corner it answers for, and a failed one drops them: no zeroing first. A list
+    // keeps the zeroed room.
+    const bool zeroed = form != ZozIOValueForm::eArray;
+    auto place = [&mesh, zeroed](int count) { return mesh.AppendPolygonVertices(count, zeroed); };
     ZozMeshRecordIntTarget<decltype(place)> target(place, !stepped);
     const int n = ZozIOReadValuesInto(io, target, static_cast<const int*>(nullptr), form);
     if (n <= 0) {
