@@ -287,6 +287,33 @@ TEST(ZozArray, ResizeGrowShrinkCompact)
     EXPECT_EQ(emptied.GetArray(), nullptr);
 }
 
+TEST(ZozArray, GrowForOverwriteKeepsTheItemsAndSizesExactly)
+{
+    ZozArray<int> array = Make({1, 2});
+    ASSERT_TRUE(array.GrowForOverwrite(3));
+    ASSERT_EQ(array.GetCount(), 5);
+    EXPECT_EQ(array.GetCapacity(), 5);
+    int* items = array.GetArray();
+    EXPECT_EQ(items[0], 1);
+    EXPECT_EQ(items[1], 2);
+    for (int i = 2; i < 5; ++i)
+        items[i] = 10 + i;
+    EXPECT_EQ(Items(array), (std::vector<int>{1, 2, 12, 13, 14}));
+    // Spare room goes as with Resize; nothing and too much are refused, the array as it was.
+    ZozArray<int> roomy = Make({7});
+    ASSERT_TRUE(roomy.Reserve(16));
+    ASSERT_TRUE(roomy.GrowForOverwrite(1));
+    EXPECT_EQ(roomy.GetCapacity(), 2);
+    EXPECT_EQ(roomy[0], 7);
+    EXPECT_FALSE(array.GrowForOverwrite(0));
+    EXPECT_FALSE(array.GrowForOverwrite(-1));
+    EXPECT_FALSE(array.GrowForOverwrite(INT32_MAX));
+    EXPECT_EQ(Items(array), (std::vector<int>{1, 2, 12, 13, 14}));
+    ZozArray<int> empty;
+    ASSERT_TRUE(empty.GrowForOverwrite(2));
+    EXPECT_EQ(empty.GetCount(), 2);
+}
+
 TEST(ZozArray, FindAndFindReverse)
 {
     const ZozArray<int> array = Make({5, 7, 5, 9});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ using namespace zudavi;
 namespace {
 
 // A skinned grid with normals, UVs and materials, as binary ZOZ 7 of the version with arrays deflated at level;
-// with badUV, that UV index names a UV past the last.
-std::string WriteGrid(const char* version, int level, int side = 24, int badUV = -1)
+// with badUV, that UV index names a UV past the last; edit changes the mesh before it is written.
+std::string WriteGrid(const char* version, int level, int side = 24, int badUV = -1,
+                      const std::function<void(ZozMesh&)>& edit = {})
 {
     ZozManager* manager = ZozManager::Create();
     ZozScene* scene = ZozScene::Create(manager, "Grid");
@@ -40,6 +42,8 @@ std::string WriteGrid(const char* version, int level, int side = 24, int badUV =
         index[badUV] = uvs->GetDirectArray().GetCount();
         uvs->GetIndexArray().Release(&index);
     }
+    if (edit)
+        edit(*mesh);
     bench_scene::BuildSkinAndBones(scene, mesh, side, 4, 10);
     ZozExporter* exporter = ZozExporter::Create(manager, "");
     zudavi_test::MemoryStream init;
@@ -177,9 +181,8 @@ std::string DamageArrays(const std::string& bytes, std::initializer_list<size_t>
 TEST(ZozIOParallelInflate, TheFirstDamagedArrayInFileOrderIsTheOneReported)
 {
     // The grid's compressed arrays: 0 points, 1 corners, 2 normals, 3 their w, 4 UVs, 5 UV indices, then the
-    // clusters' indices and weights. Points, normals, w, UVs, UV indices and the clusters' arrays go to workers;
-    // the corners are read back at once and stay on the reading thread, and so do the UV indices once an
-    // earlier array of the mesh failed there.
+    // clusters' indices and weights. All of them go to workers; the UV indices stay on the reading thread once
+    // an earlier array of the mesh failed there.
     struct Case
     {
         size_t mFirst;
@@ -187,10 +190,10 @@ TEST(ZozIOParallelInflate, TheFirstDamagedArrayInFileOrderIsTheOneReported)
         bool mWorkerFails;
     };
     const Case kCases[] = {
-        {1, 4, true},  // the second and fifth: corners on the reading thread, the UVs on a worker
-        {2, 4, true},  // both on workers, the later and smaller one mostly done first
-        {0, 7, true},  // points and a cluster's weights
-        {1, 5, false}, // both on the reading thread
+        {1, 4, true}, // the second and fifth: corners and UVs on workers
+        {2, 4, true}, // both on workers, the later and smaller one mostly done first
+        {0, 7, true}, // points and a cluster's weights
+        {1, 5, true}, // both on workers
     };
     const std::string bytes = WriteGrid("ZOZ202000", 6, 48);
     const ReadOutcome whole = ReadWith(bytes, -1);
@@ -227,6 +230,85 @@ TEST(ZozIOParallelInflate, AnIndexOutOfRangeFoundByAWorkerIsReportedAsOnOneThrea
         for (int workers : {1, 2, 4})
             ExpectSame(serial, ReadWith(bytes, workers), where + " workers " + std::to_string(workers));
         EXPECT_GE(ZozIOInflatePool::sFailedJobs - failed, 3) << where;
+    }
+}
+
+namespace {
+
+// The place in file order of the first compressed array of the type that decodes to bytes.
+size_t CompressedArrayOf(const std::string& file, char type, size_t bytes)
+{
+    const std::vector<bench_scene::FileArray> arrays = CompressedArrays(file);
+    for (size_t i = 0; i < arrays.size(); ++i)
+        if (arrays[i].mType == type && arrays[i].mBytes == bytes)
+            return i;
+    ADD_FAILURE() << "no such array";
+    return arrays.size();
+}
+
+// A smoothing element by polygon with one value for each of count polygons.
+void AddSmoothing(ZozMesh& mesh, int count)
+{
+    auto* smoothing =
+        static_cast<ZozLayerElementSmoothing*>(mesh.GetLayer(0)->CreateLayerElementOfType(ZozLayerElement::eSmoothing));
+    smoothing->SetMappingMode(ZozLayerElement::eByPolygon);
+    smoothing->SetReferenceMode(ZozLayerElement::eDirect);
+    for (int i = 0; i < count; ++i)
+        smoothing->GetDirectArray().Add(i % 3 == 0);
+}
+
+// The corner at makes its polygon name the point past the last.
+void BreakCorner(ZozMesh& mesh, int at)
+{
+    int* corners = mesh.GetPolygonVertices();
+    corners[at] = corners[at] < 0 ? ~mesh.GetControlPointsCount() : mesh.GetControlPointsCount();
+}
+
+} // namespace
+
+TEST(ZozIOParallelInflate, CornerAndPolygonCountFaultsAreReportedAsOnOneThread)
+{
+    // The corners inflate on a worker; their check and the polygons wait for the join, and so do the counts of
+    // elements by polygon. A fault found there fails the batch, which is read again on the reading thread: the
+    // serial order decides, also when a later array is damaged too.
+    const int kSide = 48;
+    const int kPolygons = kSide * kSide;
+    const size_t kUVBytes = size_t(kSide + 1) * (kSide + 1) * 2 * sizeof(double);
+    struct Case
+    {
+        const char* mName;
+        std::function<void(ZozMesh&)> mEdit;
+        bool mDamageUVs;
+        int mCode;
+    };
+    const Case kCases[] = {
+        {"smoothing by polygon", [](ZozMesh& mesh) { AddSmoothing(mesh, kPolygons); }, false, 0},
+        {"first corner", [](ZozMesh& mesh) { BreakCorner(mesh, 0); }, false, ZozStatus::eIndexOutOfRange},
+        {"middle corner", [](ZozMesh& mesh) { BreakCorner(mesh, 4601); }, false, ZozStatus::eIndexOutOfRange},
+        {"last corner", [](ZozMesh& mesh) { BreakCorner(mesh, 4 * kPolygons - 1); }, false,
+         ZozStatus::eIndexOutOfRange},
+        {"corner before damaged UVs", [](ZozMesh& mesh) { BreakCorner(mesh, 4600); }, true,
+         ZozStatus::eIndexOutOfRange},
+        {"smoothing short", [](ZozMesh& mesh) { AddSmoothing(mesh, kPolygons - 1); }, false,
+         ZozStatus::eInvalidParameter},
+        {"smoothing long, then damaged UVs", [](ZozMesh& mesh) { AddSmoothing(mesh, kPolygons + 1); }, true, -1},
+        {"smoothing by polygon, then damaged UVs", [](ZozMesh& mesh) { AddSmoothing(mesh, kPolygons); }, true, -1},
+    };
+    for (const Case& c : kCases) {
+        std::string bytes = WriteGrid("ZOZ202000", 6, kSide, -1, c.mEdit);
+        if (c.mDamageUVs)
+            bytes = DamageArrays(bytes, {CompressedArrayOf(bytes, 'd', kUVBytes)});
+        const ReadOutcome serial = ReadWith(bytes, -1);
+        if (c.mCode >= 0)
+            EXPECT_EQ(serial.mCode, c.mCode) << c.mName << " " << serial.mMessage;
+        else
+            EXPECT_NE(serial.mCode, 0) << c.mName;
+        for (int run = 0; run < 6; ++run) {
+            const int workers = 1 + run % 4;
+            const ReadOutcome parallel = ReadWith(bytes, workers);
+            ExpectSame(serial, parallel, std::string(c.mName) + " workers " + std::to_string(workers));
+            EXPECT_GT(parallel.mQueued, 0) << c.mName;
+        }
     }
 }
 

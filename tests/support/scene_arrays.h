@@ -1,8 +1,8 @@
 #pragma once
 // The arrays a read put into a manager's objects, as one byte string: for every mesh its control points, corners,
-// polygons and edges and its layers' normals, binormals, tangents, colours, UVs and material indices; for every
-// cluster its indices and weights. Two reads whose strings are equal made the same arrays, byte for byte, in
-// objects of the same names, in the same order.
+// polygons and edges and its layers' normals, binormals, tangents, colours, UVs, smoothing and material indices;
+// for every cluster its indices and weights. Two reads whose strings are equal made the same arrays, byte for
+// byte, in objects of the same names, in the same order.
 
 #include <cstring>
 #include <string>
@@ -61,6 +61,8 @@ inline std::string SceneArrays(zudavi::ZozManager& manager)
             AppendArrayBytes(out, "corners", mesh->GetPolygonVertices(),
                              size_t(mesh->GetPolygonVertexCount()) * sizeof(int));
             out += "polygons " + std::to_string(mesh->GetPolygonCount()) + ";";
+            AppendArrayBytes(out, "records", mesh->GetPolygonDefs(),
+                             size_t(mesh->GetPolygonCount()) * sizeof(ZozMesh::PolygonDef));
             AppendArrayBytes(out, "edges", mesh->GetMeshEdgeArray(), size_t(mesh->GetMeshEdgeCount()) * sizeof(int));
             for (int l = 0; l < mesh->GetLayerCount(); ++l) {
                 ZozLayer* layer = mesh->GetLayer(l);
@@ -72,6 +74,7 @@ inline std::string SceneArrays(zudavi::ZozManager& manager)
                 AppendElement(
                     out, "uv",
                     static_cast<ZozLayerElementTemplate<ZozVector2>*>(layer->GetUVs(ZozLayerElement::eTextureDiffuse)));
+                AppendElement(out, "smoothing", static_cast<ZozLayerElementTemplate<int>*>(layer->GetSmoothing()));
                 ZozLayerElementMaterial* materials = layer->GetMaterials();
                 out += "materials";
                 if (materials)

@@ -339,6 +339,20 @@ public:
         return Resize(int(target));
     }
 
+    // As Grow by count > 0, but the new slots are left unwritten: for a caller that writes every one of them
+    // before anything reads them.
+    bool GrowForOverwrite(int count)
+    {
+        int64_t target = int64_t(GetCount()) + count;
+        if (count <= 0 || target > INT32_MAX)
+            return false;
+        if (GetCapacity() != target)
+            Allocate(int(target));
+        mBlock->mCount = int(target);
+        mBlock->mCapacity = int(target);
+        return true;
+    }
+
     bool Shrink(int count)
     {
         if (count < 0 || count > GetCount())

@@ -93,6 +93,7 @@ public:
 
 class ZozIOInflatePool;
 struct ZozIOInflateJob;
+class ZozIOJoinTask;
 
 class ZozIO
 {
@@ -503,6 +504,13 @@ public:
     // Before the reading thread writes bytes [out, out + bytes) itself: joins the batch when an array still
     // arriving inflates in place into storage there.
     void SettleArrayStorage(const void* out, size_t bytes);
+    // Hands the stream, which then owns it, the work that waits for the array the batch deferred last
+    // (ZozIOJoinTask); key names what it is for. Made with ZozNewOrNull. Without an open batch holding an array
+    // deferred, the task runs at once and its answer is returned; else true.
+    bool AddJoinTask(ZozIOJoinTask* task, const void* key);
+    // Joins the arrays up to the one the last task with key waits for, and runs the tasks up to it: what it
+    // makes is then there. Nothing when no such task waits.
+    void SettleJoinTasks(const void* key);
     // The workers of the open project's pool; 0 while it has none.
     int GetInflateWorkerCount() const;
 
@@ -537,8 +545,11 @@ private:
     // A compressed array of the batch into the pool; false when it stays on the reading thread.
     bool DeferArray(void* out, size_t total, size_t itemBytes, size_t stride, const void* data, int size,
                     const unsigned char* window, const ZozIOArrayTarget& target);
-    // Joins every deferred array, also on the way out of an exception.
+    // Joins every deferred array, also on the way out of an exception; the join tasks are dropped unrun.
     void DrainArrays();
+    // Joins the first count deferred arrays in file order and runs the tasks waiting for them.
+    void JoinArraysThrough(int count);
+    void RunJoinTasks();
     friend class ZozIOArrayDeferral;
 
     ZozStatus& mStatus;
@@ -557,6 +568,11 @@ private:
     ZozIOInflateJob** mPending = nullptr;
     int mPendingCount = 0;
     int mPendingRoom = 0;
+    // Arrays deferred and joined so far; join tasks in the order they came.
+    long long mJobsDeferred = 0;
+    long long mJobsJoined = 0;
+    ZozIOJoinTask* mJoinTasks = nullptr;
+    ZozIOJoinTask* mJoinTasksTail = nullptr;
 };
 
 // What an array read inside a batch hands the record stream once its storage is reserved.

@@ -435,10 +435,22 @@ void ZozSpreadItems(unsigned char* out, size_t stride, size_t items, size_t item
     // The sizes known to the compiler where they can be: a call per item would cost more than the move.
     const size_t bytes = Bytes ? Bytes : itemBytes;
     const size_t step = Bytes ? Bytes + Gap : stride;
-    for (size_t i = items; i-- > 0;) {
-        unsigned char* place = out + i * step;
-        std::memmove(place, out + i * bytes, bytes);
-        std::memset(place + bytes, 0, step - bytes);
+    if constexpr (Bytes != 0) {
+        // The item is loaded whole before it is stored, as its place may overlap its packed bytes: with the size
+        // known this stays in registers, where a memmove would be a call per item.
+        for (size_t i = items; i-- > 0;) {
+            unsigned char item[Bytes];
+            std::memcpy(item, out + i * Bytes, Bytes);
+            unsigned char* place = out + i * step;
+            std::memcpy(place, item, Bytes);
+            std::memset(place + Bytes, 0, Gap);
+        }
+    } else {
+        for (size_t i = items; i-- > 0;) {
+            unsigned char* place = out + i * step;
+            std::memmove(place, out + i * bytes, bytes);
+            std::memset(place + bytes, 0, step - bytes);
+        }
     }
 }
 

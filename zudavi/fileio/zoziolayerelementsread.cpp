@@ -2,6 +2,7 @@
 // words of those records, and the count and index checks. Value arrays are copied once, from the record stream's
 // decoded buffer into the element's own storage, without a call per value.
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -116,6 +117,15 @@ namespace {
 
 using ElementList = ZozIOLayerElementList;
 
+// The expected count of a read: a mesh whose corners are still arriving has its polygons made first.
+int LayerIOExpectedElementCount(const ZozIOReadContext& context, const ZozGeometryBase* geometry,
+                                ZozLayerElement::EMappingMode mapping)
+{
+    if (geometry && mapping == ZozLayerElement::eByPolygon)
+        context.mIO.SettleJoinTasks(geometry);
+    return ZozIOExpectedElementCount(geometry, mapping);
+}
+
 struct LayerIOIndexMessages
 {
     int mKind;
@@ -174,7 +184,9 @@ struct LayerIOFrame
     ZozLayerElement::EReferenceMode mReference = ZozLayerElement::eDirect;
 };
 
-template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element);
+template <typename T>
+int LayerIOExpectedCount(const ZozIOReadContext& context, ZozGeometryBase* container,
+                         ZozLayerElementTemplate<T>* element);
 template <typename T>
 int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
                           ZozLayerElementArrayTemplate<int>& indices, ZozGeometryBase* container,
@@ -467,7 +479,7 @@ void LayerIOReadVectorKind(const ZozIOReadContext& context, ZozGeometryBase* con
             int placed = 0;
             if (values >= 0) {
                 vectors = values / 3;
-                if (context.mStrict && vectors != LayerIOExpectedCount(container, element)) {
+                if (context.mStrict && vectors != LayerIOExpectedCount(context, container, element)) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, kind.mCountMessage);
                     io.JoinArrays();
                     element->Clear();
@@ -508,7 +520,8 @@ void LayerIOReadPlainValues(const ZozIOReadContext& context, ZozGeometryBase* co
                             const char* field, const char* message)
 {
     const int n = LayerIOReadValues<T, V>(context, field, element->GetDirectArray());
-    if (context.mStrict && n != LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
+    if (context.mStrict &&
+        n != LayerIOExpectedCount(context, container, static_cast<ZozLayerElementTemplate<T>*>(element))) {
         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter, message);
         element->Clear();
     }
@@ -560,7 +573,9 @@ bool LayerIOIsColumnType(EZozType type)
 // ---- Checks
 
 // The count a direct array must have; -1 without a container that is a geometry.
-template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLayerElementTemplate<T>* element)
+template <typename T>
+int LayerIOExpectedCount(const ZozIOReadContext& context, ZozGeometryBase* container,
+                         ZozLayerElementTemplate<T>* element)
 {
     // A shape's values are taken as read; the rebuild counts them against the base geometry.
     if (element && LayerIOIsShape(container))
@@ -569,7 +584,21 @@ template <typename T> int LayerIOExpectedCount(ZozGeometryBase* container, ZozLa
         return -1;
     if (element->GetReferenceMode() == ZozLayerElement::eIndexToDirect)
         return element->GetDirectArray().GetCount();
-    return ZozIOExpectedElementCount(container, element->GetMappingMode());
+    return LayerIOExpectedElementCount(context, container, element->GetMappingMode());
+}
+
+// Whether every value lies in [lowest, bound): one pass without branches in int compares, which the compiler
+// vectorises.
+bool LayerIOAllWithin(const int* values, int n, int lowest, long long bound)
+{
+    if (bound <= lowest)
+        return n <= 0;
+    // A bound past every int leaves only the lower one.
+    const int highest = bound > INT_MAX ? INT_MAX : int(bound - 1);
+    int outside = 0;
+    for (int i = 0; i < n; ++i)
+        outside |= (values[i] < lowest) | (values[i] > highest);
+    return outside == 0;
 }
 
 // The named index array into the element's index array; the number of values kept (0 when refused).
@@ -587,7 +616,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
     // the read does changes the bounds, so they are known before it, and a worker that inflates the values can
     // check them; nothing here reads the values before the batch joins.
     const ZozLayerElement::EMappingMode mapping = element ? element->GetMappingMode() : ZozLayerElement::eNone;
-    const int expected = container ? ZozIOExpectedElementCount(container, mapping) : 0;
+    const int expected = container ? LayerIOExpectedElementCount(context, container, mapping) : 0;
     // A shape marks an unchanged item with -1 whatever the mapping.
     const int lowest = (shape || mapping == ZozLayerElement::eByPolygonVertex ||
                         mapping == ZozLayerElement::eByPolygon || mapping == ZozLayerElement::eByEdge)
@@ -615,9 +644,7 @@ int LayerIOReadValueArray(const ZozIOReadContext& context, const char* field,
 
     if (n > 0 && !check.mDeferred) {
         const int* data = indices.GetLocked(ZozLayerElementArray::eReadLock);
-        bool inRange = data != nullptr;
-        for (int i = 0; inRange && i < n; ++i)
-            inRange = data[i] >= lowest && data[i] < bound;
+        const bool inRange = data != nullptr && LayerIOAllWithin(data, n, lowest, bound);
         if (data)
             indices.Release(const_cast<int**>(&data));
         if (!inRange) {
@@ -705,8 +732,8 @@ bool ZozIOReadLayerElementsVertexColor(const ZozIOReadContext& context, ZozGeome
             if (values >= 0) {
                 const int colors = values / 4;
                 if (context.mStrict &&
-                    colors !=
-                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
+                    colors != LayerIOExpectedCount(context, container,
+                                                   static_cast<ZozLayerElementTemplate<ZozColor>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (VertexColor)");
                     io.JoinArrays();
@@ -740,8 +767,8 @@ bool ZozIOReadLayerElementsChannelUV(const ZozIOReadContext& context, ZozGeometr
             if (values >= 0) {
                 const int pairs = values / 2;
                 if (context.mStrict &&
-                    pairs !=
-                        LayerIOExpectedCount(container, static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
+                    pairs != LayerIOExpectedCount(context, container,
+                                                  static_cast<ZozLayerElementTemplate<ZozVector2>*>(element))) {
                     LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,
                                   "[LayerElement] Bad number of elements in array (UV)");
                     io.JoinArrays();
@@ -936,7 +963,7 @@ bool ZozIOReadLayerElementsUserData(const ZozIOReadContext& context, ZozGeometry
                             mapping == ZozLayerElement::eNone || mapping == ZozLayerElement::eAllSame)
                             expected = element->GetArrayCount(j);
                         else
-                            expected = ZozIOExpectedElementCount(container, mapping);
+                            expected = LayerIOExpectedElementCount(context, container, mapping);
                     }
                     if (n != expected) {
                         LayerIOReport(context.mStatus, ZozStatus::eInvalidParameter,

@@ -18,6 +18,7 @@
 #include "zudavi/fileio/zozcachedfile.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zozencryptedfile.h"
+#include "zudavi/fileio/zozioarrayjoin.h"
 #include "zudavi/fileio/zoziofieldinflatepool.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofieldzlib.h"
@@ -556,12 +557,96 @@ bool ZozIO::BeginArrayBatch()
 
 bool ZozIO::JoinArrays()
 {
-    // In file order, so that a later array never stands in for an earlier one.
-    for (int i = 0; i < mPendingCount; ++i)
-        if (!mInflatePool->Join(mPending[i]))
-            mBatchFailed = true;
-    mPendingCount = 0;
+    JoinArraysThrough(mPendingCount);
     return !mBatchFailed;
+}
+
+void ZozIO::JoinArraysThrough(int count)
+{
+    // In file order, so that a later array never stands in for an earlier one; a task runs as soon as its array
+    // is in, while the later ones may still be inflating.
+    int joined = 0;
+    auto drop = [this](int first) {
+        std::memmove(mPending, mPending + first, size_t(mPendingCount - first) * sizeof(ZozIOInflateJob*));
+        mPendingCount -= first;
+    };
+    try {
+        for (; joined < count; ++joined) {
+            ZozIOInflateJob* job = mPending[joined];
+            mPending[joined] = nullptr;
+            if (!mInflatePool->Join(job))
+                mBatchFailed = true;
+            ++mJobsJoined;
+            if (mJoinTasks)
+                RunJoinTasks();
+        }
+    } catch (...) {
+        drop(joined + 1);
+        throw;
+    }
+    if (count > 0)
+        drop(count);
+    RunJoinTasks();
+}
+
+void ZozIO::RunJoinTasks()
+{
+    while (ZozIOJoinTask* task = mJoinTasks) {
+        if (task->mAfterJobs > mJobsJoined)
+            return;
+        mJoinTasks = task->mNext;
+        if (!mJoinTasks)
+            mJoinTasksTail = nullptr;
+        // Once the batch has failed it is read again: what the tasks would build goes with it.
+        bool held = true;
+        try {
+            held = mBatchFailed || task->Run();
+        } catch (...) {
+            ZozDelete(task);
+            throw;
+        }
+        ZozDelete(task);
+        if (!held)
+            mBatchFailed = true;
+    }
+}
+
+bool ZozIO::AddJoinTask(ZozIOJoinTask* task, const void* key)
+{
+    if (!task)
+        return true;
+    if (!mBatchOpen || mPendingCount == 0) {
+        bool held = true;
+        try {
+            held = mBatchFailed || task->Run();
+        } catch (...) {
+            ZozDelete(task);
+            throw;
+        }
+        ZozDelete(task);
+        return held;
+    }
+    task->mKey = key;
+    task->mAfterJobs = mJobsDeferred;
+    task->mNext = nullptr;
+    if (mJoinTasksTail)
+        mJoinTasksTail->mNext = task;
+    else
+        mJoinTasks = task;
+    mJoinTasksTail = task;
+    return true;
+}
+
+void ZozIO::SettleJoinTasks(const void* key)
+{
+    long long after = -1;
+    for (const ZozIOJoinTask* task = mJoinTasks; task; task = task->mNext)
+        if (task->mKey == key)
+            after = task->mAfterJobs;
+    if (after < 0)
+        return;
+    const long long count = after - mJobsJoined;
+    JoinArraysThrough(count < 0 ? 0 : count > mPendingCount ? mPendingCount : int(count));
 }
 
 bool ZozIO::EndArrayBatch()
@@ -586,8 +671,10 @@ int ZozIO::GetInflateWorkerCount() const
 
 void ZozIO::DrainArrays()
 {
-    if (mPendingCount > 0)
+    if (mPendingCount > 0 || mJoinTasks) {
+        mBatchFailed = true;
         JoinArrays();
+    }
     mBatchOpen = false;
     mBatchFailed = false;
     mBatchWindow = nullptr;
@@ -639,6 +726,7 @@ bool ZozIO::DeferArray(void* out, size_t total, size_t itemBytes, size_t stride,
     if (!job)
         return false;
     mPending[mPendingCount++] = job;
+    ++mJobsDeferred;
     return true;
 }
 

@@ -22,7 +22,9 @@ bool ZozReadMeshSmoothnessRecords(ZozIO& io, ZozMesh& mesh);
 // "Vertices": value count / 3 control points (trailing values ignored). True.
 bool ZozReadMeshVertexRecord(ZozIO& io, ZozMesh& mesh, ZozIOValueForm form);
 // "PolygonVertexIndex": the corners, each polygon ended by a complemented corner; an open last polygon stays
-// open. A corner naming a point outside the mesh refuses the whole list in every mode (code 4), false.
+// open. A corner naming a point outside the mesh refuses the whole list in every mode (code 4), false. In an
+// array batch the corners may arrive from a worker: their check and the polygons then wait for the join, which
+// ZozIO::SettleJoinTasks with the mesh (as ZozGeometryBase) brings forward; a failed check fails the batch.
 bool ZozReadMeshPolygonRecord(ZozIO& io, ZozStatus& status, ZozMesh& mesh, ZozIOValueForm form);
 // "Edges": one polygon-vertex index per edge; a value outside the corners is not kept (its entry stays 0) and
 // makes the answer false, with code 4.

@@ -63,6 +63,13 @@ void ZozGeometryBase::InitControlPoints(int count)
         SetControlPointCount(count);
 }
 
+void ZozGeometryBase::InitControlPointsForOverwrite(int count)
+{
+    mControlPoints.Clear();
+    if (count > 0)
+        mControlPoints.GrowForOverwrite(count);
+}
+
 void ZozGeometryBase::SetControlPointCount(int count)
 {
     if (count < 0)
@@ -71,10 +78,12 @@ void ZozGeometryBase::SetControlPointCount(int count)
         mControlPoints.Clear();
         return;
     }
-    int old = mControlPoints.GetCount();
+    const int old = mControlPoints.GetCount();
+    const int room = mControlPoints.GetCapacity();
     mControlPoints.Resize(count);
     // Resize zero-fills only past the former capacity; spare room may hold old points.
-    for (int i = old; i < count; ++i)
+    const int stale = count < room ? count : room;
+    for (int i = old; i < stale; ++i)
         mControlPoints[i] = ZozVector4();
 }
 

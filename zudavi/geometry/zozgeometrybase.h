@@ -43,6 +43,8 @@ public:
     // Null when there are none.
     virtual ZozVector4* GetControlPoints(ZozStatus* status = nullptr) const;
     virtual void SetControlPointCount(int count);
+    // As InitControlPoints, but the points are left unwritten: for a reader that writes every byte of them.
+    void InitControlPointsForOverwrite(int count);
     virtual int MemoryUsage() const;
 
     // Layer 0's normals, tangents and binormals.

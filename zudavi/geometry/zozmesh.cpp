@@ -161,10 +161,10 @@ void ZozMesh::AddPolygon(int controlPoint, int textureUVIndex)
     ++mPolygons[mPolygons.GetCount() - 1].mSize;
 }
 
-int* ZozMesh::AppendPolygonVertices(int count)
+int* ZozMesh::AppendPolygonVertices(int count, bool zeroed)
 {
     const int before = mPolygonVertices.GetCount();
-    if (count <= 0 || !mPolygonVertices.Grow(count))
+    if (count <= 0 || !(zeroed ? mPolygonVertices.Grow(count) : mPolygonVertices.GrowForOverwrite(count)))
         return nullptr;
     return mPolygonVertices.GetArray() + before;
 }
@@ -175,10 +175,10 @@ void ZozMesh::RemoveLastPolygonVertices(int count)
         mPolygonVertices.Shrink(count < mPolygonVertices.GetCount() ? count : mPolygonVertices.GetCount());
 }
 
-ZozMesh::PolygonDef* ZozMesh::AppendPolygons(int count)
+ZozMesh::PolygonDef* ZozMesh::AppendPolygons(int count, bool zeroed)
 {
     const int before = mPolygons.GetCount();
-    if (count <= 0 || !mPolygons.Grow(count))
+    if (count <= 0 || !(zeroed ? mPolygons.Grow(count) : mPolygons.GrowForOverwrite(count)))
         return nullptr;
     return mPolygons.GetArray() + before;
 }

@@ -43,14 +43,14 @@ public:
     void ReservePolygonCount(int count) { mPolygons.Reserve(count); }
     void ReservePolygonVertexCount(int count) { mPolygonVertices.Reserve(count); }
     // Bulk building for the file readers, which decode a whole corner array at once: room for count more
-    // corners (zero) after the present ones, for the caller to fill, and the first of them; null for count <= 0.
-    // No polygon uses them until AppendPolygons is given their records.
-    int* AppendPolygonVertices(int count);
+    // corners (zero, or unwritten when not zeroed) after the present ones, for the caller to fill, and the first
+    // of them; null for count <= 0. No polygon uses them until AppendPolygons is given their records.
+    int* AppendPolygonVertices(int count, bool zeroed = true);
     // Drops the last count corners (a refused array); they must belong to no polygon.
     void RemoveLastPolygonVertices(int count);
     // Room for count more polygon records after the present ones, for the caller to fill, and the first of them;
-    // null for count <= 0. None of BeginPolygon's layer steps is taken.
-    PolygonDef* AppendPolygons(int count);
+    // null for count <= 0. None of BeginPolygon's layer steps is taken. Zero, or unwritten when not zeroed.
+    PolygonDef* AppendPolygons(int count, bool zeroed = true);
 
     int GetPolygonCount() const { return mPolygons.GetCount(); }
     // -1 outside the polygons.

@@ -1,6 +1,6 @@
 // The body of a "Geometry"/"Mesh" record of a ZOZ 7 read: the subdivision settings, the control points, the
 // polygons and the edges, then the layer elements. The arrays go straight from the record stream's buffer into
-// the mesh's own storage.
+// the mesh's own storage; the corners may arrive from a worker, their polygons made once they are in.
 
 #include <cstring>
 
@@ -30,6 +30,9 @@ bool ZozReaderZoz7_Impl::ReadMesh(ZozMesh& mesh)
         return false;
     ReadMeshEdges(mesh);
     ZozIOReadLayerElements(RecordContext(), mesh);
+    // Corners still arriving from a worker have their polygons made here, while the elements' arrays may still
+    // be inflating: what follows reads the mesh whole.
+    mIO->SettleJoinTasks(static_cast<const ZozGeometryBase*>(&mesh));
     ReadGeometryLinks(*this, mesh);
     ReadGeometryShapes(*this, mesh);
     return true;
