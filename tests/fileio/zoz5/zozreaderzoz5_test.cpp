@@ -289,10 +289,14 @@ TEST(Zoz5ReadLinear, LongChainsAndRingsReadInLinearTime)
         double least = read(small, depth, message);
         least = std::min(least, read(small, depth, message));
         EXPECT_EQ(depth, ring ? -1 : 2000);
-        const double taken = read(file(20000, ring), depth, message);
+        // The least of two reads on each side, and a bound halfway to the quadratic hundred: one read of either
+        // size can stall for a while on a busy machine, and a single sample once came out at 38.
+        const std::string large = file(20000, ring);
+        double taken = read(large, depth, message);
         EXPECT_EQ(depth, ring ? -1 : 20000);
         EXPECT_EQ(message, ring ? "Malformed scene graph" : "");
-        EXPECT_LT(taken / least, 35.0) << taken << " s against " << least << " s";
+        taken = std::min(taken, read(large, depth, message));
+        EXPECT_LT(taken / least, 50.0) << taken << " s against " << least << " s";
     }
 }
 
