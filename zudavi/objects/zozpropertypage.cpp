@@ -422,9 +422,8 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
         if (found != -2)
             return found;
     }
-    ZozStringSymbol symbol;
-    if (caseSensitive)
-        symbol = name;
+    // The texts are compared as the index and the cache compare them: interning the name first cost more than
+    // the walk of a small page, and took the shared lock.
     for (ChainCursor cursor(*this, parentId); cursor.GetId() != -1; cursor.Next()) {
         if (cursor.GetDeepestEntry()->mParentId != parentId)
             continue;
@@ -433,13 +432,9 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
         if (!info || (typeInfo && info->mTypeInfo != typeInfo))
             continue;
         const char* text = info->mName.GetText();
-        bool match = false;
-        if (!caseSensitive)
-            match = strcasecmp(text ? text : "", name) == 0;
-        else if (symbol.GetText())
-            match = symbol == info->mName;
-        else
-            match = std::strcmp(text ? text : "", name) == 0;
+        // A description without a text matches no exact name, as its null symbol matched none.
+        const bool match =
+            caseSensitive ? text && std::strcmp(text, name) == 0 : strcasecmp(text ? text : "", name) == 0;
         if (match)
             return child;
     }
@@ -1096,10 +1091,10 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
     if (!entry)
         return false;
     if (checkReferences) {
-        // What the pages below decide, so a setting equal to it is no override. The first entry below alone
-        // can leave bits to the pages under it, so the merged flags are compared, not its word.
-        bool hasBelow = mInstanceOf && mInstanceOf->GetPropertyEntry(id);
         if (holder == this) {
+            // What the pages below decide, so a setting equal to it is no override. The first entry below alone
+            // can leave bits to the pages under it, so the merged flags are compared, not its word.
+            const bool hasBelow = mInstanceOf && mInstanceOf->GetPropertyEntry(id);
             entry->mPropertyFlags.ModifyFlags(flags, value);
             if (hasBelow && AllInState(GetInheritedFlags(id), flags, value)) {
                 entry->mPropertyFlags.UnsetMask(flags);
@@ -1107,7 +1102,8 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
             }
             return true;
         }
-        if (AllInState(GetFlags(id), flags, value))
+        // No page above the holder has an entry for the id, so the merged flags start at the holder.
+        if (AllInState(holder->GetFlags(id), flags, value))
             return true;
     }
     if (holder != this)
