@@ -563,6 +563,9 @@ namespace {
 // Below this many entries in the page asked (or, for an instance, in its template) a walk costs less than
 // keeping and searching an index.
 constexpr int kIndexedPageSize = 24;
+// A search through an instance also pays for the walk of its own page; a class template rarely changes once its
+// instances exist, so its index is kept from a smaller size for them.
+constexpr int kIndexedTemplateSize = 12;
 
 } // namespace
 
@@ -574,7 +577,7 @@ int ZozPropertyPage::IndexedNextChild(int parentId, int after) const
     if (mInstances.GetCount() > 0)
         return mEntryMap.GetSize() >= kIndexedPageSize && UpdateChainIndex() ? ChainIndexNextChild(parentId, after)
                                                                              : -2;
-    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedPageSize || !mInstanceOf->UpdateChainIndex())
+    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedTemplateSize || !mInstanceOf->UpdateChainIndex())
         return -2;
     // Every entry of an id in a family has the parent the id was added under, so this page's own entries
     // tell their parent without looking deeper.
@@ -598,7 +601,7 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
         if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex())
             return -2;
         found = ChainIndexFind(parentId, name);
-    } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedPageSize) {
+    } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedTemplateSize) {
         if (!mInstanceOf->UpdateChainIndex())
             return -2;
         // This page's own descriptions come first: a walk takes them over the ones they hide.
