@@ -23,6 +23,8 @@ const ZozPropertyFlags::EFlags kHidden = ZozPropertyFlags::eHidden;
 
 class ZozPropertyPageTest : public PageFamilyTest
 {
+protected:
+    void SearchesAnswerAsTheWalkThroughEveryChange(int fillerCount);
 };
 
 } // namespace
@@ -797,16 +799,18 @@ void ExpectSearchesMatchTheWalk(const std::vector<const ZozPropertyPage*>& pages
 
 } // namespace
 
-TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
+// The searches of every page of the family, while the template holds its own six entries and fillers more, through
+// additions, renames and removals.
+void ZozPropertyPageTest::SearchesAnswerAsTheWalkThroughEveryChange(int fillerCount)
 {
-    // Small pages are walked: the template gets enough properties for its index to be used.
     std::vector<std::string> fillers;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < fillerCount; ++i) {
         fillers.push_back("Filler" + std::to_string(i));
         Declare(mTemplate, fillers.back().c_str(), mNumber, i);
     }
-    const std::vector<const char*> names{"Visibility", "Size",    "Group",   "Inner",    "Mode",
-                                         "Extra",      "Renamed", "Filler0", "Filler29", "Nope"};
+    const std::string last = "Filler" + std::to_string(fillerCount - 1);
+    const std::vector<const char*> names{"Visibility", "Size",    "Group",   "Inner",      "Mode",
+                                         "Extra",      "Renamed", "Filler0", last.c_str(), "Nope"};
     const std::vector<const ZozPropertyPage*> pages{mTemplate.GetPage(), mFirst.GetPage(), mSecond.GetPage()};
     ExpectSearchesMatchTheWalk(pages, names);
 
@@ -832,6 +836,24 @@ TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
     ExpectSearchesMatchTheWalk(pages, names);
     ASSERT_TRUE(mSecond.GetPage()->RemovePropertyEntry(own.GetId()));
     ExpectSearchesMatchTheWalk(pages, names);
+}
+
+TEST_F(ZozPropertyPageTest, IndexedSearchesAnswerAsTheWalkThroughEveryChange)
+{
+    // Small pages are walked: the template gets enough properties for its index to be used.
+    SearchesAnswerAsTheWalkThroughEveryChange(30);
+}
+
+// A template too small to index for its own searches is still indexed for its instances' from a smaller size;
+// below that, every page walks.
+TEST_F(ZozPropertyPageTest, InstancesOfMidSizedAndSmallTemplatesAnswerAsTheWalk)
+{
+    for (const int fillers : {8, 2}) {
+        SCOPED_TRACE(fillers);
+        TearDown();
+        SetUp();
+        SearchesAnswerAsTheWalkThroughEveryChange(fillers);
+    }
 }
 
 // A large page with no instances (a settings tree, alone or over a small template) keeps an index of its own.

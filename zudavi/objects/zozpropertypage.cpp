@@ -425,9 +425,8 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
         if (found != -2)
             return found;
     }
-    ZozStringSymbol symbol;
-    if (caseSensitive)
-        symbol = name;
+    // The texts are compared as the index and the cache compare them: interning the name first cost more than
+    // the walk of a small page, and took the shared lock.
     for (ChainCursor cursor(*this, parentId); cursor.GetId() != -1; cursor.Next()) {
         if (cursor.GetDeepestEntry()->mParentId != parentId)
             continue;
@@ -436,13 +435,9 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
         if (!info || (typeInfo && info->mTypeInfo != typeInfo))
             continue;
         const char* text = info->mName.GetText();
-        bool match = false;
-        if (!caseSensitive)
-            match = strcasecmp(text ? text : "", name) == 0;
-        else if (symbol.GetText())
-            match = symbol == info->mName;
-        else
-            match = std::strcmp(text ? text : "", name) == 0;
+        // A description without a text matches no exact name, as its null symbol matched none.
+        const bool match =
+            caseSensitive ? text && std::strcmp(text, name) == 0 : strcasecmp(text ? text : "", name) == 0;
         if (match)
             return child;
     }
@@ -571,6 +566,9 @@ namespace {
 // Below this many entries in the page asked (or, for an instance, in its template) a walk costs less than
 // keeping and searching an index.
 constexpr int kIndexedPageSize = 24;
+// A search through an instance also pays for the walk of its own page; a class template rarely changes once its
+// instances exist, so its index is kept from a smaller size for them.
+constexpr int kIndexedTemplateSize = 12;
 
 } // namespace
 
@@ -582,7 +580,7 @@ int ZozPropertyPage::IndexedNextChild(int parentId, int after) const
     if (mInstances.GetCount() > 0)
         return mEntryMap.GetSize() >= kIndexedPageSize && UpdateChainIndex() ? ChainIndexNextChild(parentId, after)
                                                                              : -2;
-    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedPageSize || !mInstanceOf->UpdateChainIndex())
+    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedTemplateSize || !mInstanceOf->UpdateChainIndex())
         return -2;
     // Every entry of an id in a family has the parent the id was added under, so this page's own entries
     // tell their parent without looking deeper.
@@ -606,7 +604,7 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
         if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex())
             return -2;
         found = ChainIndexFind(parentId, name);
-    } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedPageSize) {
+    } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedTemplateSize) {
         if (!mInstanceOf->UpdateChainIndex())
             return -2;
         // This page's own descriptions come first: a walk takes them over the ones they hide.
@@ -1099,10 +1097,10 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
     if (!entry)
         return false;
     if (checkReferences) {
-        // What the pages below decide, so a setting equal to it is no override. The first entry below alone
-        // can leave bits to the pages under it, so the merged flags are compared, not its word.
-        bool hasBelow = mInstanceOf && mInstanceOf->GetPropertyEntry(id);
         if (holder == this) {
+            // What the pages below decide, so a setting equal to it is no override. The first entry below alone
+            // can leave bits to the pages under it, so the merged flags are compared, not its word.
+            const bool hasBelow = mInstanceOf && mInstanceOf->GetPropertyEntry(id);
             entry->mPropertyFlags.ModifyFlags(flags, value);
             if (hasBelow && AllInState(GetInheritedFlags(id), flags, value)) {
                 entry->mPropertyFlags.UnsetMask(flags);
@@ -1110,7 +1108,8 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
             }
             return true;
         }
-        if (AllInState(GetFlags(id), flags, value))
+        // No page above the holder has an entry for the id, so the merged flags start at the holder.
+        if (AllInState(holder->GetFlags(id), flags, value))
             return true;
     }
     if (holder != this)

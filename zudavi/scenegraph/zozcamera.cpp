@@ -279,6 +279,10 @@ bool CameraResetFromTemplate(ZozPropertyPage* camera, const ZozPropertyHandle& s
 {
     const CameraTemplateWalk steps = CameraTemplateWalkOf(source);
     for (const CameraTemplateStep& step : *steps) {
+        // Without an entry of its own the camera shows the template's name and value for the id: nothing to
+        // compare or copy.
+        if (!camera->GetOwnEntry(step.mId))
+            continue;
         const ZozPropertyHandle mine(camera, step.mId);
         const char* own = mine.GetName();
         if (step.mName != own && (!step.mName || !own || std::strcmp(step.mName, own) != 0))
