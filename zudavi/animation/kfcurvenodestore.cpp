@@ -232,17 +232,18 @@ KFCurveNode* KFCurveNodeCreate(KFCurveRecordStream& stream, KFCurveNode* parent,
     for (;; readColor = false) {
         if (!stream.ReadBegin("Channel"))
             return nullptr;
-        const ZozString name(stream.ReadS());
-        if (name.IsEmpty())
+        // The stream keeps the text while this record is open; it is last read before the record's block.
+        const char* name = stream.ReadS();
+        if (name[0] == 0)
             stream.SetStatus(ZozStatus::eFailure, "Incomplete Animation data.");
-        KFCurveNode* target = parent ? NodeStoreFindTarget(*parent, name.Buffer()) : nullptr;
+        KFCurveNode* target = parent ? NodeStoreFindTarget(*parent, name) : nullptr;
         if (!target && ((parent && parent->FCurveGet()) || !create)) {
             stream.ReadEnd();
             continue;
         }
         ZozOwnedNode made;
         if (!target) {
-            made.reset(KFCurveNodeCreate(name.Buffer(), name.Buffer(), static_cast<const char*>(nullptr)));
+            made.reset(KFCurveNodeCreate(name, name, static_cast<const char*>(nullptr)));
             target = made.get();
             if (parent)
                 parent->Add(made.release());

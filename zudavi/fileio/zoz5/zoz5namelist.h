@@ -14,8 +14,22 @@ namespace zudavi {
 template <typename T> class Zoz5NameList
 {
 public:
+    // Moved by swapping the names: the sort and the list's growth move thousands of entries, and a copied name
+    // is a block made and freed.
     struct Entry
     {
+        Entry(const char* name, T* value, int order) : mName(name), mValue(value), mOrder(order) {}
+        Entry(const Entry&) = default;
+        Entry(Entry&& other) noexcept : mValue(other.mValue), mOrder(other.mOrder) { mName.Swap(other.mName); }
+        Entry& operator=(const Entry&) = default;
+        Entry& operator=(Entry&& other) noexcept
+        {
+            mName.Swap(other.mName);
+            mValue = other.mValue;
+            mOrder = other.mOrder;
+            return *this;
+        }
+
         ZozString mName;
         T* mValue;
         int mOrder;
@@ -28,7 +42,7 @@ public:
     }
     void Add(const char* name, T* value)
     {
-        mEntries.push_back(Entry{ZozString(name ? name : ""), value, int(mEntries.size())});
+        mEntries.emplace_back(name ? name : "", value, int(mEntries.size()));
         mSorted = false;
     }
     int GetCount() const { return int(mEntries.size()); }

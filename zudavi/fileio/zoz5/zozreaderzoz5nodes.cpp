@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "zudavi/animation/kfcurvenodenameindex.h"
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -42,7 +43,10 @@ constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8)
 // ids are listed in one pass with the names the walk would read (a property's name never changes, and its text is
 // interned for good), each is checked again when its turn comes (one visit may remove another), and the ids made
 // meanwhile, which are above every listed one, are then walked as before.
-template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
+// wanted(name) passes over a listed property whose visit would do nothing, without checking it again: a reader
+// matching every property against a handful of channels visits only the few it matches.
+template <typename WANTED, typename VISIT>
+void Zoz5VisitDescendants(const ZozPropertyHandle& root, WANTED wanted, VISIT visit)
 {
     struct Listed
     {
@@ -70,17 +74,35 @@ template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& roo
         h = root.GetFirstDescendent();
     } else {
         int last = 0;
+        int lastIndex = -1;
         for (int i = 0; i < ids.GetCount(); ++i) {
+            if (!wanted(ids[i].mName))
+                continue;
             const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (!entry || entry->mParentId == -1)
                 continue;
             last = ids[i].mId;
+            lastIndex = i;
             visit(ZozPropertyHandle(page, last), ids[i].mName);
+        }
+        // The walk after the list goes on from the last listed property still there, visited or passed over.
+        for (int i = ids.GetCount() - 1; i > lastIndex; --i) {
+            const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
+            if (entry && entry->mParentId != -1) {
+                last = ids[i].mId;
+                break;
+            }
         }
         h = last == 0 ? root.GetFirstDescendent() : root.GetNextDescendent(ZozPropertyHandle(page, last));
     }
     for (; h.Valid(); h = root.GetNextDescendent(h))
         visit(h, ZozProperty(h).GetNameAsCStr());
+}
+
+template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
+{
+    Zoz5VisitDescendants(
+        root, [](const char*) { return true; }, visit);
 }
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
@@ -530,7 +552,11 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
-    Zoz5VisitDescendants(properties, [&](const ZozPropertyHandle& h, const char* name) {
+    // A property whose name no channel answers takes nothing from the transfer.
+    auto matched = [&](const char* name) {
+        return legacyNodes.Find(ZozAnimCurveNode::CurveNodeNameFrom(name)) != nullptr;
+    };
+    Zoz5VisitDescendants(properties, matched, [&](const ZozPropertyHandle& h, const char* name) {
         ZozProperty property(h);
         TransferAnimation(legacyNodes, property, name, true);
     });
