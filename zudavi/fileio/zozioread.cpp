@@ -589,6 +589,18 @@ void ZozIO::JoinArraysThrough(int count)
     RunJoinTasks();
 }
 
+namespace {
+
+// Runs the task and frees it, on every way out. Once the batch has failed it is read again: what the task would
+// build goes with it, so it is not run at all.
+bool RunJoinTaskOnce(ZozIOJoinTask* task, bool batchFailed)
+{
+    ZozOwned<ZozIOJoinTask> owned(task);
+    return batchFailed || owned->Run();
+}
+
+} // namespace
+
 void ZozIO::RunJoinTasks()
 {
     while (ZozIOJoinTask* task = mJoinTasks) {
@@ -597,16 +609,7 @@ void ZozIO::RunJoinTasks()
         mJoinTasks = task->mNext;
         if (!mJoinTasks)
             mJoinTasksTail = nullptr;
-        // Once the batch has failed it is read again: what the tasks would build goes with it.
-        bool held = true;
-        try {
-            held = mBatchFailed || task->Run();
-        } catch (...) {
-            ZozDelete(task);
-            throw;
-        }
-        ZozDelete(task);
-        if (!held)
+        if (!RunJoinTaskOnce(task, mBatchFailed))
             mBatchFailed = true;
     }
 }
@@ -615,17 +618,8 @@ bool ZozIO::AddJoinTask(ZozIOJoinTask* task, const void* key)
 {
     if (!task)
         return true;
-    if (!mBatchOpen || mPendingCount == 0) {
-        bool held = true;
-        try {
-            held = mBatchFailed || task->Run();
-        } catch (...) {
-            ZozDelete(task);
-            throw;
-        }
-        ZozDelete(task);
-        return held;
-    }
+    if (!mBatchOpen || mPendingCount == 0)
+        return RunJoinTaskOnce(task, mBatchFailed);
     task->mKey = key;
     task->mAfterJobs = mJobsDeferred;
     task->mNext = nullptr;
