@@ -106,14 +106,18 @@ ZozObject& ZozAnimCurveNode::Copy(const ZozObject& other)
 
 bool ZozAnimCurveNode::ConnectNotify(const ZozConnectEvent& event)
 {
-    ZozScene* scene = GetScene();
-    ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr;
-    if (evaluator && (event.mType == ZozConnectEvent::eConnected || event.mType == ZozConnectEvent::eDisconnected) &&
-        event.mSrc && event.mDst) {
+    // Only a finished connect or disconnect at this node's root, from another property, flushes that property;
+    // the scene is looked for only then, as most notifications a node hears are of other kinds.
+    if ((event.mType == ZozConnectEvent::eConnected || event.mType == ZozConnectEvent::eDisconnected) && event.mSrc &&
+        event.mDst) {
+        ZozProperty* flushed = nullptr;
         if (*event.mSrc == mRootProperty && *event.mDst != mRootProperty)
-            evaluator->Flush(*event.mDst);
+            flushed = event.mDst;
         else if (*event.mDst == mRootProperty && *event.mSrc != mRootProperty)
-            evaluator->Flush(*event.mSrc);
+            flushed = event.mSrc;
+        ZozScene* scene = flushed ? GetScene() : nullptr;
+        if (ZozAnimEvaluator* evaluator = scene ? scene->GetAnimationEvaluator() : nullptr)
+            evaluator->Flush(*flushed);
     }
     return ZozObject::ConnectNotify(event);
 }

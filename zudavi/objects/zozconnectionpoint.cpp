@@ -290,9 +290,13 @@ struct ZozConnectionPoint::Ends
                     List(view).RemoveAt(mViews[i]);
             if (!mLocated)
                 return;
-            for (int i = 0; i < mPoint->GetSubConnectionCount(); ++i)
-                if (ZozConnectionPoint* view = ViewAt(mPoint, i); view && view->IsSilentView())
-                    List(view).RemoveFirst(mPeer);
+            // A scene root keeps a view per kind it was asked about, most of them empty: those are passed over
+            // without a lookup. Silent views hear nothing, so the list of views stays as it is meanwhile.
+            const ZozArray<ZozConnectionPoint*>& views = mPoint->mSubConnections;
+            for (int i = 0, count = views.GetCount(); i < count; ++i)
+                if (ZozConnectionPoint* view = views[i]; view && view->IsSilentView())
+                    if (ZozConnectionArray& list = List(view); list.GetCount() > 0)
+                        list.RemoveFirst(mPeer);
         }
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
