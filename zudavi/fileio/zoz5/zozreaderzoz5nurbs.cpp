@@ -7,6 +7,7 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozsurfacerecords.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zozpatch.h"
@@ -113,17 +114,7 @@ bool ZozReaderZoz5::ReadNurb(ZozNurbs& nurbs)
         }
         io.FieldReadEnd();
     }
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        nurbs.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int u = io.FieldReadI();
-        nurbs.SetStep(u, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int u = io.FieldReadI();
-        nurbs.SetStep(u, io.FieldReadI());
-        io.FieldReadEnd();
-    }
+    ZozReadSurfaceDisplay(io, nurbs);
 
     int uCount = 0, vCount = 0;
     bool given = false;
@@ -211,33 +202,8 @@ bool ZozReaderZoz5::ReadPatch(ZozPatch& patch)
         return true;
     }
     patch.InitControlPoints(uCount, uType, vCount, vType);
-    if (io.FieldReadBegin("SurfaceDisplay")) {
-        patch.SetSurfaceMode(ZozGeometry::ESurfaceMode(io.FieldReadI()));
-        const int u = io.FieldReadI();
-        patch.SetStep(u, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    if (io.FieldReadBegin("Step")) {
-        const int u = io.FieldReadI();
-        patch.SetStep(u, io.FieldReadI());
-        io.FieldReadEnd();
-    }
-    // Two flags each, in file order.
-    auto flags = [&io](const char* name, bool& first, bool& second) {
-        if (!io.FieldReadBegin(name))
-            return false;
-        first = io.FieldReadB();
-        second = io.FieldReadB();
-        io.FieldReadEnd();
-        return true;
-    };
-    bool first = false, second = false;
-    if (flags("Closed", first, second))
-        patch.SetClosed(first, second);
-    if (flags("UCapped", first, second))
-        patch.SetUCapped(first, second);
-    if (flags("VCapped", first, second))
-        patch.SetVCapped(first, second);
+    ZozReadSurfaceDisplay(io, patch);
+    ZozReadPatchEnds(io, patch);
     if (io.FieldReadBegin("Points")) {
         ZozVector4* values = patch.GetControlPoints();
         for (int i = 0, n = patch.GetControlPointsCount(); values && i < n; ++i) {
