@@ -200,6 +200,25 @@ void Zoz5ReadPropertyValue(ZozIO& io, ZozProperty property)
     io.FieldReadEnd();
 }
 
+// "name (type)", in room when it fits, else in spill.
+const char* Zoz5TypedName(const char* name, const char* type, char (&room)[128], ZozString& spill)
+{
+    const size_t nameLength = std::strlen(name);
+    const size_t typeLength = std::strlen(type);
+    if (nameLength + typeLength + 4 > sizeof room) {
+        spill = name;
+        spill += " (";
+        spill += type;
+        spill += ")";
+        return spill.Buffer();
+    }
+    std::memcpy(room, name, nameLength);
+    std::memcpy(room + nameLength, " (", 2);
+    std::memcpy(room + nameLength + 2, type, typeLength);
+    std::memcpy(room + nameLength + 2 + typeLength, ")", 2);
+    return room;
+}
+
 // The attribute of the record, or none, made from the "Type" word.
 struct Zoz5TypeWord
 {
@@ -283,11 +302,12 @@ bool ZozReaderZoz5::ReadNodeShading(ZozNode& node)
 
 bool ZozReaderZoz5::ReadNodeCullingType(ZozNode& node)
 {
-    const ZozString culling = mIO->FieldReadS("Culling", "");
+    // The stream keeps the text while the record is open.
+    const char* culling = mIO->FieldReadS("Culling", "");
     int type = 0;
-    if (culling == "CullingOnCCW")
+    if (std::strcmp(culling, "CullingOnCCW") == 0)
         type = 1;
-    else if (culling == "CullingOnCW")
+    else if (std::strcmp(culling, "CullingOnCW") == 0)
         type = 2;
     node.SetCullingMode(ZozNode::ECullingType(type));
     return true;
@@ -314,10 +334,10 @@ bool ZozReaderZoz5::ReadNodeChildrenName(ZozNode& node)
     if (!mIO->FieldReadBegin("Children"))
         return true;
     for (int i = 0, count = mIO->FieldReadGetCount(); i < count; ++i) {
-        const ZozString name = ZozObject::StripPrefix(mIO->FieldReadS());
-        if (name.IsEmpty())
+        const char* name = ZozObject::NameAfterPrefix(mIO->FieldReadS());
+        if (name[0] == 0)
             break;
-        node.AddChildName(name.Buffer());
+        node.AddChildName(name);
     }
     mIO->FieldReadEnd();
     return true;
@@ -336,11 +356,12 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             mesh->Destroy();
         }
     } else {
-        const ZozString word = mIO->FieldReadS();
+        // The stream keeps the text while the record is open.
+        const char* word = mIO->FieldReadS();
         mIO->FieldReadEnd();
         const Zoz5TypeWord* found = nullptr;
         for (const Zoz5TypeWord& row : kZoz5TypeWords)
-            if (word == row.mWord)
+            if (std::strcmp(word, row.mWord) == 0)
                 found = &row;
         switch (found ? found->mKind : -1) {
         case eZoz5Null:
@@ -561,19 +582,18 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (!mIO->FieldReadBegin("UserProperty"))
             break;
         if (mIO->FieldReadBlockBegin()) {
-            ZozString name = mIO->FieldReadS("Name", "UserProp");
-            const ZozString type = mIO->FieldReadS("Type", "");
-            const ZozString label = mIO->FieldReadS("Label", "");
-            if (strcasecmp(type.Buffer(), "Vector") != 0) {
-                name += " (";
-                name += type;
-                name += ")";
-            }
+            // The stream keeps the three texts while the block is open.
+            const char* given = mIO->FieldReadS("Name", "UserProp");
+            const char* type = mIO->FieldReadS("Type", "");
+            const char* label = mIO->FieldReadS("Label", "");
+            char room[128];
+            ZozString spill;
+            const char* name = strcasecmp(type, "Vector") != 0 ? Zoz5TypedName(given, type, room, spill) : given;
             // A type the manager does not know makes no property.
-            const ZozDataType dataType = mManager.GetDataTypeFromName(type.Buffer());
+            const ZozDataType dataType = mManager.GetDataTypeFromName(type);
             ZozProperty property;
             if (dataType.Valid())
-                property = ZozProperty::Create(&node, dataType, name.Buffer(), label.Buffer());
+                property = ZozProperty::Create(&node, dataType, name, label);
             if (property.IsValid()) {
                 property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
                 property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
