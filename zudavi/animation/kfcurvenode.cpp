@@ -227,6 +227,10 @@ int KFCurveNode::Add(KFCurveNode* child)
 {
     if (!GetContainerType())
         child->SetParent(this);
+    // Most nodes hold one child or the three or four members of a vector: room for four is made at once
+    // rather than grown through one and two.
+    if (mNodes.GetCapacity() == 0)
+        mNodes.Reserve(4);
     return mNodes.Add(child);
 }
 
