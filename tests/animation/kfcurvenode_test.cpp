@@ -105,6 +105,25 @@ TEST_F(KFCurveNodeTest, CreationFromDataTypes)
     EXPECT_EQ(unknown->GetDataType(), nullptr);
 }
 
+TEST_F(KFCurveNodeTest, TimeWarpNameFollowsTheNameUntilSet)
+{
+    KFCurveNode* same = Keep(KFCurveNodeCreate("Same", "Same", nullptr));
+    EXPECT_STREQ(same->GetTimeWarpName(), "Same");
+    same->SetTimeWarpName("Other");
+    EXPECT_STREQ(same->GetName(), "Same");
+    EXPECT_STREQ(same->GetTimeWarpName(), "Other");
+    same->SetTimeWarpName(same->GetName());
+    EXPECT_STREQ(same->GetTimeWarpName(), "Same");
+    same->SetTimeWarpName(nullptr);
+    EXPECT_STREQ(same->GetTimeWarpName(), "");
+    EXPECT_STREQ(same->GetName(), "Same");
+    KFCurveNode* apart = Keep(KFCurveNodeCreate("Name", "Warp", nullptr));
+    EXPECT_STREQ(apart->GetName(), "Name");
+    EXPECT_STREQ(apart->GetTimeWarpName(), "Warp");
+    KFCurveNode* empty = Keep(KFCurveNodeCreate("", nullptr, nullptr));
+    EXPECT_STREQ(empty->GetTimeWarpName(), "");
+}
+
 TEST_F(KFCurveNodeTest, ContainerClearKeepsChildrenAndDestroyLeavesParent)
 {
     KFCurveNode* owner = Keep(KFCurveNodeCreate("Owner", "Owner", nullptr));

@@ -20,6 +20,8 @@ TEST_F(KFCurveNodeTest, NameIndexFindsWhatTheRecursiveSearchFinds)
     KDataType* const kTypes[] = {KDataTypeLclTranslation::DataType, KDataTypeLclRotation::DataType,
                                  KDataTypeLclScaling::DataType};
     std::mt19937 random(84);
+    // One index rebuilt over every tree in turn, as a reader keeps one for all its records.
+    KFCurveNodeNameIndex reused;
     for (int tree = 0; tree < 40; ++tree) {
         KFCurveNode* root = Keep(KFCurveNodeCreate("temp", "temp", nullptr));
         std::vector<KFCurveNode*> nodes{root};
@@ -37,12 +39,19 @@ TEST_F(KFCurveNodeTest, NameIndexFindsWhatTheRecursiveSearchFinds)
             nodes.push_back(child);
         }
         const KFCurveNodeNameIndex index(root);
+        reused.Rebuild(root);
         std::vector<std::string> queries(std::begin(kNames), std::end(kNames));
         for (const char* extra : {"Lcl Translation", "lcl rotation", "LCL SCALING", "Lcl Scalin", "temp", "z"})
             queries.push_back(extra);
-        for (const std::string& query : queries)
+        for (const std::string& query : queries) {
             EXPECT_EQ(index.Find(query.c_str()), root->FindRecursive(query.c_str())) << tree << " '" << query << "'";
+            KFCurveNode* expected = root->FindRecursive(query.c_str());
+            EXPECT_EQ(reused.Find(query.c_str()), expected) << tree << " '" << query << "'";
+            EXPECT_EQ(reused.Find(query.c_str(), query.size()), expected) << tree << " '" << query << "'";
+        }
     }
+    reused.Rebuild(nullptr);
+    EXPECT_EQ(reused.Find("T", 1), nullptr);
     const KFCurveNodeNameIndex none(nullptr);
     EXPECT_EQ(none.Find("T"), nullptr);
     const KFCurveNodeNameIndex lone(Keep(KFCurveNodeCreate("temp", "temp", nullptr)));

@@ -7,6 +7,7 @@
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/base/zozalloc.h"
 
+#include <cstring>
 #include <new>
 #include <strings.h>
 
@@ -26,7 +27,11 @@ KFCurveNode::NameInfo* KFCurveNode::NameInfo::Create(const char* name, const cha
 {
     NameInfo* info = ZozNew<NameInfo>();
     info->mName = name ? name : "";
-    info->mTimeWarpName = timeWarpName ? timeWarpName : "";
+    timeWarpName = timeWarpName ? timeWarpName : "";
+    if (std::strcmp(timeWarpName, info->mName.Buffer()) == 0)
+        info->mTimeWarpIsName = true;
+    else
+        info->mTimeWarpName = timeWarpName;
     info->mDataType = type;
     info->mRefCount = 1;
     return info;
@@ -154,12 +159,13 @@ const char* KFCurveNode::GetName() const
 
 const char* KFCurveNode::GetTimeWarpName() const
 {
-    return mNameInfo->mTimeWarpName.Buffer();
+    return mNameInfo->mTimeWarpIsName ? mNameInfo->mName.Buffer() : mNameInfo->mTimeWarpName.Buffer();
 }
 
 void KFCurveNode::SetTimeWarpName(const char* name)
 {
     mNameInfo->mTimeWarpName = name ? name : "";
+    mNameInfo->mTimeWarpIsName = false;
 }
 
 KDataType* KFCurveNode::GetDataType() const
@@ -221,6 +227,10 @@ int KFCurveNode::Add(KFCurveNode* child)
 {
     if (!GetContainerType())
         child->SetParent(this);
+    // Most nodes hold one child or the three or four members of a vector: room for four is made at once
+    // rather than grown through one and two.
+    if (mNodes.GetCapacity() == 0)
+        mNodes.Reserve(4);
     return mNodes.Add(child);
 }
 

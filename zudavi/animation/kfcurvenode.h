@@ -92,7 +92,9 @@ public:
     struct NameInfo
     {
         ZozString mName;
+        // Empty while the time-warp name is the name, as it mostly is: one text is kept for both.
         ZozString mTimeWarpName;
+        bool mTimeWarpIsName = false;
         KDataType* mDataType = nullptr;
         int mRefCount = 0;
 

@@ -7,8 +7,17 @@
 
 namespace zudavi {
 
-KFCurveNodeNameIndex::KFCurveNodeNameIndex(const KFCurveNode* root) : mRoot(root)
+KFCurveNodeNameIndex::KFCurveNodeNameIndex(const KFCurveNode* root) : mRoot(nullptr)
 {
+    Rebuild(root);
+}
+
+void KFCurveNodeNameIndex::Rebuild(const KFCurveNode* root)
+{
+    mRoot = root;
+    mEntries.RemoveRange(0, mEntries.GetCount());
+    mLengths = 0;
+    mComplete = true;
     if (mRoot)
         mComplete = Collect(*mRoot);
 }
@@ -34,13 +43,17 @@ bool KFCurveNodeNameIndex::Collect(const KFCurveNode& node)
 
 KFCurveNode* KFCurveNodeNameIndex::Find(const char* name) const
 {
+    return name ? Find(name, std::strlen(name)) : nullptr;
+}
+
+KFCurveNode* KFCurveNodeNameIndex::FindText(const char* name, size_t length) const
+{
     if (!mRoot || !name)
         return nullptr;
     if (!mComplete)
         return mRoot->FindRecursive(name);
-    KDataType* shortType = KFCurveNode::ShortTransformType(name);
+    KDataType* shortType = length == 1 ? KFCurveNode::ShortTransformType(name) : nullptr;
     // Texts equal but for case have the same length: the byte-wise comparison maps no byte to the end mark.
-    const size_t length = std::strlen(name);
     if (!shortType && length < 64 && ((mLengths >> length) & 1) == 0)
         return nullptr;
     for (int i = 0; i < mEntries.GetCount(); ++i) {

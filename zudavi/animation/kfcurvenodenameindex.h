@@ -18,11 +18,22 @@ class KFCurveNodeNameIndex
 {
 public:
     // A null root finds nothing.
-    explicit KFCurveNodeNameIndex(const KFCurveNode* root);
+    explicit KFCurveNodeNameIndex(const KFCurveNode* root = nullptr);
     KFCurveNodeNameIndex(const KFCurveNodeNameIndex&) = delete;
     KFCurveNodeNameIndex& operator=(const KFCurveNodeNameIndex&) = delete;
 
+    // The same index over another tree, in the room of the last one: a reader lists one tree per record.
+    void Rebuild(const KFCurveNode* root);
+
     KFCurveNode* Find(const char* name) const;
+    // Find for a name of that many letters. Inlined: a reader asks it of every property of every object, and
+    // the length alone answers most (only the one-letter transform names also match by type).
+    KFCurveNode* Find(const char* name, size_t length) const
+    {
+        if (mComplete && length != 1 && length < 64 && ((mLengths >> length) & 1) == 0)
+            return nullptr;
+        return FindText(name, length);
+    }
 
 private:
     struct Entry
@@ -33,6 +44,7 @@ private:
         KFCurveNode* mNode;
     };
     bool Collect(const KFCurveNode& node);
+    KFCurveNode* FindText(const char* name, size_t length) const;
 
     const KFCurveNode* mRoot;
     ZozArray<Entry> mEntries;

@@ -332,6 +332,8 @@ public:
 
     ZozPropertyPage* GetInstanceOf() const { return mInstanceOf; }
     int GetInstanceCount() const { return mInstances.GetCount(); }
+    // The entries this page holds itself, its root's included.
+    int GetOwnEntryCount() const { return mEntryMap.GetSize(); }
     // Null for an index outside the instances.
     ZozPropertyPage* GetInstance(int index) const;
     void* GetDataPtr() const { return mDataPtr; }

@@ -12,10 +12,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimutilities.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz5/zoz5namelist.h"
+#include "zudavi/fileio/zoz5/zoz5propertylisting.h"
 #include "zudavi/fileio/zozrecordstreamreader.h"
 
 namespace zudavi {
@@ -331,6 +333,10 @@ public:
     bool mTakeStreamLost = false;
     // The first stack of each name during the animation pass.
     std::unordered_map<std::string, ZozAnimStack*> mStacksByName;
+    // The properties of each object read, listed for the walks over them.
+    Zoz5PropertyListing mPropertyListing;
+    // The default channels of the record being read, over its legacy tree while that lives.
+    KFCurveNodeNameIndex mDefaultChannels;
 
 private:
     bool OpenWith(const OpenTarget& target) override;

@@ -42,41 +42,24 @@ constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8)
 // walk by GetNextDescendent does while visit changes the page, without a search of the whole chain per step: the
 // ids are listed in one pass with the names the walk would read (a property's name never changes, and its text is
 // interned for good), each is checked again when its turn comes (one visit may remove another), and the ids made
-// meanwhile, which are above every listed one, are then walked as before.
-// wanted(name) passes over a listed property whose visit would do nothing, without checking it again: a reader
+// meanwhile, which are above every listed one, are then walked as before. The listing keeps its room from one
+// object to the next.
+// wanted(name, length) passes over a listed property whose visit would do nothing, without checking it again: a reader
 // matching every property against a handful of channels visits only the few it matches.
 template <typename WANTED, typename VISIT>
-void Zoz5VisitDescendants(const ZozPropertyHandle& root, WANTED wanted, VISIT visit)
+void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, WANTED wanted, VISIT visit)
 {
-    struct Listed
-    {
-        int mId;
-        const char* mName;
-    };
     ZozPropertyPage* page = root.GetPage();
-    ZozArray<Listed> ids;
-    bool listed = page && root.GetId() == 0;
-    // A node's page lists about 80.
-    if (listed && ids.Reserve(128)) {
-        for (ZozPropertyPage::ChainCursor cursor(*page, 0); cursor.GetId() != -1; cursor.Next()) {
-            if (cursor.GetTopEntry()->mParentId == -1)
-                continue;
-            const ZozPropertyInfo* info = cursor.GetInfo();
-            const char* name = info ? info->mName.GetText() : nullptr;
-            if (ids.Add(Listed{cursor.GetId(), name ? name : ""}) < 0) {
-                listed = false;
-                break;
-            }
-        }
-    }
     ZozPropertyHandle h;
-    if (!listed) {
+    if (!page || root.GetId() != 0 || !listing.List(*page)) {
         h = root.GetFirstDescendent();
     } else {
+        const Zoz5PropertyListing::Listed* ids = listing.GetListed();
+        const int count = listing.GetCount();
         int last = 0;
         int lastIndex = -1;
-        for (int i = 0; i < ids.GetCount(); ++i) {
-            if (!wanted(ids[i].mName))
+        for (int i = 0; i < count; ++i) {
+            if (!wanted(ids[i].mName, ids[i].mLength))
                 continue;
             const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (!entry || entry->mParentId == -1)
@@ -86,7 +69,7 @@ void Zoz5VisitDescendants(const ZozPropertyHandle& root, WANTED wanted, VISIT vi
             visit(ZozPropertyHandle(page, last), ids[i].mName);
         }
         // The walk after the list goes on from the last listed property still there, visited or passed over.
-        for (int i = ids.GetCount() - 1; i > lastIndex; --i) {
+        for (int i = count - 1; i > lastIndex; --i) {
             const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (entry && entry->mParentId != -1) {
                 last = ids[i].mId;
@@ -99,10 +82,11 @@ void Zoz5VisitDescendants(const ZozPropertyHandle& root, WANTED wanted, VISIT vi
         visit(h, ZozProperty(h).GetNameAsCStr());
 }
 
-template <typename VISIT> void Zoz5VisitDescendants(const ZozPropertyHandle& root, VISIT visit)
+template <typename VISIT>
+void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, VISIT visit)
 {
     Zoz5VisitDescendants(
-        root, [](const char*) { return true; }, visit);
+        listing, root, [](const char*, size_t) { return true; }, visit);
 }
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
@@ -216,6 +200,25 @@ void Zoz5ReadPropertyValue(ZozIO& io, ZozProperty property)
     io.FieldReadEnd();
 }
 
+// "name (type)", in room when it fits, else in spill.
+const char* Zoz5TypedName(const char* name, const char* type, char (&room)[128], ZozString& spill)
+{
+    const size_t nameLength = std::strlen(name);
+    const size_t typeLength = std::strlen(type);
+    if (nameLength + typeLength + 4 > sizeof room) {
+        spill = name;
+        spill += " (";
+        spill += type;
+        spill += ")";
+        return spill.Buffer();
+    }
+    std::memcpy(room, name, nameLength);
+    std::memcpy(room + nameLength, " (", 2);
+    std::memcpy(room + nameLength + 2, type, typeLength);
+    std::memcpy(room + nameLength + 2 + typeLength, ")", 2);
+    return room;
+}
+
 // The attribute of the record, or none, made from the "Type" word.
 struct Zoz5TypeWord
 {
@@ -299,11 +302,12 @@ bool ZozReaderZoz5::ReadNodeShading(ZozNode& node)
 
 bool ZozReaderZoz5::ReadNodeCullingType(ZozNode& node)
 {
-    const ZozString culling = mIO->FieldReadS("Culling", "");
+    // The stream keeps the text while the record is open.
+    const char* culling = mIO->FieldReadS("Culling", "");
     int type = 0;
-    if (culling == "CullingOnCCW")
+    if (std::strcmp(culling, "CullingOnCCW") == 0)
         type = 1;
-    else if (culling == "CullingOnCW")
+    else if (std::strcmp(culling, "CullingOnCW") == 0)
         type = 2;
     node.SetCullingMode(ZozNode::ECullingType(type));
     return true;
@@ -330,10 +334,10 @@ bool ZozReaderZoz5::ReadNodeChildrenName(ZozNode& node)
     if (!mIO->FieldReadBegin("Children"))
         return true;
     for (int i = 0, count = mIO->FieldReadGetCount(); i < count; ++i) {
-        const ZozString name = ZozObject::StripPrefix(mIO->FieldReadS());
-        if (name.IsEmpty())
+        const char* name = ZozObject::NameAfterPrefix(mIO->FieldReadS());
+        if (name[0] == 0)
             break;
-        node.AddChildName(name.Buffer());
+        node.AddChildName(name);
     }
     mIO->FieldReadEnd();
     return true;
@@ -352,11 +356,12 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             mesh->Destroy();
         }
     } else {
-        const ZozString word = mIO->FieldReadS();
+        // The stream keeps the text while the record is open.
+        const char* word = mIO->FieldReadS();
         mIO->FieldReadEnd();
         const Zoz5TypeWord* found = nullptr;
         for (const Zoz5TypeWord& row : kZoz5TypeWords)
-            if (word == row.mWord)
+            if (std::strcmp(word, row.mWord) == 0)
                 found = &row;
         switch (found ? found->mKind : -1) {
         case eZoz5Null:
@@ -549,18 +554,22 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
         return true;
     }
     // Every property is matched against the same channels: they are listed once.
-    const KFCurveNodeNameIndex legacyNodes(static_cast<KFCurveNode*>(root.GetHandle()));
+    KFCurveNodeNameIndex& legacyNodes = mDefaultChannels;
+    legacyNodes.Rebuild(static_cast<KFCurveNode*>(root.GetHandle()));
     ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
     properties.BeginCreateOrFindProperty();
     // A property whose name no channel answers takes nothing from the transfer.
-    auto matched = [&](const char* name) {
-        return legacyNodes.Find(ZozAnimCurveNode::CurveNodeNameFrom(name)) != nullptr;
+    auto matched = [&](const char* name, size_t length) {
+        // Only names that begin with 'L' are mapped to another channel name.
+        const char* channel = name[0] == 'L' ? ZozAnimCurveNode::CurveNodeNameFrom(name) : name;
+        return legacyNodes.Find(channel, channel == name ? length : std::strlen(channel)) != nullptr;
     };
-    Zoz5VisitDescendants(properties, matched, [&](const ZozPropertyHandle& h, const char* name) {
+    Zoz5VisitDescendants(mPropertyListing, properties, matched, [&](const ZozPropertyHandle& h, const char* name) {
         ZozProperty property(h);
         TransferAnimation(legacyNodes, property, name, true);
     });
     properties.EndCreateOrFindProperty();
+    legacyNodes.Rebuild(nullptr);
     ZozAnimUtilities::DestroyCurveNode(root);
     return true;
 }
@@ -573,19 +582,18 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (!mIO->FieldReadBegin("UserProperty"))
             break;
         if (mIO->FieldReadBlockBegin()) {
-            ZozString name = mIO->FieldReadS("Name", "UserProp");
-            const ZozString type = mIO->FieldReadS("Type", "");
-            const ZozString label = mIO->FieldReadS("Label", "");
-            if (strcasecmp(type.Buffer(), "Vector") != 0) {
-                name += " (";
-                name += type;
-                name += ")";
-            }
+            // The stream keeps the three texts while the block is open.
+            const char* given = mIO->FieldReadS("Name", "UserProp");
+            const char* type = mIO->FieldReadS("Type", "");
+            const char* label = mIO->FieldReadS("Label", "");
+            char room[128];
+            ZozString spill;
+            const char* name = strcasecmp(type, "Vector") != 0 ? Zoz5TypedName(given, type, room, spill) : given;
             // A type the manager does not know makes no property.
-            const ZozDataType dataType = mManager.GetDataTypeFromName(type.Buffer());
+            const ZozDataType dataType = mManager.GetDataTypeFromName(type);
             ZozProperty property;
             if (dataType.Valid())
-                property = ZozProperty::Create(&node, dataType, name.Buffer(), label.Buffer());
+                property = ZozProperty::Create(&node, dataType, name, label);
             if (property.IsValid()) {
                 property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
                 property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
@@ -738,7 +746,7 @@ bool ZozReaderZoz5::ReadProperties(ZozObject* object)
                 if (!owner)
                     continue;
                 ZozPropertyHandle root = owner->mRootProperty.GetPropertyHandle();
-                Zoz5VisitDescendants(root, [&](const ZozPropertyHandle& h, const char*) {
+                Zoz5VisitDescendants(mPropertyListing, root, [&](const ZozPropertyHandle& h, const char*) {
                     Zoz5ReadPropertyValue(*mIO, ZozProperty(h));
                 });
             }

@@ -329,17 +329,21 @@ bool ZozReaderZoz5::ReadObjectControlSetPlug(const ObjectRecord& record)
 
 bool ZozReaderZoz5::ReadNode()
 {
-    for (int i = 0, count = mIO->FieldGetInstanceCount("Model"); i < count; ++i) {
+    const int count = mIO->FieldGetInstanceCount("Model");
+    if (count > 0)
+        mObjectMap.reserve(mObjectMap.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
         if (!mIO->FieldReadBegin("Model"))
             continue;
-        const ZozString name = ZozObject::StripPrefix(mIO->FieldReadS());
-        ZozNode* node = mScene ? ZozNode::Create(mScene, name.Buffer()) : ZozNode::Create(&mManager, name.Buffer());
+        // The stream keeps the text while the field is open.
+        const char* name = ZozObject::NameAfterPrefix(mIO->FieldReadS());
+        ZozNode* node = mScene ? ZozNode::Create(mScene, name) : ZozNode::Create(&mManager, name);
         if (node) {
             mNodeList.Add(node->GetName(), node);
             if (mIO->FieldReadBlockBegin()) {
                 ReadNode(*node);
                 mIO->FieldReadBlockEnd();
-                MapObject(name.Buffer(), node);
+                MapObject(name, node);
             }
         }
         mIO->FieldReadEnd();
