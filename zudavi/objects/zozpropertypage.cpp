@@ -190,7 +190,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
     : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     if (!instanceOf) {
         InitRoot("", eZozUndefined, nullptr);
         return;
@@ -204,7 +204,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, type, nullptr);
 }
 
@@ -212,7 +212,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, eZozUndefined, typeInfo);
 }
 

@@ -473,6 +473,10 @@ private:
     // them (the page then walks).
     Indexes* GetIndexes(bool alone = false) const;
     mutable ZozOwned<Indexes> mIndexes;
+    // The entry map's first block of records lives in the page: most pages never need another, and a page then
+    // costs one allocation, with its records beside its fields.
+    static constexpr int kFirstRecords = 32;
+    alignas(EntryMap::RecordType) unsigned char mFirstRecords[kFirstRecords * sizeof(EntryMap::RecordType)];
 };
 
 } // namespace zudavi
