@@ -41,6 +41,9 @@ public:
     void DecRef();
 
     int32_t mRefCount;
+    // Made in one block with the entry that holds it: at zero it is torn down in place and the block goes with the
+    // entry. Such a record is held by that entry alone.
+    bool mInEntryBlock = false;
     ZozConnectionPoint mConnectionPoint;
     ZozPropertyPage* mPage;
     int32_t mId;
