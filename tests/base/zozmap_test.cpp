@@ -498,6 +498,35 @@ TEST(ZozHungryAllocator, BlocksHoldAnEighthOfTheSlotsSoFar)
     }
 }
 
+// A block over the owner's storage counts as reserved slots for the growth rule, yet is neither allocated nor freed.
+TEST(ZozHungryAllocator, KeptBlockServesFirstAndIsNotFreed)
+{
+    typedef ZozMap<int, int, ZozLessCompare<int>, ZozHungryAllocator> PooledMap;
+    alignas(PooledMap::RecordType) unsigned char storage[32 * sizeof(PooledMap::RecordType)];
+    const unsigned char* begin = storage;
+    const unsigned char* end = storage + sizeof storage;
+    ScopedCountingAllocator hooks;
+    {
+        PooledMap map;
+        map.ReserveIn(storage, 32);
+        map.ReserveIn(storage, 32); // a second call keeps the first block
+        for (int key = 0; key < 32; ++key) {
+            const unsigned char* record = reinterpret_cast<const unsigned char*>(map.Insert(key, key).mFirst);
+            EXPECT_TRUE(record >= begin && record < end) << key;
+        }
+        EXPECT_EQ(hooks.Mallocs(), 0);
+        map.Insert(32, 32); // a block of 32 / 8 = 4 slots
+        EXPECT_EQ(hooks.Mallocs(), 2);
+        for (int key = 33; key < 37; ++key)
+            map.Insert(key, key); // 4 more, then a block of 36 / 8 = 4
+        EXPECT_EQ(hooks.Mallocs(), 4);
+        EXPECT_TRUE(IsValidTree(map));
+        EXPECT_EQ(map.GetSize(), 37);
+    }
+    EXPECT_EQ(hooks.Frees(), 4);
+    EXPECT_EQ(hooks.Live(), 0);
+}
+
 TEST(ZozSet, UnionIntersectEquality)
 {
     typedef ZozSet<int> IntSet;

@@ -646,6 +646,64 @@ TEST_F(ZozPropertyPageTest, RootEntryAndRecordWalkFollowTheEntries)
     peer.Destroy();
 }
 
+// A record made for a property the page held nothing for shares its entry's making: the entry's other items come
+// and go on their own, and the record goes with the entry, telling its peers.
+TEST_F(ZozPropertyPageTest, ARecordMadeWithItsEntryLivesAndGoesWithIt)
+{
+    ZozPropertyHandle dst = On(mFirst, mVisibility);
+    ZozPropertyHandle src = On(mSecond, mSize);
+    ZozPropertyHandle other = On(mSecond, mMode);
+    ASSERT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    SetNumber(dst, 4.0, false);
+    ASSERT_TRUE(dst.ModifyFlags(kHidden, true));
+    EXPECT_TRUE(dst.SetValueInheritType(ZozPropertyFlags::eInherited));
+    EXPECT_EQ(Number(dst), 1.0);
+    EXPECT_TRUE(dst.IsConnectedSrc(src));
+    ASSERT_TRUE(dst.ConnectSrc(other, ZozConnection::eDefault));
+    EXPECT_EQ(dst.GetSrcCount(nullptr), 2);
+    // The whole entry back to the template's: both sources lose their destination.
+    mFirst.GetPage()->ChangePropertyEntryState(dst.GetId(), ZozPropertyFlags::eInherited);
+    EXPECT_FALSE(HasOwnEntry(dst));
+    EXPECT_EQ(src.GetDstCount(nullptr), 0);
+    EXPECT_EQ(other.GetDstCount(nullptr), 0);
+    EXPECT_EQ(dst.GetFlags() & kHidden, ZozPropertyFlags::eNone);
+    // Made again, and going with the page this time.
+    ASSERT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_TRUE(src.IsConnectedDst(dst));
+    mFirst.Destroy();
+    EXPECT_EQ(src.GetDstCount(nullptr), 0);
+}
+
+// Running out of memory while a property gets its record leaves no entry without the record, and leaks nothing.
+TEST_F(ZozPropertyPageTest, AFailedRecordLeavesNoEntry)
+{
+    ZozPropertyHandle src = On(mSecond, mSize);
+    ASSERT_TRUE(src.ConnectDst(On(mSecond, mMode), ZozConnection::eDefault)); // src holds its record already
+    for (int n = 1;; ++n) {
+        ZozPropertyHandle page = ZozPropertyHandle::Create(mTemplate);
+        ZozPropertyHandle dst = On(page, mVisibility);
+        bool fired = false;
+        {
+            zudavi_test::ScopedFailingAllocator failing(n);
+            try {
+                dst.ConnectSrc(src, ZozConnection::eDefault);
+            } catch (const std::bad_alloc&) {
+            }
+            fired = zudavi_test::ScopedFailingAllocator::Fired();
+        }
+        const ZozPropertyEntry* entry = page.GetPage()->GetOwnEntry(dst.GetId());
+        EXPECT_TRUE(!entry || entry->mConnect) << n;
+        // Some allocations are only a help, and their failure is absorbed.
+        const bool connected = dst.IsConnectedSrc(src);
+        page.Destroy();
+        if (!fired) {
+            EXPECT_TRUE(connected);
+            break;
+        }
+        ASSERT_LT(n, 100);
+    }
+}
+
 TEST_F(ZozPropertyPageTest, ConnectionRequestsNeedExistingProperties)
 {
     ZozPropertyHandle dst = On(mFirst, mVisibility);

@@ -1077,3 +1077,50 @@ TEST_F(ZozNodeTest, PivotUpdatesFollowClassValuesAndTheNodesOwn)
     manager->Destroy();
     ZozReadHookNode::sRefused = "RotationPivot";
 }
+
+// The property of the node's class template named name.
+static ZozProperty ClassMember(ZozNode& node, const char* name)
+{
+    return ZozProperty(node.GetClassRootProperty().GetPropertyHandle().Find(name, true));
+}
+
+// Each kind of limit may come from the class while another is the node's own (a bone's scaling maximum): the kinds
+// taken from the class must follow its changes, whichever node read them last.
+TEST_F(ZozNodeTest, LimitKindsFollowTheClassBesideTheNodesOwn)
+{
+    ZozReadHookNode::sRefused.clear();
+    ZozManager* manager = ZozManager::Create();
+    RegisterReadHooks(*manager);
+    auto both = [&](const char* step, void (*prepare)(ZozNode&)) {
+        SCOPED_TRACE(step);
+        ZozNode* plain = ZozNode::Create(manager, "plain");
+        ZozNode* hooked = ZozReadHookNode::Create(manager, "hooked");
+        if (!plain || !hooked) {
+            ADD_FAILURE() << "no node";
+            return std::string();
+        }
+        prepare(*plain);
+        prepare(*hooked);
+        plain->UpdatePivotsAndLimitsFromProperties();
+        hooked->UpdatePivotsAndLimitsFromProperties();
+        EXPECT_EQ(PivotState(*plain), PivotState(*hooked));
+        return PivotState(*plain);
+    };
+    auto ownScaling = [](ZozNode& node) { node.ScalingMax.Set(ZozDouble3(2, 2, 2)); };
+    const std::string first = both("own scaling", ownScaling);
+    EXPECT_EQ(both("own scaling again", ownScaling), first);
+    const std::string translation = both("class translation changed, own scaling", [](ZozNode& node) {
+        ZozPropertyT<bool>(ClassMember(node, "TranslationActive")).Set(true);
+        ZozPropertyT<ZozDouble3>(ClassMember(node, "TranslationMax")).Set(ZozDouble3(3, 4, 5));
+        node.ScalingMax.Set(ZozDouble3(2, 2, 2));
+    });
+    EXPECT_NE(translation, first);
+    const std::string plainClass = both("class values only", [](ZozNode&) {});
+    both("own rotation flag, class scaling changed", [](ZozNode& node) {
+        node.RotationMinZ.Set(true);
+        ZozPropertyT<bool>(ClassMember(node, "ScalingMaxX")).Set(true);
+    });
+    EXPECT_NE(both("class values only, after the scaling change", [](ZozNode&) {}), plainClass);
+    manager->Destroy();
+    ZozReadHookNode::sRefused = "RotationPivot";
+}

@@ -10,8 +10,10 @@ ZozHungryAllocator::~ZozHungryAllocator()
 {
     while (mBlocks) {
         Block* next = mBlocks->mNext;
-        ZozFree(mBlocks->mStart);
-        ZozFree(mBlocks);
+        if (mBlocks != &mKeptBlock) {
+            ZozFree(mBlocks->mStart);
+            ZozFree(mBlocks);
+        }
         mBlocks = next;
     }
 }
@@ -57,11 +59,21 @@ void ZozHungryAllocator::Reserve(int count)
         AddBlock(uint64_t(count));
 }
 
+void ZozHungryAllocator::ReserveIn(void* storage, int count)
+{
+    if (count > 0 && !mKeptBlock.mStart)
+        PushBlock(&mKeptBlock, static_cast<char*>(storage), uint64_t(count));
+}
+
 ZozHungryAllocator::Block* ZozHungryAllocator::AddBlock(uint64_t slots)
 {
     ZozOwnedBlock<char> records(static_cast<char*>(ZozMalloc(ZozAllocSize(slots, mRecordSize))));
     Block* block = static_cast<Block*>(ZozMalloc(sizeof(Block)));
-    char* start = records.release();
+    return PushBlock(block, records.release(), slots);
+}
+
+ZozHungryAllocator::Block* ZozHungryAllocator::PushBlock(Block* block, char* start, uint64_t slots)
+{
     block->mNext = mBlocks;
     block->mStart = start;
     block->mFree = start;

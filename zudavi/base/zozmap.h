@@ -100,6 +100,9 @@ public:
     void FreeMemory(void* record);
     // Adds a block of the given number of slots; nothing for count <= 0.
     void Reserve(int count);
+    // Reserve over storage for count slots that the owner keeps for as long as the allocator: the block costs
+    // no allocation and is not freed with the others. Once per allocator.
+    void ReserveIn(void* storage, int count);
 
 private:
     struct Block
@@ -111,12 +114,15 @@ private:
     };
 
     Block* AddBlock(uint64_t slots);
+    Block* PushBlock(Block* block, char* start, uint64_t slots);
 
     uint64_t mRecordSize;
     uint64_t mTotalSlots = 0;
     Block* mBlocks = nullptr;
     // Freed slots, each holding the next one's address.
     void* mFreeRecords = nullptr;
+    // The descriptor of the block given to ReserveIn.
+    Block mKeptBlock = {};
 };
 
 // How a tree reads the key and the value of its payload: a map stores ZozPair<const key,
@@ -302,6 +308,7 @@ public:
     }
 
     void Reserve(int count) { mAllocator.Reserve(count); }
+    void ReserveIn(void* storage, int count) { mAllocator.ReserveIn(storage, count); }
     int GetSize() const { return mSize; }
 
 private:
@@ -595,6 +602,8 @@ public:
 
     void Clear() { mTree.Clear(); }
     void Reserve(int count) { mTree.Reserve(count); }
+    // Reserve over storage the map's owner keeps (see ZozHungryAllocator::ReserveIn).
+    void ReserveIn(void* storage, int count) { mTree.ReserveIn(storage, count); }
     int GetSize() const { return mTree.GetSize(); }
     bool Empty() const { return mTree.GetSize() == 0; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -31,6 +32,24 @@ uint64_t NextShapeStamp()
 ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
 {
     return ZozMakeOwned<ZozPropertyEntry>(nullptr, nullptr, nullptr, parentId, ZozPropertyFlags());
+}
+
+// An entry holding nothing but a new connection record, both in one block: most entries of an object's page are made
+// for a record alone. The entry is first, so freeing it frees the block; its destructor has torn the record down
+// by then, as the record has no other holder.
+ZozOwned<ZozPropertyEntry> EntryWithRecord(ZozPropertyPage* page, int id, int parentId)
+{
+    constexpr size_t kAlign = alignof(ZozPropertyConnect);
+    constexpr size_t kRecordAt = (sizeof(ZozPropertyEntry) + kAlign - 1) / kAlign * kAlign;
+    static_assert(alignof(ZozPropertyEntry) <= alignof(std::max_align_t) && kAlign <= alignof(std::max_align_t),
+                  "both live in one block from the hooks");
+    ZozBlockGuard block(kRecordAt + sizeof(ZozPropertyConnect));
+    char* start = static_cast<char*>(block.Get());
+    ZozPropertyConnect* record = new (start + kRecordAt) ZozPropertyConnect(page, id);
+    record->mInEntryBlock = true;
+    ZozPropertyEntry* entry = new (start) ZozPropertyEntry(nullptr, nullptr, record, parentId, ZozPropertyFlags());
+    block.Release();
+    return ZozOwned<ZozPropertyEntry>(entry);
 }
 
 // The wipe mode belongs to the objects.
@@ -101,6 +120,10 @@ void ZozPropertyConnect::DecRef()
     // In bulk destruction the peers die too: nobody is told.
     if (IsWipeMode())
         mConnectionPoint.WipeConnectionList();
+    if (mInEntryBlock) {
+        this->~ZozPropertyConnect();
+        return;
+    }
     ZozDelete(this);
 }
 
@@ -190,7 +213,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
     : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     if (!instanceOf) {
         InitRoot("", eZozUndefined, nullptr);
         return;
@@ -204,7 +227,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, type, nullptr);
 }
 
@@ -212,7 +235,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
     : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
-    mEntryMap.Reserve(32);
+    mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, eZozUndefined, typeInfo);
 }
 
@@ -1348,6 +1371,15 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
 
 ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
 {
+    if (!GetOwnEntry(id)) {
+        // The override entry and its record, made as ChangePropertyEntryState and a Set of the record would.
+        const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
+        if (!deeper)
+            return nullptr;
+        Touch();
+        ZozBumpChangeStamp();
+        return InsertOwnEntry(id, EntryWithRecord(this, id, deeper->mParentId))->mConnect;
+    }
     ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
     if (!entry)
         return nullptr;

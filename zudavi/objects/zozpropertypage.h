@@ -41,6 +41,9 @@ public:
     void DecRef();
 
     int32_t mRefCount;
+    // Made in one block with the entry that holds it: at zero it is torn down in place and the block goes with the
+    // entry. Such a record is held by that entry alone.
+    bool mInEntryBlock = false;
     ZozConnectionPoint mConnectionPoint;
     ZozPropertyPage* mPage;
     int32_t mId;
@@ -475,6 +478,10 @@ private:
     // them (the page then walks).
     Indexes* GetIndexes(bool alone = false) const;
     mutable ZozOwned<Indexes> mIndexes;
+    // The entry map's first block of records lives in the page: most pages never need another, and a page then
+    // costs one allocation, with its records beside its fields.
+    static constexpr int kFirstRecords = 32;
+    alignas(EntryMap::RecordType) unsigned char mFirstRecords[kFirstRecords * sizeof(EntryMap::RecordType)];
 };
 
 } // namespace zudavi

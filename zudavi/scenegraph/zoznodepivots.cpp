@@ -425,11 +425,6 @@ struct PivotInputs
     EZozQuatInterpMode mMode;
 };
 
-struct LimitInputs
-{
-    LimitProperties::Values mTranslation, mRotation, mScaling;
-};
-
 // Nodes of a class that hold none of the properties a run reads all read the class page's values: the last such
 // read, with the page's stamps at the time, answers the next one while the stamps stand. Stamps come from one
 // clock at a page's making and change with its entries, and in-place value writes are counted: a page made
@@ -476,7 +471,9 @@ template <typename INPUTS, int kCount> struct RememberedInputs
 };
 
 thread_local RememberedInputs<PivotInputs, 12> tPivotInputs;
-thread_local RememberedInputs<LimitInputs, 27> tLimitInputs;
+// One per kind of limit, in the order translation, rotation, scaling: a node that holds its own value for one
+// kind (a bone's scaling maximum) still takes the other kinds from the class page.
+thread_local RememberedInputs<LimitProperties::Values, 9> tLimitInputs[3];
 
 } // namespace
 
@@ -548,25 +545,24 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
                                   ScalingMin,
                                   {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
                                   ScalingMax};
-    LimitInputs limits;
+    LimitProperties::Values limits[3];
     {
         const ZozPropertyReadRun reads(mRootProperty);
-        const ZozProperty* read[27];
-        int count = 0;
-        for (const LimitProperties* kind : {&translation, &rotation, &scaling})
-            count = kind->List(read, count);
-        if (const LimitInputs* remembered = tLimitInputs.Find(reads, read)) {
-            limits = *remembered;
-        } else {
-            limits.mTranslation = translation.Read(reads);
-            limits.mRotation = rotation.Read(reads);
-            limits.mScaling = scaling.Read(reads);
-            tLimitInputs.Keep(reads, read, limits);
+        const LimitProperties* const kinds[3] = {&translation, &rotation, &scaling};
+        for (int kind = 0; kind < 3; ++kind) {
+            const ZozProperty* read[9];
+            kinds[kind]->List(read, 0);
+            if (const LimitProperties::Values* remembered = tLimitInputs[kind].Find(reads, read)) {
+                limits[kind] = *remembered;
+            } else {
+                limits[kind] = kinds[kind]->Read(reads);
+                tLimitInputs[kind].Keep(reads, read, limits[kind]);
+            }
         }
     }
-    LimitProperties::Apply(limits.mTranslation, mTransform.GetTranslationLimits());
-    LimitProperties::Apply(limits.mRotation, mTransform.GetRotationLimits());
-    LimitProperties::Apply(limits.mScaling, mTransform.GetScalingLimits());
+    LimitProperties::Apply(limits[0], mTransform.GetTranslationLimits());
+    LimitProperties::Apply(limits[1], mTransform.GetRotationLimits());
+    LimitProperties::Apply(limits[2], mTransform.GetScalingLimits());
 
     if (mode != eQuatInterpOff)
         PushQuaternionInterpolationToAnimation(mode);
