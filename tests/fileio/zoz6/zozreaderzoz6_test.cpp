@@ -62,6 +62,31 @@ TEST_F(Zoz6Driver, ReadsNameVersionAndObjectsInDefinitionOrder)
     EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozGeometry>(), 0);
 }
 
+TEST_F(Zoz6Driver, ConnectionsFindEveryNodeOfALargeFile)
+{
+    // Enough nodes, with names long enough, that the names found by the connections outgrow any first room; the
+    // last connection names a parent that comes later in the object section.
+    const int count = 700;
+    auto name = [](int i) { return "Node number " + std::to_string(i) + " of a file with many nodes"; };
+    std::string objects, connections;
+    for (int i = 0; i < count; ++i) {
+        objects += NullModel(name(i).c_str(), "");
+        const std::string parent = i == 0 ? std::string("Scene") : name(i == count - 1 ? count - 2 : (i - 1) / 4);
+        if (i != count - 2)
+            connections += "\tConnect: \"OO\", \"Model::" + name(i) + "\", \"Model::" + parent + "\"\n";
+    }
+    connections += "\tConnect: \"OO\", \"Model::" + name(count - 2) + "\", \"Model::" + name(1) + "\"\n";
+    std::string file =
+        Zoz6Ascii(Zoz6Definitions("Model") + "Objects:  {\n" + objects + "}\nConnections:  {\n" + connections + "}\n");
+    ASSERT_TRUE(Import(file)) << Message();
+    for (int i = 0; i < count; ++i) {
+        ZozNode* node = Node(name(i).c_str());
+        ASSERT_TRUE(node) << i;
+        const int parent = i == 0 ? -1 : i == count - 1 ? count - 2 : i == count - 2 ? 1 : (i - 1) / 4;
+        EXPECT_EQ(node->GetParent(), parent < 0 ? mScene->GetRootNode() : Node(name(parent).c_str())) << i;
+    }
+}
+
 TEST_F(Zoz6Driver, WithoutDocumentRecordTheNameIsEmptyAndTheLocaleComesBack)
 {
     std::setlocale(LC_NUMERIC, "C");

@@ -167,9 +167,10 @@ void ZozReaderZoz6_Impl::RemoveDuplicateTextures(ZozScene& scene)
             if (!other || !(*other == *first))
                 continue;
             scene.RemoveTexture(other);
-            for (auto it = mObjectMap.Begin(); it != mObjectMap.End(); ++it)
+            const Zoz6ObjectMap::Map& mapped = mObjectMap.Ordered();
+            for (auto it = mapped.Begin(); it != mapped.End(); ++it)
                 if (it->mSecond == other) {
-                    mObjectMap.Remove(ZozString(it->mFirst));
+                    mObjectMap.Remove(ZozString(it->mFirst).Buffer());
                     break;
                 }
             removed.Add(other);
