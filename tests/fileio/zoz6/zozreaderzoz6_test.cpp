@@ -208,6 +208,44 @@ TEST_F(Zoz6Driver, PropertyRows)
     }
 }
 
+TEST_F(Zoz6Driver, CreatedPropertiesTakeExactlyTheirLettersAndARepeatedRowChangesThem)
+{
+    // A row that creates its property sets the created mark and its letters and nothing else; the same name again
+    // finds it and brings the flags to the new letters. A value equal to the type's zero is still the value read.
+    std::string rows = "\t\t\tProperty: \"Plain\", \"double\", \"\",0\n"
+                       "\t\t\tProperty: \"All\", \"double\", \"H+UA\",2\n"
+                       "\t\t\tProperty: \"Twice\", \"int\", \"UUAA\",3,1,9\n"
+                       "\t\t\tProperty: \"Twice\", \"int\", \"H\",4\n"
+                       "\t\t\tProperty: \"Zero\", \"double\", \"U\",0,-1,1\n"
+                       "\t\t\tProperty: \"Haze\", \"Number\", \"AN\",7\n";
+    std::string model = "\tModel: \"Model::L\", \"Light\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n" + rows +
+                        "\t\t}\n\t\tLightTypeVersion: 201\n\t\tNodeAttributeName: \"NodeAttribute::L_Light\"\n\t}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", model))) << Message();
+    ZozNode* node = Node("L");
+    ASSERT_TRUE(node && node->GetLight());
+    struct Expected
+    {
+        const char* mName;
+        bool mOnLight;
+        unsigned mFlags;
+        double mValue, mMin, mMax;
+    };
+    const Expected expected[] = {
+        {"Plain", false, 0x8, 0, 0, 0},  {"All", false, 0x3E, 2, 0, 0}, {"Twice", false, 0x28, 4, 1, 9},
+        {"Zero", false, 0x18, 0, -1, 1}, {"Haze", true, 0xA, 7, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        ZozProperty property = Property(e.mOnLight ? static_cast<ZozObject*>(node->GetLight()) : node, e.mName);
+        ASSERT_TRUE(property.IsValid()) << e.mName;
+        EXPECT_FALSE(Property(e.mOnLight ? node : static_cast<ZozObject*>(node->GetLight()), e.mName).IsValid())
+            << e.mName;
+        EXPECT_EQ(unsigned(property.GetFlags()), e.mFlags) << e.mName;
+        EXPECT_DOUBLE_EQ(property.Get<double>(), e.mValue) << e.mName;
+        EXPECT_DOUBLE_EQ(property.GetMinLimit(), e.mMin) << e.mName;
+        EXPECT_DOUBLE_EQ(property.GetMaxLimit(), e.mMax) << e.mName;
+    }
+}
+
 TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
 {
     const std::string longName(1100, 'n');

@@ -256,20 +256,15 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     }
 }
 
-// The created mark and the letters' flags on a property the row has just made, in one change per direction: its
-// id is new to the family, so no page below holds flags for it and each bit is its own entry's alone.
+// The created mark and the letters' flags on a property the row has just made, in one change: a new entry holds
+// no flag, and its mask covers every bit, so nothing below it shows through and every letter is a bit to set.
 void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flags)
 {
-    const unsigned mask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined | ZozPropertyFlags::eAnimated |
-                          ZozPropertyFlags::eHidden;
     const unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
                             (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
                             (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
                             (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u);
-    const unsigned before = unsigned(property.GetFlags());
-    property.ModifyFlag(ZozPropertyFlags::EFlags(kZoz6CreatedFlag | (wanted & ~before & mask)), true);
-    if (const unsigned clear = before & ~wanted & mask)
-        property.ModifyFlag(ZozPropertyFlags::EFlags(clear), false);
+    property.ModifyFlag(ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted), true);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
