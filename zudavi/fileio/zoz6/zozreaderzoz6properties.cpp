@@ -330,9 +330,10 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
-        ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), name));
+        const ZozPropertyNameIndex::Name rowName = ZozPropertyNameIndex::MakeName(name);
+        ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), rowName));
         if (!property.IsValid() && !attributeRow && attribute) {
-            ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), name));
+            ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), rowName));
             if (onAttribute.IsValid()) {
                 property = onAttribute;
                 target = attribute;
