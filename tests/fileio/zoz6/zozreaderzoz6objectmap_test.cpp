@@ -1,6 +1,6 @@
 // The reader's map of objects by full name must answer as an ordered map of the same inserts and removals
-// would: a name inserted twice keeps its first object, a removed name is gone until inserted again, and the
-// walk in name order sees exactly what is held.
+// would: a name inserted twice keeps its first object, a removed name is gone until inserted again, and the first
+// name holding an object is the one a walk of the names in order meets first.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,11 +27,17 @@ void ExpectSame(const Zoz6ObjectMap& map, const std::map<std::string, ZozObject*
         auto it = model.find(name);
         ASSERT_EQ(map.Find(name.c_str()), it == model.end() ? nullptr : it->second) << "name '" << name << "'";
     }
-    std::vector<std::pair<std::string, ZozObject*>> walked;
-    for (auto it = map.Ordered().Begin(); it != map.Ordered().End(); ++it)
-        walked.emplace_back(it->mFirst.Buffer(), it->mSecond);
-    const std::vector<std::pair<std::string, ZozObject*>> expected(model.begin(), model.end());
-    ASSERT_EQ(walked, expected);
+    ASSERT_EQ(map.GetCount(), int(model.size()));
+    // Every object held, and one never held, by the first name in order.
+    std::map<ZozObject*, std::string> first;
+    for (const auto& [name, object] : model)
+        first.emplace(object, name);
+    for (const auto& [object, name] : first) {
+        const char* found = map.FirstNameOf(object);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(std::string(found), name);
+    }
+    ASSERT_EQ(map.FirstNameOf(Fake(1u << 20)), nullptr);
 }
 
 TEST(Zoz6ObjectMap, AnswersAsTheOrderedMapThroughInsertsRemovalsAndGrowth)
@@ -51,13 +57,14 @@ TEST(Zoz6ObjectMap, AnswersAsTheOrderedMapThroughInsertsRemovalsAndGrowth)
     for (int round = 0; round < 3; ++round) {
         Zoz6ObjectMap map;
         std::map<std::string, ZozObject*> model;
-        uintptr_t next = 1;
+        uintptr_t next = 100;
         // Fill past several doublings, then churn: removals leave gone marks that later growth must drop.
         for (int step = 0; step < 12000; ++step) {
             const std::string& name = names[random() % names.size()];
             const int what = int(random() % 10);
             if (what < (step < 4000 ? 8 : 4)) {
-                ZozObject* object = Fake(next++);
+                // Some objects under several names, as a texture kept under two.
+                ZozObject* object = what == 0 ? Fake(random() % 8 + 1) : Fake(next++);
                 map.Insert(ZozString(name.c_str()), object);
                 model.emplace(name, object);
             } else {

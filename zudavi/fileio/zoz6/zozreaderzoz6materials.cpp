@@ -167,12 +167,8 @@ void ZozReaderZoz6_Impl::RemoveDuplicateTextures(ZozScene& scene)
             if (!other || !(*other == *first))
                 continue;
             scene.RemoveTexture(other);
-            const Zoz6ObjectMap::Map& mapped = mObjectMap.Ordered();
-            for (auto it = mapped.Begin(); it != mapped.End(); ++it)
-                if (it->mSecond == other) {
-                    mObjectMap.Remove(ZozString(it->mFirst).Buffer());
-                    break;
-                }
+            if (const char* mapped = mObjectMap.FirstNameOf(other))
+                mObjectMap.Remove(mapped);
             removed.Add(other);
             kept.Add(first);
         }

@@ -24,95 +24,74 @@ int Zoz6ObjectMap::SlotOf(const char* name, size_t length, uint32_t hash) const
     }
 }
 
-void Zoz6ObjectMap::Place(uint32_t hash, int32_t text, ZozObject* object)
+void Zoz6ObjectMap::Place(ZozArray<Slot>& slots, const Slot& slot)
 {
-    Slot* slots = mSlots.GetArray();
-    const uint32_t mask = uint32_t(mSlots.GetCount()) - 1;
-    uint32_t at = hash & mask;
-    while (slots[at].mText != kFree)
-        at = (at + 1) & mask;
-    slots[at] = Slot{hash, text, object};
-    ++mUsed;
+    Slot* at = slots.GetArray();
+    const uint32_t mask = uint32_t(slots.GetCount()) - 1;
+    uint32_t index = slot.mHash & mask;
+    while (at[index].mText != kFree)
+        index = (index + 1) & mask;
+    at[index] = slot;
 }
 
-bool Zoz6ObjectMap::Room()
+void Zoz6ObjectMap::Room()
 {
     const int count = mSlots.GetCount();
     if (count != 0 && 2 * (mUsed + 1) <= count)
-        return true;
-    int size = count == 0 ? 64 : count;
-    // Gone marks are dropped by the rebuild, so only the names alive count towards the new size.
-    int alive = 0;
-    for (int i = 0; i < count; ++i)
-        alive += mSlots[i].mText >= 0 ? 1 : 0;
-    while (2 * (alive + 1) > size)
+        return;
+    // Gone marks are dropped by the new table, so only the names held count towards its size.
+    int size = 64;
+    while (2 * (mCount + 1) > size) {
+        if (size > (1 << 29))
+            throw std::bad_alloc();
         size *= 2;
-    if (size > (1 << 28))
-        return false;
-    ZozArray<Slot> old;
-    old.Swap(mSlots);
-    try {
-        mSlots.Resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
     }
-    if (mSlots.GetCount() != size)
-        return false;
-    Slot* slots = mSlots.GetArray();
+    ZozArray<Slot> grown;
+    grown.Resize(size);
+    Slot* slots = grown.GetArray();
     for (int i = 0; i < size; ++i)
         slots[i].mText = kFree;
-    mUsed = 0;
-    for (int i = 0; i < old.GetCount(); ++i)
-        if (old[i].mText >= 0)
-            Place(old[i].mHash, old[i].mText, old[i].mObject);
-    return true;
+    for (int i = 0; i < count; ++i)
+        if (mSlots[i].mText >= 0)
+            Place(grown, mSlots[i]);
+    mSlots.Swap(grown);
+    mUsed = mCount;
 }
 
-bool Zoz6ObjectMap::AddText(const char* name, size_t length, int32_t& at)
+int32_t Zoz6ObjectMap::AddText(const char* name, size_t length)
 {
     const size_t need = mTextUsed + length + 1;
     if (need > size_t(INT32_MAX))
-        return false;
-    // The array's count is its room: a resize keeps the bytes written so far.
+        throw std::bad_alloc();
     if (need > size_t(mText.GetCount())) {
-        size_t capacity = mText.GetCount() < 1024 ? 1024 : size_t(mText.GetCount());
-        while (capacity < need)
-            capacity *= 2;
-        if (capacity > size_t(INT32_MAX))
-            capacity = size_t(INT32_MAX);
-        try {
-            if (!mText.Resize(int(capacity)) || size_t(mText.GetCount()) < need)
-                return false;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        size_t room = mText.GetCount() < 1024 ? 1024 : size_t(mText.GetCount());
+        while (room < need)
+            room *= 2;
+        // A resize keeps the bytes written so far.
+        mText.Resize(int(room < size_t(INT32_MAX) ? room : size_t(INT32_MAX)));
     }
     std::memcpy(mText.GetArray() + mTextUsed, name, length + 1);
-    at = int32_t(mTextUsed);
+    const int32_t at = int32_t(mTextUsed);
     mTextUsed = need;
-    return true;
+    return at;
 }
 
 void Zoz6ObjectMap::Insert(const ZozString& name, ZozObject* object)
 {
-    if (!mMap.Insert(name, object).mSecond || mMapOnly)
-        return;
     const char* text = name.Buffer();
     const size_t length = std::strlen(text);
-    int32_t at = 0;
-    if (!Room() || !AddText(text, length, at)) {
-        mMapOnly = true;
+    const uint32_t hash = ZozHashText(text, length);
+    if (SlotOf(text, length, hash) >= 0)
         return;
-    }
-    Place(ZozHashText(text, length), at, object);
+    Room();
+    const int32_t at = AddText(text, length);
+    Place(mSlots, Slot{hash, at, object});
+    ++mUsed;
+    ++mCount;
 }
 
 ZozObject* Zoz6ObjectMap::Find(const char* name) const
 {
-    if (mMapOnly) {
-        const auto* found = mMap.Find(ZozString(name));
-        return found ? found->GetValue() : nullptr;
-    }
     const size_t length = std::strlen(name);
     const int slot = SlotOf(name, length, ZozHashText(name, length));
     return slot >= 0 ? mSlots[slot].mObject : nullptr;
@@ -120,23 +99,33 @@ ZozObject* Zoz6ObjectMap::Find(const char* name) const
 
 void Zoz6ObjectMap::Remove(const char* name)
 {
-    if (!mMapOnly) {
-        const size_t length = std::strlen(name);
-        const int slot = SlotOf(name, length, ZozHashText(name, length));
-        if (slot >= 0)
-            mSlots[slot].mText = kGone;
+    const size_t length = std::strlen(name);
+    const int slot = SlotOf(name, length, ZozHashText(name, length));
+    if (slot < 0)
+        return;
+    mSlots[slot].mText = kGone;
+    --mCount;
+}
+
+const char* Zoz6ObjectMap::FirstNameOf(const ZozObject* object) const
+{
+    const char* first = nullptr;
+    const char* text = mText.GetArray();
+    for (int i = 0; i < mSlots.GetCount(); ++i) {
+        const Slot& slot = mSlots[i];
+        if (slot.mText >= 0 && slot.mObject == object && (!first || std::strcmp(text + slot.mText, first) < 0))
+            first = text + slot.mText;
     }
-    mMap.Remove(ZozString(name));
+    return first;
 }
 
 void Zoz6ObjectMap::Clear()
 {
-    mMap.Clear();
     mSlots.Clear();
     mText.Clear();
     mTextUsed = 0;
     mUsed = 0;
-    mMapOnly = false;
+    mCount = 0;
 }
 
 } // namespace zudavi

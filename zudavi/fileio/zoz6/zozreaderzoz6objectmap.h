@@ -1,14 +1,12 @@
 #pragma once
-// The objects a ZOZ 6 read has made, by their full names. The ordered map stays the record (its order decides
-// which entry a search by value meets first); beside it an open-addressing hash of the same names answers the
-// searches by name, which a file makes several of per object (each connection names two): a search of the
-// ordered map compares a text at every level of a tree of scattered records.
+// The objects a ZOZ 6 read has made, by their full names: an open-addressing hash over the names, which a file
+// searches several times per object (each connection names two). An ordered map of the names compared a text
+// at every level of a tree of scattered records, for each search and each insert.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "zudavi/base/zozarray.h"
-#include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
@@ -18,17 +16,16 @@ class ZozObject;
 class Zoz6ObjectMap
 {
 public:
-    using Map = ZozMap<ZozString, ZozObject*>;
-
-    // As the map's Insert: a name already there keeps its object.
+    // A name already held keeps its object. Running out of memory throws and leaves the map as it was.
     void Insert(const ZozString& name, ZozObject* object);
     // The object under name, or null.
     ZozObject* Find(const char* name) const;
     void Remove(const char* name);
+    // The least name (in the order of strcmp) that holds object, or null: the first a walk of the names in order
+    // would meet.
+    const char* FirstNameOf(const ZozObject* object) const;
+    int GetCount() const { return mCount; }
     void Clear();
-
-    // The ordered map, for walks; changes go through the calls above.
-    const Map& Ordered() const { return mMap; }
 
 private:
     struct Slot
@@ -43,22 +40,19 @@ private:
 
     // The slot of name, or -1.
     int SlotOf(const char* name, size_t length, uint32_t hash) const;
-    // Grows the table so one more name keeps it at most half full (free and gone slots counted as used); false
-    // when the memory runs out, and the hash is then given up until the next Clear.
-    bool Room();
-    void Place(uint32_t hash, int32_t text, ZozObject* object);
+    // Room for one more name with the table at most half full, gone marks counted as used.
+    void Room();
+    static void Place(ZozArray<Slot>& slots, const Slot& slot);
+    // The name's offset in mText, where the names stand one after another with their ends.
+    int32_t AddText(const char* name, size_t length);
 
-    // The text part: names one after another, each with its end; mTextUsed of its count is written.
-    bool AddText(const char* name, size_t length, int32_t& at);
-
-    Map mMap;
     ZozArray<Slot> mSlots;
+    // Its count is its room: mTextUsed of it is written.
     ZozArray<char> mText;
     size_t mTextUsed = 0;
     // Slots that hold a name or a gone mark.
     int mUsed = 0;
-    // Set when the hash could not follow the map: searches go to the map.
-    bool mMapOnly = false;
+    int mCount = 0;
 };
 
 } // namespace zudavi
