@@ -63,6 +63,26 @@ TEST_F(PropertyTest, CreateFindsAnExistingChildByExactName)
     EXPECT_TRUE(second > first);
 }
 
+TEST_F(PropertyTest, ALabelGivenAtCreationIsAsOneSetRightAfter)
+{
+    // The label, and whether the page counts its descriptions as edited, for no label, the empty one and a text.
+    const char* labels[] = {nullptr, "", "Dee"};
+    for (const char* label : labels) {
+        FakeOwner& given = MakeOwner("Given");
+        FakeOwner& later = MakeOwner("Later");
+        ZozProperty atCreation(given.root, "P", Type(eZozInt), label);
+        ZozProperty afterwards(later.root, "P", Type(eZozInt), nullptr);
+        if (label)
+            ASSERT_TRUE(afterwards.SetLabel(ZozString(label)));
+        const std::string text = label ? label : "(none)";
+        EXPECT_EQ(atCreation.GetLabel(), afterwards.GetLabel()) << text;
+        EXPECT_EQ(atCreation.GetPropertyHandle().GetPage()->HasEditedInfo(),
+                  afterwards.GetPropertyHandle().GetPage()->HasEditedInfo())
+            << text;
+        EXPECT_EQ(atCreation.GetPropertyHandle().GetPage()->HasEditedInfo(), label != nullptr) << text;
+    }
+}
+
 TEST_F(PropertyTest, NamesAndLabels)
 {
     FakeOwner& owner = MakeOwner("Cube");

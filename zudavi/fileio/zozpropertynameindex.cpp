@@ -279,18 +279,30 @@ int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, 
     return belowId != -1 && belowId < ownId ? belowId : ownId;
 }
 
+ZozPropertyNameIndex::Name ZozPropertyNameIndex::MakeName(const char* name)
+{
+    if (!name || !*name || std::strchr(name, '|'))
+        return Name{name, 0, 0, false};
+    const size_t length = std::strlen(name);
+    return Name{name, length, ZozHashText(name, length), true};
+}
+
 ZozPropertyHandle ZozPropertyNameIndex::Find(const ZozPropertyHandle& root, const char* name)
+{
+    return Find(root, MakeName(name));
+}
+
+ZozPropertyHandle ZozPropertyNameIndex::Find(const ZozPropertyHandle& root, const Name& name)
 {
     ZozPropertyPage* page = root.GetPage();
     // A path, an empty name, a page in a creation batch (whose name cache answers) and any property but a root
     // are searched as the page searches.
-    if (page && root.GetId() == 0 && name && *name && page->GetCreateOrFindCount() == 0 && !std::strchr(name, '|')) {
-        const size_t length = std::strlen(name);
-        const int id = FindId(page, name, length, ZozHashText(name, length));
+    if (page && root.GetId() == 0 && name.mPlain && page->GetCreateOrFindCount() == 0) {
+        const int id = FindId(page, name.mText, name.mLength, name.mHash);
         if (id != -2)
             return ZozPropertyHandle(page, id);
     }
-    return root.Find(name, "|", true);
+    return root.Find(name.mText, "|", true);
 }
 
 uint64_t ZozPropertyNameIndex::StampOf(const ZozPropertyHandle& root)

@@ -24,8 +24,20 @@ public:
     ZozPropertyNameIndex(const ZozPropertyNameIndex&) = delete;
     ZozPropertyNameIndex& operator=(const ZozPropertyNameIndex&) = delete;
 
+    // A name with what its searches need, made once for several roots.
+    struct Name
+    {
+        const char* mText;
+        size_t mLength;
+        uint32_t mHash;
+        // Not empty and no path: the index can answer it.
+        bool mPlain;
+    };
+    static Name MakeName(const char* name);
+
     // What root.Find(name, "|", true) gives for the root property of a page.
     ZozPropertyHandle Find(const ZozPropertyHandle& root, const char* name);
+    ZozPropertyHandle Find(const ZozPropertyHandle& root, const Name& name);
     // The shape stamp of root's page (0 without one), to be taken just before creating a property there.
     static uint64_t StampOf(const ZozPropertyHandle& root);
     // The caller has just created property under root, and stamp is what StampOf gave right before: when the

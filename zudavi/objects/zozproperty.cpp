@@ -108,9 +108,8 @@ ZozProperty::ZozProperty(const ZozProperty& parent, const char* name, const ZozD
 {
     if (!name)
         return;
-    mPropertyHandle = ZozPropertyHandle(parent.mPropertyHandle).Add(name, type);
-    if (label)
-        mPropertyHandle.SetLabel(label);
+    // The label goes on the description before it joins the page: no search for it afterwards.
+    mPropertyHandle = ZozPropertyHandle(parent.mPropertyHandle).Add(name, type, label);
 }
 
 ZozObject* ZozProperty::GetZozObject() const

@@ -206,14 +206,14 @@ ZozPropertyHandle ZozPropertyHandle::Find(const char* name, const char* separato
     return ZozPropertyHandle(mPage, mPage->Find(mId, name, typeInfo.mPage, caseSensitive, separators));
 }
 
-ZozPropertyHandle ZozPropertyHandle::Add(const char* name, const ZozPropertyHandle& typeInfo)
+ZozPropertyHandle ZozPropertyHandle::Add(const char* name, const ZozPropertyHandle& typeInfo, const char* label)
 {
     if (!mPage)
         return ZozPropertyHandle();
     // A child needs an existing parent.
     if (!mPage->GetPropertyEntry(mId))
         return ZozPropertyHandle(mPage, -1);
-    return ZozPropertyHandle(mPage, mPage->Add(mId, name, typeInfo.mPage));
+    return ZozPropertyHandle(mPage, mPage->Add(mId, name, typeInfo.mPage, label));
 }
 
 void ZozPropertyHandle::BeginCreateOrFindProperty()

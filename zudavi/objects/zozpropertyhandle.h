@@ -66,7 +66,8 @@ public:
     ZozPropertyHandle Find(const char* name, const char* separators, bool caseSensitive) const;
     ZozPropertyHandle Find(const char* name, const char* separators, const ZozPropertyHandle& typeInfo,
                            bool caseSensitive) const;
-    ZozPropertyHandle Add(const char* name, const ZozPropertyHandle& typeInfo);
+    // With a label, the new property carries it as SetLabel would set it right after.
+    ZozPropertyHandle Add(const char* name, const ZozPropertyHandle& typeInfo, const char* label = nullptr);
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
 

@@ -344,12 +344,19 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     return id;
 }
 
-int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeInfo)
+int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label)
 {
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
-    return AddWithNewValue(parentId, ZozNew<ZozPropertyInfo>(name, typeInfo), type, true);
+    ZozOwned<ZozPropertyInfo> info(ZozNew<ZozPropertyInfo>(name, typeInfo));
+    if (label) {
+        // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
+        info->mLabel = label;
+        if (info->mLabel.GetText())
+            info->mEdited = true;
+    }
+    return AddWithNewValue(parentId, info.release(), type, true);
 }
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)

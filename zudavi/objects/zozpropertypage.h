@@ -120,7 +120,8 @@ public:
 
     // Adding and finding; -1 means none.
     int Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect, bool recursive);
-    int Add(int parentId, const char* name, ZozPropertyPage* typeInfo);
+    // A label, when given, is on the new description as SetLabel right after the add would put it.
+    int Add(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label = nullptr);
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
     int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;

@@ -62,6 +62,31 @@ TEST_F(Zoz6Driver, ReadsNameVersionAndObjectsInDefinitionOrder)
     EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount<ZozGeometry>(), 0);
 }
 
+TEST_F(Zoz6Driver, ConnectionsFindEveryNodeOfALargeFile)
+{
+    // Enough nodes, with names long enough, that the names found by the connections outgrow any first room; the
+    // last connection names a parent that comes later in the object section.
+    const int count = 700;
+    auto name = [](int i) { return "Node number " + std::to_string(i) + " of a file with many nodes"; };
+    std::string objects, connections;
+    for (int i = 0; i < count; ++i) {
+        objects += NullModel(name(i).c_str(), "");
+        const std::string parent = i == 0 ? std::string("Scene") : name(i == count - 1 ? count - 2 : (i - 1) / 4);
+        if (i != count - 2)
+            connections += "\tConnect: \"OO\", \"Model::" + name(i) + "\", \"Model::" + parent + "\"\n";
+    }
+    connections += "\tConnect: \"OO\", \"Model::" + name(count - 2) + "\", \"Model::" + name(1) + "\"\n";
+    std::string file =
+        Zoz6Ascii(Zoz6Definitions("Model") + "Objects:  {\n" + objects + "}\nConnections:  {\n" + connections + "}\n");
+    ASSERT_TRUE(Import(file)) << Message();
+    for (int i = 0; i < count; ++i) {
+        ZozNode* node = Node(name(i).c_str());
+        ASSERT_TRUE(node) << i;
+        const int parent = i == 0 ? -1 : i == count - 1 ? count - 2 : i == count - 2 ? 1 : (i - 1) / 4;
+        EXPECT_EQ(node->GetParent(), parent < 0 ? mScene->GetRootNode() : Node(name(parent).c_str())) << i;
+    }
+}
+
 TEST_F(Zoz6Driver, WithoutDocumentRecordTheNameIsEmptyAndTheLocaleComesBack)
 {
     std::setlocale(LC_NUMERIC, "C");
@@ -180,6 +205,44 @@ TEST_F(Zoz6Driver, PropertyRows)
         EXPECT_EQ(flags & c.mFlagsSet, c.mFlagsSet) << c.mRows;
         EXPECT_EQ(flags & c.mFlagsClear, 0u) << c.mRows;
         EXPECT_DOUBLE_EQ(property.Get<double>(), c.mValue) << c.mRows;
+    }
+}
+
+TEST_F(Zoz6Driver, CreatedPropertiesTakeExactlyTheirLettersAndARepeatedRowChangesThem)
+{
+    // A row that creates its property sets the created mark and its letters and nothing else; the same name again
+    // finds it and brings the flags to the new letters. A value equal to the type's zero is still the value read.
+    std::string rows = "\t\t\tProperty: \"Plain\", \"double\", \"\",0\n"
+                       "\t\t\tProperty: \"All\", \"double\", \"H+UA\",2\n"
+                       "\t\t\tProperty: \"Twice\", \"int\", \"UUAA\",3,1,9\n"
+                       "\t\t\tProperty: \"Twice\", \"int\", \"H\",4\n"
+                       "\t\t\tProperty: \"Zero\", \"double\", \"U\",0,-1,1\n"
+                       "\t\t\tProperty: \"Haze\", \"Number\", \"AN\",7\n";
+    std::string model = "\tModel: \"Model::L\", \"Light\" {\n\t\tVersion: 232\n\t\tProperties60:  {\n" + rows +
+                        "\t\t}\n\t\tLightTypeVersion: 201\n\t\tNodeAttributeName: \"NodeAttribute::L_Light\"\n\t}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", model))) << Message();
+    ZozNode* node = Node("L");
+    ASSERT_TRUE(node && node->GetLight());
+    struct Expected
+    {
+        const char* mName;
+        bool mOnLight;
+        unsigned mFlags;
+        double mValue, mMin, mMax;
+    };
+    const Expected expected[] = {
+        {"Plain", false, 0x8, 0, 0, 0},  {"All", false, 0x3E, 2, 0, 0}, {"Twice", false, 0x28, 4, 1, 9},
+        {"Zero", false, 0x18, 0, -1, 1}, {"Haze", true, 0xA, 7, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        ZozProperty property = Property(e.mOnLight ? static_cast<ZozObject*>(node->GetLight()) : node, e.mName);
+        ASSERT_TRUE(property.IsValid()) << e.mName;
+        EXPECT_FALSE(Property(e.mOnLight ? node : static_cast<ZozObject*>(node->GetLight()), e.mName).IsValid())
+            << e.mName;
+        EXPECT_EQ(unsigned(property.GetFlags()), e.mFlags) << e.mName;
+        EXPECT_DOUBLE_EQ(property.Get<double>(), e.mValue) << e.mName;
+        EXPECT_DOUBLE_EQ(property.GetMinLimit(), e.mMin) << e.mName;
+        EXPECT_DOUBLE_EQ(property.GetMaxLimit(), e.mMax) << e.mName;
     }
 }
 

@@ -85,14 +85,13 @@ ZozObject* ZozReaderZoz6_Impl::FindMapped(const char* fullName) const
 {
     if (!fullName)
         return nullptr;
-    const auto* found = mObjectMap.Find(ZozString(fullName));
-    return found ? found->GetValue() : nullptr;
+    return mObjectMap.Find(fullName);
 }
 
 void ZozReaderZoz6_Impl::UnmapObject(const char* fullName)
 {
     if (fullName)
-        mObjectMap.Remove(ZozString(fullName));
+        mObjectMap.Remove(fullName);
 }
 
 ZozObject* ZozReaderZoz6_Impl::ResolveReference(const char* referenceName, KTypeReadReferences& references) const

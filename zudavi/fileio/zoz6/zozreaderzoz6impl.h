@@ -11,6 +11,7 @@
 #include "zudavi/base/zozstringlist.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/classtemplatemap.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6objectmap.h"
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozobjectrows.h"
@@ -252,7 +253,7 @@ public:
     ZozProgress* mProgress = nullptr;
     // Every node of a "Model" record, in file order.
     ZozArray<ZozNode*> mNodeSet;
-    ZozMap<ZozString, ZozObject*> mObjectMap;
+    Zoz6ObjectMap mObjectMap;
     ClassTemplateMap mTemplateMap;
     // Finds the rows of property blocks on objects and their attributes.
     ZozPropertyNameIndex mRowNames;

@@ -167,11 +167,8 @@ void ZozReaderZoz6_Impl::RemoveDuplicateTextures(ZozScene& scene)
             if (!other || !(*other == *first))
                 continue;
             scene.RemoveTexture(other);
-            for (auto it = mObjectMap.Begin(); it != mObjectMap.End(); ++it)
-                if (it->mSecond == other) {
-                    mObjectMap.Remove(ZozString(it->mFirst));
-                    break;
-                }
+            if (const char* mapped = mObjectMap.FirstNameOf(other))
+                mObjectMap.Remove(mapped);
             removed.Add(other);
             kept.Add(first);
         }

@@ -122,9 +122,10 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     if (io.IsBinary() && attribute->GetAttributeType() == ZozNodeAttribute::eCameraStereo)
         ReadCameraStereoPrecomp(static_cast<ZozCameraStereo&>(*attribute));
 
-    ZozCamera* camera = node.GetCamera();
-    if (!camera)
+    // What GetCamera answers, from the attribute already in hand: nothing above changes which one is the node's.
+    if (attribute->GetAttributeType() != ZozNodeAttribute::eCamera || !attribute->GetClassId().Is(ZozCamera::ClassId))
         return true;
+    ZozCamera* camera = static_cast<ZozCamera*>(attribute);
     for (const char* producer : kZoz6NodesProducers) {
         if (std::strcmp(node.GetName(), producer) != 0)
             continue;

@@ -17,6 +17,7 @@
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodeattribute.h"
 
@@ -91,50 +92,52 @@ void Zoz6AddEnumItems(ZozProperty& property, const char* text)
         property.AddEnumValue(start);
 }
 
-template <typename T> void Zoz6Set(ZozProperty& property, T value, EZozType type)
+// Set asks whether the value equals the one it overrides below the page. A property the row has just made has
+// nothing below (its id is new to the family), so for it the question is left out: the write is the same.
+template <typename T> void Zoz6Set(ZozProperty& property, T value, EZozType type, bool created = false)
 {
-    property.Set(&value, type);
+    property.Set(&value, type, !created);
 }
 
 // The value fields by the property's own storage type; the enum value read is kept for the items.
-void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue)
+void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue, bool created)
 {
     switch (storage) {
     case eZozChar:
-        Zoz6Set(property, io.FieldReadByte(), storage);
+        Zoz6Set(property, io.FieldReadByte(), storage, created);
         break;
     case eZozUChar:
-        Zoz6Set(property, io.FieldReadUByte(), storage);
+        Zoz6Set(property, io.FieldReadUByte(), storage, created);
         break;
     case eZozShort:
-        Zoz6Set(property, io.FieldReadShort(), storage);
+        Zoz6Set(property, io.FieldReadShort(), storage, created);
         break;
     case eZozUShort:
-        Zoz6Set(property, io.FieldReadUShort(), storage);
+        Zoz6Set(property, io.FieldReadUShort(), storage, created);
         break;
     case eZozUInt:
-        Zoz6Set(property, io.FieldReadUI(), storage);
+        Zoz6Set(property, io.FieldReadUI(), storage, created);
         break;
     case eZozLongLong:
-        Zoz6Set(property, io.FieldReadLL(), storage);
+        Zoz6Set(property, io.FieldReadLL(), storage, created);
         break;
     case eZozULongLong:
-        Zoz6Set(property, io.FieldReadULL(), storage);
+        Zoz6Set(property, io.FieldReadULL(), storage, created);
         break;
     case eZozHalfFloat:
-        Zoz6Set(property, ZozHalfFloat(io.FieldReadF()), storage);
+        Zoz6Set(property, ZozHalfFloat(io.FieldReadF()), storage, created);
         break;
     case eZozBool:
-        Zoz6Set(property, io.FieldReadB(), storage);
+        Zoz6Set(property, io.FieldReadB(), storage, created);
         break;
     case eZozInt:
-        Zoz6Set(property, io.FieldReadI(), storage);
+        Zoz6Set(property, io.FieldReadI(), storage, created);
         break;
     case eZozFloat:
-        Zoz6Set(property, io.FieldReadF(), storage);
+        Zoz6Set(property, io.FieldReadF(), storage, created);
         break;
     case eZozDouble:
-        Zoz6Set(property, io.FieldReadD(), storage);
+        Zoz6Set(property, io.FieldReadD(), storage, created);
         break;
     case eZozDouble2:
     case eZozDouble3:
@@ -146,19 +149,19 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
                                : storage == eZozDouble4 ? 4
                                                         : 16;
         io.FieldReadDn(values, count);
-        property.Set(values, storage);
+        property.Set(values, storage, !created);
         break;
     }
     case eZozEnum:
     case eZozEnumStringList:
         enumValue = io.FieldReadI();
-        Zoz6Set(property, enumValue, eZozInt);
+        Zoz6Set(property, enumValue, eZozInt, created);
         break;
     case eZozString:
-        Zoz6Set(property, ZozString(io.FieldReadS()), storage);
+        Zoz6Set(property, ZozString(io.FieldReadS()), storage, created);
         break;
     case eZozTime:
-        Zoz6Set(property, io.FieldReadT(), storage);
+        Zoz6Set(property, io.FieldReadT(), storage, created);
         break;
     case eZozBlob: {
         ZozBlob blob;
@@ -167,7 +170,7 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
         break;
     }
     case eZozDistance:
-        Zoz6Set(property, ZozReadDistanceValue(io), storage);
+        Zoz6Set(property, ZozReadDistanceValue(io), storage, created);
         break;
     case eZozDateTime: {
         ZozString text(io.FieldReadC());
@@ -243,12 +246,25 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     default:
         return;
     }
-    // SetMinLimit and SetMaxLimit, with the type's leave to take double limits asked once for both.
-    if (!property.SupportSetLimitAsDouble())
-        return;
-    ZozPropertyHandle handle = property.GetPropertyHandle();
-    handle.SetMin(&low, eZozDouble);
-    handle.SetMax(&high, eZozDouble);
+    // SetMinLimit and SetMaxLimit: every storage type above takes double limits, and both land on the description
+    // the property's page finds first along its chain, found here once for the two.
+    const ZozPropertyHandle handle = property.GetPropertyHandle();
+    if (ZozPropertyInfo* info =
+            handle.GetPage()->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), handle.GetId())) {
+        info->SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
+        info->SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
+    }
+}
+
+// The created mark and the letters' flags on a property the row has just made, in one change: a new entry holds
+// no flag, and its mask covers every bit, so nothing below it shows through and every letter is a bit to set.
+void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flags)
+{
+    const unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+                            (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+                            (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+                            (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u);
+    property.ModifyFlag(ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted), true);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
@@ -314,14 +330,16 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
-        ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), name));
+        const ZozPropertyNameIndex::Name rowName = ZozPropertyNameIndex::MakeName(name);
+        ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), rowName));
         if (!property.IsValid() && !attributeRow && attribute) {
-            ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), name));
+            ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), rowName));
             if (onAttribute.IsValid()) {
                 property = onAttribute;
                 target = attribute;
             }
         }
+        bool created = false;
         if (!property.IsValid()) {
             const char* bar = std::strrchr(name, '|');
             ZozProperty parent;
@@ -338,19 +356,22 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 if (property.IsValid())
                     mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp);
             }
-            if (property.IsValid())
-                property.ModifyFlag(kZoz6CreatedFlag, true);
+            created = property.IsValid();
         }
         if (!property.IsValid()) {
             io.FieldReadEnd();
             continue;
         }
         // This generation knows no lock or mute letters.
-        PropertiesApplyFlags(property, flags, false);
+        if (created)
+            Zoz6ApplyCreatedFlags(property, flags);
+        else
+            PropertiesApplyFlags(property, flags, false);
         if (!PropertiesNoValue(type)) {
-            const EZozType storage = property.GetPropertyDataType().GetType();
+            // A property made from the row has the row's type.
+            const EZozType storage = created ? type.GetType() : property.GetPropertyDataType().GetType();
             int enumValue = 0;
-            Zoz6ReadValue(io, mStatus, property, storage, enumValue);
+            Zoz6ReadValue(io, mStatus, property, storage, enumValue, created);
             if (flags.mUser)
                 Zoz6ReadUserExtras(io, property, storage, enumValue);
         }
