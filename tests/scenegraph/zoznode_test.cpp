@@ -988,6 +988,25 @@ void ChangeTemplateDefaults(ZozNode& node)
     ZozPropertyT<ZozDouble3>(member("ScalingMax")).Set(ZozDouble3(8, 8, 8));
 }
 
+// A plain node and one whose class hooks every read, both prepared alike and updated: they must end in the same
+// state, which is returned ("" when a node could not be made).
+std::string UpdateBoth(ZozManager& manager, const char* step, void (*prepare)(ZozNode&))
+{
+    SCOPED_TRACE(step);
+    ZozNode* plain = ZozNode::Create(&manager, "plain");
+    ZozNode* hooked = ZozReadHookNode::Create(&manager, "hooked");
+    if (!plain || !hooked) {
+        ADD_FAILURE() << "no node";
+        return std::string();
+    }
+    prepare(*plain);
+    prepare(*hooked);
+    plain->UpdatePivotsAndLimitsFromProperties();
+    hooked->UpdatePivotsAndLimitsFromProperties();
+    EXPECT_EQ(PivotState(*plain), PivotState(*hooked));
+    return PivotState(*plain);
+}
+
 } // namespace
 
 // The update of a node whose reads are not announced takes the run of reads; one whose class hooks reads, and
@@ -1043,21 +1062,7 @@ TEST_F(ZozNodeTest, PivotUpdatesFollowClassValuesAndTheNodesOwn)
     ZozReadHookNode::sRefused.clear();
     ZozManager* manager = ZozManager::Create();
     RegisterReadHooks(*manager);
-    auto both = [&](const char* step, void (*prepare)(ZozNode&)) {
-        SCOPED_TRACE(step);
-        ZozNode* plain = ZozNode::Create(manager, "plain");
-        ZozNode* hooked = ZozReadHookNode::Create(manager, "hooked");
-        if (!plain || !hooked) {
-            ADD_FAILURE() << "no node";
-            return std::string();
-        }
-        prepare(*plain);
-        prepare(*hooked);
-        plain->UpdatePivotsAndLimitsFromProperties();
-        hooked->UpdatePivotsAndLimitsFromProperties();
-        EXPECT_EQ(PivotState(*plain), PivotState(*hooked));
-        return PivotState(*plain);
-    };
+    auto both = [&](const char* step, void (*prepare)(ZozNode&)) { return UpdateBoth(*manager, step, prepare); };
     const std::string defaults = both("class defaults", [](ZozNode&) {});
     EXPECT_EQ(both("class defaults again", [](ZozNode&) {}), defaults);
     const std::string changed = both("class values changed in place", &ChangeTemplateDefaults);
@@ -1091,21 +1096,7 @@ TEST_F(ZozNodeTest, LimitKindsFollowTheClassBesideTheNodesOwn)
     ZozReadHookNode::sRefused.clear();
     ZozManager* manager = ZozManager::Create();
     RegisterReadHooks(*manager);
-    auto both = [&](const char* step, void (*prepare)(ZozNode&)) {
-        SCOPED_TRACE(step);
-        ZozNode* plain = ZozNode::Create(manager, "plain");
-        ZozNode* hooked = ZozReadHookNode::Create(manager, "hooked");
-        if (!plain || !hooked) {
-            ADD_FAILURE() << "no node";
-            return std::string();
-        }
-        prepare(*plain);
-        prepare(*hooked);
-        plain->UpdatePivotsAndLimitsFromProperties();
-        hooked->UpdatePivotsAndLimitsFromProperties();
-        EXPECT_EQ(PivotState(*plain), PivotState(*hooked));
-        return PivotState(*plain);
-    };
+    auto both = [&](const char* step, void (*prepare)(ZozNode&)) { return UpdateBoth(*manager, step, prepare); };
     auto ownScaling = [](ZozNode& node) { node.ScalingMax.Set(ZozDouble3(2, 2, 2)); };
     const std::string first = both("own scaling", ownScaling);
     EXPECT_EQ(both("own scaling again", ownScaling), first);
