@@ -263,6 +263,7 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     mTargetList.Clear();
     mUpVectorList.Clear();
     mBackgroundList.Clear();
+    mSkinsRead = false;
     if (!opened)
         return false;
     mScene = &scene;

@@ -326,6 +326,9 @@ public:
     ZozScene* mScene = nullptr;
     // "Import|AdvOptGrp|FileFormat|Zoz|Pivot", looked up once per read rather than once per node.
     bool mReadPivots = true;
+    // Set once this read has met a skin or a geometry's link records: the scene is cleared before a read, so
+    // until then no node can hold a skin whose links wait to be resolved.
+    bool mSkinsRead = false;
     // The path of the last open by path and the stream it made: take files are looked for beside it.
     ZozString mOpenedPath;
     ZozIO* mOpenedIO = nullptr;

@@ -78,6 +78,7 @@ bool ZozReaderZoz5::ReadGeometryLinks(ZozGeometry& geometry)
 {
     if (!GetImportBool(kZoz5ImportLink, true))
         return true;
+    mSkinsRead = true;
     return ZozReadLegacyGeometryLinks(*mIO, mManager, geometry,
                                       Zoz5LinkRules(mStatus, geometry.GetControlPointsCount()));
 }

@@ -218,6 +218,7 @@ bool ZozReaderZoz5::ReadObjectSkin(const ObjectRecord& record)
     ZozSkin* skin = ZozSkin::Create(&mManager, record.mName.Buffer());
     if (!skin)
         return false;
+    mSkinsRead = true;
     ReadSkin(*skin);
     record.mScene.mRootProperty.ConnectSrcObject(skin);
     MapObject(record.mFullName.Buffer(), skin);
@@ -362,7 +363,8 @@ bool ZozReaderZoz5::ReadHierarchy(ZozNode& root)
         return true;
     if (!ResolveHierarchy(root))
         return false;
-    if (GetImportBool(kZoz5Link, true))
+    // Without a skin in this read no cluster waits for its link: the walk over every node's geometry is skipped.
+    if (GetImportBool(kZoz5Link, true) && mSkinsRead)
         ResolveLinks(root, root);
     ResolveTargets(root);
     ResolveUpNodes(root);
