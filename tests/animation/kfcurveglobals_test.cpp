@@ -122,6 +122,35 @@ TEST_F(KFCurveTest, RecycledBlockComesBackZeroFilled)
     WatchFree(again, 1024);
 }
 
+// Several kept blocks go out oldest first, each wholly zero again, and the counter tracks every one.
+TEST_F(KFCurveTest, SeveralKeptBlocksComeBackOldestFirstAndZeroFilled)
+{
+    KFCURVE_SetFCurveRecordMemoryBlockCount(3);
+    void* blocks[4];
+    for (void*& block : blocks) {
+        block = WatchMalloc(1024);
+        std::memset(block, 0xCD, 1024);
+    }
+    EXPECT_EQ(GetRecordingMemory(), 4096);
+    EXPECT_EQ(Queue().GetFreeCount(), 0);
+    EXPECT_FALSE(Queue().IsInUseEmpty());
+    for (void* block : blocks)
+        WatchFree(block, 1024);
+    EXPECT_TRUE(Queue().IsInUseEmpty());
+    EXPECT_EQ(Queue().GetFreeCount(), 3);
+    EXPECT_EQ(GetRecordingMemory(), 3072);
+    for (int b = 0; b < 3; ++b) {
+        auto* again = static_cast<unsigned char*>(WatchMalloc(1024));
+        EXPECT_EQ(again, blocks[b]) << b;
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ(again[i], 0) << b << " " << i;
+    }
+    EXPECT_EQ(Queue().GetFreeCount(), 0);
+    EXPECT_EQ(GetRecordingMemory(), 3072);
+    for (int b = 0; b < 3; ++b)
+        WatchFree(blocks[b], 1024);
+}
+
 TEST_F(KFCurveTest, PoolCountsOnlyAttributesHeldByKeys)
 {
     KFCurve* curve = NewCurve();

@@ -36,6 +36,39 @@ TEST(ZozNameHandler, InitialNameResetsCurrentName)
     EXPECT_FALSE(handler.IsRenamed());
 }
 
+// The current name follows the initial one until it is set, and each name can be set from the other's text.
+TEST(ZozNameHandler, CurrentNameFollowsInitialUntilSet)
+{
+    ZozNameHandler handler("Bone");
+    ZozNameHandler kept(handler);
+    ZozNameHandler assigned("x");
+    assigned.SetCurrentName("y");
+    assigned = handler;
+    for (const ZozNameHandler* h : {&handler, &kept, &assigned}) {
+        EXPECT_STREQ(h->GetCurrentName(), "Bone");
+        EXPECT_FALSE(h->IsRenamed());
+    }
+
+    handler.SetInitialName("Joint");
+    EXPECT_STREQ(handler.GetCurrentName(), "Joint");
+    EXPECT_STREQ(kept.GetCurrentName(), "Bone");
+
+    handler.SetCurrentName(handler.GetCurrentName());
+    handler.SetInitialName("Other");
+    EXPECT_STREQ(handler.GetCurrentName(), "Other");
+    handler.SetCurrentName("Renamed");
+    handler.SetInitialName(handler.GetCurrentName());
+    EXPECT_STREQ(handler.GetInitialName(), "Renamed");
+    EXPECT_STREQ(handler.GetCurrentName(), "Renamed");
+    EXPECT_FALSE(handler.IsRenamed());
+
+    handler.SetCurrentName("Renamed");
+    EXPECT_FALSE(handler.IsRenamed());
+    handler.SetCurrentName("");
+    EXPECT_TRUE(handler.IsRenamed());
+    EXPECT_STREQ(handler.GetInitialName(), "Renamed");
+}
+
 TEST(ZozNameHandler, NameSpaceArrayLastSegmentFirst)
 {
     struct Case

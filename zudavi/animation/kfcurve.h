@@ -186,29 +186,12 @@ private:
     int mAllocationCount = 0;
 };
 
-// A recycling queue of zero-filled blocks of one size. Holders move between the free and the in-use list, so
-// recycling a block allocates nothing; an in-use holder only counts a block that is out.
+// A recycling queue of zero-filled blocks of one size. A free block links to the next through its own first
+// bytes, which are cleared again when it is handed out, so a block costs one allocation and recycling none; the
+// blocks that are out are only counted.
 class KMemoryBlockQueue
 {
 public:
-    struct KMyBuffer
-    {
-        void* mBlock;
-        KMyBuffer* mNext;
-    };
-    // A first-in first-out list of holders; the free list's holders own their blocks.
-    struct Queue
-    {
-        KMyBuffer* mHead = nullptr;
-        KMyBuffer* mTail = nullptr;
-        bool mOwnsBlocks = false;
-        Queue() = default;
-        Queue(const Queue&) = delete;
-        Queue& operator=(const Queue&) = delete;
-        ~Queue();
-        bool IsEmpty() const { return mHead == nullptr; }
-    };
-
     KMemoryBlockQueue(int blockSize, int listThreshold);
     ~KMemoryBlockQueue();
     KMemoryBlockQueue(const KMemoryBlockQueue&) = delete;
@@ -219,21 +202,27 @@ public:
     void ValidateListThreshold();
     void SetListThreshold(int threshold);
     void FreeAllMemoryList();
-    // The front holder of a list, or null.
-    static KMyBuffer* Get(Queue* queue);
 
     int GetBlockSize() const { return mBlockSize; }
     int GetListThreshold() const { return mListThreshold; }
     int GetFreeCount() const { return mFreeCount; }
-    bool IsInUseEmpty() const { return mInUse.IsEmpty(); }
+    bool IsInUseEmpty() const { return mInUseCount == 0; }
 
 private:
-    static void Put(Queue* queue, KMyBuffer* holder);
-    KMyBuffer* NewHolderWithBlock();
+    // The link a free block keeps in its first bytes.
+    struct FreeLink
+    {
+        FreeLink* mNext;
+    };
+    // The oldest free block, unlinked and wholly zero again, or null.
+    void* TakeFree();
+    // Appends a zero-filled block to the free list.
+    void PutFree(void* block);
     void FreeBlock(void* block);
 
-    Queue mFree;
-    Queue mInUse;
+    FreeLink* mFreeHead = nullptr;
+    FreeLink* mFreeTail = nullptr;
+    int64_t mInUseCount = 0;
     int mListThreshold = 0;
     int mBlockSize = 0;
     int mFreeCount = 0;

@@ -76,58 +76,40 @@ void KFCurveKeyAttrManager::Free(KPriFCurveKeyAttr* attr)
 
 // ---- block queue
 
-KMemoryBlockQueue::Queue::~Queue()
-{
-    while (KMyBuffer* holder = Get(this)) {
-        if (mOwnsBlocks)
-            ZozFree(holder->mBlock);
-        ZozFree(holder);
-    }
-}
-
+// A free block must hold its link, so no block is smaller than one.
 KMemoryBlockQueue::KMemoryBlockQueue(int blockSize, int listThreshold)
-    : mListThreshold(listThreshold), mBlockSize(blockSize)
+    : mListThreshold(listThreshold), mBlockSize(blockSize < int(sizeof(FreeLink)) ? int(sizeof(FreeLink)) : blockSize)
 {
-    mFree.mOwnsBlocks = true;
     ValidateListThreshold();
 }
 
 KMemoryBlockQueue::~KMemoryBlockQueue()
 {
-    // Free blocks belong to the queue alone, so they go whatever is still out; in-use holders track no block.
+    // Free blocks belong to the queue alone, so they go whatever is still out.
     FreeAllMemoryList();
 }
 
-KMemoryBlockQueue::KMyBuffer* KMemoryBlockQueue::Get(Queue* queue)
+void* KMemoryBlockQueue::TakeFree()
 {
-    KMyBuffer* holder = queue->mHead;
-    if (!holder)
+    FreeLink* link = mFreeHead;
+    if (!link)
         return nullptr;
-    queue->mHead = holder->mNext;
-    if (!queue->mHead)
-        queue->mTail = nullptr;
-    holder->mNext = nullptr;
-    return holder;
+    mFreeHead = link->mNext;
+    if (!mFreeHead)
+        mFreeTail = nullptr;
+    link->mNext = nullptr;
+    return link;
 }
 
-void KMemoryBlockQueue::Put(Queue* queue, KMyBuffer* holder)
+void KMemoryBlockQueue::PutFree(void* block)
 {
-    holder->mNext = nullptr;
-    if (queue->mTail)
-        queue->mTail->mNext = holder;
+    auto* link = static_cast<FreeLink*>(block);
+    link->mNext = nullptr;
+    if (mFreeTail)
+        mFreeTail->mNext = link;
     else
-        queue->mHead = holder;
-    queue->mTail = holder;
-}
-
-KMemoryBlockQueue::KMyBuffer* KMemoryBlockQueue::NewHolderWithBlock()
-{
-    ZozOwnedBlock<> block(ZozCalloc(1, size_t(mBlockSize)));
-    auto* holder = static_cast<KMyBuffer*>(ZozMalloc(sizeof(KMyBuffer)));
-    holder->mBlock = block.release();
-    holder->mNext = nullptr;
-    Count(mBlockSize);
-    return holder;
+        mFreeHead = link;
+    mFreeTail = link;
 }
 
 void KMemoryBlockQueue::FreeBlock(void* block)
@@ -138,46 +120,40 @@ void KMemoryBlockQueue::FreeBlock(void* block)
 
 void* KMemoryBlockQueue::GetRecycleMemoryBlock()
 {
-    KMyBuffer* holder = nullptr;
-    if (mFreeCount > 0 && !mFree.IsEmpty()) {
-        holder = Get(&mFree);
+    void* block = nullptr;
+    if (mFreeCount > 0)
+        block = TakeFree();
+    if (block) {
         --mFreeCount;
     } else {
-        holder = NewHolderWithBlock();
+        block = ZozCalloc(1, size_t(mBlockSize));
+        Count(mBlockSize);
     }
-    Put(&mInUse, holder);
-    return holder->mBlock;
+    ++mInUseCount;
+    return block;
 }
 
 void KMemoryBlockQueue::RecycleMemoryBlock(void* block)
 {
     if (!block)
         return;
-    std::memset(block, 0, size_t(mBlockSize));
+    if (mInUseCount > 0)
+        --mInUseCount;
     if (mFreeCount >= mListThreshold) {
-        if (KMyBuffer* holder = Get(&mInUse))
-            ZozFree(holder);
         FreeBlock(block);
         return;
     }
-    KMyBuffer* holder = Get(&mInUse);
-    if (!holder) {
-        holder = static_cast<KMyBuffer*>(ZozMallocOrNull(sizeof(KMyBuffer)));
-        if (!holder) {
-            // Without a holder the block is simply not kept.
-            FreeBlock(block);
-            return;
-        }
-    }
-    holder->mBlock = block;
-    Put(&mFree, holder);
+    std::memset(block, 0, size_t(mBlockSize));
+    PutFree(block);
     ++mFreeCount;
 }
 
 void KMemoryBlockQueue::ValidateListThreshold()
 {
     while (mFreeCount < mListThreshold) {
-        Put(&mFree, NewHolderWithBlock());
+        void* block = ZozCalloc(1, size_t(mBlockSize));
+        Count(mBlockSize);
+        PutFree(block);
         ++mFreeCount;
     }
 }
@@ -190,20 +166,18 @@ void KMemoryBlockQueue::SetListThreshold(int threshold)
         return;
     }
     while (mFreeCount > threshold) {
-        KMyBuffer* holder = Get(&mFree);
-        if (!holder)
+        void* block = TakeFree();
+        if (!block)
             break;
-        FreeBlock(holder->mBlock);
-        ZozFree(holder);
+        FreeBlock(block);
         --mFreeCount;
     }
 }
 
 void KMemoryBlockQueue::FreeAllMemoryList()
 {
-    while (KMyBuffer* holder = Get(&mFree)) {
-        FreeBlock(holder->mBlock);
-        ZozFree(holder);
+    while (void* block = TakeFree()) {
+        FreeBlock(block);
         --mFreeCount;
     }
 }

@@ -2,11 +2,13 @@
 
 namespace zudavi {
 
-ZozNameHandler::ZozNameHandler(const char* initialName) : mInitialName(initialName), mCurrentName(initialName) {}
+ZozNameHandler::ZozNameHandler(const char* initialName) : mInitialName(initialName) {}
 
 ZozNameHandler::ZozNameHandler(const ZozNameHandler& other)
-    : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName)
+    : mInitialName(other.mInitialName), mCurrentIsInitial(other.mCurrentIsInitial)
 {
+    if (!mCurrentIsInitial)
+        mCurrentName = other.mCurrentName;
 }
 
 ZozNameHandler& ZozNameHandler::operator=(const ZozNameHandler& other)
@@ -14,7 +16,8 @@ ZozNameHandler& ZozNameHandler::operator=(const ZozNameHandler& other)
     if (this == &other)
         return *this;
     mInitialName = other.mInitialName;
-    mCurrentName = other.mCurrentName;
+    mCurrentIsInitial = other.mCurrentIsInitial;
+    mCurrentName = mCurrentIsInitial ? "" : other.mCurrentName.Buffer();
     mParentName = other.mParentName;
     mNameSpace = other.mNameSpace;
     return *this;
@@ -23,7 +26,9 @@ ZozNameHandler& ZozNameHandler::operator=(const ZozNameHandler& other)
 void ZozNameHandler::SetInitialName(const char* name)
 {
     mInitialName = name;
-    mCurrentName = mInitialName;
+    // The text may be this handler's own current name: it is copied above before the copy is dropped.
+    mCurrentName = "";
+    mCurrentIsInitial = true;
 }
 
 ZozArray<ZozString*> ZozNameHandler::GetNameSpaceArray(char separator) const

@@ -18,17 +18,21 @@ public:
     ZozNameHandler& operator=(const ZozNameHandler& other);
 
     const char* GetInitialName() const { return mInitialName.Buffer(); }
-    const char* GetCurrentName() const { return mCurrentName.Buffer(); }
+    const char* GetCurrentName() const { return mCurrentIsInitial ? mInitialName.Buffer() : mCurrentName.Buffer(); }
     const char* GetParentName() const { return mParentName.Buffer(); }
     const char* GetNameSpace() const { return mNameSpace.Buffer(); }
 
     // Sets the initial and the current name.
     void SetInitialName(const char* name);
-    void SetCurrentName(const char* name) { mCurrentName = name; }
+    void SetCurrentName(const char* name)
+    {
+        mCurrentName = name;
+        mCurrentIsInitial = false;
+    }
     void SetParentName(const char* name) { mParentName = name; }
     void SetNameSpace(const char* nameSpace) { mNameSpace = nameSpace; }
 
-    bool IsRenamed() const { return mInitialName != mCurrentName; }
+    bool IsRenamed() const { return !mCurrentIsInitial && mInitialName != mCurrentName; }
 
     // The name space split at separator, last segment first; the caller frees the strings (ZozArrayDelete).
     ZozArray<ZozString*> GetNameSpaceArray(char separator) const;
@@ -38,6 +42,8 @@ private:
     ZozString mInitialName;
     ZozString mCurrentName;
     ZozString mNameSpace;
+    // Most objects keep the name they were made with: the current name is then the initial one, not a copy.
+    bool mCurrentIsInitial = true;
 };
 
 } // namespace zudavi
