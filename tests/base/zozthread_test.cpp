@@ -4,6 +4,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <semaphore.h>
+#include <unistd.h>
 
 #include "tests/support/alloc_hooks.h"
 
@@ -173,4 +174,13 @@ TEST(ZozThread, SleepAndCounters)
     zudavi::ZozSleep(1);
     EXPECT_EQ(zudavi::ZozGetHighResCounter(), 0);
     EXPECT_EQ(zudavi::ZozGetHighResFrequency(), 0);
+}
+
+TEST(ZozThread, ProcessorCountIsTheOnlineCount)
+{
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int expected = online < 1 ? 1 : online > 4096 ? 4096 : int(online);
+    // Asked again within the second, the kept answer is the same.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(zudavi::ZozGetProcessorCount(), expected);
 }

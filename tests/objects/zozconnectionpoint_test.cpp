@@ -628,6 +628,89 @@ public:
 
 } // namespace
 
+TEST(ZozConnectionPointFilteredQuery, WalkingFetchAnswersAsAViewKeptInStep)
+{
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 9; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    // Steady filters decide by the peer alone, as a view drops a peer's first entry whatever its type.
+    CountingFilter third(3);
+    third.SetSteady(true);
+    std::mt19937 rng(20261220u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto randomType = [&pick] { return ZozConnection::EType(pick(0, 2) ? 0xA : 0x6); };
+
+    for (int round = 0; round < 40; ++round) {
+        // The same list twice: one answers through a view kept in step, the other through the walk.
+        CP viewed, walked;
+        const int length = pick(0, 60);
+        for (int i = 0; i < length; ++i) {
+            CP* peer = peers[size_t(pick(0, 8))].get();
+            const auto type = randomType();
+            ASSERT_TRUE(viewed.ConnectSrc(peer, type));
+            ASSERT_TRUE(walked.ConnectSrc(peer, type));
+        }
+        const CP* view = viewed.SubConnectGetOrCreate(&third);
+        CP::FilteredWalk walk;
+        int index = 0;
+        for (int step = 0;; ++step) {
+            ASSERT_LT(step, 1000) << "round " << round;
+            CP* found = walked.GetFilteredSrcWalking(&third, index, walk);
+            ASSERT_EQ(found, view->GetSrc(index)) << "round " << round << " step " << step;
+            if (!found)
+                break;
+            // What a walker may do between two fetches: go on, take the fetched source away, or change the list
+            // anywhere (the walker's own destructions reach other objects).
+            switch (pick(0, 4)) {
+            case 0:
+            case 1:
+                ++index;
+                break;
+            case 2:
+                ASSERT_TRUE(viewed.DisconnectSrc(found));
+                ASSERT_TRUE(walked.DisconnectSrc(found));
+                break;
+            case 3:
+                if (walked.GetSrcCount() > 0) {
+                    CP* peer = walked.GetSrc(pick(0, walked.GetSrcCount() - 1));
+                    ASSERT_TRUE(viewed.DisconnectSrc(peer));
+                    ASSERT_TRUE(walked.DisconnectSrc(peer));
+                }
+                break;
+            default: {
+                CP* peer = peers[size_t(pick(0, 8))].get();
+                const int at = pick(0, walked.GetSrcCount());
+                const auto type = randomType();
+                ASSERT_TRUE(viewed.ConnectSrcAt(at, peer, type));
+                ASSERT_TRUE(walked.ConnectSrcAt(at, peer, type));
+            }
+            }
+        }
+    }
+
+    // A walk that takes each source away as it meets it reads every entry about once and makes no view.
+    CountingFilter changing(2);
+    CP owner;
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(owner.ConnectSrc(peers[size_t(i % 3 * 3 + 2)].get(), kDefault));
+    ASSERT_TRUE(owner.ConnectSrc(peers[0].get(), kDefault));
+    CP::FilteredWalk walk;
+    int taken = 0;
+    while (CP* found = owner.GetFilteredSrcWalking(&third, 0, walk)) {
+        ASSERT_TRUE(owner.DisconnectSrc(found));
+        ++taken;
+    }
+    EXPECT_EQ(taken, 300);
+    EXPECT_EQ(owner.GetSrcCount(), 1);
+    EXPECT_EQ(owner.GetSubConnectionCount(), 0);
+    // A filter that may change its mind answers through its view.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(owner.ConnectSrc(peers[size_t(i % 9)].get(), kDefault));
+    CP::FilteredWalk byView;
+    EXPECT_EQ(owner.GetFilteredSrcWalking(&changing, 0, byView), owner.GetFilteredSrc(&changing, 0));
+    EXPECT_EQ(owner.GetSubConnectionCount(), 1);
+}
+
 TEST(ZozConnectionPointFilteredQuery, ShortListReadInPlaceAnswersAsItsView)
 {
     std::vector<std::unique_ptr<CP>> peers;

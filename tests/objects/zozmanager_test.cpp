@@ -691,3 +691,41 @@ TEST_F(ManagerTeardownTest, ClearInsideADeferralSkipsTheDestroyedObjects)
     EXPECT_EQ(TeardownProbe::sDestroyed, (std::vector<std::string>{"gone", "left"}));
     EXPECT_EQ(mManager->GetObjectCount(), kept);
 }
+
+// An object listed with a second manager carries the number that manager gave it, which in the first one may be
+// the number of a neighbour's slot: the first manager must still drop the object's own entry and no other.
+TEST_F(ZozManagerTest, AnObjectListedWithTwoManagersLeavesEachOnlyItself)
+{
+    ZozManager* second = ZozManager::Create();
+    std::vector<ZozObject*> firstModel, secondModel;
+    std::vector<RecordingObject*> own;
+    // Interleaved with fillers, so that the numbers the second manager gives land on slots around the shared ones.
+    for (int i = 0; i < 12; ++i) {
+        own.push_back(NewRecording(("a" + std::to_string(i)).c_str()));
+        NewRecording(("f" + std::to_string(i)).c_str());
+    }
+    firstModel = Registered();
+    for (int i = 0; i < second->GetObjectCount(); ++i)
+        secondModel.push_back(second->GetObject(i));
+    for (RecordingObject* object : own) {
+        second->RegisterObject(object);
+        secondModel.push_back(object);
+    }
+    // Walk the shared objects from both ends, so that each search starts beside slots of other objects.
+    for (size_t step = 0; step < own.size(); ++step) {
+        ZozObject* object = own[step % 2 ? own.size() - 1 - step / 2 : step / 2];
+        mManager->UnregisterObject(object);
+        firstModel.erase(std::find(firstModel.begin(), firstModel.end(), object));
+        ASSERT_EQ(Registered(), firstModel) << "step " << step;
+    }
+    for (RecordingObject* object : own) {
+        second->UnregisterObject(object);
+        secondModel.erase(std::find(secondModel.begin(), secondModel.end(), object));
+        mManager->RegisterObject(object); // back with the manager that frees it
+    }
+    std::vector<ZozObject*> secondLeft;
+    for (int i = 0; i < second->GetObjectCount(); ++i)
+        secondLeft.push_back(second->GetObject(i));
+    EXPECT_EQ(secondLeft, secondModel);
+    second->Destroy();
+}

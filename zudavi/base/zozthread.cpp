@@ -1,10 +1,12 @@
 #include "zudavi/base/zozthread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "zudavi/base/zozalloc.h"
@@ -39,8 +41,22 @@ int64_t ZozGetHighResFrequency()
 
 int ZozGetProcessorCount()
 {
+    // Asked once per array batch of a read, and sysconf reads a file of /sys each time: about 11 us, more than
+    // a small batch costs. The answer is kept for the rest of the second, so processors that come online later
+    // are still seen.
+    static std::atomic<int> sCount{0};
+    static std::atomic<int64_t> sSecond{-1};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t second = int64_t(now.tv_sec);
+    const int kept = sCount.load(std::memory_order_relaxed);
+    if (kept > 0 && sSecond.load(std::memory_order_relaxed) == second)
+        return kept;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online < 1 ? 1 : online > 4096 ? 4096 : int(online);
+    const int count = online < 1 ? 1 : online > 4096 ? 4096 : int(online);
+    sCount.store(count, std::memory_order_relaxed);
+    sSecond.store(second, std::memory_order_relaxed);
+    return count;
 }
 
 namespace {

@@ -1051,6 +1051,38 @@ ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrc(ZozConnectionPointFilter*
     return view ? view->GetSrc(index) : NthAdmitted(mConnectionList.mSources, filter, index);
 }
 
+ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrcWalking(ZozConnectionPointFilter* filter, int index,
+                                                              FilteredWalk& walk)
+{
+    const ZozConnectionArray& list = mConnectionList.mSources;
+    if (!walk.mStarted) {
+        walk.mStarted = true;
+        walk.mByView = !filter || !filter->IsSteady() || SubConnectFind(filter);
+        walk.mBudget = 4 * int64_t(list.GetCount()) + 64;
+        walk.mStamp = ZozChangeStamp();
+    }
+    if (walk.mByView || index < 0)
+        return GetFilteredSrc(filter, index);
+    if (walk.mStamp != ZozChangeStamp() || index < walk.mAdmitted) {
+        walk.mPosition = 0;
+        walk.mAdmitted = 0;
+        walk.mStamp = ZozChangeStamp();
+    }
+    for (const int count = list.GetCount(); walk.mPosition < count; ++walk.mPosition) {
+        if (--walk.mBudget < 0) {
+            walk.mByView = true;
+            return GetFilteredSrc(filter, index);
+        }
+        const Connection& entry = list[walk.mPosition];
+        if (!Admits(filter, entry.mPoint, entry.mType))
+            continue;
+        if (walk.mAdmitted == index)
+            return entry.mPoint;
+        ++walk.mAdmitted;
+    }
+    return nullptr;
+}
+
 ZozConnectionPoint* ZozConnectionPoint::GetFilteredDst(ZozConnectionPointFilter* filter, int index)
 {
     if (!filter)

@@ -227,6 +227,24 @@ public:
     ZozConnectionPoint* GetFilteredSrc(ZozConnectionPointFilter* filter, int index);
     ZozConnectionPoint* GetFilteredDst(ZozConnectionPointFilter* filter, int index);
     static constexpr int sShortList = 8;
+    // Where a walk over the admitted sources by rising index stands: the entries before mPosition hold mAdmitted
+    // of them, while the lists are as they were at mStamp.
+    struct FilteredWalk
+    {
+        int mPosition = 0;
+        int mAdmitted = 0;
+        uint64_t mStamp = 0;
+        bool mStarted = false;
+        bool mByView = false;
+        // Entries it may still read before it leaves the answers to a view: a walk whose lists keep changing
+        // reads them again from the front each time.
+        int64_t mBudget = 0;
+    };
+    // GetFilteredSrc(filter, index) for a walker that asks index after index and destroys sources as it goes: a
+    // steady filter without a view answers from where the walk stood, reading the list again from the front only
+    // after it changed, and makes no view. Other filters, a view made before the walk, or a walk that has read
+    // the list too often, answer through the view.
+    ZozConnectionPoint* GetFilteredSrcWalking(ZozConnectionPointFilter* filter, int index, FilteredWalk& walk);
     void SubConnectFill(ZozConnectionPoint* view) const;
     void SubConnectRemoveAll();
 

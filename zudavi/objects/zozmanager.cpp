@@ -628,11 +628,26 @@ int ZozManager::Registry::Locate(const ZozObject* object) const
     // Slots are in ascending number order, cleared ones keeping theirs.
     const uint64_t number = object->mRegistryNumber;
     const Slot* begin = mSlots.GetArray();
-    const Slot* end = begin + mSlots.GetCount();
+    const int count = mSlots.GetCount();
+    const Slot* end = begin + count;
+    // Objects mostly leave near the one that left before them: the slots beside the last one found are read
+    // first. Numbers are unique and ascending, so a slot holding the number is the one the halving would reach.
+    const int from = mHint - kHintReach < 0 ? 0 : mHint - kHintReach;
+    const int to = mHint + kHintReach >= count ? count - 1 : mHint + kHintReach;
+    for (int i = from; i <= to; ++i) {
+        if (begin[i].mNumber == number) {
+            if (begin[i].mObject != object)
+                break;
+            mHint = i;
+            return i;
+        }
+    }
     const Slot* at =
         std::lower_bound(begin, end, number, [](const Slot& slot, uint64_t n) { return slot.mNumber < n; });
-    if (at != end && at->mObject == object)
-        return int(at - begin);
+    if (at != end && at->mObject == object) {
+        mHint = int(at - begin);
+        return mHint;
+    }
     // Not the number of a slot holding it (listed with another manager too, or left stale by a deferred batch
     // that unregistered it without destroying it): search.
     for (int i = mSlots.GetCount() - 1; i >= 0; --i)

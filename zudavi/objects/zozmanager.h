@@ -271,6 +271,9 @@ private:
 
         mutable ZozArray<Slot> mSlots;
         mutable int mHoles = 0;
+        // The slot Locate found last, where the next search starts; only a guess, checked by its number.
+        mutable int mHint = 0;
+        static constexpr int kHintReach = 4;
         uint64_t mNextNumber = 0;
     };
 

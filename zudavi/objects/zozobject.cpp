@@ -272,11 +272,24 @@ void ZozObject::Destruct(bool recursive)
 {
     if (!mWipeMode) {
         // Each destroyed source leaves the list, so the same index is looked at again. The criteria of
-        // GetSrcObjectCount and GetSrcObject is taken once for the walk.
+        // GetSrcObjectCount and GetSrcObject is taken once for the walk, and the walk keeps its place in the
+        // root's sources: a view made here would be filled from every source at once and then kept in step
+        // with each destruction, where reading the next source just before it goes touches it once.
         const ZozCriteria objects = ZozCriteria::ObjectType(ZozObject::ClassId);
+        ZozQuery* query = objects.GetQuery();
+        ZozConnectionPointFilter* filter = query ? query->GetFilter() : nullptr;
+        ZozConnectionPoint::FilteredWalk walk;
         int index = 0;
-        while (index < mRootProperty.GetSrcCount(objects)) {
-            ZozObject* source = mRootProperty.GetSrc(objects, index).GetZozObject();
+        for (;;) {
+            const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+            ZozPropertyPage* rootPage = root.GetPage();
+            ZozConnectionPoint* point = rootPage ? rootPage->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+            ZozConnectionPoint* peer = point ? point->GetFilteredSrcWalking(filter, index, walk) : nullptr;
+            ZozPropertyPage* page = nullptr;
+            int id = -1;
+            if (!ZozPropertyConnect::FromConnectionPoint(peer, &page, &id))
+                break;
+            ZozObject* source = ZozProperty(ZozPropertyHandle(page, id)).GetZozObject();
             // A source already on its way out is left to the destroy that holds it.
             if (!source->mDestroying && mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
                 source->Destroy(recursive);
