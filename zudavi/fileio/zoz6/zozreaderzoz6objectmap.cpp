@@ -1,11 +1,23 @@
 #include "zudavi/fileio/zoz6/zozreaderzoz6objectmap.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "zudavi/base/zozhash.h"
 
 namespace zudavi {
+
+Zoz6ObjectMap::Zoz6ObjectMap()
+{
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(this));
+    mSeed = uint32_t(address ^ (address >> 32));
+}
+
+uint32_t Zoz6ObjectMap::HashOf(const char* name, size_t length) const
+{
+    return ZozHashText(name, length, mSeed);
+}
 
 int Zoz6ObjectMap::SlotOf(const char* name, size_t length, uint32_t hash) const
 {
@@ -80,7 +92,7 @@ void Zoz6ObjectMap::Insert(const ZozString& name, ZozObject* object)
 {
     const char* text = name.Buffer();
     const size_t length = std::strlen(text);
-    const uint32_t hash = ZozHashText(text, length);
+    const uint32_t hash = HashOf(text, length);
     if (SlotOf(text, length, hash) >= 0)
         return;
     Room();
@@ -93,14 +105,14 @@ void Zoz6ObjectMap::Insert(const ZozString& name, ZozObject* object)
 ZozObject* Zoz6ObjectMap::Find(const char* name) const
 {
     const size_t length = std::strlen(name);
-    const int slot = SlotOf(name, length, ZozHashText(name, length));
+    const int slot = SlotOf(name, length, HashOf(name, length));
     return slot >= 0 ? mSlots[slot].mObject : nullptr;
 }
 
 void Zoz6ObjectMap::Remove(const char* name)
 {
     const size_t length = std::strlen(name);
-    const int slot = SlotOf(name, length, ZozHashText(name, length));
+    const int slot = SlotOf(name, length, HashOf(name, length));
     if (slot < 0)
         return;
     mSlots[slot].mText = kGone;

@@ -16,6 +16,10 @@ class ZozObject;
 class Zoz6ObjectMap
 {
 public:
+    // The names come from the file: they hash with a seed taken from the map's address, so a file cannot choose
+    // names that all fall on one run of slots.
+    Zoz6ObjectMap();
+
     // A name already held keeps its object. Running out of memory throws and leaves the map as it was.
     void Insert(const ZozString& name, ZozObject* object);
     // The object under name, or null.
@@ -40,6 +44,7 @@ private:
 
     // The slot of name, or -1.
     int SlotOf(const char* name, size_t length, uint32_t hash) const;
+    uint32_t HashOf(const char* name, size_t length) const;
     // Room for one more name with the table at most half full, gone marks counted as used.
     void Room();
     static void Place(ZozArray<Slot>& slots, const Slot& slot);
@@ -53,6 +58,7 @@ private:
     // Slots that hold a name or a gone mark.
     int mUsed = 0;
     int mCount = 0;
+    uint32_t mSeed;
 };
 
 } // namespace zudavi
