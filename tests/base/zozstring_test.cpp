@@ -345,6 +345,15 @@ TEST(ZozStringCompare, ByteOrderAndNullTexts)
     EXPECT_FALSE("b" < b || "c" <= b || "a" > b || "a" >= b || "b" != b || "a" == b);
 }
 
+TEST(ZozStringCompare, SignFollowsUnsignedBytesAtEveryPosition)
+{
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    const char* texts[] = {"", "a", "b", "ab", "abc", "abd", "B", "\xe9", "a\xe9", "aa", "Model", "Mode"};
+    for (const char* left : texts)
+        for (const char* right : texts)
+            EXPECT_EQ(sign(ZozString(left).Compare(right)), sign(std::strcmp(left, right))) << left << " | " << right;
+}
+
 TEST(ZozStringSearch, FindsCharactersAndPatterns)
 {
     const ZozString s("abcabc");

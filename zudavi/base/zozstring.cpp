@@ -354,7 +354,15 @@ ZozString operator+(float left, const ZozString& right)
 
 int ZozString::Compare(const char* text) const
 {
-    return std::strcmp(mData, OrEmpty(text));
+    // Most compares in the readers' dispatch tables differ at the first byte: answer those without the library
+    // call, whose cost also varies with where the two texts lie against a page boundary. The sign is strcmp's,
+    // by unsigned bytes.
+    text = OrEmpty(text);
+    const unsigned char first = static_cast<unsigned char>(mData[0]);
+    const unsigned char other = static_cast<unsigned char>(text[0]);
+    if (first != other)
+        return first < other ? -1 : 1;
+    return first ? std::strcmp(mData + 1, text + 1) : 0;
 }
 
 int ZozString::CompareNoCase(const char* text) const
