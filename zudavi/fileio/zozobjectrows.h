@@ -97,8 +97,17 @@ template <typename Reader, std::size_t N>
 const ZozObjectRow<Reader>* ZozFindObjectRow(const ZozObjectRow<Reader> (&rows)[N], const Reader& reader,
                                              const ZozString& type, const ZozString& subtype, bool isScene)
 {
+    // Rows of one type word stand together and mostly share one literal: a word the record's type did not match
+    // is not compared again for the rows after it.
+    const char* refused = nullptr;
     for (const ZozObjectRow<Reader>& row : rows) {
-        if (type == row.mType && (!row.mSubtype || subtype == row.mSubtype) && (isScene || !row.mSceneOnly) &&
+        if (row.mType == refused)
+            continue;
+        if (type != row.mType) {
+            refused = row.mType;
+            continue;
+        }
+        if ((!row.mSubtype || subtype == row.mSubtype) && (isScene || !row.mSceneOnly) &&
             ZozObjectGateIsOn(reader, row.mGate))
             return &row;
     }
