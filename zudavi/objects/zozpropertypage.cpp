@@ -1378,7 +1378,8 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
 
 ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
 {
-    if (!GetOwnEntry(id)) {
+    ZozPropertyEntry* entry = GetOwnEntry(id);
+    if (!entry) {
         // The override entry and its record, made as ChangePropertyEntryState and a Set of the record would.
         const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
         if (!deeper)
@@ -1387,9 +1388,7 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
         ZozBumpChangeStamp();
         return InsertOwnEntry(id, EntryWithRecord(this, id, deeper->mParentId))->mConnect;
     }
-    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
-    if (!entry)
-        return nullptr;
+    // The page's own entry is the override already.
     if (!entry->mConnect) {
         entry->Set(ZozPropertyConnect::Create(this, id));
         mConnectIdCeiling = ZozMax(mConnectIdCeiling, id);
