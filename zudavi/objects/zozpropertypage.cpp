@@ -1398,9 +1398,10 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
 
 ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilter* filter) const
 {
-    ZozPropertyPage* holder = nullptr;
-    ZozPropertyConnect* record = FindItem<ZozPropertyConnect>(this, id, &holder);
-    if (!record || holder != this)
+    // Only this page's own record counts, so the pages below it are not searched.
+    const ZozPropertyEntry* entry = GetOwnEntry(id);
+    ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    if (!record)
         return nullptr;
     if (!filter)
         return &record->mConnectionPoint;
