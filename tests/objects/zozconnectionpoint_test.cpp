@@ -328,6 +328,44 @@ TEST_F(ZozConnectionPointTest, FilteredViewKeepsOwnerOrder)
     EXPECT_EQ(all.mRefs, 0);
 }
 
+namespace {
+
+// Makes a view of itself and one of the new source when it hears that a source is being added.
+class ViewMakingPoint : public RecordingPoint
+{
+public:
+    ViewMakingPoint(const char* name, ZozConnectionPointFilter* filter) : RecordingPoint(name), mFilter(filter) {}
+    bool ConnectNotify(EEvent event, CP* point, int index, CP* peer, ZozConnection::EType type, CP* other) override
+    {
+        if (event == eAddingSource && !mOwnView) {
+            mOwnView = SubConnectGetOrCreate(mFilter);
+            mPeerView = peer->SubConnectGetOrCreate(mFilter);
+        }
+        return RecordingPoint::ConnectNotify(event, point, index, peer, type, other);
+    }
+    ZozConnectionPointFilter* mFilter;
+    CP* mOwnView = nullptr;
+    CP* mPeerView = nullptr;
+};
+
+} // namespace
+
+TEST_F(ZozConnectionPointTest, ViewsMadeWhileAConnectIsUnderWayTakeItsEntry)
+{
+    CountingFilter all(1);
+    RecordingPoint source("S");
+    ViewMakingPoint destination("D", &all);
+    ASSERT_TRUE(destination.ConnectSrc(&source, kDefault));
+    ASSERT_NE(destination.mOwnView, nullptr);
+    ASSERT_NE(destination.mPeerView, nullptr);
+    EXPECT_EQ(Sources(*destination.mOwnView), "S");
+    EXPECT_EQ(Destinations(*destination.mPeerView), "D");
+    EXPECT_EQ(Sources(destination), "S");
+    EXPECT_EQ(Destinations(source), "D");
+    destination.SubConnectRemoveAll();
+    source.SubConnectRemoveAll();
+}
+
 TEST_F(ZozConnectionPointTest, ReplaceTakesTheOldPlaceWithEventsAround)
 {
     RecordingPoint a("A"), b("B"), c("C"), x("X"), y("Y"), d("D");

@@ -1,5 +1,8 @@
 #include "zudavi/objects/zozobject.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/objects/manager_fixture.h"
 #include "tests/support/scoped_services.h"
 #include "zudavi/base/zozservices.h"
@@ -697,4 +700,126 @@ TEST_F(ZozObjectTest, LaterInstancesBindEveryDeclarationByName)
     first->Destroy();
     ShiftingObject::sSwapped = false;
     ShiftingObject::sExtra = false;
+}
+
+namespace {
+
+// The plain rules of documents, kept beside the engine: each object's document destinations in order (its
+// document is the first), and its links to other objects (root to root, or an object as source of a property).
+struct DocumentModel
+{
+    struct Link
+    {
+        int mSource;
+        bool mToRoot;
+    };
+    std::vector<std::vector<int>> mDocuments; // per object, document numbers in destination order
+    std::vector<std::vector<Link>> mLinks;    // per object, the objects that are its sources
+
+    int DocumentOf(int object) const { return mDocuments[object].empty() ? -1 : mDocuments[object].front(); }
+    // An object that joins (or is already in) a document hands it on to every source that is in none.
+    void Spread(int object, int document)
+    {
+        for (const Link& link : mLinks[object])
+            if (DocumentOf(link.mSource) < 0) {
+                mDocuments[link.mSource].push_back(document);
+                Spread(link.mSource, document);
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(ZozObjectTest, DocumentsFollowTheirRulesUnderRandomConnectsLeavesAndMoves)
+{
+    constexpr int kObjects = 9;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        ZozObject* documents[2] = {NewOfClass(*mManager, "ZozDocument", "a"),
+                                   NewOfClass(*mManager, "ZozDocument", "b")};
+        ASSERT_NE(documents[0], nullptr);
+        ASSERT_NE(documents[1], nullptr);
+        std::vector<RecordingObject*> objects;
+        for (int i = 0; i < kObjects; ++i)
+            objects.push_back(NewRecording("o"));
+        DocumentModel model;
+        model.mDocuments.resize(kObjects);
+        model.mLinks.resize(kObjects);
+        unsigned state = seed * 2654435761u;
+        auto next = [&state](unsigned bound) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % bound;
+        };
+        for (int step = 0; step < 160; ++step) {
+            const int x = int(next(kObjects));
+            const int y = int(next(kObjects));
+            const int d = int(next(2));
+            switch (next(6)) {
+            case 0:
+            case 1: { // y becomes a source of x's root, or of x's Weight property
+                const bool toRoot = next(2) == 0;
+                if (toRoot && x == y)
+                    break;
+                ZozProperty& destination = toRoot ? objects[x]->mRootProperty : objects[x]->Weight;
+                ASSERT_TRUE(destination.ConnectSrcObject(objects[y]));
+                model.mLinks[x].push_back({y, toRoot});
+                // Only a connection between roots, made by the destination, hands the destination's document on;
+                // a source already in that document hands it on below again.
+                const int document = model.DocumentOf(x);
+                if (toRoot && document >= 0 && (model.DocumentOf(y) < 0 || model.DocumentOf(y) == document)) {
+                    if (model.DocumentOf(y) < 0)
+                        model.mDocuments[y].push_back(document);
+                    model.Spread(y, document);
+                }
+                break;
+            }
+            case 2: // a property source: the document never goes through it
+                objects[x]->Caption.ConnectSrcProperty(objects[y]->Weight);
+                break;
+            case 3: // a link goes
+                if (!model.mLinks[x].empty()) {
+                    const size_t at = next(unsigned(model.mLinks[x].size()));
+                    const DocumentModel::Link link = model.mLinks[x][at];
+                    ZozProperty& destination = link.mToRoot ? objects[x]->mRootProperty : objects[x]->Weight;
+                    ASSERT_TRUE(destination.DisconnectSrcObject(objects[link.mSource]));
+                    // The first of the pair's entries goes; which one is alike for the model.
+                    model.mLinks[x].erase(model.mLinks[x].begin() + long(at));
+                }
+                break;
+            case 4: { // x leaves its document
+                objects[x]->SetDocument(nullptr);
+                if (!model.mDocuments[x].empty())
+                    model.mDocuments[x].erase(model.mDocuments[x].begin());
+                break;
+            }
+            default: { // document d takes x in; a member is refused
+                std::vector<int>& held = model.mDocuments[x];
+                const bool member = std::find(held.begin(), held.end(), d) != held.end();
+                EXPECT_EQ(documents[d]->mRootProperty.ConnectSrcObject(objects[x]), !member);
+                if (!member) {
+                    held.push_back(d);
+                    if (model.DocumentOf(x) == d)
+                        model.Spread(x, d);
+                }
+                break;
+            }
+            }
+            for (int i = 0; i < kObjects; ++i) {
+                const int expected = model.DocumentOf(i);
+                EXPECT_EQ(ZozObjectOf(objects[i]->GetDocument()), expected < 0 ? nullptr : documents[expected])
+                    << "seed " << seed << " step " << step << " object " << i;
+                for (int k = 0; k < 2; ++k) {
+                    int entries = 0;
+                    for (int j = 0; j < objects[i]->mRootProperty.GetDstObjectCount(); ++j)
+                        entries += objects[i]->mRootProperty.GetDstObject(j) == documents[k];
+                    const std::vector<int>& held = model.mDocuments[i];
+                    EXPECT_EQ(entries, int(std::count(held.begin(), held.end(), k)))
+                        << "seed " << seed << " step " << step << " object " << i << " document " << k;
+                }
+            }
+        }
+        for (RecordingObject* object : objects)
+            object->Destroy();
+        documents[0]->Destroy();
+        documents[1]->Destroy();
+    }
 }

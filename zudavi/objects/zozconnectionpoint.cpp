@@ -357,6 +357,13 @@ struct ZozConnectionPoint::Ends
         return true;
     }
     bool NoneListed() const { return mDst.mIndex < 0 && mSrc.mIndex < 0; }
+    bool NoViews() const
+    {
+        for (int e = 0; e < mCount; ++e)
+            if (mEnds[e]->mPoint->GetSubConnectionCount() > 0)
+                return false;
+        return true;
+    }
 
     End mDst;
     End mSrc;
@@ -658,6 +665,12 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
         return false;
     ends.Each(&End::Notify, Ends::eAdding);
     ends.Each(&End::Place);
+    // Most points have no views: the steps for them would do nothing.
+    if (ends.NoViews()) {
+        ends.Each(&End::Insert);
+        ends.Each(&End::Notify, Ends::eAdded);
+        return true;
+    }
     // The views: ask which take part and where the entry goes in each, make room, notify.
     ends.Each(&End::AskViews);
     ends.Each(&End::MakeRoomInViews);

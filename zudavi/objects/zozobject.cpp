@@ -638,6 +638,16 @@ ZozDocument* ZozObject::GetRootDocument() const
     }
 }
 
+namespace {
+
+bool PropertyHasAnySource(ZozPropertyPage* page, int id)
+{
+    const ZozConnectionPoint* point = page ? page->GetOwnPoint(id, nullptr) : nullptr;
+    return point && point->GetSrcCount() > 0;
+}
+
+} // namespace
+
 void ZozObject::SetDocument(ZozDocument* document)
 {
     ZozObject* target = ZozObjectOf(document);
@@ -649,12 +659,16 @@ void ZozObject::SetDocument(ZozDocument* document)
     }
     if (current && current != target)
         return;
-    if (!mRootProperty.IsConnectedDstObject(target))
+    // The document found is a document destination of the root: connected already.
+    if (!current && !mRootProperty.IsConnectedDstObject(target))
         mRootProperty.ConnectDstObject(target);
 
     // The document spreads to everything below this object that is in none yet. Counts are taken once: the
-    // calls may connect and disconnect.
-    int count = mRootProperty.GetSrcObjectCount();
+    // calls may connect and disconnect. A property without any source has no object source either; most have
+    // none, and the plain count spares the filtered one.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    int count = PropertyHasAnySource(page, root.GetId()) ? mRootProperty.GetSrcObjectCount() : 0;
     for (int i = 0; i < count; ++i) {
         ZozObject* source = mRootProperty.GetSrcObject(i);
         if (source && !source->GetDocument())
@@ -662,9 +676,9 @@ void ZozObject::SetDocument(ZozDocument* document)
     }
     // Only properties with a connection record of this object's page can have sources; the id is looked up
     // afresh at each step because the calls may add or remove entries.
-    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    ZozPropertyPage* page = root.GetPage();
     for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
+        if (!PropertyHasAnySource(page, id))
+            continue;
         ZozProperty property(ZozPropertyHandle(page, id));
         int sources = property.GetSrcObjectCount();
         for (int i = 0; i < sources; ++i) {

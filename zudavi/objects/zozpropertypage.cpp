@@ -1378,7 +1378,8 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
 
 ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
 {
-    if (!GetOwnEntry(id)) {
+    ZozPropertyEntry* entry = GetOwnEntry(id);
+    if (!entry) {
         // The override entry and its record, made as ChangePropertyEntryState and a Set of the record would.
         const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
         if (!deeper)
@@ -1387,9 +1388,7 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
         ZozBumpChangeStamp();
         return InsertOwnEntry(id, EntryWithRecord(this, id, deeper->mParentId))->mConnect;
     }
-    ZozPropertyEntry* entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
-    if (!entry)
-        return nullptr;
+    // The page's own entry is the override already.
     if (!entry->mConnect) {
         entry->Set(ZozPropertyConnect::Create(this, id));
         mConnectIdCeiling = ZozMax(mConnectIdCeiling, id);
@@ -1399,9 +1398,10 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
 
 ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilter* filter) const
 {
-    ZozPropertyPage* holder = nullptr;
-    ZozPropertyConnect* record = FindItem<ZozPropertyConnect>(this, id, &holder);
-    if (!record || holder != this)
+    // Only this page's own record counts, so the pages below it are not searched.
+    const ZozPropertyEntry* entry = GetOwnEntry(id);
+    ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    if (!record)
         return nullptr;
     if (!filter)
         return &record->mConnectionPoint;
