@@ -330,6 +330,44 @@ TEST_F(KFCurveTest, ShrinkReleasesUnusedBlocksAndTable)
     EXPECT_EQ(GetRecordingMemory(), 1024);
 }
 
+// Whatever shapes the key storage went through, clearing returns every block and table it held: the blocks
+// from slot 0 up to the last block index, past ranges removed and storage grown again.
+TEST_F(KFCurveTest, ClearReturnsEveryBlockAfterItsStorageChanged)
+{
+    struct Case
+    {
+        int keys;
+        int deleteFirst; // -1: nothing deleted
+        int deleteLast;
+        int regrow; // keys appended after the delete
+    };
+    const Case kCases[] = {
+        {2, -1, -1, 0},         // one block
+        {42, -1, -1, 0},        // one block, full
+        {43, -1, -1, 0},        // two blocks
+        {1500, -1, -1, 0},      // a second table step
+        {1500, 10, 1499, 0},    // the tail leaves: blocks past the last index go
+        {1500, 0, 1400, 0},     // the head leaves
+        {1500, 100, 1499, 300}, // the storage grows again after the tail left
+        {300, 0, 299, 0},       // every key leaves
+    };
+    for (const Case& c : kCases) {
+        KFCurve* curve = NewCurve();
+        for (int i = 0; i < c.keys; ++i)
+            curve->KeyAppendFast(Sec(i), float(i));
+        if (c.deleteFirst >= 0)
+            ASSERT_TRUE(curve->Delete(c.deleteFirst, c.deleteLast)) << c.keys;
+        const int kept = curve->KeyGetCount();
+        for (int i = 0; i < c.regrow; ++i)
+            curve->KeyAppendFast(Sec(c.keys + i), float(i));
+        ASSERT_EQ(curve->KeyGetCount(), kept + c.regrow);
+        EXPECT_TRUE(curve->CheckCurve()) << c.keys << " " << c.deleteFirst;
+        curve->KeyClear();
+        EXPECT_EQ(GetRecordingMemory(), 1024) << c.keys << " " << c.deleteFirst << " " << c.regrow;
+        EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty()) << c.keys << " " << c.deleteFirst;
+    }
+}
+
 TEST_F(KFCurveTest, FlagHelpers)
 {
     int flags = 0;

@@ -112,6 +112,63 @@ TEST(ZozConnectionArrayModel, RemoveFirstEqualsRemoveAtFind)
     }
 }
 
+// A disconnect finds its entry, reads it at the position found and removes it there; meanwhile other changes
+// may move the entries. In a long list with holes every position read after a search, and every removal by it,
+// matches a plain list, whether the list changed between the search and the use or not.
+TEST(ZozConnectionArrayModel, PositionsFoundStayExactAcrossChanges)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 500; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(4884u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    ZozConnectionArray list;
+    std::vector<CP*> model;
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(list.MakeRoomForOne());
+        list.Add({points[size_t(i)].get(), ZozConnection::eDefault});
+        model.push_back(points[size_t(i)].get());
+    }
+    for (int step = 0; step < 6000 && !model.empty(); ++step) {
+        CP* peer = model[size_t(pick(0, int(model.size()) - 1))];
+        const int found = list.Find(peer);
+        ASSERT_EQ(found, ModelFind(model, peer)) << "step " << step;
+        // A change between the search and the use of its position, now and then.
+        const int change = pick(0, 5);
+        const int count = int(model.size());
+        if (change == 0 && count > 1) {
+            const int at = pick(0, count - 1);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else if (change == 1) {
+            CP* added = points[size_t(pick(0, int(points.size()) - 1))].get();
+            const int at = pick(0, 2) == 0 ? 0 : pick(0, 1) == 0 ? count : pick(0, count);
+            ASSERT_TRUE(list.MakeRoomForOne());
+            const int used = list.InsertAt(at, {added, ZozConnection::eDefault});
+            model.insert(model.begin() + used, added);
+        }
+        const int use = std::min(found, int(model.size()) - 1);
+        ASSERT_EQ(list[use].mPoint, model[size_t(use)]) << "step " << step;
+        if (pick(0, 2) != 0) {
+            list.RemoveAt(use);
+            model.erase(model.begin() + use);
+        }
+        ASSERT_EQ(list.GetCount(), int(model.size()));
+        if (step % 50 == 0)
+            ASSERT_EQ(Peers(list), model) << "step " << step;
+        // Refill now and then, so the list keeps its length and its holes for the whole run.
+        if (model.size() < 100) {
+            for (int i = 0; i < 300; ++i) {
+                CP* added = points[size_t(pick(0, int(points.size()) - 1))].get();
+                ASSERT_TRUE(list.MakeRoomForOne());
+                list.Add({added, ZozConnection::eDefault});
+                model.push_back(added);
+            }
+        }
+    }
+    ASSERT_EQ(Peers(list), model);
+}
+
 TEST(ZozConnectionArrayModel, NegativeInsertAddsNothing)
 {
     CP a;

@@ -465,8 +465,11 @@ void KFCurve::FreeStorage()
 {
     if (!mBlocks)
         return;
+    // Blocks are held from slot 0 up to the last block index and every slot past it is empty, so the rest of the
+    // table (most of it on a curve of a few keys) is not read: at teardown it is no longer in any cache.
     int slots = SlotCount();
-    for (int b = 0; b < slots; ++b)
+    const int held = mLastBlockIndex < slots ? mLastBlockIndex + 1 : slots;
+    for (int b = 0; b < held; ++b)
         if (mBlocks[b])
             WatchFree(mBlocks[b], kBlockBytes);
     WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));

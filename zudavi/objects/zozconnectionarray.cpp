@@ -87,12 +87,20 @@ struct ZozConnectionArray::Aux
     // Entries scanned by searches since the index was last dropped; an index is built once the searches have cost
     // as much as building it.
     int mScanned;
+    // The position and slot of the entry a search found last, while the list has holes and nothing has moved: a
+    // disconnect finds its entry, reads it and then removes it by position, and each of those would otherwise walk
+    // the tree again. A negative position holds nothing.
+    int mHintIndex;
+    int mHintSlot;
 };
 
 ZozConnectionArray::Aux* ZozConnectionArray::GetAux() const
 {
-    if (!mBlock->mAux)
+    if (!mBlock->mAux) {
         mBlock->mAux = static_cast<Aux*>(ZozCallocOrNull(1, sizeof(Aux)));
+        if (mBlock->mAux)
+            mBlock->mAux->mHintIndex = -1;
+    }
     return mBlock->mAux;
 }
 
@@ -100,8 +108,10 @@ int ZozConnectionArray::SlotOf(int index) const
 {
     if (!HasHoles())
         return mBlock->mHead + index;
-    // The smallest slot with index + 1 live entries up to and including it.
     const Aux* aux = mBlock->mAux;
+    if (aux->mHintIndex == index)
+        return aux->mHintSlot;
+    // The smallest slot with index + 1 live entries up to and including it.
     const int* tree = aux->mTree;
     int slot = 0;
     int left = index + 1;
@@ -130,7 +140,8 @@ int ZozConnectionArray::IndexOf(int slot) const
 
 void ZozConnectionArray::TreeAdd(int slot, int delta) const
 {
-    const Aux* aux = mBlock->mAux;
+    Aux* aux = mBlock->mAux;
+    aux->mHintIndex = -1;
     for (int k = slot + 1; k <= aux->mTreeSlots; k += k & -k)
         aux->mTree[k] += delta;
 }
@@ -156,6 +167,7 @@ bool ZozConnectionArray::BuildTree() const
     ZozFree(aux->mTree);
     aux->mTree = tree;
     aux->mTreeSlots = slots;
+    aux->mHintIndex = -1;
     return true;
 }
 
@@ -170,6 +182,7 @@ void ZozConnectionArray::DropTree() const
         ZozFree(aux->mTree);
         aux->mTree = nullptr;
         aux->mTreeSlots = 0;
+        aux->mHintIndex = -1;
     }
 }
 
@@ -338,7 +351,14 @@ int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
     Aux* aux = mBlock->mAux;
     if (aux && aux->mIndex) {
         const PeerIndex::Slot* slot = aux->mIndex->Lookup(peer);
-        return slot ? IndexOf(slot->mFirst) : -1;
+        if (!slot)
+            return -1;
+        const int index = IndexOf(slot->mFirst);
+        if (aux->mTree) {
+            aux->mHintIndex = index;
+            aux->mHintSlot = slot->mFirst;
+        }
+        return index;
     }
     const Entry* items = Items();
     int found = -1;
