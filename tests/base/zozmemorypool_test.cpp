@@ -182,6 +182,55 @@ TEST(ZozMemoryPool, FailedReleaseLeavesTheBlockToTheCaller)
     EXPECT_EQ(hooks.Live(), 0);
 }
 
+TEST(ZozMemoryPool, LongFreeListKeepsItsOrderAndRefillsWithoutAllocating)
+{
+    ScopedCountingAllocator hooks;
+    {
+        const int kBlocks = 2000; // several chunks of the free list
+        ZozMemoryPool pool(16, 0, true, false);
+        std::vector<void*> blocks;
+        for (int i = 0; i < kBlocks; ++i)
+            blocks.push_back(pool.Allocate());
+        for (int round = 0; round < 2; ++round) {
+            const int listMallocs = MallocsDuring(hooks, [&] {
+                for (void* block : blocks)
+                    pool.Release(block);
+            });
+            // The list's storage is made on the first round only and kept through the pops.
+            if (round == 0)
+                EXPECT_GT(listMallocs, 1);
+            else
+                EXPECT_EQ(listMallocs, 0);
+            EXPECT_EQ(pool.GetFreeCount(), kBlocks);
+            // Last in, first out across every chunk boundary.
+            for (int i = kBlocks - 1; i >= 0; --i)
+                ASSERT_EQ(pool.Allocate(), blocks[size_t(i)]) << round << " at " << i;
+            EXPECT_EQ(pool.Pop(), nullptr);
+        }
+        // A release that needs storage and cannot have it leaves the block to the caller and the list whole.
+        void* last = nullptr;
+        void* refused = nullptr;
+        for (int i = 0; i < 4 * kBlocks && !refused; ++i) {
+            void* block = zudavi::ZozMalloc(16);
+            try {
+                FailNthAllocation::Run(1, [&] { pool.Release(block); });
+                last = block;
+            } catch (const std::bad_alloc&) {
+                refused = block;
+            }
+        }
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(pool.Pop(), last);
+        pool.Release(last);
+        pool.Release(refused);
+        EXPECT_EQ(pool.Pop(), refused);
+        zudavi::ZozFree(refused);
+        for (void* block : blocks)
+            pool.Release(block);
+    }
+    EXPECT_EQ(hooks.Live(), 0);
+}
+
 TEST(ZozMemoryPool, ConcurrentUseKeepsBlocksAndCountExact)
 {
     const int kThreads = 4;

@@ -1,6 +1,5 @@
 #include "zudavi/base/zozmemorypool.h"
 
-#include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozatomop.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozsyncstack.h"
@@ -9,8 +8,69 @@ namespace zudavi {
 
 namespace {
 
-// The free list of a pool made for one thread: block pointers used as a stack.
-typedef ZozArray<void*> BlockStack;
+// The free list of a pool made for one thread: block pointers used as a stack, held in linked chunks. A list
+// grown by reallocating one array copied it whole at every doubling, and a teardown that releases many records
+// makes it large. Chunks stay with the list until it is destroyed, so a stack that empties and fills again
+// allocates nothing.
+class BlockStack
+{
+public:
+    BlockStack() = default;
+    BlockStack(const BlockStack&) = delete;
+    BlockStack& operator=(const BlockStack&) = delete;
+    ~BlockStack()
+    {
+        Chunk* chunk = mTop;
+        while (chunk && chunk->mNext)
+            chunk = chunk->mNext;
+        while (chunk) {
+            Chunk* previous = chunk->mPrevious;
+            ZozFree(chunk);
+            chunk = previous;
+        }
+    }
+
+    // Raises std::bad_alloc, leaving the stack as it was, when a chunk is needed and cannot be had.
+    void Push(void* block)
+    {
+        if (!mTop || mTop->mCount == kChunkItems) {
+            if (mTop && mTop->mNext) {
+                mTop = mTop->mNext;
+            } else {
+                Chunk* chunk = static_cast<Chunk*>(ZozMalloc(sizeof(Chunk)));
+                chunk->mPrevious = mTop;
+                chunk->mNext = nullptr;
+                chunk->mCount = 0;
+                if (mTop)
+                    mTop->mNext = chunk;
+                mTop = chunk;
+            }
+        }
+        mTop->mItems[mTop->mCount++] = block;
+    }
+
+    // The block pushed last, or null.
+    void* Pop()
+    {
+        if (mTop && mTop->mCount == 0 && mTop->mPrevious)
+            mTop = mTop->mPrevious;
+        if (!mTop || mTop->mCount == 0)
+            return nullptr;
+        return mTop->mItems[--mTop->mCount];
+    }
+
+private:
+    static const int kChunkItems = 509;
+    struct Chunk
+    {
+        Chunk* mPrevious;
+        Chunk* mNext;
+        int mCount;
+        void* mItems[kChunkItems];
+    };
+    // The chunk the next push goes to; those before it are full, those after it empty.
+    Chunk* mTop = nullptr;
+};
 
 const int64_t kUnbounded = INT64_MAX;
 
@@ -78,18 +138,15 @@ void ZozMemoryPool::Push(void* block)
 {
     if (mConcurrent)
         static_cast<ZozSyncStack*>(mFreeList)->Push(static_cast<ZozSyncStack::Item*>(block));
-    else if (static_cast<BlockStack*>(mFreeList)->Add(block) < 0)
-        throw std::bad_alloc();
+    else
+        static_cast<BlockStack*>(mFreeList)->Push(block);
 }
 
 void* ZozMemoryPool::Pop()
 {
     if (mConcurrent)
         return static_cast<ZozSyncStack*>(mFreeList)->Pop();
-    BlockStack* stack = static_cast<BlockStack*>(mFreeList);
-    if (stack->GetCount() == 0)
-        return nullptr;
-    return stack->RemoveLast();
+    return static_cast<BlockStack*>(mFreeList)->Pop();
 }
 
 void* ZozMemoryPool::Allocate()

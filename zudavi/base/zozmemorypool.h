@@ -40,7 +40,7 @@ private:
 
     int64_t mMaximum;
     volatile int64_t mFreeCount;
-    void* mFreeList; // a ZozSyncStack when concurrent, otherwise an array of block pointers used as a stack
+    void* mFreeList; // a ZozSyncStack when concurrent, otherwise chunks of block pointers used as a stack
     size_t mBlockSize;
     bool mResizable;
     bool mConcurrent;
