@@ -126,6 +126,34 @@ TEST_F(ZozNodeAttributeTest, AddAndDefaultIndex)
     EXPECT_STREQ(node->GetTypeName(), "Null");
 }
 
+// The default index names the attributes among the root's object sources only, and any index past them or
+// below 0 names nothing, whatever other objects the root lists.
+TEST_F(ZozNodeAttributeTest, DefaultIndexCountsOnlyAttributes)
+{
+    ZozNode* node = NewNode();
+    ZozNode* other = NewNode("other");
+    ZozNull* a = NewNull("a");
+    ZozNull* b = NewNull("b");
+    ASSERT_TRUE(node->mRootProperty.ConnectSrcObject(other));
+    node->AddNodeAttribute(a);
+    ASSERT_TRUE(node->mRootProperty.ConnectSrcObject(NewNode("between")));
+    node->AddNodeAttribute(b);
+    const struct
+    {
+        int index;
+        ZozNodeAttribute* expected;
+    } kCases[] = {{0, a}, {1, b}, {2, nullptr}, {3, nullptr}, {-1, nullptr}, {-7, nullptr}};
+    for (const auto& c : kCases) {
+        node->DefaultAttributeIndex.Set(c.index);
+        EXPECT_EQ(node->GetNodeAttribute(), c.expected) << c.index;
+        EXPECT_EQ(static_cast<const ZozNode*>(node)->GetNodeAttribute(), c.expected) << c.index;
+    }
+    node->DefaultAttributeIndex.Set(1);
+    EXPECT_EQ(node->SetNodeAttribute(a), nullptr);
+    EXPECT_EQ(node->GetDefaultNodeAttributeIndex(), 0);
+    EXPECT_EQ(node->GetNodeAttributeCount(), 2);
+}
+
 TEST_F(ZozNodeAttributeTest, IndexLookupStatus)
 {
     ZozNode* node = NewNode();

@@ -144,7 +144,12 @@ struct ZozPropertyNameIndex::OwnPart
     uint64_t mClassBuilds = 0;
     bool mUsable = false;
     int mHiding = 0;
+    // One bit per hash of a name held (its low six bits): a name whose bit is clear is not in the list, and a
+    // read of user values asks for names the object does not hold yet on almost every row.
+    uint64_t mHashBits = 0;
     ZozArray<Own> mOwn;
+
+    static uint64_t HashBit(uint32_t hash) { return uint64_t(1) << (hash & 63u); }
 
     bool Holds(const ZozPropertyPage* page, const ClassPart* below) const
     {
@@ -158,6 +163,8 @@ struct ZozPropertyNameIndex::OwnPart
         const uint32_t hash = text ? ZozHashText(text, std::strlen(text)) : 0;
         if (mOwn.Add(Own{text, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
             return false;
+        if (text)
+            mHashBits |= HashBit(hash);
         mHiding += hides ? 1 : 0;
         return true;
     }
@@ -174,6 +181,7 @@ struct ZozPropertyNameIndex::OwnPart
         mOwn.RemoveRange(0, mOwn.GetCount());
         mOwn.Reserve(32);
         mHiding = 0;
+        mHashBits = 0;
         struct Visit
         {
             OwnPart* mPart;
@@ -261,7 +269,8 @@ int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, 
     if (!own)
         return -2;
     int ownId = -1;
-    for (int i = 0; i < own->mOwn.GetCount(); ++i) {
+    const int ownCount = (own->mHashBits & OwnPart::HashBit(hash)) != 0 ? own->mOwn.GetCount() : 0;
+    for (int i = 0; i < ownCount; ++i) {
         const OwnPart::Own& entry = own->mOwn[i];
         if (entry.mHash != hash || !entry.mText || std::memcmp(entry.mText, name, length + 1) != 0)
             continue;

@@ -29,6 +29,11 @@ void* ZozPropertyInfo::NewLimit(EValueIndex index, EZozType type)
     const size_t size = ZozTypeSizeOf(type);
     if (size > sizeof mInlineLimits[index])
         return ZozTypeAllocate(type);
+    // A number's zero is its zero bytes, which is all the general making below leaves in the pointer.
+    if (ZozTypePlainCopySize(type) != 0) {
+        std::memset(mInlineLimits[index], 0, sizeof mInlineLimits[index]);
+        return mInlineLimits[index];
+    }
     // The type's zero, made where a small value is kept (in the pointer itself), then moved inline.
     void* zero = nullptr;
     static_assert(sizeof zero == sizeof mInlineLimits[index], "a small value fits a pointer's room");

@@ -649,25 +649,28 @@ int ZozNode::GetNodeAttributeIndex(ZozNodeAttribute* attribute, ZozStatus* statu
 
 ZozNodeAttribute* ZozNode::GetNodeAttribute()
 {
-    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+    // The fetch answers null past the last attribute itself, so the count asked by index is not needed here.
+    const int index = GetDefaultNodeAttributeIndex();
+    return index < 0 ? nullptr : mRootProperty.GetSrcObject<ZozNodeAttribute>(index);
 }
 
 const ZozNodeAttribute* ZozNode::GetNodeAttribute() const
 {
-    return GetNodeAttributeByIndex(GetDefaultNodeAttributeIndex());
+    return const_cast<ZozNode*>(this)->GetNodeAttribute();
 }
 
 ZozNodeAttribute* ZozNode::SetNodeAttribute(ZozNodeAttribute* attribute)
 {
-    if (attribute) {
-        int index = FindAttribute(*this, attribute);
-        if (index >= 0) {
-            DefaultAttributeIndex.Set(index);
+    // Counted once: the search changes nothing, so the detaching below starts from the same count.
+    const int count = GetNodeAttributeCount();
+    for (int i = count - 1; attribute && i >= 0; --i) {
+        if (GetNodeAttributeByIndex(i) == attribute) {
+            DefaultAttributeIndex.Set(i);
             return nullptr;
         }
     }
     ZozNodeAttribute* setAside = nullptr;
-    for (int i = GetNodeAttributeCount() - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         ZozNodeAttribute* detached = GetNodeAttributeByIndex(i);
         mRootProperty.DisconnectSrcObject(detached);
         if (i == GetDefaultNodeAttributeIndex())

@@ -12,6 +12,7 @@
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/classtemplatemap.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6objectmap.h"
+#include "zudavi/fileio/zoz6/zozreaderzoz6typenames.h"
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/fileio/zozobjectrows.h"
@@ -257,6 +258,8 @@ public:
     ClassTemplateMap mTemplateMap;
     // Finds the rows of property blocks on objects and their attributes.
     ZozPropertyNameIndex mRowNames;
+    // The data types of the rows' type words and labels.
+    Zoz6TypeNames mTypeNames;
     ZozArray<ZozTakeInfo*> mTakeInfos;
     ZozDocumentInfo* mSceneInfo = nullptr;
     ZozOwned<ZozStatisticsZoz> mStatistics;

@@ -114,7 +114,8 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     ZozPropertyHandle root = attribute->mRootProperty.GetPropertyHandle();
     for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
         ZozProperty target(at);
-        ZozProperty source(nodeRoot.Find(target.GetName(), true));
+        // The attribute's own name, not a copy: the search changes no name.
+        ZozProperty source(nodeRoot.Find(target.GetNameAsCStr(), true));
         if (source.IsValid() && source.GetPropertyDataType() == target.GetPropertyDataType())
             target.CopyValue(source);
     }
@@ -171,11 +172,12 @@ void ZozReaderZoz6_Impl::ReadNodeShading(ZozNode& node)
 
 void ZozReaderZoz6_Impl::ReadNodeCullingType(ZozNode& node)
 {
-    ZozString culling(mIO->FieldReadS("Culling", ""));
+    // The word is compared where the stream keeps it: nothing is read before the compares.
+    const char* culling = mIO->FieldReadS("Culling", "");
     ZozNode::ECullingType type = ZozNode::eCullingOff;
-    if (culling == "CullingOnCCW")
+    if (culling && std::strcmp(culling, "CullingOnCCW") == 0)
         type = ZozNode::eCullingOnCCW;
-    else if (culling == "CullingOnCW")
+    else if (culling && std::strcmp(culling, "CullingOnCW") == 0)
         type = ZozNode::eCullingOnCW;
     node.SetCullingMode(type);
 }

@@ -317,10 +317,10 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         if (labelled) {
             const char* label = PropertiesCut(io.FieldReadS(), labelCut);
             if (*label)
-                type = mManager.GetDataTypeFromName(label);
+                type = mTypeNames.Find(mManager, label);
         }
         if (!type.Valid())
-            type = mManager.GetDataTypeFromName(typeWord);
+            type = mTypeNames.Find(mManager, typeWord);
         const char* flagText = io.FieldReadS();
         const bool attributeRow = Zoz6HasLetter(flagText, 'N');
         if (!type.Valid() || (attributeRow && !attributeRows)) {
