@@ -231,6 +231,29 @@ TEST_F(Zoz5NodeTest, MarkerColourFromItsChannel)
     EXPECT_DOUBLE_EQ(node->LclTranslation.Get()[1], 5.0);
 }
 
+// A user property's fields last to first and in any case; absent ones take their defaults.
+TEST_F(Zoz5NodeTest, UserPropertyFieldsInAnyOrderAndCase)
+{
+    ZozNode* node = ReadOne("\tType: \"Null\"\n"
+                            "\tUserProperty: {\n\t\tMAX: 4\n\t\tmin: -2\n\t\tvalue: 3\n\t\tLABEL: \"Steps\"\n"
+                            "\t\ttype: \"Integer\"\n\t\tNAME: \"Count\"\n\t}\n"
+                            "\tUserProperty: {\n\t\tValue: 1\n\t\tTYPE: \"Bool\"\n\t}\n"
+                            "\tUserProperty: {\n\t\tvalue: 0.5,0.25,1\n\t\tName: \"Tint\"\n\t\tType: \"Color\"\n\t}\n");
+    ZozProperty count(node->mRootProperty.GetPropertyHandle().Find("Count (Integer)", true));
+    ASSERT_TRUE(count.IsValid());
+    EXPECT_EQ(count.Get<int>(), 3);
+    EXPECT_EQ(count.GetLabel(), "Steps");
+    EXPECT_DOUBLE_EQ(count.GetMinLimit(), -2.0);
+    EXPECT_DOUBLE_EQ(count.GetMaxLimit(), 4.0);
+    ZozProperty flag(node->mRootProperty.GetPropertyHandle().Find("UserProp (Bool)", true));
+    ASSERT_TRUE(flag.IsValid());
+    EXPECT_TRUE(flag.Get<bool>());
+    EXPECT_EQ(flag.GetLabel(), "");
+    ZozProperty tint(node->mRootProperty.GetPropertyHandle().Find("Tint (Color)", true));
+    ASSERT_TRUE(tint.IsValid());
+    EXPECT_DOUBLE_EQ(tint.Get<ZozDouble3>()[1], 0.25);
+}
+
 TEST_F(Zoz5NodeTest, UserProperties)
 {
     ZozNode* node = ReadOne("\tType: \"Null\"\n"

@@ -38,8 +38,8 @@ public:
         }
     }
 
-    // As FieldReadI(name, fallback) and FieldReadD(name, fallback) on a block whose fields are all unread: the
-    // first value of the field's first record.
+    // As FieldReadI(name, fallback) and the others on a block whose fields are all unread: the first value of the
+    // field's first record.
     int ReadI(int k, int fallback) const
     {
         if (!Begin(k))
@@ -53,6 +53,23 @@ public:
         if (!Begin(k))
             return fallback;
         const double value = mIO.FieldReadD();
+        mIO.FieldReadEnd();
+        return value;
+    }
+    bool ReadB(int k, bool fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const bool value = mIO.FieldReadB();
+        mIO.FieldReadEnd();
+        return value;
+    }
+    // The text stays the stream's while the block is open.
+    const char* ReadS(int k, const char* fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const char* value = mIO.FieldReadS();
         mIO.FieldReadEnd();
         return value;
     }

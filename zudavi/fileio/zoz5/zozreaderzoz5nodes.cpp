@@ -586,10 +586,13 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (!mIO->FieldReadBegin("UserProperty"))
             break;
         if (mIO->FieldReadBlockBegin()) {
+            // Each name is read once.
+            static const char* const kNames[6] = {"Name", "Type", "Label", "Value", "Min", "Max"};
+            const Zoz5BlockFields<6> fields(*mIO, kNames);
             // The stream keeps the three texts while the block is open.
-            const char* given = mIO->FieldReadS("Name", "UserProp");
-            const char* type = mIO->FieldReadS("Type", "");
-            const char* label = mIO->FieldReadS("Label", "");
+            const char* given = fields.ReadS(0, "UserProp");
+            const char* type = fields.ReadS(1, "");
+            const char* label = fields.ReadS(2, "");
             char room[128];
             ZozString spill;
             const char* name = strcasecmp(type, "Vector") != 0 ? Zoz5TypedName(given, type, room, spill) : given;
@@ -604,29 +607,29 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
                 property.ModifyFlag(kZoz5Imported, true);
                 const EZozType kind = dataType.GetType();
                 if (dataType == ZozColor3DT || dataType == ZozColor4DT) {
-                    if (mIO->FieldReadBegin("Value")) {
+                    if (fields.Begin(3)) {
                         double colour[4] = {0.0, 0.0, 0.0, 1.0};
                         mIO->FieldRead3D(colour);
                         property.Set(colour, eZozDouble4, true);
                         mIO->FieldReadEnd();
                     }
                 } else if (kind == eZozBool) {
-                    const bool value = mIO->FieldReadB("Value", false);
+                    const bool value = fields.ReadB(3, false);
                     property.Set(&value, eZozBool, true);
                 } else if (kind == eZozInt) {
-                    const int value = mIO->FieldReadI("Value", 0);
+                    const int value = fields.ReadI(3, 0);
                     property.Set(&value, eZozInt, true);
                 } else if (kind == eZozFloat || kind == eZozDouble) {
-                    const double value = mIO->FieldReadD("Value", 0.0);
+                    const double value = fields.ReadD(3, 0.0);
                     property.Set(&value, eZozDouble, true);
-                } else if ((kind == eZozDouble3 || kind == eZozDouble4) && mIO->FieldReadBegin("Value")) {
+                } else if ((kind == eZozDouble3 || kind == eZozDouble4) && fields.Begin(3)) {
                     double values[3];
                     mIO->FieldRead3D(values);
                     property.Set(values, eZozDouble3, true);
                     mIO->FieldReadEnd();
                 }
-                property.SetMinLimit(mIO->FieldReadD("Min", -std::numeric_limits<double>::infinity()));
-                property.SetMaxLimit(mIO->FieldReadD("Max", std::numeric_limits<double>::infinity()));
+                property.SetMinLimit(fields.ReadD(4, -std::numeric_limits<double>::infinity()));
+                property.SetMaxLimit(fields.ReadD(5, std::numeric_limits<double>::infinity()));
             }
             mIO->FieldReadBlockEnd();
         }
