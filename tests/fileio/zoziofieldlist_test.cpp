@@ -321,6 +321,61 @@ TEST(ZozIOFieldList, FindsTheFieldsAScanWithoutCaseFinds)
     }
 }
 
+// First bytes that agree but for the bit of case without being letters, bytes above ASCII, and absent names of
+// one length whose first bytes are 64 apart: only a compare without case may tell them apart.
+TEST(ZozIOFieldList, FindsByFirstBytesAsAScanWithoutCase)
+{
+    const std::vector<std::string> names = {"Name", "@x", "[a", "0z", "_u", "\xC0w", "9", "Q", "Default"};
+    RecordBytes b(4, "");
+    for (size_t i = 0; i < names.size(); ++i)
+        b.End(b.Begin(names[i], 1, ValueI(int(i))));
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    const std::vector<std::string> queries = {"Name",
+                                              "nAME",
+                                              ".ame",
+                                              "\x0e"
+                                              "ame",
+                                              "Nam",
+                                              "@x",
+                                              "`x",
+                                              "[a",
+                                              "{a",
+                                              "\x1b"
+                                              "a",
+                                              "0z",
+                                              "\x10z",
+                                              "_u",
+                                              "\x7fu",
+                                              "\xC0w",
+                                              "\xE0w",
+                                              "9",
+                                              "\x19",
+                                              "Q",
+                                              "q",
+                                              "\x11",
+                                              "Default",
+                                              "DEFAULT",
+                                              "$efault",
+                                              "Channel",
+                                              "LayerID",
+                                              "d",
+                                              "",
+                                              "Defaulu",
+                                              "Defaul"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < queries.size(); ++n) {
+            const std::string& query = queries[pass == 0 ? n : queries.size() - 1 - n];
+            const int expected = ScannedIndex(level.mList, query.c_str());
+            int index = -2;
+            ZozIOField* field = level.mList->FindField(query.c_str(), &index);
+            EXPECT_EQ(index, expected) << query;
+            EXPECT_EQ(field, level.mList->GetField(expected)) << query;
+        }
+    }
+}
+
 TEST(ZozIOFieldList, RecordNamesEndAtTheirFirstZero)
 {
     // Runs of one name, spelt in other cases or with bytes after a zero, make one field.

@@ -851,7 +851,7 @@ void ZozIOFieldList::Clear()
     mFields.RemoveRange(0, mFields.GetCount());
     mLastAdded = nullptr;
     mLastFound = nullptr;
-    mNameLengths = 0;
+    mNameBits = 0;
     mTokenBlockUsed = 0;
     // Most levels hold their texts in the kept block alone, or hold none.
     if (mTokenBlocks.GetCount() == 1 && mKeptTokenBlock && mTokenBlocks[0] == mKeptTokenBlock) {
@@ -932,7 +932,7 @@ constexpr int kScannedFieldCount = 8;
 
 ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* index)
 {
-    if (!(mNameLengths & NameLengthBit(length))) {
+    if (!(mNameBits & NameBit(name, length))) {
         if (index)
             *index = -1;
         return nullptr;
@@ -1027,7 +1027,7 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
             mMadeAt.Clear();
     }
     field->mMade = mFieldsUsed++;
-    mNameLengths |= NameLengthBit(length);
+    mNameBits |= NameBit(name, length);
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;

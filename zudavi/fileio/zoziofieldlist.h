@@ -306,7 +306,7 @@ public:
     {
         if (name) {
             const size_t length = std::strlen(name);
-            if (mNameLengths & NameLengthBit(length))
+            if (mNameBits & NameBit(name, length))
                 return FindField(name, length, index);
         }
         if (index)
@@ -513,10 +513,16 @@ private:
     // Records of one name come in runs, and readers ask for fields in record order.
     ZozIOField* mLastAdded = nullptr;
     ZozIOField* mLastFound = nullptr;
-    // A bit for the length of each field's name, lengths 64 apart sharing one: names equal without regard to case
-    // have one length, so a name whose bit is clear names no field, and readers ask for many absent records.
-    uint64_t mNameLengths = 0;
-    static uint64_t NameLengthBit(size_t length) { return uint64_t(1) << (length & 63u); }
+    // A bit for each field's name, from its length and its first byte with the bit of case set: names equal
+    // without regard to case have one length and first bytes that agree but for that bit, so a name whose bit is
+    // clear names no field, and readers ask for many absent records. The names of a level often share a length
+    // and mostly differ in their first letter.
+    uint64_t mNameBits = 0;
+    static uint64_t NameBit(const char* name, size_t length)
+    {
+        const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
+        return uint64_t(1) << ((length + 11 * first) & 63u);
+    }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;

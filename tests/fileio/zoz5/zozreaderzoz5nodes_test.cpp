@@ -133,6 +133,45 @@ TEST_F(Zoz5NodeTest, LimitsReadOnlyTheirFields)
     EXPECT_DOUBLE_EQ(limits.GetRotationAxis()[0], 0.5);
 }
 
+// Every limit field, last to first and in any case, beside names one letter away from them.
+TEST_F(Zoz5NodeTest, LimitsFieldsInAnyOrderAndCase)
+{
+    ZozNode* node = ReadOne("\tLimits: {\n\t\trzaxis: 0.3\n\t\tRyAxis: 0.2\n\t\tRXAXIS: 0.1\n\t\tRWAxis: 9\n"
+                            "\t\trtype: 0\n\t\tSZDEFAULT: 9\n\t\tSYDefault: 8\n\t\tsxdefault: 7\n\t\tRZDefault: 6\n"
+                            "\t\tRYDefault: 5\n\t\tRxDefault: 4\n\t\tTWDefault: 99\n\t\tTZDefault: 3\n"
+                            "\t\ttYdefault: 2\n\t\tTXDefault: 1\n\t\tsenable: 1\n\t\tREnable: 1\n\t\tTEnablf: 1\n"
+                            "\t\tSAUTO: 0\n\t\trauto: 0\n\t\tTAutp: 0\n\t}\n");
+    ZozLimitsUtilities limits(node);
+    const ZozLimitsUtilities::EType kinds[3] = {ZozLimitsUtilities::eTranslation, ZozLimitsUtilities::eRotation,
+                                                ZozLimitsUtilities::eScaling};
+    const bool autos[3] = {true, false, false};
+    const bool enables[3] = {false, true, true};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(limits.GetAuto(kinds[k]), autos[k]) << k;
+        EXPECT_EQ(limits.GetEnable(kinds[k]), enables[k]) << k;
+        const ZozVector4 value = limits.GetDefault(kinds[k]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(value[i], 3.0 * k + i + 1) << k << i;
+    }
+    EXPECT_DOUBLE_EQ(limits.GetMax(ZozLimitsUtilities::eScaling)[1], 8.0);
+    EXPECT_EQ(limits.GetRotationType(), ZozLimitsUtilities::eSphericalRotation);
+    const ZozVector4 axis = limits.GetRotationAxis();
+    EXPECT_DOUBLE_EQ(axis[0], 0.1);
+    EXPECT_DOUBLE_EQ(axis[1], 0.2);
+    EXPECT_DOUBLE_EQ(axis[2], 0.3);
+}
+
+TEST_F(Zoz5NodeTest, PivotFieldsInAnyCase)
+{
+    ZozNode* node = ReadOne("\tPivots: {\n\t\tPackage: {\n\t\t\tscalingpivot: 4,5,6\n\t\t\tPREROTATION: 7,8,9\n"
+                            "\t\t\tpivotEnabled: 1\n\t\t\tPreRotatioN: 1,1,1\n\t\t}\n\t}\n");
+    ZozNode::EPivotState state;
+    node->GetPivotState(ZozNode::eSourcePivotSet, state);
+    EXPECT_EQ(state, ZozNode::ePivotStateActive);
+    EXPECT_DOUBLE_EQ(node->GetScalingPivot(ZozNode::eSourcePivotSet)[2], 6.0);
+    EXPECT_DOUBLE_EQ(node->GetPreRotation(ZozNode::eSourcePivotSet)[0], 7.0);
+}
+
 TEST_F(Zoz5NodeTest, PivotSetsFromPackageAndFile)
 {
     const std::string body = "\tPivots: {\n\t\tVersion: 1\n\t\tPackage: {\n\t\t\tPivotEnabled: 1\n"
@@ -190,6 +229,29 @@ TEST_F(Zoz5NodeTest, MarkerColourFromItsChannel)
     EXPECT_DOUBLE_EQ(colour[2], initial[2]);
     // The default channels are read from the block's start again.
     EXPECT_DOUBLE_EQ(node->LclTranslation.Get()[1], 5.0);
+}
+
+// A user property's fields last to first and in any case; absent ones take their defaults.
+TEST_F(Zoz5NodeTest, UserPropertyFieldsInAnyOrderAndCase)
+{
+    ZozNode* node = ReadOne("\tType: \"Null\"\n"
+                            "\tUserProperty: {\n\t\tMAX: 4\n\t\tmin: -2\n\t\tvalue: 3\n\t\tLABEL: \"Steps\"\n"
+                            "\t\ttype: \"Integer\"\n\t\tNAME: \"Count\"\n\t}\n"
+                            "\tUserProperty: {\n\t\tValue: 1\n\t\tTYPE: \"Bool\"\n\t}\n"
+                            "\tUserProperty: {\n\t\tvalue: 0.5,0.25,1\n\t\tName: \"Tint\"\n\t\tType: \"Color\"\n\t}\n");
+    ZozProperty count(node->mRootProperty.GetPropertyHandle().Find("Count (Integer)", true));
+    ASSERT_TRUE(count.IsValid());
+    EXPECT_EQ(count.Get<int>(), 3);
+    EXPECT_EQ(count.GetLabel(), "Steps");
+    EXPECT_DOUBLE_EQ(count.GetMinLimit(), -2.0);
+    EXPECT_DOUBLE_EQ(count.GetMaxLimit(), 4.0);
+    ZozProperty flag(node->mRootProperty.GetPropertyHandle().Find("UserProp (Bool)", true));
+    ASSERT_TRUE(flag.IsValid());
+    EXPECT_TRUE(flag.Get<bool>());
+    EXPECT_EQ(flag.GetLabel(), "");
+    ZozProperty tint(node->mRootProperty.GetPropertyHandle().Find("Tint (Color)", true));
+    ASSERT_TRUE(tint.IsValid());
+    EXPECT_DOUBLE_EQ(tint.Get<ZozDouble3>()[1], 0.25);
 }
 
 TEST_F(Zoz5NodeTest, UserProperties)

@@ -1,7 +1,6 @@
 // One "Model" record: the node's settings, target, children names, attribute, limits and pivots (or the
 // properties block of the object layout), user properties and default channel values.
 
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +8,7 @@
 
 #include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/fileio/zoz5/zoz5blockfields.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -95,24 +95,6 @@ ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallbac
     double values[3];
     io.FieldRead3D(name, values, defaults);
     return ZozVector4(values[0], values[1], values[2], 0.0);
-}
-
-// The three "<kind>X<suffix>", "Y", "Z" doubles as a vector with w 0.
-ZozVector4 Zoz5ReadComponents(ZozIO& io, char kind, const char* suffix, double fallback)
-{
-    ZozVector4 vector(0.0, 0.0, 0.0, 0.0);
-    const char axes[3] = {'X', 'Y', 'Z'};
-    // The suffixes are short words of this file: the name is built in place, not grown a letter at a time.
-    char name[32];
-    const size_t length = std::strlen(suffix);
-    assert(length + 3 <= sizeof name);
-    name[0] = kind;
-    std::memcpy(name + 2, suffix, length + 1);
-    for (int i = 0; i < 3; ++i) {
-        name[1] = axes[i];
-        vector[i] = io.FieldReadD(name, fallback);
-    }
-    return vector;
 }
 
 // A "Properties" block's "Size" and "Color" onto a skeleton, each only when present.
@@ -462,25 +444,48 @@ bool ZozReaderZoz5::ReadNodeLimits(ZozNode& node)
     if (!mIO->FieldReadBegin("Limits"))
         return true;
     if (mIO->FieldReadBlockBegin()) {
-        ZozIO& io = *mIO;
+        // Each name is read once, in this order; the block holds a few of them.
+        enum : int {
+            eTAuto,
+            eRAuto,
+            eSAuto,
+            eTEnable,
+            eREnable,
+            eSEnable,
+            eTDefault,
+            eRDefault = eTDefault + 3,
+            eSDefault = eRDefault + 3,
+            eRType = eSDefault + 3,
+            eRAxis,
+            eAxisLen = eRAxis + 3,
+            eNameCount
+        };
+        static const char* const kNames[eNameCount] = {"TAuto",     "RAuto",     "SAuto",     "TEnable",   "REnable",
+                                                       "SEnable",   "TXDefault", "TYDefault", "TZDefault", "RXDefault",
+                                                       "RYDefault", "RZDefault", "SXDefault", "SYDefault", "SZDefault",
+                                                       "RType",     "RXAxis",    "RYAxis",    "RZAxis",    "AxisLen"};
+        const Zoz5BlockFields<eNameCount> fields(*mIO, kNames);
+        auto components = [&](int first, double fallback) {
+            return ZozVector4(fields.ReadD(first, fallback), fields.ReadD(first + 1, fallback),
+                              fields.ReadD(first + 2, fallback), 0.0);
+        };
         ZozLimitsUtilities limits(&node);
         const ZozLimitsUtilities::EType kinds[3] = {ZozLimitsUtilities::eTranslation, ZozLimitsUtilities::eRotation,
                                                     ZozLimitsUtilities::eScaling};
-        limits.SetAuto(kinds[0], io.FieldReadI("TAuto", 1) != 0);
-        limits.SetAuto(kinds[1], io.FieldReadI("RAuto", 1) != 0);
-        limits.SetAuto(kinds[2], io.FieldReadI("SAuto", 1) != 0);
-        limits.SetEnable(kinds[0], io.FieldReadI("TEnable", 0) != 0);
-        limits.SetEnable(kinds[1], io.FieldReadI("REnable", 0) != 0);
-        limits.SetEnable(kinds[2], io.FieldReadI("SEnable", 0) != 0);
-        limits.SetDefault(kinds[0], Zoz5ReadComponents(io, 'T', "Default", 0.0));
-        limits.SetDefault(kinds[1], Zoz5ReadComponents(io, 'R', "Default", 0.0));
-        const ZozVector4 scaling = Zoz5ReadComponents(io, 'S', "Default", 1.0);
+        limits.SetAuto(kinds[0], fields.ReadI(eTAuto, 1) != 0);
+        limits.SetAuto(kinds[1], fields.ReadI(eRAuto, 1) != 0);
+        limits.SetAuto(kinds[2], fields.ReadI(eSAuto, 1) != 0);
+        limits.SetEnable(kinds[0], fields.ReadI(eTEnable, 0) != 0);
+        limits.SetEnable(kinds[1], fields.ReadI(eREnable, 0) != 0);
+        limits.SetEnable(kinds[2], fields.ReadI(eSEnable, 0) != 0);
+        limits.SetDefault(kinds[0], components(eTDefault, 0.0));
+        limits.SetDefault(kinds[1], components(eRDefault, 0.0));
+        const ZozVector4 scaling = components(eSDefault, 1.0);
         limits.SetDefault(kinds[2], scaling);
         limits.SetMax(kinds[2], scaling);
-        limits.SetRotationType(ZozLimitsUtilities::ERotationType(io.FieldReadI("RType", 1)));
-        io.FieldReadI("RClampType", 0);
-        limits.SetRotationAxis(Zoz5ReadComponents(io, 'R', "Axis", 0.0));
-        limits.SetAxisLength(io.FieldReadD("AxisLen", 1.0));
+        limits.SetRotationType(ZozLimitsUtilities::ERotationType(fields.ReadI(eRType, 1)));
+        limits.SetRotationAxis(components(eRAxis, 0.0));
+        limits.SetAxisLength(fields.ReadD(eAxisLen, 1.0));
         mIO->FieldReadBlockEnd();
     }
     mIO->FieldReadEnd();
@@ -499,27 +504,26 @@ bool ZozReaderZoz5::ReadNodePivots(ZozNode& node)
                 continue;
             if (mIO->FieldReadBlockBegin()) {
                 const auto pivotSet = ZozNode::EPivotSet(set);
-                if (mIO->FieldReadBegin("PivotEnabled")) {
+                static const char* const kNames[6] = {"PivotEnabled", "TranslationOffset", "RotationPivot",
+                                                      "PreRotation",  "PostRotation",      "ScalingPivot"};
+                const Zoz5BlockFields<6> present(*mIO, kNames);
+                if (present.Begin(0)) {
                     const bool enabled = mIO->FieldReadI() != 0;
                     node.SetPivotState(pivotSet, enabled ? ZozNode::EPivotState(0) : ZozNode::EPivotState(1));
                     mIO->FieldReadEnd();
                 }
                 using Setter = void (ZozNode::*)(ZozNode::EPivotSet, ZozVector4);
-                const struct
-                {
-                    const char* mName;
-                    Setter mSet;
-                } fields[] = {{"TranslationOffset", &ZozNode::SetRotationOffset},
-                              {"RotationPivot", &ZozNode::SetRotationPivot},
-                              {"PreRotation", &ZozNode::SetPreRotation},
-                              {"PostRotation", &ZozNode::SetPostRotation},
-                              {"ScalingPivot", &ZozNode::SetScalingPivot}};
-                for (const auto& field : fields) {
-                    if (!mIO->FieldReadBegin(field.mName))
+                // The setters of kNames[1] to kNames[5].
+                const Setter setters[5] = {&ZozNode::SetRotationOffset, &ZozNode::SetRotationPivot,
+                                           &ZozNode::SetPreRotation, &ZozNode::SetPostRotation,
+                                           &ZozNode::SetScalingPivot};
+                for (int k = 0; k < 5; ++k) {
+                    if (!present.Begin(k + 1))
                         continue;
+                    const Setter set = setters[k];
                     double values[3];
                     mIO->FieldRead3D(values);
-                    (node.*field.mSet)(pivotSet, ZozVector4(values[0], values[1], values[2], 0.0));
+                    (node.*set)(pivotSet, ZozVector4(values[0], values[1], values[2], 0.0));
                     mIO->FieldReadEnd();
                 }
                 mIO->FieldReadBlockEnd();
@@ -582,10 +586,13 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (!mIO->FieldReadBegin("UserProperty"))
             break;
         if (mIO->FieldReadBlockBegin()) {
+            // Each name is read once.
+            static const char* const kNames[6] = {"Name", "Type", "Label", "Value", "Min", "Max"};
+            const Zoz5BlockFields<6> fields(*mIO, kNames);
             // The stream keeps the three texts while the block is open.
-            const char* given = mIO->FieldReadS("Name", "UserProp");
-            const char* type = mIO->FieldReadS("Type", "");
-            const char* label = mIO->FieldReadS("Label", "");
+            const char* given = fields.ReadS(0, "UserProp");
+            const char* type = fields.ReadS(1, "");
+            const char* label = fields.ReadS(2, "");
             char room[128];
             ZozString spill;
             const char* name = strcasecmp(type, "Vector") != 0 ? Zoz5TypedName(given, type, room, spill) : given;
@@ -600,29 +607,29 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
                 property.ModifyFlag(kZoz5Imported, true);
                 const EZozType kind = dataType.GetType();
                 if (dataType == ZozColor3DT || dataType == ZozColor4DT) {
-                    if (mIO->FieldReadBegin("Value")) {
+                    if (fields.Begin(3)) {
                         double colour[4] = {0.0, 0.0, 0.0, 1.0};
                         mIO->FieldRead3D(colour);
                         property.Set(colour, eZozDouble4, true);
                         mIO->FieldReadEnd();
                     }
                 } else if (kind == eZozBool) {
-                    const bool value = mIO->FieldReadB("Value", false);
+                    const bool value = fields.ReadB(3, false);
                     property.Set(&value, eZozBool, true);
                 } else if (kind == eZozInt) {
-                    const int value = mIO->FieldReadI("Value", 0);
+                    const int value = fields.ReadI(3, 0);
                     property.Set(&value, eZozInt, true);
                 } else if (kind == eZozFloat || kind == eZozDouble) {
-                    const double value = mIO->FieldReadD("Value", 0.0);
+                    const double value = fields.ReadD(3, 0.0);
                     property.Set(&value, eZozDouble, true);
-                } else if ((kind == eZozDouble3 || kind == eZozDouble4) && mIO->FieldReadBegin("Value")) {
+                } else if ((kind == eZozDouble3 || kind == eZozDouble4) && fields.Begin(3)) {
                     double values[3];
                     mIO->FieldRead3D(values);
                     property.Set(values, eZozDouble3, true);
                     mIO->FieldReadEnd();
                 }
-                property.SetMinLimit(mIO->FieldReadD("Min", -std::numeric_limits<double>::infinity()));
-                property.SetMaxLimit(mIO->FieldReadD("Max", std::numeric_limits<double>::infinity()));
+                property.SetMinLimit(fields.ReadD(4, -std::numeric_limits<double>::infinity()));
+                property.SetMaxLimit(fields.ReadD(5, std::numeric_limits<double>::infinity()));
             }
             mIO->FieldReadBlockEnd();
         }

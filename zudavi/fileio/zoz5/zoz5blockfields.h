@@ -1,0 +1,88 @@
+#pragma once
+// The fields of the open block that a reader asks for by name, found in one pass over the block. A block such as
+// a node's limits may carry twenty names and holds a few of them: a search of the block per name asked costs more
+// than one look at each field it holds.
+
+#include <cstddef>
+#include <cstring>
+#include <strings.h>
+
+#include "zudavi/fileio/zozio.h"
+
+namespace zudavi {
+
+template <int N> class Zoz5BlockFields
+{
+public:
+    // names must outlive the object. Names are unique in a block without regard to case, so each field answers
+    // at most one of them.
+    Zoz5BlockFields(ZozIO& io, const char* const (&names)[N]) : mIO(io)
+    {
+        size_t lengths[N];
+        for (int k = 0; k < N; ++k) {
+            mIndex[k] = -1;
+            lengths[k] = std::strlen(names[k]);
+        }
+        for (int f = 0, count = io.FieldGetCount(); f < count; ++f) {
+            const char* field = io.FieldGetName(f);
+            const size_t length = field ? std::strlen(field) : 0;
+            if (length == 0)
+                continue;
+            for (int k = 0; k < N; ++k) {
+                if (mIndex[k] < 0 && lengths[k] == length && Fold(names[k][0]) == Fold(field[0]) &&
+                    strncasecmp(names[k], field, length) == 0) {
+                    mIndex[k] = f;
+                    break;
+                }
+            }
+        }
+    }
+
+    // As FieldReadI(name, fallback) and the others on a block whose fields are all unread: the first value of the
+    // field's first record.
+    int ReadI(int k, int fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const int value = mIO.FieldReadI();
+        mIO.FieldReadEnd();
+        return value;
+    }
+    double ReadD(int k, double fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const double value = mIO.FieldReadD();
+        mIO.FieldReadEnd();
+        return value;
+    }
+    bool ReadB(int k, bool fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const bool value = mIO.FieldReadB();
+        mIO.FieldReadEnd();
+        return value;
+    }
+    // The text stays the stream's while the block is open.
+    const char* ReadS(int k, const char* fallback) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const char* value = mIO.FieldReadS();
+        mIO.FieldReadEnd();
+        return value;
+    }
+
+    // As FieldReadBegin(name) on such a block.
+    bool Begin(int k) const { return mIndex[k] >= 0 && mIO.FieldReadBegin(mIndex[k], 0); }
+
+private:
+    // Only a filter: the compare that follows decides.
+    static unsigned Fold(char c) { return static_cast<unsigned char>(c) | 0x20u; }
+
+    ZozIO& mIO;
+    int mIndex[N];
+};
+
+} // namespace zudavi
