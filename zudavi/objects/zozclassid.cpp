@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozclassidinfo.h"
+#include "zudavi/objects/zozclasslivecount.h"
 
 namespace zudavi {
 
@@ -11,6 +12,8 @@ void ZozClassIdInfo::Set(const char* className, ZozClassIdInfo* parent, ZozObjec
                          const char* zozFileTypeName, const char* zozFileSubTypeName)
 {
     mName = className;
+    if (parent != mParent)
+        ZozClassLiveChainChanging(this);
     mParent = parent;
     mAllocator = allocator;
     mZozFileTypeName = zozFileTypeName;
@@ -29,6 +32,8 @@ void ZozClassIdInfo::DropKeptTemplate()
 
 void ZozClassIdInfo::Retire()
 {
+    if (mParent)
+        ZozClassLiveChainChanging(this);
     mParent = nullptr;
     mAllocator = nullptr;
     mRetired = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The class record behind every ZozClassId.
 
+#include <atomic>
 #include <cstdint>
 
 #include "zudavi/base/zozarray.h"
@@ -36,6 +37,8 @@ public:
     ZozPropertyHandle mClassRootProperty;
     // Live instances of exactly this class.
     int32_t mInstanceRef = 0;
+    // Live objects whose runtime class is this class or a descendant (zozclasslivecount.h).
+    std::atomic<int32_t> mLiveInTree{0};
 
     // A template as its first instance made it, kept when the last instance went without anything having
     // changed it, so that the next instance takes it up instead of building the same one again (the handle

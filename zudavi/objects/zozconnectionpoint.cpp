@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/objects/zozclasslivecount.h"
 
 namespace zudavi {
 
@@ -1028,10 +1029,24 @@ ZozConnectionPoint* ZozConnectionPoint::SubConnectGetOrCreate(ZozConnectionPoint
     return view;
 }
 
-ZozConnectionPoint* ZozConnectionPoint::ViewForQuery(ZozConnectionPointFilter* filter, bool sources)
+bool ZozConnectionPointFilter::AdmitsNoLivePeer() const
+{
+    for (const ZozClassIdInfo* info : mNeededClasses)
+        if (info && ZozClassHasNoLiveObject(info))
+            return true;
+    return false;
+}
+
+ZozConnectionPoint* ZozConnectionPoint::ViewForQuery(ZozConnectionPointFilter* filter, bool sources, bool& none)
 {
     if (ZozConnectionPoint* view = SubConnectFind(filter))
         return view;
+    // A view made now would hold nothing, and the one made when it is first asked for after objects of the
+    // class arrive holds what this one would have been kept in step to: its filter is steady.
+    if (filter->IsSteady() && filter->AdmitsNoLivePeer()) {
+        none = true;
+        return nullptr;
+    }
     const ZozConnectionArray& list = sources ? mConnectionList.mSources : mConnectionList.mDestinations;
     // Most points have a few connections and are asked once or twice: a view would cost more to make, keep in
     // step and tear down than reading the list each time.
@@ -1044,24 +1059,33 @@ int ZozConnectionPoint::GetFilteredSrcCount(ZozConnectionPointFilter* filter)
 {
     if (!filter)
         return GetSrcCount();
-    const ZozConnectionPoint* view = ViewForQuery(filter, true);
-    return view ? view->GetSrcCount() : CountAdmitted(mConnectionList.mSources, filter);
+    bool none = false;
+    const ZozConnectionPoint* view = ViewForQuery(filter, true, none);
+    if (view)
+        return view->GetSrcCount();
+    return none ? 0 : CountAdmitted(mConnectionList.mSources, filter);
 }
 
 int ZozConnectionPoint::GetFilteredDstCount(ZozConnectionPointFilter* filter)
 {
     if (!filter)
         return GetDstCount();
-    const ZozConnectionPoint* view = ViewForQuery(filter, false);
-    return view ? view->GetDstCount() : CountAdmitted(mConnectionList.mDestinations, filter);
+    bool none = false;
+    const ZozConnectionPoint* view = ViewForQuery(filter, false, none);
+    if (view)
+        return view->GetDstCount();
+    return none ? 0 : CountAdmitted(mConnectionList.mDestinations, filter);
 }
 
 ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrc(ZozConnectionPointFilter* filter, int index)
 {
     if (!filter)
         return GetSrc(index);
-    const ZozConnectionPoint* view = ViewForQuery(filter, true);
-    return view ? view->GetSrc(index) : NthAdmitted(mConnectionList.mSources, filter, index);
+    bool none = false;
+    const ZozConnectionPoint* view = ViewForQuery(filter, true, none);
+    if (view)
+        return view->GetSrc(index);
+    return none ? nullptr : NthAdmitted(mConnectionList.mSources, filter, index);
 }
 
 ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrcWalking(ZozConnectionPointFilter* filter, int index,
@@ -1100,8 +1124,11 @@ ZozConnectionPoint* ZozConnectionPoint::GetFilteredDst(ZozConnectionPointFilter*
 {
     if (!filter)
         return GetDst(index);
-    const ZozConnectionPoint* view = ViewForQuery(filter, false);
-    return view ? view->GetDst(index) : NthAdmitted(mConnectionList.mDestinations, filter, index);
+    bool none = false;
+    const ZozConnectionPoint* view = ViewForQuery(filter, false, none);
+    if (view)
+        return view->GetDst(index);
+    return none ? nullptr : NthAdmitted(mConnectionList.mDestinations, filter, index);
 }
 
 void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const

@@ -12,6 +12,7 @@
 
 namespace zudavi {
 
+class ZozClassIdInfo;
 class ZozConnectionPoint;
 
 // A count that every change to a connection list, to the entries of a property page and to a property's value
@@ -43,9 +44,18 @@ public:
     bool IsSteady() const { return mSteady; }
     void SetSteady(bool steady) { mSteady = steady; }
 
+    // Classes the filter's peers must all belong to (runtime class, descendants included): a filter that admits
+    // only objects of each named class. While one of them has no live object the filter admits nothing, and a
+    // filtered count or fetch answers without reading the list. Null slots name nothing.
+    static constexpr int sNeededClassSlots = 2;
+    void SetNeededClass(int slot, const ZozClassIdInfo* info) { mNeededClasses[slot] = info; }
+    const ZozClassIdInfo* GetNeededClass(int slot) const { return mNeededClasses[slot]; }
+    bool AdmitsNoLivePeer() const;
+
 private:
     uint32_t mDistinctGroup = 0;
     bool mSteady = false;
+    const ZozClassIdInfo* mNeededClasses[sNeededClassSlots] = {nullptr, nullptr};
 };
 
 class ZozConnectionPoint
@@ -293,8 +303,9 @@ private:
     static void DropFirst(ConnectionList& list, bool sources, const ZozConnectionPoint* peer);
     static void DropFromViews(ZozConnectionPoint* point, bool sources, const ZozConnectionPoint* peer);
     bool Has(EType flag) const { return (mFlags & flag) != 0; }
-    // The view for filter, made when missing; null when the list is short enough to be read in place.
-    ZozConnectionPoint* ViewForQuery(ZozConnectionPointFilter* filter, bool sources);
+    // The view for filter, made when missing; null when the list is short enough to be read in place, or when
+    // the filter admits nothing now (none is then set, and the answer is empty).
+    ZozConnectionPoint* ViewForQuery(ZozConnectionPointFilter* filter, bool sources, bool& none);
     // A cached view made here is a plain point whose ConnectNotify answers true and tells no one, so its ask
     // is taken as yes and its other notifications are skipped.
     bool IsSilentView() const { return mMadeAsView && Has(eCachedView); }

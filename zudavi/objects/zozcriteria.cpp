@@ -331,6 +331,33 @@ uint32_t GroupOf(const ZozQuery* query)
     return query ? const_cast<ZozQuery*>(query)->GetFilter()->GetDistinctGroup() : 0;
 }
 
+// A class query admits only objects of its class; a conjunction only what both operands admit, so it needs the
+// classes of both (the second operand's first: it is the caller's, the first is usually every object's).
+void NameNeededClasses(ZozQuery* query)
+{
+    ZozConnectionPointFilter* filter = query->GetFilter();
+    if (ZozQueryOfClass::KindOf(query) != ZozQueryOfClass::eOther) {
+        filter->SetNeededClass(0, static_cast<ZozQueryOfClass*>(query)->GetClassId().GetClassIdInfo());
+        return;
+    }
+    if (typeid(*query) != typeid(ZozQueryOperator))
+        return;
+    const ZozQueryOperator* both = static_cast<ZozQueryOperator*>(query);
+    if (both->GetType() != ZozQueryOperator::eAnd || !both->GetFirst() || !both->GetSecond())
+        return;
+    int slot = 0;
+    for (ZozQuery* operand : {both->GetSecond(), both->GetFirst()}) {
+        const ZozConnectionPointFilter* from = operand->GetFilter();
+        for (int i = 0; i < ZozConnectionPointFilter::sNeededClassSlots; ++i) {
+            const ZozClassIdInfo* info = from->GetNeededClass(i);
+            if (!info || slot == ZozConnectionPointFilter::sNeededClassSlots ||
+                (slot == 1 && filter->GetNeededClass(0) == info))
+                continue;
+            filter->SetNeededClass(slot++, info);
+        }
+    }
+}
+
 } // namespace
 
 CriteriaCache::CriteriaCache()
@@ -346,6 +373,7 @@ ZozCriteria CriteriaCache::Mark(ZozCriteria made, const ZozQuery* first, const Z
         made.GetQuery()->GetFilter()->SetDistinctGroup(mGroup);
         // Made here of built-in queries only, which look at nothing but the peer's page, id and object class.
         made.GetQuery()->GetFilter()->SetSteady(true);
+        NameNeededClasses(made.GetQuery());
     }
     return made;
 }

@@ -8,6 +8,7 @@
 #include "zudavi/base/zozrollback.h"
 #include "zudavi/base/zozservices.h"
 #include "zudavi/objects/zozclassidinfo.h"
+#include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozmessage.h"
@@ -214,6 +215,11 @@ void ZozObject::Construct(const ZozObject* from)
     ZozClassId classId = GetClassId();
     ZozPropertyHandle* classRoot = classId.GetRootClassDefaultPropertyHandle();
     classId.ClassInstanceIncRef();
+    // Counted before the page names this object, so no query can admit it uncounted.
+    if (!mCountedLive) {
+        ZozClassLiveAdd(GetRuntimeClassId().GetClassIdInfo(), 1);
+        mCountedLive = true;
+    }
 
     bool newTemplate = false;
     ZozPropertyHandle root;
@@ -233,7 +239,8 @@ void ZozObject::Construct(const ZozObject* from)
     }
     mRootProperty = ZozProperty(root);
 
-    root.SetPageDataPtr(this);
+    if (ZozPropertyPage* rootPage = root.GetPage())
+        rootPage->SetObjectDataPtr(this);
     // Declarations by position: recorded while the class's template is made, replayed by later instances.
     ZozDeclarationRun run;
     ZozClassIdInfo* info = classId.GetClassIdInfo();
@@ -315,6 +322,23 @@ void ZozObject::Destruct(bool recursive)
             classRoot->Destroy();
             *classRoot = ZozPropertyHandle();
         }
+    }
+    // Last: until the page went, a query could still have admitted the object.
+    if (mCountedLive) {
+        ZozClassLiveAdd(GetRuntimeClassId().GetClassIdInfo(), -1);
+        mCountedLive = false;
+    }
+}
+
+void ZozObject::SetRuntimeClassId(const ZozClassId& classId)
+{
+    ZozClassIdInfo* before = GetRuntimeClassId().GetClassIdInfo();
+    mRuntimeClassId = classId;
+    ZozClassIdInfo* after = GetRuntimeClassId().GetClassIdInfo();
+    // Added to the new chain before it leaves the old one, so no class it belongs to reads 0 meanwhile.
+    if (mCountedLive && before != after) {
+        ZozClassLiveAdd(after, 1);
+        ZozClassLiveAdd(before, -1);
     }
 }
 

@@ -173,7 +173,7 @@ public:
     ZozManager* GetZozManager() const { return mManager; }
 
     // Class identity.
-    void SetRuntimeClassId(const ZozClassId& classId) { mRuntimeClassId = classId; }
+    void SetRuntimeClassId(const ZozClassId& classId);
     // The class the object was created as; its own class when none was set.
     ZozClassId GetRuntimeClassId() const;
     bool IsRuntime(const ZozClassId& classId) const;
@@ -321,6 +321,9 @@ private:
     // model showing the skinned mesh), and a second destroy of it must do nothing.
     bool mDestroying = false;
     bool mPassesPropertyGets = false;
+    // Counted among the live objects of its runtime class (zozclasslivecount.h): from the start of Construct to
+    // the end of Destruct.
+    bool mCountedLive = false;
     // How many entries the object has in its manager's registry, and the registration number of the last one.
     int mRegistryCount = 0;
     uint64_t mRegistryNumber = 0;

@@ -257,6 +257,8 @@ void ZozPropertyPage::InitRoot(const char* name, EZozType type, ZozPropertyPage*
 
 ZozPropertyPage::~ZozPropertyPage()
 {
+    if (mForeignData)
+        ZozForeignPageOwnerAdd(-1);
     for (int i = 0; i < mInstances.GetCount(); ++i)
         DetachInstance(mInstances[i]);
     DestroyEntries();

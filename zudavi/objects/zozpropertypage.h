@@ -13,6 +13,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozmap.h"
 #include "zudavi/base/zozowned.h"
+#include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/objects/zozpropertyinfo.h"
@@ -341,7 +342,25 @@ public:
     // Null for an index outside the instances.
     ZozPropertyPage* GetInstance(int index) const;
     void* GetDataPtr() const { return mDataPtr; }
-    void SetDataPtr(void* dataPtr) { mDataPtr = dataPtr; }
+    // Any owner but an object's own construction is foreign: class-count answers are not trusted while a page
+    // names one (zozclasslivecount.h), since only construction counts an object.
+    void SetDataPtr(void* dataPtr)
+    {
+        if ((dataPtr != nullptr) != mForeignData) {
+            mForeignData = dataPtr != nullptr;
+            ZozForeignPageOwnerAdd(mForeignData ? 1 : -1);
+        }
+        mDataPtr = dataPtr;
+    }
+    // An object's construction names the object as its page's owner; the object is counted by then.
+    void SetObjectDataPtr(void* object)
+    {
+        if (mForeignData) {
+            mForeignData = false;
+            ZozForeignPageOwnerAdd(-1);
+        }
+        mDataPtr = object;
+    }
     // The open creation batches; the name cache exists while this is above 0, filled by the batch's first search.
     unsigned int GetCreateOrFindCount() const { return mNameCache.mFirst; }
     int GetNameCacheCount() const { return mNameCache.mSecond.GetSize(); }
@@ -440,6 +459,7 @@ private:
     void* mDataPtr;
     mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;
+    bool mForeignData = false;
     IdCounter* mIdCounter;
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.

@@ -8,12 +8,9 @@
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozcontainertemplates.h"
 #include "zudavi/fileio/zozio.h"
-#include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/scenegraph/zozaudio.h"
-#include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcontainer.h"
 #include "zudavi/scenegraph/zozcontainertemplate.h"
-#include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozvideo.h"
 
@@ -161,15 +158,11 @@ bool ZozReaderZoz7_Impl::ReadContainer(ZozContainer& container)
 
 bool ZozReaderZoz7_Impl::ReadMedia(ZozDocument* document, const char* /*folder*/)
 {
-    // The media the scene's textures, cameras and lights name are all known by now: nothing is left to read.
-    ZozScene* scene = mTargetScene;
-    if (!document || !scene)
-        return true;
-    int seen = 0;
-    seen += scene->mRootProperty.GetSrcObjectCount<ZozFileTexture>();
-    seen += scene->mRootProperty.GetSrcObjectCount<ZozCamera>();
-    seen += scene->mRootProperty.GetSrcObjectCount<ZozLight>();
-    return seen >= 0;
+    // The media the scene's textures, cameras and lights name are all known by now: nothing is left to read, and
+    // nothing is changed. Not even counted: a count by class on the scene root would read every member, and keep
+    // a filtered view of them in step from then on, for an answer nobody uses.
+    (void)document;
+    return true;
 }
 
 } // namespace zudavi
