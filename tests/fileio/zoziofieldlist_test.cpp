@@ -268,6 +268,21 @@ int ScannedIndex(ZozIOFieldList* list, const char* name)
     return -1;
 }
 
+// Every query in order, which the quick answers follow, then backwards: the field and index a plain scan finds.
+void ExpectFindsAsAScan(ZozIOFieldList* list, const std::vector<std::string>& queries)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < queries.size(); ++n) {
+            const std::string& query = queries[pass == 0 ? n : queries.size() - 1 - n];
+            const int expected = ScannedIndex(list, query.c_str());
+            int index = -2;
+            ZozIOField* field = list->FindField(query.c_str(), &index);
+            EXPECT_EQ(index, expected) << query;
+            EXPECT_EQ(field, list->GetField(expected)) << query;
+        }
+    }
+}
+
 } // namespace
 
 // The quick answers (lengths, the last field found and the one made after it, the short scan, the search of the
@@ -306,17 +321,7 @@ TEST(ZozIOFieldList, FindsTheFieldsAScanWithoutCaseFinds)
                 c = char(std::tolower((unsigned char)c));
             queries.insert(queries.end(), {name, upper, lower});
         }
-        // In record order, which the quick answers follow, then backwards.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t n = 0; n < queries.size(); ++n) {
-                const std::string& query = queries[pass == 0 ? n : queries.size() - 1 - n];
-                const int expected = ScannedIndex(level.mList, query.c_str());
-                int index = -2;
-                ZozIOField* field = level.mList->FindField(query.c_str(), &index);
-                EXPECT_EQ(index, expected) << query;
-                EXPECT_EQ(field, level.mList->GetField(expected)) << query;
-            }
-        }
+        ExpectFindsAsAScan(level.mList, queries);
         EXPECT_EQ(level.mList->FindField(nullptr), nullptr);
     }
 }
@@ -364,16 +369,7 @@ TEST(ZozIOFieldList, FindsByFirstBytesAsAScanWithoutCase)
                                               "",
                                               "Defaulu",
                                               "Defaul"};
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t n = 0; n < queries.size(); ++n) {
-            const std::string& query = queries[pass == 0 ? n : queries.size() - 1 - n];
-            const int expected = ScannedIndex(level.mList, query.c_str());
-            int index = -2;
-            ZozIOField* field = level.mList->FindField(query.c_str(), &index);
-            EXPECT_EQ(index, expected) << query;
-            EXPECT_EQ(field, level.mList->GetField(expected)) << query;
-        }
-    }
+    ExpectFindsAsAScan(level.mList, queries);
 }
 
 TEST(ZozIOFieldList, RecordNamesEndAtTheirFirstZero)
