@@ -715,12 +715,16 @@ ZozNodeAttribute* ZozNode::RemoveNodeAttributeByIndex(int index)
     return attribute;
 }
 
-ZozObject* ZozNode::DefaultAttributeOfType(int type, const ZozClassId& classId) const
+ZozObject* ZozNode::AttributeOfType(const ZozNodeAttribute* attribute, int type, const ZozClassId& classId)
 {
-    const ZozNodeAttribute* attribute = GetNodeAttribute();
     if (!attribute || attribute->GetAttributeType() != type || !attribute->GetClassId().Is(classId))
         return nullptr;
     return const_cast<ZozNodeAttribute*>(attribute);
+}
+
+ZozObject* ZozNode::DefaultAttributeOfType(int type, const ZozClassId& classId) const
+{
+    return AttributeOfType(GetNodeAttribute(), type, classId);
 }
 
 ZozObject* ZozNode::GeometryOfType(int type, const ZozClassId& classId) const

@@ -208,6 +208,9 @@ public:
     int GetNodeAttributeIndex(ZozNodeAttribute* attribute, ZozStatus* status = nullptr) const;
     ZozNodeAttribute* GetNodeAttribute();
     const ZozNodeAttribute* GetNodeAttribute() const;
+    // The attribute when it is of the type and of the class, else null: what the typed getters (GetCamera and the
+    // others) answer of the default attribute, for a caller that holds it already.
+    static ZozObject* AttributeOfType(const ZozNodeAttribute* attribute, int type, const ZozClassId& classId);
     // Makes the attribute the only one (or the default when already attached). The old default is returned
     // detached; the other detached attributes are destroyed unless another node still holds them.
     ZozNodeAttribute* SetNodeAttribute(ZozNodeAttribute* attribute);

@@ -39,14 +39,6 @@ namespace zudavi {
 
 namespace {
 
-// The default attribute as the node's typed getter answers it: of the attribute type and of the class.
-template <typename T> T* Zoz6DefaultOfType(const ZozNodeAttribute* attribute, ZozNodeAttribute::EType type)
-{
-    if (!attribute || attribute->GetAttributeType() != type || !attribute->GetClassId().Is(T::ClassId))
-        return nullptr;
-    return static_cast<T*>(const_cast<ZozNodeAttribute*>(attribute));
-}
-
 const char kZoz6ConnectionsKeepProducer[] = "Import|AdvOptGrp|FileFormat|Zoz|KeepProducerCamSrcObj";
 
 bool Zoz6ConnectionsIsA(const ZozObject* object, const ZozClassId& classId)
@@ -260,13 +252,14 @@ void ZozReaderZoz6_Impl::TakeProducerCamerasAndSwitcher(ZozScene& scene)
         // GetCamera and GetCameraSwitcher, from one fetch of the default attribute: only the camera's copy can
         // change what the node holds, and then it is fetched again.
         const ZozNodeAttribute* attribute = node->GetNodeAttribute();
-        if (ZozCamera* camera = Zoz6DefaultOfType<ZozCamera>(attribute, ZozNodeAttribute::eCamera)) {
+        if (ZozCamera* camera = static_cast<ZozCamera*>(
+                ZozNode::AttributeOfType(attribute, ZozNodeAttribute::eCamera, ZozCamera::ClassId))) {
             if (cameras.CopyProducerCamera(node->GetName(), camera, keep))
                 producers.Add(i);
             attribute = node->GetNodeAttribute();
         }
-        if (ZozCameraSwitcher* switcher =
-                Zoz6DefaultOfType<ZozCameraSwitcher>(attribute, ZozNodeAttribute::eCameraSwitcher)) {
+        if (ZozCameraSwitcher* switcher = static_cast<ZozCameraSwitcher*>(
+                ZozNode::AttributeOfType(attribute, ZozNodeAttribute::eCameraSwitcher, ZozCameraSwitcher::ClassId))) {
             ZozCameraSwitcher* current = cameras.GetCameraSwitcher();
             ZozNode* held = current ? current->GetNode(0) : nullptr;
             if (held && current != switcher)
