@@ -39,45 +39,25 @@ public:
     }
 
     // As FieldReadI(name, fallback) and the others on a block whose fields are all unread: the first value of the
-    // field's first record.
-    int ReadI(int k, int fallback) const
-    {
-        if (!Begin(k))
-            return fallback;
-        const int value = mIO.FieldReadI();
-        mIO.FieldReadEnd();
-        return value;
-    }
-    double ReadD(int k, double fallback) const
-    {
-        if (!Begin(k))
-            return fallback;
-        const double value = mIO.FieldReadD();
-        mIO.FieldReadEnd();
-        return value;
-    }
-    bool ReadB(int k, bool fallback) const
-    {
-        if (!Begin(k))
-            return fallback;
-        const bool value = mIO.FieldReadB();
-        mIO.FieldReadEnd();
-        return value;
-    }
-    // The text stays the stream's while the block is open.
-    const char* ReadS(int k, const char* fallback) const
-    {
-        if (!Begin(k))
-            return fallback;
-        const char* value = mIO.FieldReadS();
-        mIO.FieldReadEnd();
-        return value;
-    }
+    // field's first record. A text stays the stream's while the block is open.
+    int ReadI(int k, int fallback) const { return Read(k, fallback, &ZozIO::FieldReadI); }
+    double ReadD(int k, double fallback) const { return Read(k, fallback, &ZozIO::FieldReadD); }
+    bool ReadB(int k, bool fallback) const { return Read(k, fallback, &ZozIO::FieldReadB); }
+    const char* ReadS(int k, const char* fallback) const { return Read(k, fallback, &ZozIO::FieldReadS); }
 
     // As FieldReadBegin(name) on such a block.
     bool Begin(int k) const { return mIndex[k] >= 0 && mIO.FieldReadBegin(mIndex[k], 0); }
 
 private:
+    template <typename T> T Read(int k, T fallback, T (ZozIO::*read)()) const
+    {
+        if (!Begin(k))
+            return fallback;
+        const T value = (mIO.*read)();
+        mIO.FieldReadEnd();
+        return value;
+    }
+
     // Only a filter: the compare that follows decides.
     static unsigned Fold(char c) { return static_cast<unsigned char>(c) | 0x20u; }
 
