@@ -268,6 +268,16 @@ int ScannedIndex(ZozIOFieldList* list, const char* name)
     return -1;
 }
 
+// A level of one record per name, each holding its position.
+std::string RecordPerName(const std::vector<std::string>& names)
+{
+    RecordBytes b(4, "");
+    for (size_t i = 0; i < names.size(); ++i)
+        b.End(b.Begin(names[i], 1, ValueI(int(i))));
+    b.Null();
+    return b.Bytes();
+}
+
 // Every query in order, which the quick answers follow, then backwards: the field and index a plain scan finds.
 void ExpectFindsAsAScan(ZozIOFieldList* list, const std::vector<std::string>& queries)
 {
@@ -296,11 +306,7 @@ TEST(ZozIOFieldList, FindsTheFieldsAScanWithoutCaseFinds)
         {"x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "X9", "q", "Version", "VERSION", "ModelB", "modela", q65},
     };
     for (const auto& names : levels) {
-        RecordBytes b(4, "");
-        for (size_t i = 0; i < names.size(); ++i)
-            b.End(b.Begin(names[i], 1, ValueI(int(i))));
-        b.Null();
-        LevelFixture level(b.Bytes());
+        LevelFixture level(RecordPerName(names));
         ASSERT_TRUE(level.mList->Parse());
         std::vector<std::string> queries = {"",
                                             "c",
@@ -331,11 +337,7 @@ TEST(ZozIOFieldList, FindsTheFieldsAScanWithoutCaseFinds)
 TEST(ZozIOFieldList, FindsByFirstBytesAsAScanWithoutCase)
 {
     const std::vector<std::string> names = {"Name", "@x", "[a", "0z", "_u", "\xC0w", "9", "Q", "Default"};
-    RecordBytes b(4, "");
-    for (size_t i = 0; i < names.size(); ++i)
-        b.End(b.Begin(names[i], 1, ValueI(int(i))));
-    b.Null();
-    LevelFixture level(b.Bytes());
+    LevelFixture level(RecordPerName(names));
     ASSERT_TRUE(level.mList->Parse());
     const std::vector<std::string> queries = {"Name",
                                               "nAME",
