@@ -616,6 +616,10 @@ template <class K> int newcontext(File<K>* f)
     Context<K>* p = f->cur;
     if (p->depth >= kMaxDepth)
         return seterror(16);
+    // A size the read let through can still end past the last offset a file can have: a top-level group may
+    // claim up to the whole offset range wherever it starts.
+    if (!isUnknown<K>(p->size) && std::int64_t(p->size) - 4 > INT64_MAX - p->position)
+        return seterror(16);
     Context<K>* c = new (std::nothrow) Context<K>;
     if (!c)
         return seterror(33);

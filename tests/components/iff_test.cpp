@@ -273,6 +273,19 @@ TEST_F(IffTest, MalformedFilesGiveCodes)
     EXPECT_EQ(w.beginGet(tag, size), 16);
 }
 
+// A top-level group may claim up to the whole offset range: one that starts later than the first would end past
+// the last offset a file can have, and is refused instead of computing that end.
+TEST_F(IffTest, LaterTopLevelGroupEndingPastTheLastOffset)
+{
+    WriteFile(At("o"), hdr8("FOR8", 4) + "TEST" + hdr8("FOR8", 0x7FFFFFFFFFFFFFE0ull) + "TEST");
+    awIffFile8 f(At("o").c_str(), "r", 0, 0);
+    ASSERT_TRUE(f.isActive());
+    awIffTag tag, type;
+    ASSERT_EQ(f.beginReadGroup(tag, type), 0);
+    ASSERT_EQ(f.endReadGroup(), 0);
+    EXPECT_EQ(f.beginReadGroup(tag, type), 16);
+}
+
 TEST_F(IffTest, DeepUnknownSizeNesting)
 {
     std::string bytes;
