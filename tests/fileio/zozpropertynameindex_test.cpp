@@ -12,6 +12,8 @@
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zoznull.h"
 
 using namespace zudavi;
 
@@ -106,6 +108,44 @@ TEST_F(PropertyNameIndexTest, AnswersAsThePageSearchForEveryClass)
         first->Destroy();
     }
     EXPECT_GT(classes, 50);
+}
+
+// A reader's searches alternate between an object and its attribute, with other pages now and then: what the
+// index keeps for the pages it searched last must follow properties made (told or not), limits set, a third
+// page searched in between, and objects destroyed and made again, perhaps at the same address.
+TEST_F(PropertyNameIndexTest, FollowsChangesWhileAlternatingBetweenPages)
+{
+    ZozPropertyNameIndex index;
+    ZozObject* node = mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node");
+    ZozObject* null = mManager->CreateNewObjectFromClassId(ZozNull::ClassId, "null");
+    ZozObject* other = mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "other");
+    ASSERT_TRUE(node && null && other);
+    for (int round = 0; round < 24; ++round) {
+        ZozObject* target = round % 2 ? null : node;
+        const ZozPropertyHandle root = target->mRootProperty.GetPropertyHandle();
+        ExpectSameAnswers(index, *node, "node");
+        ExpectSameAnswers(index, *null, "null");
+        const std::string name = "Row" + std::to_string(round % 5);
+        const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+        ZozProperty made = ZozProperty::Create(target, ZozDoubleDT, name.c_str(), "", false);
+        if (round % 3 != 0)
+            index.NoteCreated(root, made.GetPropertyHandle(), stamp);
+        ExpectSameAnswers(index, *target, "made");
+        if (round % 4 == 1)
+            ExpectSameAnswers(index, *other, "other");
+        if (round % 4 == 2)
+            made.SetMinLimit(1.0);
+        ExpectSameAnswers(index, *node, "node");
+        ExpectSameAnswers(index, *null, "null");
+        if (round % 6 == 5) {
+            null->Destroy();
+            null = mManager->CreateNewObjectFromClassId(ZozNull::ClassId, "null");
+            ASSERT_NE(null, nullptr);
+        }
+    }
+    other->Destroy();
+    null->Destroy();
+    node->Destroy();
 }
 
 } // namespace

@@ -1031,3 +1031,35 @@ TEST_F(ZozPropertyPageTest, ValueFinderAnswersAsFindValueThroughEveryChange)
     }
     third.Destroy();
 }
+
+// The page answers the entry it inserted last without its map: an entry made and taken away again at once,
+// an entry made, removed and made again, and a page emptied must answer as the map does after each step.
+TEST_F(ZozPropertyPageTest, EntryJustInsertedAnswersThroughEveryRemoval)
+{
+    ZozPropertyHandle second = On(mSecond, mVisibility);
+    ZozPropertyPage* page = second.GetPage();
+    for (int round = 0; round < 3; ++round) {
+        // An override made by a write and taken back by the inherit state.
+        double value = 2.0 + round;
+        EXPECT_TRUE(second.Set(&value, eZozDouble, false));
+        ASSERT_NE(page->GetOwnEntry(second.GetId()), nullptr) << round;
+        EXPECT_EQ(Number(second), value);
+        EXPECT_TRUE(second.SetValueInheritType(ZozPropertyFlags::eInherited));
+        EXPECT_EQ(page->GetOwnEntry(second.GetId()), nullptr) << round;
+        EXPECT_EQ(Number(second), 1.0);
+    }
+    // A property made on the instance, removed, and another made after it.
+    ZozPropertyHandle made = mSecond.Add("Made", mNumber);
+    ASSERT_TRUE(made.Valid());
+    const int madeId = made.GetId();
+    ASSERT_NE(page->GetOwnEntry(madeId), nullptr);
+    EXPECT_TRUE(page->RemovePropertyEntry(madeId));
+    EXPECT_EQ(page->GetOwnEntry(madeId), nullptr);
+    EXPECT_EQ(page->GetPropertyEntry(madeId), nullptr);
+    ZozPropertyHandle next = mSecond.Add("Next", mInteger);
+    ASSERT_TRUE(next.Valid());
+    EXPECT_NE(next.GetId(), madeId);
+    EXPECT_EQ(page->GetOwnEntry(madeId), nullptr);
+    ASSERT_NE(page->GetOwnEntry(next.GetId()), nullptr);
+    EXPECT_STREQ(page->GetName(next.GetId()), "Next");
+}

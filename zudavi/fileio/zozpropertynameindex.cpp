@@ -262,12 +262,39 @@ ZozPropertyNameIndex::OwnPart* ZozPropertyNameIndex::OwnPartOf(const ZozProperty
 int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash)
 {
     const ZozPropertyPage* below = page->GetInstanceOf();
-    ClassPart* classPart = below ? ClassPartOf(below) : nullptr;
-    if (below && !classPart)
-        return -2;
-    const OwnPart* own = OwnPartOf(page, classPart);
-    if (!own)
-        return -2;
+    // Parts are never freed and each page has at most one of each kind, so parts that still hold the page are
+    // the ones the searches below would find.
+    ClassPart* classPart = nullptr;
+    const OwnPart* own = nullptr;
+    for (const Recent& recent : mRecent) {
+        if (recent.mPage != page)
+            continue;
+        const bool classHolds =
+            below ? recent.mClass && recent.mClass->mPages[0] == below && recent.mClass->Holds(below) : !recent.mClass;
+        if (classHolds && recent.mOwn->Holds(page, recent.mClass)) {
+            classPart = recent.mClass;
+            own = recent.mOwn;
+        }
+        break;
+    }
+    if (!own) {
+        classPart = below ? ClassPartOf(below) : nullptr;
+        if (below && !classPart)
+            return -2;
+        OwnPart* found = OwnPartOf(page, classPart);
+        if (!found)
+            return -2;
+        own = found;
+        Recent* slot = nullptr;
+        for (Recent& recent : mRecent)
+            if (recent.mPage == page)
+                slot = &recent;
+        if (!slot) {
+            slot = &mRecent[mNextRecent];
+            mNextRecent = (mNextRecent + 1) % kRecent;
+        }
+        *slot = Recent{page, classPart, found};
+    }
     int ownId = -1;
     const int ownCount = (own->mHashBits & OwnPart::HashBit(hash)) != 0 ? own->mOwn.GetCount() : 0;
     for (int i = 0; i < ownCount; ++i) {

@@ -59,6 +59,17 @@ private:
     int mNextClassPart = 0;
     ZozOwned<OwnPart> mOwnParts[kOwnParts];
     int mNextOwnPart = 0;
+    // The parts the last searches used, by page: a reader's rows alternate between an object and its
+    // attribute, and the searches of the part lists above would find these again.
+    struct Recent
+    {
+        const ZozPropertyPage* mPage = nullptr;
+        ClassPart* mClass = nullptr;
+        OwnPart* mOwn = nullptr;
+    };
+    static constexpr int kRecent = 2;
+    Recent mRecent[kRecent];
+    int mNextRecent = 0;
 };
 
 } // namespace zudavi

@@ -133,7 +133,9 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
 {
     // Callers stamp the page first.
     ZozBumpChangeStamp();
-    mEntryMap.Insert(id, entry.get());
+    // An id the map holds already keeps its entry, as the map does.
+    mLastInserted = mEntryMap.Insert(id, entry.get()).mFirst->GetValue();
+    mLastInsertedId = id;
     mOwnIdBits |= OwnIdBit(id);
     if (id == 0)
         mRootEntry = entry.get();
@@ -145,6 +147,8 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
 void ZozPropertyPage::EraseOwnEntry(int id)
 {
     mEntryMap.Remove(id);
+    if (id == mLastInsertedId)
+        mLastInsertedId = -1;
     if (id == 0)
         mRootEntry = nullptr;
 }
@@ -309,6 +313,8 @@ void ZozPropertyPage::DestroyEntries()
 {
     Touch();
     ZozBumpChangeStamp();
+    // The entries freed below are looked up only through the map, which forgets each one as it goes.
+    mLastInsertedId = -1;
     // Ids in increasing order; the map's records stay until it is cleared.
     for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
         ZozPropertyEntry* entry = it->mSecond;
@@ -901,6 +907,9 @@ ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
             }
         }
     }
+    // After the counting above, so the dense index is made at the same look as without this answer.
+    if (id == mLastInsertedId)
+        return mLastInserted;
     const EntryMap::RecordType* record = mEntryMap.Find(id);
     return record ? record->GetValue() : nullptr;
 }

@@ -449,6 +449,10 @@ private:
     uint64_t mOwnIdBits = 0;
     // The map's entry for id 0, the root, or null.
     ZozPropertyEntry* mRootEntry = nullptr;
+    // The entry inserted last and its id (-1 for none): a property just made is asked for several times over
+    // (its value set, its flags, its limits), and each would search the map.
+    int mLastInsertedId = -1;
+    ZozPropertyEntry* mLastInserted = nullptr;
     // No entry of this page above this id has held a connection record since the map was last emptied: a walk
     // for the ids with records stops there (most pages hold one only for their root).
     int mConnectIdCeiling = -1;

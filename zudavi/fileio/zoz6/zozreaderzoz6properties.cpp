@@ -310,18 +310,21 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
-        // The row's texts stay valid together while its block is open: read in place, copied only when cut.
-        const char* name = PropertiesCut(io.FieldReadS(), nameCut);
-        const char* typeWord = PropertiesCut(io.FieldReadS(), typeCut);
+        // The row's texts stay valid together while its block is open: read in place, copied only when cut, and
+        // taken in one call, which finds the record once for all of them.
+        const char* texts[4];
+        io.FieldReadSn(texts, labelled ? 4 : 3);
+        const char* name = PropertiesCut(texts[0], nameCut);
+        const char* typeWord = PropertiesCut(texts[1], typeCut);
         ZozDataType type;
         if (labelled) {
-            const char* label = PropertiesCut(io.FieldReadS(), labelCut);
+            const char* label = PropertiesCut(texts[2], labelCut);
             if (*label)
                 type = mTypeNames.Find(mManager, label);
         }
         if (!type.Valid())
             type = mTypeNames.Find(mManager, typeWord);
-        const char* flagText = io.FieldReadS();
+        const char* flagText = texts[labelled ? 3 : 2];
         const bool attributeRow = Zoz6HasLetter(flagText, 'N');
         if (!type.Valid() || (attributeRow && !attributeRows)) {
             io.FieldReadEnd();
