@@ -133,6 +133,40 @@ TEST_F(ZozClusterTest, ANewClusterIsInTheResetState)
     EXPECT_STREQ(cluster->GetUserDataID(), "");
 }
 
+// Reset cuts the link and only the link: a source of another class stays, and a second reset finds nothing.
+TEST_F(ZozClusterTest, ResetCutsTheLinkOnly)
+{
+    ZozCluster* cluster = ZozCluster::Create(mManager, "cluster");
+    ZozNode* bone = ZozNode::Create(mManager, "bone");
+    ZozNode* model = ZozNode::Create(mManager, "model");
+    ZozCluster* other = ZozCluster::Create(mManager, "other");
+    cluster->mRootProperty.ConnectSrcObject(other);
+    cluster->SetLink(bone);
+    cluster->SetAssociateModel(model);
+    cluster->SetUserData("Id", "data");
+    ASSERT_EQ(cluster->GetLink(), bone);
+    EXPECT_STRNE(cluster->GetLinkName(), "");
+    EXPECT_STREQ(cluster->GetAssociateModelName(), "model");
+
+    cluster->Reset();
+    EXPECT_EQ(cluster->GetLink(), nullptr);
+    EXPECT_EQ(cluster->GetAssociateModel(), nullptr);
+    EXPECT_STREQ(cluster->GetLinkName(), "");
+    EXPECT_STREQ(cluster->GetAssociateModelName(), "");
+    EXPECT_STREQ(cluster->GetUserDataID(), "");
+    EXPECT_STREQ(cluster->GetUserData("Id"), "");
+    EXPECT_EQ(cluster->mRootProperty.GetSrcObjectCount(), 1);
+    EXPECT_EQ(cluster->mRootProperty.GetSrcObject(0), other);
+    EXPECT_EQ(bone->mRootProperty.GetDstObjectCount(), 0);
+
+    cluster->Reset();
+    EXPECT_EQ(cluster->mRootProperty.GetSrcObject(0), other);
+    // A node as the only source is the link, whichever way it was connected.
+    other->mRootProperty.ConnectSrcObject(bone);
+    other->Reset();
+    EXPECT_EQ(other->mRootProperty.GetSrcObjectCount(), 0);
+}
+
 TEST_F(ZozClusterTest, MatricesComeBackWithoutShear)
 {
     ZozCluster* cluster = ZozCluster::Create(mManager, "cluster");

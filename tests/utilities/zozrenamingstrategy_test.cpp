@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozshape.h"
@@ -153,6 +155,87 @@ TEST(ZozRenamingStrategy, OneRegistryServesEveryClass)
     EXPECT_STREQ(mesh->GetName(), "Cube_ncl1_1");
     EXPECT_STREQ(shape->GetName(), "Cube_ncl1_2");
     EXPECT_FALSE(zoz5.DecodeScene(nullptr));
+    manager->Destroy();
+}
+
+// The decode walk over names with and without markers: what each object answers afterwards.
+TEST(ZozRenamingStrategy, DecodeWalkAnswers)
+{
+    const std::string longName(300, 'n');
+    const struct
+    {
+        const char* name;
+        const char* decoded;
+    } cases[] = {
+        {"", ""},
+        {"Plain", "Plain"},
+        {"plain", "plain"},
+        {"a_ncl3_b", "a_ncl3_b"},
+        {"_ncl", "_ncl"},
+        {"ab)", "ab)"},
+        {"Cube(3)", "Cube"},
+        {"Cube_ncl1_4", "Cube"},
+        {"MiXeD_ncl2_ul1", "miXeD"},
+        {longName.c_str(), longName.c_str()},
+    };
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "scene");
+    std::vector<ZozNode*> nodes;
+    for (const auto& c : cases) {
+        ZozNode* node = ZozNode::Create(scene, c.name);
+        node->SetNameSpace("ns");
+        nodes.push_back(node);
+    }
+    // One object renamed before the walk keeps its initial name either way.
+    ZozNode* renamed = ZozNode::Create(scene, "Initial");
+    renamed->SetName("Kept");
+    ZozNode* renamedMarked = ZozNode::Create(scene, "Initial");
+    renamedMarked->SetName("Kept_ncl1_2");
+
+    ZozRenamingStrategyZoz6 zoz6;
+    EXPECT_TRUE(zoz6.DecodeScene(scene));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_STREQ(nodes[i]->GetName(), cases[i].decoded) << i;
+        EXPECT_STREQ(nodes[i]->GetInitialName(), cases[i].name) << i;
+        EXPECT_STREQ(nodes[i]->GetNameSpaceOnly().Buffer(), "") << i;
+    }
+    EXPECT_STREQ(renamed->GetName(), "Kept");
+    EXPECT_STREQ(renamed->GetInitialName(), "Initial");
+    EXPECT_STREQ(renamedMarked->GetName(), "Kept");
+    EXPECT_STREQ(renamedMarked->GetInitialName(), "Initial");
+
+    // A second walk finds nothing left to decode; a later rename and a new initial name behave as ever.
+    ZozRenamingStrategyZoz5 zoz5;
+    EXPECT_FALSE(zoz5.DecodeScene(scene));
+    EXPECT_STREQ(nodes[1]->GetName(), "Plain");
+    nodes[1]->SetName("Other");
+    EXPECT_STREQ(nodes[1]->GetName(), "Other");
+    EXPECT_STREQ(nodes[1]->GetInitialName(), "Plain");
+    nodes[1]->SetInitialName("Fresh");
+    EXPECT_STREQ(nodes[1]->GetName(), "Fresh");
+    manager->Destroy();
+}
+
+// The encode walk: a name space found in one name is given to that object only.
+TEST(ZozRenamingStrategy, EncodeWalkNameSpacesStayWithTheirObject)
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "scene");
+    ZozNode* spaced = ZozNode::Create(scene, "a:b:Long name here");
+    ZozNode* plain = ZozNode::Create(scene, "x");
+    ZozNode* twin = ZozNode::Create(scene, "x");
+    ZozNode* deep = ZozNode::Create(scene, "p:q");
+
+    ZozRenamingStrategyZoz6 zoz6;
+    EXPECT_TRUE(zoz6.EncodeScene(scene));
+    EXPECT_STREQ(spaced->GetName(), "a:b:Long name here");
+    EXPECT_STREQ(spaced->GetNameSpaceOnly().Buffer(), "a:b");
+    EXPECT_STREQ(plain->GetName(), "x");
+    EXPECT_STREQ(plain->GetNameSpaceOnly().Buffer(), "");
+    EXPECT_STREQ(twin->GetName(), "x_ncl1_1");
+    EXPECT_STREQ(twin->GetNameSpaceOnly().Buffer(), "");
+    EXPECT_STREQ(twin->GetInitialName(), "x");
+    EXPECT_STREQ(deep->GetNameSpaceOnly().Buffer(), "p");
     manager->Destroy();
 }
 

@@ -469,6 +469,44 @@ TEST_F(SceneCheckTest, ClusterFindings)
     EXPECT_EQ(mStatus.GetErrorString(), Details().back());
 }
 
+// Each finding of a cluster carries its full label, in a later skin too; a sound cluster beside it adds nothing.
+TEST_F(SceneCheckTest, ClusterLabelsOnEveryFinding)
+{
+    ZozMesh* mesh = AddMesh("node", "mesh", 4, {{0, 1, 2}});
+    ZozNode* bone = AddNode("bone");
+    ZozNode* model = AddNode("model");
+    AddCluster(AddSkin(mesh, "first"), "sound", bone);
+    ZozSkin* second = AddSkin(mesh, "second");
+    AddCluster(second, "sound", bone);
+    ZozCluster* twice = AddCluster(second, "twice", bone);
+    twice->SetLinkMode(ZozCluster::ELinkMode(7));
+    twice->SetAssociateModel(model);
+    twice->AddControlPointIndex(0, 1.0);
+    twice->GetControlPointIndices()[0] = -3;
+
+    EXPECT_FALSE(Validate(Check::eCheckSkins | Check::eCheckClusters, false));
+    EXPECT_EQ(Details(), (Texts{
+                             "Mesh(mesh) [Skin(1) Cluster(1)]: Invalid LinkMode (7)",
+                             "Mesh(mesh) [Skin(1) Cluster(1)]: AssociatedModel not expected for the current "
+                             "LinkMode (7)",
+                             "Mesh(mesh) [Skin(1) Cluster(1)]: Bad value in index array",
+                         }));
+
+    // Called on its own, the check puts the caller's label, empty or long, before each text.
+    const std::string longLabel(300, 'L');
+    for (const std::string& label : {std::string(), longLabel}) {
+        ClearFindings();
+        ZozSceneCheckUtility check(mScene, &mStatus, &mDetails);
+        EXPECT_TRUE(check.ClusterHaveInvalidData(twice, ZozString(label.c_str()), 4));
+        EXPECT_EQ(Details(), (Texts{label + "Invalid LinkMode (7)",
+                                    label + "AssociatedModel not expected for the current LinkMode (7)",
+                                    label + "Bad value in index array"}));
+        EXPECT_FALSE(check.ClusterHaveInvalidData(second->GetCluster(0), ZozString(label.c_str()), 4));
+        EXPECT_FALSE(check.ClusterHaveInvalidData(nullptr, ZozString(label.c_str()), 4));
+        EXPECT_EQ(Details().size(), 3u);
+    }
+}
+
 // ---- Curved geometry ------------------------------------------------------------------------------------------
 
 TEST_F(SceneCheckTest, CurvedGeometryGetsTheCommonChecks)

@@ -34,6 +34,12 @@ ZozAMatrix& Rebuilt(const ZozMatrix& stored, ZozAMatrix& matrix)
     return matrix;
 }
 
+void ClusterClearText(ZozString& text)
+{
+    if (!text.IsEmpty())
+        text.Clear();
+}
+
 } // namespace
 
 ZozCluster::ZozCluster(ZozManager& manager, const char* name) : ZozSubDeformer(manager, name) {}
@@ -269,8 +275,10 @@ void ZozCluster::Pairs::Clear()
 
 void ZozCluster::Reset()
 {
-    mUserDataId = "";
-    mUserData = "";
+    // Every cluster is reset as it is made, when these are already empty and nothing is linked: the checks
+    // spare the stores and the class-filtered link search.
+    ClusterClearText(mUserDataId);
+    ClusterClearText(mUserData);
     mLinkMode = eAdditive;
     mTransform.SetIdentity();
     mTransformLink.SetIdentity();
@@ -278,10 +286,13 @@ void ZozCluster::Reset()
     mTransformParent.SetIdentity();
     mTransformParentSet = false;
     mPairs.Clear();
-    mLinkName = "";
-    mAssociateModelName = "";
-    if (ZozNode* link = GetLink())
-        mRootProperty.DisconnectSrcObject(link);
+    ClusterClearText(mLinkName);
+    ClusterClearText(mAssociateModelName);
+    // The link is a source of the root: with no source at all there is none to cut.
+    if (mRootProperty.GetSrcCount() > 0) {
+        if (ZozNode* link = GetLink())
+            mRootProperty.DisconnectSrcObject(link);
+    }
     SrcModelReference.Set(nullptr);
 }
 

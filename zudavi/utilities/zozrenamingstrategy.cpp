@@ -303,6 +303,10 @@ bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipS
         classes[k] = *RnkRenamedClasses[k];
     ZozArray<ZozObject*> members[kClasses];
     ZozAppendSourceObjects(scene->mRootProperty, classes, members, kClasses);
+    // One handler serves every object, set afresh for each: it then reuses its buffers instead of copying each
+    // name into new ones.
+    ZozNameHandler name;
+    const ZozString noNameSpace;
     for (int k = 0; k < kClasses; ++k) {
         const ZozClassId* classId = RnkRenamedClasses[k];
         const ZozArray<ZozObject*>& objects = members[k];
@@ -312,11 +316,21 @@ bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipS
                 continue;
             if (skipShapes && classId == &ZozNodeAttribute::ClassId && object->GetClassId().Is(ZozShape::ClassId))
                 continue;
-            ZozNameHandler name(object->GetName());
+            name.SetInitialName(object->GetName());
+            if (*name.GetNameSpace())
+                name.SetNameSpace("");
+            if (*name.GetParentName())
+                name.SetParentName("");
             if (encode ? EncodeString(name, false) : DecodeString(name))
                 changed = true;
-            object->SetNameSpace(name.GetNameSpace());
-            object->SetName(name.GetCurrentName());
+            // Decoding always, and encoding mostly, leaves the name space empty: no text is made for it then.
+            if (*name.GetNameSpace())
+                object->SetNameSpace(ZozString(name.GetNameSpace()));
+            else
+                object->SetNameSpace(noNameSpace);
+            // Most names come back as they were: the object keeps its own text rather than a copy of it.
+            if (std::strcmp(name.GetCurrentName(), object->GetName()) != 0)
+                object->SetName(name.GetCurrentName());
         }
     }
     return changed;
@@ -342,7 +356,12 @@ bool ZozRenamingStrategyBase::EncodeRegistered(ZozNameHandler& name, bool result
 
 bool ZozRenamingStrategyBase::DecodeCommon(ZozNameHandler& name)
 {
-    ZozString copy(name.GetCurrentName());
+    // Both markers begin with "_ncl" and the bracketed duplicate needs a ')': a name without either decodes to
+    // itself, and most names are such.
+    const char* current = name.GetCurrentName();
+    if (!std::strstr(current, "_ncl") && !std::strchr(current, ')'))
+        return false;
+    ZozString copy(current);
     const bool duplicate = ZozRenamingStrategyUtils::DecodeDuplicate(copy);
     const bool caseMarker = ZozRenamingStrategyUtils::DecodeCaseInsensitive(copy);
     if (duplicate || caseMarker)

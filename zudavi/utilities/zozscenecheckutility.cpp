@@ -112,6 +112,29 @@ bool SceneCheckOutsideBound(const ZozArray<int>& values, int bound)
 
 } // namespace
 
+class ZozSceneCheckUtility::ClusterLabel
+{
+public:
+    explicit ClusterLabel(const ZozString& label) : mLabel(&label) {}
+    ClusterLabel(const ZozString& prefix, int skin, int cluster) : mPrefix(&prefix), mSkin(skin), mCluster(cluster) {}
+
+    const ZozString& Get()
+    {
+        if (!mLabel) {
+            mMade = *mPrefix + SceneCheckFormat("[Skin(%d) Cluster(%d)]: ", mSkin, mCluster);
+            mLabel = &mMade;
+        }
+        return *mLabel;
+    }
+
+private:
+    const ZozString* mLabel = nullptr;
+    const ZozString* mPrefix = nullptr;
+    int mSkin = 0;
+    int mCluster = 0;
+    ZozString mMade;
+};
+
 ZozSceneCheckUtility::ZozSceneCheckUtility(const ZozScene* scene, ZozStatus* status, ZozArray<ZozString*>* details)
     : mScene(scene), mStatus(status), mDetails(details)
 {
@@ -521,7 +544,6 @@ bool ZozSceneCheckUtility::GeometryHaveInvalidData(int mode, ZozGeometry* geomet
     if (!(mode & eCheckSkins))
         return result;
 
-    int controlPoints = geometry->GetControlPointsCount();
     ZozArray<ZozSkin*> removal;
     int skins = geometry->GetDeformerCount(ZozDeformer::eSkin);
     for (int i = 0; i < skins; ++i) {
@@ -537,8 +559,8 @@ bool ZozSceneCheckUtility::GeometryHaveInvalidData(int mode, ZozGeometry* geomet
         if (mode & eCheckClusters) {
             int clusters = skin->GetClusterCount();
             for (int j = 0; j < clusters; ++j) {
-                ZozString label = prefix + SceneCheckFormat("[Skin(%d) Cluster(%d)]: ", i, j);
-                if (ClusterHaveInvalidData(skin->GetCluster(j), label, controlPoints))
+                ClusterLabel label(prefix, i, j);
+                if (ClusterFindings(skin->GetCluster(j), label))
                     skinBad = true;
             }
         }
@@ -555,37 +577,43 @@ bool ZozSceneCheckUtility::GeometryHaveInvalidData(int mode, ZozGeometry* geomet
 
 bool ZozSceneCheckUtility::ClusterHaveInvalidData(ZozCluster* cluster, const ZozString& label, int)
 {
+    ClusterLabel ready(label);
+    return ClusterFindings(cluster, ready);
+}
+
+bool ZozSceneCheckUtility::ClusterFindings(ZozCluster* cluster, ClusterLabel& label)
+{
     if (!cluster)
         return false;
     bool found = false;
     int subType = int(cluster->GetSubDeformerType());
     if (subType != 1) {
-        Report(label + "Unexpected deformer type (" + subType + ")");
+        Report(label.Get() + "Unexpected deformer type (" + subType + ")");
         found = true;
     }
     int linkMode = int(cluster->GetLinkMode());
     if (unsigned(linkMode) >= 3) {
-        Report(label + "Invalid LinkMode (" + linkMode + ")");
+        Report(label.Get() + "Invalid LinkMode (" + linkMode + ")");
         found = true;
     }
     ZozNode* link = cluster->GetLink();
     if (link && !link->GetClassId().Is(ZozNode::ClassId)) {
-        Report(label + "Invalid Link object");
+        Report(label.Get() + "Invalid Link object");
         found = true;
     }
     if (linkMode != ZozCluster::eAdditive && cluster->GetAssociateModel()) {
-        Report(label + "AssociatedModel not expected for the current LinkMode (" + linkMode + ")");
+        Report(label.Get() + "AssociatedModel not expected for the current LinkMode (" + linkMode + ")");
         found = true;
     }
     int count = cluster->GetControlPointIndicesCount();
     if (count < 0) {
-        Report(label + "Invalid size of internal arrays");
+        Report(label.Get() + "Invalid size of internal arrays");
         return true;
     }
     const int* indices = cluster->GetControlPointIndices();
     for (int k = 0; indices && k < count; ++k) {
         if (indices[k] < 0) {
-            Report(label + "Bad value in index array");
+            Report(label.Get() + "Bad value in index array");
             return true;
         }
     }

@@ -98,6 +98,9 @@ public:
     static bool ValidateObjectData(const ZozNurbsCurve* curve);
 
 private:
+    // A cluster's label, made at its first finding: the checks of a sound cluster build no text.
+    class ClusterLabel;
+    bool ClusterFindings(ZozCluster* cluster, ClusterLabel& label);
     // The checks of ShapeHaveInvalidData and SelectionNodeHaveInvalidData over members already listed.
     bool ShapesHaveInvalidData(const ZozArray<ZozObject*>& shapes);
     bool SelectionNodesHaveInvalidData(const ZozArray<ZozObject*>& nodes);
