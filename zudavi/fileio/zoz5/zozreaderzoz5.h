@@ -340,6 +340,8 @@ public:
     Zoz5PropertyListing mPropertyListing;
     // The default channels of the record being read, over its legacy tree while that lives.
     KFCurveNodeNameIndex mDefaultChannels;
+    // The root of the records' legacy trees, cleared back to new after each (owned; null until the first).
+    KFCurveNode* mChannelRoot = nullptr;
 
 private:
     bool OpenWith(const OpenTarget& target) override;
