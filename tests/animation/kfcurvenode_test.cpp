@@ -1,6 +1,7 @@
 // The curve-node tree: flags, children and searches, the own curve, names, cloning, locks and callbacks.
 
 #include "tests/animation/kfcurvenode_fixture.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 
 #include <cstring>
 
@@ -354,4 +355,51 @@ TEST_F(KFCurveNodeTest, ClearToNewRefusesWhatANewNodeWouldNotHave)
         if (std::strcmp(c.first, "user lock") == 0)
             node->UserLockRemove();
     }
+}
+
+TEST_F(KFCurveNodeTest, RecycledNodesComeBackNewByName)
+{
+    KFCurveNodeRecycler recycler;
+    KFCurveNode* root = Keep(KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr)));
+    // Without a scope the channel nodes are new ones.
+    KFCurveNode* t = KFCurveNodeRecycler::MakeChannel("T");
+    KFCurveNode* listened = nullptr;
+    {
+        const KFCurveNodeRecycler::Scope scope(recycler);
+        root->Add(t);
+        for (const char* axis : {"X", "Y", "Z"}) {
+            KFCurveNode* channel = KFCurveNodeRecycler::MakeChannel(axis);
+            channel->FCurveSet(KFCurveCreate());
+            t->Add(channel);
+        }
+        t->Get(1)->SetLayerType(KFCL_ADD);
+        listened = KFCurveNodeRecycler::MakeChannel("L");
+        listened->CallbackRegister(&NodeEventRecorder::Callback, &mRecorder);
+        root->Add(listened);
+    }
+    const KFCurveNode* x = t->Get(0);
+    recycler.TakeChildren(*root);
+    EXPECT_EQ(root->GetCount(), 0);
+    // The listened node was told of its end, and the changed one went too: T, X and Z are kept.
+    ASSERT_FALSE(mRecorder.mEvents.empty());
+    EXPECT_NE(mRecorder.mEvents.back().mType & KFCURVENODEEVENT_DESTROY, 0);
+    EXPECT_EQ(recycler.GetSpareCount(), 3);
+
+    const KFCurveNodeRecycler::Scope scope(recycler);
+    KFCurveNode* again = KFCurveNodeRecycler::MakeChannel("X");
+    EXPECT_EQ(again, x);
+    EXPECT_EQ(again->GetCount(), 0);
+    EXPECT_EQ(again->FCurveGet(), nullptr);
+    EXPECT_EQ(again->GetParent(), nullptr);
+    EXPECT_STREQ(again->GetTimeWarpName(), "X");
+    EXPECT_TRUE(again->ClearToNew("X"));
+    root->Add(again);
+    // A name no kept node has is made new; a kept node's name matches exactly.
+    KFCurveNode* y = KFCurveNodeRecycler::MakeChannel("Y");
+    root->Add(y);
+    EXPECT_EQ(recycler.GetSpareCount(), 2);
+    KFCurveNode* lower = KFCurveNodeRecycler::MakeChannel("t");
+    root->Add(lower);
+    EXPECT_STREQ(lower->GetName(), "t");
+    EXPECT_EQ(recycler.GetSpareCount(), 2);
 }

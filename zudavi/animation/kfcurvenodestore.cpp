@@ -4,6 +4,7 @@
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 #include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/base/zozservices.h"
@@ -246,7 +247,7 @@ KFCurveNode* KFCurveNodeCreate(KFCurveRecordStream& stream, KFCurveNode* parent,
         }
         ZozOwnedNode made;
         if (!target) {
-            made.reset(KFCurveNodeCreate(name, name, static_cast<const char*>(nullptr)));
+            made.reset(KFCurveNodeRecycler::MakeChannel(name));
             target = made.get();
             if (parent)
                 parent->Add(made.release());

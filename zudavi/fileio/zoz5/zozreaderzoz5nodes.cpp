@@ -556,19 +556,25 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     struct RootReset
     {
         KFCurveNode*& mRoot;
+        KFCurveNodeRecycler& mSpares;
         ~RootReset()
         {
+            mSpares.TakeChildren(*mRoot);
             if (!mRoot->ClearToNew(kZoz5ChannelRootName)) {
                 mRoot->Destroy();
                 mRoot = nullptr;
             }
         }
-    } reset{mChannelRoot};
+    } reset{mChannelRoot, mChannelSpares};
     ZozAnimUtilities::CurveNodeIntfce root(mChannelRoot);
-    // One legacy node per "Channel" record; the stream moves to the next record with each.
-    for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
-        if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
-            break;
+    {
+        // The nodes come from the last record's tree where its names match.
+        const KFCurveNodeRecycler::Scope spares(mChannelSpares);
+        // One legacy node per "Channel" record; the stream moves to the next record with each.
+        for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
+            if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
+                break;
+    }
     // Without a channel no property finds a legacy node: the walk over the node's properties is skipped.
     if (root.GetCount() == 0)
         return true;
