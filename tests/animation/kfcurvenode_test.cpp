@@ -1,6 +1,7 @@
 // The curve-node tree: flags, children and searches, the own curve, names, cloning, locks and callbacks.
 
 #include "tests/animation/kfcurvenode_fixture.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 
 #include <cstring>
 
@@ -297,4 +298,108 @@ TEST_F(KFCurveNodeTest, UserLocksReachChildrenAndLayers)
     double values[3] = {1, 2, 3};
     node->LayerGet(1)->SetValue(values);
     EXPECT_NE(node->GetValuesUpdateId(), before);
+}
+
+TEST_F(KFCurveNodeTest, ClearToNewLetsTheTreeAndTheWarpGo)
+{
+    KFCurveNode* root = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
+    Keep(root);
+    KFCurveNode* warp = Keep(KFCurveNodeCreate("Warp", KDataTypeTimeWarp::DataType));
+    warp->FCurveSet(KFCurveCreate());
+    // The hold a reader keeps on the warps it made.
+    warp->IncReferenceCount();
+    for (int round = 0; round < 2; ++round) {
+        KFCurveNode* t = KFCurveNodeCreate("T", "T", nullptr);
+        root->Add(t);
+        for (const char* axis : {"X", "Y", "Z"}) {
+            KFCurveNode* channel = KFCurveNodeCreate(axis, axis, nullptr);
+            channel->FCurveSet(KFCurveCreate());
+            t->Add(channel);
+        }
+        // A channel under the root with a warp hands it to the root.
+        ASSERT_TRUE(root->TimeWarpSet(warp));
+        EXPECT_EQ(warp->GetReferenceCount(), 2);
+        EXPECT_TRUE(root->ClearToNew("temp")) << round;
+        EXPECT_EQ(root->GetCount(), 0);
+        EXPECT_EQ(root->TimeWarpGet(), nullptr);
+        EXPECT_EQ(warp->GetReferenceCount(), 1);
+        EXPECT_EQ(root->FCurveGet(), nullptr);
+        EXPECT_STREQ(root->GetTimeWarpName(), "temp");
+    }
+    EXPECT_FALSE(root->ClearToNew("other"));
+}
+
+TEST_F(KFCurveNodeTest, ClearToNewRefusesWhatANewNodeWouldNotHave)
+{
+    // Each change leaves something Clear does not take back.
+    const std::vector<std::pair<const char*, void (*)(KFCurveNode&, KFCurveNode&)>> cases = {
+        {"layer type", [](KFCurveNode& n, KFCurveNode&) { n.SetLayerType(KFCL_ADD); }},
+        {"reference", [](KFCurveNode& n, KFCurveNode&) { n.IncReferenceCount(); }},
+        {"user lock", [](KFCurveNode& n, KFCurveNode&) { n.UserLockAdd(); }},
+        {"time-warp name", [](KFCurveNode& n, KFCurveNode&) { n.SetTimeWarpName("Other"); }},
+        {"shared name", [](KFCurveNode& n, KFCurveNode& other) { other.SetNameInfo(n.GetNameInfo()); }},
+        {"parent", [](KFCurveNode& n, KFCurveNode& other) { other.Add(&n); }},
+        {"rotation order", [](KFCurveNode& n, KFCurveNode&) { n.SetRotationOrder(ZozEuler::eOrderZYX); }},
+        {"flags", [](KFCurveNode& n, KFCurveNode&) { n.SetFlags(0); }},
+        {"callback", [](KFCurveNode& n,
+                        KFCurveNode&) { n.CallbackRegister([](KFCurveNode*, KFCurveNodeEvent*, void*) {}, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        KFCurveNode* other = Keep(KFCurveNodeCreate("Other", "Other", nullptr));
+        KFCurveNode* node = KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr));
+        if (std::strcmp(c.first, "parent") != 0)
+            Keep(node);
+        ASSERT_TRUE(node->ClearToNew("temp")) << c.first;
+        c.second(*node, *other);
+        EXPECT_FALSE(node->ClearToNew("temp")) << c.first;
+        if (std::strcmp(c.first, "user lock") == 0)
+            node->UserLockRemove();
+    }
+}
+
+TEST_F(KFCurveNodeTest, RecycledNodesComeBackNewByName)
+{
+    KFCurveNodeRecycler recycler;
+    KFCurveNode* root = Keep(KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr)));
+    // Without a scope the channel nodes are new ones.
+    KFCurveNode* t = KFCurveNodeRecycler::MakeChannel("T");
+    KFCurveNode* listened = nullptr;
+    {
+        const KFCurveNodeRecycler::Scope scope(recycler);
+        root->Add(t);
+        for (const char* axis : {"X", "Y", "Z"}) {
+            KFCurveNode* channel = KFCurveNodeRecycler::MakeChannel(axis);
+            channel->FCurveSet(KFCurveCreate());
+            t->Add(channel);
+        }
+        t->Get(1)->SetLayerType(KFCL_ADD);
+        listened = KFCurveNodeRecycler::MakeChannel("L");
+        listened->CallbackRegister(&NodeEventRecorder::Callback, &mRecorder);
+        root->Add(listened);
+    }
+    const KFCurveNode* x = t->Get(0);
+    recycler.TakeChildren(*root);
+    EXPECT_EQ(root->GetCount(), 0);
+    // The listened node was told of its end, and the changed one went too: T, X and Z are kept.
+    ASSERT_FALSE(mRecorder.mEvents.empty());
+    EXPECT_NE(mRecorder.mEvents.back().mType & KFCURVENODEEVENT_DESTROY, 0);
+    EXPECT_EQ(recycler.GetSpareCount(), 3);
+
+    const KFCurveNodeRecycler::Scope scope(recycler);
+    KFCurveNode* again = KFCurveNodeRecycler::MakeChannel("X");
+    EXPECT_EQ(again, x);
+    EXPECT_EQ(again->GetCount(), 0);
+    EXPECT_EQ(again->FCurveGet(), nullptr);
+    EXPECT_EQ(again->GetParent(), nullptr);
+    EXPECT_STREQ(again->GetTimeWarpName(), "X");
+    EXPECT_TRUE(again->ClearToNew("X"));
+    root->Add(again);
+    // A name no kept node has is made new; a kept node's name matches exactly.
+    KFCurveNode* y = KFCurveNodeRecycler::MakeChannel("Y");
+    root->Add(y);
+    EXPECT_EQ(recycler.GetSpareCount(), 2);
+    KFCurveNode* lower = KFCurveNodeRecycler::MakeChannel("t");
+    root->Add(lower);
+    EXPECT_STREQ(lower->GetName(), "t");
+    EXPECT_EQ(recycler.GetSpareCount(), 2);
 }

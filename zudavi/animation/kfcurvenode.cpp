@@ -197,13 +197,18 @@ void KFCurveNode::SetNameInfo(NameInfo* info)
 
 void KFCurveNode::Clear()
 {
+    ClearKeepingRoom();
+    mNodes.Clear();
+}
+
+void KFCurveNode::ClearKeepingRoom()
+{
     for (int i = mNodes.GetCount() - 1; i >= 0; --i) {
         if (GetContainerType())
             Remove(i);
         else
             Delete(i);
     }
-    mNodes.Clear();
     if (mFCurve) {
         mFCurve->Destroy();
         mFCurve = nullptr;
@@ -211,6 +216,22 @@ void KFCurveNode::Clear()
     ReleaseLinked(mLayer);
     ReleaseLinked(mTimeWarp);
     mObjectLayer = this;
+}
+
+bool KFCurveNode::ClearToNew(const char* name)
+{
+    ClearKeepingRoom();
+    // A child naming a warp can hand it to its parent, which Clear lets go; anything else a new node would not
+    // have (a link, a lock, a callback, a changed layer or candidate) makes the node unfit to stand for a new one.
+    static const double kZeros[sMaxLayerChannels] = {};
+    const NameInfo* info = mNameInfo;
+    return mNodes.GetCount() == 0 && mUseQuaternion == 0 && mFlags == eNewNodeFlags && mReferenceCount == 0 &&
+           !mTemplate && !mDataNode && !mParent && mLayerType == KFCL_NOLAYER && mLayerID == 0 && mNodeUpdateId == 0 &&
+           mRotationOrder == ZozEuler::eOrderXYZ && mCandidateSpecificMethod == eCandidateNone &&
+           mCandidateTotalMethod == eCandidateNone && std::memcmp(mCandidateTotalValue, kZeros, sizeof kZeros) == 0 &&
+           mCandidateTotalTime == ZozTime(ZozTime::sInfinite) && !mCallback && mUserLock == 0 && info &&
+           info->mRefCount == 1 && !info->mDataType && info->mTimeWarpIsName && info->mTimeWarpName.IsEmpty() &&
+           std::strcmp(info->mName.Buffer(), name) == 0;
 }
 
 void KFCurveNode::ReleaseLinked(KFCurveNode*& node)

@@ -123,6 +123,10 @@ public:
     void SetNameInfo(NameInfo* info);
 
     virtual void Clear();
+    // Clears the node, keeping the room of its child list, and tells whether it is now as
+    // KFCurveNodeCreate(name, nullptr) makes it: a reader that builds one tree per record below a root of its own
+    // keeps that root while this holds, and makes a new one when it does not.
+    bool ClearToNew(const char* name);
     virtual int Add(KFCurveNode* child);
     virtual void Remove(int index);
     virtual void Delete(int index);
@@ -369,6 +373,8 @@ private:
     void RaiseOnObjectLayer(int bits);
     void UserLockChange(int delta);
     static void ReleaseLinked(KFCurveNode*& node);
+    // Clear without freeing the child list's block.
+    void ClearKeepingRoom();
     bool Reaches(const KFCurveNode* target, int depth) const;
     // The number of channels the layer buffers hold for this node: own curve or children, at most four.
     int LayerChannelCount() const;

@@ -4,6 +4,7 @@
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 #include "zudavi/animation/kfcurvesettings.h"
 #include "zudavi/animation/kfcurvestream.h"
 #include "zudavi/base/zozservices.h"
@@ -205,15 +206,18 @@ void KFCurveNode::CorrectLayerType(int sectionVersion)
 {
     KDataType* type = GetDataType();
     const char* name = GetName();
+    // Most channels are one letter: a name shorter than a word cannot hold it, and is not searched for it.
+    const size_t length = std::strlen(name);
+    auto holds = [&](const char* word, size_t wordLength) { return length >= wordLength && std::strstr(name, word); };
     if (type == KDataTypeLclRotation::DataType || NodeStoreIs(name, "R")) {
         if (mNodes.GetCount() == 3)
             mLayerType = KFCL_EULER_XYZ;
         else if (mLayerType == KFCL_EULER_XYZ)
             mLayerType = KFCL_NOLAYER;
     }
-    if (type == KDataTypeLclTranslation::DataType || NodeStoreIs(name, "T") || std::strstr(name, "Translation"))
+    if (type == KDataTypeLclTranslation::DataType || NodeStoreIs(name, "T") || holds("Translation", 11))
         mLayerType = KFCL_ADD;
-    if (type == KDataTypeLclScaling::DataType || NodeStoreIs(name, "S") || std::strstr(name, "Scaling"))
+    if (type == KDataTypeLclScaling::DataType || NodeStoreIs(name, "S") || holds("Scaling", 7))
         mLayerType = KFCL_MULT;
     if (sectionVersion == 4000 && mLayerType != KFCL_NOLAYER) {
         auto misnamed = [&](char letter, const char* exact, KDataType* expected) {
@@ -243,7 +247,7 @@ KFCurveNode* KFCurveNodeCreate(KFCurveRecordStream& stream, KFCurveNode* parent,
         }
         ZozOwnedNode made;
         if (!target) {
-            made.reset(KFCurveNodeCreate(name, name, static_cast<const char*>(nullptr)));
+            made.reset(KFCurveNodeRecycler::MakeChannel(name));
             target = made.get();
             if (parent)
                 parent->Add(made.release());

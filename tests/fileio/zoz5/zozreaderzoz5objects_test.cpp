@@ -140,5 +140,60 @@ TEST_F(Zoz5ReadTest, DefaultChannelsSetValuesByChannelCount)
     EXPECT_DOUBLE_EQ(Node("N")->Visibility.Get(), 0.25);
 }
 
+TEST_F(Zoz5ReadTest, DefaultChannelsOfManyRecordsReadAsEachAlone)
+{
+    auto channel = [](const std::string& name, const std::string& inside) {
+        return "\tChannel: \"" + name + "\" {\n" + inside + "\t}\n";
+    };
+    auto axes = [&](const char* a, const char* b, const char* c, double base) {
+        return channel(a, "\t\tDefault: " + std::to_string(base) + "\n") +
+               channel(b, "\t\tDefault: " + std::to_string(base + 1) + "\n") +
+               channel(c, "\t\tDefault: " + std::to_string(base + 2) + "\n");
+    };
+    // Trees of changing shape one after the other: the same names at other depths, a name met twice, more or
+    // fewer channels than the last record, and none.
+    const std::string bodies[] = {
+        channel("Transform", channel("T", axes("X", "Y", "Z", 1)) + channel("S", axes("X", "Y", "Z", 4))),
+        channel("T", axes("X", "Y", "Z", 7)) + channel("R", axes("X", "Y", "Z", 10)),
+        channel("X", axes("T", "R", "S", 13)) + channel("Visibility", "\t\tDefault: 0.5\n"),
+        channel("T", axes("X", "Y", "Z", 16) + channel("W", "\t\tDefault: 2\n")),
+        "",
+        channel("T", axes("x", "Y", "Z", 19)) + channel("T", axes("X", "Y", "Z", 22)),
+        channel("Transform", channel("T", axes("X", "Y", "Z", 25))),
+        channel("R", axes("X", "Y", "Z", 28)) + channel("T", axes("X", "Y", "Z", 31)),
+    };
+    const int count = int(sizeof bodies / sizeof bodies[0]);
+    auto values = [](ZozNode* node) {
+        std::vector<double> all;
+        for (ZozPropertyT<ZozDouble3>* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling})
+            for (int i = 0; i < 3; ++i)
+                all.push_back(property->Get()[i]);
+        all.push_back(node->Visibility.Get());
+        return all;
+    };
+    std::vector<std::vector<double>> alone;
+    std::string together;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ASSERT_TRUE(Read(Zoz5Ascii(Zoz5Model(name, bodies[i])))) << Message();
+        alone.push_back(values(Node(name.c_str())));
+        together += Zoz5Model(name, bodies[i]);
+    }
+    // Twice over, so that every shape follows every other.
+    for (int i = 0; i < count; ++i)
+        together += Zoz5Model("M" + std::to_string(i), bodies[i]);
+    ASSERT_TRUE(Read(Zoz5Ascii(together))) << Message();
+    for (int i = 0; i < count; ++i) {
+        for (const char* prefix : {"N", "M"}) {
+            const std::string name = prefix + std::to_string(i);
+            ZozNode* node = Node(name.c_str());
+            ASSERT_NE(node, nullptr) << name;
+            EXPECT_EQ(values(node), alone[size_t(i)]) << name;
+        }
+    }
+    EXPECT_DOUBLE_EQ(alone[0][0], 1.0);
+    EXPECT_DOUBLE_EQ(alone[1][3], 10.0);
+}
+
 } // namespace
 } // namespace zudavi_test

@@ -4,7 +4,9 @@
 // cost one sort; among equal names the later one comes first, as if each were inserted before its equals.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "zudavi/base/zozstring.h"
@@ -79,14 +81,71 @@ public:
     {
         if (mSorted)
             return;
-        std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
-            int order = std::strcmp(a.mName.Buffer(), b.mName.Buffer());
-            return order != 0 ? order < 0 : a.mOrder > b.mOrder;
+        // A file's names mostly share a long start ("Model::" and more): the sort compares the eight bytes after
+        // the start all names share, kept beside each entry, and reads the names themselves only on a tie.
+        // Bytes past a name's end count as zero, which keeps byte-wise order.
+        const size_t shared = SharedStart();
+        std::vector<Key> keys;
+        keys.reserve(mEntries.size());
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            keys.push_back(Key{KeyBytes(mEntries[i].mName.Buffer() + shared), &mEntries[i]});
+        std::sort(keys.begin(), keys.end(), [shared](const Key& a, const Key& b) {
+            if (a.mBytes != b.mBytes)
+                return a.mBytes < b.mBytes;
+            const char* x = a.mEntry->mName.Buffer() + shared;
+            const char* y = b.mEntry->mName.Buffer() + shared;
+            // Equal bytes that hold a name's end hold both ends: the names are equal.
+            const int order = HasEnd(a.mBytes) ? 0 : std::strcmp(x + 8, y + 8);
+            return order != 0 ? order < 0 : a.mEntry->mOrder > b.mEntry->mOrder;
         });
+        std::vector<Entry> sorted;
+        sorted.reserve(mEntries.size());
+        for (const Key& key : keys)
+            sorted.push_back(std::move(*key.mEntry));
+        mEntries.swap(sorted);
         mSorted = true;
     }
 
 private:
+    struct Key
+    {
+        uint64_t mBytes;
+        Entry* mEntry;
+    };
+    // The length of the start every name shares.
+    size_t SharedStart() const
+    {
+        if (mEntries.empty())
+            return 0;
+        const char* first = mEntries[0].mName.Buffer();
+        size_t shared = std::strlen(first);
+        for (size_t i = 1; i < mEntries.size() && shared > 0; ++i) {
+            const char* name = mEntries[i].mName.Buffer();
+            size_t same = 0;
+            while (same < shared && name[same] == first[same])
+                ++same;
+            shared = same;
+        }
+        return shared;
+    }
+    // The eight bytes from text on, the first the highest, zero from the name's end on.
+    static uint64_t KeyBytes(const char* text)
+    {
+        uint64_t bytes = 0;
+        int i = 0;
+        for (; i < 8 && text[i] != 0; ++i)
+            bytes = (bytes << 8) | uint64_t(static_cast<unsigned char>(text[i]));
+        return i == 8 || i == 0 ? bytes : bytes << (8 * (8 - i));
+    }
+    // A zero byte among the eight: the name ends there.
+    static bool HasEnd(uint64_t bytes)
+    {
+        for (int i = 0; i < 8; ++i, bytes >>= 8)
+            if ((bytes & 0xff) == 0)
+                return true;
+        return false;
+    }
+
     std::vector<Entry> mEntries;
     bool mSorted = true;
 };

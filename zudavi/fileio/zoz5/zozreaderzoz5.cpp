@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozimporter.h"
 #include "zudavi/fileio/zozio.h"
@@ -84,6 +85,8 @@ ZozReaderZoz5::ZozReaderZoz5(ZozManager& manager, ZozImporter& importer, int id,
 ZozReaderZoz5::~ZozReaderZoz5()
 {
     mAnimLayer = nullptr;
+    if (mChannelRoot)
+        mChannelRoot->Destroy();
     CloseRecordStream();
     if (mSceneInfo)
         mSceneInfo->Destroy();

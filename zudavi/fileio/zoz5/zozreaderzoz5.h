@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "zudavi/animation/kfcurvenodenameindex.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 #include "zudavi/animation/zozanimutilities.h"
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
@@ -340,6 +341,10 @@ public:
     Zoz5PropertyListing mPropertyListing;
     // The default channels of the record being read, over its legacy tree while that lives.
     KFCurveNodeNameIndex mDefaultChannels;
+    // The root of the records' legacy trees, cleared back to new after each (owned; null until the first).
+    KFCurveNode* mChannelRoot = nullptr;
+    // The nodes of the last record's tree, for the next record's.
+    KFCurveNodeRecycler mChannelSpares;
 
 private:
     bool OpenWith(const OpenTarget& target) override;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <strings.h>
 
+#include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/fileio/zoz5/zoz5blockfields.h"
@@ -236,6 +237,9 @@ const Zoz5TypeWord kZoz5TypeWords[] = {
     {"CameraSwitcher", eZoz5Switcher, 0},
     {"Optical", eZoz5Optical, 0},
 };
+
+// The name of the root above a record's channels.
+constexpr const char kZoz5ChannelRootName[] = "temp";
 
 } // namespace
 
@@ -545,18 +549,35 @@ bool ZozReaderZoz5::ReadNodeProperties(ZozNode& node)
 
 bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
 {
-    ZozAnimUtilities::CurveNodeIntfce root = ZozAnimUtilities::CreateCurveNode("temp");
-    if (!root.GetHandle())
-        return true;
-    // One legacy node per "Channel" record; the stream moves to the next record with each.
-    for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
-        if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
-            break;
-    // Without a channel no property finds a legacy node: the walk over the node's properties is skipped.
-    if (root.GetCount() == 0) {
-        ZozAnimUtilities::DestroyCurveNode(root);
-        return true;
+    // One root serves every record: cleared back to new when the record is done (or leaves by a throw), or made
+    // again when clearing cannot bring it back.
+    if (!mChannelRoot)
+        mChannelRoot = KFCurveNodeCreate(kZoz5ChannelRootName, static_cast<KDataType*>(nullptr));
+    struct RootReset
+    {
+        KFCurveNode*& mRoot;
+        KFCurveNodeRecycler& mSpares;
+        ~RootReset()
+        {
+            mSpares.TakeChildren(*mRoot);
+            if (!mRoot->ClearToNew(kZoz5ChannelRootName)) {
+                mRoot->Destroy();
+                mRoot = nullptr;
+            }
+        }
+    } reset{mChannelRoot, mChannelSpares};
+    ZozAnimUtilities::CurveNodeIntfce root(mChannelRoot);
+    {
+        // The nodes come from the last record's tree where its names match.
+        const KFCurveNodeRecycler::Scope spares(mChannelSpares);
+        // One legacy node per "Channel" record; the stream moves to the next record with each.
+        for (int i = 0, count = mIO->FieldGetInstanceCount("Channel"); i <= count; ++i)
+            if (!ZozAnimUtilities::CreateCurveNode(mIO, root, true).GetHandle())
+                break;
     }
+    // Without a channel no property finds a legacy node: the walk over the node's properties is skipped.
+    if (root.GetCount() == 0)
+        return true;
     // Every property is matched against the same channels: they are listed once.
     KFCurveNodeNameIndex& legacyNodes = mDefaultChannels;
     legacyNodes.Rebuild(static_cast<KFCurveNode*>(root.GetHandle()));
@@ -574,7 +595,6 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     });
     properties.EndCreateOrFindProperty();
     legacyNodes.Rebuild(nullptr);
-    ZozAnimUtilities::DestroyCurveNode(root);
     return true;
 }
 
