@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/alloc_hooks.h"
 #include "tests/support/temp_folder.h"
@@ -368,6 +370,81 @@ TEST_F(ZozIOSettingsTest, LaterSettingsHoldTheTreeTheFirstOneBuilt)
     mManager = ZozManager::Create();
     mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
     EXPECT_EQ(DescribeTree(*mSettings), built);
+}
+
+// A change to one manager's settings reaches no other manager's, whichever manager was made first and whichever
+// searched for the option first.
+TEST_F(ZozIOSettingsTest, AChangeStaysInItsManager)
+{
+    const char* const kOption = "Import|AdvOptGrp|FileFormat|Zoz|Animation";
+    const char* const kFolder = "Import|IncludeGrp|EmbedTexture|ExtractFolder";
+    const std::string built = DescribeTree(*mSettings);
+    for (bool mineFirst : {true, false}) {
+        for (bool changeMine : {true, false}) {
+            ZozManager* first = ZozManager::Create();
+            ZozManager* second = ZozManager::Create();
+            ZozIOSettings* a = ZozIOSettings::Create(first, "IOSRoot");
+            ZozIOSettings* b = ZozIOSettings::Create(second, "IOSRoot");
+            ZozIOSettings* changed = changeMine == mineFirst ? a : b;
+            ZozIOSettings* untouched = changed == a ? b : a;
+            if (mineFirst == changeMine)
+                EXPECT_EQ(DescribeTree(*changed), built);
+            const bool was = changed->GetBoolProp(kOption, false);
+            changed->SetBoolProp(kOption, !was);
+            changed->SetStringProp(kFolder, ZozString("elsewhere"));
+            EXPECT_EQ(changed->GetBoolProp(kOption, was), !was);
+            EXPECT_EQ(untouched->GetBoolProp(kOption, !was), was);
+            EXPECT_STRNE(untouched->GetStringProp(kFolder, ZozString()).Buffer(), "elsewhere");
+            EXPECT_EQ(DescribeTree(*untouched), built) << mineFirst << changeMine;
+            EXPECT_NE(DescribeTree(*changed), built);
+            first->Destroy();
+            second->Destroy();
+        }
+    }
+}
+
+// A manager made in another thread while this one searches its own settings holds the whole tree, and finds
+// every option in it.
+TEST_F(ZozIOSettingsTest, AManagerInAnotherThreadHoldsTheWholeTree)
+{
+    const std::string built = DescribeTree(*mSettings);
+    std::vector<std::string> paths;
+    const ZozPropertyHandle& root = mSettings->mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid(); handle = root.GetNextDescendent(handle))
+        paths.push_back(ZozProperty(handle).GetHierarchicalName().Buffer());
+    auto Relative = [](const std::string& path) { return path.c_str() + (path.rfind("IOSRoot|", 0) == 0 ? 8 : 0); };
+    // Each tree's answers: the id a search of the tree itself gives, for every path.
+    auto answers = [&paths, &Relative](ZozIOSettings& settings, bool byPath) {
+        std::vector<int> ids;
+        const ZozPropertyHandle& own = settings.mRootProperty.GetPropertyHandle();
+        for (const std::string& path : paths) {
+            const ZozPropertyHandle found =
+                byPath ? settings.GetProperty(path.c_str()).GetPropertyHandle() : own.Find(Relative(path), "|", true);
+            ids.push_back(found.GetPage() == own.GetPage() ? found.GetId() : -1);
+        }
+        return ids;
+    };
+    const std::vector<int> expected = answers(*mSettings, false);
+    const int kRounds = 20;
+    std::vector<std::string> seen(kRounds);
+    std::vector<std::vector<int>> found(kRounds), searched(kRounds);
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            ZozManager* other = ZozManager::Create();
+            ZozIOSettings* theirs = ZozIOSettings::Create(other, "IOSRoot");
+            found[i] = answers(*theirs, true);
+            searched[i] = answers(*theirs, false);
+            seen[i] = DescribeTree(*theirs);
+            other->Destroy();
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+        EXPECT_EQ(answers(*mSettings, true), expected);
+    worker.join();
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_EQ(seen[i], built) << i;
+        EXPECT_EQ(found[i], searched[i]) << i;
+    }
 }
 
 // A settings object that runs out of memory at any step, while the catalogue is kept or while it is copied from

@@ -100,4 +100,41 @@ TEST_F(ZozIOSettingsPathCacheTest, AnswersAsASearchOfTheTreeAsItIsNow)
     ExpectSearchAnswers(paths, "after the batch");
 }
 
+// Settings copied from the kept catalogue answer a manager's first search of a path from what a search of another
+// copy found, in another manager too: every answer stays that of a search of the asking tree as it is, through
+// changes to either tree and a catalogue built again.
+TEST_F(ZozIOSettingsPathCacheTest, CopiesInOtherManagersAnswerFromTheirOwnTrees)
+{
+    const std::vector<std::string> paths = Paths();
+    ExpectSearchAnswers(paths, "first copy");
+    ZozIOSettings* first = mSettings;
+    ZozManager* other = ZozManager::Create();
+    ZozIOSettings* theirs = ZozIOSettings::Create(other, "IOSRoot");
+    ASSERT_NE(theirs, nullptr);
+    mSettings = theirs;
+    ExpectSearchAnswers(paths, "other manager");
+    EXPECT_TRUE(theirs->GetProperty("Import").GetPropertyHandle().GetPage() ==
+                theirs->mRootProperty.GetPropertyHandle().GetPage());
+
+    // A tree that changes shape answers from itself; the copies that did not change still share.
+    ZozProperty added = theirs->AddPropertyGroup(theirs->GetProperty("Import"), "Added");
+    ASSERT_TRUE(added.IsValid());
+    ExpectSearchAnswers(paths, "other manager, changed");
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    ExpectSearchAnswers(paths, "second copy of the first manager");
+    mSettings->Destroy();
+
+    // A catalogue built again: its copies never take the old one's answers.
+    ZozIOSettings::DropKeptCatalogue();
+    mSettings = ZozIOSettings::Create(other, "IOSRoot");
+    ExpectSearchAnswers(paths, "built again");
+    mSettings->Destroy();
+    mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+    ExpectSearchAnswers(paths, "copy of the new catalogue");
+    mSettings->Destroy();
+    other->Destroy();
+    mSettings = first;
+    ExpectSearchAnswers(paths, "first copy again");
+}
+
 } // namespace

@@ -270,4 +270,24 @@ TEST_F(BuiltInDataTypes, LastManagerReleasesAndNextRegistersAgain)
     ExpectRegistered();
 }
 
+// The next generation finds every built-in type by its name, in any case, and none of the types the last one
+// registered after them, which it may register again, beside new ones.
+TEST_F(BuiltInDataTypes, NextGenerationFindsBuiltInNamesOnly)
+{
+    const char* const kLater[] = {"Aaa Later Type", "Lcl Later", "zzz later type"};
+    for (int generation = 0; generation < 3; ++generation) {
+        for (const char* name : kLater)
+            EXPECT_TRUE(mManager->GetDataTypeFromName(name) == ZozUndefinedDT) << generation << " " << name;
+        for (const char* name : kLater)
+            ASSERT_TRUE(mManager->CreateDataType(name, eZozDouble).Valid()) << name;
+        EXPECT_EQ(mManager->GetDataTypeCount(), kDataTypeCount + 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(mManager->GetDataTypeFromName(kLater[i]) == mManager->GetDataType(kDataTypeCount + i));
+        mManager->Destroy();
+        mManager = ZozManager::Create();
+        ExpectRegistered();
+        EXPECT_TRUE(mManager->GetDataTypeFromName("LCL TRANSLATION") == ZozLocalTranslationDT);
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "zudavi/base/zozcharptrset.h"
 
+#include <utility>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,16 @@ ZozCharPtrSet::ZozCharPtrSet(int blockSize)
 ZozCharPtrSet::~ZozCharPtrSet()
 {
     Clear();
+}
+
+void ZozCharPtrSet::Swap(ZozCharPtrSet& other)
+{
+    std::swap(mEntries, other.mEntries);
+    std::swap(mCount, other.mCount);
+    std::swap(mBlockCount, other.mBlockCount);
+    std::swap(mBlockSize, other.mBlockSize);
+    std::swap(mUnsorted, other.mUnsorted);
+    std::swap(mCaseSensitive, other.mCaseSensitive);
 }
 
 void ZozCharPtrSet::Clear()

@@ -25,6 +25,8 @@ public:
 
     // Releases every key copy and the entries; the block size stays.
     void Clear();
+    // Exchanges the whole contents, settings included.
+    void Swap(ZozCharPtrSet& other);
     // Inserts in key order, before an equal key; false for a null key.
     bool Add(const char* key, uint64_t value);
     // The value, and the position in index; 0 and -1 when absent.

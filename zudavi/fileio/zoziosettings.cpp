@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zoziosettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -202,6 +203,9 @@ struct KeptCatalogue
 {
     ZozPropertyPage* mPage = nullptr;
     ZozArray<ZozIOSettingsFillerFunc> mFillers;
+    // Moves on whenever the kept page is replaced or dropped, so answers found in copies of one page are never
+    // taken for another's.
+    uint64_t mGeneration = 1;
 };
 
 // Never destroyed with the statics: what it holds stays reachable until the process is gone.
@@ -224,6 +228,29 @@ void CopyPropInfo(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void*)
     }
 }
 
+// The ids of the described entries of each page but the root, in order.
+ZozArray<int> OwnIds(const ZozPropertyPage& page)
+{
+    ZozArray<int> ids;
+    ids.Reserve(page.GetOwnEntryCount());
+    page.VisitOwnDescribedEntries(
+        [](int id, const ZozPropertyEntry&, void* context) {
+            if (id != 0)
+                static_cast<ZozArray<int>*>(context)->Add(id);
+        },
+        &ids);
+    return ids;
+}
+
+// True when the copy holds its options under the ids of the model's.
+bool SameOwnIds(const ZozPropertyPage& model, const ZozPropertyPage& copy)
+{
+    const ZozArray<int> modelIds = OwnIds(model);
+    const ZozArray<int> copyIds = OwnIds(copy);
+    return modelIds.GetCount() == copyIds.GetCount() &&
+           std::equal(modelIds.GetArray(), modelIds.GetArray() + modelIds.GetCount(), copyIds.GetArray());
+}
+
 } // namespace
 
 void ZozIOSettings::DropKeptCatalogue()
@@ -241,6 +268,7 @@ void ZozIOSettings::DropKeptCatalogue()
         ZozPropertyHandle(kept.mPage, 0).Destroy();
     }
     kept.mPage = nullptr;
+    ++kept.mGeneration;
     kept.mFillers.Clear();
 }
 
@@ -270,8 +298,14 @@ void ZozIOSettings::FillTree(ZozManager& manager)
     ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
     const bool keeps = ZozManager::KeepsClassTemplates();
     if (keeps && kept.mPage && kept.mFillers == fillers && page &&
-        page->CopyTreeFrom(*kept.mPage, &CopyPropInfo, nullptr))
+        page->CopyTreeFrom(*kept.mPage, &CopyPropInfo, nullptr)) {
+        if (SameOwnIds(*kept.mPage, *page)) {
+            if (!mPathCache)
+                mPathCache = ZozMakeOwned<ZozIOSettingsPathCache>();
+            mPathCache->AdoptShared(*page, kept.mGeneration);
+        }
         return;
+    }
     manager.FillCommonIOSettings(*this, true);
     manager.FillCommonIOSettings(*this, false);
     manager.FillIOSettingsForReadersRegistered(*this);
@@ -447,7 +481,11 @@ ZozProperty ZozIOSettings::GetProperty(const ZozProperty& parent, const char* pa
         mPathCache = ZozMakeOwned<ZozIOSettingsPathCache>();
     int id = mPathCache->Find(*page, handle.GetId(), path);
     if (id == -2) {
-        id = page->Find(handle.GetId(), path, nullptr, true, ZozProperty::sHierarchicalSeparator);
+        id = mPathCache->FindShared(*page, handle.GetId(), path);
+        if (id == -2) {
+            id = page->Find(handle.GetId(), path, nullptr, true, ZozProperty::sHierarchicalSeparator);
+            mPathCache->KeepShared(*page, handle.GetId(), path, id);
+        }
         mPathCache->Keep(*page, handle.GetId(), path, id);
     }
     return ZozProperty(ZozPropertyHandle(page, id));

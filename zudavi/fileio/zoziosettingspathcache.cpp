@@ -4,8 +4,49 @@
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsharedstate.h"
 
 namespace zudavi {
+
+namespace {
+
+// The answers found in the copies of one kept catalogue, for every manager of the process: read and written
+// under the process-wide lock, once per path and manager (a search it saves walks the tree name by name, and a
+// manager's first one builds the page's name index).
+struct SharedAnswers
+{
+    static constexpr int kSlots = 256;
+    // A path is kept in the first free slot of the few from its hash on, so paths of one hash slot do not push
+    // each other out at every manager.
+    static constexpr int kProbes = 4;
+    struct Slot
+    {
+        ZozString mPath;
+        uint32_t mHash = 0;
+        int mParentId = -1;
+        int mId = -1;
+        bool mUsed = false;
+
+        bool Holds(uint32_t hash, int parentId, const char* path, size_t length) const
+        {
+            return mUsed && mHash == hash && mParentId == parentId && size_t(mPath.GetLen()) == length &&
+                   std::memcmp(mPath.Buffer(), path, length) == 0;
+        }
+    };
+    uint64_t mGeneration = 0;
+    Slot mSlots[kSlots];
+
+    Slot& At(uint32_t hash, int probe) { return mSlots[(hash + uint32_t(probe)) % kSlots]; }
+};
+
+// Never destroyed with the statics, like the catalogue whose answers it keeps.
+SharedAnswers& Shared()
+{
+    static SharedAnswers* sShared = new SharedAnswers;
+    return *sShared;
+}
+
+} // namespace
 
 uint32_t ZozIOSettingsPathCache::Hash(int parentId, const char* path, size_t length)
 {
@@ -54,6 +95,69 @@ void ZozIOSettingsPathCache::Keep(const ZozPropertyPage& page, int parentId, con
     slot.mParentId = parentId;
     slot.mId = id;
     slot.mUsed = true;
+}
+
+bool ZozIOSettingsPathCache::SharesWith(const ZozPropertyPage& page) const
+{
+    return mSharedGeneration != 0 && mSharedPage == &page && page.GetCreateOrFindCount() == 0 &&
+           page.GetChainStamp() == mSharedStamp;
+}
+
+void ZozIOSettingsPathCache::AdoptShared(const ZozPropertyPage& page, uint64_t generation)
+{
+    const ZozPropertyPage* below = page.GetInstanceOf();
+    const bool alone = below && !below->GetInstanceOf() && below->GetPropertyEntryCount() == 1;
+    mSharedGeneration = alone ? generation : 0;
+    mSharedPage = &page;
+    mSharedStamp = page.GetChainStamp();
+}
+
+int ZozIOSettingsPathCache::FindShared(const ZozPropertyPage& page, int parentId, const char* path) const
+{
+    if (!path || !SharesWith(page))
+        return -2;
+    const size_t length = std::strlen(path);
+    const uint32_t hash = Hash(parentId, path, length);
+    ZozSharedStateLock shared(ZozSharedStateMutex());
+    SharedAnswers& answers = Shared();
+    if (answers.mGeneration != mSharedGeneration)
+        return -2;
+    for (int probe = 0; probe < SharedAnswers::kProbes; ++probe) {
+        const SharedAnswers::Slot& slot = answers.At(hash, probe);
+        if (slot.Holds(hash, parentId, path, length))
+            return slot.mId;
+    }
+    return -2;
+}
+
+void ZozIOSettingsPathCache::KeepShared(const ZozPropertyPage& page, int parentId, const char* path, int id) const
+{
+    if (!path || !SharesWith(page))
+        return;
+    const size_t length = std::strlen(path);
+    const uint32_t hash = Hash(parentId, path, length);
+    ZozSharedStateLock shared(ZozSharedStateMutex());
+    SharedAnswers& answers = Shared();
+    if (answers.mGeneration != mSharedGeneration) {
+        // Answers of an older catalogue: none of them holds for this one.
+        for (SharedAnswers::Slot& slot : answers.mSlots)
+            slot.mUsed = false;
+        answers.mGeneration = mSharedGeneration;
+    }
+    SharedAnswers::Slot* target = &answers.At(hash, 0);
+    for (int probe = 0; probe < SharedAnswers::kProbes; ++probe) {
+        SharedAnswers::Slot& slot = answers.At(hash, probe);
+        if (!slot.mUsed || slot.Holds(hash, parentId, path, length)) {
+            target = &slot;
+            break;
+        }
+    }
+    target->mUsed = false;
+    target->mPath = path;
+    target->mHash = hash;
+    target->mParentId = parentId;
+    target->mId = id;
+    target->mUsed = true;
 }
 
 } // namespace zudavi

@@ -19,6 +19,17 @@ public:
     // Keeps the search's answer for the page as it is now.
     void Keep(const ZozPropertyPage& page, int parentId, const char* path, int id);
 
+    // The page's tree was just copied whole, under the same ids, from the process's kept catalogue of that
+    // generation (a non-zero number that moves on whenever the catalogue is replaced or dropped). Until the page
+    // changes shape, what a search finds in one such copy is what it finds in every other: each manager's first
+    // search of a path is then answered from the others'. Only a page whose class template holds nothing but the
+    // root is taken, since the catalogue's copies share nothing else.
+    void AdoptShared(const ZozPropertyPage& page, uint64_t generation);
+    // The answer another copy of the same catalogue found and kept, or -2.
+    int FindShared(const ZozPropertyPage& page, int parentId, const char* path) const;
+    // Hands the answer to the copies of the same catalogue, while the page still is such a copy.
+    void KeepShared(const ZozPropertyPage& page, int parentId, const char* path, int id) const;
+
 private:
     static constexpr int kSlots = 64;
     struct Slot
@@ -32,10 +43,14 @@ private:
     // Forgets every answer when the page is not the one they were kept for, or its chain changed shape.
     bool Current(const ZozPropertyPage& page);
     static uint32_t Hash(int parentId, const char* path, size_t length);
+    bool SharesWith(const ZozPropertyPage& page) const;
 
     const ZozPropertyPage* mPage = nullptr;
     uint64_t mStamp = 0;
     Slot mSlots[kSlots];
+    const ZozPropertyPage* mSharedPage = nullptr;
+    uint64_t mSharedStamp = 0;
+    uint64_t mSharedGeneration = 0;
 };
 
 } // namespace zudavi

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <strings.h>
 
 #include "zudavi/base/zozcharptrset.h"
 #include "zudavi/base/zozhash.h"
@@ -281,6 +282,10 @@ struct ProcessShelf
 {
     bool mFilled = false;
     ZozArray<ZozDataType> mDataTypes;
+    // The sorted names of mDataTypes, each with its index, when the shelved generation's own held exactly
+    // those: the next first manager takes them instead of sorting the names in again.
+    ZozCharPtrSet mNames{20};
+    bool mNamesKept = false;
     ZozDataType mHandles[sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0])];
 };
 
@@ -313,6 +318,8 @@ void FreeShelf()
     shelf.mDataTypes.Clear();
     for (ZozDataType& handle : shelf.mHandles)
         handle = ZozDataType();
+    shelf.mNames.Clear();
+    shelf.mNamesKept = false;
     shelf.mFilled = false;
     ZozStringSymbol::FreeShelvedStringSymbolMap();
 }
@@ -995,6 +1002,33 @@ bool ZozManager::KeepsClassTemplates()
     return gsProcessStateLive;
 }
 
+namespace {
+
+// Whether the sorted names hold, after dropping those of types no longer registered, exactly the name and index
+// of each registered type, no two names equal: then they are what sorting those names in anew would give.
+bool SortedNamesMatch(const ZozArray<ZozDataType>& types)
+{
+    const int count = types.GetCount();
+    for (int i = gsSortedDataTypes.GetCount() - 1; i >= 0; --i)
+        if (gsSortedDataTypes.GetFromIndex(i) >= uint64_t(count))
+            gsSortedDataTypes.RemoveFromIndex(i);
+    if (gsSortedDataTypes.GetCount() != count)
+        return false;
+    // Two entries of one index would hold one name twice, which the last test turns away.
+    const char* previous = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const char* key = nullptr;
+        const uint64_t index = gsSortedDataTypes.GetFromIndex(i, &key);
+        const char* name = types[int(index)].GetName();
+        if (!key || !name || std::strcmp(key, name) != 0 || (previous && strcasecmp(previous, key) == 0))
+            return false;
+        previous = key;
+    }
+    return true;
+}
+
+} // namespace
+
 void ZozManager::ShelveDataTypes()
 {
     ProcessShelf& shelf = Shelf();
@@ -1035,6 +1069,10 @@ void ZozManager::ShelveDataTypes()
         for (int i = 0; i < count; ++i)
             ForgetBuiltInDataType(gsDataTypes[i]);
     }
+    shelf.mNames.Clear();
+    shelf.mNamesKept = SortedNamesMatch(gsDataTypes);
+    if (shelf.mNamesKept)
+        shelf.mNames.Swap(gsSortedDataTypes);
     shelf.mDataTypes.Swap(gsDataTypes);
     gsDataTypes.Clear();
     gsSortedDataTypes.Clear();
@@ -1048,10 +1086,17 @@ bool ZozManager::ReviveDataTypes()
     if (!shelf.mFilled || gsDataTypes.GetCount() != 0)
         return false;
     // Names first, while nothing is registered yet: a failure leaves the shelf as it was.
-    ZozRollback unname([] { gsSortedDataTypes.Clear(); });
-    for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
-        gsSortedDataTypes.Add(shelf.mDataTypes[i].GetName(), uint64_t(i));
-    unname.Dismiss();
+    if (shelf.mNamesKept && gsSortedDataTypes.GetCount() == 0) {
+        gsSortedDataTypes.Swap(shelf.mNames);
+        shelf.mNamesKept = false;
+    } else {
+        shelf.mNames.Clear();
+        shelf.mNamesKept = false;
+        ZozRollback unname([] { gsSortedDataTypes.Clear(); });
+        for (int i = 0; i < shelf.mDataTypes.GetCount(); ++i)
+            gsSortedDataTypes.Add(shelf.mDataTypes[i].GetName(), uint64_t(i));
+        unname.Dismiss();
+    }
     gsDataTypes.Swap(shelf.mDataTypes);
     for (size_t i = 0; i < sizeof(kBuiltInDataTypes) / sizeof(kBuiltInDataTypes[0]); ++i)
         *kBuiltInDataTypes[i] = shelf.mHandles[i];

@@ -18,6 +18,12 @@ ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
 {
 }
 
+ZozPropertyInfo::ZozPropertyInfo(NamesOf names)
+    : mRefCount(0), mName(names.mModel.mName), mLabel(names.mModel.mLabel), mType(names.mModel.mType),
+      mTypeInfo(names.mModel.mTypeInfo), mUserTag(names.mModel.mUserTag), mLimits{}, mUserData(nullptr)
+{
+}
+
 ZozPropertyInfo::~ZozPropertyInfo()
 {
     for (int i = 0; i < eValueCount; ++i)
@@ -68,11 +74,8 @@ ZozPropertyInfo* ZozPropertyInfo::Clone(ZozPropertyPage*) const
 
 ZozPropertyInfo* ZozPropertyInfo::CloneWhole() const
 {
-    ZozOwned<ZozPropertyInfo> copy(ZozNew<ZozPropertyInfo>(static_cast<const char*>(nullptr), mTypeInfo));
-    copy->mName = mName;
-    copy->mLabel = mLabel;
-    copy->mType = mType;
-    copy->mUserTag = mUserTag;
+    // Settings trees copy a few hundred of these per manager: a null name would intern the empty text first.
+    ZozOwned<ZozPropertyInfo> copy(ZozNew<ZozPropertyInfo>(NamesOf{*this}));
     const EZozType own = GetType();
     for (int i = 0; i < eValueCount; ++i) {
         if (!mLimits[i])

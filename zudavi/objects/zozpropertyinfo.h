@@ -21,6 +21,13 @@ public:
 
     ZozPropertyInfo(const char* name, EZozType type);
     ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo);
+    // Name, label, type, type page and user tag of the model, its symbols taken as they are (nothing is
+    // interned); limits, user data and enum items empty.
+    struct NamesOf
+    {
+        const ZozPropertyInfo& mModel;
+    };
+    explicit ZozPropertyInfo(NamesOf names);
     ~ZozPropertyInfo();
     ZozPropertyInfo(const ZozPropertyInfo&) = delete;
     ZozPropertyInfo& operator=(const ZozPropertyInfo&) = delete;

@@ -1306,8 +1306,18 @@ bool ZozPropertyPage::CopyTreeFrom(const ZozPropertyPage& source,
                                    void (*onCopy)(ZozPropertyInfo& copy, const ZozPropertyInfo& model, void* context),
                                    void* context)
 {
-    // Checked whole before anything is added.
-    int count = 0;
+    // Source ids to the ids of their copies, in increasing source order. The source ids are taken first, so the
+    // whole tree is checked before anything is added; a parent comes before its children, so it is found among
+    // the ids taken so far without searching the page.
+    auto findCopy = [](const ZozArray<ZozPair<int, int>>& pairs, int id) -> const ZozPair<int, int>* {
+        const ZozPair<int, int>* begin = pairs.GetArray();
+        const ZozPair<int, int>* end = begin + pairs.GetCount();
+        const ZozPair<int, int>* at =
+            std::lower_bound(begin, end, id, [](const ZozPair<int, int>& pair, int key) { return pair.mFirst < key; });
+        return at != end && at->mFirst == id ? at : nullptr;
+    };
+    ZozArray<ZozPair<int, int>> copies;
+    copies.Reserve(source.mEntryMap.GetSize());
     for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
         const int id = record->GetKey();
         if (id == 0)
@@ -1315,32 +1325,23 @@ bool ZozPropertyPage::CopyTreeFrom(const ZozPropertyPage& source,
         const ZozPropertyEntry* entry = record->GetValue();
         const int parent = entry->mParentId;
         if (!entry->mInfo || !entry->mValue || entry->mConnect || parent < 0 || parent >= id ||
-            (parent != 0 && !source.GetOwnEntryFromMap(parent)))
+            (parent != 0 && !findCopy(copies, parent)))
             return false;
-        ++count;
+        copies.Add(ZozPair<int, int>(id, 0));
     }
-    // Source ids to the ids of their copies, in increasing source order.
-    ZozArray<ZozPair<int, int>> copies;
-    copies.Reserve(count);
+    int next = 0;
     for (const EntryMap::RecordType* record = source.mEntryMap.Minimum(); record; record = record->Successor()) {
         const int id = record->GetKey();
         if (id == 0)
             continue;
         const ZozPropertyEntry* entry = record->GetValue();
-        int parent = 0;
-        if (entry->mParentId != 0) {
-            const ZozPair<int, int>* begin = copies.GetArray();
-            const ZozPair<int, int>* end = begin + copies.GetCount();
-            const ZozPair<int, int>* at = std::lower_bound(
-                begin, end, entry->mParentId, [](const ZozPair<int, int>& pair, int key) { return pair.mFirst < key; });
-            parent = at->mSecond;
-        }
+        const int parent = entry->mParentId != 0 ? findCopy(copies, entry->mParentId)->mSecond : 0;
         ZozOwned<ZozPropertyInfo> info(entry->mInfo->CloneWhole());
         ZozPropertyValue* value = entry->mValue->Clone(this);
         const int copy = Add(parent, info.release(), value, nullptr, false);
         ZozPropertyEntry* added = GetOwnEntry(copy);
         added->mPropertyFlags = entry->mPropertyFlags;
-        copies.Add(ZozPair<int, int>(id, copy));
+        copies[next++].mSecond = copy;
         if (onCopy)
             onCopy(*added->mInfo, *entry->mInfo, context);
     }
