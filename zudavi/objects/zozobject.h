@@ -61,7 +61,8 @@ template <typename C, typename R, typename... A> struct ZozMemberClass<R (C::*)(
 };
 
 // The steps of a connect or disconnect at which a ConnectNotify may act or refuse, one bit per event type,
-// direction and end: the receiver owns the source, or the destination.
+// direction and end: the receiver holds the source, or the destination (it owns that property, or the property
+// is its root).
 constexpr uint32_t ZozConnectNotifyBit(ZozConnectEvent::EType type, ZozConnectEvent::EDirection direction,
                                        bool ownsDestination)
 {
@@ -78,8 +79,8 @@ constexpr uint32_t kZozConnectNotifyAll = kZozConnectNotifyAtSource | kZozConnec
 
 // The steps at which ConnectNotify as class X declares it acts or refuses; at every other step it accepts and
 // does nothing, so the owner need not be told. Not known: every step. ZozObject's acts only on a connected event
-// of a call made on the destination, and only at the source's owner (the source must be its root, and the
-// destination another object's root). A class whose override acts on fewer steps than all says so by
+// of a call made on the destination, and only at the source (the source must be its root, and the destination
+// another object's root). A class whose override acts on fewer steps than all says so by
 // specialising this for itself, its parent's steps included, and its subclasses keep the answer until one
 // declares ConnectNotify again.
 template <typename X> struct ZozConnectNotifySteps : std::integral_constant<uint32_t, kZozConnectNotifyAll>

@@ -38,15 +38,20 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
     return ZozConnection::EType(type);
 }
 
-// One end's owner and the steps it hears: those its class's ConnectNotify acts on, at the ends it owns. An owner
-// of both ends hears a step at either end twice, as the source's owner and as the destination's.
+// One end's owner and the steps it hears: those its class's ConnectNotify acts on, at the ends it holds. An
+// object holds an end it owns and an end that is its root (the two differ only for a page handed another owner),
+// so an owner of both ends hears a step at either end twice, as the source's owner and as the destination's.
 class ConnectListener
 {
 public:
-    ConnectListener(ZozObject* owner, bool ownsSource, bool ownsDestination) : mOwner(owner)
+    ConnectListener(ZozObject* owner, const ZozProperty& src, const ZozProperty& dst, const ZozObject* srcOwner,
+                    const ZozObject* dstOwner)
+        : mOwner(owner)
     {
         if (!owner)
             return;
+        const bool ownsSource = owner == srcOwner || owner->mRootProperty == src;
+        const bool ownsDestination = owner == dstOwner || owner->mRootProperty == dst;
         const uint32_t steps = owner->GetConnectNotifySteps();
         // One bit per event type and direction, at the even positions.
         mHeard = (ownsSource ? steps & kZozConnectNotifyAtSource : 0) |
@@ -646,9 +651,8 @@ bool ZozProperty::RunConnectProtocol(EConnectStep step, ZozConnectEvent::EDirect
     ZozObject* srcOwner = src.GetZozObject();
     ZozObject* dstOwner = dst.GetZozObject();
 
-    const bool sameOwner = srcOwner == dstOwner;
-    const ConnectListener srcListener(srcOwner, true, sameOwner);
-    const ConnectListener dstListener(dstOwner, sameOwner, true);
+    const ConnectListener srcListener(srcOwner, src, dst, srcOwner, dstOwner);
+    const ConnectListener dstListener(dstOwner, src, dst, srcOwner, dstOwner);
 
     ZozConnectEvent event(connect ? ZozConnectEvent::eConnectRequest : ZozConnectEvent::eDisconnectRequest, direction,
                           &src, &dst);
