@@ -239,3 +239,13 @@ TEST_F(AnimCurveNodeSingleTest, SingleChannelViewWritesOneValue)
 }
 
 } // namespace
+
+// A curve node acts on a done connect or disconnect at either end, beside what every object does.
+TEST(AnimCurveNodeSteps, DoneConnectsAndDisconnectsAtEitherEnd)
+{
+    constexpr uint32_t kDone =
+        ZozConnectNotifyType(ZozConnectEvent::eConnected) | ZozConnectNotifyType(ZozConnectEvent::eDisconnected);
+    static_assert(ZozConnectNotifyStepsOf<ZozAnimCurveNode>() == (kDone | ZozConnectNotifyStepsOf<ZozObject>()));
+    static_assert((ZozConnectNotifyStepsOf<ZozAnimCurveNode>() & ZozConnectNotifyType(ZozConnectEvent::eConnecting)) ==
+                  0);
+}

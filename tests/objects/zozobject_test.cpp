@@ -823,3 +823,105 @@ TEST_F(ZozObjectTest, DocumentsFollowTheirRulesUnderRandomConnectsLeavesAndMoves
         documents[1]->Destroy();
     }
 }
+
+// Owners whose ConnectNotify is ZozObject's are told only of the one step it acts on; an override is told of every
+// step, whatever the class of the other end.
+TEST_F(ZozObjectTest, ConnectStepsHeardFollowTheClassThatDeclaresConnectNotify)
+{
+    constexpr uint32_t kBase = ZozConnectNotifyBit(ZozConnectEvent::eConnected, ZozConnectEvent::eOnDestination, false);
+    static_assert(ZozConnectNotifyStepsOf<ZozObject>() == kBase);
+    static_assert(ZozConnectNotifyStepsOf<RecordingObject>() == kZozConnectNotifyAll);
+    static_assert(ZozConnectNotifyStepsOf<RecordingChild>() == kZozConnectNotifyAll);
+    static_assert(ZozConnectNotifyType(ZozConnectEvent::eConnecting) ==
+                  (ZozConnectNotifyBit(ZozConnectEvent::eConnecting, ZozConnectEvent::eOnDestination, false) |
+                   ZozConnectNotifyBit(ZozConnectEvent::eConnecting, ZozConnectEvent::eOnDestination, true) |
+                   ZozConnectNotifyBit(ZozConnectEvent::eConnecting, ZozConnectEvent::eOnSource, false) |
+                   ZozConnectNotifyBit(ZozConnectEvent::eConnecting, ZozConnectEvent::eOnSource, true)));
+
+    ZozObject* plain = ZozObject::Create(mManager, "plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetConnectNotifySteps(), kBase);
+    EXPECT_EQ(NewRecording("recording")->GetConnectNotifySteps(), kZozConnectNotifyAll);
+    EXPECT_EQ(NewOfClass(*mManager, "RecordingChild", "child")->GetConnectNotifySteps(), kZozConnectNotifyAll);
+}
+
+TEST_F(ZozObjectTest, AnOverrideBesideAPlainObjectHearsEveryStepInOrder)
+{
+    struct Case
+    {
+        bool recordingIsSource;
+        bool callOnSource; // ConnectDst and DisconnectDst, else ConnectSrc and DisconnectSrc
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.recordingIsSource << c.callOnSource);
+        RecordingObject* recording = NewRecording("recording");
+        ZozObject* plain = ZozObject::Create(mManager, "plain");
+        ZozObject* src = c.recordingIsSource ? static_cast<ZozObject*>(recording) : plain;
+        ZozObject* dst = c.recordingIsSource ? plain : static_cast<ZozObject*>(recording);
+        const int direction = c.callOnSource ? 1 : 0;
+
+        ASSERT_TRUE(c.callOnSource ? src->mRootProperty.ConnectDstObject(dst)
+                                   : dst->mRootProperty.ConnectSrcObject(src));
+        EXPECT_TRUE(dst->mRootProperty.IsConnectedSrcObject(src));
+        ASSERT_TRUE(c.callOnSource ? src->mRootProperty.DisconnectDstObject(dst)
+                                   : dst->mRootProperty.DisconnectSrcObject(src));
+        EXPECT_EQ(recording->ConnectTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        for (const RecordingObject::ConnectRecord& record : recording->mConnects) {
+            EXPECT_EQ(record.mDirection, direction);
+            EXPECT_EQ(record.mSrc, src->mRootProperty);
+            EXPECT_EQ(record.mDst, dst->mRootProperty);
+        }
+
+        // A refusal by the override still stops the connect, at either end.
+        recording->mRefuseConnectRequest = true;
+        recording->mConnects.clear();
+        EXPECT_FALSE(dst->mRootProperty.ConnectSrcObject(src));
+        EXPECT_EQ(recording->ConnectTypes(), (std::vector<int>{0}));
+        EXPECT_FALSE(dst->mRootProperty.IsConnectedSrcObject(src));
+        recording->Destroy();
+        plain->Destroy();
+    }
+}
+
+// An object that owns both ends hears each step twice, as the source's owner and as the destination's.
+TEST_F(ZozObjectTest, AnOwnerOfBothEndsHearsEachStepTwice)
+{
+    RecordingObject* recording = NewRecording("recording");
+    ASSERT_TRUE(recording->Target.ConnectSrcObject(recording));
+    EXPECT_EQ(recording->ConnectTypes(), (std::vector<int>{0, 0, 1, 1, 2, 2}));
+
+    // The same through a plain object: its own property as a destination of its root joins no document.
+    ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+    ZozObject* plain = ZozObject::Create(mManager, "plain");
+    ZozProperty own = ZozProperty::Create(plain, ZozReferenceObjectDT, "Own", "");
+    ASSERT_TRUE(own.IsValid());
+    ASSERT_TRUE(own.ConnectSrcObject(plain));
+    EXPECT_EQ(plain->GetDocument(), nullptr);
+    ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(plain));
+    EXPECT_EQ(ZozObjectOf(plain->GetDocument()), document);
+}
+
+TEST_F(ZozObjectTest, DocumentSpreadsThroughPlainObjects)
+{
+    ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+    ZozObject* top = ZozObject::Create(mManager, "top");
+    ZozObject* below = ZozObject::Create(top, "below");
+    RecordingObject* deepest = NewRecording("deepest", below);
+    ZozObject* referenced = ZozObject::Create(mManager, "referenced");
+    deepest->Target.Set(referenced);
+    ASSERT_EQ(below->GetDocument(), nullptr);
+
+    deepest->mConnects.clear();
+    ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(top));
+    for (ZozObject* object : {top, below, static_cast<ZozObject*>(deepest), referenced})
+        EXPECT_EQ(ZozObjectOf(object->GetDocument()), document) << object->GetName();
+    // The deepest joined through its own connect to the document, made from its side.
+    EXPECT_EQ(deepest->ConnectTypes(), (std::vector<int>{0, 1, 2}));
+
+    // Made inside a plain member: it joins; connected from its own side to a member: it does not.
+    ZozObject* late = ZozObject::Create(below, "late");
+    EXPECT_EQ(ZozObjectOf(late->GetDocument()), document);
+    ZozObject* outside = ZozObject::Create(mManager, "outside");
+    ASSERT_TRUE(outside->mRootProperty.ConnectDstObject(below));
+    EXPECT_EQ(outside->GetDocument(), nullptr);
+}

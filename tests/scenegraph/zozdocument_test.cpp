@@ -6,6 +6,7 @@
 #include "zudavi/objects/zozxrefmanager.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zozdocumentinfo.h"
+#include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 using namespace zudavi;
@@ -384,4 +385,23 @@ TEST_F(DocumentTest, TheDocumentIsTheFirstDocumentAmongTheDestinations)
         ASSERT_TRUE(object->mRootProperty.DisconnectDstObject(ZozObjectOf(first)));
         EXPECT_EQ(object->GetDocument(), second) << fillers;
     }
+}
+
+// The document's guard is its only act beyond an object's: a second connect of a member to its root, made on the
+// root, is refused; one made from the member's side is not.
+TEST_F(DocumentTest, ConnectingAMemberToTheRootAgainIsRefused)
+{
+    static_assert((ZozConnectNotifyStepsOf<ZozDocument>() &
+                   ZozConnectNotifyBit(ZozConnectEvent::eConnectRequest, ZozConnectEvent::eOnDestination, true)) != 0);
+    static_assert(ZozConnectNotifyStepsOf<ZozScene>() == ZozConnectNotifyStepsOf<ZozDocument>());
+    ZozDocument* document = ZozDocument::Create(mManager, "Doc");
+    EXPECT_EQ(ZozObjectOf(document)->GetConnectNotifySteps(), ZozConnectNotifyStepsOf<ZozDocument>());
+    ZozNode* member = ZozNode::Create(mManager, "member");
+    ZozProperty& root = ZozObjectOf(document)->mRootProperty;
+    ASSERT_TRUE(root.ConnectSrcObject(member));
+    EXPECT_FALSE(root.ConnectSrcObject(member));
+    EXPECT_EQ(root.GetSrcObjectCount(), 1);
+    EXPECT_EQ(member->GetDocument(), document);
+    EXPECT_TRUE(member->mRootProperty.ConnectDstObject(ZozObjectOf(document)));
+    EXPECT_EQ(root.GetSrcObjectCount(), 2);
 }

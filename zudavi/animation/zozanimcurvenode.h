@@ -112,6 +112,15 @@ private:
     int mLastKeyHintCount = 0;
 };
 
+// A curve node acts, besides what every object does, only once a connect or disconnect is done.
+template <>
+struct ZozConnectNotifySteps<ZozAnimCurveNode>
+    : std::integral_constant<uint32_t, ZozConnectNotifyType(ZozConnectEvent::eConnected) |
+                                           ZozConnectNotifyType(ZozConnectEvent::eDisconnected) |
+                                           ZozConnectNotifyStepsOf<ZozAnimCurveNode::ParentClass>()>
+{
+};
+
 // Every curve of every channel of every curve node of the stack's layers, in order; a curve on several
 // channels once per connection.
 void GetAllAnimCurves(ZozAnimStack* stack, ZozArray<ZozAnimCurve*>& curves);

@@ -112,10 +112,10 @@ ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozO
     ZozBlockGuard block(sizeof(ZozObject));
     ZozObject* object = new (block.Get()) ZozObject(manager, name);
     block.Release();
-    return FinishAllocation(object, from, ZozPassesPropertyGets<ZozObject>());
+    return FinishAllocation(object, from, ZozPassesPropertyGets<ZozObject>(), ZozConnectNotifyStepsOf<ZozObject>());
 }
 
-ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets)
+ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets, uint32_t connectSteps)
 {
     // A half-built object must not keep its page or hold the class template alive: the template would outlive
     // the interned names it refers to.
@@ -128,6 +128,7 @@ ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from,
     unbuild.Dismiss();
     object->mObjectFlags |= eInitialized;
     object->mPassesPropertyGets = passesGets;
+    object->mConnectNotifySteps = connectSteps;
     return object;
 }
 

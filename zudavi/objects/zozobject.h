@@ -60,11 +60,50 @@ template <typename C, typename R, typename... A> struct ZozMemberClass<R (C::*)(
     typedef C Type;
 };
 
+// The steps of a connect or disconnect at which a ConnectNotify may act or refuse, one bit per event type,
+// direction and end: the receiver holds the source, or the destination (it owns that property, or the property
+// is its root).
+constexpr uint32_t ZozConnectNotifyBit(ZozConnectEvent::EType type, ZozConnectEvent::EDirection direction,
+                                       bool ownsDestination)
+{
+    return uint32_t(1) << ((int(type) * 2 + int(direction)) * 2 + (ownsDestination ? 1 : 0));
+}
+// Every step of one event type, in both directions and at both ends.
+constexpr uint32_t ZozConnectNotifyType(ZozConnectEvent::EType type)
+{
+    return uint32_t(0xF) << (int(type) * 4);
+}
+constexpr uint32_t kZozConnectNotifyAtSource = 0x555555;
+constexpr uint32_t kZozConnectNotifyAtDestination = 0xAAAAAA;
+constexpr uint32_t kZozConnectNotifyAll = kZozConnectNotifyAtSource | kZozConnectNotifyAtDestination;
+
+// The steps at which ConnectNotify as class X declares it acts or refuses; at every other step it accepts and
+// does nothing, so the owner need not be told. Not known: every step. ZozObject's acts only on a connected event
+// of a call made on the destination, and only at the source (the source must be its root, and the destination
+// another object's root). A class whose override acts on fewer steps than all says so by
+// specialising this for itself, its parent's steps included, and its subclasses keep the answer until one
+// declares ConnectNotify again.
+template <typename X> struct ZozConnectNotifySteps : std::integral_constant<uint32_t, kZozConnectNotifyAll>
+{
+};
+template <>
+struct ZozConnectNotifySteps<ZozObject>
+    : std::integral_constant<uint32_t,
+                             ZozConnectNotifyBit(ZozConnectEvent::eConnected, ZozConnectEvent::eOnDestination, false)>
+{
+};
+
 // Whether a read of a property of a Class object needs announcing to it: not when the PropertyNotify it runs
 // passes reads.
 template <typename Class> constexpr bool ZozPassesPropertyGets()
 {
     return ZozPropertyNotifyPassesGets<typename ZozMemberClass<decltype(&Class::PropertyNotify)>::Type>::value;
+}
+
+// The connect steps that a Class object's ConnectNotify acts on.
+template <typename Class> constexpr uint32_t ZozConnectNotifyStepsOf()
+{
+    return ZozConnectNotifySteps<typename ZozMemberClass<decltype(&Class::ConnectNotify)>::Type>::value;
 }
 
 #define ZOZOBJECT_CLASS_AHEAD(Class)                                                                                   \
@@ -215,6 +254,9 @@ public:
     // The object's PropertyNotify is known to accept every read and do nothing on one, so reads of its properties
     // need not be announced. False when not known (an object not made by its class's creation macro).
     bool PassesPropertyGets() const { return mPassesPropertyGets; }
+    // The connect steps (ZozConnectNotifyBit) at which the object's ConnectNotify acts or refuses; at the others
+    // it accepts and does nothing. Every step when not known (an object not made by its class's creation macro).
+    uint32_t GetConnectNotifySteps() const { return mConnectNotifySteps; }
 
     // Copying and comparing. Copy acts only between two objects of exactly the same class.
     bool Copyable(const ZozObject& other) const;
@@ -280,7 +322,9 @@ protected:
 
     // The allocators' common tail: Construct, then flag eInitialized. passesGets: the object's class is known
     // to pass reads (ZozPassesPropertyGets); otherwise every read is announced.
-    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets);
+    // connectSteps: the connect steps the class's ConnectNotify acts on (ZozConnectNotifyStepsOf).
+    static ZozObject* FinishAllocation(ZozObject* object, const ZozObject* from, bool passesGets,
+                                       uint32_t connectSteps = kZozConnectNotifyAll);
 
     static bool CopyPropertiesRecursive(ZozProperty& destination, const ZozProperty& source);
 
@@ -321,6 +365,7 @@ private:
     // model showing the skinned mesh), and a second destroy of it must do nothing.
     bool mDestroying = false;
     bool mPassesPropertyGets = false;
+    uint32_t mConnectNotifySteps = kZozConnectNotifyAll;
     // Counted among the live objects of its runtime class (zozclasslivecount.h): from the start of Construct to
     // the end of Destruct.
     bool mCountedLive = false;
@@ -418,7 +463,8 @@ private:
         /* The object casts rely on it; checked once per class. */                                                     \
         [[maybe_unused]] static const bool sFirstBase = zudavi::ZozIsFirstBase(object);                                \
         assert(sFirstBase);                                                                                            \
-        return FinishAllocation(object, from, zudavi::ZozPassesPropertyGets<Class>());                                 \
+        return FinishAllocation(object, from, zudavi::ZozPassesPropertyGets<Class>(),                                  \
+                                zudavi::ZozConnectNotifyStepsOf<Class>());                                             \
     }
 
 namespace zudavi {

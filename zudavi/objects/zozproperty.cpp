@@ -38,11 +38,39 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
     return ZozConnection::EType(type);
 }
 
-// Tells an owner one step of a connect or disconnect; a property without an owner accepts every step.
-bool TellOwner(ZozObject* owner, const ZozConnectEvent& event)
+// One end's owner and the steps it hears: those its class's ConnectNotify acts on, at the ends it holds. An
+// object holds an end it owns and an end that is its root (the two differ only for a page handed another owner),
+// so an owner of both ends hears a step at either end twice, as the source's owner and as the destination's.
+class ConnectListener
 {
-    return !owner || owner->ConnectNotify(event);
-}
+public:
+    ConnectListener(ZozObject* owner, const ZozProperty& src, const ZozProperty& dst, const ZozObject* srcOwner,
+                    const ZozObject* dstOwner)
+        : mOwner(owner)
+    {
+        if (!owner)
+            return;
+        const bool ownsSource = owner == srcOwner || owner->mRootProperty == src;
+        const bool ownsDestination = owner == dstOwner || owner->mRootProperty == dst;
+        const uint32_t steps = owner->GetConnectNotifySteps();
+        // One bit per event type and direction, at the even positions.
+        mHeard = (ownsSource ? steps & kZozConnectNotifyAtSource : 0) |
+                 (ownsDestination ? (steps & kZozConnectNotifyAtDestination) >> 1 : 0);
+    }
+
+    // Tells the owner one step; a property without an owner, or an owner whose ConnectNotify does nothing at the
+    // step, accepts it.
+    bool Tell(const ZozConnectEvent& event) const
+    {
+        if (!(mHeard & ZozConnectNotifyBit(event.mType, event.mDirection, false)))
+            return true;
+        return mOwner->ConnectNotify(event);
+    }
+
+private:
+    ZozObject* mOwner;
+    uint32_t mHeard = 0;
+};
 
 ZozProperty RootOf(const ZozObject* object)
 {
@@ -623,14 +651,17 @@ bool ZozProperty::RunConnectProtocol(EConnectStep step, ZozConnectEvent::EDirect
     ZozObject* srcOwner = src.GetZozObject();
     ZozObject* dstOwner = dst.GetZozObject();
 
+    const ConnectListener srcListener(srcOwner, src, dst, srcOwner, dstOwner);
+    const ConnectListener dstListener(dstOwner, src, dst, srcOwner, dstOwner);
+
     ZozConnectEvent event(connect ? ZozConnectEvent::eConnectRequest : ZozConnectEvent::eDisconnectRequest, direction,
                           &src, &dst);
-    if (!TellOwner(srcOwner, event) || !TellOwner(dstOwner, event))
+    if (!srcListener.Tell(event) || !dstListener.Tell(event))
         return false;
 
     event.mType = connect ? ZozConnectEvent::eConnecting : ZozConnectEvent::eDisconnecting;
-    TellOwner(srcOwner, event);
-    TellOwner(dstOwner, event);
+    srcListener.Tell(event);
+    dstListener.Tell(event);
 
     ZozPropertyHandle& srcHandle = src.mPropertyHandle;
     ZozPropertyHandle& dstHandle = dst.mPropertyHandle;
@@ -645,8 +676,8 @@ bool ZozProperty::RunConnectProtocol(EConnectStep step, ZozConnectEvent::EDirect
     // when the graph did change.
     if (done) {
         event.mType = connect ? ZozConnectEvent::eConnected : ZozConnectEvent::eDisconnected;
-        TellOwner(srcOwner, event);
-        TellOwner(dstOwner, event);
+        srcListener.Tell(event);
+        dstListener.Tell(event);
     }
     return done;
 }

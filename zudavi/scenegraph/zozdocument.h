@@ -103,6 +103,15 @@ protected:
     ZozDocumentInfo* mDocumentInfo = nullptr;
 };
 
+// A document refuses, besides what every object does, only connect requests made on its own root.
+template <>
+struct ZozConnectNotifySteps<ZozDocument>
+    : std::integral_constant<uint32_t, ZozConnectNotifyBit(ZozConnectEvent::eConnectRequest,
+                                                           ZozConnectEvent::eOnDestination, true) |
+                                           ZozConnectNotifyStepsOf<ZozDocument::ParentClass>()>
+{
+};
+
 // Unless obj has a video source already: a video of the manager named mediaName (defaultName when mediaName is
 // empty), with the names, as a source of obj's root. Nothing for a null fileName; no file is looked at.
 void ConnectVideoToNodeUsing(ZozObject* obj, const char* fileName, const char* relativeFileName, const char* mediaName,
