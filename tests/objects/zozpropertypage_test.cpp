@@ -1079,10 +1079,13 @@ TEST_F(ZozPropertyPageTest, AValueMadeWithItsEntryLivesOnWithoutIt)
         ZozPropertyPage* a = f.mA.GetPage();
         ZozPropertyPage* b = f.mB.GetPage();
         ASSERT_TRUE(a->GetOwnEntry(f.mP.GetId())->mInSharedBlock);
-        // The template takes the values over; the first instance's entries go, their values stay.
+        ASSERT_TRUE(a->GetOwnEntry(f.mP.GetId())->mInfo->mInSharedBlock);
+        // The template takes the descriptions and values over; the first instance's entries go, the rest stays.
         f.mA.PushPropertiesToParentInstance();
         EXPECT_FALSE(HasOwnEntry(f.mP));
         EXPECT_FALSE(HasOwnEntry(f.mV));
+        EXPECT_STREQ(On(f.mB, f.mP).GetName(), "P");
+        EXPECT_STREQ(On(f.mB, f.mV).GetName(), "V");
         EXPECT_EQ(Number(On(f.mB, f.mP)), 2.0);
         EXPECT_EQ(Vector0(On(f.mB, f.mV)), 1.0);
         // Overrides made with their entries: by a write, and by a clone of the value below.
@@ -1114,6 +1117,7 @@ TEST_F(ZozPropertyPageTest, AValueMadeWithItsEntryLivesOnWithoutIt)
             EXPECT_EQ(Vector0(On(f.mA, f.mV)), 7.0);
             EXPECT_EQ(Number(On(f.mB, f.mP)), 5.0);
             EXPECT_EQ(Vector0(On(f.mB, f.mV)), 1.0);
+            EXPECT_STREQ(On(f.mA, f.mV).GetName(), "V");
         } else {
             f.mA.Destroy();
             f.mB.Destroy();
@@ -1149,6 +1153,8 @@ TEST_F(ZozPropertyPageTest, AFailedValueBlockLeavesThePageAsBefore)
          [&](ZozPropertyHandle& page) { return page.GetPage()->GetOwnEntry(v) != nullptr; }},
         {"add", [&](ZozPropertyHandle& page) { page.Add("W", vector); },
          [&](ZozPropertyHandle& page) { return page.Find("W", true).Valid(); }},
+        {"add with a label", [&](ZozPropertyHandle& page) { page.Add("W", vector, "A label"); },
+         [&](ZozPropertyHandle& page) { return std::strcmp(page.Find("W", true).GetLabel(), "A label") == 0; }},
     };
     for (const Step& step : kSteps) {
         for (int n = 1;; ++n) {

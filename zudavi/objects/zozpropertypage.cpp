@@ -60,6 +60,23 @@ static_assert(alignof(ZozPropertyEntry) <= alignof(std::max_align_t) &&
                   alignof(ZozPropertyValue) <= alignof(std::max_align_t),
               "both parts live in one block from the hooks");
 
+// Where a description lies in a block it shares with an entry and a value.
+constexpr size_t kSharedInfoAt = (kSharedEntryAt + sizeof(ZozPropertyEntry) + alignof(ZozPropertyInfo) - 1) /
+                                 alignof(ZozPropertyInfo) * alignof(ZozPropertyInfo);
+static_assert(alignof(ZozPropertyInfo) <= alignof(std::max_align_t), "the description lives in the block too");
+
+// A description nobody holds any more: freed, or its part of a shared block given back.
+void DeleteInfo(ZozPropertyInfo* info)
+{
+    if (!info->mInSharedBlock) {
+        ZozDelete(info);
+        return;
+    }
+    ZozSharedBlock* block = reinterpret_cast<ZozSharedBlock*>(reinterpret_cast<unsigned char*>(info) - kSharedInfoAt);
+    info->~ZozPropertyInfo();
+    block->Release(ZozSharedBlock::eInfoLive);
+}
+
 // An entry holding a new value, both in one block. makeValue constructs the value into the block's value part
 // (CreateIn or CloneIn); should it throw, the block goes and nothing was made.
 template <typename MAKE>
@@ -207,7 +224,7 @@ void ZozPropertyEntry::Delete(ZozPropertyEntry* entry)
 void ZozPropertyEntry::Release(ZozPropertyInfo* info)
 {
     if (info && --info->mRefCount <= 0)
-        ZozDelete(info);
+        DeleteInfo(info);
 }
 
 void ZozPropertyEntry::Set(ZozPropertyInfo* info)
@@ -393,14 +410,31 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
-    ZozOwned<ZozPropertyInfo> info(ZozNew<ZozPropertyInfo>(name, typeInfo));
+    // The description, the value and the entry in one block. Should any part not be had, what was made goes and
+    // no id is used, as when the description or the value alone could not be had.
+    ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
+    unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
+    ZozSharedBlock* block = new (bytes) ZozSharedBlock;
+    ZozPropertyInfo* info = new (bytes + kSharedInfoAt) ZozPropertyInfo(name, typeInfo);
+    info->mInSharedBlock = true;
+    ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
     if (label) {
         // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
         info->mLabel = label;
         if (info->mLabel.GetText())
             info->mEdited = true;
     }
-    return AddWithNewValue(parentId, info.release(), type, true);
+    ZozPropertyValue* value = ZozPropertyValue::CreateIn(block, nullptr, type);
+    dropInfo.Dismiss();
+    ZozPropertyFlags flags;
+    flags.SetMask(ZozPropertyFlags::eAllFlags);
+    ZozPropertyEntry* entry = new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, flags);
+    entry->mInSharedBlock = true;
+    block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
+    guard.Release();
+    ZozOwned<ZozPropertyEntry> owned(entry);
+    const int id = mIdCounter->mNextId++;
+    return AddEntry(id, parentId, info, std::move(owned), true);
 }
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)

@@ -1,9 +1,9 @@
 #pragma once
-// One block for a property entry and the value it is made with. An override or a new property makes the two at
-// once, and apart they were two blocks, mostly on two cache lines, each freed on its own at teardown. Either part
-// may outlive the other: a value is held by reference and passes to other entries (a template page takes it
-// over, an instance shares it), and an entry may take another value. So the block keeps which parts still live
-// and goes with the last of them.
+// One block for a property entry and the value it is made with, and for a property added by name its description
+// too. An override or a new property makes them at once, and apart they were two or three blocks, mostly on as
+// many cache lines, each freed on its own at teardown. Any part may outlive the others: values and descriptions
+// are held by reference and pass to other entries (a template page takes them over, an instance shares them),
+// and an entry may take other items. So the block keeps which parts still live and goes with the last of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,10 @@ namespace zudavi {
 
 struct ZozSharedBlock
 {
-    enum : uint32_t { eValueLive = 1, eEntryLive = 2 };
+    enum : uint32_t { eValueLive = 1, eEntryLive = 2, eInfoLive = 4 };
 
-    // The value part follows the header; the entry part, whose layout the page knows, follows the value.
+    // The value part follows the header; the entry part, whose layout the page knows, follows the value, and the
+    // description part, when there is one, the entry.
     static constexpr size_t kValueAt =
         (sizeof(uint64_t) + alignof(ZozPropertyValue) - 1) / alignof(ZozPropertyValue) * alignof(ZozPropertyValue);
     static constexpr size_t EntryAt(size_t entryAlign)
