@@ -180,6 +180,30 @@ TEST(ZozConnectionArrayModel, NegativeInsertAddsNothing)
     EXPECT_EQ(list.Find(nullptr), -1);
 }
 
+// The first block has room for a second entry: adding it asks for no memory, and a third that cannot be had leaves
+// the two as they were.
+TEST(ZozConnectionArrayModel, FirstBlockTakesASecondEntry)
+{
+    CP a, b, c;
+    ZozConnectionArray list;
+    EXPECT_EQ(list.GetCapacity(), 0);
+    list.Add({&a, ZozConnection::eDefault});
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        EXPECT_TRUE(list.MakeRoomForOne());
+        EXPECT_EQ(list.InsertAt(0, {&b, ZozConnection::eDefault}), 0);
+        EXPECT_THROW(list.Add({&c, ZozConnection::eDefault}), std::bad_alloc);
+        EXPECT_EQ(alloc.Mallocs(), 0);
+    }
+    EXPECT_EQ(Peers(list), (std::vector<CP*>{&b, &a}));
+    EXPECT_EQ(list.Add({&c, ZozConnection::eDefault}), 2);
+    EXPECT_EQ(Peers(list), (std::vector<CP*>{&b, &a, &c}));
+    list.RemoveAt(1);
+    EXPECT_EQ(Peers(list), (std::vector<CP*>{&b, &c}));
+    EXPECT_EQ(list.Find(&c), 1);
+}
+
 // Without memory for the index or the holes' bookkeeping, a long list works as a plain one and loses nothing.
 TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
 {

@@ -1063,3 +1063,159 @@ TEST_F(ZozPropertyPageTest, EntryJustInsertedAnswersThroughEveryRemoval)
     ASSERT_NE(page->GetOwnEntry(next.GetId()), nullptr);
     EXPECT_STREQ(page->GetName(next.GetId()), "Next");
 }
+
+namespace {
+
+// A family of its own for the value-and-entry blocks: a template, two instances, a number and a vector property
+// declared in the first instance and pushed into the template.
+struct SharedBlockFamily
+{
+    explicit SharedBlockFamily(const ZozPropertyHandle& number, const ZozPropertyHandle& vector)
+    {
+        mTemplate = ZozPropertyHandle::Create("Kind", eZozUndefined);
+        mA = ZozPropertyHandle::Create(mTemplate);
+        mP = mA.Add("P", number);
+        mV = mA.Add("V", vector);
+        const double p = 2.0;
+        const double v[3] = {1.0, 2.0, 3.0};
+        mP.Set(&p, eZozDouble, false);
+        mV.Set(v, eZozDouble3, false);
+        mB = ZozPropertyHandle::Create(mTemplate);
+    }
+    ~SharedBlockFamily()
+    {
+        for (ZozPropertyHandle* handle : {&mB, &mA, &mTemplate})
+            handle->Destroy();
+    }
+
+    ZozPropertyHandle mTemplate, mA, mB, mP, mV;
+};
+
+double Vector0(const ZozPropertyHandle& property)
+{
+    double v[3] = {-1.0, -1.0, -1.0};
+    EXPECT_TRUE(property.Get(v, eZozDouble3));
+    return v[0];
+}
+
+} // namespace
+
+// An entry and the value it is made with share one block, and either may go first: the value passes to the
+// template and to other entries by reference, the entry takes other values or goes while its value lives on.
+// Every read stays as it was, and the sanitizers see each block freed once, after its last use.
+TEST_F(ZozPropertyPageTest, AValueMadeWithItsEntryLivesOnWithoutIt)
+{
+    ZozPropertyHandle vector = ZozDataType::Create("Vector", eZozDouble3);
+    for (const bool templateFirst : {true, false}) {
+        SharedBlockFamily f(mNumber, vector);
+        ZozPropertyPage* a = f.mA.GetPage();
+        ZozPropertyPage* b = f.mB.GetPage();
+        ASSERT_TRUE(a->GetOwnEntry(f.mP.GetId())->mInSharedBlock);
+        ASSERT_TRUE(a->GetOwnEntry(f.mP.GetId())->mInfo->mInSharedBlock);
+        // The template takes the descriptions and values over; the first instance's entries go, the rest stays.
+        f.mA.PushPropertiesToParentInstance();
+        EXPECT_FALSE(HasOwnEntry(f.mP));
+        EXPECT_FALSE(HasOwnEntry(f.mV));
+        EXPECT_STREQ(On(f.mB, f.mP).GetName(), "P");
+        EXPECT_STREQ(On(f.mB, f.mV).GetName(), "V");
+        EXPECT_EQ(Number(On(f.mB, f.mP)), 2.0);
+        EXPECT_EQ(Vector0(On(f.mB, f.mV)), 1.0);
+        // Overrides made with their entries: by a write, and by a clone of the value below.
+        EXPECT_TRUE(SetNumber(On(f.mB, f.mP), 3.0));
+        ASSERT_TRUE(b->GetOwnEntry(f.mP.GetId())->mInSharedBlock);
+        ZozPropertyValue* clone = a->ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr),
+                                                             f.mV.GetId(), ZozPropertyFlags::eOverridden);
+        ASSERT_NE(clone, nullptr);
+        ASSERT_TRUE(a->GetOwnEntry(f.mV.GetId())->mInSharedBlock);
+        const double v[3] = {7.0, 8.0, 9.0};
+        EXPECT_TRUE(On(f.mA, f.mV).Set(v, eZozDouble3, false));
+        EXPECT_EQ(Vector0(On(f.mA, f.mV)), 7.0);
+        EXPECT_EQ(Vector0(On(f.mB, f.mV)), 1.0);
+        // The entry keeps a flag override and drops its value: the entry lives on without the value part.
+        ASSERT_TRUE(On(f.mB, f.mP).ModifyFlags(kHidden, true));
+        b->ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), f.mP.GetId(),
+                                   ZozPropertyFlags::eInherited);
+        ASSERT_TRUE(HasOwnEntry(On(f.mB, f.mP)));
+        EXPECT_EQ(b->GetOwnEntry(f.mP.GetId())->mValue, nullptr);
+        EXPECT_EQ(Number(On(f.mB, f.mP)), 2.0);
+        // And takes a value of its own again.
+        EXPECT_TRUE(SetNumber(On(f.mB, f.mP), 5.0));
+        EXPECT_EQ(Number(On(f.mB, f.mP)), 5.0);
+        EXPECT_EQ(Number(On(f.mA, f.mP)), 2.0);
+        if (templateFirst) {
+            // The instances are made independent: they keep what they read.
+            f.mTemplate.Destroy();
+            EXPECT_EQ(Number(On(f.mA, f.mP)), 2.0);
+            EXPECT_EQ(Vector0(On(f.mA, f.mV)), 7.0);
+            EXPECT_EQ(Number(On(f.mB, f.mP)), 5.0);
+            EXPECT_EQ(Vector0(On(f.mB, f.mV)), 1.0);
+            EXPECT_STREQ(On(f.mA, f.mV).GetName(), "V");
+        } else {
+            f.mA.Destroy();
+            f.mB.Destroy();
+            EXPECT_EQ(Number(ZozPropertyHandle(f.mTemplate.GetPage(), f.mP.GetId())), 2.0);
+        }
+    }
+    vector.Destroy();
+}
+
+// Running out of memory at any allocation of an add or an override made in one block with its value raises, or
+// is absorbed, and leaves the page as before: no entry without its value, no leak.
+TEST_F(ZozPropertyPageTest, AFailedValueBlockLeavesThePageAsBefore)
+{
+    ZozPropertyHandle vector = ZozDataType::Create("Vector", eZozDouble3);
+    SharedBlockFamily f(mNumber, vector);
+    f.mA.PushPropertiesToParentInstance();
+    const int p = f.mP.GetId();
+    const int v = f.mV.GetId();
+    struct Step
+    {
+        const char* name;
+        std::function<void(ZozPropertyHandle&)> run;
+        std::function<bool(ZozPropertyHandle&)> done;
+    };
+    const Step kSteps[] = {
+        {"write override", [&](ZozPropertyHandle& page) { SetNumber(ZozPropertyHandle(page.GetPage(), p), 4.0); },
+         [&](ZozPropertyHandle& page) { return Number(ZozPropertyHandle(page.GetPage(), p)) == 4.0; }},
+        {"clone override",
+         [&](ZozPropertyHandle& page) {
+             page.GetPage()->ChangePropertyItemState(static_cast<const ZozPropertyValue*>(nullptr), v,
+                                                     ZozPropertyFlags::eOverridden);
+         },
+         [&](ZozPropertyHandle& page) { return page.GetPage()->GetOwnEntry(v) != nullptr; }},
+        {"add", [&](ZozPropertyHandle& page) { page.Add("W", vector); },
+         [&](ZozPropertyHandle& page) { return page.Find("W", true).Valid(); }},
+        {"add with a label", [&](ZozPropertyHandle& page) { page.Add("W", vector, "A label"); },
+         [&](ZozPropertyHandle& page) { return std::strcmp(page.Find("W", true).GetLabel(), "A label") == 0; }},
+    };
+    for (const Step& step : kSteps) {
+        for (int n = 1;; ++n) {
+            ZozPropertyHandle page = ZozPropertyHandle::Create(f.mTemplate);
+            const int nextId = page.GetPage()->GetNextId();
+            bool fired = false;
+            {
+                zudavi_test::ScopedFailingAllocator failing(n);
+                try {
+                    step.run(page);
+                } catch (const std::bad_alloc&) {
+                }
+                fired = zudavi_test::ScopedFailingAllocator::Fired();
+            }
+            if (!fired) {
+                EXPECT_TRUE(step.done(page)) << step.name;
+                page.Destroy();
+                break;
+            }
+            // What failed left nothing: the page reads the template's values and holds no entry of its own.
+            EXPECT_EQ(page.GetPage()->GetOwnEntry(p), nullptr) << step.name << " " << n;
+            EXPECT_EQ(page.GetPage()->GetOwnEntry(v), nullptr) << step.name << " " << n;
+            EXPECT_EQ(Number(ZozPropertyHandle(page.GetPage(), p)), 2.0) << step.name;
+            EXPECT_EQ(Vector0(ZozPropertyHandle(page.GetPage(), v)), 1.0) << step.name;
+            EXPECT_FALSE(page.Find("W", true).Valid()) << step.name << " " << n;
+            EXPECT_EQ(page.GetPage()->GetNextId(), nextId) << step.name << " " << n;
+            page.Destroy();
+            ASSERT_LT(n, 100) << step.name;
+        }
+    }
+    vector.Destroy();
+}

@@ -12,6 +12,10 @@ namespace {
 
 // Below this many entries a scan is as quick as a look-up and no index is kept.
 constexpr int kIndexedCount = 32;
+// A list's first block has room for two entries. Most lists of an object's properties end with one or two, and a
+// block grown from one to two left a freed chunk among the object's blocks besides the copy: at scene size the
+// teardown then touched more lines per object.
+constexpr int kFirstCapacity = 2;
 
 uint32_t PeerHash(const ZozConnectionPoint* peer)
 {
@@ -205,7 +209,7 @@ bool ZozConnectionArray::MakeRoomForOne()
 void ZozConnectionArray::Grow()
 {
     const int capacity = GetCapacity();
-    const int grown = capacity > 0 ? capacity * 2 : 1;
+    const int grown = capacity > 0 ? capacity * 2 : kFirstCapacity;
     const uint64_t bytes = ZozAllocSize(uint64_t(grown), sizeof(Entry)) + sItemOffset;
     // On failure the hooks throw and the old block stays.
     Block* block = static_cast<Block*>(ZozRealloc(mBlock, size_t(bytes)));

@@ -71,6 +71,8 @@ public:
     // Set by every change of label, user tag, user data, limits or enum items: a class template whose
     // descriptions were changed is not kept for later instances.
     bool mEdited = false;
+    // Made in one block with the entry and the value of the property it was added as (zozsharedblock.h).
+    bool mInSharedBlock = false;
 
 private:
     // A zero block of the type for the limit: the inline one when it fits, else a new one (null when the

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <type_traits>
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozsharedblock.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
 
@@ -49,6 +51,45 @@ ZozOwned<ZozPropertyEntry> EntryWithRecord(ZozPropertyPage* page, int id, int pa
     record->mInEntryBlock = true;
     ZozPropertyEntry* entry = new (start) ZozPropertyEntry(nullptr, nullptr, record, parentId, ZozPropertyFlags());
     block.Release();
+    return ZozOwned<ZozPropertyEntry>(entry);
+}
+
+// Where an entry lies in a block it shares with a value.
+constexpr size_t kSharedEntryAt = ZozSharedBlock::EntryAt(alignof(ZozPropertyEntry));
+static_assert(alignof(ZozPropertyEntry) <= alignof(std::max_align_t) &&
+                  alignof(ZozPropertyValue) <= alignof(std::max_align_t),
+              "both parts live in one block from the hooks");
+
+// Where a description lies in a block it shares with an entry and a value.
+constexpr size_t kSharedInfoAt = (kSharedEntryAt + sizeof(ZozPropertyEntry) + alignof(ZozPropertyInfo) - 1) /
+                                 alignof(ZozPropertyInfo) * alignof(ZozPropertyInfo);
+static_assert(alignof(ZozPropertyInfo) <= alignof(std::max_align_t), "the description lives in the block too");
+
+// A description nobody holds any more: freed, or its part of a shared block given back.
+void DeleteInfo(ZozPropertyInfo* info)
+{
+    if (!info->mInSharedBlock) {
+        ZozDelete(info);
+        return;
+    }
+    ZozSharedBlock* block = reinterpret_cast<ZozSharedBlock*>(reinterpret_cast<unsigned char*>(info) - kSharedInfoAt);
+    info->~ZozPropertyInfo();
+    block->Release(ZozSharedBlock::eInfoLive);
+}
+
+// An entry holding a new value, both in one block. makeValue constructs the value into the block's value part
+// (CreateIn or CloneIn); should it throw, the block goes and nothing was made.
+template <typename MAKE>
+ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, ZozPropertyFlags flags, MAKE&& makeValue)
+{
+    ZozBlockGuard guard(kSharedEntryAt + sizeof(ZozPropertyEntry));
+    ZozSharedBlock* block = new (guard.Get()) ZozSharedBlock;
+    ZozPropertyValue* value = makeValue(block);
+    ZozPropertyEntry* entry = new (reinterpret_cast<unsigned char*>(block) + kSharedEntryAt)
+        ZozPropertyEntry(info, value, nullptr, parentId, flags);
+    entry->mInSharedBlock = true;
+    block->mLive |= ZozSharedBlock::eEntryLive;
+    guard.Release();
     return ZozOwned<ZozPropertyEntry>(entry);
 }
 
@@ -172,10 +213,22 @@ ZozPropertyEntry::~ZozPropertyEntry()
     Set(static_cast<ZozPropertyConnect*>(nullptr));
 }
 
+void ZozPropertyEntry::Delete(ZozPropertyEntry* entry)
+{
+    if (!entry || !entry->mInSharedBlock) {
+        ZozDelete(entry);
+        return;
+    }
+    // The value part may still live on in other entries: the block goes with the last part.
+    ZozSharedBlock* block = reinterpret_cast<ZozSharedBlock*>(reinterpret_cast<unsigned char*>(entry) - kSharedEntryAt);
+    entry->~ZozPropertyEntry();
+    block->Release(ZozSharedBlock::eEntryLive);
+}
+
 void ZozPropertyEntry::Release(ZozPropertyInfo* info)
 {
     if (info && --info->mRefCount <= 0)
-        ZozDelete(info);
+        DeleteInfo(info);
 }
 
 void ZozPropertyEntry::Set(ZozPropertyInfo* info)
@@ -319,7 +372,7 @@ void ZozPropertyPage::DestroyEntries()
     for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
         ZozPropertyEntry* entry = it->mSecond;
         it->mSecond = nullptr;
-        ZozDelete(entry);
+        ZozPropertyEntry::Delete(entry);
     }
     mEntryMap.Clear();
     mOwnIdBits = 0;
@@ -344,6 +397,12 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     });
     ZozOwned<ZozPropertyEntry> entry = ZozMakeOwned<ZozPropertyEntry>(info, value, connect, parentId, flags);
     dropUnheld.Dismiss();
+    return AddEntry(id, parentId, info, std::move(entry), recursive);
+}
+
+int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry,
+                              bool recursive)
+{
     Touch();
     InsertOwnEntry(id, std::move(entry));
     CacheName(parentId, info, id);
@@ -357,22 +416,47 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
-    ZozOwned<ZozPropertyInfo> info(ZozNew<ZozPropertyInfo>(name, typeInfo));
+    // The description, the value and the entry in one block. Should any part not be had, what was made goes and
+    // no id is used, as when the description or the value alone could not be had.
+    ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
+    unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
+    ZozSharedBlock* block = new (bytes) ZozSharedBlock;
+    ZozPropertyInfo* info = new (bytes + kSharedInfoAt) ZozPropertyInfo(name, typeInfo);
+    info->mInSharedBlock = true;
+    ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
     if (label) {
         // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
         info->mLabel = label;
         if (info->mLabel.GetText())
             info->mEdited = true;
     }
-    return AddWithNewValue(parentId, info.release(), type, true);
+    ZozPropertyValue* value = ZozPropertyValue::CreateIn(block, nullptr, type);
+    dropInfo.Dismiss();
+    ZozPropertyFlags flags;
+    flags.SetMask(ZozPropertyFlags::eAllFlags);
+    ZozPropertyEntry* entry = new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, flags);
+    entry->mInSharedBlock = true;
+    block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
+    guard.Release();
+    ZozOwned<ZozPropertyEntry> owned(entry);
+    const int id = mIdCounter->mNextId++;
+    return AddEntry(id, parentId, info, std::move(owned), true);
 }
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)
 {
     ZozOwned<ZozPropertyInfo> ownedInfo(info);
-    ZozPropertyValue* value = ZozPropertyValue::Create(nullptr, type);
-    // From here Add frees what nobody holds.
-    return Add(parentId, ownedInfo.release(), value, nullptr, recursive);
+    ZozPropertyFlags flags;
+    flags.SetMask(ZozPropertyFlags::eAllFlags);
+    // The entry and its new value in one block. Should it not be had, the description goes and no id is used, as
+    // when the value alone could not be had.
+    ZozOwned<ZozPropertyEntry> entry = EntryWithValue(info, parentId, flags, [type](ZozSharedBlock* block) {
+        return ZozPropertyValue::CreateIn(block, nullptr, type);
+    });
+    // The entry holds the description now.
+    ownedInfo.release();
+    const int id = mIdCounter->mNextId++;
+    return AddEntry(id, parentId, info, std::move(entry), recursive);
 }
 
 void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int id)
@@ -967,7 +1051,7 @@ bool ZozPropertyPage::RemovePropertyEntry(int id)
     ZozBumpChangeStamp();
     holder->Touch();
     holder->EraseOwnEntry(id);
-    ZozDelete(entry);
+    ZozPropertyEntry::Delete(entry);
     return true;
 }
 
@@ -986,7 +1070,7 @@ ZozPropertyEntry* ZozPropertyPage::ChangePropertyEntryState(int id, ZozPropertyF
             ZozBumpChangeStamp();
             Touch();
             EraseOwnEntry(id);
-            ZozDelete(own);
+            ZozPropertyEntry::Delete(own);
         }
         return nullptr;
     }
@@ -1010,6 +1094,16 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
 {
     if (holder == this || !item)
         return item;
+    if constexpr (std::is_same_v<ITEM, ZozPropertyValue>) {
+        // A new override entry is made in one block with the clone.
+        if (!GetOwnEntry(id)) {
+            Touch();
+            const int parentId = holder->GetOwnEntry(id)->mParentId;
+            return InsertOwnEntry(id, EntryWithValue(nullptr, parentId, ZozPropertyFlags(),
+                                                     [item](ZozSharedBlock* block) { return item->CloneIn(block); }))
+                ->mValue;
+        }
+    }
     // The entry first: a clone made before it would be lost if making the entry threw.
     ZozPropertyEntry* entry = OverridingEntry(id, holder);
     ITEM* clone = item->Clone(this);
@@ -1042,7 +1136,7 @@ template <typename ITEM> ITEM* ZozPropertyPage::RevertItem(int id, ZozPropertyFl
     if (entry->HoldsNoItem() && entry->mPropertyFlags.GetMask() == 0) {
         ZozBumpChangeStamp();
         EraseOwnEntry(id);
-        ZozDelete(entry);
+        ZozPropertyEntry::Delete(entry);
     }
     return nullptr;
 }
@@ -1084,7 +1178,7 @@ ZozPropertyFlags* ZozPropertyPage::ChangePropertyItemState(const ZozPropertyFlag
         ZozBumpChangeStamp();
         Touch();
         EraseOwnEntry(id);
-        ZozDelete(entry);
+        ZozPropertyEntry::Delete(entry);
     }
     return nullptr;
 }
@@ -1246,9 +1340,20 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
         // Data of the held type that is nothing but its bytes makes the override's value at once, as a copy of the
         // value below overwritten by the same write would: one copy, and the stamp bumped as Set bumps it.
         if (type == value->GetType() && ZozTypePlainCopySize(type) != 0) {
-            ZozPropertyEntry* entry = OverridingEntry(id, holder);
-            ZozPropertyValue* own = ZozPropertyValue::Create(data, type);
-            entry->Set(own);
+            ZozPropertyValue* own = nullptr;
+            if (ZozPropertyEntry* entry = GetOwnEntry(id)) {
+                Touch();
+                own = ZozPropertyValue::Create(data, type);
+                entry->Set(own);
+            } else {
+                // A new override entry and its value in one block.
+                Touch();
+                own = InsertOwnEntry(id, EntryWithValue(nullptr, holder->GetOwnEntry(id)->mParentId, ZozPropertyFlags(),
+                                                        [data, type](ZozSharedBlock* block) {
+                                                            return ZozPropertyValue::CreateIn(block, data, type);
+                                                        }))
+                          ->mValue;
+            }
             ZozBumpChangeStamp();
             return own->HoldsStorage();
         }

@@ -73,14 +73,25 @@ public:
     // No description, value or record.
     bool HoldsNoItem() const { return !mInfo && !mValue && !mConnect; }
 
+    // Destroys the entry and frees its block, or its part of a block it shares with a value.
+    static void Delete(ZozPropertyEntry* entry);
+
     ZozPropertyInfo* mInfo;
     ZozPropertyValue* mValue;
     ZozPropertyConnect* mConnect;
     int32_t mParentId;
     ZozPropertyFlags mPropertyFlags;
+    // Made in one block with the value it was made with (zozsharedblock.h).
+    bool mInSharedBlock = false;
 
 private:
     static void Release(ZozPropertyInfo* info);
+};
+
+// An owned entry goes as Delete takes it.
+template <> struct ZozDeleter<ZozPropertyEntry>
+{
+    void operator()(ZozPropertyEntry* entry) const noexcept { ZozPropertyEntry::Delete(entry); }
 };
 
 // (parent id, name) ordered by parent id, then by strcmp of the names.
@@ -402,6 +413,9 @@ private:
     void InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo);
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
+    // The rest of an add once its entry is made: the entry goes in under the id, its name into an open cache, and
+    // a typed description's children are copied.
+    int AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
     // A batch that never searches by name (a class whose members bind by id) never pays for the cache.
     void FillNameCache() const;

@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozsharedblock.h"
 #include "zudavi/objects/zoztypecopy.h"
 
 namespace zudavi {
@@ -42,14 +43,34 @@ ZozPropertyValue* ZozPropertyValue::Create(const void* data, EZozType type)
     return ZozNew<ZozPropertyValue>(data, type);
 }
 
+ZozPropertyValue* ZozPropertyValue::CreateIn(ZozSharedBlock* block, const void* data, EZozType type)
+{
+    // Should the value's own storage not be had, the block holds nothing live and its owner frees it.
+    ZozPropertyValue* value = new (block->ValuePart()) ZozPropertyValue(data, type);
+    value->mInSharedBlock = true;
+    block->mLive |= ZozSharedBlock::eValueLive;
+    return value;
+}
+
 void ZozPropertyValue::Destroy()
 {
+    if (mInSharedBlock) {
+        ZozSharedBlock* block = ZozSharedBlock::OfValue(this);
+        this->~ZozPropertyValue();
+        block->Release(ZozSharedBlock::eValueLive);
+        return;
+    }
     ZozDelete(this);
 }
 
 ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const
 {
     return Create(ValuePointer(), mType);
+}
+
+ZozPropertyValue* ZozPropertyValue::CloneIn(ZozSharedBlock* block) const
+{
+    return CreateIn(block, ValuePointer(), mType);
 }
 
 bool ZozPropertyValue::GetConverted(void* dst, EZozType dstType) const

@@ -13,6 +13,7 @@
 namespace zudavi {
 
 class ZozPropertyPage;
+struct ZozSharedBlock;
 
 class ZozPropertyValue
 {
@@ -26,10 +27,14 @@ public:
     ZozPropertyValue& operator=(const ZozPropertyValue&) = delete;
 
     static ZozPropertyValue* Create(const void* data, EZozType type);
+    // Create into the value part of a shared block (see zozsharedblock.h): the value frees only its own part.
+    static ZozPropertyValue* CreateIn(ZozSharedBlock* block, const void* data, EZozType type);
     // Destroys the stored value and frees the object whatever its count.
     void Destroy();
     // A new value of the same type holding a copy, count 0.
     ZozPropertyValue* Clone(ZozPropertyPage* page) const;
+    // Clone into the value part of a shared block.
+    ZozPropertyValue* CloneIn(ZozSharedBlock* block) const;
 
     // Converted into or out of the stored type; false when the pair does not convert.
     bool Get(void* dst, EZozType dstType) const
@@ -112,6 +117,8 @@ private:
     EZozType mType;
     // The value itself, or the pointer to its block.
     void* mValue;
+    // Made in a block shared with the entry first holding it: freed with the last of the two.
+    bool mInSharedBlock = false;
 };
 
 } // namespace zudavi
