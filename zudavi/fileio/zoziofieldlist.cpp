@@ -44,9 +44,17 @@ uint64_t Load64(const unsigned char* p, bool swap)
 
 ZozIOFieldInstance::ZozIOFieldInstance() noexcept = default;
 
+namespace {
+
+// Reset keeps a scratch block of at most this many bytes for the instance's next record.
+constexpr size_t kKeptScratchRoom = 512;
+
+} // namespace
+
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
     Reset();
+    ZozFree(mInfo.mSpareScratch);
 }
 
 void ZozIOFieldInstance::Reset()
@@ -56,8 +64,15 @@ void ZozIOFieldInstance::Reset()
         ZozFree(info.mHeapOffsets);
     if (info.mOwnsBytes)
         ZozFree(info.mBytes);
-    if (info.mScratch)
-        ZozFree(info.mScratch);
+    if (info.mScratch) {
+        if (info.mScratchRoom <= kKeptScratchRoom && info.mScratchRoom > info.mSpareScratchRoom) {
+            ZozFree(info.mSpareScratch);
+            info.mSpareScratch = info.mScratch;
+            info.mSpareScratchRoom = info.mScratchRoom;
+        } else {
+            ZozFree(info.mScratch);
+        }
+    }
     info.mAsciiMore.Clear();
     info.mAsciiCount = 0;
     info.mBytes = nullptr;
@@ -69,6 +84,7 @@ void ZozIOFieldInstance::Reset()
     info.mExtensionPosition = 0;
     info.mEndPosition = 0;
     info.mScratch = nullptr;
+    info.mScratchRoom = 0;
     mValueCursor = 0;
 }
 
@@ -260,10 +276,23 @@ const char* ZozIOFieldInstance::Token(int k) const
 
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
-    ZozFree(mInfo.mScratch);
-    mInfo.mScratch = nullptr;
-    mInfo.mScratch = static_cast<unsigned char*>(ZozMallocOrNull(size ? size : 1));
-    return mInfo.mScratch;
+    FieldInfo& info = mInfo;
+    // The record's earlier scratch goes: what it handed out is valid until this read only.
+    ZozFree(info.mScratch);
+    info.mScratch = nullptr;
+    info.mScratchRoom = 0;
+    const size_t room = size ? size : 1;
+    if (info.mSpareScratch && info.mSpareScratchRoom >= room) {
+        info.mScratch = info.mSpareScratch;
+        info.mScratchRoom = info.mSpareScratchRoom;
+        info.mSpareScratch = nullptr;
+        info.mSpareScratchRoom = 0;
+        return info.mScratch;
+    }
+    info.mScratch = static_cast<unsigned char*>(ZozMallocOrNull(room));
+    if (info.mScratch)
+        info.mScratchRoom = room;
+    return info.mScratch;
 }
 
 char ZozIOFieldInstance::GetValueType(int k) const
@@ -1440,6 +1469,7 @@ bool* ZozIOFieldInstance::ConvertStoredItemArray(bool* items, int count, bool)
         converted[i] = stored[i] != 0 ? 1 : 0;
     ZozFree(mInfo.mScratch);
     mInfo.mScratch = converted;
+    mInfo.mScratchRoom = size_t(count);
     return reinterpret_cast<bool*>(converted);
 }
 

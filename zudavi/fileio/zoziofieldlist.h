@@ -90,8 +90,13 @@ public:
         long long mExtensionPosition = 0;
         // The record's end offset, which its nested list must end before.
         long long mEndPosition = 0;
-        // The last string, raw block or array handed out.
+        // The last string, raw block or array handed out, and the bytes its block holds.
         unsigned char* mScratch = nullptr;
+        size_t mScratchRoom = 0;
+        // A small scratch block of an earlier record, kept by Reset for the next record's first scratch: pooled
+        // instances serve one record after another, and most records' arrays are short.
+        unsigned char* mSpareScratch = nullptr;
+        size_t mSpareScratchRoom = 0;
 
         FieldInfo() : mHeapOffsets(nullptr) {}
     };
