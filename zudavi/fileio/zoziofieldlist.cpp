@@ -861,8 +861,11 @@ ZozIOFieldList::~ZozIOFieldList()
     DeleteChildFieldList();
     mSpare.reset();
     Clear();
+    // Every pooled instance lives in one of the instance blocks.
     for (int i = 0; i < mInstancePool.GetCount(); ++i)
-        ZozDelete(mInstancePool[i]);
+        mInstancePool[i]->~ZozIOFieldInstance();
+    for (int i = 0; i < mInstanceBlocks.GetCount(); ++i)
+        ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
     ZozFree(mKeptTokenBlock);
@@ -1008,13 +1011,36 @@ ZozIOField* ZozIOFieldList::SearchIndex(const char* name) const
     return nullptr;
 }
 
+namespace {
+
+// A level's first instance block holds this many instances, each next one twice as many up to the largest.
+constexpr int kFirstInstanceBlock = 8;
+constexpr int kLargestInstanceBlock = 256;
+
+} // namespace
+
 ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
 {
-    ZozOwned<ZozIOFieldInstance> made(ZozNewOrNull<ZozIOFieldInstance>());
-    if (!made || mInstancePool.Add(made.get()) < 0)
+    if (mInstanceBlockRoom == 0) {
+        const int size = mInstanceBlockSize == 0 ? kFirstInstanceBlock
+                         : mInstanceBlockSize < kLargestInstanceBlock ? 2 * mInstanceBlockSize
+                                                                      : kLargestInstanceBlock;
+        ZozOwnedBlock<void> block(ZozMallocOrNull(size_t(size) * sizeof(ZozIOFieldInstance)));
+        if (!block || mInstanceBlocks.Add(block.get()) < 0)
+            return nullptr;
+        mInstanceBlockNext = static_cast<ZozIOFieldInstance*>(block.release());
+        mInstanceBlockRoom = size;
+        mInstanceBlockSize = size;
+    }
+    ZozIOFieldInstance* made = new (mInstanceBlockNext) ZozIOFieldInstance();
+    if (mInstancePool.Add(made) < 0) {
+        made->~ZozIOFieldInstance();
         return nullptr;
+    }
+    ++mInstanceBlockNext;
+    --mInstanceBlockRoom;
     ++mInstancesUsed;
-    return made.release();
+    return made;
 }
 
 ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField* replayed)

@@ -500,6 +500,12 @@ private:
     ZozArray<ZozIOField*> mFields;
     ZozArray<ZozIOField*> mFieldPool;
     ZozArray<ZozIOFieldInstance*> mInstancePool;
+    // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
+    // in a few allocations, which also keeps neighbouring records' instances on neighbouring lines.
+    ZozArray<void*> mInstanceBlocks;
+    ZozIOFieldInstance* mInstanceBlockNext = nullptr;
+    int mInstanceBlockRoom = 0;
+    int mInstanceBlockSize = 0;
     int mFieldsUsed = 0;
     int mInstancesUsed = 0;
     // Where each field of the last parse went among the fields when it was made, by the order of making. Sibling
