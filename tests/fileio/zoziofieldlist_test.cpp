@@ -559,3 +559,77 @@ TEST(ZozIOFieldList, ALaterRecordPastTheLevelFailsIt)
         }
     }
 }
+
+namespace {
+
+// The level as a fresh list parses the same records: order, names, indexes, records and their values.
+void ExpectSameLevel(ZozIOFieldList* got, const std::vector<std::string>& names, const std::string& label)
+{
+    LevelFixture fresh(RecordPerName(names));
+    ASSERT_TRUE(fresh.mList->Parse()) << label;
+    ASSERT_EQ(got->GetFieldCount(), fresh.mList->GetFieldCount()) << label;
+    for (int i = 0; i < fresh.mList->GetFieldCount(); ++i) {
+        EXPECT_STREQ(got->GetFieldName(i), fresh.mList->GetFieldName(i)) << label << " #" << i;
+        ZozIOField* field = got->GetField(i);
+        ZozIOField* expected = fresh.mList->GetField(i);
+        ASSERT_EQ(field->GetInstanceCount(), expected->GetInstanceCount()) << label << " #" << i;
+        for (int k = 0; k < expected->GetInstanceCount(); ++k)
+            EXPECT_EQ(field->GetInstance(k)->GetValueI(0, false), expected->GetInstance(k)->GetValueI(0, false))
+                << label << " #" << i << "/" << k;
+        int index = -2;
+        EXPECT_EQ(got->FindField(fresh.mList->GetFieldName(i), &index), field) << label << " #" << i;
+        EXPECT_EQ(index, i) << label << " #" << i;
+    }
+    for (const char* absent : {"Q", "Absent", "x10"})
+        EXPECT_EQ(got->FindField(absent), nullptr) << label << " " << absent;
+}
+
+} // namespace
+
+// Sibling blocks parsed one after another through the kept child level, which replays the fields the block
+// before made: the same fields again, fewer, more, a name that differs in case or is new at any point, repeated
+// records, an empty block, and levels long enough for the index search. Each reads as a fresh list reads it.
+TEST(ZozIOFieldList, SiblingBlocksReadAsFreshLevels)
+{
+    const std::vector<std::string> x9 = {"x5", "x1", "x9", "x3", "x7", "x2", "x8", "x4", "x6"};
+    const std::vector<std::vector<std::string>> blocks = {
+        {"P", "Name", "Type"},
+        {"P", "Name", "Type"},
+        {"P", "Name"},
+        {"P", "Name", "Type", "Alpha"},
+        {"P", "NAME", "Type"},
+        {"Zeta", "P", "P", "alpha", "Name"},
+        {},
+        {"Zeta", "P", "alpha", "Name"},
+        {"Zeta", "P", "alpha", "Name"},
+        {"Zeta", "P", "alpha", "Name", "Name", "Zeta"},
+        x9,
+        x9,
+        {"x5", "x1", "x9", "Beta"},
+        x9,
+        {"P", "Name", "Type"},
+    };
+    RecordBytes b(4, "");
+    std::vector<size_t> starts;
+    for (const auto& names : blocks) {
+        starts.push_back(b.Begin("Block"));
+        for (size_t i = 0; i < names.size(); ++i)
+            b.End(b.Begin(names[i], 1, ValueI(int(i))));
+        b.Null();
+        b.End(starts.back());
+    }
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetInstanceCount(), int(blocks.size()));
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        ExpectSameLevel(child, blocks[n], "block " + std::to_string(n));
+        level.mList->DeleteChildFieldList();
+    }
+}

@@ -880,6 +880,9 @@ void ZozIOFieldList::Clear()
     mInstancesUsed = 0;
     mFieldsUsed = 0;
     mReplaying = mMadeAt.GetCount() > 0;
+    // A level cleared twice keeps no order to take back: the replay then inserts each field where it went.
+    mFieldsDeferred = mReplaying;
+    mLastOrder.Swap(mFields);
     mFields.RemoveRange(0, mFields.GetCount());
     mLastAdded = nullptr;
     mLastFound = nullptr;
@@ -969,6 +972,7 @@ ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* inde
             *index = -1;
         return nullptr;
     }
+    SettleFields();
     ZozIOField* field = nullptr;
     // The last field asked for, then the one the level made after it, then a search of the index. Names are
     // unique in a level without regard to case, so the first field whose name matches is the only one.
@@ -1022,7 +1026,7 @@ constexpr int kLargestInstanceBlock = 256;
 ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
 {
     if (mInstanceBlockRoom == 0) {
-        const int size = mInstanceBlockSize == 0 ? kFirstInstanceBlock
+        const int size = mInstanceBlockSize == 0                      ? kFirstInstanceBlock
                          : mInstanceBlockSize < kLargestInstanceBlock ? 2 * mInstanceBlockSize
                                                                       : kLargestInstanceBlock;
         ZozOwnedBlock<void> block(ZozMallocOrNull(size_t(size) * sizeof(ZozIOFieldInstance)));
@@ -1050,10 +1054,13 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
     if (field) {
         // The fields made so far are the last parse's, so the position is the one this field took then, and the
         // name it holds is already this one.
+        if (mFieldsDeferred)
+            return TakeReplayed(field);
         low = mMadeAt[mFieldsUsed];
         if (!field->Begin(nullptr, 0) || mFields.InsertAt(low, field) < 0)
             return nullptr;
     } else {
+        SettleFields();
         mReplaying = false;
         // Before the first name that orders after it: names are unique in a level, compared without case.
         int high = mFields.GetCount();
@@ -1088,8 +1095,24 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
     return field;
 }
 
+void ZozIOFieldList::RebuildFields()
+{
+    mFieldsDeferred = false;
+    // The same fields as the last parse's: the same order, and the same indexes.
+    if (mLastOrder.GetCount() == mFieldsUsed) {
+        mFields.Swap(mLastOrder);
+        return;
+    }
+    // Each replayed field goes where it went then, among the same fields before it; the room was reserved.
+    for (int i = 0; i < mFieldsUsed; ++i)
+        mFields.InsertAt(mMadeAt[i], mFieldPool[i]);
+    for (int i = 0; i < mFields.GetCount(); ++i)
+        mFields[i]->mIndex = i;
+}
+
 void ZozIOFieldList::DropLastField(ZozIOField* field)
 {
+    SettleFields();
     mFields.RemoveAt(field->mIndex);
     for (int i = field->mIndex; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
@@ -1108,6 +1131,21 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
     return AddField(name, std::strlen(name));
 }
 
+ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
+{
+    // The index order waits for the parse's end; the room it will take is made now, while a failure can still
+    // fail the parse.
+    if (!mFields.Reserve(mFieldsUsed + 1))
+        return nullptr;
+    if (field->mInstances.GetCount() > 0)
+        field->mInstances.RemoveRange(0, field->mInstances.GetCount());
+    field->mCurrent = -1;
+    field->mReadCurrent = 0;
+    field->mMade = mFieldsUsed++;
+    mNameBits |= NameBit(field->mName, field->mNameLength);
+    return field;
+}
+
 ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
 {
     ZozIOField* field = nullptr;
@@ -1115,7 +1153,9 @@ ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
     if (mLastAdded && mLastAdded->NameIs(name, length))
         field = mLastAdded;
     // A field the last parse made at this point was absent then, as it is now: no search.
-    else if (!(replayed = ReplayedField(name, length)))
+    else if ((replayed = ReplayedField(name, length)) && mFieldsDeferred)
+        return (field = TakeReplayed(replayed)) ? AddRecord(field, true) : nullptr;
+    else if (!replayed)
         field = FindField(name, length, nullptr);
     const bool made = !field;
     if (made)
@@ -1213,18 +1253,21 @@ void ZozIOFieldList::DeleteChild()
 
 bool ZozIOFieldList::Parse()
 {
+    bool parsed = false;
     try {
         if (!mBinary)
-            return AsciiParse();
-        if (mBinaryType == ZozIO::eBinary32)
-            return BinaryParse(4);
-        if (mBinaryType == ZozIO::eBinary64)
-            return BinaryParse(8);
-        return false;
+            parsed = AsciiParse();
+        else if (mBinaryType == ZozIO::eBinary32)
+            parsed = BinaryParse(4);
+        else if (mBinaryType == ZozIO::eBinary64)
+            parsed = BinaryParse(8);
     } catch (const std::bad_alloc&) {
         // Memory for a damaged or huge level fails the level; the records added so far stay.
-        return false;
+        parsed = false;
     }
+    // Never raises: the room for every replayed field was reserved as it was made.
+    SettleFields();
+    return parsed;
 }
 
 bool ZozIOFieldList::ReadWord(int wordSize, long long& word)

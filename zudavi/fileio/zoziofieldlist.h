@@ -498,6 +498,20 @@ private:
     // The fields in index order; the pools hold every field and instance the level has made, the first
     // mFieldsUsed and mInstancesUsed of them in use.
     ZozArray<ZozIOField*> mFields;
+    // The index order of the last parse, which a clear moves here: the order of the first GetCount() fields of
+    // the pool. While a parse makes those fields again, in the same order, mFields waits (empty) and is brought
+    // in step when the parse ends or stops replaying; a level that made all of them again takes this order
+    // back whole, and nothing is inserted.
+    ZozArray<ZozIOField*> mLastOrder;
+    bool mFieldsDeferred = false;
+    void SettleFields()
+    {
+        if (mFieldsDeferred)
+            RebuildFields();
+    }
+    void RebuildFields();
+    // The replayed field made again while the index order waits; null when the order finds no room.
+    ZozIOField* TakeReplayed(ZozIOField* field);
     ZozArray<ZozIOField*> mFieldPool;
     ZozArray<ZozIOFieldInstance*> mInstancePool;
     // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
