@@ -81,6 +81,9 @@ public:
         ZozObject* mObject;
     };
     void AddObjectId(long long id, ZozObject* object);
+    // Room for count more ids without growing the maps: an object section knows its records before it reads
+    // them.
+    void ReserveObjectIds(long long count);
     void RemoveObjectId(ZozObject* object);
     void RegisterRootNodeId(ZozDocument* document, long long id);
     void ClearObjectIds();

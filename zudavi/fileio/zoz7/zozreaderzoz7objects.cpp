@@ -206,6 +206,11 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
     if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
     OrderTypeInfoSection(types);
+    // Each record read makes at most one object, whose id the maps keep.
+    long long records = 0;
+    for (int t = 0; t < types.GetCount(); ++t)
+        records += io.FieldGetInstanceCount(types.GetStringAt(t));
+    ReserveObjectIds(records);
     // Kept from record to record: a string takes a new block only when the length of its text changes.
     ZozString subtype, objectName;
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
