@@ -633,3 +633,50 @@ TEST(ZozIOFieldList, SiblingBlocksReadAsFreshLevels)
         level.mList->DeleteChildFieldList();
     }
 }
+
+// Arrays and texts read through the instances of a kept child level, block after block: each record's reads come
+// out whole whatever the sizes of the reads on the records before it (short and long arrays, texts with and
+// without the list), and two reads on one record each stand until the next.
+TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
+{
+    const std::vector<int> sizes = {3, 200, 2, 100, 130, 1, 128, 129, 4};
+    const auto elements = [](int n, int seed) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i)
+            bytes += zudavi_test::LittleEndian(uint32_t(seed * 1000 + i), 4);
+        return bytes;
+    };
+    RecordBytes b(4, "");
+    std::vector<size_t> starts;
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        starts.push_back(b.Begin("Block"));
+        const std::string text(size_t(sizes[n]), char('a' + n));
+        b.End(b.Begin("A", 2,
+                      zudavi_test::ValueArrayI(elements(sizes[n], int(n)), uint32_t(sizes[n])) +
+                          zudavi_test::ValueS(text)));
+        b.Null();
+        b.End(starts.back());
+    }
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        ZozIOFieldInstance* a = child->FindField("A")->GetInstance(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            zudavi::ZozIOFieldArray<int> array = a->GetValueArrayI(0, false, child);
+            ASSERT_EQ(array.mCount, sizes[n]) << n;
+            for (int i = 0; i < array.mCount; ++i)
+                ASSERT_EQ(array.mArray[i], int(n) * 1000 + i) << n << "/" << i;
+            const std::string text(size_t(sizes[n]), char('a' + n));
+            EXPECT_EQ(std::string(a->GetValueC(1, false)), text) << n;
+            EXPECT_EQ(std::string(a->GetValueC(1, false, child)), text) << n;
+        }
+        level.mList->DeleteChildFieldList();
+    }
+}
