@@ -559,3 +559,124 @@ TEST(ZozIOFieldList, ALaterRecordPastTheLevelFailsIt)
         }
     }
 }
+
+namespace {
+
+// The level as a fresh list parses the same records: order, names, indexes, records and their values.
+void ExpectSameLevel(ZozIOFieldList* got, const std::vector<std::string>& names, const std::string& label)
+{
+    LevelFixture fresh(RecordPerName(names));
+    ASSERT_TRUE(fresh.mList->Parse()) << label;
+    ASSERT_EQ(got->GetFieldCount(), fresh.mList->GetFieldCount()) << label;
+    for (int i = 0; i < fresh.mList->GetFieldCount(); ++i) {
+        EXPECT_STREQ(got->GetFieldName(i), fresh.mList->GetFieldName(i)) << label << " #" << i;
+        ZozIOField* field = got->GetField(i);
+        ZozIOField* expected = fresh.mList->GetField(i);
+        ASSERT_EQ(field->GetInstanceCount(), expected->GetInstanceCount()) << label << " #" << i;
+        for (int k = 0; k < expected->GetInstanceCount(); ++k)
+            EXPECT_EQ(field->GetInstance(k)->GetValueI(0, false), expected->GetInstance(k)->GetValueI(0, false))
+                << label << " #" << i << "/" << k;
+        int index = -2;
+        EXPECT_EQ(got->FindField(fresh.mList->GetFieldName(i), &index), field) << label << " #" << i;
+        EXPECT_EQ(index, i) << label << " #" << i;
+    }
+    for (const char* absent : {"Q", "Absent", "x10"})
+        EXPECT_EQ(got->FindField(absent), nullptr) << label << " " << absent;
+}
+
+} // namespace
+
+// Sibling blocks parsed one after another through the kept child level, which replays the fields the block
+// before made: the same fields again, fewer, more, a name that differs in case or is new at any point, repeated
+// records, an empty block, and levels long enough for the index search. Each reads as a fresh list reads it.
+TEST(ZozIOFieldList, SiblingBlocksReadAsFreshLevels)
+{
+    const std::vector<std::string> x9 = {"x5", "x1", "x9", "x3", "x7", "x2", "x8", "x4", "x6"};
+    const std::vector<std::vector<std::string>> blocks = {
+        {"P", "Name", "Type"},
+        {"P", "Name", "Type"},
+        {"P", "Name"},
+        {"P", "Name", "Type", "Alpha"},
+        {"P", "NAME", "Type"},
+        {"Zeta", "P", "P", "alpha", "Name"},
+        {},
+        {"Zeta", "P", "alpha", "Name"},
+        {"Zeta", "P", "alpha", "Name"},
+        {"Zeta", "P", "alpha", "Name", "Name", "Zeta"},
+        x9,
+        x9,
+        {"x5", "x1", "x9", "Beta"},
+        x9,
+        {"P", "Name", "Type"},
+    };
+    RecordBytes b(4, "");
+    std::vector<size_t> starts;
+    for (const auto& names : blocks) {
+        starts.push_back(b.Begin("Block"));
+        for (size_t i = 0; i < names.size(); ++i)
+            b.End(b.Begin(names[i], 1, ValueI(int(i))));
+        b.Null();
+        b.End(starts.back());
+    }
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetInstanceCount(), int(blocks.size()));
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        ExpectSameLevel(child, blocks[n], "block " + std::to_string(n));
+        level.mList->DeleteChildFieldList();
+    }
+}
+
+// Arrays and texts read through the instances of a kept child level, block after block: each record's reads come
+// out whole whatever the sizes of the reads on the records before it (short and long arrays, texts with and
+// without the list), and two reads on one record each stand until the next.
+TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
+{
+    const std::vector<int> sizes = {3, 200, 2, 100, 130, 1, 128, 129, 4};
+    const auto elements = [](int n, int seed) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i)
+            bytes += zudavi_test::LittleEndian(uint32_t(seed * 1000 + i), 4);
+        return bytes;
+    };
+    RecordBytes b(4, "");
+    std::vector<size_t> starts;
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        starts.push_back(b.Begin("Block"));
+        const std::string text(size_t(sizes[n]), char('a' + n));
+        b.End(b.Begin("A", 2,
+                      zudavi_test::ValueArrayI(elements(sizes[n], int(n)), uint32_t(sizes[n])) +
+                          zudavi_test::ValueS(text)));
+        b.Null();
+        b.End(starts.back());
+    }
+    b.Null();
+    LevelFixture level(b.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        ZozIOFieldInstance* a = child->FindField("A")->GetInstance(0);
+        for (int pass = 0; pass < 2; ++pass) {
+            zudavi::ZozIOFieldArray<int> array = a->GetValueArrayI(0, false, child);
+            ASSERT_EQ(array.mCount, sizes[n]) << n;
+            for (int i = 0; i < array.mCount; ++i)
+                ASSERT_EQ(array.mArray[i], int(n) * 1000 + i) << n << "/" << i;
+            const std::string text(size_t(sizes[n]), char('a' + n));
+            EXPECT_EQ(std::string(a->GetValueC(1, false)), text) << n;
+            EXPECT_EQ(std::string(a->GetValueC(1, false, child)), text) << n;
+        }
+        level.mList->DeleteChildFieldList();
+    }
+}

@@ -44,9 +44,17 @@ uint64_t Load64(const unsigned char* p, bool swap)
 
 ZozIOFieldInstance::ZozIOFieldInstance() noexcept = default;
 
+namespace {
+
+// Reset keeps a scratch block of at most this many bytes for the instance's next record.
+constexpr size_t kKeptScratchRoom = 512;
+
+} // namespace
+
 ZozIOFieldInstance::~ZozIOFieldInstance()
 {
     Reset();
+    ZozFree(mInfo.mSpareScratch);
 }
 
 void ZozIOFieldInstance::Reset()
@@ -56,8 +64,15 @@ void ZozIOFieldInstance::Reset()
         ZozFree(info.mHeapOffsets);
     if (info.mOwnsBytes)
         ZozFree(info.mBytes);
-    if (info.mScratch)
-        ZozFree(info.mScratch);
+    if (info.mScratch) {
+        if (info.mScratchRoom <= kKeptScratchRoom && info.mScratchRoom > info.mSpareScratchRoom) {
+            ZozFree(info.mSpareScratch);
+            info.mSpareScratch = info.mScratch;
+            info.mSpareScratchRoom = info.mScratchRoom;
+        } else {
+            ZozFree(info.mScratch);
+        }
+    }
     info.mAsciiMore.Clear();
     info.mAsciiCount = 0;
     info.mBytes = nullptr;
@@ -69,6 +84,7 @@ void ZozIOFieldInstance::Reset()
     info.mExtensionPosition = 0;
     info.mEndPosition = 0;
     info.mScratch = nullptr;
+    info.mScratchRoom = 0;
     mValueCursor = 0;
 }
 
@@ -260,10 +276,23 @@ const char* ZozIOFieldInstance::Token(int k) const
 
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
-    ZozFree(mInfo.mScratch);
-    mInfo.mScratch = nullptr;
-    mInfo.mScratch = static_cast<unsigned char*>(ZozMallocOrNull(size ? size : 1));
-    return mInfo.mScratch;
+    FieldInfo& info = mInfo;
+    // The record's earlier scratch goes: what it handed out is valid until this read only.
+    ZozFree(info.mScratch);
+    info.mScratch = nullptr;
+    info.mScratchRoom = 0;
+    const size_t room = size ? size : 1;
+    if (info.mSpareScratch && info.mSpareScratchRoom >= room) {
+        info.mScratch = info.mSpareScratch;
+        info.mScratchRoom = info.mSpareScratchRoom;
+        info.mSpareScratch = nullptr;
+        info.mSpareScratchRoom = 0;
+        return info.mScratch;
+    }
+    info.mScratch = static_cast<unsigned char*>(ZozMallocOrNull(room));
+    if (info.mScratch)
+        info.mScratchRoom = room;
+    return info.mScratch;
 }
 
 char ZozIOFieldInstance::GetValueType(int k) const
@@ -832,8 +861,11 @@ ZozIOFieldList::~ZozIOFieldList()
     DeleteChildFieldList();
     mSpare.reset();
     Clear();
+    // Every pooled instance lives in one of the instance blocks.
     for (int i = 0; i < mInstancePool.GetCount(); ++i)
-        ZozDelete(mInstancePool[i]);
+        mInstancePool[i]->~ZozIOFieldInstance();
+    for (int i = 0; i < mInstanceBlocks.GetCount(); ++i)
+        ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
     ZozFree(mKeptTokenBlock);
@@ -848,6 +880,9 @@ void ZozIOFieldList::Clear()
     mInstancesUsed = 0;
     mFieldsUsed = 0;
     mReplaying = mMadeAt.GetCount() > 0;
+    // A level cleared twice keeps no order to take back: the replay then inserts each field where it went.
+    mFieldsDeferred = mReplaying;
+    mLastOrder.Swap(mFields);
     mFields.RemoveRange(0, mFields.GetCount());
     mLastAdded = nullptr;
     mLastFound = nullptr;
@@ -937,6 +972,7 @@ ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* inde
             *index = -1;
         return nullptr;
     }
+    SettleFields();
     ZozIOField* field = nullptr;
     // The last field asked for, then the one the level made after it, then a search of the index. Names are
     // unique in a level without regard to case, so the first field whose name matches is the only one.
@@ -979,13 +1015,36 @@ ZozIOField* ZozIOFieldList::SearchIndex(const char* name) const
     return nullptr;
 }
 
+namespace {
+
+// A level's first instance block holds this many instances, each next one twice as many up to the largest.
+constexpr int kFirstInstanceBlock = 8;
+constexpr int kLargestInstanceBlock = 256;
+
+} // namespace
+
 ZozIOFieldInstance* ZozIOFieldList::MakeInstance()
 {
-    ZozOwned<ZozIOFieldInstance> made(ZozNewOrNull<ZozIOFieldInstance>());
-    if (!made || mInstancePool.Add(made.get()) < 0)
+    if (mInstanceBlockRoom == 0) {
+        const int size = mInstanceBlockSize == 0                      ? kFirstInstanceBlock
+                         : mInstanceBlockSize < kLargestInstanceBlock ? 2 * mInstanceBlockSize
+                                                                      : kLargestInstanceBlock;
+        ZozOwnedBlock<void> block(ZozMallocOrNull(size_t(size) * sizeof(ZozIOFieldInstance)));
+        if (!block || mInstanceBlocks.Add(block.get()) < 0)
+            return nullptr;
+        mInstanceBlockNext = static_cast<ZozIOFieldInstance*>(block.release());
+        mInstanceBlockRoom = size;
+        mInstanceBlockSize = size;
+    }
+    ZozIOFieldInstance* made = new (mInstanceBlockNext) ZozIOFieldInstance();
+    if (mInstancePool.Add(made) < 0) {
+        made->~ZozIOFieldInstance();
         return nullptr;
+    }
+    ++mInstanceBlockNext;
+    --mInstanceBlockRoom;
     ++mInstancesUsed;
-    return made.release();
+    return made;
 }
 
 ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField* replayed)
@@ -995,10 +1054,13 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
     if (field) {
         // The fields made so far are the last parse's, so the position is the one this field took then, and the
         // name it holds is already this one.
+        if (mFieldsDeferred)
+            return TakeReplayed(field);
         low = mMadeAt[mFieldsUsed];
         if (!field->Begin(nullptr, 0) || mFields.InsertAt(low, field) < 0)
             return nullptr;
     } else {
+        SettleFields();
         mReplaying = false;
         // Before the first name that orders after it: names are unique in a level, compared without case.
         int high = mFields.GetCount();
@@ -1033,8 +1095,24 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
     return field;
 }
 
+void ZozIOFieldList::RebuildFields()
+{
+    mFieldsDeferred = false;
+    // The same fields as the last parse's: the same order, and the same indexes.
+    if (mLastOrder.GetCount() == mFieldsUsed) {
+        mFields.Swap(mLastOrder);
+        return;
+    }
+    // Each replayed field goes where it went then, among the same fields before it; the room was reserved.
+    for (int i = 0; i < mFieldsUsed; ++i)
+        mFields.InsertAt(mMadeAt[i], mFieldPool[i]);
+    for (int i = 0; i < mFields.GetCount(); ++i)
+        mFields[i]->mIndex = i;
+}
+
 void ZozIOFieldList::DropLastField(ZozIOField* field)
 {
+    SettleFields();
     mFields.RemoveAt(field->mIndex);
     for (int i = field->mIndex; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
@@ -1053,6 +1131,21 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
     return AddField(name, std::strlen(name));
 }
 
+ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
+{
+    // The index order waits for the parse's end; the room it will take is made now, while a failure can still
+    // fail the parse.
+    if (!mFields.Reserve(mFieldsUsed + 1))
+        return nullptr;
+    if (field->mInstances.GetCount() > 0)
+        field->mInstances.RemoveRange(0, field->mInstances.GetCount());
+    field->mCurrent = -1;
+    field->mReadCurrent = 0;
+    field->mMade = mFieldsUsed++;
+    mNameBits |= NameBit(field->mName, field->mNameLength);
+    return field;
+}
+
 ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
 {
     ZozIOField* field = nullptr;
@@ -1060,7 +1153,9 @@ ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
     if (mLastAdded && mLastAdded->NameIs(name, length))
         field = mLastAdded;
     // A field the last parse made at this point was absent then, as it is now: no search.
-    else if (!(replayed = ReplayedField(name, length)))
+    else if ((replayed = ReplayedField(name, length)) && mFieldsDeferred)
+        return (field = TakeReplayed(replayed)) ? AddRecord(field, true) : nullptr;
+    else if (!replayed)
         field = FindField(name, length, nullptr);
     const bool made = !field;
     if (made)
@@ -1158,18 +1253,21 @@ void ZozIOFieldList::DeleteChild()
 
 bool ZozIOFieldList::Parse()
 {
+    bool parsed = false;
     try {
         if (!mBinary)
-            return AsciiParse();
-        if (mBinaryType == ZozIO::eBinary32)
-            return BinaryParse(4);
-        if (mBinaryType == ZozIO::eBinary64)
-            return BinaryParse(8);
-        return false;
+            parsed = AsciiParse();
+        else if (mBinaryType == ZozIO::eBinary32)
+            parsed = BinaryParse(4);
+        else if (mBinaryType == ZozIO::eBinary64)
+            parsed = BinaryParse(8);
     } catch (const std::bad_alloc&) {
         // Memory for a damaged or huge level fails the level; the records added so far stay.
-        return false;
+        parsed = false;
     }
+    // Never raises: the room for every replayed field was reserved as it was made.
+    SettleFields();
+    return parsed;
 }
 
 bool ZozIOFieldList::ReadWord(int wordSize, long long& word)
@@ -1440,6 +1538,7 @@ bool* ZozIOFieldInstance::ConvertStoredItemArray(bool* items, int count, bool)
         converted[i] = stored[i] != 0 ? 1 : 0;
     ZozFree(mInfo.mScratch);
     mInfo.mScratch = converted;
+    mInfo.mScratchRoom = size_t(count);
     return reinterpret_cast<bool*>(converted);
 }
 

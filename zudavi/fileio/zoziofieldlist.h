@@ -90,8 +90,13 @@ public:
         long long mExtensionPosition = 0;
         // The record's end offset, which its nested list must end before.
         long long mEndPosition = 0;
-        // The last string, raw block or array handed out.
+        // The last string, raw block or array handed out, and the bytes its block holds.
         unsigned char* mScratch = nullptr;
+        size_t mScratchRoom = 0;
+        // A small scratch block of an earlier record, kept by Reset for the next record's first scratch: pooled
+        // instances serve one record after another, and most records' arrays are short.
+        unsigned char* mSpareScratch = nullptr;
+        size_t mSpareScratchRoom = 0;
 
         FieldInfo() : mHeapOffsets(nullptr) {}
     };
@@ -493,8 +498,28 @@ private:
     // The fields in index order; the pools hold every field and instance the level has made, the first
     // mFieldsUsed and mInstancesUsed of them in use.
     ZozArray<ZozIOField*> mFields;
+    // The index order of the last parse, which a clear moves here: the order of the first GetCount() fields of
+    // the pool. While a parse makes those fields again, in the same order, mFields waits (empty) and is brought
+    // in step when the parse ends or stops replaying; a level that made all of them again takes this order
+    // back whole, and nothing is inserted.
+    ZozArray<ZozIOField*> mLastOrder;
+    bool mFieldsDeferred = false;
+    void SettleFields()
+    {
+        if (mFieldsDeferred)
+            RebuildFields();
+    }
+    void RebuildFields();
+    // The replayed field made again while the index order waits; null when the order finds no room.
+    ZozIOField* TakeReplayed(ZozIOField* field);
     ZozArray<ZozIOField*> mFieldPool;
     ZozArray<ZozIOFieldInstance*> mInstancePool;
+    // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
+    // in a few allocations, which also keeps neighbouring records' instances on neighbouring lines.
+    ZozArray<void*> mInstanceBlocks;
+    ZozIOFieldInstance* mInstanceBlockNext = nullptr;
+    int mInstanceBlockRoom = 0;
+    int mInstanceBlockSize = 0;
     int mFieldsUsed = 0;
     int mInstancesUsed = 0;
     // Where each field of the last parse went among the fields when it was made, by the order of making. Sibling

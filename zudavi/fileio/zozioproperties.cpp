@@ -314,21 +314,41 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         }
         PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
-        ZozProperty property(root.Find(name, "|", true));
-        if (!property.IsValid()) {
-            // The search above already asked the parent for a child of this exact name: none, so creation
-            // need not ask again.
-            const char* bar = std::strrchr(name, '|');
-            if (bar) {
-                ZozString parentName(name, size_t(bar - name));
-                ZozProperty parent(root.Find(parentName.Buffer(), "|", true));
-                if (parent.IsValid())
-                    property = ZozProperty::Create(parent, type, bar + 1, "", false);
+        // A path is found part by part, so its parent is found first and the last part is asked of it: the
+        // parent serves the creation too. Without a parent there is no property, and none is created.
+        ZozProperty property;
+        const char* bar = std::strrchr(name, '|');
+        if (bar) {
+            char local[256];
+            ZozString longParent;
+            const size_t parentLength = size_t(bar - name);
+            const char* parentName = local;
+            if (parentLength < sizeof local) {
+                std::memcpy(local, name, parentLength);
+                local[parentLength] = '\0';
             } else {
-                property = ZozProperty::Create(&object, type, name, "", false);
+                longParent = ZozString(name, parentLength);
+                parentName = longParent.Buffer();
             }
-            if (property.IsValid())
-                property.ModifyFlag(kPropertiesCreatedFlag, true);
+            const ZozPropertyHandle parentHandle = root.Find(parentName, "|", true);
+            ZozProperty parent(parentHandle);
+            if (parent.IsValid()) {
+                property = ZozProperty(parentHandle.Find(bar + 1, true));
+                // The search asked the parent for a child of this exact name: none, so creation need not ask
+                // again.
+                if (!property.IsValid()) {
+                    property = ZozProperty::Create(parent, type, bar + 1, "", false);
+                    if (property.IsValid())
+                        property.ModifyFlag(kPropertiesCreatedFlag, true);
+                }
+            }
+        } else {
+            property = ZozProperty(root.Find(name, true));
+            if (!property.IsValid()) {
+                property = ZozProperty::Create(&object, type, name, "", false);
+                if (property.IsValid())
+                    property.ModifyFlag(kPropertiesCreatedFlag, true);
+            }
         }
         if (!property.IsValid()) {
             io.FieldReadEnd();

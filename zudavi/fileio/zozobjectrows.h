@@ -92,15 +92,33 @@ template <typename Reader> bool ZozObjectGateIsOn(const Reader& reader, ZozObjec
     return true;
 }
 
-// The first row that takes the record; null when none does.
+// The index of the first row of the type word; N when no row has it.
+template <typename Reader, std::size_t N>
+std::size_t ZozFirstObjectRowOf(const ZozObjectRow<Reader> (&rows)[N], const ZozString& type)
+{
+    const char* refused = nullptr;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (rows[i].mType == refused)
+            continue;
+        if (type == rows[i].mType)
+            return i;
+        refused = rows[i].mType;
+    }
+    return N;
+}
+
+// The first row that takes the record; null when none does. Rows before first are passed over: a caller that
+// knows no row before it has the record's type word (ZozFirstObjectRowOf) starts there.
 template <typename Reader, std::size_t N>
 const ZozObjectRow<Reader>* ZozFindObjectRow(const ZozObjectRow<Reader> (&rows)[N], const Reader& reader,
-                                             const ZozString& type, const ZozString& subtype, bool isScene)
+                                             const ZozString& type, const ZozString& subtype, bool isScene,
+                                             std::size_t first = 0)
 {
     // Rows of one type word stand together and mostly share one literal: a word the record's type did not match
     // is not compared again for the rows after it.
     const char* refused = nullptr;
-    for (const ZozObjectRow<Reader>& row : rows) {
+    for (std::size_t i = first; i < N; ++i) {
+        const ZozObjectRow<Reader>& row = rows[i];
         if (row.mType == refused)
             continue;
         if (type != row.mType) {
@@ -154,9 +172,10 @@ ZozObject* ZozReadRowBody(Reader& reader, const ZozObjectRow<Reader>& row, ZozOb
 // A record no special reader took: the first row that takes it decides. Rows of a make of their own go to the
 // reader's ReadTypedObject, runtime rows and records no row takes to its ReadRuntimeObject with the base class.
 template <typename Reader, typename Record, std::size_t N>
-void ZozDispatchObjectRow(Reader& reader, const ZozObjectRow<Reader> (&rows)[N], const Record& record, bool isScene)
+void ZozDispatchObjectRow(Reader& reader, const ZozObjectRow<Reader> (&rows)[N], const Record& record, bool isScene,
+                          std::size_t first = 0)
 {
-    const ZozObjectRow<Reader>* row = ZozFindObjectRow(rows, reader, record.mType, record.mSubtype, isScene);
+    const ZozObjectRow<Reader>* row = ZozFindObjectRow(rows, reader, record.mType, record.mSubtype, isScene, first);
     if (!row)
         reader.ReadRuntimeObject(record, ZozRootObjectClass());
     else if (row->mMake == ZozObjectMake::eRuntime)

@@ -234,3 +234,50 @@ TEST_F(Zoz7PropertiesTest, IntegerLimitsAreReadInTheirOwnType)
     EXPECT_DOUBLE_EQ(wide.GetMinLimit(), 1.0);
     EXPECT_DOUBLE_EQ(wide.GetMaxLimit(), double(1ull << 40));
 }
+
+// A path is found part by part: each record may add the last part under a parent an earlier record made, at any
+// depth and with parent paths of any length; a path through a missing part finds and makes nothing.
+TEST_F(Zoz7PropertiesTest, PathsAreFoundAndMadePartByPart)
+{
+    const std::string longPart(300, 'p');
+    const auto record = [](const std::string& name, int value) {
+        return "\t\t\tP: \"" + name + "\", \"double\", \"Number\", \"\"," + std::to_string(value) + "\n";
+    };
+    ZozNode& node =
+        Read(record("Deep", 1) + record("Deep|Mid", 2) + record("Deep|Mid|Leaf", 3) + record("Deep|Mid|Leaf", 4) +
+             record(longPart, 5) + record(longPart + "|Kid", 6) + record(longPart + "|Kid|Leaf", 7) +
+             record("Gone|Mid|Leaf", 8) + record("Deep|Nope|Leaf", 9) + record("Deep|", 10) + record("|Lead", 11));
+    const struct
+    {
+        std::string path;
+        bool found;
+        double value;
+    } cases[] = {
+        {"Deep", true, 1.0},
+        {"Deep|Mid", true, 2.0},
+        {"Deep|Mid|Leaf", true, 4.0},
+        {longPart, true, 5.0},
+        {longPart + "|Kid", true, 6.0},
+        {longPart + "|Kid|Leaf", true, 7.0},
+        {"Gone", false, 0.0},
+        {"Gone|Mid|Leaf", false, 0.0},
+        {"Deep|Nope", false, 0.0},
+        {"Deep|Nope|Leaf", false, 0.0},
+        {"Deep|", true, 10.0},
+        {"|Lead", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        ZozProperty property = Find(node, c.path.c_str());
+        ASSERT_EQ(property.IsValid(), c.found) << c.path.substr(0, 40);
+        if (c.found) {
+            EXPECT_DOUBLE_EQ(property.Get<double>(), c.value) << c.path.substr(0, 40);
+            EXPECT_TRUE(property.GetFlag(ZozPropertyFlags::EFlags(0x8))) << c.path.substr(0, 40);
+        }
+    }
+    const ZozPropertyHandle mid = node.mRootProperty.GetPropertyHandle().Find("Deep|Mid", "|", true);
+    ASSERT_TRUE(mid.Valid());
+    int children = 0;
+    for (ZozPropertyHandle child = mid.GetChild(); child.Valid(); child = child.GetSibling())
+        ++children;
+    EXPECT_EQ(children, 1);
+}

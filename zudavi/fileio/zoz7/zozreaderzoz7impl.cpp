@@ -100,6 +100,17 @@ void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
     mObjectMap.Insert(object, id);
 }
 
+void ZozReaderZoz7_Impl::ReserveObjectIds(long long count)
+{
+    // Past what the maps could hold, they grow as they go (and fail there, as before).
+    if (count <= 0 || count > 0x3FFFFFFF - mIdOrder.GetCount())
+        return;
+    const int total = mIdOrder.GetCount() + int(count);
+    mIdMap.Reserve(total);
+    mObjectMap.Reserve(total);
+    mIdOrder.Reserve(total);
+}
+
 void ZozReaderZoz7_Impl::RemoveObjectId(ZozObject* object)
 {
     const long long* entry = mObjectMap.Find(object);

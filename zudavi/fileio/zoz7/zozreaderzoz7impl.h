@@ -81,6 +81,9 @@ public:
         ZozObject* mObject;
     };
     void AddObjectId(long long id, ZozObject* object);
+    // Room for count more ids without growing the maps: an object section knows its records before it reads
+    // them.
+    void ReserveObjectIds(long long count);
     void RemoveObjectId(ZozObject* object);
     void RegisterRootNodeId(ZozDocument* document, long long id);
     void ClearObjectIds();
@@ -108,6 +111,19 @@ public:
     void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
     // The records whose objects are made otherwise than by a row; false for any other record.
     bool ReadSpecialObject(const ObjectRecord& record);
+    // What the dispatch of a record learns from its type word alone, kept for the next record: an object section
+    // reads the records of one type word one after another.
+    struct TypeDispatch
+    {
+        ZozString mType;
+        // Whether ReadSpecialObject compares the word at all.
+        bool mSpecial = false;
+        // The first row of the word in the object rows (their count when none has it).
+        std::size_t mFirstRow = 0;
+        bool mKnown = false;
+    };
+    const TypeDispatch& DispatchOf(const ZozString& type);
+    TypeDispatch mTypeDispatch;
     void ReadTextureObject(const ObjectRecord& record);
     void ReadConstraintObject(const ObjectRecord& record);
     bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);

@@ -206,6 +206,11 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
     if (!ZozEnterRecordBlock(io, "Objects"))
         return true;
     OrderTypeInfoSection(types);
+    // Each record read makes at most one object, whose id the maps keep.
+    long long records = 0;
+    for (int t = 0; t < types.GetCount(); ++t)
+        records += io.FieldGetInstanceCount(types.GetStringAt(t));
+    ReserveObjectIds(records);
     // Kept from record to record: a string takes a new block only when the length of its text changes.
     ZozString subtype, objectName;
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
@@ -271,8 +276,9 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
 
     if (type == "PluginParameters" && mReader)
         mReader->PluginsRead(name.Buffer(), subtype.Buffer());
-    if (!ReadSpecialObject(record))
-        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId));
+    const TypeDispatch& dispatch = DispatchOf(type);
+    if (!dispatch.mSpecial || !ReadSpecialObject(record))
+        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow);
 
     // A body reader cannot clear an error found before it.
     if (kept && !mStatus.Error())
@@ -382,6 +388,29 @@ void ZozReaderZoz7_Impl::ReadRuntimeObject(const ObjectRecord& record, const Zoz
     if (object)
         ReadPropertiesAndFlags(*object);
     KeepObject(record, object);
+}
+
+namespace {
+
+// The type words ReadSpecialObject takes (some only in a scene); it answers false for every other word.
+constexpr const char* kSpecialObjectTypes[] = {"NodeAttribute",  "Texture",        "Material",
+                                               "Pose",           "GenericNode",    "Constraint",
+                                               "ControlSetPlug", "GlobalSettings", "SceneReference"};
+
+} // namespace
+
+const ZozReaderZoz7_Impl::TypeDispatch& ZozReaderZoz7_Impl::DispatchOf(const ZozString& type)
+{
+    TypeDispatch& dispatch = mTypeDispatch;
+    if (dispatch.mKnown && dispatch.mType == type)
+        return dispatch;
+    dispatch.mType = type;
+    dispatch.mSpecial = false;
+    for (const char* word : kSpecialObjectTypes)
+        dispatch.mSpecial = dispatch.mSpecial || type == word;
+    dispatch.mFirstRow = ZozFirstObjectRowOf(kObjectRows, type);
+    dispatch.mKnown = true;
+    return dispatch;
 }
 
 bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
