@@ -584,6 +584,27 @@ void ExpectSameLevel(ZozIOFieldList* got, const std::vector<std::string>& names,
         EXPECT_EQ(got->FindField(absent), nullptr) << label << " " << absent;
 }
 
+// Parses the level's "Block" records one after another into its one child list, as a reader walks sibling
+// blocks, and hands each parsed child to check with its index; a fatal failure in check ends the walk.
+template <typename CHECK> void ParseEachBlock(const std::string& bytes, size_t count, CHECK&& check)
+{
+    LevelFixture level(bytes);
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetInstanceCount(), int(count));
+    for (size_t n = 0; n < count; ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        check(child, n);
+        if (testing::Test::HasFatalFailure())
+            return;
+        level.mList->DeleteChildFieldList();
+    }
+}
+
 } // namespace
 
 // Sibling blocks parsed one after another through the kept child level, which replays the fields the block
@@ -619,19 +640,9 @@ TEST(ZozIOFieldList, SiblingBlocksReadAsFreshLevels)
         b.End(starts.back());
     }
     b.Null();
-    LevelFixture level(b.Bytes());
-    ASSERT_TRUE(level.mList->Parse());
-    ZozIOField* records = level.mList->FindField("Block");
-    ASSERT_NE(records, nullptr);
-    ASSERT_EQ(records->GetInstanceCount(), int(blocks.size()));
-    for (size_t n = 0; n < blocks.size(); ++n) {
-        ZozIOFieldInstance* record = records->GetInstance(int(n));
-        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
-        child->SetLimit(record->GetEndPosition());
-        ASSERT_TRUE(child->Parse()) << n;
+    ParseEachBlock(b.Bytes(), blocks.size(), [&](ZozIOFieldList* child, size_t n) {
         ExpectSameLevel(child, blocks[n], "block " + std::to_string(n));
-        level.mList->DeleteChildFieldList();
-    }
+    });
 }
 
 // Arrays and texts read through the instances of a kept child level, block after block: each record's reads come
@@ -658,15 +669,7 @@ TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
         b.End(starts.back());
     }
     b.Null();
-    LevelFixture level(b.Bytes());
-    ASSERT_TRUE(level.mList->Parse());
-    ZozIOField* records = level.mList->FindField("Block");
-    ASSERT_NE(records, nullptr);
-    for (size_t n = 0; n < sizes.size(); ++n) {
-        ZozIOFieldInstance* record = records->GetInstance(int(n));
-        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
-        child->SetLimit(record->GetEndPosition());
-        ASSERT_TRUE(child->Parse()) << n;
+    ParseEachBlock(b.Bytes(), sizes.size(), [&](ZozIOFieldList* child, size_t n) {
         ZozIOFieldInstance* a = child->FindField("A")->GetInstance(0);
         for (int pass = 0; pass < 2; ++pass) {
             zudavi::ZozIOFieldArray<int> array = a->GetValueArrayI(0, false, child);
@@ -677,6 +680,5 @@ TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
             EXPECT_EQ(std::string(a->GetValueC(1, false)), text) << n;
             EXPECT_EQ(std::string(a->GetValueC(1, false, child)), text) << n;
         }
-        level.mList->DeleteChildFieldList();
-    }
+    });
 }

@@ -19,20 +19,7 @@ struct SharedAnswers
     // A path is kept in the first free slot of the few from its hash on, so paths of one hash slot do not push
     // each other out at every manager.
     static constexpr int kProbes = 4;
-    struct Slot
-    {
-        ZozString mPath;
-        uint32_t mHash = 0;
-        int mParentId = -1;
-        int mId = -1;
-        bool mUsed = false;
-
-        bool Holds(uint32_t hash, int parentId, const char* path, size_t length) const
-        {
-            return mUsed && mHash == hash && mParentId == parentId && size_t(mPath.GetLen()) == length &&
-                   std::memcmp(mPath.Buffer(), path, length) == 0;
-        }
-    };
+    using Slot = ZozIOSettingsPathCache::Slot;
     uint64_t mGeneration = 0;
     Slot mSlots[kSlots];
 
@@ -76,10 +63,7 @@ int ZozIOSettingsPathCache::Find(const ZozPropertyPage& page, int parentId, cons
     const size_t length = std::strlen(path);
     const uint32_t hash = Hash(parentId, path, length);
     const Slot& slot = mSlots[hash % kSlots];
-    if (!slot.mUsed || slot.mHash != hash || slot.mParentId != parentId || size_t(slot.mPath.GetLen()) != length ||
-        std::memcmp(slot.mPath.Buffer(), path, length) != 0)
-        return -2;
-    return slot.mId;
+    return slot.Holds(hash, parentId, path, length) ? slot.mId : -2;
 }
 
 void ZozIOSettingsPathCache::Keep(const ZozPropertyPage& page, int parentId, const char* path, int id)
@@ -88,13 +72,7 @@ void ZozIOSettingsPathCache::Keep(const ZozPropertyPage& page, int parentId, con
         return;
     const size_t length = std::strlen(path);
     const uint32_t hash = Hash(parentId, path, length);
-    Slot& slot = mSlots[hash % kSlots];
-    slot.mUsed = false;
-    slot.mPath = path;
-    slot.mHash = hash;
-    slot.mParentId = parentId;
-    slot.mId = id;
-    slot.mUsed = true;
+    mSlots[hash % kSlots].Fill(hash, parentId, path, id);
 }
 
 bool ZozIOSettingsPathCache::SharesWith(const ZozPropertyPage& page) const
@@ -152,12 +130,7 @@ void ZozIOSettingsPathCache::KeepShared(const ZozPropertyPage& page, int parentI
             break;
         }
     }
-    target->mUsed = false;
-    target->mPath = path;
-    target->mHash = hash;
-    target->mParentId = parentId;
-    target->mId = id;
-    target->mUsed = true;
+    target->Fill(hash, parentId, path, id);
 }
 
 } // namespace zudavi

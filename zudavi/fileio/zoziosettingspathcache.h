@@ -2,7 +2,9 @@
 // The answers of a settings tree's searches by path, kept while the tree keeps its shape. Readers ask the same few
 // option paths for every object they make, and each search cuts the path and looks up every part of it again.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "zudavi/base/zozstring.h"
 
@@ -30,8 +32,7 @@ public:
     // Hands the answer to the copies of the same catalogue, while the page still is such a copy.
     void KeepShared(const ZozPropertyPage& page, int parentId, const char* path, int id) const;
 
-private:
-    static constexpr int kSlots = 64;
+    // One kept answer: the search of path (its hash taken with the parent id) under parentId answered id.
     struct Slot
     {
         ZozString mPath;
@@ -39,7 +40,25 @@ private:
         int mParentId = -1;
         int mId = -1;
         bool mUsed = false;
+
+        bool Holds(uint32_t hash, int parentId, const char* path, size_t length) const
+        {
+            return mUsed && mHash == hash && mParentId == parentId && size_t(mPath.GetLen()) == length &&
+                   std::memcmp(mPath.Buffer(), path, length) == 0;
+        }
+        void Fill(uint32_t hash, int parentId, const char* path, int id)
+        {
+            mUsed = false;
+            mPath = path;
+            mHash = hash;
+            mParentId = parentId;
+            mId = id;
+            mUsed = true;
+        }
     };
+
+private:
+    static constexpr int kSlots = 64;
     // Forgets every answer when the page is not the one they were kept for, or its chain changed shape.
     bool Current(const ZozPropertyPage& page);
     static uint32_t Hash(int parentId, const char* path, size_t length);
