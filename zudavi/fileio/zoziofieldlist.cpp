@@ -1137,10 +1137,8 @@ ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
     // fail the parse.
     if (!mFields.Reserve(mFieldsUsed + 1))
         return nullptr;
-    if (field->mInstances.GetCount() > 0)
-        field->mInstances.RemoveRange(0, field->mInstances.GetCount());
-    field->mCurrent = -1;
-    field->mReadCurrent = 0;
+    // No name: the field keeps the one it holds, and only its records go.
+    field->Begin(nullptr, 0);
     field->mMade = mFieldsUsed++;
     mNameBits |= NameBit(field->mName, field->mNameLength);
     return field;
@@ -1153,9 +1151,7 @@ ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
     if (mLastAdded && mLastAdded->NameIs(name, length))
         field = mLastAdded;
     // A field the last parse made at this point was absent then, as it is now: no search.
-    else if ((replayed = ReplayedField(name, length)) && mFieldsDeferred)
-        return (field = TakeReplayed(replayed)) ? AddRecord(field, true) : nullptr;
-    else if (!replayed)
+    else if (!(replayed = ReplayedField(name, length)))
         field = FindField(name, length, nullptr);
     const bool made = !field;
     if (made)

@@ -34,12 +34,6 @@ ZozAMatrix& Rebuilt(const ZozMatrix& stored, ZozAMatrix& matrix)
     return matrix;
 }
 
-void ClusterClearText(ZozString& text)
-{
-    if (!text.IsEmpty())
-        text.Clear();
-}
-
 } // namespace
 
 ZozCluster::ZozCluster(ZozManager& manager, const char* name) : ZozSubDeformer(manager, name) {}
@@ -275,10 +269,10 @@ void ZozCluster::Pairs::Clear()
 
 void ZozCluster::Reset()
 {
-    // Every cluster is reset as it is made, when these are already empty and nothing is linked: the checks
-    // spare the stores and the class-filtered link search.
-    ClusterClearText(mUserDataId);
-    ClusterClearText(mUserData);
+    // Every cluster is reset as it is made, when these are already empty and nothing is linked: clearing an empty
+    // text stores nothing, and the class-filtered link search is spared.
+    mUserDataId.Clear();
+    mUserData.Clear();
     mLinkMode = eAdditive;
     mTransform.SetIdentity();
     mTransformLink.SetIdentity();
@@ -286,8 +280,8 @@ void ZozCluster::Reset()
     mTransformParent.SetIdentity();
     mTransformParentSet = false;
     mPairs.Clear();
-    ClusterClearText(mLinkName);
-    ClusterClearText(mAssociateModelName);
+    mLinkName.Clear();
+    mAssociateModelName.Clear();
     // The link is a source of the root: with no source at all there is none to cut.
     if (mRootProperty.GetSrcCount() > 0) {
         if (ZozNode* link = GetLink())
