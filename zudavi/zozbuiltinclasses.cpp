@@ -416,6 +416,7 @@ void ZozManager::ClassInit()
         gsBuiltInClasses[gsBuiltInClassCount++] = classId;
         RunStepAfter(*this, row);
     }
+    ZozClassRegistry::SettleClasses();
 }
 
 void ZozManager::ClassRelease()

@@ -50,6 +50,9 @@ public:
     static bool RegisterClass(const ZozClassId& classId);
     // Empties the class set, smallest name first, retiring each record. Kept templates stay with their records.
     static void ReleaseAllClasses();
+    // Takes out of the class set the records of the last generation's set that this one has not registered
+    // again; every look at the set does it first. Cheap once done.
+    static void SettleClasses();
     // Destroys every class template kept for a later instance (ZozClassIdInfo::mKeptTemplate).
     static void DropKeptTemplates();
 
