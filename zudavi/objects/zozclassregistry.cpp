@@ -111,6 +111,8 @@ ZozClassIdInfo* ReviveOrMake(const char* className, const ZozClassId& parentClas
     return info.release();
 }
 
+bool sDeferFileIndexing = false;
+
 // Removes classId from set only when the set holds that very record under its key: another record may carry the
 // same name or the same type pair.
 template <typename SET> void RemoveExact(SET& set, const ZozClassId& classId)
@@ -147,9 +149,22 @@ ZozClassId ZozClassRegistry::RegisterClass(const char* className, const ZozClass
             classes.Insert(classId);
         }
     }
-    if (zozFileTypeName)
+    if (zozFileTypeName && !sDeferFileIndexing)
         mFileClassSet.Insert(classId);
     return classId;
+}
+
+void ZozClassRegistry::DeferFileIndexing(bool defer)
+{
+    sDeferFileIndexing = defer;
+}
+
+bool ZozClassRegistry::AdoptFileClasses(const FileClassSet& model)
+{
+    if (!mFileClassSet.Empty())
+        return false;
+    mFileClassSet = model;
+    return true;
 }
 
 void ZozClassRegistry::UnregisterClass(ZozClassId& classId)
