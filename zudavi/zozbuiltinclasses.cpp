@@ -3,7 +3,12 @@
 
 #include "zudavi/objects/zozbuiltinclasses.h"
 
+#include <cstring>
+#include <new>
+
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/base/zozservices.h"
+#include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozlog.h"
@@ -406,6 +411,9 @@ void ZozInstallServices()
 void ZozManager::ClassInit()
 {
     gsBuiltInClassCount = 0;
+    // The rows' file classes are indexed together afterwards (ZozIndexBuiltInFileClasses).
+    ZozClassRegistry::DeferFileIndexing(true);
+    ZozRollback index([] { ZozClassRegistry::DeferFileIndexing(false); });
     for (const ClassRow& row : kClassRows) {
         ZozClassId parent = row.mParent ? *row.mParent : ZozClassId();
         ZozClassId classId =
@@ -416,6 +424,7 @@ void ZozManager::ClassInit()
         gsBuiltInClasses[gsBuiltInClassCount++] = classId;
         RunStepAfter(*this, row);
     }
+    ZozClassRegistry::SettleClasses();
 }
 
 void ZozManager::ClassRelease()
@@ -443,11 +452,69 @@ ZozClassId ZozGetBuiltInClass(int index)
     return gsBuiltInClasses[index];
 }
 
+namespace {
+
+// The file-class index the built-in rows gave last, with the record each row had then: every manager indexes the
+// same records under the same words, and a copy of the last index costs no comparisons. Touched only under the
+// process-wide lock of manager construction.
+struct KeptFileIndex
+{
+    ZozClassRegistry::FileClassSet mSet;
+    ZozClassIdInfo* mRecords[kClassRowCount] = {};
+    int mCount = 0;
+};
+
+KeptFileIndex& KeptIndex()
+{
+    static KeptFileIndex sKept;
+    return sKept;
+}
+
+bool SameWord(const ZozString& word, const char* text)
+{
+    return std::strcmp(word.Buffer(), text ? text : "") == 0;
+}
+
+// Each row's record still holds the row's own words, under which it is indexed.
+bool RowsHoldTheirWords()
+{
+    for (int i = 0; i < gsBuiltInClassCount; ++i) {
+        const ZozClassIdInfo* info = gsBuiltInClasses[i].GetClassIdInfo();
+        if (!info || !SameWord(info->mZozFileTypeName, kClassRows[i].mTypeName) ||
+            !SameWord(info->mZozFileSubTypeName, kClassRows[i].mSubTypeName))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ZozIndexBuiltInFileClasses(ZozClassRegistry& index)
 {
+    KeptFileIndex& kept = KeptIndex();
+    const bool words = RowsHoldTheirWords();
+    bool same = words && kept.mCount == gsBuiltInClassCount && kept.mCount > 0;
+    for (int i = 0; i < gsBuiltInClassCount && same; ++i)
+        same = kept.mRecords[i] == gsBuiltInClasses[i].GetClassIdInfo();
+    if (same && index.AdoptFileClasses(kept.mSet))
+        return;
+    const bool fresh = index.GetFileClassCount() == 0;
     for (int i = 0; i < gsBuiltInClassCount; ++i)
         if (kClassRows[i].mTypeName)
             index.IndexFileClass(gsBuiltInClasses[i]);
+    if (!words || !fresh)
+        return;
+    kept.mCount = 0;
+    // Only a help: without memory for the copy, the next manager indexes its classes one by one.
+    try {
+        kept.mSet = index.GetFileClassSet();
+    } catch (const std::bad_alloc&) {
+        kept.mSet.Clear();
+        return;
+    }
+    for (int i = 0; i < gsBuiltInClassCount; ++i)
+        kept.mRecords[i] = gsBuiltInClasses[i].GetClassIdInfo();
+    kept.mCount = gsBuiltInClassCount;
 }
 
 } // namespace zudavi

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,59 @@ TEST_F(Registry, ReleaseRetiresRecordsThatTheNextRegistrationRevives)
     // A new class name gets a new record; an old name revives once only.
     ZozClassId twin = next.RegisterClass("ZozNode", object, nullptr, nullptr, nullptr);
     EXPECT_TRUE(twin != node);
+}
+
+// The next generation takes the last one's set back with its first revived record: every answer on the way, and
+// at the end, is what a set filled one registration at a time gives, whether the classes come back all, some,
+// in another order or beside new ones.
+TEST_F(Registry, TheNextGenerationAnswersAsAFreshSet)
+{
+    ZozClassRegistry::ReleaseAllClasses();
+    ZozClassRegistry next;
+    ZozClassId helper = next.RegisterClass("ZozHelper", ZozClassId(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(ZozClassRegistry::GetZozClassCount(), 1);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"ZozHelper"}));
+    EXPECT_FALSE(ZozClassRegistry::FindClass("ZozNode").IsValid());
+    EXPECT_FALSE(ZozClassRegistry::FindClass("ZozPose").IsValid());
+    ZozClassId fresh = next.RegisterClass("ZozAFresh", ZozClassId(), nullptr, nullptr, nullptr);
+    ZozClassId node = next.RegisterClass("ZozNode", ZozClassId(), &Allocate, "Model", nullptr);
+    EXPECT_TRUE(node == mNode);
+    EXPECT_TRUE(helper == mHelper);
+    EXPECT_TRUE(ZozClassRegistry::FindClass("ZozAFresh") == fresh);
+    EXPECT_TRUE(ZozClassRegistry::FindClass("ZozNode") == mNode);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"ZozAFresh", "ZozHelper", "ZozNode"}));
+    EXPECT_TRUE(ZozClassRegistry::GetNextZozClass(mNode) == ZozClassId());
+    EXPECT_FALSE(ZozClassRegistry::GetNextZozClass(mPose).IsValid());
+    ZozClassRegistry::ReleaseAllClasses();
+    EXPECT_EQ(ZozClassRegistry::GetZozClassCount(), 0);
+
+    // All five again, in another order, with a look at the set between the registrations.
+    ZozClassRegistry third;
+    const char* const order[] = {"ZozPose", "ZozObject", "ZozCharacterPose", "ZozHelper", "ZozNode"};
+    std::vector<std::string> expected;
+    for (const char* name : order) {
+        ZozClassId id = third.RegisterClass(name, ZozClassId(), &Allocate, nullptr, nullptr);
+        EXPECT_FALSE(id.GetClassIdInfo()->mRetired) << name;
+        expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Walk(), expected) << name;
+        EXPECT_EQ(ZozClassRegistry::GetZozClassCount(), int(expected.size())) << name;
+        EXPECT_TRUE(ZozClassRegistry::FindClass(name) == id) << name;
+    }
+    EXPECT_FALSE(ZozClassRegistry::FindClass("ZozAFresh").IsValid());
+    ZozClassRegistry::ReleaseAllClasses();
+
+    // Revived with no look until the end: what was not registered again is gone from the set.
+    ZozClassRegistry fourth;
+    fourth.RegisterClass("ZozNode", ZozClassId(), &Allocate, nullptr, nullptr);
+    fourth.RegisterClass("ZozObject", ZozClassId(), &Allocate, nullptr, nullptr);
+    ZozClassRegistry::SettleClasses();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"ZozNode", "ZozObject"}));
+    EXPECT_FALSE(ZozClassRegistry::FindClass("ZozHelper").IsValid());
+    // Unregistering from the taken-back set removes only that record.
+    ZozClassId gone = ZozClassRegistry::FindClass("ZozNode");
+    fourth.UnregisterClass(gone);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"ZozObject"}));
 }
 
 TEST_F(Registry, DestroyOnARegistryRecordRetiresIt)

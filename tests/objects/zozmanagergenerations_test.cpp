@@ -12,6 +12,7 @@
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zoznode.h"
 
 using namespace zudavi;
 using zudavi_test::RecordingChild;
@@ -93,6 +94,53 @@ TEST_F(ManagerGenerationTest, FirstSecondAndThirdManagerOneAfterAnother)
         EXPECT_EQ(ZozManager::GetDefaultManager(), nullptr);
     }
     sHeld = ZozCriteria();
+}
+
+// Every manager's file-class index, copied from the last one or built anew, finds each built-in class as an index
+// filled class by class does; a class given another word within a generation is found under that word by the
+// managers made after, and under its own again in the next generation.
+TEST_F(ManagerGenerationTest, EveryManagerIndexesTheBuiltInFileClassesAlike)
+{
+    auto expectPlainIndex = [](const ZozManager& manager, const char* step) {
+        SCOPED_TRACE(step);
+        ZozClassRegistry plain;
+        for (int i = 0; i < ZozGetBuiltInClassCount(); ++i)
+            if (*ZozGetBuiltInClass(i).GetZozFileTypeName())
+                plain.IndexFileClass(ZozGetBuiltInClass(i));
+        ASSERT_GT(plain.GetFileClassCount(), 50);
+        for (int i = 0; i < ZozGetBuiltInClassCount(); ++i) {
+            const ZozClassId id = ZozGetBuiltInClass(i);
+            const char* type = id.GetZozFileTypeName();
+            const char* subType = id.GetZozFileSubTypeName();
+            EXPECT_TRUE(manager.FindZozFileClass(type, subType) == plain.FindZozFileClass(type, subType))
+                << id.GetName();
+        }
+        EXPECT_FALSE(manager.FindZozFileClass("ModelX", "").IsValid());
+    };
+    ZozManager* first = ZozManager::Create();
+    expectPlainIndex(*first, "first manager");
+    ZozManager* second = ZozManager::Create();
+    expectPlainIndex(*second, "second manager");
+    first->Destroy();
+    second->Destroy();
+    ExpectReleased();
+
+    ZozManager* next = ZozManager::Create();
+    expectPlainIndex(*next, "next generation");
+    ZozClassId node = ZozNode::ClassId;
+    ASSERT_TRUE(node.SetZozFileTypeName("ModelX"));
+    ZozManager* renamed = ZozManager::Create();
+    EXPECT_TRUE(renamed->FindZozFileClass("ModelX", "") == node);
+    EXPECT_FALSE(renamed->FindZozFileClass("Model", "") == node);
+    renamed->Destroy();
+    next->Destroy();
+    ExpectReleased();
+
+    ZozManager* after = ZozManager::Create();
+    EXPECT_STREQ(ZozNode::ClassId.GetZozFileTypeName(), "Model");
+    EXPECT_TRUE(after->FindZozFileClass("Model", "") == ZozNode::ClassId);
+    expectPlainIndex(*after, "generation after the rename");
+    after->Destroy();
 }
 
 TEST_F(ManagerGenerationTest, OverlappingManagersShareOneRegistration)

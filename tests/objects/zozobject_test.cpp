@@ -13,6 +13,7 @@
 #include "zudavi/objects/zozmessageemitter.h"
 #include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 using namespace zudavi;
 using zudavi_test::ManagerTest;
@@ -700,6 +701,44 @@ TEST_F(ZozObjectTest, LaterInstancesBindEveryDeclarationByName)
     first->Destroy();
     ShiftingObject::sSwapped = false;
     ShiftingObject::sExtra = false;
+}
+
+// A declaration taken by position marks its property static as one searched for does: through the template when
+// the template holds the flag, with an override of the instance's own when the template's flag was cleared.
+TEST_F(ZozObjectTest, ADeclarationByPositionReadsStaticAsASearchedOneDoes)
+{
+    if (!mManager->FindClass("ShiftingObject").IsValid())
+        ShiftingObject::ClassId =
+            mManager->Internal_RegisterZozClass("ShiftingObject", ZozObject::ClassId, ShiftingObject::Allocate);
+    ShiftingObject::sSwapped = false;
+    ShiftingObject::sExtra = false;
+    auto make = [&](const char* name) {
+        return static_cast<ShiftingObject*>(mManager->CreateNewObjectFromClassId(ShiftingObject::ClassId, name));
+    };
+    ShiftingObject* first = make("first");
+    ShiftingObject* later = make("later");
+    for (ZozProperty* property : {&later->First, &later->Second}) {
+        EXPECT_TRUE(property->GetFlag(ZozPropertyFlags::eStatic)) << property->GetNameAsCStr();
+        EXPECT_EQ(property->GetFlagInheritType(ZozPropertyFlags::eStatic), ZozPropertyFlags::eInherited);
+    }
+    EXPECT_EQ(later->mRootProperty.GetPropertyHandle().GetPage()->GetOwnEntry(later->First.GetPropertyHandle().GetId()),
+              nullptr);
+
+    // The template no longer says static for "First": the next instance says it for itself, and "Second" still
+    // reads it from the template.
+    ZozProperty templateFirst(later->GetClassRootProperty().GetPropertyHandle().Find("First", true));
+    ASSERT_TRUE(templateFirst.IsValid());
+    ASSERT_TRUE(templateFirst.ModifyFlag(ZozPropertyFlags::eStatic, false));
+    ShiftingObject* third = make("third");
+    EXPECT_TRUE(third->First.GetFlag(ZozPropertyFlags::eStatic));
+    EXPECT_EQ(third->First.GetFlagInheritType(ZozPropertyFlags::eStatic), ZozPropertyFlags::eOverridden);
+    EXPECT_TRUE(third->Second.GetFlag(ZozPropertyFlags::eStatic));
+    EXPECT_EQ(third->Second.GetFlagInheritType(ZozPropertyFlags::eStatic), ZozPropertyFlags::eInherited);
+    // An instance made before keeps reading the template.
+    EXPECT_FALSE(later->First.GetFlag(ZozPropertyFlags::eStatic));
+    third->Destroy();
+    later->Destroy();
+    first->Destroy();
 }
 
 namespace {

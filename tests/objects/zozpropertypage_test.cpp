@@ -1219,3 +1219,53 @@ TEST_F(ZozPropertyPageTest, AFailedValueBlockLeavesThePageAsBefore)
     }
     vector.Destroy();
 }
+
+// An instance page that outgrows the records it holds in itself keeps every entry it takes, through removals and
+// new overrides, and running out of memory at any step of the growth leaves the entries it had.
+TEST_F(ZozPropertyPageTest, AnInstanceOutgrowingItsOwnRecordsKeepsEveryEntry)
+{
+    const int kCount = 40;
+    std::vector<ZozPropertyHandle> added;
+    for (int i = 0; i < kCount; ++i)
+        added.push_back(Declare(mTemplate, ("P" + std::to_string(i)).c_str(), mNumber, double(i)));
+    ZozPropertyHandle page = ZozPropertyHandle::Create(mTemplate);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(SetNumber(On(page, added[i]), 100.0 + i)) << i;
+    EXPECT_EQ(page.GetPage()->GetOwnEntryCount(), kCount);
+    for (int i = 0; i < kCount; i += 2)
+        ASSERT_TRUE(SetNumber(On(page, added[i]), double(i))) << i; // back to the template's: the entry goes
+    EXPECT_EQ(page.GetPage()->GetOwnEntryCount(), kCount / 2);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(Number(On(page, added[i])), i % 2 ? 100.0 + i : double(i)) << i;
+        EXPECT_EQ(Number(added[i]), double(i)) << i;
+    }
+    page.Destroy();
+
+    for (int n = 1;; ++n) {
+        ZozPropertyHandle grown = ZozPropertyHandle::Create(mTemplate);
+        int done = 0;
+        bool fired = false;
+        {
+            zudavi_test::ScopedFailingAllocator failing(n);
+            try {
+                for (; done < kCount; ++done)
+                    if (!SetNumber(On(grown, added[done]), 200.0 + done))
+                        break;
+            } catch (const std::bad_alloc&) {
+            }
+            fired = zudavi_test::ScopedFailingAllocator::Fired();
+        }
+        for (int i = 0; i < done; ++i)
+            EXPECT_EQ(Number(On(grown, added[i])), 200.0 + i) << n << " " << i;
+        for (int i = done + 1; i < kCount; ++i)
+            EXPECT_EQ(Number(On(grown, added[i])), double(i)) << n << " " << i;
+        grown.Destroy();
+        if (!fired) {
+            EXPECT_EQ(done, kCount);
+            break;
+        }
+        ASSERT_LT(n, 400);
+    }
+    for (ZozPropertyHandle& property : added)
+        property.Destroy();
+}

@@ -8,16 +8,29 @@
 
 namespace zudavi {
 
+namespace {
+
+// A null text is the empty string, as the assignment takes it.
+void AssignIfOther(ZozString& word, const char* text)
+{
+    const char* given = text ? text : "";
+    if (std::strcmp(word.Buffer(), given) != 0)
+        word = text;
+}
+
+} // namespace
+
 void ZozClassIdInfo::Set(const char* className, ZozClassIdInfo* parent, ZozObjectCreateProc allocator,
                          const char* zozFileTypeName, const char* zozFileSubTypeName)
 {
-    mName = className;
+    // A revived record is mostly given the words it holds: those stay as they are.
+    AssignIfOther(mName, className);
     if (parent != mParent)
         ZozClassLiveChainChanging(this);
     mParent = parent;
     mAllocator = allocator;
-    mZozFileTypeName = zozFileTypeName;
-    mZozFileSubTypeName = zozFileSubTypeName;
+    AssignIfOther(mZozFileTypeName, zozFileTypeName);
+    AssignIfOther(mZozFileSubTypeName, zozFileSubTypeName);
     mObjectTypePrefix.Clear();
     mRetired = false;
 }

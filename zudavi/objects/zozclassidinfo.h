@@ -61,6 +61,8 @@ public:
     bool mRegistryOwned = false;
     // Retired: registered under no name; a later registration of the same name revives it.
     bool mRetired = false;
+    // Held by the class set the last generation left, under its name (zozclassregistry.cpp).
+    bool mInKeptSet = false;
 };
 
 } // namespace zudavi

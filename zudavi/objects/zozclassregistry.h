@@ -35,6 +35,12 @@ public:
     // Indexes an already registered class by its own type and subtype names (for a manager made while others
     // live); false for an invalid id or a taken pair.
     bool IndexFileClass(const ZozClassId& classId);
+    // An empty index takes a copy of model, an index of registered classes; false, with nothing changed, for an
+    // index that holds any class already.
+    bool AdoptFileClasses(const FileClassSet& model);
+    // While on, a registration by name leaves the file-class index alone: the built-in registration indexes its
+    // classes in one go once they are all registered.
+    static void DeferFileIndexing(bool defer);
     // The class indexed under exactly that pair (null words are empty), or an invalid id.
     ZozClassId FindZozFileClass(const char* zozFileTypeName, const char* zozFileSubTypeName) const;
     int GetFileClassCount() const { return mFileClassSet.GetSize(); }
@@ -50,6 +56,9 @@ public:
     static bool RegisterClass(const ZozClassId& classId);
     // Empties the class set, smallest name first, retiring each record. Kept templates stay with their records.
     static void ReleaseAllClasses();
+    // Takes out of the class set the records of the last generation's set that this one has not registered
+    // again; every look at the set does it first. Cheap once done.
+    static void SettleClasses();
     // Destroys every class template kept for a later instance (ZozClassIdInfo::mKeptTemplate).
     static void DropKeptTemplates();
 

@@ -401,9 +401,8 @@ ZozManager::ZozManager()
             gsBuiltInTypeCount = gsDataTypes.GetCount();
         }
         RefreshKnownClasses();
-    } else {
-        ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
     }
+    ZozIndexBuiltInFileClasses(mInternal->mFileClasses);
     CreateLibraries();
     release.Dismiss();
     ++gsManagerRefCount;

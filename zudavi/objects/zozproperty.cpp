@@ -181,8 +181,10 @@ ZozProperty ZozProperty::Create(ZozObject* object, const ZozDataType& type, cons
 thread_local ZozDeclarationRun* ZozDeclarationRun::sCurrent = nullptr;
 
 ZozProperty ZozProperty::CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name,
-                                        bool* found)
+                                        bool* found, bool* staticHeld)
 {
+    if (staticHeld)
+        *staticHeld = false;
     ZozDeclarationRun* run = ZozDeclarationRun::sCurrent;
     const ZozPropertyHandle& at = parent.mPropertyHandle;
     if (!run || !name || at.GetPage() != run->mPage)
@@ -197,6 +199,10 @@ ZozProperty ZozProperty::CreateDeclared(const ZozProperty& parent, const ZozData
                 run->mNext += 2;
                 if (found)
                     *found = true;
+                // The template stands alone, so its word is what every bit reads as when this page holds
+                // no entry of its own for the id.
+                if (staticHeld && !run->mTemplate->GetInstanceOf() && !at.GetPage()->GetOwnEntry(id))
+                    *staticHeld = (entry->mPropertyFlags.GetFlags() & ZozPropertyFlags::eStatic) != 0;
                 return ZozProperty(ZozPropertyHandle(at.GetPage(), id));
             }
         }
@@ -212,13 +218,16 @@ ZozProperty ZozProperty::CreateDeclared(const ZozProperty& parent, const ZozData
     return property;
 }
 
-ZozProperty ZozProperty::CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found)
+ZozProperty ZozProperty::CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found,
+                                        bool* staticHeld)
 {
     if (found)
         *found = false;
+    if (staticHeld)
+        *staticHeld = false;
     if (!object)
         return ZozProperty();
-    return CreateDeclared(RootOf(object), type, name, found);
+    return CreateDeclared(RootOf(object), type, name, found, staticHeld);
 }
 
 ZozProperty ZozProperty::CreateFrom(const ZozProperty& parent, ZozProperty& reference, bool findExisting)
@@ -617,14 +626,15 @@ bool ZozProperty::SetObjectReference(ZozObject* object)
 }
 
 template <>
-ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Declare(bool found, ZozObject* const& value, bool force,
-                                                            ZozPropertyFlags::EFlags flags)
+ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Declare(bool found, bool staticHeld, ZozObject* const& value,
+                                                            bool force, ZozPropertyFlags::EFlags flags)
 {
     if (!found || force) {
         ModifyFlag(flags, true);
         SetObjectReference(value);
     }
-    ModifyFlag(ZozPropertyFlags::eStatic, true);
+    if (!staticHeld || force)
+        ModifyFlag(ZozPropertyFlags::eStatic, true);
     return *this;
 }
 

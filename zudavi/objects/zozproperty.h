@@ -158,9 +158,12 @@ public:
     static ZozProperty CreateFrom(const ZozProperty& parent, ZozProperty& reference, bool findExisting = true);
     static ZozProperty CreateFrom(ZozObject* object, ZozProperty& reference, bool findExisting = true);
     // Create with findExisting and no label, by position while a declaration run replays (ZozDeclarationRun).
-    static ZozProperty CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name,
-                                      bool* found);
-    static ZozProperty CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found);
+    // staticHeld (when given) says that the property was taken by position and that this page already reads
+    // it as static from the class template alone, so marking it static again would change nothing.
+    static ZozProperty CreateDeclared(const ZozProperty& parent, const ZozDataType& type, const char* name, bool* found,
+                                      bool* staticHeld = nullptr);
+    static ZozProperty CreateDeclared(ZozObject* object, const ZozDataType& type, const char* name, bool* found,
+                                      bool* staticHeld = nullptr);
     // Disconnects everything, then removes the property; on a root property the whole page goes.
     bool Destroy();
     bool DestroyRecursively();
@@ -402,16 +405,18 @@ public:
                              ZozPropertyFlags::EFlags flags = ZozPropertyFlags::eNone)
     {
         bool found = false;
-        ZozProperty::operator=(ZozProperty::CreateDeclared(owner, type, name, &found));
-        return Declare(found, value, force, flags);
+        bool staticHeld = false;
+        ZozProperty::operator=(ZozProperty::CreateDeclared(owner, type, name, &found, &staticHeld));
+        return Declare(found, staticHeld, value, force, flags);
     }
 
     ZozPropertyT& StaticInit(const ZozProperty& parent, const char* name, const ZozDataType& type, const T& value,
                              bool force, ZozPropertyFlags::EFlags flags = ZozPropertyFlags::eNone)
     {
         bool found = false;
-        ZozProperty::operator=(ZozProperty::CreateDeclared(parent, type, name, &found));
-        return Declare(found, value, force, flags);
+        bool staticHeld = false;
+        ZozProperty::operator=(ZozProperty::CreateDeclared(parent, type, name, &found, &staticHeld));
+        return Declare(found, staticHeld, value, force, flags);
     }
 
     // The result of the write is not passed on.
@@ -431,20 +436,21 @@ public:
     bool Get(void* value, const EZozType& type) const { return ZozProperty::Get(value, type); }
 
 private:
-    ZozPropertyT& Declare(bool found, const T& value, bool force, ZozPropertyFlags::EFlags flags)
+    ZozPropertyT& Declare(bool found, bool staticHeld, const T& value, bool force, ZozPropertyFlags::EFlags flags)
     {
         if (!found || force) {
             ModifyFlag(flags, true);
             SetTyped(value, false);
         }
-        ModifyFlag(ZozPropertyFlags::eStatic, true);
+        if (!staticHeld || force)
+            ModifyFlag(ZozPropertyFlags::eStatic, true);
         return *this;
     }
 };
 
 template <>
-ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Declare(bool found, ZozObject* const& value, bool force,
-                                                            ZozPropertyFlags::EFlags flags);
+ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Declare(bool found, bool staticHeld, ZozObject* const& value,
+                                                            bool force, ZozPropertyFlags::EFlags flags);
 template <> ZozPropertyT<ZozObject*>& ZozPropertyT<ZozObject*>::Set(ZozObject* const& value);
 template <> ZozObject* ZozPropertyT<ZozObject*>::Get() const;
 

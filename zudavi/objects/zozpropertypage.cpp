@@ -174,6 +174,10 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
 {
     // Callers stamp the page first.
     ZozBumpChangeStamp();
+    if (!mPoolToppedUp && mEntryMap.GetSize() >= kFirstRecords) {
+        mEntryMap.Reserve(kPoolRecords - kFirstRecords);
+        mPoolToppedUp = true;
+    }
     // An id the map holds already keeps its entry, as the map does.
     mLastInserted = mEntryMap.Insert(id, entry.get()).mFirst->GetValue();
     mLastInsertedId = id;

@@ -478,6 +478,8 @@ private:
     mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;
     bool mForeignData = false;
+    // The block that tops the pool up to kPoolRecords is taken.
+    bool mPoolToppedUp = false;
     IdCounter* mIdCounter;
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.
@@ -518,8 +520,12 @@ private:
     Indexes* GetIndexes(bool alone = false) const;
     mutable ZozOwned<Indexes> mIndexes;
     // The entry map's first block of records lives in the page: most pages never need another, and a page then
-    // costs one allocation, with its records beside its fields.
-    static constexpr int kFirstRecords = 32;
+    // costs one allocation, with its records beside its fields. An object's page holds only what it overrides and
+    // its connection records, mostly a handful, so the block in the page is small enough for the C library to
+    // hand out from its small-block caches; a page that outgrows it takes the rest of a pool of kPoolRecords in
+    // one block, and grows from there as the pool always has.
+    static constexpr int kFirstRecords = 16;
+    static constexpr int kPoolRecords = 32;
     alignas(EntryMap::RecordType) unsigned char mFirstRecords[kFirstRecords * sizeof(EntryMap::RecordType)];
 };
 
