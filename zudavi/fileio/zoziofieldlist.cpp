@@ -57,7 +57,7 @@ ZozIOFieldInstance::~ZozIOFieldInstance()
     ZozFree(mInfo.mSpareScratch);
 }
 
-void ZozIOFieldInstance::Reset()
+void ZozIOFieldInstance::ReleaseBlocks()
 {
     FieldInfo& info = mInfo;
     if (info.mHeapOffsetsUsed)
@@ -74,18 +74,12 @@ void ZozIOFieldInstance::Reset()
         }
     }
     info.mAsciiMore.Clear();
-    info.mAsciiCount = 0;
-    info.mBytes = nullptr;
-    info.mValueCount = 0;
     info.mHeapOffsets = nullptr;
     info.mHeapOffsetsUsed = false;
+    info.mBytes = nullptr;
     info.mOwnsBytes = false;
-    info.mByteSize = 0;
-    info.mExtensionPosition = 0;
-    info.mEndPosition = 0;
     info.mScratch = nullptr;
     info.mScratchRoom = 0;
-    mValueCursor = 0;
 }
 
 int ZozIOFieldInstance::GetValueCount() const
@@ -784,12 +778,7 @@ ZozIOField::~ZozIOField()
 
 bool ZozIOField::Begin(const char* name, size_t length)
 {
-    mInstances.RemoveRange(0, mInstances.GetCount());
-    mCurrent = -1;
-    mReadCurrent = 0;
-    // No name: the field keeps the one it holds.
-    if (!name)
-        return true;
+    Restart();
     if (length + 1 > mNameRoom) {
         char* grown = static_cast<char*>(ZozMallocOrNull(length + 1 < 32 ? 32 : length + 1));
         if (!grown)
@@ -801,6 +790,7 @@ bool ZozIOField::Begin(const char* name, size_t length)
     std::memcpy(mName, name, length);
     mName[length] = 0;
     mNameLength = length;
+    mNameBit = ZozIOFieldNameBit(name, length);
     return true;
 }
 
@@ -1057,7 +1047,8 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
         if (mFieldsDeferred)
             return TakeReplayed(field);
         low = mMadeAt[mFieldsUsed];
-        if (!field->Begin(nullptr, 0) || mFields.InsertAt(low, field) < 0)
+        field->Restart();
+        if (mFields.InsertAt(low, field) < 0)
             return nullptr;
     } else {
         SettleFields();
@@ -1089,7 +1080,7 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
             mMadeAt.Clear();
     }
     field->mMade = mFieldsUsed++;
-    mNameBits |= NameBit(name, length);
+    mNameBits |= field->mNameBit;
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;
@@ -1137,10 +1128,10 @@ ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
     // fail the parse.
     if (!mFields.Reserve(mFieldsUsed + 1))
         return nullptr;
-    // No name: the field keeps the one it holds, and only its records go.
-    field->Begin(nullptr, 0);
+    // The field keeps the name it holds, and only its records go.
+    field->Restart();
     field->mMade = mFieldsUsed++;
-    mNameBits |= NameBit(field->mName, field->mNameLength);
+    mNameBits |= field->mNameBit;
     return field;
 }
 
@@ -1451,6 +1442,10 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
         ZozIOField* field;
         if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
             field = AddRecord(mLastAdded, false);
+        } else if (ZozIOField* replayed = ReplayedField(stored, nameSize)) {
+            // The field holds the name already: the stored bytes need no copy to end with a zero.
+            field = NewField(stored, nameSize, replayed);
+            field = field ? AddRecord(field, true) : nullptr;
         } else {
             char name[256];
             std::memcpy(name, stored, nameSize);

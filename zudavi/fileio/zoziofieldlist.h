@@ -64,6 +64,14 @@ inline bool ZozIOSameBytes(const char* a, const char* b, size_t length)
     return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
 }
 
+// A bit for a field's name, from its length and its first byte with the bit of case set: names equal without
+// regard to case have one length and first bytes that agree but for that bit.
+inline uint64_t ZozIOFieldNameBit(const char* name, size_t length)
+{
+    const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
+    return uint64_t(1) << ((length + 11 * first) & 63u);
+}
+
 class ZozIOFieldInstance
 {
 public:
@@ -107,7 +115,25 @@ public:
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
 
     // Back to the state of a new instance, every block it holds freed.
-    void Reset();
+    void Reset()
+    {
+        FieldInfo& info = mInfo;
+        // Most records of a level read in memory hold no block of their own.
+        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
+            ReleaseBlocks();
+        info.mAsciiCount = 0;
+        info.mBytes = nullptr;
+        info.mValueCount = 0;
+        info.mHeapOffsets = nullptr;
+        info.mHeapOffsetsUsed = false;
+        info.mOwnsBytes = false;
+        info.mByteSize = 0;
+        info.mExtensionPosition = 0;
+        info.mEndPosition = 0;
+        info.mScratch = nullptr;
+        info.mScratchRoom = 0;
+        mValueCursor = 0;
+    }
 
     void SetExtensionPosition(long long position) { mInfo.mExtensionPosition = position; }
     long long GetExtensionPosition() const { return mInfo.mExtensionPosition; }
@@ -192,6 +218,8 @@ public:
     int mValueCursor = 0;
 
 private:
+    // Reset's part for the blocks the instance holds: each is freed, but a small scratch is kept as the spare.
+    void ReleaseBlocks();
     // The payload of binary value k when width bytes of it lie inside the property bytes.
     const unsigned char* Payload(int k, int width) const
     {
@@ -268,8 +296,15 @@ public:
 
 private:
     friend class ZozIOFieldList;
-    // Empties the field for another level, its memory kept; false when the name finds no room.
+    // Empties the field for another level under the name, its memory kept; false when the name finds no room.
     bool Begin(const char* name, size_t length);
+    // Empties the field for another level under the name it holds.
+    void Restart()
+    {
+        mInstances.RemoveAll();
+        mCurrent = -1;
+        mReadCurrent = 0;
+    }
 
     ZozArray<ZozIOFieldInstance*> mInstances;
     int mCurrent = -1;
@@ -277,6 +312,7 @@ private:
     char* mName = nullptr;
     size_t mNameLength = 0;
     size_t mNameRoom = 0;
+    uint64_t mNameBit = 0;
     // Position in the level's index order, and in the order the level made its fields.
     int mIndex = -1;
     int mMade = -1;
@@ -438,7 +474,8 @@ private:
     }
     // NewInstance once the pool is used up.
     ZozIOFieldInstance* MakeInstance();
-    // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it.
+    // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it. With a
+    // replayed field the name is not read, and need not end with a zero.
     ZozIOField* NewField(const char* name, size_t length, ZozIOField* replayed);
     // The binary search of the index order.
     ZozIOField* SearchIndex(const char* name) const;
@@ -543,11 +580,7 @@ private:
     // clear names no field, and readers ask for many absent records. The names of a level often share a length
     // and mostly differ in their first letter.
     uint64_t mNameBits = 0;
-    static uint64_t NameBit(const char* name, size_t length)
-    {
-        const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
-        return uint64_t(1) << ((length + 11 * first) & 63u);
-    }
+    static uint64_t NameBit(const char* name, size_t length) { return ZozIOFieldNameBit(name, length); }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;
