@@ -791,6 +791,18 @@ bool ZozIOField::Begin(const char* name, size_t length)
     mName[length] = 0;
     mNameLength = length;
     mNameBit = ZozIOFieldNameBit(name, length);
+    // From the name's length and its first and last bytes, in a few loads: names alike give kinds alike, and a
+    // kind that two names share only costs a replay.
+    uint64_t head = 0, tail = 0;
+    if (length >= 8) {
+        std::memcpy(&head, name, 8);
+        std::memcpy(&tail, name + length - 8, 8);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            head = head << 8 | static_cast<unsigned char>(name[i]);
+    }
+    const uint64_t kind = (head * 0x9E3779B97F4A7C15ull ^ tail) + length;
+    mBlockKind = kind ? kind : 1;
     return true;
 }
 
@@ -858,6 +870,9 @@ ZozIOFieldList::~ZozIOFieldList()
         ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
+    for (KindFields& kept : mKinds)
+        for (int i = 0; i < kept.mPool.GetCount(); ++i)
+            ZozDelete(kept.mPool[i]);
     ZozFree(mKeptTokenBlock);
     if (mOwnsBuffer)
         ZozFree(mBuffer);
@@ -1197,7 +1212,55 @@ void ZozIOFieldList::Restart(long long position)
     mBuffer[0] = 0;
 }
 
-ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
+void ZozIOFieldList::SelectKind(uint64_t kind)
+{
+    if (kind == 0 || kind == mKind)
+        return;
+    if (mKindChanges < kKindsAfterChanges) {
+        ++mKindChanges;
+        mKind = kind;
+        return;
+    }
+    int slot = -1;
+    int oldest = 0;
+    for (int i = 0; i < kKeptKinds; ++i) {
+        if (mKinds[i].mKind == kind) {
+            slot = i;
+            break;
+        }
+        if (mKinds[i].mUsed < mKinds[oldest].mUsed)
+            oldest = i;
+    }
+    if (slot < 0) {
+        bool seen = false;
+        for (uint64_t met : mSeenKinds)
+            seen = seen || met == kind;
+        if (!seen) {
+            mSeenKinds[mSeenNext] = kind;
+            mSeenNext = (mSeenNext + 1) % kSeenKinds;
+            mKind = kind;
+            return;
+        }
+    }
+    // The fields in use go where the kind's were, or where the oldest kind's were; the oldest kind's fields then
+    // serve the new kind as fields never parsed.
+    KindFields& kept = mKinds[slot >= 0 ? slot : oldest];
+    mFieldPool.Swap(kept.mPool);
+    mMadeAt.Swap(kept.mMadeAt);
+    mLastOrder.Swap(kept.mLastOrder);
+    kept.mKind = mKind;
+    kept.mUsed = ++mKindClock;
+    mKind = kind;
+    if (slot < 0) {
+        mMadeAt.RemoveAll();
+        mLastOrder.RemoveAll();
+    }
+    // As the clear after the fields' last parse left them.
+    mReplaying = mMadeAt.GetCount() > 0;
+    mFieldsDeferred = mReplaying;
+}
+
+ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position, uint64_t kind)
 {
     DeleteChildFieldList();
     ZozOwned<ZozIOFieldList> child = std::move(mSpare);
@@ -1205,6 +1268,7 @@ ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
         child->Restart(position);
     else
         child = ZozMakeOwned<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
+    child->SelectKind(kind);
     if (mBinary && mWindow) {
         child->mWindow = mWindow;
         child->mWindowStart = mWindowStart;

@@ -293,6 +293,8 @@ public:
     }
     int GetReadCurrentIndex() const { return mReadCurrent; }
     void ResetPosition();
+    // What the blocks of the field's records hold, told by its name: never 0.
+    uint64_t GetBlockKind() const { return mBlockKind; }
 
 private:
     friend class ZozIOFieldList;
@@ -313,6 +315,7 @@ private:
     size_t mNameLength = 0;
     size_t mNameRoom = 0;
     uint64_t mNameBit = 0;
+    uint64_t mBlockKind = 1;
     // Position in the level's index order, and in the order the level made its fields.
     int mIndex = -1;
     int mMade = -1;
@@ -362,8 +365,11 @@ public:
     int GetCurrentFieldIndex() const { return mCurrentField; }
     void ResetPosition();
 
-    // A binary child of a level read into memory parses from the level's bytes, not from the file.
-    ZozIOFieldList* CreateChildFieldList(long long position);
+    // A binary child of a level read into memory parses from the level's bytes, not from the file. A kind other
+    // than 0 tells what the block holds (ZozIOField::GetBlockKind of its record): the kept child level remembers
+    // the fields of the last few kinds it parsed, so that sibling blocks of kinds that take turns replay the
+    // fields of the last block of their own kind. Kind 0 replays the last block's, whatever it held.
+    ZozIOFieldList* CreateChildFieldList(long long position, uint64_t kind = 0);
     // The child level is cleared and kept for the next child; the destructor frees it.
     void DeleteChildFieldList()
     {
@@ -550,6 +556,32 @@ private:
     // The replayed field made again while the index order waits; null when the order finds no room.
     ZozIOField* TakeReplayed(ZozIOField* field);
     ZozArray<ZozIOField*> mFieldPool;
+    // The fields of other kinds of blocks than the last one's, with what their last parse made (mFieldPool,
+    // mMadeAt and mLastOrder as they stood after it); the one used longest ago makes room for a new kind.
+    struct KindFields
+    {
+        uint64_t mKind = 0;
+        unsigned mUsed = 0;
+        ZozArray<ZozIOField*> mPool;
+        ZozArray<int> mMadeAt;
+        ZozArray<ZozIOField*> mLastOrder;
+    };
+    static constexpr int kKeptKinds = 7;
+    KindFields mKinds[kKeptKinds];
+    // Kinds met once and not kept: a kind gets fields of its own only when it comes again, and until then
+    // takes over the fields in use, as a level of one kind does.
+    static constexpr int kSeenKinds = 8;
+    uint64_t mSeenKinds[kSeenKinds] = {};
+    int mSeenNext = 0;
+    // The kind of the fields in use; 0 until a kind is asked for.
+    uint64_t mKind = 0;
+    unsigned mKindClock = 0;
+    // Kinds are kept apart only once the level has gone from one kind to another this many times: a small file
+    // enters few blocks of each kind, and fields of their own would cost more than they save.
+    static constexpr unsigned kKindsAfterChanges = 32;
+    unsigned mKindChanges = 0;
+    // Brings in the fields of the kind, for a level cleared and not yet parsed.
+    void SelectKind(uint64_t kind);
     ZozArray<ZozIOFieldInstance*> mInstancePool;
     // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
     // in a few allocations, which also keeps neighbouring records' instances on neighbouring lines.
