@@ -11,6 +11,7 @@
 
 #include "tests/fileio/record_bytes.h"
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozalloc.h"
 #include "zudavi/fileio/zozchainedfile.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 
@@ -643,6 +644,113 @@ TEST(ZozIOFieldList, SiblingBlocksReadAsFreshLevels)
     ParseEachBlock(b.Bytes(), blocks.size(), [&](ZozIOFieldList* child, size_t n) {
         ExpectSameLevel(child, blocks[n], "block " + std::to_string(n));
     });
+}
+
+// Sibling blocks of kinds that take turns, parsed one after another through the kept child level under their
+// kinds: two kinds alternating, more kinds than the level keeps, a kind whose blocks change between its turns, a
+// kind coming back after others pushed it out, and blocks parsed without a kind among them. The walk goes three
+// times over, so that it runs both before and after the level keeps kinds apart. Each reads as a fresh list
+// reads it.
+TEST(ZozIOFieldList, BlocksOfAlternatingKindsReadAsFreshLevels)
+{
+    struct Block
+    {
+        uint64_t kind;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> a = {"Version", "Properties70", "Shading"};
+    const std::vector<std::string> b = {"P", "P", "Name", "Type"};
+    std::vector<Block> blocks = {
+        {11, a}, {22, b}, {11, a}, {22, b}, {11, a}, {22, b},  {22, {"P", "Name"}}, {11, {"Version", "Culling"}},
+        {11, a}, {0, b},  {22, b}, {0, a},  {11, a}, {33, {}}, {33, {"Zeta"}},      {11, a},
+    };
+    // Ten more kinds, each twice, push the first ones out; then the first ones come back.
+    for (int round = 0; round < 2; ++round)
+        for (uint64_t kind = 100; kind < 110; ++kind)
+            blocks.push_back({kind, {"K" + std::to_string(kind), "Shared", "x" + std::to_string(round)}});
+    for (int round = 0; round < 2; ++round) {
+        blocks.push_back({11, a});
+        blocks.push_back({22, b});
+        blocks.push_back({105, {"K105", "Shared", "x1"}});
+    }
+    const std::vector<Block> once = blocks;
+    for (int again = 0; again < 2; ++again)
+        blocks.insert(blocks.end(), once.begin(), once.end());
+    RecordBytes bytes(4, "");
+    for (const Block& block : blocks) {
+        const size_t start = bytes.Begin("Block");
+        for (size_t i = 0; i < block.names.size(); ++i)
+            bytes.End(bytes.Begin(block.names[i], 1, ValueI(int(i))));
+        bytes.Null();
+        bytes.End(start);
+    }
+    bytes.Null();
+    LevelFixture level(bytes.Bytes());
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOField* records = level.mList->FindField("Block");
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetInstanceCount(), int(blocks.size()));
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        ZozIOFieldInstance* record = records->GetInstance(int(n));
+        ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition(), blocks[n].kind);
+        child->SetLimit(record->GetEndPosition());
+        ASSERT_TRUE(child->Parse()) << n;
+        ExpectSameLevel(child, blocks[n].names, "block " + std::to_string(n));
+        if (testing::Test::HasFatalFailure())
+            return;
+        level.mList->DeleteChildFieldList();
+    }
+}
+
+// A field's block kind follows its name: the same for the same spelling, whatever level holds it, and never 0.
+TEST(ZozIOField, BlockKindFollowsTheName)
+{
+    LevelFixture level(RecordPerName({"Model", "Geometry", "Properties70", "P", "Model2"}));
+    ASSERT_TRUE(level.mList->Parse());
+    LevelFixture other(RecordPerName({"Properties70", "Model"}));
+    ASSERT_TRUE(other.mList->Parse());
+    std::vector<uint64_t> kinds;
+    for (int i = 0; i < level.mList->GetFieldCount(); ++i) {
+        kinds.push_back(level.mList->GetField(i)->GetBlockKind());
+        EXPECT_NE(kinds.back(), 0u) << i;
+        for (size_t j = 0; j + 1 < kinds.size(); ++j)
+            EXPECT_NE(kinds[j], kinds.back()) << i;
+    }
+    for (const char* name : {"Properties70", "Model"})
+        EXPECT_EQ(level.mList->FindField(name)->GetBlockKind(), other.mList->FindField(name)->GetBlockKind()) << name;
+}
+
+// An instance reset after holding blocks of its own (heap offsets, owned bytes, a scratch) and one reset after
+// holding none both read as a new instance, and take the next record's values alike.
+TEST(ZozIOFieldInstance, ResetWithAndWithoutBlocksGivesANewInstance)
+{
+    const std::string text = zudavi_test::ValueS("text");
+    std::string nine;
+    for (int i = 0; i < 8; ++i)
+        nine += ValueI(i);
+    nine += text;
+    for (bool held : {true, false}) {
+        ZozIOFieldInstance instance;
+        if (held) {
+            char* owned = static_cast<char*>(zudavi::ZozMalloc(nine.size()));
+            std::memcpy(owned, nine.data(), nine.size());
+            ASSERT_TRUE(instance.SetBufferValues(9, int(nine.size()), owned, false, true));
+        } else {
+            ASSERT_TRUE(instance.SetBufferValues(1, int(text.size()), const_cast<char*>(text.data()), false, false));
+        }
+        EXPECT_STREQ(instance.GetValueC(held ? 8 : 0, false), "text");
+        instance.SetExtensionPosition(40);
+        instance.mValueCursor = 3;
+        instance.Reset();
+        EXPECT_EQ(instance.GetValueCount(), 0) << held;
+        EXPECT_EQ(instance.GetExtensionPosition(), 0) << held;
+        EXPECT_EQ(instance.GetEndPosition(), 0) << held;
+        EXPECT_EQ(instance.mValueCursor, 0) << held;
+        EXPECT_EQ(instance.GetBytes(), nullptr) << held;
+        EXPECT_EQ(instance.GetValueI(0, false), 0) << held;
+        ASSERT_TRUE(instance.SetBufferValues(1, int(text.size()), const_cast<char*>(text.data()), false, false));
+        EXPECT_STREQ(instance.GetValueC(0, false), "text") << held;
+    }
 }
 
 // Arrays and texts read through the instances of a kept child level, block after block: each record's reads come

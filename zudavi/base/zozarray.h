@@ -289,6 +289,13 @@ public:
         mBlock->mCount = total - count;
     }
 
+    // No items, the memory kept for the next ones.
+    void RemoveAll()
+    {
+        if (mBlock)
+            mBlock->mCount = 0;
+    }
+
     void RemoveArray(const ZozArray& other)
     {
         for (int i = 0; i < other.GetCount(); ++i)

@@ -57,7 +57,7 @@ ZozIOFieldInstance::~ZozIOFieldInstance()
     ZozFree(mInfo.mSpareScratch);
 }
 
-void ZozIOFieldInstance::Reset()
+void ZozIOFieldInstance::ReleaseBlocks()
 {
     FieldInfo& info = mInfo;
     if (info.mHeapOffsetsUsed)
@@ -74,18 +74,12 @@ void ZozIOFieldInstance::Reset()
         }
     }
     info.mAsciiMore.Clear();
-    info.mAsciiCount = 0;
-    info.mBytes = nullptr;
-    info.mValueCount = 0;
     info.mHeapOffsets = nullptr;
     info.mHeapOffsetsUsed = false;
+    info.mBytes = nullptr;
     info.mOwnsBytes = false;
-    info.mByteSize = 0;
-    info.mExtensionPosition = 0;
-    info.mEndPosition = 0;
     info.mScratch = nullptr;
     info.mScratchRoom = 0;
-    mValueCursor = 0;
 }
 
 int ZozIOFieldInstance::GetValueCount() const
@@ -784,12 +778,7 @@ ZozIOField::~ZozIOField()
 
 bool ZozIOField::Begin(const char* name, size_t length)
 {
-    mInstances.RemoveRange(0, mInstances.GetCount());
-    mCurrent = -1;
-    mReadCurrent = 0;
-    // No name: the field keeps the one it holds.
-    if (!name)
-        return true;
+    Restart();
     if (length + 1 > mNameRoom) {
         char* grown = static_cast<char*>(ZozMallocOrNull(length + 1 < 32 ? 32 : length + 1));
         if (!grown)
@@ -801,6 +790,19 @@ bool ZozIOField::Begin(const char* name, size_t length)
     std::memcpy(mName, name, length);
     mName[length] = 0;
     mNameLength = length;
+    mNameBit = ZozIOFieldNameBit(name, length);
+    // From the name's length and its first and last bytes, in a few loads: names alike give kinds alike, and a
+    // kind that two names share only costs a replay.
+    uint64_t head = 0, tail = 0;
+    if (length >= 8) {
+        std::memcpy(&head, name, 8);
+        std::memcpy(&tail, name + length - 8, 8);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            head = head << 8 | static_cast<unsigned char>(name[i]);
+    }
+    const uint64_t kind = (head * 0x9E3779B97F4A7C15ull ^ tail) + length;
+    mBlockKind = kind ? kind : 1;
     return true;
 }
 
@@ -868,6 +870,9 @@ ZozIOFieldList::~ZozIOFieldList()
         ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
         ZozDelete(mFieldPool[i]);
+    for (KindFields& kept : mKinds)
+        for (int i = 0; i < kept.mPool.GetCount(); ++i)
+            ZozDelete(kept.mPool[i]);
     ZozFree(mKeptTokenBlock);
     if (mOwnsBuffer)
         ZozFree(mBuffer);
@@ -1057,7 +1062,8 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
         if (mFieldsDeferred)
             return TakeReplayed(field);
         low = mMadeAt[mFieldsUsed];
-        if (!field->Begin(nullptr, 0) || mFields.InsertAt(low, field) < 0)
+        field->Restart();
+        if (mFields.InsertAt(low, field) < 0)
             return nullptr;
     } else {
         SettleFields();
@@ -1089,7 +1095,7 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
             mMadeAt.Clear();
     }
     field->mMade = mFieldsUsed++;
-    mNameBits |= NameBit(name, length);
+    mNameBits |= field->mNameBit;
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;
@@ -1137,10 +1143,10 @@ ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
     // fail the parse.
     if (!mFields.Reserve(mFieldsUsed + 1))
         return nullptr;
-    // No name: the field keeps the one it holds, and only its records go.
-    field->Begin(nullptr, 0);
+    // The field keeps the name it holds, and only its records go.
+    field->Restart();
     field->mMade = mFieldsUsed++;
-    mNameBits |= NameBit(field->mName, field->mNameLength);
+    mNameBits |= field->mNameBit;
     return field;
 }
 
@@ -1206,7 +1212,55 @@ void ZozIOFieldList::Restart(long long position)
     mBuffer[0] = 0;
 }
 
-ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
+void ZozIOFieldList::SelectKind(uint64_t kind)
+{
+    if (kind == 0 || kind == mKind)
+        return;
+    if (mKindChanges < kKindsAfterChanges) {
+        ++mKindChanges;
+        mKind = kind;
+        return;
+    }
+    int slot = -1;
+    int oldest = 0;
+    for (int i = 0; i < kKeptKinds; ++i) {
+        if (mKinds[i].mKind == kind) {
+            slot = i;
+            break;
+        }
+        if (mKinds[i].mUsed < mKinds[oldest].mUsed)
+            oldest = i;
+    }
+    if (slot < 0) {
+        bool seen = false;
+        for (uint64_t met : mSeenKinds)
+            seen = seen || met == kind;
+        if (!seen) {
+            mSeenKinds[mSeenNext] = kind;
+            mSeenNext = (mSeenNext + 1) % kSeenKinds;
+            mKind = kind;
+            return;
+        }
+    }
+    // The fields in use go where the kind's were, or where the oldest kind's were; the oldest kind's fields then
+    // serve the new kind as fields never parsed.
+    KindFields& kept = mKinds[slot >= 0 ? slot : oldest];
+    mFieldPool.Swap(kept.mPool);
+    mMadeAt.Swap(kept.mMadeAt);
+    mLastOrder.Swap(kept.mLastOrder);
+    kept.mKind = mKind;
+    kept.mUsed = ++mKindClock;
+    mKind = kind;
+    if (slot < 0) {
+        mMadeAt.RemoveAll();
+        mLastOrder.RemoveAll();
+    }
+    // As the clear after the fields' last parse left them.
+    mReplaying = mMadeAt.GetCount() > 0;
+    mFieldsDeferred = mReplaying;
+}
+
+ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position, uint64_t kind)
 {
     DeleteChildFieldList();
     ZozOwned<ZozIOFieldList> child = std::move(mSpare);
@@ -1214,6 +1268,7 @@ ZozIOFieldList* ZozIOFieldList::CreateChildFieldList(long long position)
         child->Restart(position);
     else
         child = ZozMakeOwned<ZozIOFieldList>(mFile, position, mBinary, mSwap, mBinaryType);
+    child->SelectKind(kind);
     if (mBinary && mWindow) {
         child->mWindow = mWindow;
         child->mWindowStart = mWindowStart;
@@ -1451,6 +1506,10 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
         ZozIOField* field;
         if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
             field = AddRecord(mLastAdded, false);
+        } else if (ZozIOField* replayed = ReplayedField(stored, nameSize)) {
+            // The field holds the name already: the stored bytes need no copy to end with a zero.
+            field = NewField(stored, nameSize, replayed);
+            field = field ? AddRecord(field, true) : nullptr;
         } else {
             char name[256];
             std::memcpy(name, stored, nameSize);

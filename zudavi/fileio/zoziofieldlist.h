@@ -64,6 +64,14 @@ inline bool ZozIOSameBytes(const char* a, const char* b, size_t length)
     return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
 }
 
+// A bit for a field's name, from its length and its first byte with the bit of case set: names equal without
+// regard to case have one length and first bytes that agree but for that bit.
+inline uint64_t ZozIOFieldNameBit(const char* name, size_t length)
+{
+    const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
+    return uint64_t(1) << ((length + 11 * first) & 63u);
+}
+
 class ZozIOFieldInstance
 {
 public:
@@ -107,7 +115,25 @@ public:
     ZozIOFieldInstance& operator=(const ZozIOFieldInstance&) = delete;
 
     // Back to the state of a new instance, every block it holds freed.
-    void Reset();
+    void Reset()
+    {
+        FieldInfo& info = mInfo;
+        // Most records of a level read in memory hold no block of their own.
+        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
+            ReleaseBlocks();
+        info.mAsciiCount = 0;
+        info.mBytes = nullptr;
+        info.mValueCount = 0;
+        info.mHeapOffsets = nullptr;
+        info.mHeapOffsetsUsed = false;
+        info.mOwnsBytes = false;
+        info.mByteSize = 0;
+        info.mExtensionPosition = 0;
+        info.mEndPosition = 0;
+        info.mScratch = nullptr;
+        info.mScratchRoom = 0;
+        mValueCursor = 0;
+    }
 
     void SetExtensionPosition(long long position) { mInfo.mExtensionPosition = position; }
     long long GetExtensionPosition() const { return mInfo.mExtensionPosition; }
@@ -192,6 +218,8 @@ public:
     int mValueCursor = 0;
 
 private:
+    // Reset's part for the blocks the instance holds: each is freed, but a small scratch is kept as the spare.
+    void ReleaseBlocks();
     // The payload of binary value k when width bytes of it lie inside the property bytes.
     const unsigned char* Payload(int k, int width) const
     {
@@ -265,11 +293,20 @@ public:
     }
     int GetReadCurrentIndex() const { return mReadCurrent; }
     void ResetPosition();
+    // What the blocks of the field's records hold, told by its name: never 0.
+    uint64_t GetBlockKind() const { return mBlockKind; }
 
 private:
     friend class ZozIOFieldList;
-    // Empties the field for another level, its memory kept; false when the name finds no room.
+    // Empties the field for another level under the name, its memory kept; false when the name finds no room.
     bool Begin(const char* name, size_t length);
+    // Empties the field for another level under the name it holds.
+    void Restart()
+    {
+        mInstances.RemoveAll();
+        mCurrent = -1;
+        mReadCurrent = 0;
+    }
 
     ZozArray<ZozIOFieldInstance*> mInstances;
     int mCurrent = -1;
@@ -277,6 +314,8 @@ private:
     char* mName = nullptr;
     size_t mNameLength = 0;
     size_t mNameRoom = 0;
+    uint64_t mNameBit = 0;
+    uint64_t mBlockKind = 1;
     // Position in the level's index order, and in the order the level made its fields.
     int mIndex = -1;
     int mMade = -1;
@@ -326,8 +365,11 @@ public:
     int GetCurrentFieldIndex() const { return mCurrentField; }
     void ResetPosition();
 
-    // A binary child of a level read into memory parses from the level's bytes, not from the file.
-    ZozIOFieldList* CreateChildFieldList(long long position);
+    // A binary child of a level read into memory parses from the level's bytes, not from the file. A kind other
+    // than 0 tells what the block holds (ZozIOField::GetBlockKind of its record): the kept child level remembers
+    // the fields of the last few kinds it parsed, so that sibling blocks of kinds that take turns replay the
+    // fields of the last block of their own kind. Kind 0 replays the last block's, whatever it held.
+    ZozIOFieldList* CreateChildFieldList(long long position, uint64_t kind = 0);
     // The child level is cleared and kept for the next child; the destructor frees it.
     void DeleteChildFieldList()
     {
@@ -438,7 +480,8 @@ private:
     }
     // NewInstance once the pool is used up.
     ZozIOFieldInstance* MakeInstance();
-    // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it.
+    // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it. With a
+    // replayed field the name is not read, and need not end with a zero.
     ZozIOField* NewField(const char* name, size_t length, ZozIOField* replayed);
     // The binary search of the index order.
     ZozIOField* SearchIndex(const char* name) const;
@@ -513,6 +556,32 @@ private:
     // The replayed field made again while the index order waits; null when the order finds no room.
     ZozIOField* TakeReplayed(ZozIOField* field);
     ZozArray<ZozIOField*> mFieldPool;
+    // The fields of other kinds of blocks than the last one's, with what their last parse made (mFieldPool,
+    // mMadeAt and mLastOrder as they stood after it); the one used longest ago makes room for a new kind.
+    struct KindFields
+    {
+        uint64_t mKind = 0;
+        unsigned mUsed = 0;
+        ZozArray<ZozIOField*> mPool;
+        ZozArray<int> mMadeAt;
+        ZozArray<ZozIOField*> mLastOrder;
+    };
+    static constexpr int kKeptKinds = 7;
+    KindFields mKinds[kKeptKinds];
+    // Kinds met once and not kept: a kind gets fields of its own only when it comes again, and until then
+    // takes over the fields in use, as a level of one kind does.
+    static constexpr int kSeenKinds = 8;
+    uint64_t mSeenKinds[kSeenKinds] = {};
+    int mSeenNext = 0;
+    // The kind of the fields in use; 0 until a kind is asked for.
+    uint64_t mKind = 0;
+    unsigned mKindClock = 0;
+    // Kinds are kept apart only once the level has gone from one kind to another this many times: a small file
+    // enters few blocks of each kind, and fields of their own would cost more than they save.
+    static constexpr unsigned kKindsAfterChanges = 32;
+    unsigned mKindChanges = 0;
+    // Brings in the fields of the kind, for a level cleared and not yet parsed.
+    void SelectKind(uint64_t kind);
     ZozArray<ZozIOFieldInstance*> mInstancePool;
     // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
     // in a few allocations, which also keeps neighbouring records' instances on neighbouring lines.
@@ -543,11 +612,7 @@ private:
     // clear names no field, and readers ask for many absent records. The names of a level often share a length
     // and mostly differ in their first letter.
     uint64_t mNameBits = 0;
-    static uint64_t NameBit(const char* name, size_t length)
-    {
-        const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
-        return uint64_t(1) << ((length + 11 * first) & 63u);
-    }
+    static uint64_t NameBit(const char* name, size_t length) { return ZozIOFieldNameBit(name, length); }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;

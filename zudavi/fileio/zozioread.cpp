@@ -102,7 +102,8 @@ bool ZozIO::FieldReadIsBlock()
 bool ZozIO::FieldReadBlockBegin()
 {
     ZozIOFieldList* list = mImpl->mCurrentList;
-    ZozIOFieldInstance* instance = CurrentInstance(list);
+    ZozIOField* field = list ? list->GetCurrentField() : nullptr;
+    ZozIOFieldInstance* instance = field ? field->GetReadCurrent() : nullptr;
     if (!instance || instance->GetExtensionPosition() == 0)
         return false;
     int depth = 0;
@@ -112,7 +113,7 @@ bool ZozIO::FieldReadBlockBegin()
     bool parsed = false;
     if (depth + 1 < kMaxDepth && instance->GetExtensionPosition() > list->GetPosition()) {
         try {
-            ZozIOFieldList* child = list->CreateChildFieldList(instance->GetExtensionPosition());
+            ZozIOFieldList* child = list->CreateChildFieldList(instance->GetExtensionPosition(), field->GetBlockKind());
             child->SetLimit(instance->GetEndPosition());
             parsed = child->Parse();
         } catch (const std::bad_alloc&) {

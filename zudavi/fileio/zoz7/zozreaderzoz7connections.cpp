@@ -39,8 +39,10 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     bool block = io.FieldReadBlockBegin();
     // An end that does not resolve skips its record, whether or not some record declared the id: files of
     // other writers carry such links, and the rest of the section stays good.
-    for (int i = 0, count = block ? io.FieldGetInstanceCount("C") : 0; i < count; ++i) {
-        if (!io.FieldReadBegin("C", i))
+    // The section's level stays open throughout, so the field found once serves every record.
+    const int records = block ? io.FieldGetIndex("C") : -1;
+    for (int i = 0, count = records >= 0 ? io.FieldGetInstanceCount(records) : 0; i < count; ++i) {
+        if (!io.FieldReadBegin(records, i))
             break;
         // Read in place: the record's texts stay valid while the section's block is open.
         const char* tag = io.FieldReadS();
