@@ -307,6 +307,12 @@ struct ZozConnectionPoint::Ends
             if (OwnerTakesPart())
                 mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
         }
+        // Notify for a connect, without the call when it would reach no one.
+        void Tell(EStep step)
+        {
+            if (!mPoint->TellsNoOne())
+                mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
+        }
         void NotifyViews(EStep step)
         {
             if (mHearing == 0)
@@ -633,14 +639,14 @@ bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectio
             type = type | ZozConnection::eOneWay;
         if (!Admits(dst->mFilter, src, type))
             return false;
-        if (!dst->ConnectNotify(eAskAddSource, dst, -1, src, type, nullptr))
+        if (!dst->TellsNoOne() && !dst->ConnectNotify(eAskAddSource, dst, -1, src, type, nullptr))
             return false;
         if (!(type & ZozConnection::eOneWay)) {
             if (!src->Has(eAcceptDestinations))
                 return false;
             if (!Admits(src->mFilter, dst, type))
                 return false;
-            if (!src->ConnectNotify(eAskAddDestination, src, -1, dst, type, nullptr))
+            if (!src->TellsNoOne() && !src->ConnectNotify(eAskAddDestination, src, -1, dst, type, nullptr))
                 return false;
         }
         if (!src->Has(eSubConnection) && !dst->Has(eSubConnection))
@@ -664,12 +670,12 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     // only one end knows, and the other end would later be read after it is freed.
     if (!ends.All(&End::MakeRoom))
         return false;
-    ends.Each(&End::Notify, Ends::eAdding);
+    ends.Each(&End::Tell, Ends::eAdding);
     ends.Each(&End::Place);
     // Most points have no views: the steps for them would do nothing.
     if (ends.NoViews()) {
         ends.Each(&End::Insert);
-        ends.Each(&End::Notify, Ends::eAdded);
+        ends.Each(&End::Tell, Ends::eAdded);
         return true;
     }
     // The views: ask which take part and where the entry goes in each, make room, notify.
@@ -678,7 +684,7 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     ends.Each(&End::NotifyViews, Ends::eAdding);
     ends.Each(&End::Insert);
     ends.Each(&End::InsertIntoViews);
-    ends.Each(&End::Notify, Ends::eAdded);
+    ends.Each(&End::Tell, Ends::eAdded);
     ends.Each(&End::NotifyViews, Ends::eAdded);
     return true;
 }
