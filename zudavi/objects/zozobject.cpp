@@ -665,10 +665,48 @@ ZozDocument* ZozObject::GetRootDocument() const
 
 namespace {
 
-bool PropertyHasAnySource(ZozPropertyPage* page, int id)
+// The object whose root the peer is; null for any other peer. What the object criteria admits.
+ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 {
-    const ZozConnectionPoint* point = page ? page->GetOwnPoint(id, nullptr) : nullptr;
-    return point && point->GetSrcCount() > 0;
+    ZozPropertyPage* page = nullptr;
+    int id = -1;
+    if (!ZozPropertyConnect::FromConnectionPoint(peer, &page, &id) || !page || id != 0)
+        return nullptr;
+    ZozObject* owner = static_cast<ZozObject*>(page->GetDataPtr());
+    return owner && owner->GetRuntimeClassId().Is(ZozObject::ClassId) ? owner : nullptr;
+}
+
+// Gives the document to each object source of the property that is in none yet, as the filtered count (taken
+// once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
+// never changes, so while no connection changes, a short list read in place answers as the filtered one; from
+// the first change on, each source is fetched through the property.
+void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document)
+{
+    const int listed = point.GetSrcCount();
+    if (listed > kDestinationScan) {
+        for (int i = 0, count = property.GetSrcObjectCount(); i < count; ++i) {
+            ZozObject* source = property.GetSrcObject(i);
+            if (source && !source->GetDocument())
+                source->SetDocument(document);
+        }
+        return;
+    }
+    int count = 0;
+    for (int at = 0; at < listed; ++at)
+        if (ObjectOfRoot(point.GetSrc(at)))
+            ++count;
+    const uint64_t stamp = ZozChangeStamp();
+    for (int i = 0, at = 0; i < count; ++i) {
+        ZozObject* source = nullptr;
+        if (stamp == ZozChangeStamp()) {
+            while (!source && at < listed)
+                source = ObjectOfRoot(point.GetSrc(at++));
+        } else {
+            source = property.GetSrcObject(i);
+        }
+        if (source && !source->GetDocument())
+            source->SetDocument(document);
+    }
 }
 
 } // namespace
@@ -688,29 +726,20 @@ void ZozObject::SetDocument(ZozDocument* document)
     if (!current && !mRootProperty.IsConnectedDstObject(target))
         mRootProperty.ConnectDstObject(target);
 
-    // The document spreads to everything below this object that is in none yet. Counts are taken once: the
-    // calls may connect and disconnect. A property without any source has no object source either; most have
-    // none, and the plain count spares the filtered one.
+    // The document spreads to everything below this object that is in none yet. A property without any source
+    // has no object source either; most have none.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
     ZozPropertyPage* page = root.GetPage();
-    int count = PropertyHasAnySource(page, root.GetId()) ? mRootProperty.GetSrcObjectCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        ZozObject* source = mRootProperty.GetSrcObject(i);
-        if (source && !source->GetDocument())
-            source->SetDocument(document);
-    }
+    if (const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+        point && point->GetSrcCount() > 0)
+        SpreadDocument(mRootProperty, *point, document);
     // Only properties with a connection record of this object's page can have sources; the id is looked up
     // afresh at each step because the calls may add or remove entries.
     for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
-        if (!PropertyHasAnySource(page, id))
+        const ZozConnectionPoint* point = page->GetOwnPoint(id, nullptr);
+        if (!point || point->GetSrcCount() == 0)
             continue;
-        ZozProperty property(ZozPropertyHandle(page, id));
-        int sources = property.GetSrcObjectCount();
-        for (int i = 0; i < sources; ++i) {
-            ZozObject* source = property.GetSrcObject(i);
-            if (source && !source->GetDocument())
-                source->SetDocument(document);
-        }
+        SpreadDocument(ZozProperty(ZozPropertyHandle(page, id)), *point, document);
     }
 }
 
