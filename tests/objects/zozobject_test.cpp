@@ -985,3 +985,38 @@ TEST_F(ZozObjectTest, DocumentSpreadFetchesSourcesByIndexAsTheListChanges)
         document->Destroy();
     }
 }
+
+// An object's document is its first destination that is a document's root, past destinations that are other
+// objects' roots or properties of a document; alike in a short destination list and a long one.
+TEST_F(ZozObjectTest, DocumentIsTheFirstDocumentRootAmongTheDestinations)
+{
+    for (int others : {0, 9}) {
+        SCOPED_TRACE(others);
+        ZozObject* first = NewOfClass(*mManager, "ZozDocument", "first");
+        ZozObject* second = NewOfClass(*mManager, "ZozDocument", "second");
+        RecordingObject* object = NewRecording("object");
+        RecordingObject* holder = NewRecording("holder");
+        ZozProperty property = ZozProperty::Create(second, ZozIntDT, "Members");
+        ASSERT_TRUE(property.IsValid());
+        ASSERT_TRUE(property.ConnectSrcObject(object));
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(holder));
+        std::vector<RecordingObject*> more;
+        for (int i = 0; i < others; ++i) {
+            more.push_back(NewRecording("other"));
+            ASSERT_TRUE(object->mRootProperty.ConnectDstObject(more.back()));
+        }
+        EXPECT_EQ(object->GetDocument(), nullptr);
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(first));
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(second));
+        EXPECT_EQ(ZozObjectOf(object->GetDocument()), first);
+        EXPECT_EQ(object->GetScene(), nullptr);
+        ASSERT_TRUE(object->mRootProperty.DisconnectDstObject(first));
+        EXPECT_EQ(ZozObjectOf(object->GetDocument()), second);
+        object->Destroy();
+        holder->Destroy();
+        for (RecordingObject* other : more)
+            other->Destroy();
+        first->Destroy();
+        second->Destroy();
+    }
+}

@@ -604,22 +604,28 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
     // Most objects have a handful of destinations and are asked for their document or scene once or twice: the
     // first destination that is the root of an object of the class, in destination order, is what the filtered
     // view would hold first, found without making and keeping the view.
-    // The root's point is looked up once for the whole scan.
+    // The root's point is looked up once for the whole scan, and the entries are read in place.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
-    const int count = point ? point->GetDstCount() : 0;
+    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
+    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    if (!record)
+        return nullptr;
+    const ZozConnectionArray& destinations = record->mConnectionPoint.GetConnectionList().mDestinations;
+    const int count = destinations.GetCount();
     if (count > kDestinationScan)
         return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
     for (int i = 0; i < count; ++i) {
-        ZozPropertyPage* page = nullptr;
-        int id = -1;
-        if (!ZozPropertyConnect::FromConnectionPoint(point->GetDst(i), &page, &id) || !page || id != 0)
+        // A point with data is a property's: its record.
+        const ZozConnectionPoint* peer = destinations[i].mPoint;
+        const ZozPropertyConnect* peerRecord = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
+        if (!peerRecord || !peerRecord->mPage || peerRecord->mId != 0)
             continue;
-        const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
+        const ZozObject* owner = static_cast<const ZozObject*>(peerRecord->mPage->GetDataPtr());
         if (!owner)
             continue;
+        // The class asked for first: most destinations are not of it.
         const ZozClassId ownerClass = owner->GetRuntimeClassId();
-        if (ownerClass.Is(ZozObject::ClassId) && ownerClass.Is(classId))
+        if (ownerClass.Is(classId) && ownerClass.Is(ZozObject::ClassId))
             return const_cast<ZozObject*>(owner);
     }
     return nullptr;
@@ -668,11 +674,11 @@ namespace {
 // The object whose root the peer is; null for any other peer. What the object criteria admits.
 ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 {
-    ZozPropertyPage* page = nullptr;
-    int id = -1;
-    if (!ZozPropertyConnect::FromConnectionPoint(peer, &page, &id) || !page || id != 0)
+    // A point with data is a property's: its record.
+    const ZozPropertyConnect* record = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
+    if (!record || !record->mPage || record->mId != 0)
         return nullptr;
-    ZozObject* owner = static_cast<ZozObject*>(page->GetDataPtr());
+    ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
     return owner && owner->GetRuntimeClassId().Is(ZozObject::ClassId) ? owner : nullptr;
 }
 
