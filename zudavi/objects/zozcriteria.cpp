@@ -149,7 +149,7 @@ ZozClassId ZozQuery::GetObjectClass(const ZozPropertyHandle& property)
     if (!property.GetPage() || property.GetId() != 0)
         return ZozClassId();
     // A page's owner pointer is always an object's.
-    const void* owner = property.GetPageDataPtr();
+    const void* owner = property.GetPage()->GetDataPtr();
     return owner ? static_cast<const ZozObject*>(owner)->GetRuntimeClassId() : ZozClassId();
 }
 
