@@ -684,19 +684,11 @@ ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 
 // Gives the document to each object source of the property that is in none yet, as the filtered count (taken
 // once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
-// never changes, so while no connection changes, a short list read in place answers as the filtered one; from
-// the first change on, each source is fetched through the property.
+// never changes, so while no connection changes, the list read in place answers as the filtered one; from the
+// first change on, each source is fetched through the property.
 void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document)
 {
     const int listed = point.GetSrcCount();
-    if (listed > kDestinationScan) {
-        for (int i = 0, count = property.GetSrcObjectCount(); i < count; ++i) {
-            ZozObject* source = property.GetSrcObject(i);
-            if (source && !source->GetDocument())
-                source->SetDocument(document);
-        }
-        return;
-    }
     int count = 0;
     for (int at = 0; at < listed; ++at)
         if (ObjectOfRoot(point.GetSrc(at)))
