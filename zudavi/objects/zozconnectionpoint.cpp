@@ -666,16 +666,28 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
 {
     using End = Ends::End;
     Ends ends(src, srcDstBefore, dst, dstSrcBefore, type, true);
+    // Each step at the destination end, then at the source end unless the connection is one-way; written out,
+    // as nearly every connect takes only these steps.
+    End& first = ends.mDst;
+    End* second = ends.mCount > 1 ? &ends.mSrc : nullptr;
     // Room is made before anything is inserted: an allocation failure halfway would leave a connection that
     // only one end knows, and the other end would later be read after it is freed.
-    if (!ends.All(&End::MakeRoom))
+    if (!first.MakeRoom() || (second && !second->MakeRoom()))
         return false;
-    ends.Each(&End::Tell, Ends::eAdding);
-    ends.Each(&End::Place);
+    first.Tell(Ends::eAdding);
+    if (second)
+        second->Tell(Ends::eAdding);
+    first.Place();
+    if (second)
+        second->Place();
     // Most points have no views: the steps for them would do nothing.
     if (ends.NoViews()) {
-        ends.Each(&End::Insert);
-        ends.Each(&End::Tell, Ends::eAdded);
+        first.Insert();
+        if (second)
+            second->Insert();
+        first.Tell(Ends::eAdded);
+        if (second)
+            second->Tell(Ends::eAdded);
         return true;
     }
     // The views: ask which take part and where the entry goes in each, make room, notify.
