@@ -684,8 +684,8 @@ ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 
 // Gives the document to each object source of the property that is in none yet, as the filtered count (taken
 // once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
-// never changes, so while no connection changes, the list read in place answers as the filtered one; from the
-// first change on, each source is fetched through the property.
+// never changes, so until the first call, the list read in place answers as the filtered one; from then on,
+// each source is fetched through the property.
 void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document)
 {
     const int listed = point.GetSrcCount();
@@ -693,17 +693,19 @@ void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point
     for (int at = 0; at < listed; ++at)
         if (ObjectOfRoot(point.GetSrc(at)))
             ++count;
-    const uint64_t stamp = ZozChangeStamp();
+    bool inPlace = true;
     for (int i = 0, at = 0; i < count; ++i) {
         ZozObject* source = nullptr;
-        if (stamp == ZozChangeStamp()) {
+        if (inPlace) {
             while (!source && at < listed)
                 source = ObjectOfRoot(point.GetSrc(at++));
         } else {
             source = property.GetSrcObject(i);
         }
-        if (source && !source->GetDocument())
+        if (source && !source->GetDocument()) {
             source->SetDocument(document);
+            inPlace = false;
+        }
     }
 }
 
