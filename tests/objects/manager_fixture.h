@@ -2,6 +2,7 @@
 // A manager per test, and an object class that records every connect and property notification it receives
 // and can refuse them.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -34,6 +35,13 @@ public:
     bool PropertyNotify(EPropertyNotifyType type, zudavi::ZozProperty& property) override;
     zudavi::ZozPeripheral* GetPeripheral() override { return mPeripheral; }
     void ContentClear() override { ++mContentClears; }
+    // Runs the hook, when set, before ZozObject's.
+    void SetDocument(zudavi::ZozDocument* document) override
+    {
+        if (mOnSetDocument)
+            mOnSetDocument(document);
+        ParentClass::SetDocument(document);
+    }
 
     // Event types seen, in order.
     std::vector<int> ConnectTypes() const;
@@ -50,6 +58,7 @@ public:
     bool mRefuseGet = false;
     zudavi::ZozPeripheral* mPeripheral = nullptr;
     int mContentClears = 0;
+    std::function<void(zudavi::ZozDocument*)> mOnSetDocument;
 
 protected:
     RecordingObject(zudavi::ZozManager& manager, const char* name);

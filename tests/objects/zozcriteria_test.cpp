@@ -129,6 +129,20 @@ TEST_F(Criteria, AcceptanceTable)
         {"IsProperty || ObjectType(D)",
          [](Criteria& t) { return ZozCriteria::IsProperty() || ZozCriteria::ObjectType(t.mD); }, "010101"},
         {"!!IsProperty", [](Criteria&) { return !!ZozCriteria::IsProperty(); }, "000101"},
+        // Two class tests joined: the answer does not hang on which is asked first.
+        {"ObjectType(ZozObject) && ObjectType(C)",
+         [](Criteria& t) { return ZozCriteria::ObjectType(t.mObject) && ZozCriteria::ObjectType(t.mC); }, "110000"},
+        {"ObjectType(C) && ObjectType(ZozObject)",
+         [](Criteria& t) { return ZozCriteria::ObjectType(t.mC) && ZozCriteria::ObjectType(t.mObject); }, "110000"},
+        {"Strict(D) && ObjectType(C)",
+         [](Criteria& t) { return ZozCriteria::ObjectTypeStrict(t.mD) && ZozCriteria::ObjectType(t.mC); }, "010000"},
+        {"ObjectType(E) && Strict(D)",
+         [](Criteria& t) { return ZozCriteria::ObjectType(t.mE) && ZozCriteria::ObjectTypeStrict(t.mD); }, "000000"},
+        {"ObjectType(ZozObject) && ObjectType(invalid)",
+         [](Criteria& t) { return ZozCriteria::ObjectType(t.mObject) && ZozCriteria::ObjectType(ZozClassId()); },
+         "000000"},
+        {"Strict(C) || ObjectType(E)",
+         [](Criteria& t) { return ZozCriteria::ObjectTypeStrict(t.mC) || ZozCriteria::ObjectType(t.mE); }, "101000"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Accepts(c.mMake(*this)), c.mExpected) << c.mName;

@@ -1,6 +1,7 @@
 #include "zudavi/objects/zozobject.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/objects/manager_fixture.h"
@@ -963,4 +964,98 @@ TEST_F(ZozObjectTest, DocumentSpreadsThroughPlainObjects)
     ZozObject* outside = ZozObject::Create(mManager, "outside");
     ASSERT_TRUE(outside->mRootProperty.ConnectDstObject(below));
     EXPECT_EQ(outside->GetDocument(), nullptr);
+}
+
+// The document goes to the object sources in the order of the filtered list, counted once and fetched by index at
+// each step, also when a source's SetDocument changes the list, and past sources that are not objects' roots; in
+// a short list and in a long one.
+TEST_F(ZozObjectTest, DocumentSpreadFetchesSourcesByIndexAsTheListChanges)
+{
+    for (int fillers : {0, 9}) {
+        SCOPED_TRACE(fillers);
+        ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+        RecordingObject* parent = NewRecording("parent");
+        RecordingObject* property = NewRecording("property");
+        std::vector<std::string> joined;
+        std::vector<RecordingObject*> sources;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            RecordingObject* source = NewRecording(name, parent);
+            source->mOnSetDocument = [&joined, source](ZozDocument*) { joined.push_back(source->GetName()); };
+            sources.push_back(source);
+            if (sources.size() == 1) // a property source between the first two
+                ASSERT_TRUE(parent->mRootProperty.ConnectSrcProperty(property->Weight));
+        }
+        std::vector<RecordingObject*> members;
+        for (int i = 0; i < fillers; ++i) {
+            members.push_back(NewRecording("member"));
+            ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(members.back()));
+            ASSERT_TRUE(parent->mRootProperty.ConnectSrcObject(members.back()));
+        }
+        // b takes a out: every later source moves down one, so the walk's third step finds d and c is passed.
+        sources[1]->mOnSetDocument = [&joined, &sources, parent](ZozDocument*) {
+            joined.push_back("b");
+            EXPECT_TRUE(parent->mRootProperty.DisconnectSrcObject(sources[0]));
+        };
+        ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(parent));
+        EXPECT_EQ(joined, (std::vector<std::string>{"a", "b", "d"}));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(sources[i]->GetDocument() != nullptr, i != 2) << i;
+        EXPECT_EQ(property->GetDocument(), nullptr);
+
+        // Nothing changes on the way: only the one source without a document is told, past the property source.
+        joined.clear();
+        RecordingObject* late = NewRecording("late");
+        late->mOnSetDocument = [&joined](ZozDocument*) { joined.push_back("late"); };
+        ASSERT_TRUE(late->mRootProperty.ConnectDstObject(parent)); // from its own side: it adopts nothing
+        EXPECT_EQ(late->GetDocument(), nullptr);
+        parent->SetDocument(ZozObjectAs<ZozDocument>(document));
+        EXPECT_EQ(joined, (std::vector<std::string>{"c", "late"}));
+        EXPECT_EQ(ZozObjectOf(late->GetDocument()), document);
+
+        for (RecordingObject* object : sources)
+            object->mOnSetDocument = nullptr;
+        for (RecordingObject* object : sources)
+            object->Destroy();
+        for (RecordingObject* object : members)
+            object->Destroy();
+        late->Destroy();
+        property->Destroy();
+        parent->Destroy();
+        document->Destroy();
+    }
+}
+
+// An object's document is its first destination that is a document's root, past destinations that are other
+// objects' roots or properties of a document; alike in a short destination list and a long one.
+TEST_F(ZozObjectTest, DocumentIsTheFirstDocumentRootAmongTheDestinations)
+{
+    for (int others : {0, 9}) {
+        SCOPED_TRACE(others);
+        ZozObject* first = NewOfClass(*mManager, "ZozDocument", "first");
+        ZozObject* second = NewOfClass(*mManager, "ZozDocument", "second");
+        RecordingObject* object = NewRecording("object");
+        RecordingObject* holder = NewRecording("holder");
+        ZozProperty property = ZozProperty::Create(second, ZozIntDT, "Members");
+        ASSERT_TRUE(property.IsValid());
+        ASSERT_TRUE(property.ConnectSrcObject(object));
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(holder));
+        std::vector<RecordingObject*> more;
+        for (int i = 0; i < others; ++i) {
+            more.push_back(NewRecording("other"));
+            ASSERT_TRUE(object->mRootProperty.ConnectDstObject(more.back()));
+        }
+        EXPECT_EQ(object->GetDocument(), nullptr);
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(first));
+        ASSERT_TRUE(object->mRootProperty.ConnectDstObject(second));
+        EXPECT_EQ(ZozObjectOf(object->GetDocument()), first);
+        EXPECT_EQ(object->GetScene(), nullptr);
+        ASSERT_TRUE(object->mRootProperty.DisconnectDstObject(first));
+        EXPECT_EQ(ZozObjectOf(object->GetDocument()), second);
+        object->Destroy();
+        holder->Destroy();
+        for (RecordingObject* other : more)
+            other->Destroy();
+        first->Destroy();
+        second->Destroy();
+    }
 }

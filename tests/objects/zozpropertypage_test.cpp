@@ -1269,3 +1269,116 @@ TEST_F(ZozPropertyPageTest, AnInstanceOutgrowingItsOwnRecordsKeepsEveryEntry)
     for (ZozPropertyHandle& property : added)
         property.Destroy();
 }
+
+// A connect looks each end up once: what it makes must be what the check and the record made when they looked
+// apart, in every arrangement of the two pages.
+TEST_F(ZozPropertyPageTest, ConnectMakesOverridesOnlyWhenBothEndsExist)
+{
+    ZozPropertyHandle missingOnSecond(mSecond.GetPage(), 999);
+    ZozPropertyHandle inner = On(mSecond, mInner);
+    EXPECT_FALSE(inner.ConnectSrc(missingOnSecond, ZozConnection::eDefault));
+    EXPECT_FALSE(missingOnSecond.ConnectSrc(inner, ZozConnection::eDefault));
+    EXPECT_FALSE(HasOwnEntry(inner));
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(999), nullptr);
+
+    // An inherited property asked to be its own source: one override with a record, no connection.
+    EXPECT_FALSE(inner.ConnectSrc(inner, ZozConnection::eDefault));
+    ASSERT_TRUE(HasOwnEntry(inner));
+    const ZozPropertyEntry* own = mSecond.GetPage()->GetOwnEntry(inner.GetId());
+    ASSERT_NE(own->mConnect, nullptr);
+    EXPECT_EQ(own->mParentId, mGroup.GetId());
+    EXPECT_EQ(own->mConnect->mConnectionPoint.GetSrcCount(), 0);
+    EXPECT_EQ(own->mConnect->mConnectionPoint.GetDstCount(), 0);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntryCount(), 1); // the one override (the root is kept apart)
+
+    // The source's page inherits from the destination's, for the same id: each page gets its own record, and the
+    // override keeps the parent of the entry it overrides.
+    ZozPropertyHandle onTemplate = On(mTemplate, mInner);
+    ZozPropertyHandle onFirst = On(mFirst, mInner);
+    ASSERT_FALSE(HasOwnEntry(onFirst));
+    ASSERT_TRUE(onTemplate.ConnectSrc(onFirst, ZozConnection::eDefault));
+    ASSERT_TRUE(HasOwnEntry(onFirst));
+    EXPECT_EQ(mFirst.GetPage()->GetOwnEntry(mInner.GetId())->mParentId, mGroup.GetId());
+    EXPECT_TRUE(onTemplate.IsConnectedSrc(onFirst));
+    EXPECT_FALSE(inner.IsConnectedSrc(onFirst));
+    // Two inherited properties of one page.
+    ZozPropertyHandle size = On(mSecond, mSize);
+    ZozPropertyHandle mode = On(mSecond, mMode);
+    ASSERT_TRUE(size.ConnectSrc(mode, ZozConnection::eDefault));
+    EXPECT_EQ(size.GetSrc(nullptr, 0), mode);
+    EXPECT_EQ(mode.GetDst(nullptr, 0), size);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(mSize.GetId())->mParentId, 0);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntryCount(), 3);
+    EXPECT_TRUE(onTemplate.DisconnectSrc(onFirst));
+    EXPECT_TRUE(size.DisconnectSrc(mode));
+}
+
+namespace {
+
+// Stands over a property's point and records what the point passes on to it.
+class OverPoint : public ZozConnectionPoint
+{
+public:
+    bool ConnectNotify(EEvent event, ZozConnectionPoint* point, int index, ZozConnectionPoint* peer,
+                       ZozConnection::EType, ZozConnectionPoint*) override
+    {
+        mHeard.push_back(std::to_string(event) + ":" + (point == mWatched ? "own" : "?") + ":" + std::to_string(index) +
+                         ":" + (peer == mPeer ? "peer" : "?"));
+        return int(event) != mRefuse;
+    }
+
+    std::vector<std::string> mHeard;
+    const ZozConnectionPoint* mWatched = nullptr;
+    const ZozConnectionPoint* mPeer = nullptr;
+    int mRefuse = -1;
+};
+
+} // namespace
+
+// A property's point tells no one of a connect and is not called, unless it has an owner to pass it to: then the
+// owner hears every step, in order, and its answer to the ask counts.
+TEST_F(ZozPropertyPageTest, PropertyPointPassesConnectStepsToItsOwner)
+{
+    ZozPropertyHandle dst = On(mSecond, mVisibility);
+    ZozPropertyHandle src = On(mFirst, mSize);
+    ZozPropertyHandle other = On(mFirst, mMode);
+    ASSERT_TRUE(dst.ConnectSrc(other, ZozConnection::eDefault));
+    ASSERT_TRUE(src.ConnectSrc(other, ZozConnection::eDefault));
+    ZozConnectionPoint* dstPoint = dst.GetPage()->GetOwnPoint(dst.GetId(), nullptr);
+    ZozConnectionPoint* srcPoint = src.GetPage()->GetOwnPoint(src.GetId(), nullptr);
+    ASSERT_NE(dstPoint, nullptr);
+    ASSERT_NE(srcPoint, nullptr);
+    OverPoint over;
+    over.mWatched = dstPoint;
+    over.mPeer = srcPoint;
+    ASSERT_TRUE(over.ConnectOwnedConnect(dstPoint));
+
+    over.mRefuse = ZozConnectionPoint::eAskAddSource;
+    EXPECT_FALSE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_EQ(over.mHeard, (std::vector<std::string>{"0:own:-1:peer"}));
+    EXPECT_FALSE(dst.IsConnectedSrc(src));
+
+    over.mHeard.clear();
+    over.mRefuse = -1;
+    ASSERT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_EQ(over.mHeard, (std::vector<std::string>{"0:own:-1:peer", "2:own:-1:peer", "4:own:1:peer"}));
+
+    // As its source: the destination steps.
+    over.mHeard.clear();
+    over.mWatched = srcPoint;
+    over.mPeer = dstPoint;
+    ASSERT_TRUE(over.DisconnectOwnedConnect(dstPoint));
+    ASSERT_TRUE(over.ConnectOwnedConnect(srcPoint));
+    ASSERT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_EQ(over.mHeard, (std::vector<std::string>{"1:own:-1:peer", "3:own:-1:peer", "5:own:1:peer"}));
+
+    // A cached view does not pass its steps on.
+    over.mHeard.clear();
+    srcPoint->SetFlag(ZozConnectionPoint::eCachedView, true);
+    ASSERT_TRUE(dst.ConnectSrc(src, ZozConnection::eDefault));
+    EXPECT_TRUE(over.mHeard.empty());
+    srcPoint->SetFlag(ZozConnectionPoint::eCachedView, false);
+    ASSERT_TRUE(over.DisconnectOwnedConnect(srcPoint));
+    EXPECT_EQ(dst.GetSrcCount(nullptr), 4);
+    EXPECT_EQ(src.GetDstCount(nullptr), 3);
+}

@@ -307,6 +307,12 @@ struct ZozConnectionPoint::Ends
             if (OwnerTakesPart())
                 mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
         }
+        // Notify for a connect, without the call when it would reach no one.
+        void Tell(EStep step)
+        {
+            if (!mPoint->TellsNoOne())
+                mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
+        }
         void NotifyViews(EStep step)
         {
             if (mHearing == 0)
@@ -633,14 +639,14 @@ bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectio
             type = type | ZozConnection::eOneWay;
         if (!Admits(dst->mFilter, src, type))
             return false;
-        if (!dst->ConnectNotify(eAskAddSource, dst, -1, src, type, nullptr))
+        if (!dst->TellsNoOne() && !dst->ConnectNotify(eAskAddSource, dst, -1, src, type, nullptr))
             return false;
         if (!(type & ZozConnection::eOneWay)) {
             if (!src->Has(eAcceptDestinations))
                 return false;
             if (!Admits(src->mFilter, dst, type))
                 return false;
-            if (!src->ConnectNotify(eAskAddDestination, src, -1, dst, type, nullptr))
+            if (!src->TellsNoOne() && !src->ConnectNotify(eAskAddDestination, src, -1, dst, type, nullptr))
                 return false;
         }
         if (!src->Has(eSubConnection) && !dst->Has(eSubConnection))
@@ -660,16 +666,28 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
 {
     using End = Ends::End;
     Ends ends(src, srcDstBefore, dst, dstSrcBefore, type, true);
+    // Each step at the destination end, then at the source end unless the connection is one-way; written out,
+    // as nearly every connect takes only these steps.
+    End& first = ends.mDst;
+    End* second = ends.mCount > 1 ? &ends.mSrc : nullptr;
     // Room is made before anything is inserted: an allocation failure halfway would leave a connection that
     // only one end knows, and the other end would later be read after it is freed.
-    if (!ends.All(&End::MakeRoom))
+    if (!first.MakeRoom() || (second && !second->MakeRoom()))
         return false;
-    ends.Each(&End::Notify, Ends::eAdding);
-    ends.Each(&End::Place);
+    first.Tell(Ends::eAdding);
+    if (second)
+        second->Tell(Ends::eAdding);
+    first.Place();
+    if (second)
+        second->Place();
     // Most points have no views: the steps for them would do nothing.
     if (ends.NoViews()) {
-        ends.Each(&End::Insert);
-        ends.Each(&End::Notify, Ends::eAdded);
+        first.Insert();
+        if (second)
+            second->Insert();
+        first.Tell(Ends::eAdded);
+        if (second)
+            second->Tell(Ends::eAdded);
         return true;
     }
     // The views: ask which take part and where the entry goes in each, make room, notify.
@@ -678,7 +696,7 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
     ends.Each(&End::NotifyViews, Ends::eAdding);
     ends.Each(&End::Insert);
     ends.Each(&End::InsertIntoViews);
-    ends.Each(&End::Notify, Ends::eAdded);
+    ends.Each(&End::Tell, Ends::eAdded);
     ends.Each(&End::NotifyViews, Ends::eAdded);
     return true;
 }

@@ -279,6 +279,9 @@ public:
     {
         return index >= 0 && index < mSubConnections.GetCount() ? mSubConnections[index] : nullptr;
     }
+    // For the maker of a point of exactly this class (a property's record holds one): its ConnectNotify is the one
+    // above, so a connect may skip the calls that would reach no one and answer true.
+    void MarkPlain() { mPlain = true; }
 
 protected:
     void* mData;
@@ -315,6 +318,10 @@ private:
 
     // Set only by SubConnectGetOrCreate, whose views are plain points.
     bool mMadeAsView = false;
+    // Set by MarkPlain.
+    bool mPlain = false;
+    // A plain point that forwards to no owner: its ConnectNotify tells no one and answers true.
+    bool TellsNoOne() const { return mPlain && (!mOwner || Has(eCachedView)); }
     // LoudViewCount's answer, or -1 when it must be counted again.
     mutable int mLoudViews = 0;
 };

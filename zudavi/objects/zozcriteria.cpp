@@ -149,7 +149,7 @@ ZozClassId ZozQuery::GetObjectClass(const ZozPropertyHandle& property)
     if (!property.GetPage() || property.GetId() != 0)
         return ZozClassId();
     // A page's owner pointer is always an object's.
-    const void* owner = property.GetPageDataPtr();
+    const void* owner = property.GetPage()->GetDataPtr();
     return owner ? static_cast<const ZozObject*>(owner)->GetRuntimeClassId() : ZozClassId();
 }
 
@@ -182,10 +182,13 @@ bool ZozQueryOperator::IsValid(const ZozPropertyHandle& property) const
     if (mFirstKind != ZozQueryOfClass::eOther && mSecondKind != ZozQueryOfClass::eOther) {
         typedef ZozQueryOfClass::EKind Kind;
         ZozClassId objectClass = GetObjectClass(property);
-        bool first = ZozQueryOfClass::IsValidForClass(mFirst, Kind(mFirstKind), objectClass);
+        // Both answers are plain class tests, so their order is free: an object query narrowed by the caller's
+        // has the object test first, true for nearly every peer, and the caller's second, which most fail.
         if (mType == eAnd)
-            return first && ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass);
-        return first || ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass);
+            return ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass) &&
+                   ZozQueryOfClass::IsValidForClass(mFirst, Kind(mFirstKind), objectClass);
+        return ZozQueryOfClass::IsValidForClass(mFirst, Kind(mFirstKind), objectClass) ||
+               ZozQueryOfClass::IsValidForClass(mSecond, Kind(mSecondKind), objectClass);
     }
     bool first = mFirst->IsValid(property);
     if (mType == eAnd)

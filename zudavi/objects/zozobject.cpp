@@ -604,22 +604,28 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
     // Most objects have a handful of destinations and are asked for their document or scene once or twice: the
     // first destination that is the root of an object of the class, in destination order, is what the filtered
     // view would hold first, found without making and keeping the view.
-    // The root's point is looked up once for the whole scan.
+    // The root's point is looked up once for the whole scan, and the entries are read in place.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
-    const int count = point ? point->GetDstCount() : 0;
+    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
+    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    if (!record)
+        return nullptr;
+    const ZozConnectionArray& destinations = record->mConnectionPoint.GetConnectionList().mDestinations;
+    const int count = destinations.GetCount();
     if (count > kDestinationScan)
         return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
     for (int i = 0; i < count; ++i) {
-        ZozPropertyPage* page = nullptr;
-        int id = -1;
-        if (!ZozPropertyConnect::FromConnectionPoint(point->GetDst(i), &page, &id) || !page || id != 0)
+        // A point with data is a property's: its record.
+        const ZozConnectionPoint* peer = destinations[i].mPoint;
+        const ZozPropertyConnect* peerRecord = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
+        if (!peerRecord || !peerRecord->mPage || peerRecord->mId != 0)
             continue;
-        const ZozObject* owner = static_cast<const ZozObject*>(page->GetDataPtr());
+        const ZozObject* owner = static_cast<const ZozObject*>(peerRecord->mPage->GetDataPtr());
         if (!owner)
             continue;
+        // The class asked for first: most destinations are not of it.
         const ZozClassId ownerClass = owner->GetRuntimeClassId();
-        if (ownerClass.Is(ZozObject::ClassId) && ownerClass.Is(classId))
+        if (ownerClass.Is(classId) && ownerClass.Is(ZozObject::ClassId))
             return const_cast<ZozObject*>(owner);
     }
     return nullptr;
@@ -665,10 +671,42 @@ ZozDocument* ZozObject::GetRootDocument() const
 
 namespace {
 
-bool PropertyHasAnySource(ZozPropertyPage* page, int id)
+// The object whose root the peer is; null for any other peer. What the object criteria admits.
+ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 {
-    const ZozConnectionPoint* point = page ? page->GetOwnPoint(id, nullptr) : nullptr;
-    return point && point->GetSrcCount() > 0;
+    // A point with data is a property's: its record.
+    const ZozPropertyConnect* record = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
+    if (!record || !record->mPage || record->mId != 0)
+        return nullptr;
+    ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
+    return owner && owner->GetRuntimeClassId().Is(ZozObject::ClassId) ? owner : nullptr;
+}
+
+// Gives the document to each object source of the property that is in none yet, as the filtered count (taken
+// once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
+// never changes, so until the first call, the list read in place answers as the filtered one; from then on,
+// each source is fetched through the property.
+void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document)
+{
+    const int listed = point.GetSrcCount();
+    int count = 0;
+    for (int at = 0; at < listed; ++at)
+        if (ObjectOfRoot(point.GetSrc(at)))
+            ++count;
+    bool inPlace = true;
+    for (int i = 0, at = 0; i < count; ++i) {
+        ZozObject* source = nullptr;
+        if (inPlace) {
+            while (!source && at < listed)
+                source = ObjectOfRoot(point.GetSrc(at++));
+        } else {
+            source = property.GetSrcObject(i);
+        }
+        if (source && !source->GetDocument()) {
+            source->SetDocument(document);
+            inPlace = false;
+        }
+    }
 }
 
 } // namespace
@@ -688,29 +726,20 @@ void ZozObject::SetDocument(ZozDocument* document)
     if (!current && !mRootProperty.IsConnectedDstObject(target))
         mRootProperty.ConnectDstObject(target);
 
-    // The document spreads to everything below this object that is in none yet. Counts are taken once: the
-    // calls may connect and disconnect. A property without any source has no object source either; most have
-    // none, and the plain count spares the filtered one.
+    // The document spreads to everything below this object that is in none yet. A property without any source
+    // has no object source either; most have none.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
     ZozPropertyPage* page = root.GetPage();
-    int count = PropertyHasAnySource(page, root.GetId()) ? mRootProperty.GetSrcObjectCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        ZozObject* source = mRootProperty.GetSrcObject(i);
-        if (source && !source->GetDocument())
-            source->SetDocument(document);
-    }
+    if (const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+        point && point->GetSrcCount() > 0)
+        SpreadDocument(mRootProperty, *point, document);
     // Only properties with a connection record of this object's page can have sources; the id is looked up
     // afresh at each step because the calls may add or remove entries.
     for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
-        if (!PropertyHasAnySource(page, id))
+        const ZozConnectionPoint* point = page->GetOwnPoint(id, nullptr);
+        if (!point || point->GetSrcCount() == 0)
             continue;
-        ZozProperty property(ZozPropertyHandle(page, id));
-        int sources = property.GetSrcObjectCount();
-        for (int i = 0; i < sources; ++i) {
-            ZozObject* source = property.GetSrcObject(i);
-            if (source && !source->GetDocument())
-                source->SetDocument(document);
-        }
+        SpreadDocument(ZozProperty(ZozPropertyHandle(page, id)), *point, document);
     }
 }
 

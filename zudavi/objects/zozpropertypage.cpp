@@ -135,6 +135,7 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 ZozPropertyConnect::ZozPropertyConnect(ZozPropertyPage* page, int id)
     : mRefCount(0), mConnectionPoint(this), mPage(page), mId(id)
 {
+    mConnectionPoint.MarkPlain();
 }
 
 ZozPropertyConnect* ZozPropertyConnect::Create(ZozPropertyPage* page, int id)
@@ -1497,17 +1498,29 @@ void ZozPropertyPage::PushPropertiesToParentInstance()
 
 // ---- Connections
 
-ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id)
+ZozPropertyPage::RecordSite ZozPropertyPage::FindRecordSite(int id) const
 {
-    ZozPropertyEntry* entry = GetOwnEntry(id);
+    RecordSite site;
+    site.mOwn = GetOwnEntry(id);
+    if (site.mOwn) {
+        site.mExists = true;
+        return site;
+    }
+    if (const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr) {
+        site.mDeeperParentId = deeper->mParentId;
+        site.mExists = true;
+    }
+    return site;
+}
+
+ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id, const RecordSite& site)
+{
+    ZozPropertyEntry* entry = site.mOwn;
     if (!entry) {
         // The override entry and its record, made as ChangePropertyEntryState and a Set of the record would.
-        const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
-        if (!deeper)
-            return nullptr;
         Touch();
         ZozBumpChangeStamp();
-        return InsertOwnEntry(id, EntryWithRecord(this, id, deeper->mParentId))->mConnect;
+        return InsertOwnEntry(id, EntryWithRecord(this, id, site.mDeeperParentId))->mConnect;
     }
     // The page's own entry is the override already.
     if (!entry->mConnect) {
@@ -1545,12 +1558,19 @@ int ZozPropertyPage::NextOwnConnectId(int after) const
 bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId, ZozConnection::EType type)
 {
     // Nothing is created unless both properties exist.
-    if (!srcPage || !GetPropertyEntry(dstId) || !srcPage->GetPropertyEntry(srcId))
+    if (!srcPage)
+        return false;
+    const RecordSite dstSite = FindRecordSite(dstId);
+    if (!dstSite.mExists)
+        return false;
+    const RecordSite srcSite = srcPage->FindRecordSite(srcId);
+    if (!srcSite.mExists)
         return false;
     ++mOtherWrites;
     ++srcPage->mOtherWrites;
-    ZozPropertyConnect* dst = OwnRecord(dstId);
-    ZozPropertyConnect* src = srcPage->OwnRecord(srcId);
+    ZozPropertyConnect* dst = OwnRecord(dstId, dstSite);
+    // A property asked to be its own source found no entry of its own before the one just made.
+    ZozPropertyConnect* src = srcPage == this && srcId == dstId ? dst : srcPage->OwnRecord(srcId, srcSite);
     return dst->mConnectionPoint.ConnectSrc(&src->mConnectionPoint, type);
 }
 

@@ -451,7 +451,16 @@ private:
     // This page's entry for an id that holder, a page below, holds: made (empty, under the same parent) if missing.
     ZozPropertyEntry* OverridingEntry(int id, ZozPropertyPage* holder);
     bool RevertFlagsIfUnmasked(int id);
-    ZozPropertyConnect* OwnRecord(int id);
+    // Where a connection record for an id goes: this page's own entry, or else the parent of the entry it would
+    // override. Found once and used for both the check and the record.
+    struct RecordSite
+    {
+        ZozPropertyEntry* mOwn = nullptr;
+        int mDeeperParentId = 0;
+        bool mExists = false;
+    };
+    RecordSite FindRecordSite(int id) const;
+    ZozPropertyConnect* OwnRecord(int id, const RecordSite& site);
     void DetachInstance(ZozPropertyPage* instance);
     void DestroyEntries();
     // Takes id's entry out of the map; the caller frees it.
