@@ -1,4 +1,5 @@
 #include "kfcurve_fixture.h"
+#include "tests/support/alloc_hooks.h"
 
 #include <cmath>
 #include <limits>
@@ -377,4 +378,161 @@ TEST_F(KFCurveTest, FlagHelpers)
     EXPECT_FALSE(KFCurve::GetFlag(flags, 0x7));
     KFCurve::SetFlag(flags, 0x2, false);
     EXPECT_EQ(flags, 0x4);
+}
+
+// The owner's extrapolation sync against its plain form, four writes each followed by its event: with and without
+// a listener, live and inside a batch, the same fields, update id, pending record and events, and a listener sees
+// each field written before its event.
+TEST_F(KFCurveTest, ExtrapolationsWithEventsMatchFourWritesAndEvents)
+{
+    struct Seen
+    {
+        std::vector<KFCurveEvent> mEvents;
+        std::vector<int> mFields;
+        static void Callback(KFCurve* curve, KFCurveEvent* event, void* object)
+        {
+            auto* seen = static_cast<Seen*>(object);
+            seen->mEvents.push_back(*event);
+            seen->mFields.push_back(curve->GetPreExtrapolation() * 1000 + curve->GetPreExtrapolationCount() * 100 +
+                                    curve->GetPostExtrapolation() * 10 + curve->GetPostExtrapolationCount());
+        }
+    };
+    struct Case
+    {
+        bool listen;
+        bool batch;
+    };
+    const Case kCases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : kCases) {
+        KFCurve* fast = NewCurve();
+        KFCurve* plain = NewCurve();
+        Seen fastSeen, plainSeen;
+        for (KFCurve* curve : {fast, plain}) {
+            curve->SetValue(1.0f);
+            if (c.listen)
+                curve->CallbackRegister(&Seen::Callback, curve == fast ? &fastSeen : &plainSeen);
+            if (c.batch) {
+                curve->KeyModifyBegin();
+                curve->SetValue(2.0f);
+            }
+        }
+        fast->SetExtrapolationsWithEvents(2, 3, 4, 5);
+        plain->SetPreExtrapolation(2);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPreExtrapolationCount(3);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPostExtrapolation(4);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPostExtrapolationCount(5);
+        plain->CallbackAddEvent(0x8010, -1);
+        const char* name = c.listen ? (c.batch ? "listener, batch" : "listener") : (c.batch ? "batch" : "alone");
+        for (KFCurve* curve : {fast, plain}) {
+            EXPECT_EQ(curve->GetPreExtrapolation(), 2) << name;
+            EXPECT_EQ(curve->GetPreExtrapolationCount(), 3) << name;
+            EXPECT_EQ(curve->GetPostExtrapolation(), 4) << name;
+            EXPECT_EQ(curve->GetPostExtrapolationCount(), 5) << name;
+        }
+        EXPECT_EQ(fast->GetUpdateId(), plain->GetUpdateId()) << name;
+        EXPECT_EQ(fast->GetEvent().mEventType, plain->GetEvent().mEventType) << name;
+        EXPECT_EQ(fast->GetEvent().mEventCount, plain->GetEvent().mEventCount) << name;
+        EXPECT_EQ(fast->GetEvent().mKeyIndexStart, plain->GetEvent().mKeyIndexStart) << name;
+        EXPECT_EQ(fast->GetEvent().mKeyIndexStop, plain->GetEvent().mKeyIndexStop) << name;
+        ASSERT_EQ(fastSeen.mEvents.size(), plainSeen.mEvents.size()) << name;
+        EXPECT_EQ(fastSeen.mFields, plainSeen.mFields) << name;
+        for (size_t i = 0; i < fastSeen.mEvents.size(); ++i) {
+            EXPECT_EQ(fastSeen.mEvents[i].mEventType, plainSeen.mEvents[i].mEventType) << name;
+            EXPECT_EQ(fastSeen.mEvents[i].mEventCount, plainSeen.mEvents[i].mEventCount) << name;
+            EXPECT_EQ(fastSeen.mEvents[i].mKeyIndexStart, plainSeen.mEvents[i].mKeyIndexStart) << name;
+        }
+        if (c.batch) {
+            fast->KeyModifyEnd();
+            plain->KeyModifyEnd();
+            EXPECT_EQ(fastSeen.mEvents.size(), plainSeen.mEvents.size()) << name;
+            EXPECT_EQ(fast->GetUpdateId(), plain->GetUpdateId()) << name;
+        }
+        if (!c.batch)
+            EXPECT_EQ(plainSeen.mEvents.size(), c.listen ? 4u : 0u) << name;
+        // The listeners go with this step; the curves stay to the fixture's end.
+        fast->CallbackUnregister(&Seen::Callback, &fastSeen);
+        plain->CallbackUnregister(&Seen::Callback, &plainSeen);
+    }
+}
+
+// A curve of one block keeps its first table step in itself: the key memory counter, the capacity, the blocks and
+// the keys go as with a table of its own through growing past one block and past one step, shrinking and clearing.
+TEST_F(KFCurveTest, OneBlockCurvesCountTheirTableAsAHeapTable)
+{
+    // Key memory held by curves: the counter without the queue's free blocks.
+    auto held = [] { return GetRecordingMemory() - 1024 * KFCurve::smGlobalKeyBufferQueue->GetFreeCount(); };
+    const int base = held();
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    // A table of 32 slots and one block.
+    EXPECT_EQ(held() - base, 256 + 1024);
+    EXPECT_EQ(curve->KeyGetCapacity(), 1344);
+    EXPECT_EQ(curve->GetLastBlockIndex(), 0);
+    EXPECT_TRUE(curve->CheckCurve());
+    struct Step
+    {
+        int keys; // appended up to this count
+        int capacity;
+        int lastBlock;
+        int table; // bytes
+    };
+    const Step kSteps[] = {{42, 1344, 0, 256}, {43, 1344, 1, 256}, {1345, 2688, 32, 512}, {3000, 4032, 71, 768}};
+    for (const Step& s : kSteps) {
+        for (int i = curve->KeyGetCount(); i < s.keys; ++i)
+            curve->KeyAppendFast(Sec(i), float(i));
+        EXPECT_EQ(curve->KeyGetCapacity(), s.capacity) << s.keys;
+        EXPECT_EQ(curve->GetLastBlockIndex(), s.lastBlock) << s.keys;
+        EXPECT_EQ(held() - base, s.table + 1024 * (s.lastBlock + 1)) << s.keys;
+        EXPECT_TRUE(curve->CheckCurve()) << s.keys;
+        for (int i = 1; i < s.keys; ++i)
+            ASSERT_EQ(curve->KeyGetValue(i), float(i)) << s.keys;
+    }
+    curve->KeyClear();
+    EXPECT_EQ(held(), base);
+    EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty());
+    // Back to one block, then two more asked for at once, as a read of 100 keys does.
+    curve->KeyAppendFast(Sec(0), 5.0f);
+    curve->ResizeKeyBuffer(100, false);
+    EXPECT_EQ(curve->GetLastBlockIndex(), 2);
+    EXPECT_EQ(held() - base, 256 + 3 * 1024);
+    EXPECT_EQ(curve->KeyGetValue(0), 5.0f);
+    EXPECT_TRUE(curve->CheckCurve());
+    curve->KeyShrink();
+    EXPECT_EQ(curve->GetLastBlockIndex(), 0);
+    EXPECT_EQ(held() - base, 256 + 1024);
+    curve->Destroy();
+    mCurves.pop_back();
+    EXPECT_EQ(held(), base);
+}
+
+// A failed allocation while a one-block curve grows (its table moved out, a larger table, new blocks) leaves its
+// keys as they were and a sound storage.
+TEST_F(KFCurveTest, FailedGrowthOfAOneBlockCurveLosesNothing)
+{
+    for (int target : {100, 2000}) {
+        for (int n = 1; n < 6; ++n) {
+            KFCurve* curve = NewCurve();
+            for (int i = 0; i < 30; ++i)
+                curve->KeyAppendFast(Sec(i), float(i));
+            {
+                zudavi_test::ScopedFailingAllocator fail(n);
+                try {
+                    curve->ResizeKeyBuffer(target, false);
+                } catch (const std::bad_alloc&) {
+                }
+                zudavi_test::ScopedFailingAllocator::Disarm();
+            }
+            ASSERT_EQ(curve->KeyGetCount(), 30) << target << " " << n;
+            for (int i = 0; i < 30; ++i)
+                ASSERT_EQ(curve->KeyGetValue(i), float(i)) << target << " " << n;
+            EXPECT_TRUE(curve->CheckCurve()) << target << " " << n;
+            curve->KeyAppendFast(Sec(30), 30.0f);
+            EXPECT_EQ(curve->KeyGetValue(30), 30.0f) << target << " " << n;
+            curve->KeyClear();
+            EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty()) << target << " " << n;
+        }
+    }
 }

@@ -32,6 +32,12 @@ int64_t TableSteps(int count)
 
 } // namespace
 
+void KFCurve::CountTableBytes(int64_t delta)
+{
+    // As the key memory counter does: it wraps, being a statistic.
+    smGlobalRecordingMemory = int(uint32_t(smGlobalRecordingMemory) + uint32_t(delta));
+}
+
 // ---- attribute words
 
 namespace {
@@ -430,22 +436,54 @@ void KFCurve::ResizeKeyBuffer(int count, bool reset)
     InitBuffers(count, reset);
 }
 
+void KFCurve::ReleaseTable(KPriFCurveKey** table, int64_t slots)
+{
+    const unsigned bytes = unsigned(size_t(slots) * sizeof(KPriFCurveKey*));
+    if (table == mFirstSlots) {
+        CountTableBytes(-int64_t(bytes));
+        mFirstSlots[0] = nullptr;
+        return;
+    }
+    WatchFree(table, bytes);
+}
+
+void KFCurve::MoveTableOut()
+{
+    // Counted when the curve's own table was taken, so the heap table is not counted again.
+    auto** table = static_cast<KPriFCurveKey**>(ZozCalloc(size_t(sBlockTableStep), sizeof(KPriFCurveKey*)));
+    table[0] = mFirstSlots[0];
+    mFirstSlots[0] = nullptr;
+    mBlocks = table;
+}
+
 void KFCurve::InitBuffers(int count, bool reset)
 {
     if (mKeyCapacity < count) {
         int64_t steps = TableSteps(count);
         int64_t slots = steps * sBlockTableStep;
-        auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
-        int oldSlots = SlotCount();
-        if (mBlocks) {
-            std::memcpy(table, mBlocks, size_t(oldSlots) * sizeof(KPriFCurveKey*));
-            WatchFree(mBlocks, unsigned(size_t(oldSlots) * sizeof(KPriFCurveKey*)));
+        const unsigned bytes = unsigned(slots * sizeof(KPriFCurveKey*));
+        if (!mBlocks && count <= sKeysPerBlock) {
+            // One step, one block: the curve's own table, counted as the heap table would be.
+            assert(steps == 1 && mLastBlockIndex == -1);
+            CountTableBytes(int64_t(bytes));
+            mBlocks = mFirstSlots;
+        } else {
+            auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(bytes));
+            int oldSlots = SlotCount();
+            if (mBlocks) {
+                // The curve's own table holds one slot; the rest of its step is empty.
+                const int copied = TableIsInline() ? 1 : oldSlots;
+                std::memcpy(table, mBlocks, size_t(copied) * sizeof(KPriFCurveKey*));
+                ReleaseTable(mBlocks, oldSlots);
+            }
+            mBlocks = table;
         }
-        mBlocks = table;
         mKeyCapacity = int(steps * sKeysPerTableStep);
     }
     if (mBlocks && count > 0) {
         int lastNeeded = (count - 1) / sKeysPerBlock;
+        if (lastNeeded > 0 && mLastBlockIndex < lastNeeded && TableIsInline())
+            MoveTableOut();
         while (mLastBlockIndex < lastNeeded) {
             mBlocks[mLastBlockIndex + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
             ++mLastBlockIndex;
@@ -472,7 +510,7 @@ void KFCurve::FreeStorage()
     for (int b = 0; b < held; ++b)
         if (mBlocks[b])
             WatchFree(mBlocks[b], kBlockBytes);
-    WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
+    ReleaseTable(mBlocks, slots);
     mBlocks = nullptr;
     mKeyCapacity = 0;
     mLastBlockIndex = -1;
@@ -494,7 +532,7 @@ void KFCurve::KeyShrink()
             int64_t slots = steps * sBlockTableStep;
             auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
             std::memcpy(table, mBlocks, size_t(mLastBlockIndex + 1) * sizeof(KPriFCurveKey*));
-            WatchFree(mBlocks, unsigned(size_t(SlotCount()) * sizeof(KPriFCurveKey*)));
+            ReleaseTable(mBlocks, SlotCount());
             mBlocks = table;
             mKeyCapacity = int(steps * sKeysPerTableStep);
         }
@@ -529,6 +567,31 @@ void KFCurve::CallbackAddEvent(int bits, int keyIndex)
     mUpdateId += (bits & KFCURVEEVENT_DISPLAY) ? 0x10000u : 1u;
     if (mFlags & eCallbacksLive)
         Dispatch();
+}
+
+void KFCurve::SetExtrapolationsWithEvents(int preType, int preCount, int postType, int postCount)
+{
+    constexpr int event = KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEY;
+    if ((mFlags & eCallbacksLive) && mCallbackFunctions.GetCount() == 0) {
+        // Each event would be dispatched at once to nobody, which leaves the record clear: only the update id
+        // keeps a trace of the four.
+        mPreExtrapolation = preType;
+        mPreExtrapolationCount = preCount;
+        mPostExtrapolation = postType;
+        mPostExtrapolationCount = postCount;
+        mEvent.Clear();
+        mUpdateId += 4u;
+        return;
+    }
+    // A listener may read the fields: it sees each one written before its event.
+    mPreExtrapolation = preType;
+    CallbackAddEvent(event, -1);
+    mPreExtrapolationCount = preCount;
+    CallbackAddEvent(event, -1);
+    mPostExtrapolation = postType;
+    CallbackAddEvent(event, -1);
+    mPostExtrapolationCount = postCount;
+    CallbackAddEvent(event, -1);
 }
 
 void KFCurve::KeyModifyBegin()

@@ -333,6 +333,9 @@ public:
     void SetPostExtrapolation(int type) { mPostExtrapolation = type; }
     int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
     void SetPostExtrapolationCount(int count) { mPostExtrapolationCount = count; }
+    // The four fields written in this order, each write followed by a curve-wide key-attribute event (0x8010, key
+    // index -1): the sync of the curve's owner.
+    void SetExtrapolationsWithEvents(int preType, int preCount, int postType, int postCount);
 
     // Storage.
     void ResizeKeyBuffer(int count, bool reset);
@@ -505,6 +508,13 @@ private:
     void ShiftDown(int index);
     void FreeStorage();
     int SlotCount() const { return mKeyCapacity / sKeysPerBlock; }
+    // The first table step of a curve with one block is held in the curve itself (see mFirstSlots).
+    bool TableIsInline() const { return mBlocks == mFirstSlots; }
+    // Gives back a table of slots entries, the curve's own one included.
+    void ReleaseTable(KPriFCurveKey** table, int64_t slots);
+    // Moves the curve's own table out to a heap table of one step before a second block is made.
+    void MoveTableOut();
+    static void CountTableBytes(int64_t delta);
     // Seconds from key a to key b as float, and the slope between them.
     float Dt(int a, int b) const { return float(SecondsBetween(Key(a).mTime, Key(b).mTime)); }
     // The slope from key a to key b: value difference in float over the time difference.
@@ -551,6 +561,10 @@ private:
     KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
+    // Most curves hold at most 42 keys: their table of one step (32 slots, all but the first empty) lives here
+    // while only block 0 exists, counted in the key memory as the heap table it stands for. The second slot
+    // stays empty, as a heap table's would, for the readers that look one block ahead.
+    KPriFCurveKey* mFirstSlots[2] = {nullptr, nullptr};
 
     // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
 public:
