@@ -536,3 +536,57 @@ TEST_F(KFCurveTest, FailedGrowthOfAOneBlockCurveLosesNothing)
         }
     }
 }
+
+// Clearing a curve nobody listens to against the same clear heard by a listener that does nothing (the full
+// batch): live, with callbacks held and an event pending, and inside an outer batch, the same update id, pending
+// record, curve flags and candidate, then and after the outer batch ends.
+TEST_F(KFCurveTest, ClearWithoutListenersMatchesTheHeardClear)
+{
+    struct Case
+    {
+        const char* name;
+        bool hold; // callbacks held, a value event pending
+        bool outer;
+        int keys;
+    };
+    const Case kCases[] = {
+        {"live", false, false, 3},       {"live, empty", false, false, 0}, {"held", true, false, 2},
+        {"outer batch", false, true, 5}, {"held in outer", true, true, 0},
+    };
+    auto ignore = [](KFCurve*, KFCurveEvent*, void*) {};
+    for (const Case& c : kCases) {
+        KFCurve* alone = NewCurve();
+        KFCurve* heard = NewCurve();
+        heard->CallbackRegister(ignore, nullptr);
+        for (KFCurve* curve : {alone, heard}) {
+            for (int i = 0; i < c.keys; ++i)
+                curve->KeyAppendFast(Sec(i), float(i));
+            curve->CandidateSet(Sec(9), 1.0);
+            if (c.outer)
+                curve->KeyModifyBegin();
+            if (c.hold) {
+                curve->CallbackEnable(false);
+                curve->SetValue(3.0f);
+            }
+            curve->KeyClear();
+        }
+        auto same = [&](const char* when) {
+            EXPECT_EQ(alone->GetUpdateId(), heard->GetUpdateId()) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mEventType, heard->GetEvent().mEventType) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mEventCount, heard->GetEvent().mEventCount) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mKeyIndexStart, heard->GetEvent().mKeyIndexStart) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mKeyIndexStop, heard->GetEvent().mKeyIndexStop) << c.name << when;
+            EXPECT_EQ(alone->GetCurveFlags(), heard->GetCurveFlags()) << c.name << when;
+            EXPECT_EQ(alone->CandidateGetTime(), heard->CandidateGetTime()) << c.name << when;
+            EXPECT_EQ(alone->KeyGetCount(), 0) << c.name << when;
+            EXPECT_EQ(alone->KeyGetCapacity(), 0) << c.name << when;
+        };
+        same(" after the clear");
+        if (c.outer) {
+            alone->KeyModifyEnd();
+            heard->KeyModifyEnd();
+            same(" after the outer batch");
+        }
+        heard->CallbackUnregister(ignore, nullptr);
+    }
+}

@@ -145,7 +145,11 @@ KFCurve::~KFCurve()
 {
     KeyClear();
     mFlags |= eCallbacksLive;
-    CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
+    // With nobody to tell, the announcement would only move the update id and clear the record.
+    if (mCallbackFunctions.GetCount() == 0)
+        ++mUpdateId;
+    else
+        CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
     mEvent.Clear();
     mCallbackFunctions.Clear();
     mCallbackObjects.Clear();

@@ -271,6 +271,14 @@ void KFCurve::KeyClear()
     FreeStorage();
     mKeyCount = 0;
     CandidateClear();
+    if (mModificationDepth == 0 && mCallbackFunctions.GetCount() == 0) {
+        // The batch below would end at once and dispatch its two events, and whatever was pending, to nobody,
+        // leaving callbacks live: only the update id keeps the two.
+        mUpdateId += 2u;
+        mEvent.Clear();
+        mFlags |= eCallbacksLive;
+        return;
+    }
     KeyModifyBegin();
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, former);
