@@ -440,24 +440,29 @@ void KFCurve::ResizeKeyBuffer(int count, bool reset)
     InitBuffers(count, reset);
 }
 
-void KFCurve::ReleaseTable(KPriFCurveKey** table, int64_t slots)
+void KFCurve::ReleaseTable(int64_t slots)
 {
     const unsigned bytes = unsigned(size_t(slots) * sizeof(KPriFCurveKey*));
-    if (table == mFirstSlots) {
+    if (mTableInBlock) {
+        // Block 0 gets its free bytes back zeroed, as fresh storage has them.
         CountTableBytes(-int64_t(bytes));
-        mFirstSlots[0] = nullptr;
+        mBlocks[0] = nullptr;
+        mBlocks[1] = nullptr;
+        mTableInBlock = false;
         return;
     }
-    WatchFree(table, bytes);
+    WatchFree(mBlocks, bytes);
 }
 
 void KFCurve::MoveTableOut()
 {
-    // Counted when the curve's own table was taken, so the heap table is not counted again.
+    // Counted when block 0 took the table, so the heap table is not counted again.
     auto** table = static_cast<KPriFCurveKey**>(ZozCalloc(size_t(sBlockTableStep), sizeof(KPriFCurveKey*)));
-    table[0] = mFirstSlots[0];
-    mFirstSlots[0] = nullptr;
+    table[0] = mBlocks[0];
+    mBlocks[0] = nullptr;
+    mBlocks[1] = nullptr;
     mBlocks = table;
+    mTableInBlock = false;
 }
 
 void KFCurve::InitBuffers(int count, bool reset)
@@ -467,18 +472,24 @@ void KFCurve::InitBuffers(int count, bool reset)
         int64_t slots = steps * sBlockTableStep;
         const unsigned bytes = unsigned(slots * sizeof(KPriFCurveKey*));
         if (!mBlocks && count <= sKeysPerBlock) {
-            // One step, one block: the curve's own table, counted as the heap table would be.
+            // One step, one block: the table goes into the block's free bytes, counted as the heap table would
+            // be.
             assert(steps == 1 && mLastBlockIndex == -1);
+            auto* block = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
             CountTableBytes(int64_t(bytes));
-            mBlocks = mFirstSlots;
+            mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(block) + sTableInBlockOffset);
+            mBlocks[0] = block;
+            mBlocks[1] = nullptr;
+            mTableInBlock = true;
+            mLastBlockIndex = 0;
         } else {
             auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(bytes));
             int oldSlots = SlotCount();
             if (mBlocks) {
-                // The curve's own table holds one slot; the rest of its step is empty.
-                const int copied = TableIsInline() ? 1 : oldSlots;
+                // A table held in block 0 has one slot; the rest of its step is empty.
+                const int copied = mTableInBlock ? 1 : oldSlots;
                 std::memcpy(table, mBlocks, size_t(copied) * sizeof(KPriFCurveKey*));
-                ReleaseTable(mBlocks, oldSlots);
+                ReleaseTable(oldSlots);
             }
             mBlocks = table;
         }
@@ -486,7 +497,7 @@ void KFCurve::InitBuffers(int count, bool reset)
     }
     if (mBlocks && count > 0) {
         int lastNeeded = (count - 1) / sKeysPerBlock;
-        if (lastNeeded > 0 && mLastBlockIndex < lastNeeded && TableIsInline())
+        if (lastNeeded > 0 && mLastBlockIndex < lastNeeded && mTableInBlock)
             MoveTableOut();
         while (mLastBlockIndex < lastNeeded) {
             mBlocks[mLastBlockIndex + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
@@ -511,10 +522,18 @@ void KFCurve::FreeStorage()
     // table (most of it on a curve of a few keys) is not read: at teardown it is no longer in any cache.
     int slots = SlotCount();
     const int held = mLastBlockIndex < slots ? mLastBlockIndex + 1 : slots;
-    for (int b = 0; b < held; ++b)
-        if (mBlocks[b])
-            WatchFree(mBlocks[b], kBlockBytes);
-    ReleaseTable(mBlocks, slots);
+    if (mTableInBlock) {
+        // The table goes with its block.
+        KPriFCurveKey* block = mBlocks[0];
+        CountTableBytes(-int64_t(size_t(slots) * sizeof(KPriFCurveKey*)));
+        mTableInBlock = false;
+        WatchFree(block, kBlockBytes);
+    } else {
+        for (int b = 0; b < held; ++b)
+            if (mBlocks[b])
+                WatchFree(mBlocks[b], kBlockBytes);
+        WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
+    }
     mBlocks = nullptr;
     mKeyCapacity = 0;
     mLastBlockIndex = -1;
@@ -536,7 +555,7 @@ void KFCurve::KeyShrink()
             int64_t slots = steps * sBlockTableStep;
             auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
             std::memcpy(table, mBlocks, size_t(mLastBlockIndex + 1) * sizeof(KPriFCurveKey*));
-            ReleaseTable(mBlocks, SlotCount());
+            ReleaseTable(SlotCount());
             mBlocks = table;
             mKeyCapacity = int(steps * sKeysPerTableStep);
         }

@@ -473,6 +473,11 @@ private:
         float mValue;
     };
     static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
+    // Where a one-block curve's table sits in that block: its two slots right after the 42 records.
+    static constexpr size_t sTableInBlockOffset = sizeof(KPriFCurveKey) * sKeysPerBlock;
+    static_assert(sTableInBlockOffset + 2 * sizeof(KPriFCurveKey*) <= 1024 &&
+                      sTableInBlockOffset % alignof(KPriFCurveKey*) == 0,
+                  "a block's free bytes hold two aligned slots");
 
     // Any key of the allocated blocks; the callers keep the index within the curve.
     KPriFCurveKey& Key(int index)
@@ -508,11 +513,11 @@ private:
     void ShiftDown(int index);
     void FreeStorage();
     int SlotCount() const { return mKeyCapacity / sKeysPerBlock; }
-    // The first table step of a curve with one block is held in the curve itself (see mFirstSlots).
-    bool TableIsInline() const { return mBlocks == mFirstSlots; }
-    // Gives back a table of slots entries, the curve's own one included.
-    void ReleaseTable(KPriFCurveKey** table, int64_t slots);
-    // Moves the curve's own table out to a heap table of one step before a second block is made.
+    // The first table step of a curve with one block is held in that block (see mTableInBlock).
+    bool TableIsInline() const { return mTableInBlock; }
+    // Gives back the table of slots entries; one held in block 0 leaves that block as it found it.
+    void ReleaseTable(int64_t slots);
+    // Moves a table held in block 0 out to a heap table of one step before a second block is made.
     void MoveTableOut();
     static void CountTableBytes(int64_t delta);
     // Seconds from key a to key b as float, and the slope between them.
@@ -556,15 +561,16 @@ private:
     int mPostExtrapolationCount = 0;
     int mWasData = 0;
     int mLastKeyIndex = 0;
+    // Most curves hold at most 42 keys. Their table of one step (32 slots, all but the first empty) is then held
+    // in the 16 bytes that block 0's 42 records leave free, counted in the key memory as the heap table it
+    // stands for; its second slot stays empty, as a heap table's would, for the readers that look one block
+    // ahead.
+    bool mTableInBlock = false;
     ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
     float mCandidateValue = 0.0f;
     KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
-    // Most curves hold at most 42 keys: their table of one step (32 slots, all but the first empty) lives here
-    // while only block 0 exists, counted in the key memory as the heap table it stands for. The second slot
-    // stays empty, as a heap table's would, for the readers that look one block ahead.
-    KPriFCurveKey* mFirstSlots[2] = {nullptr, nullptr};
 
     // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
 public:
