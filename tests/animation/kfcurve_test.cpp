@@ -2,7 +2,9 @@
 #include "tests/support/alloc_hooks.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 using namespace zudavi;
@@ -588,5 +590,117 @@ TEST_F(KFCurveTest, ClearWithoutListenersMatchesTheHeardClear)
             same(" after the outer batch");
         }
         heard->CallbackUnregister(ignore, nullptr);
+    }
+}
+
+namespace {
+
+// What a curve answers after each step of a script: keys (also past the count, up to one block), room, and the
+// key memory and free blocks, as changes from the start.
+std::vector<std::string> CurveTrace(KFCurve& curve, const std::vector<std::function<void(KFCurve&)>>& steps,
+                                    int reserve)
+{
+    auto state = [&curve](int memory0, int free0) {
+        std::string text = std::to_string(curve.KeyGetCount()) + "/" + std::to_string(curve.KeyGetCapacity()) + "/" +
+                           std::to_string(curve.GetLastBlockIndex()) + " mem " +
+                           std::to_string(GetRecordingMemory() - memory0) + " free " +
+                           std::to_string(KFCurve::smGlobalKeyBufferQueue->GetFreeCount() - free0) + " room";
+        for (int i = 0; i < 50; ++i)
+            text += curve.KeyHasRoomFor(i) ? "1" : "0";
+        for (int i = 0; curve.GetLastBlockIndex() >= 0 && i < 42; ++i) {
+            KFCurveKey key = curve.KeyGet(i);
+            text += " " + std::to_string(key.mTime.Get()) + ":" + std::to_string(key.mValue) + ":" +
+                    std::to_string(key.mFlags);
+        }
+        return text + (curve.CheckCurve() ? " sound" : " unsound");
+    };
+    const int memory0 = GetRecordingMemory();
+    const int free0 = KFCurve::smGlobalKeyBufferQueue->GetFreeCount();
+    if (reserve > 0)
+        curve.ResizeKeyBuffer(reserve, false);
+    std::vector<std::string> trace;
+    for (const auto& step : steps) {
+        step(curve);
+        trace.push_back(state(memory0, free0));
+    }
+    return trace;
+}
+
+} // namespace
+
+// A curve of a few keys starts on a small first block when the block queue has no free block to give. Against a
+// curve given a full first block up front (room for 20 keys), the same scripts give the same keys, room, key
+// memory and free blocks at every step, through growing past the small block by adds, a read's resize, writes
+// past the count and appends.
+TEST_F(KFCurveTest, SmallFirstBlocksAnswerAsFullOnes)
+{
+    KFCurveKey user(ZozTime(0), 0.0f, kCubicUser, 1.0f, 2.0f);
+    const std::vector<std::vector<std::function<void(KFCurve&)>>> kScripts = {
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); }, [](KFCurve& c) { c.KeyAppendFast(Sec(2), 2.0f); },
+         [](KFCurve& c) { c.KeyClear(); }},
+        {[&](KFCurve& c) { c.KeyAdd(Sec(3), user); }, [&](KFCurve& c) { c.KeyAdd(Sec(1), user); },
+         [](KFCurve& c) {
+             for (int i = 0; i < 10; ++i)
+                 c.KeyAdd(Sec(10 + i), nullptr);
+         },
+         [](KFCurve& c) { c.KeyRemove(0); }, [](KFCurve& c) { c.KeyShrink(); }, [](KFCurve& c) { c.KeyClear(); }},
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); },
+         [&](KFCurve& c) {
+             KFCurveKey key(Sec(2), 5.0f);
+             c.KeySet(1, key);
+         },
+         [&](KFCurve& c) { c.KeyAttrSet(20, user.GetAttr()); }, [](KFCurve& c) { c.KeyRemove(5); }},
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); }, [](KFCurve& c) { c.ResizeKeyBuffer(30, false); },
+         [](KFCurve& c) { c.ResizeKeyBuffer(2000, true); }, [](KFCurve& c) { c.KeyAppendFast(Sec(4), 4.0f); }},
+        {[](KFCurve& c) {
+             for (int i = 0; i < 8; ++i)
+                 c.KeyAppendFast(Sec(i), float(i));
+         },
+         [](KFCurve& c) { c.KeySetValueInPlace(8, 9.0f); }, [](KFCurve& c) { c.KeyAppendFast(Sec(9), 9.0f); },
+         [](KFCurve& c) { c.Delete(0, 8); }},
+    };
+    for (size_t s = 0; s < kScripts.size(); ++s) {
+        std::vector<std::string> traces[2];
+        for (int reserve : {0, 20}) {
+            // No free block waits, for either curve.
+            KFCURVE_SetFCurveRecordMemoryBlockCount(0);
+            KFCURVE_SetFCurveRecordMemoryBlockCount(1);
+            KFCurve* holder = NewCurve();
+            holder->KeyAppendFast(Sec(0), 0.0f);
+            ASSERT_EQ(KFCurve::smGlobalKeyBufferQueue->GetFreeCount(), 0);
+            traces[reserve ? 1 : 0] = CurveTrace(*NewCurve(), kScripts[s], reserve);
+            holder->KeyClear();
+        }
+        ASSERT_EQ(traces[0].size(), traces[1].size());
+        for (size_t i = 0; i < traces[0].size(); ++i)
+            EXPECT_EQ(traces[0][i], traces[1][i]) << "script " << s << " step " << i;
+    }
+}
+
+// A failed allocation while a small first block grows leaves the curve's keys as they were.
+TEST_F(KFCurveTest, FailedGrowthOfASmallFirstBlockLosesNothing)
+{
+    for (int n = 1; n < 5; ++n) {
+        KFCURVE_SetFCurveRecordMemoryBlockCount(0);
+        KFCurve* curve = NewCurve();
+        for (int i = 0; i < 8; ++i)
+            curve->KeyAppendFast(Sec(i), float(i));
+        {
+            zudavi_test::ScopedFailingAllocator fail(n);
+            try {
+                curve->KeyAppendFast(Sec(8), 8.0f);
+            } catch (const std::bad_alloc&) {
+            }
+            zudavi_test::ScopedFailingAllocator::Disarm();
+        }
+        ASSERT_GE(curve->KeyGetCount(), 8) << n;
+        for (int i = 0; i < curve->KeyGetCount(); ++i)
+            ASSERT_EQ(curve->KeyGetValue(i), float(i)) << n;
+        EXPECT_TRUE(curve->CheckCurve()) << n;
+        curve->KeyAppendFast(Sec(20), 20.0f);
+        EXPECT_EQ(curve->KeyGetValue(curve->KeyGetCount() - 1), 20.0f) << n;
+        curve->KeyClear();
+        EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty()) << n;
+        KFCURVE_SetFCurveRecordMemoryBlockCount(1);
     }
 }

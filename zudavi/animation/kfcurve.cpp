@@ -252,6 +252,7 @@ void KFCurve::ReleaseAttr(KPriFCurveKeyAttr* attr)
 
 void KFCurve::KeyAttrSeparate(int index)
 {
+    RoomAt(index);
     KPriFCurveKey& key = Key(index);
     if (!key.mAttr) {
         key.mAttr = NewAttr();
@@ -272,6 +273,7 @@ void KFCurve::KeyAttrSet(int index, const KPriFCurveKeyAttr& attr)
 {
     if (!HasRoomFor(index))
         return;
+    RoomAt(index);
     const KPriFCurveKeyAttr* current = Key(index).mAttr;
     if (current == &attr || (current && current->IsEqual(attr)))
         return;
@@ -465,6 +467,33 @@ void KFCurve::MoveTableOut()
     mTableInBlock = false;
 }
 
+const KFCurve::KPriFCurveKey KFCurve::smNoKey{};
+
+void KFCurve::GrowSmallBlock()
+{
+    // The small block was counted as a full one, out of the queue: the full one takes that over uncounted.
+    KPriFCurveKey* small = mBlocks[0];
+    auto* full = static_cast<KPriFCurveKey*>(ZozCalloc(1, kBlockBytes));
+    std::memcpy(static_cast<void*>(full), small, sizeof(KPriFCurveKey) * sSmallBlockRecords);
+    if (mTableInBlock) {
+        mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(full) + sTableInBlockOffset);
+        mBlocks[1] = nullptr;
+    }
+    mBlocks[0] = full;
+    mSmallBlock = false;
+    ZozFree(small);
+}
+
+void KFCurve::FreeFirstBlock(KPriFCurveKey* block)
+{
+    if (mSmallBlock) {
+        mSmallBlock = false;
+        WatchFreeSmall(block);
+        return;
+    }
+    WatchFree(block, kBlockBytes);
+}
+
 void KFCurve::InitBuffers(int count, bool reset)
 {
     if (mKeyCapacity < count) {
@@ -473,11 +502,18 @@ void KFCurve::InitBuffers(int count, bool reset)
         const unsigned bytes = unsigned(slots * sizeof(KPriFCurveKey*));
         if (!mBlocks && count <= sKeysPerBlock) {
             // One step, one block: the table goes into the block's free bytes, counted as the heap table would
-            // be.
+            // be. A few keys take a small block unless the queue has a free one to give.
             assert(steps == 1 && mLastBlockIndex == -1);
-            auto* block = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
+            KPriFCurveKey* block = nullptr;
+            size_t offset = sTableInBlockOffset;
+            if (count <= sSmallBlockRecords &&
+                (block = static_cast<KPriFCurveKey*>(WatchMallocSmall(unsigned(sSmallBlockBytes)))) != nullptr)
+                offset = sSmallTableOffset;
+            else
+                block = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
             CountTableBytes(int64_t(bytes));
-            mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(block) + sTableInBlockOffset);
+            mSmallBlock = offset == sSmallTableOffset;
+            mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(block) + offset);
             mBlocks[0] = block;
             mBlocks[1] = nullptr;
             mTableInBlock = true;
@@ -497,6 +533,8 @@ void KFCurve::InitBuffers(int count, bool reset)
     }
     if (mBlocks && count > 0) {
         int lastNeeded = (count - 1) / sKeysPerBlock;
+        if (mSmallBlock && count > sSmallBlockRecords)
+            GrowSmallBlock();
         if (lastNeeded > 0 && mLastBlockIndex < lastNeeded && mTableInBlock)
             MoveTableOut();
         while (mLastBlockIndex < lastNeeded) {
@@ -527,11 +565,16 @@ void KFCurve::FreeStorage()
         KPriFCurveKey* block = mBlocks[0];
         CountTableBytes(-int64_t(size_t(slots) * sizeof(KPriFCurveKey*)));
         mTableInBlock = false;
-        WatchFree(block, kBlockBytes);
+        FreeFirstBlock(block);
     } else {
-        for (int b = 0; b < held; ++b)
-            if (mBlocks[b])
+        for (int b = 0; b < held; ++b) {
+            if (!mBlocks[b])
+                continue;
+            if (b == 0)
+                FreeFirstBlock(mBlocks[b]);
+            else
                 WatchFree(mBlocks[b], kBlockBytes);
+        }
         WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
     }
     mBlocks = nullptr;

@@ -170,6 +170,7 @@ int KFCurve::KeyAppendFast(ZozTime time, float value)
         return -1;
     if (index >= mKeyCapacity || index / sKeysPerBlock > mLastBlockIndex)
         InitBuffers(index + 1, false);
+    RoomAt(index);
     KPriFCurveKeyAttr* attr = DefaultAttr();
     KPriFCurveKey& record = Key(index);
     record.mTime = time;
@@ -186,6 +187,7 @@ bool KFCurve::KeySet(int index, KFCurveKey& key)
 {
     if (!HasRoomFor(index))
         return false;
+    RoomAt(index);
     ZozTime time = key.mTime;
     if (!((index <= 0 || index > mKeyCount || Key(index - 1).mTime < time) &&
           (index >= mKeyCount - 1 || time < Key(index + 1).mTime)))
@@ -200,6 +202,7 @@ bool KFCurve::KeySet(int index, KFCurve* source, int sourceIndex)
 {
     if (!HasRoomFor(index))
         return false;
+    RoomAt(index);
     const KPriFCurveKey from = source->Key(sourceIndex);
     if (!((index <= 0 || index > mKeyCount || Key(index - 1).mTime < from.mTime) &&
           (index >= mKeyCount - 1 || from.mTime < Key(index + 1).mTime)))
