@@ -1,7 +1,10 @@
 #include "kfcurve_fixture.h"
+#include "tests/support/alloc_hooks.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 using namespace zudavi;
@@ -377,4 +380,327 @@ TEST_F(KFCurveTest, FlagHelpers)
     EXPECT_FALSE(KFCurve::GetFlag(flags, 0x7));
     KFCurve::SetFlag(flags, 0x2, false);
     EXPECT_EQ(flags, 0x4);
+}
+
+// The owner's extrapolation sync against its plain form, four writes each followed by its event: with and without
+// a listener, live and inside a batch, the same fields, update id, pending record and events, and a listener sees
+// each field written before its event.
+TEST_F(KFCurveTest, ExtrapolationsWithEventsMatchFourWritesAndEvents)
+{
+    struct Seen
+    {
+        std::vector<KFCurveEvent> mEvents;
+        std::vector<int> mFields;
+        static void Callback(KFCurve* curve, KFCurveEvent* event, void* object)
+        {
+            auto* seen = static_cast<Seen*>(object);
+            seen->mEvents.push_back(*event);
+            seen->mFields.push_back(curve->GetPreExtrapolation() * 1000 + curve->GetPreExtrapolationCount() * 100 +
+                                    curve->GetPostExtrapolation() * 10 + curve->GetPostExtrapolationCount());
+        }
+    };
+    struct Case
+    {
+        bool listen;
+        bool batch;
+    };
+    const Case kCases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : kCases) {
+        KFCurve* fast = NewCurve();
+        KFCurve* plain = NewCurve();
+        Seen fastSeen, plainSeen;
+        for (KFCurve* curve : {fast, plain}) {
+            curve->SetValue(1.0f);
+            if (c.listen)
+                curve->CallbackRegister(&Seen::Callback, curve == fast ? &fastSeen : &plainSeen);
+            if (c.batch) {
+                curve->KeyModifyBegin();
+                curve->SetValue(2.0f);
+            }
+        }
+        fast->SetExtrapolationsWithEvents(2, 3, 4, 5);
+        plain->SetPreExtrapolation(2);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPreExtrapolationCount(3);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPostExtrapolation(4);
+        plain->CallbackAddEvent(0x8010, -1);
+        plain->SetPostExtrapolationCount(5);
+        plain->CallbackAddEvent(0x8010, -1);
+        const char* name = c.listen ? (c.batch ? "listener, batch" : "listener") : (c.batch ? "batch" : "alone");
+        for (KFCurve* curve : {fast, plain}) {
+            EXPECT_EQ(curve->GetPreExtrapolation(), 2) << name;
+            EXPECT_EQ(curve->GetPreExtrapolationCount(), 3) << name;
+            EXPECT_EQ(curve->GetPostExtrapolation(), 4) << name;
+            EXPECT_EQ(curve->GetPostExtrapolationCount(), 5) << name;
+        }
+        EXPECT_EQ(fast->GetUpdateId(), plain->GetUpdateId()) << name;
+        EXPECT_EQ(fast->GetEvent().mEventType, plain->GetEvent().mEventType) << name;
+        EXPECT_EQ(fast->GetEvent().mEventCount, plain->GetEvent().mEventCount) << name;
+        EXPECT_EQ(fast->GetEvent().mKeyIndexStart, plain->GetEvent().mKeyIndexStart) << name;
+        EXPECT_EQ(fast->GetEvent().mKeyIndexStop, plain->GetEvent().mKeyIndexStop) << name;
+        ASSERT_EQ(fastSeen.mEvents.size(), plainSeen.mEvents.size()) << name;
+        EXPECT_EQ(fastSeen.mFields, plainSeen.mFields) << name;
+        for (size_t i = 0; i < fastSeen.mEvents.size(); ++i) {
+            EXPECT_EQ(fastSeen.mEvents[i].mEventType, plainSeen.mEvents[i].mEventType) << name;
+            EXPECT_EQ(fastSeen.mEvents[i].mEventCount, plainSeen.mEvents[i].mEventCount) << name;
+            EXPECT_EQ(fastSeen.mEvents[i].mKeyIndexStart, plainSeen.mEvents[i].mKeyIndexStart) << name;
+        }
+        if (c.batch) {
+            fast->KeyModifyEnd();
+            plain->KeyModifyEnd();
+            EXPECT_EQ(fastSeen.mEvents.size(), plainSeen.mEvents.size()) << name;
+            EXPECT_EQ(fast->GetUpdateId(), plain->GetUpdateId()) << name;
+        }
+        if (!c.batch)
+            EXPECT_EQ(plainSeen.mEvents.size(), c.listen ? 4u : 0u) << name;
+        // The listeners go with this step; the curves stay to the fixture's end.
+        fast->CallbackUnregister(&Seen::Callback, &fastSeen);
+        plain->CallbackUnregister(&Seen::Callback, &plainSeen);
+    }
+}
+
+// A curve of one block keeps its first table step in itself: the key memory counter, the capacity, the blocks and
+// the keys go as with a table of its own through growing past one block and past one step, shrinking and clearing.
+TEST_F(KFCurveTest, OneBlockCurvesCountTheirTableAsAHeapTable)
+{
+    // Key memory held by curves: the counter without the queue's free blocks.
+    auto held = [] { return GetRecordingMemory() - 1024 * KFCurve::smGlobalKeyBufferQueue->GetFreeCount(); };
+    const int base = held();
+    KFCurve* curve = NewCurve();
+    curve->KeyAppendFast(Sec(0), 0.0f);
+    // A table of 32 slots and one block.
+    EXPECT_EQ(held() - base, 256 + 1024);
+    EXPECT_EQ(curve->KeyGetCapacity(), 1344);
+    EXPECT_EQ(curve->GetLastBlockIndex(), 0);
+    EXPECT_TRUE(curve->CheckCurve());
+    struct Step
+    {
+        int keys; // appended up to this count
+        int capacity;
+        int lastBlock;
+        int table; // bytes
+    };
+    const Step kSteps[] = {{42, 1344, 0, 256}, {43, 1344, 1, 256}, {1345, 2688, 32, 512}, {3000, 4032, 71, 768}};
+    for (const Step& s : kSteps) {
+        for (int i = curve->KeyGetCount(); i < s.keys; ++i)
+            curve->KeyAppendFast(Sec(i), float(i));
+        EXPECT_EQ(curve->KeyGetCapacity(), s.capacity) << s.keys;
+        EXPECT_EQ(curve->GetLastBlockIndex(), s.lastBlock) << s.keys;
+        EXPECT_EQ(held() - base, s.table + 1024 * (s.lastBlock + 1)) << s.keys;
+        EXPECT_TRUE(curve->CheckCurve()) << s.keys;
+        for (int i = 1; i < s.keys; ++i)
+            ASSERT_EQ(curve->KeyGetValue(i), float(i)) << s.keys;
+    }
+    curve->KeyClear();
+    EXPECT_EQ(held(), base);
+    EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty());
+    // Back to one block, then two more asked for at once, as a read of 100 keys does.
+    curve->KeyAppendFast(Sec(0), 5.0f);
+    curve->ResizeKeyBuffer(100, false);
+    EXPECT_EQ(curve->GetLastBlockIndex(), 2);
+    EXPECT_EQ(held() - base, 256 + 3 * 1024);
+    EXPECT_EQ(curve->KeyGetValue(0), 5.0f);
+    EXPECT_TRUE(curve->CheckCurve());
+    curve->KeyShrink();
+    EXPECT_EQ(curve->GetLastBlockIndex(), 0);
+    EXPECT_EQ(held() - base, 256 + 1024);
+    curve->Destroy();
+    mCurves.pop_back();
+    EXPECT_EQ(held(), base);
+}
+
+// A failed allocation while a one-block curve grows (its table moved out, a larger table, new blocks) leaves its
+// keys as they were and a sound storage.
+TEST_F(KFCurveTest, FailedGrowthOfAOneBlockCurveLosesNothing)
+{
+    for (int target : {100, 2000}) {
+        for (int n = 1; n < 6; ++n) {
+            KFCurve* curve = NewCurve();
+            for (int i = 0; i < 30; ++i)
+                curve->KeyAppendFast(Sec(i), float(i));
+            {
+                zudavi_test::ScopedFailingAllocator fail(n);
+                try {
+                    curve->ResizeKeyBuffer(target, false);
+                } catch (const std::bad_alloc&) {
+                }
+                zudavi_test::ScopedFailingAllocator::Disarm();
+            }
+            ASSERT_EQ(curve->KeyGetCount(), 30) << target << " " << n;
+            for (int i = 0; i < 30; ++i)
+                ASSERT_EQ(curve->KeyGetValue(i), float(i)) << target << " " << n;
+            EXPECT_TRUE(curve->CheckCurve()) << target << " " << n;
+            curve->KeyAppendFast(Sec(30), 30.0f);
+            EXPECT_EQ(curve->KeyGetValue(30), 30.0f) << target << " " << n;
+            curve->KeyClear();
+            EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty()) << target << " " << n;
+        }
+    }
+}
+
+// Clearing a curve nobody listens to against the same clear heard by a listener that does nothing (the full
+// batch): live, with callbacks held and an event pending, and inside an outer batch, the same update id, pending
+// record, curve flags and candidate, then and after the outer batch ends.
+TEST_F(KFCurveTest, ClearWithoutListenersMatchesTheHeardClear)
+{
+    struct Case
+    {
+        const char* name;
+        bool hold; // callbacks held, a value event pending
+        bool outer;
+        int keys;
+    };
+    const Case kCases[] = {
+        {"live", false, false, 3},       {"live, empty", false, false, 0}, {"held", true, false, 2},
+        {"outer batch", false, true, 5}, {"held in outer", true, true, 0},
+    };
+    auto ignore = [](KFCurve*, KFCurveEvent*, void*) {};
+    for (const Case& c : kCases) {
+        KFCurve* alone = NewCurve();
+        KFCurve* heard = NewCurve();
+        heard->CallbackRegister(ignore, nullptr);
+        for (KFCurve* curve : {alone, heard}) {
+            for (int i = 0; i < c.keys; ++i)
+                curve->KeyAppendFast(Sec(i), float(i));
+            curve->CandidateSet(Sec(9), 1.0);
+            if (c.outer)
+                curve->KeyModifyBegin();
+            if (c.hold) {
+                curve->CallbackEnable(false);
+                curve->SetValue(3.0f);
+            }
+            curve->KeyClear();
+        }
+        auto same = [&](const char* when) {
+            EXPECT_EQ(alone->GetUpdateId(), heard->GetUpdateId()) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mEventType, heard->GetEvent().mEventType) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mEventCount, heard->GetEvent().mEventCount) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mKeyIndexStart, heard->GetEvent().mKeyIndexStart) << c.name << when;
+            EXPECT_EQ(alone->GetEvent().mKeyIndexStop, heard->GetEvent().mKeyIndexStop) << c.name << when;
+            EXPECT_EQ(alone->GetCurveFlags(), heard->GetCurveFlags()) << c.name << when;
+            EXPECT_EQ(alone->CandidateGetTime(), heard->CandidateGetTime()) << c.name << when;
+            EXPECT_EQ(alone->KeyGetCount(), 0) << c.name << when;
+            EXPECT_EQ(alone->KeyGetCapacity(), 0) << c.name << when;
+        };
+        same(" after the clear");
+        if (c.outer) {
+            alone->KeyModifyEnd();
+            heard->KeyModifyEnd();
+            same(" after the outer batch");
+        }
+        heard->CallbackUnregister(ignore, nullptr);
+    }
+}
+
+namespace {
+
+// What a curve answers after each step of a script: keys (also past the count, up to one block), room, and the
+// key memory and free blocks, as changes from the start.
+std::vector<std::string> CurveTrace(KFCurve& curve, const std::vector<std::function<void(KFCurve&)>>& steps,
+                                    int reserve)
+{
+    auto state = [&curve](int memory0, int free0) {
+        std::string text = std::to_string(curve.KeyGetCount()) + "/" + std::to_string(curve.KeyGetCapacity()) + "/" +
+                           std::to_string(curve.GetLastBlockIndex()) + " mem " +
+                           std::to_string(GetRecordingMemory() - memory0) + " free " +
+                           std::to_string(KFCurve::smGlobalKeyBufferQueue->GetFreeCount() - free0) + " room";
+        for (int i = 0; i < 50; ++i)
+            text += curve.KeyHasRoomFor(i) ? "1" : "0";
+        for (int i = 0; curve.GetLastBlockIndex() >= 0 && i < 42; ++i) {
+            KFCurveKey key = curve.KeyGet(i);
+            text += " " + std::to_string(key.mTime.Get()) + ":" + std::to_string(key.mValue) + ":" +
+                    std::to_string(key.mFlags);
+        }
+        return text + (curve.CheckCurve() ? " sound" : " unsound");
+    };
+    const int memory0 = GetRecordingMemory();
+    const int free0 = KFCurve::smGlobalKeyBufferQueue->GetFreeCount();
+    if (reserve > 0)
+        curve.ResizeKeyBuffer(reserve, false);
+    std::vector<std::string> trace;
+    for (const auto& step : steps) {
+        step(curve);
+        trace.push_back(state(memory0, free0));
+    }
+    return trace;
+}
+
+} // namespace
+
+// A curve of a few keys starts on a small first block when the block queue has no free block to give. Against a
+// curve given a full first block up front (room for 20 keys), the same scripts give the same keys, room, key
+// memory and free blocks at every step, through growing past the small block by adds, a read's resize, writes
+// past the count and appends.
+TEST_F(KFCurveTest, SmallFirstBlocksAnswerAsFullOnes)
+{
+    KFCurveKey user(ZozTime(0), 0.0f, kCubicUser, 1.0f, 2.0f);
+    const std::vector<std::vector<std::function<void(KFCurve&)>>> kScripts = {
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); }, [](KFCurve& c) { c.KeyAppendFast(Sec(2), 2.0f); },
+         [](KFCurve& c) { c.KeyClear(); }},
+        {[&](KFCurve& c) { c.KeyAdd(Sec(3), user); }, [&](KFCurve& c) { c.KeyAdd(Sec(1), user); },
+         [](KFCurve& c) {
+             for (int i = 0; i < 10; ++i)
+                 c.KeyAdd(Sec(10 + i), nullptr);
+         },
+         [](KFCurve& c) { c.KeyRemove(0); }, [](KFCurve& c) { c.KeyShrink(); }, [](KFCurve& c) { c.KeyClear(); }},
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); },
+         [&](KFCurve& c) {
+             KFCurveKey key(Sec(2), 5.0f);
+             c.KeySet(1, key);
+         },
+         [&](KFCurve& c) { c.KeyAttrSet(20, user.GetAttr()); }, [](KFCurve& c) { c.KeyRemove(5); }},
+        {[](KFCurve& c) { c.KeyAppendFast(Sec(1), 1.0f); }, [](KFCurve& c) { c.ResizeKeyBuffer(30, false); },
+         [](KFCurve& c) { c.ResizeKeyBuffer(2000, true); }, [](KFCurve& c) { c.KeyAppendFast(Sec(4), 4.0f); }},
+        {[](KFCurve& c) {
+             for (int i = 0; i < 8; ++i)
+                 c.KeyAppendFast(Sec(i), float(i));
+         },
+         [](KFCurve& c) { c.KeySetValueInPlace(8, 9.0f); }, [](KFCurve& c) { c.KeyAppendFast(Sec(9), 9.0f); },
+         [](KFCurve& c) { c.Delete(0, 8); }},
+    };
+    for (size_t s = 0; s < kScripts.size(); ++s) {
+        std::vector<std::string> traces[2];
+        for (int reserve : {0, 20}) {
+            // No free block waits, for either curve.
+            KFCURVE_SetFCurveRecordMemoryBlockCount(0);
+            KFCURVE_SetFCurveRecordMemoryBlockCount(1);
+            KFCurve* holder = NewCurve();
+            holder->KeyAppendFast(Sec(0), 0.0f);
+            ASSERT_EQ(KFCurve::smGlobalKeyBufferQueue->GetFreeCount(), 0);
+            traces[reserve ? 1 : 0] = CurveTrace(*NewCurve(), kScripts[s], reserve);
+            holder->KeyClear();
+        }
+        ASSERT_EQ(traces[0].size(), traces[1].size());
+        for (size_t i = 0; i < traces[0].size(); ++i)
+            EXPECT_EQ(traces[0][i], traces[1][i]) << "script " << s << " step " << i;
+    }
+}
+
+// A failed allocation while a small first block grows leaves the curve's keys as they were.
+TEST_F(KFCurveTest, FailedGrowthOfASmallFirstBlockLosesNothing)
+{
+    for (int n = 1; n < 5; ++n) {
+        KFCURVE_SetFCurveRecordMemoryBlockCount(0);
+        KFCurve* curve = NewCurve();
+        for (int i = 0; i < 8; ++i)
+            curve->KeyAppendFast(Sec(i), float(i));
+        {
+            zudavi_test::ScopedFailingAllocator fail(n);
+            try {
+                curve->KeyAppendFast(Sec(8), 8.0f);
+            } catch (const std::bad_alloc&) {
+            }
+            zudavi_test::ScopedFailingAllocator::Disarm();
+        }
+        ASSERT_GE(curve->KeyGetCount(), 8) << n;
+        for (int i = 0; i < curve->KeyGetCount(); ++i)
+            ASSERT_EQ(curve->KeyGetValue(i), float(i)) << n;
+        EXPECT_TRUE(curve->CheckCurve()) << n;
+        curve->KeyAppendFast(Sec(20), 20.0f);
+        EXPECT_EQ(curve->KeyGetValue(curve->KeyGetCount() - 1), 20.0f) << n;
+        curve->KeyClear();
+        EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty()) << n;
+        KFCURVE_SetFCurveRecordMemoryBlockCount(1);
+    }
 }

@@ -32,6 +32,12 @@ int64_t TableSteps(int count)
 
 } // namespace
 
+void KFCurve::CountTableBytes(int64_t delta)
+{
+    // As the key memory counter does: it wraps, being a statistic.
+    smGlobalRecordingMemory = int(uint32_t(smGlobalRecordingMemory) + uint32_t(delta));
+}
+
 // ---- attribute words
 
 namespace {
@@ -139,7 +145,11 @@ KFCurve::~KFCurve()
 {
     KeyClear();
     mFlags |= eCallbacksLive;
-    CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
+    // With nobody to tell, the announcement would only move the update id and clear the record.
+    if (mCallbackFunctions.GetCount() == 0)
+        ++mUpdateId;
+    else
+        CallbackAddEvent(KFCURVEEVENT_DESTROY, -1);
     mEvent.Clear();
     mCallbackFunctions.Clear();
     mCallbackObjects.Clear();
@@ -242,6 +252,7 @@ void KFCurve::ReleaseAttr(KPriFCurveKeyAttr* attr)
 
 void KFCurve::KeyAttrSeparate(int index)
 {
+    RoomAt(index);
     KPriFCurveKey& key = Key(index);
     if (!key.mAttr) {
         key.mAttr = NewAttr();
@@ -262,6 +273,7 @@ void KFCurve::KeyAttrSet(int index, const KPriFCurveKeyAttr& attr)
 {
     if (!HasRoomFor(index))
         return;
+    RoomAt(index);
     const KPriFCurveKeyAttr* current = Key(index).mAttr;
     if (current == &attr || (current && current->IsEqual(attr)))
         return;
@@ -430,22 +442,101 @@ void KFCurve::ResizeKeyBuffer(int count, bool reset)
     InitBuffers(count, reset);
 }
 
+void KFCurve::ReleaseTable(int64_t slots)
+{
+    const unsigned bytes = unsigned(size_t(slots) * sizeof(KPriFCurveKey*));
+    if (mTableInBlock) {
+        // Block 0 gets its free bytes back zeroed, as fresh storage has them.
+        CountTableBytes(-int64_t(bytes));
+        mBlocks[0] = nullptr;
+        mBlocks[1] = nullptr;
+        mTableInBlock = false;
+        return;
+    }
+    WatchFree(mBlocks, bytes);
+}
+
+void KFCurve::MoveTableOut()
+{
+    // Counted when block 0 took the table, so the heap table is not counted again.
+    auto** table = static_cast<KPriFCurveKey**>(ZozCalloc(size_t(sBlockTableStep), sizeof(KPriFCurveKey*)));
+    table[0] = mBlocks[0];
+    mBlocks[0] = nullptr;
+    mBlocks[1] = nullptr;
+    mBlocks = table;
+    mTableInBlock = false;
+}
+
+const KFCurve::KPriFCurveKey KFCurve::smNoKey{};
+
+void KFCurve::GrowSmallBlock()
+{
+    // The small block was counted as a full one, out of the queue: the full one takes that over uncounted.
+    KPriFCurveKey* small = mBlocks[0];
+    auto* full = static_cast<KPriFCurveKey*>(ZozCalloc(1, kBlockBytes));
+    std::memcpy(static_cast<void*>(full), small, sizeof(KPriFCurveKey) * sSmallBlockRecords);
+    if (mTableInBlock) {
+        mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(full) + sTableInBlockOffset);
+        mBlocks[1] = nullptr;
+    }
+    mBlocks[0] = full;
+    mSmallBlock = false;
+    ZozFree(small);
+}
+
+void KFCurve::FreeFirstBlock(KPriFCurveKey* block)
+{
+    if (mSmallBlock) {
+        mSmallBlock = false;
+        WatchFreeSmall(block);
+        return;
+    }
+    WatchFree(block, kBlockBytes);
+}
+
 void KFCurve::InitBuffers(int count, bool reset)
 {
     if (mKeyCapacity < count) {
         int64_t steps = TableSteps(count);
         int64_t slots = steps * sBlockTableStep;
-        auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
-        int oldSlots = SlotCount();
-        if (mBlocks) {
-            std::memcpy(table, mBlocks, size_t(oldSlots) * sizeof(KPriFCurveKey*));
-            WatchFree(mBlocks, unsigned(size_t(oldSlots) * sizeof(KPriFCurveKey*)));
+        const unsigned bytes = unsigned(slots * sizeof(KPriFCurveKey*));
+        if (!mBlocks && count <= sKeysPerBlock) {
+            // One step, one block: the table goes into the block's free bytes, counted as the heap table would
+            // be. A few keys take a small block unless the queue has a free one to give.
+            assert(steps == 1 && mLastBlockIndex == -1);
+            KPriFCurveKey* block = nullptr;
+            size_t offset = sTableInBlockOffset;
+            if (count <= sSmallBlockRecords &&
+                (block = static_cast<KPriFCurveKey*>(WatchMallocSmall(unsigned(sSmallBlockBytes)))) != nullptr)
+                offset = sSmallTableOffset;
+            else
+                block = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
+            CountTableBytes(int64_t(bytes));
+            mSmallBlock = offset == sSmallTableOffset;
+            mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(block) + offset);
+            mBlocks[0] = block;
+            mBlocks[1] = nullptr;
+            mTableInBlock = true;
+            mLastBlockIndex = 0;
+        } else {
+            auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(bytes));
+            int oldSlots = SlotCount();
+            if (mBlocks) {
+                // A table held in block 0 has one slot; the rest of its step is empty.
+                const int copied = mTableInBlock ? 1 : oldSlots;
+                std::memcpy(table, mBlocks, size_t(copied) * sizeof(KPriFCurveKey*));
+                ReleaseTable(oldSlots);
+            }
+            mBlocks = table;
         }
-        mBlocks = table;
         mKeyCapacity = int(steps * sKeysPerTableStep);
     }
     if (mBlocks && count > 0) {
         int lastNeeded = (count - 1) / sKeysPerBlock;
+        if (mSmallBlock && count > sSmallBlockRecords)
+            GrowSmallBlock();
+        if (lastNeeded > 0 && mLastBlockIndex < lastNeeded && mTableInBlock)
+            MoveTableOut();
         while (mLastBlockIndex < lastNeeded) {
             mBlocks[mLastBlockIndex + 1] = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
             ++mLastBlockIndex;
@@ -469,10 +560,23 @@ void KFCurve::FreeStorage()
     // table (most of it on a curve of a few keys) is not read: at teardown it is no longer in any cache.
     int slots = SlotCount();
     const int held = mLastBlockIndex < slots ? mLastBlockIndex + 1 : slots;
-    for (int b = 0; b < held; ++b)
-        if (mBlocks[b])
-            WatchFree(mBlocks[b], kBlockBytes);
-    WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
+    if (mTableInBlock) {
+        // The table goes with its block.
+        KPriFCurveKey* block = mBlocks[0];
+        CountTableBytes(-int64_t(size_t(slots) * sizeof(KPriFCurveKey*)));
+        mTableInBlock = false;
+        FreeFirstBlock(block);
+    } else {
+        for (int b = 0; b < held; ++b) {
+            if (!mBlocks[b])
+                continue;
+            if (b == 0)
+                FreeFirstBlock(mBlocks[b]);
+            else
+                WatchFree(mBlocks[b], kBlockBytes);
+        }
+        WatchFree(mBlocks, unsigned(size_t(slots) * sizeof(KPriFCurveKey*)));
+    }
     mBlocks = nullptr;
     mKeyCapacity = 0;
     mLastBlockIndex = -1;
@@ -494,7 +598,7 @@ void KFCurve::KeyShrink()
             int64_t slots = steps * sBlockTableStep;
             auto** table = static_cast<KPriFCurveKey**>(WatchMalloc(unsigned(slots * sizeof(KPriFCurveKey*))));
             std::memcpy(table, mBlocks, size_t(mLastBlockIndex + 1) * sizeof(KPriFCurveKey*));
-            WatchFree(mBlocks, unsigned(size_t(SlotCount()) * sizeof(KPriFCurveKey*)));
+            ReleaseTable(SlotCount());
             mBlocks = table;
             mKeyCapacity = int(steps * sKeysPerTableStep);
         }
@@ -529,6 +633,31 @@ void KFCurve::CallbackAddEvent(int bits, int keyIndex)
     mUpdateId += (bits & KFCURVEEVENT_DISPLAY) ? 0x10000u : 1u;
     if (mFlags & eCallbacksLive)
         Dispatch();
+}
+
+void KFCurve::SetExtrapolationsWithEvents(int preType, int preCount, int postType, int postCount)
+{
+    constexpr int event = KFCURVEEVENT_KEYATTR | KFCURVEEVENT_KEY;
+    if ((mFlags & eCallbacksLive) && mCallbackFunctions.GetCount() == 0) {
+        // Each event would be dispatched at once to nobody, which leaves the record clear: only the update id
+        // keeps a trace of the four.
+        mPreExtrapolation = preType;
+        mPreExtrapolationCount = preCount;
+        mPostExtrapolation = postType;
+        mPostExtrapolationCount = postCount;
+        mEvent.Clear();
+        mUpdateId += 4u;
+        return;
+    }
+    // A listener may read the fields: it sees each one written before its event.
+    mPreExtrapolation = preType;
+    CallbackAddEvent(event, -1);
+    mPreExtrapolationCount = preCount;
+    CallbackAddEvent(event, -1);
+    mPostExtrapolation = postType;
+    CallbackAddEvent(event, -1);
+    mPostExtrapolationCount = postCount;
+    CallbackAddEvent(event, -1);
 }
 
 void KFCurve::KeyModifyBegin()

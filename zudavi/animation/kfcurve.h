@@ -199,6 +199,12 @@ public:
 
     void* GetRecycleMemoryBlock();
     void RecycleMemoryBlock(void* block);
+    // A zero-filled block of bytes standing for one of the queue's blocks, counted as one that is out; null when
+    // a free block waits, which the caller takes instead, as GetRecycleMemoryBlock would.
+    void* GetSmallBlock(size_t bytes);
+    // Takes back a block from GetSmallBlock as RecycleMemoryBlock takes back the block it stands for: below the
+    // threshold a zero-filled block of the queue's size joins the free list in its place.
+    void RecycleSmallBlock(void* block);
     void ValidateListThreshold();
     void SetListThreshold(int threshold);
     void FreeAllMemoryList();
@@ -231,6 +237,10 @@ private:
 // Zero-filled key memory; blocks of the queue's size are recycled, other sizes are counted and allocated.
 void* WatchMalloc(unsigned size);
 void WatchFree(void* block, unsigned size);
+// A zero-filled block of bytes standing for a block of the queue's size in the counts, or null when the queue
+// has a free block to hand out; WatchFreeSmall gives it back.
+void* WatchMallocSmall(unsigned bytes);
+void WatchFreeSmall(void* block);
 int GetRecordingMemory();
 int KFCURVE_GetFCurveMemoryBlockSize();
 void KFCURVE_SetFCurveRecordMemoryBlockCount(int count);
@@ -333,6 +343,9 @@ public:
     void SetPostExtrapolation(int type) { mPostExtrapolation = type; }
     int GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
     void SetPostExtrapolationCount(int count) { mPostExtrapolationCount = count; }
+    // The four fields written in this order, each write followed by a curve-wide key-attribute event (0x8010, key
+    // index -1): the sync of the curve's owner.
+    void SetExtrapolationsWithEvents(int preType, int preCount, int postType, int postCount);
 
     // Storage.
     void ResizeKeyBuffer(int count, bool reset);
@@ -372,12 +385,20 @@ public:
 
     // In-place writes for the animation curve object, which checks the index and raises the events itself.
     bool KeyHasRoomFor(int index) const { return HasRoomFor(index); }
-    void KeySetTimeInPlace(int index, ZozTime time) { Key(index).mTime = time; }
-    void KeySetValueInPlace(int index, float value) { Key(index).mValue = value; }
+    void KeySetTimeInPlace(int index, ZozTime time)
+    {
+        RoomAt(index);
+        Key(index).mTime = time;
+    }
+    void KeySetValueInPlace(int index, float value)
+    {
+        RoomAt(index);
+        Key(index).mValue = value;
+    }
     // The key's own attribute, a shared one separated first; null for a key without attribute.
     KPriFCurveKeyAttr* KeyGetAttrToEdit(int index)
     {
-        if (!Key(index).mAttr)
+        if (!static_cast<const KFCurve*>(this)->Key(index).mAttr)
             return nullptr;
         KeyAttrSeparate(index);
         return Key(index).mAttr;
@@ -470,17 +491,37 @@ private:
         float mValue;
     };
     static_assert(sizeof(KPriFCurveKey) * sKeysPerBlock <= 1024, "42 key records fill one 1024-byte block");
+    // Where a one-block curve's table sits in that block: its two slots right after the 42 records.
+    static constexpr size_t sTableInBlockOffset = sizeof(KPriFCurveKey) * sKeysPerBlock;
+    // A curve of at most 8 keys starts on a small block 0 of 8 records and its table (208 bytes, not 1024),
+    // standing for a full block in the key memory and the block queue's counts, and grows to a full one.
+    static constexpr int sSmallBlockRecords = 8;
+    static constexpr size_t sSmallTableOffset = sizeof(KPriFCurveKey) * sSmallBlockRecords;
+    static constexpr size_t sSmallBlockBytes = sSmallTableOffset + 2 * sizeof(KPriFCurveKey*);
+    static_assert(sTableInBlockOffset + 2 * sizeof(KPriFCurveKey*) <= 1024 &&
+                      sTableInBlockOffset % alignof(KPriFCurveKey*) == 0,
+                  "a block's free bytes hold two aligned slots");
 
     // Any key of the allocated blocks; the callers keep the index within the curve.
     KPriFCurveKey& Key(int index)
     {
-        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex && (!mSmallBlock || index < sSmallBlockRecords));
         return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
     }
     const KPriFCurveKey& Key(int index) const
     {
         assert(index >= 0 && index / sKeysPerBlock <= mLastBlockIndex);
+        // Past a small block's records a full block would hold records never written: zero ones.
+        if (mSmallBlock && index >= sSmallBlockRecords) [[unlikely]]
+            return smNoKey;
         return mBlocks[index / sKeysPerBlock][index % sKeysPerBlock];
+    }
+    static const KPriFCurveKey smNoKey;
+    // Room at index, which HasRoomFor granted: a small block 0 grows to a full one first when index is past it.
+    void RoomAt(int index)
+    {
+        if (mSmallBlock && index >= sSmallBlockRecords) [[unlikely]]
+            GrowSmallBlock();
     }
     KPriFCurveKeyAttr* Attr(int index) const { return Key(index).mAttr; }
     int Flags(int index) const
@@ -505,6 +546,17 @@ private:
     void ShiftDown(int index);
     void FreeStorage();
     int SlotCount() const { return mKeyCapacity / sKeysPerBlock; }
+    // The first table step of a curve with one block is held in that block (see mTableInBlock).
+    bool TableIsInline() const { return mTableInBlock; }
+    // Gives back the table of slots entries; one held in block 0 leaves that block as it found it.
+    void ReleaseTable(int64_t slots);
+    // Moves a table held in block 0 out to a heap table of one step before a second block is made.
+    void MoveTableOut();
+    // Replaces a small block 0 by a full one, which takes over its counts.
+    void GrowSmallBlock();
+    // Gives back block 0, small or full.
+    void FreeFirstBlock(KPriFCurveKey* block);
+    static void CountTableBytes(int64_t delta);
     // Seconds from key a to key b as float, and the slope between them.
     float Dt(int a, int b) const { return float(SecondsBetween(Key(a).mTime, Key(b).mTime)); }
     // The slope from key a to key b: value difference in float over the time difference.
@@ -546,6 +598,13 @@ private:
     int mPostExtrapolationCount = 0;
     int mWasData = 0;
     int mLastKeyIndex = 0;
+    // Most curves hold at most 42 keys. Their table of one step (32 slots, all but the first empty) is then held
+    // in the 16 bytes that block 0's 42 records leave free, counted in the key memory as the heap table it
+    // stands for; its second slot stays empty, as a heap table's would, for the readers that look one block
+    // ahead.
+    bool mTableInBlock = false;
+    // Block 0 is a small one of sSmallBlockRecords records (its table then in it too).
+    bool mSmallBlock = false;
     ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
     float mCandidateValue = 0.0f;
     KFCurveEvent mEvent;

@@ -204,9 +204,11 @@ bool KFCurve::CheckCurve() const
         return false;
     if (mKeyCapacity >= sKeysPerBlock) {
         int lastKeyBlock = mKeyCount > 0 ? (mKeyCount - 1) / sKeysPerBlock : -1;
+        // The curve's own table holds two slots of its step; the others are empty.
+        const int present = TableIsInline() ? 2 : mKeyCapacity / sKeysPerBlock;
         for (int b = 0; b < mKeyCapacity / sKeysPerBlock; ++b) {
             bool needed = b <= lastKeyBlock || b <= mLastBlockIndex;
-            if (needed != (mBlocks[b] != nullptr))
+            if (needed != (b < present && mBlocks[b] != nullptr))
                 return false;
         }
     }

@@ -148,6 +148,35 @@ void KMemoryBlockQueue::RecycleMemoryBlock(void* block)
     ++mFreeCount;
 }
 
+void* KMemoryBlockQueue::GetSmallBlock(size_t bytes)
+{
+    if (mFreeCount > 0 && mFreeHead)
+        return nullptr;
+    void* block = ZozCalloc(1, bytes);
+    Count(mBlockSize);
+    ++mInUseCount;
+    return block;
+}
+
+void KMemoryBlockQueue::RecycleSmallBlock(void* block)
+{
+    if (!block)
+        return;
+    if (mInUseCount > 0)
+        --mInUseCount;
+    if (mFreeCount < mListThreshold) {
+        // The block it stood for would have stayed, counted, as a free one: one of the queue's size takes its
+        // place. Without memory for it only the free list is a block short.
+        if (void* standIn = ZozCallocOrNull(1, size_t(mBlockSize))) {
+            PutFree(standIn);
+            ++mFreeCount;
+            ZozFree(block);
+            return;
+        }
+    }
+    FreeBlock(block);
+}
+
 void KMemoryBlockQueue::ValidateListThreshold()
 {
     while (mFreeCount < mListThreshold) {
@@ -205,6 +234,29 @@ void WatchFree(void* block, unsigned size)
     if (!block)
         return;
     Count(-int64_t(size));
+    ZozFree(block);
+}
+
+void* WatchMallocSmall(unsigned bytes)
+{
+    KMemoryBlockQueue* queue = KFCurve::smGlobalKeyBufferQueue;
+    if (queue)
+        return queue->GetSmallBlock(bytes);
+    void* block = ZozCalloc(1, bytes);
+    Count(kKeyBlockSize);
+    return block;
+}
+
+void WatchFreeSmall(void* block)
+{
+    KMemoryBlockQueue* queue = KFCurve::smGlobalKeyBufferQueue;
+    if (queue) {
+        queue->RecycleSmallBlock(block);
+        return;
+    }
+    if (!block)
+        return;
+    Count(-kKeyBlockSize);
     ZozFree(block);
 }
 

@@ -170,6 +170,7 @@ int KFCurve::KeyAppendFast(ZozTime time, float value)
         return -1;
     if (index >= mKeyCapacity || index / sKeysPerBlock > mLastBlockIndex)
         InitBuffers(index + 1, false);
+    RoomAt(index);
     KPriFCurveKeyAttr* attr = DefaultAttr();
     KPriFCurveKey& record = Key(index);
     record.mTime = time;
@@ -186,6 +187,7 @@ bool KFCurve::KeySet(int index, KFCurveKey& key)
 {
     if (!HasRoomFor(index))
         return false;
+    RoomAt(index);
     ZozTime time = key.mTime;
     if (!((index <= 0 || index > mKeyCount || Key(index - 1).mTime < time) &&
           (index >= mKeyCount - 1 || time < Key(index + 1).mTime)))
@@ -200,6 +202,7 @@ bool KFCurve::KeySet(int index, KFCurve* source, int sourceIndex)
 {
     if (!HasRoomFor(index))
         return false;
+    RoomAt(index);
     const KPriFCurveKey from = source->Key(sourceIndex);
     if (!((index <= 0 || index > mKeyCount || Key(index - 1).mTime < from.mTime) &&
           (index >= mKeyCount - 1 || from.mTime < Key(index + 1).mTime)))
@@ -271,6 +274,14 @@ void KFCurve::KeyClear()
     FreeStorage();
     mKeyCount = 0;
     CandidateClear();
+    if (mModificationDepth == 0 && mCallbackFunctions.GetCount() == 0) {
+        // The batch below would end at once and dispatch its two events, and whatever was pending, to nobody,
+        // leaving callbacks live: only the update id keeps the two.
+        mUpdateId += 2u;
+        mEvent.Clear();
+        mFlags |= eCallbacksLive;
+        return;
+    }
     KeyModifyBegin();
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, 0);
     CallbackAddEvent(KFCURVEEVENT_KEYREMOVE | KFCURVEEVENT_KEY, former);

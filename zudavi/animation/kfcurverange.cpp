@@ -44,7 +44,8 @@ struct KFCurve::ReplaceValues
 void KFCurve::EnsureStorage(int count)
 {
     // Also on a locked curve: keeping its size would leave the keys about to be written without blocks.
-    if (count > mKeyCapacity || (count > 0 && (count - 1) / sKeysPerBlock > mLastBlockIndex))
+    if (count > mKeyCapacity || (count > 0 && (count - 1) / sKeysPerBlock > mLastBlockIndex) ||
+        (mSmallBlock && count > sSmallBlockRecords))
         InitBuffers(count, false);
 }
 

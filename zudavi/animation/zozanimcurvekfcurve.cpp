@@ -322,14 +322,8 @@ void ZozAnimCurveKFCurve::ExtrapolationSyncCallback()
 {
     if (!mFCurve)
         return;
-    mFCurve->SetPreExtrapolation(GetPreExtrapolation());
-    mFCurve->CallbackAddEvent(kAnimKeyAttrEvent, -1);
-    mFCurve->SetPreExtrapolationCount(int(uint32_t(GetPreExtrapolationCount())));
-    mFCurve->CallbackAddEvent(kAnimKeyAttrEvent, -1);
-    mFCurve->SetPostExtrapolation(GetPostExtrapolation());
-    mFCurve->CallbackAddEvent(kAnimKeyAttrEvent, -1);
-    mFCurve->SetPostExtrapolationCount(int(uint32_t(GetPostExtrapolationCount())));
-    mFCurve->CallbackAddEvent(kAnimKeyAttrEvent, -1);
+    mFCurve->SetExtrapolationsWithEvents(GetPreExtrapolation(), int(uint32_t(GetPreExtrapolationCount())),
+                                         GetPostExtrapolation(), int(uint32_t(GetPostExtrapolationCount())));
 }
 
 // ---- curve: keys
