@@ -357,7 +357,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
                 property = ZozProperty::Create(target, type, name, "", false);
                 if (property.IsValid())
-                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp);
+                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName);
             }
             created = property.IsValid();
         }
