@@ -489,7 +489,10 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
-    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none.
+    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page
+    // of its own whose one entry is its root holds none, without a walk to its largest id.
+    if (!typeInfo->mInstanceOf && typeInfo->mEntryMap.GetSize() == 1 && typeInfo->mRootEntry)
+        return;
     if (typeInfo->GetPropertyEntryCount() <= 1)
         return;
     for (int child = typeInfo->NextChild(0, 0); child != -1; child = typeInfo->NextChild(0, child)) {
