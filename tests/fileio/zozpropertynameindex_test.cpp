@@ -148,4 +148,35 @@ TEST_F(PropertyNameIndexTest, FollowsChangesWhileAlternatingBetweenPages)
     node->Destroy();
 }
 
+// A creation told with the name made for the search before it (its hash kept) is found as one told without it,
+// also for names the index does not answer itself (a path, made under the root whole).
+TEST_F(PropertyNameIndexTest, CreationsToldWithTheirSearchNameAnswerAsThePage)
+{
+    ZozPropertyNameIndex told, plain;
+    ZozObject* node = mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node");
+    ZozObject* twin = mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "twin");
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(twin, nullptr);
+    const char* made[] = {"User0", "User1", "Lcl Translation", "A|B", "User0", "Deep|Path|Name"};
+    for (const char* name : made) {
+        for (ZozObject* object : {node, twin}) {
+            ZozPropertyNameIndex& index = object == node ? told : plain;
+            const ZozPropertyHandle root = object->mRootProperty.GetPropertyHandle();
+            const ZozPropertyNameIndex::Name search = ZozPropertyNameIndex::MakeName(name);
+            EXPECT_EQ(index.Find(root, search).GetId(), root.Find(name, "|", true).GetId()) << name;
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            ZozProperty property = ZozProperty::Create(object, ZozDoubleDT, name, "", false);
+            ASSERT_TRUE(property.IsValid()) << name;
+            if (object == node)
+                index.NoteCreated(root, property.GetPropertyHandle(), stamp, search);
+            else
+                index.NoteCreated(root, property.GetPropertyHandle(), stamp);
+        }
+        ExpectSameAnswers(told, *node, name);
+        ExpectSameAnswers(plain, *twin, name);
+    }
+    twin->Destroy();
+    node->Destroy();
+}
+
 } // namespace

@@ -178,3 +178,38 @@ TEST_F(ZozPropertyInfoTest, LimitsOfEveryWidthAreOwnedByTheirInfo)
         EXPECT_EQ(counter.Live(), 0) << int(c.mType);
     }
 }
+
+// A first limit of each storage type holds what the type's conversion makes of the value in a zeroed block, for
+// values given in the property's own type and in another one; refused pairs leave no limit.
+TEST_F(ZozPropertyInfoTest, FirstLimitOfEachTypeIsTheConversionOfTheValue)
+{
+    const EZozType kTypes[] = {eZozChar,      eZozUChar,     eZozShort,   eZozUShort, eZozUInt,  eZozLongLong,
+                               eZozULongLong, eZozHalfFloat, eZozBool,    eZozInt,    eZozFloat, eZozDouble,
+                               eZozDouble2,   eZozDouble3,   eZozDouble4, eZozEnum,   eZozTime,  eZozDateTime};
+    const double kValues[] = {0.0, -3.75, 200.5, 1e12};
+    for (EZozType type : kTypes) {
+        for (double value : kValues) {
+            for (EZozType given : {eZozDouble, eZozInt}) {
+                const int asInt = int(value > 1e9 ? 7 : value);
+                const void* data = given == eZozDouble ? static_cast<const void*>(&value) : &asInt;
+                alignas(16) unsigned char expected[256] = {};
+                void* zero = ZozTypeAllocate(type);
+                ASSERT_NE(zero, nullptr) << int(type);
+                std::memcpy(expected, zero, ZozTypeSizeOf(type));
+                const bool converts = ZozTypeCopy(zero, type, data, given);
+                std::memcpy(expected, zero, ZozTypeSizeOf(type));
+                ZozTypeDeallocate(type, zero);
+                ZozPropertyInfo info("Limit", type);
+                EXPECT_EQ(info.SetLimit(ZozPropertyInfo::eValueMin, data, given), converts) << int(type);
+                if (!converts) {
+                    EXPECT_EQ(info.mLimits[ZozPropertyInfo::eValueMin], nullptr) << int(type);
+                    continue;
+                }
+                ASSERT_NE(info.mLimits[ZozPropertyInfo::eValueMin], nullptr) << int(type);
+                EXPECT_EQ(std::memcmp(info.mLimits[ZozPropertyInfo::eValueMin], expected, ZozTypeSizeOf(type)), 0)
+                    << int(type) << " " << value << " " << int(given);
+                EXPECT_TRUE(info.mEdited);
+            }
+        }
+    }
+}

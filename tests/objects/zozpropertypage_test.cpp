@@ -1382,3 +1382,33 @@ TEST_F(ZozPropertyPageTest, PropertyPointPassesConnectStepsToItsOwner)
     EXPECT_EQ(dst.GetSrcCount(nullptr), 4);
     EXPECT_EQ(src.GetDstCount(nullptr), 3);
 }
+
+// A property added by name with an empty label holds the interned empty text and counts as edited, as a label
+// interned on the spot would; also once the string map is gone and another one made.
+TEST(ZozPropertyPageLabels, AnEmptyLabelIsTheInternedEmptyTextOfTheLiveMap)
+{
+    for (int map = 0; map < 3; ++map) {
+        ZozStringSymbol::AllocateGlobalStringSymbolMap();
+        {
+            ZozPropertyHandle type = ZozPropertyHandle::Create("Number", eZozDouble);
+            ZozPropertyHandle page = ZozPropertyHandle::Create();
+            for (const char* label : {"", "Shown", "", static_cast<const char*>(nullptr)}) {
+                const ZozPropertyHandle added = page.Add("Value", type, label);
+                const ZozPropertyInfo* info =
+                    page.GetPage()->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), added.GetId());
+                ASSERT_NE(info, nullptr);
+                if (!label) {
+                    EXPECT_EQ(info->mLabel.GetText(), nullptr);
+                    EXPECT_FALSE(info->mEdited);
+                    continue;
+                }
+                EXPECT_TRUE(info->mLabel == ZozStringSymbol(label)) << map << " '" << label << "'";
+                EXPECT_STREQ(info->mLabel.GetText(), label);
+                EXPECT_TRUE(info->mEdited);
+            }
+            page.Destroy();
+            type.Destroy();
+        }
+        ZozStringSymbol::FreeGlobalStringSymbolMap();
+    }
+}

@@ -1115,3 +1115,56 @@ TEST_F(ZozNodeTest, LimitKindsFollowTheClassBesideTheNodesOwn)
     manager->Destroy();
     ZozReadHookNode::sRefused = "RotationPivot";
 }
+
+// The default attribute is the one the attributes' view of the node's sources gives at the default index, for
+// sources of every kind in any order: other objects, properties of attributes, attributes, and more of them than
+// the few looked at directly.
+TEST_F(ZozNodeTest, DefaultAttributeIsTheViewsAtTheDefaultIndex)
+{
+    struct Case
+    {
+        const char* mName;
+        const char* mSources; // n: another node, a: an attribute, p: an attribute's property
+    };
+    const Case kCases[] = {
+        {"none", ""},
+        {"one", "a"},
+        {"after others", "nnpa"},
+        {"two", "apa"},
+        {"only others", "np"},
+        {"beyond the direct", "nnnnnnnnna"},
+        {"across it", "nnnnnnnanna"},
+        {"many", "aaaaaaaaaa"},
+    };
+    for (const Case& c : kCases) {
+        ZozNode* node = NewNode(c.mName);
+        std::vector<ZozObject*> made;
+        for (const char* kind = c.mSources; *kind; ++kind) {
+            if (*kind == 'n') {
+                made.push_back(NewNode("other"));
+                ASSERT_TRUE(node->mRootProperty.ConnectSrcObject(made.back())) << c.mName;
+                continue;
+            }
+            ZozNull* attribute = New<ZozNull>("attribute");
+            made.push_back(attribute);
+            if (*kind == 'a') {
+                ASSERT_TRUE(node->mRootProperty.ConnectSrcObject(attribute)) << c.mName;
+            } else {
+                ASSERT_TRUE(node->mRootProperty.ConnectSrc(attribute->Size)) << c.mName;
+            }
+        }
+        for (int index = -1; index <= int(made.size()) + 1; ++index) {
+            node->DefaultAttributeIndex.Set(index);
+            ZozNodeAttribute* expected =
+                index < 0 ? nullptr : node->mRootProperty.GetSrcObject<ZozNodeAttribute>(index);
+            EXPECT_EQ(node->GetNodeAttribute(), expected) << c.mName << " @" << index;
+            EXPECT_EQ(static_cast<const ZozNode*>(node)->GetNodeAttribute(), expected) << c.mName << " @" << index;
+        }
+        node->DefaultAttributeIndex.Set(0);
+        node->mRootProperty.DisconnectAllSrcObject();
+        node->mRootProperty.DisconnectAllSrc();
+        for (ZozObject* object : made)
+            object->Destroy();
+        node->Destroy();
+    }
+}

@@ -1,5 +1,6 @@
 #include "zudavi/fileio/zozpropertynameindex.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "zudavi/base/zozhash.h"
@@ -157,10 +158,13 @@ struct ZozPropertyNameIndex::OwnPart
                (!below || mClassBuilds == below->mBuilds);
     }
 
-    bool Add(int id, const ZozPropertyEntry& entry, bool hides)
+    bool Add(int id, const ZozPropertyEntry& entry, bool hides, const Name* name = nullptr)
     {
         const char* text = entry.mInfo->mName.GetText();
-        const uint32_t hash = text ? ZozHashText(text, std::strlen(text)) : 0;
+        // A name made for the search that preceded the creation is the description's text, and has its hash.
+        const bool known = name && name->mPlain && text;
+        assert(!known || std::strcmp(text, name->mText) == 0);
+        const uint32_t hash = known ? name->mHash : text ? ZozHashText(text, std::strlen(text)) : 0;
         if (mOwn.Add(Own{text, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
             return false;
         if (text)
@@ -348,6 +352,18 @@ uint64_t ZozPropertyNameIndex::StampOf(const ZozPropertyHandle& root)
 
 void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp)
 {
+    NoteCreated(root, property, stamp, static_cast<const Name*>(nullptr));
+}
+
+void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
+                                       const Name& name)
+{
+    NoteCreated(root, property, stamp, &name);
+}
+
+void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
+                                       const Name* name)
+{
     ZozPropertyPage* page = root.GetPage();
     if (!page || property.GetPage() != page)
         return;
@@ -358,7 +374,7 @@ void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozP
         const int last = part->mOwn.GetCount() - 1;
         // A new id is above every id the family has given out, so no page below holds it.
         if (!entry || !entry->mInfo || (last >= 0 && part->mOwn[last].mId >= property.GetId()) ||
-            !part->Add(property.GetId(), *entry, false)) {
+            !part->Add(property.GetId(), *entry, false, name)) {
             part->mUsable = false;
             return;
         }

@@ -43,6 +43,9 @@ public:
     // The caller has just created property under root, and stamp is what StampOf gave right before: when the
     // index knew the page at that stamp, it adds the property instead of listing the page's descriptions again.
     void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp);
+    // The same, for a property created under the very name that was made for its search: its hash is kept.
+    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
+                     const Name& name);
 
     struct ClassPart;
     struct OwnPart;
@@ -50,6 +53,8 @@ public:
 private:
     ClassPart* ClassPartOf(const ZozPropertyPage* below);
     OwnPart* OwnPartOf(const ZozPropertyPage* page, ClassPart* below);
+    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
+                     const Name* name);
     // -2 when the index cannot tell (the page is searched instead).
     int FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash);
 

@@ -9,17 +9,17 @@
 namespace zudavi {
 
 ZozPropertyInfo::ZozPropertyInfo(const char* name, EZozType type)
-    : mRefCount(0), mName(name), mType(type), mTypeInfo(nullptr), mUserTag(0), mLimits{}, mUserData(nullptr)
+    : mRefCount(0), mType(type), mName(name), mTypeInfo(nullptr), mUserTag(0), mLimits{}, mUserData(nullptr)
 {
 }
 
 ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
-    : mRefCount(0), mName(name), mType(eZozUndefined), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr)
+    : mRefCount(0), mType(eZozUndefined), mName(name), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr)
 {
 }
 
 ZozPropertyInfo::ZozPropertyInfo(NamesOf names)
-    : mRefCount(0), mName(names.mModel.mName), mLabel(names.mModel.mLabel), mType(names.mModel.mType),
+    : mRefCount(0), mType(names.mModel.mType), mName(names.mModel.mName), mLabel(names.mModel.mLabel),
       mTypeInfo(names.mModel.mTypeInfo), mUserTag(names.mModel.mUserTag), mLimits{}, mUserData(nullptr)
 {
 }
@@ -164,12 +164,13 @@ bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType typ
 {
     if (index < eValueMin || index >= eValueCount)
         return false;
-    EZozType own = GetType();
-    if (ZozTypeSizeOf(own) == 0 || own == eZozString || own == eZozBlob)
+    // The type and its size once: a reader sets both limits of every user value it makes.
+    const EZozType own = GetType();
+    const size_t size = ZozTypeSizeOf(own);
+    if (size == 0 || own == eZozString || own == eZozBlob)
         return false;
     if (mLimits[index]) {
         // The same limit again (every instance of a class declares its limits) changes nothing.
-        const size_t size = ZozTypeSizeOf(own);
         unsigned char before[256];
         const bool compared = size <= sizeof before;
         if (compared)
@@ -180,8 +181,15 @@ bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType typ
         return copied;
     }
     mEdited = true;
+    // A number's zero is its zero bytes, and its room is inline: what NewLimit makes for it, without asking again.
+    void* block = nullptr;
+    if (size <= sizeof mInlineLimits[index] && ZozTypePlainCopySize(own) != 0) {
+        std::memset(mInlineLimits[index], 0, sizeof mInlineLimits[index]);
+        block = mInlineLimits[index];
+    } else {
+        block = NewLimit(index, own);
+    }
     // A new block is kept only when the value converted, so a refused limit does not appear set.
-    void* block = NewLimit(index, own);
     if (!block)
         return false;
     mLimits[index] = block;

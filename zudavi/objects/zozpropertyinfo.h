@@ -55,12 +55,19 @@ public:
     // types do not convert, for types of size 0, and for strings and blobs, which keep no limits.
     bool SetLimit(EValueIndex index, const void* data, EZozType type);
 
+    // The small fields are paired so the description packs without holes: a property added by name shares
+    // one heap block with its entry and value, and every byte of it is touched when the block is made.
     int32_t mRefCount;
+    EZozType mType;
     ZozStringSymbol mName;
     ZozStringSymbol mLabel;
-    EZozType mType;
     ZozPropertyPage* mTypeInfo;
     int32_t mUserTag;
+    // Set by every change of label, user tag, user data, limits or enum items: a class template whose
+    // descriptions were changed is not kept for later instances.
+    bool mEdited = false;
+    // Made in one block with the entry and the value of the property it was added as (zozsharedblock.h).
+    bool mInSharedBlock = false;
     // Each limit's block, or null. A limit of a type of at most 8 bytes (every number, a time) lives in
     // mInlineLimits instead of a block of its own: most properties with limits are numbers.
     void* mLimits[eValueCount];
@@ -68,11 +75,6 @@ public:
     void* mUserData;
     // Owned; made by the first enum operation.
     ZozOwned<ZozStringList> mEnumList;
-    // Set by every change of label, user tag, user data, limits or enum items: a class template whose
-    // descriptions were changed is not kept for later instances.
-    bool mEdited = false;
-    // Made in one block with the entry and the value of the property it was added as (zozsharedblock.h).
-    bool mInSharedBlock = false;
 
 private:
     // A zero block of the type for the limit: the inline one when it fits, else a new one (null when the

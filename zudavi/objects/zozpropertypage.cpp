@@ -14,6 +14,7 @@
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozsharedblock.h"
+#include "zudavi/objects/zozsharedstate.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/objects/zoztypecopy.h"
 
@@ -91,6 +92,23 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
     block->mLive |= ZozSharedBlock::eEntryLive;
     guard.Release();
     return ZozOwned<ZozPropertyEntry>(entry);
+}
+
+// The empty label that properties added by name are mostly given, interned once per generation of the shared
+// state: the string map's entries last as long as it does (it moves on whenever the map is emptied or changed).
+const ZozStringSymbol& EmptyLabelSymbol()
+{
+    thread_local struct
+    {
+        uint64_t mGeneration = 0;
+        ZozStringSymbol mSymbol;
+    } cached;
+    const uint64_t generation = ZozSharedStateGeneration();
+    if (generation != cached.mGeneration || !cached.mSymbol.GetText()) {
+        cached.mSymbol = "";
+        cached.mGeneration = generation;
+    }
+    return cached.mSymbol;
 }
 
 // The wipe mode belongs to the objects.
@@ -431,7 +449,10 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
     if (label) {
         // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
-        info->mLabel = label;
+        if (*label)
+            info->mLabel = label;
+        else
+            info->mLabel = EmptyLabelSymbol();
         if (info->mLabel.GetText())
             info->mEdited = true;
     }
@@ -473,7 +494,10 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
-    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none.
+    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page
+    // of its own whose one entry is its root holds none, without a walk to its largest id.
+    if (!typeInfo->mInstanceOf && typeInfo->mEntryMap.GetSize() == 1 && typeInfo->mRootEntry)
+        return;
     if (typeInfo->GetPropertyEntryCount() <= 1)
         return;
     for (int child = typeInfo->NextChild(0, 0); child != -1; child = typeInfo->NextChild(0, child)) {

@@ -651,7 +651,31 @@ ZozNodeAttribute* ZozNode::GetNodeAttribute()
 {
     // The fetch answers null past the last attribute itself, so the count asked by index is not needed here.
     const int index = GetDefaultNodeAttributeIndex();
-    return index < 0 ? nullptr : mRootProperty.GetSrcObject<ZozNodeAttribute>(index);
+    if (index < 0)
+        return nullptr;
+    // The attributes' view of the sources holds them in the sources' own order, and a node's attribute is almost
+    // always among its first sources (a reader connects it before any child): the first few are looked at
+    // directly, without the view's criteria. A node whose first sources are other things takes the view.
+    const ZozPropertyHandle root = mRootProperty.GetPropertyHandle();
+    constexpr int kDirectSources = 8;
+    const int count = root.GetSrcCount(nullptr);
+    for (int i = 0, seen = 0; i < count && i < kDirectSources; ++i) {
+        const ZozPropertyHandle source = root.GetSrc(nullptr, i);
+        // What the view's criteria pass: an object's root property, of an object that is a node attribute.
+        if (source.GetId() != 0)
+            continue;
+        ZozObject* owner = static_cast<ZozObject*>(source.GetPageDataPtr());
+        if (!owner)
+            continue;
+        const ZozClassId type = owner->GetRuntimeClassId();
+        if (!type.Is(ZozObject::ClassId) || !type.Is(ZozNodeAttribute::ClassId))
+            continue;
+        if (seen++ == index)
+            return static_cast<ZozNodeAttribute*>(owner);
+    }
+    if (count <= kDirectSources)
+        return nullptr;
+    return mRootProperty.GetSrcObject<ZozNodeAttribute>(index);
 }
 
 const ZozNodeAttribute* ZozNode::GetNodeAttribute() const

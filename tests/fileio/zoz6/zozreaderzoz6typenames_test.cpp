@@ -41,3 +41,38 @@ TEST(Zoz6TypeNamesTest, AnswersAsTheManagerDoes)
     EXPECT_EQ(names.Find(*manager, "int"), manager->GetDataTypeFromName("int"));
     manager->Destroy();
 }
+
+// An answer's storage type and its no-value mark are the type's own, kept or not, and follow a type registered
+// under a word that named nothing before.
+TEST(Zoz6TypeNamesTest, StorageAndValuelessMarkAreTheTypes)
+{
+    ZozManager* manager = ZozManager::Create();
+    Zoz6TypeNames names;
+    const char* kWords[] = {"int",      "double",
+                            "Vector3D", "event",
+                            "Compound", "action",
+                            "enum",     "KString",
+                            "Number",   "Lcl Translation",
+                            "ColorRGB", "no such type word",
+                            "",         "a type word too long to be kept by the memo"};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const char* word : kWords) {
+            const ZozDataType expected = manager->GetDataTypeFromName(word);
+            const Zoz6TypeNames::Answer answer = names.Look(*manager, word);
+            EXPECT_EQ(answer.mType, expected) << word;
+            if (!expected.Valid())
+                continue;
+            EXPECT_EQ(answer.mStorage, expected.GetType()) << word;
+            EXPECT_EQ(answer.mNoValue, expected == ZozEventDT || expected == ZozActionDT || expected == ZozCompoundDT)
+                << word;
+        }
+    }
+    const char* kFresh = "Zoz6MemoFreshDouble";
+    EXPECT_FALSE(names.Look(*manager, kFresh).mType.Valid());
+    ASSERT_TRUE(manager->CreateDataType(kFresh, eZozDouble).Valid());
+    const Zoz6TypeNames::Answer fresh = names.Look(*manager, kFresh);
+    EXPECT_TRUE(fresh.mType.Valid());
+    EXPECT_EQ(fresh.mStorage, eZozDouble);
+    EXPECT_FALSE(fresh.mNoValue);
+    manager->Destroy();
+}

@@ -316,14 +316,15 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         io.FieldReadSn(texts, labelled ? 4 : 3);
         const char* name = PropertiesCut(texts[0], nameCut);
         const char* typeWord = PropertiesCut(texts[1], typeCut);
-        ZozDataType type;
+        Zoz6TypeNames::Answer rowType;
         if (labelled) {
             const char* label = PropertiesCut(texts[2], labelCut);
             if (*label)
-                type = mTypeNames.Find(mManager, label);
+                rowType = mTypeNames.Look(mManager, label);
         }
-        if (!type.Valid())
-            type = mTypeNames.Find(mManager, typeWord);
+        if (!rowType.mType.Valid())
+            rowType = mTypeNames.Look(mManager, typeWord);
+        const ZozDataType& type = rowType.mType;
         const char* flagText = texts[labelled ? 3 : 2];
         const bool attributeRow = Zoz6HasLetter(flagText, 'N');
         if (!type.Valid() || (attributeRow && !attributeRows)) {
@@ -344,7 +345,8 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         }
         bool created = false;
         if (!property.IsValid()) {
-            const char* bar = std::strrchr(name, '|');
+            // A name the index could search holds no path.
+            const char* bar = rowName.mPlain ? nullptr : std::strrchr(name, '|');
             ZozProperty parent;
             if (bar) {
                 ZozString parentName(name, size_t(bar - name));
@@ -357,7 +359,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
                 property = ZozProperty::Create(target, type, name, "", false);
                 if (property.IsValid())
-                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp);
+                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName);
             }
             created = property.IsValid();
         }
@@ -370,9 +372,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             Zoz6ApplyCreatedFlags(property, flags);
         else
             PropertiesApplyFlags(property, flags, false);
-        if (!PropertiesNoValue(type)) {
+        if (!rowType.mNoValue) {
             // A property made from the row has the row's type.
-            const EZozType storage = created ? type.GetType() : property.GetPropertyDataType().GetType();
+            const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
             int enumValue = 0;
             Zoz6ReadValue(io, mStatus, property, storage, enumValue, created);
             if (flags.mUser)
