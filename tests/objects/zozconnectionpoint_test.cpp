@@ -791,6 +791,83 @@ TEST(ZozConnectionPointFilteredQuery, ShortListReadInPlaceAnswersAsItsView)
     }
 }
 
+// A disconnect passes over the views whose steady filter turns the peer away. Views of every kind, some steady,
+// one steady but deciding by type alone, one that is not steady, on long lists with duplicates: each view that
+// decides by the peer holds exactly what its filter admits of the owner's lists, through connects and
+// disconnects from either end. (A view deciding by type drops its own first entry with the peer, which need not
+// be the one the owner dropped, so it is only kept company here.)
+TEST(ZozConnectionPointFilteredQuery, DisconnectKeepsSteadyAndOtherViewsExact)
+{
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 60; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CountingFilter even(2), third(3), fifth(5);
+    even.SetSteady(true);
+    third.SetSteady(true);
+    TypeFilter linkB(ZozConnection::eLinkB);
+    ZozConnectionPointFilter* filters[] = {&even, &third, &fifth, &linkB};
+    CP owner;
+    std::vector<std::pair<CP*, ZozConnectionPointFilter*>> views;
+    for (ZozConnectionPointFilter* filter : filters)
+        views.emplace_back(owner.SubConnectGetOrCreate(filter), filter);
+    auto entries = [](const ZozConnectionArray& list, const ZozConnectionPointFilter* filter) {
+        std::vector<std::pair<CP*, uint32_t>> kept;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (!filter || filter->IsValidConnection(list[i].mPoint, list[i].mType))
+                kept.emplace_back(list[i].mPoint, list[i].mType);
+        return kept;
+    };
+
+    std::mt19937 rng(20261220u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+        // Growing, then shrinking, so the lists cross the size of their peer index both ways.
+        const bool growing = (step / 1000) % 2 == 0;
+        CP* peer = peers[size_t(pick(0, int(peers.size()) - 1))].get();
+        const auto type = ZozConnection::EType(pick(0, 1) ? 0x6 : 0xA);
+        switch (pick(0, growing ? 5 : 9)) {
+        case 0:
+        case 1:
+            ASSERT_TRUE(owner.ConnectSrcAt(pick(-1, owner.GetSrcCount() + 1), peer, type));
+            break;
+        case 2:
+        case 3:
+            ASSERT_TRUE(owner.ConnectDst(peer, type));
+            break;
+        case 4:
+        case 6:
+            owner.DisconnectSrc(peer);
+            break;
+        case 5:
+        case 7:
+            CP::DisconnectConnect(&owner, peer);
+            break;
+        case 8:
+            if (owner.GetSrcCount() > 0)
+                owner.DisconnectSrcAt(pick(0, owner.GetSrcCount() - 1));
+            break;
+        default:
+            CP::DisconnectConnect(peer, &owner);
+            break;
+        }
+        const ZozConnectionPoint::ConnectionList& lists = owner.GetConnectionList();
+        for (auto& [view, filter] : views) {
+            if (filter == &linkB)
+                continue;
+            ASSERT_EQ(entries(view->GetConnectionList().mSources, nullptr), entries(lists.mSources, filter))
+                << "step " << step;
+            ASSERT_EQ(entries(view->GetConnectionList().mDestinations, nullptr), entries(lists.mDestinations, filter))
+                << "step " << step;
+        }
+    }
+    owner.DisconnectAllSrc();
+    owner.DisconnectAllDst();
+    for (auto& [view, filter] : views)
+        EXPECT_EQ(view->GetSrcCount() + view->GetDstCount(), 0);
+    for (auto& p : peers)
+        EXPECT_EQ(p->GetDstCount() + p->GetSrcCount(), 0);
+}
+
 TEST(ZozConnectionPointFilteredQuery, KeptViewAnswersAndOtherFiltersKeepTheirView)
 {
     CP s2(reinterpret_cast<void*>(intptr_t(2))), s3(reinterpret_cast<void*>(intptr_t(3)));
