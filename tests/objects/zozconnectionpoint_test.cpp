@@ -366,6 +366,61 @@ TEST_F(ZozConnectionPointTest, ViewsMadeWhileAConnectIsUnderWayTakeItsEntry)
     source.SubConnectRemoveAll();
 }
 
+namespace {
+
+// Hears that a source is being removed and only then makes views: a cached one of itself and of the peer, and a
+// view of its own that hears its events.
+class ViewMakingOnRemovePoint : public RecordingPoint
+{
+public:
+    ViewMakingOnRemovePoint(const char* name, ZozConnectionPointFilter* filter, RecordingPoint* loud)
+        : RecordingPoint(name), mFilter(filter), mLoud(loud)
+    {
+    }
+    bool ConnectNotify(EEvent event, CP* point, int index, CP* peer, ZozConnection::EType type, CP* other) override
+    {
+        const bool answer = RecordingPoint::ConnectNotify(event, point, index, peer, type, other);
+        if (event == eRemovingSource && !mOwnView) {
+            mOwnView = SubConnectGetOrCreate(mFilter);
+            mPeerView = peer->SubConnectGetOrCreate(mFilter);
+            mLoud->SetFilter(mFilter, CP::eSubConnection);
+            ConnectOwnedConnect(mLoud);
+        }
+        return answer;
+    }
+    ZozConnectionPointFilter* mFilter;
+    RecordingPoint* mLoud;
+    CP* mOwnView = nullptr;
+    CP* mPeerView = nullptr;
+};
+
+} // namespace
+
+// Neither end has a view when the disconnect starts; the views made by its removing notifications still lose the
+// entry, and the one that hears events hears of the removal.
+TEST_F(ZozConnectionPointTest, ViewsMadeWhileADisconnectIsUnderWayLoseItsEntry)
+{
+    CountingFilter all(1);
+    RecordingPoint source("S"), loud("V");
+    ViewMakingOnRemovePoint destination("D", &all, &loud);
+    ASSERT_TRUE(destination.ConnectSrc(&source, kDefault));
+    mLog.clear();
+    ASSERT_TRUE(destination.DisconnectSrc(&source));
+    ASSERT_NE(destination.mOwnView, nullptr);
+    EXPECT_EQ(Sources(*destination.mOwnView), "");
+    EXPECT_EQ(Destinations(*destination.mPeerView), "");
+    EXPECT_EQ(Sources(loud), "");
+    EXPECT_EQ(Sources(destination), "");
+    EXPECT_EQ(Destinations(source), "");
+    const std::vector<std::string> expected = {
+        "D:6:D:0:S:0:-", "S:7:S:0:D:0:-", "D:8:D:0:S:0:-", "S:9:S:0:D:0:-", "V:8:V:0:S:0:-", "D:cleanup", "S:cleanup",
+    };
+    EXPECT_EQ(mLog, expected);
+    destination.DisconnectOwnedConnect(&loud);
+    destination.SubConnectRemoveAll();
+    source.SubConnectRemoveAll();
+}
+
 TEST_F(ZozConnectionPointTest, ReplaceTakesTheOldPlaceWithEventsAround)
 {
     RecordingPoint a("A"), b("B"), c("C"), x("X"), y("Y"), d("D");

@@ -779,15 +779,24 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
     ends.Each(&End::Locate);
     if (ends.NoneListed())
         return false;
-    ends.Each(&End::MarkViews);
+    // Most points have no views: the steps for them would do nothing. A view that the removing notifications
+    // make is looked at after them, as the steps would.
+    const bool viewless = ends.NoViews();
+    if (!viewless)
+        ends.Each(&End::MarkViews);
     ends.Each(&End::Notify, Ends::eRemoving);
-    ends.Each(&End::NotifyViews, Ends::eRemoving);
-    ends.Each(&End::FindInViews);
-    ends.Each(&End::Remove);
-    ends.Each(&End::RemoveFromViews);
-    // A one-way source lists nothing, so it hears nothing.
-    ends.Each(&End::Notify, Ends::eRemoved);
-    ends.Each(&End::NotifyViews, Ends::eRemoved);
+    if (viewless && ends.NoViews()) {
+        ends.Each(&End::Remove);
+        ends.Each(&End::Notify, Ends::eRemoved);
+    } else {
+        ends.Each(&End::NotifyViews, Ends::eRemoving);
+        ends.Each(&End::FindInViews);
+        ends.Each(&End::Remove);
+        ends.Each(&End::RemoveFromViews);
+        // A one-way source lists nothing, so it hears nothing.
+        ends.Each(&End::Notify, Ends::eRemoved);
+        ends.Each(&End::NotifyViews, Ends::eRemoved);
+    }
 
     if (!src->IsInReplace(dst, src)) {
         dst->ConnectCleanUp(dst);
