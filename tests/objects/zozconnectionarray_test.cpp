@@ -204,6 +204,35 @@ TEST(ZozConnectionArrayModel, FirstBlockTakesASecondEntry)
     EXPECT_EQ(list.Find(&c), 1);
 }
 
+// A list torn down from its front, each entry searched at the head before it goes, asks for no memory: those
+// searches cost no more than a look-up, so they build no index. Searched from the front while it goes from the
+// back, the same list builds its index. Both answer as a plain list throughout.
+TEST(ZozConnectionArrayModel, SearchesAtTheHeadBuildNoIndex)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back(std::make_unique<CP>());
+    for (const bool fromFront : {true, false}) {
+        ZozConnectionArray list;
+        for (auto& point : points)
+            list.Add({point.get(), ZozConnection::eDefault});
+        std::vector<CP*> model = Peers(list);
+        zudavi_test::ScopedCountingAllocator alloc;
+        while (!model.empty()) {
+            const int at = fromFront ? 0 : int(model.size()) - 1;
+            ASSERT_EQ(list.Find(model[size_t(at)]), at);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+            if (model.size() % 50 == 0)
+                ASSERT_EQ(Peers(list), model);
+        }
+        if (fromFront)
+            EXPECT_EQ(alloc.Mallocs(), 0);
+        else
+            EXPECT_GT(alloc.Mallocs(), 0);
+    }
+}
+
 // Without memory for the index or the holes' bookkeeping, a long list works as a plain one and loses nothing.
 TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
 {

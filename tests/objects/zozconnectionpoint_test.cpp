@@ -366,6 +366,61 @@ TEST_F(ZozConnectionPointTest, ViewsMadeWhileAConnectIsUnderWayTakeItsEntry)
     source.SubConnectRemoveAll();
 }
 
+namespace {
+
+// Hears that a source is being removed and only then makes views: a cached one of itself and of the peer, and a
+// view of its own that hears its events.
+class ViewMakingOnRemovePoint : public RecordingPoint
+{
+public:
+    ViewMakingOnRemovePoint(const char* name, ZozConnectionPointFilter* filter, RecordingPoint* loud)
+        : RecordingPoint(name), mFilter(filter), mLoud(loud)
+    {
+    }
+    bool ConnectNotify(EEvent event, CP* point, int index, CP* peer, ZozConnection::EType type, CP* other) override
+    {
+        const bool answer = RecordingPoint::ConnectNotify(event, point, index, peer, type, other);
+        if (event == eRemovingSource && !mOwnView) {
+            mOwnView = SubConnectGetOrCreate(mFilter);
+            mPeerView = peer->SubConnectGetOrCreate(mFilter);
+            mLoud->SetFilter(mFilter, CP::eSubConnection);
+            ConnectOwnedConnect(mLoud);
+        }
+        return answer;
+    }
+    ZozConnectionPointFilter* mFilter;
+    RecordingPoint* mLoud;
+    CP* mOwnView = nullptr;
+    CP* mPeerView = nullptr;
+};
+
+} // namespace
+
+// Neither end has a view when the disconnect starts; the views made by its removing notifications still lose the
+// entry, and the one that hears events hears of the removal.
+TEST_F(ZozConnectionPointTest, ViewsMadeWhileADisconnectIsUnderWayLoseItsEntry)
+{
+    CountingFilter all(1);
+    RecordingPoint source("S"), loud("V");
+    ViewMakingOnRemovePoint destination("D", &all, &loud);
+    ASSERT_TRUE(destination.ConnectSrc(&source, kDefault));
+    mLog.clear();
+    ASSERT_TRUE(destination.DisconnectSrc(&source));
+    ASSERT_NE(destination.mOwnView, nullptr);
+    EXPECT_EQ(Sources(*destination.mOwnView), "");
+    EXPECT_EQ(Destinations(*destination.mPeerView), "");
+    EXPECT_EQ(Sources(loud), "");
+    EXPECT_EQ(Sources(destination), "");
+    EXPECT_EQ(Destinations(source), "");
+    const std::vector<std::string> expected = {
+        "D:6:D:0:S:0:-", "S:7:S:0:D:0:-", "D:8:D:0:S:0:-", "S:9:S:0:D:0:-", "V:8:V:0:S:0:-", "D:cleanup", "S:cleanup",
+    };
+    EXPECT_EQ(mLog, expected);
+    destination.DisconnectOwnedConnect(&loud);
+    destination.SubConnectRemoveAll();
+    source.SubConnectRemoveAll();
+}
+
 TEST_F(ZozConnectionPointTest, ReplaceTakesTheOldPlaceWithEventsAround)
 {
     RecordingPoint a("A"), b("B"), c("C"), x("X"), y("Y"), d("D");
@@ -789,6 +844,83 @@ TEST(ZozConnectionPointFilteredQuery, ShortListReadInPlaceAnswersAsItsView)
         EXPECT_EQ(queried.GetFilteredSrcCount(nullptr), sources);
         EXPECT_EQ(queried.GetFilteredDst(nullptr, 0), queried.GetDst(0));
     }
+}
+
+// A disconnect passes over the views whose steady filter turns the peer away. Views of every kind, some steady,
+// one steady but deciding by type alone, one that is not steady, on long lists with duplicates: each view that
+// decides by the peer holds exactly what its filter admits of the owner's lists, through connects and
+// disconnects from either end. (A view deciding by type drops its own first entry with the peer, which need not
+// be the one the owner dropped, so it is only kept company here.)
+TEST(ZozConnectionPointFilteredQuery, DisconnectKeepsSteadyAndOtherViewsExact)
+{
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 60; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CountingFilter even(2), third(3), fifth(5);
+    even.SetSteady(true);
+    third.SetSteady(true);
+    TypeFilter linkB(ZozConnection::eLinkB);
+    ZozConnectionPointFilter* filters[] = {&even, &third, &fifth, &linkB};
+    CP owner;
+    std::vector<std::pair<CP*, ZozConnectionPointFilter*>> views;
+    for (ZozConnectionPointFilter* filter : filters)
+        views.emplace_back(owner.SubConnectGetOrCreate(filter), filter);
+    auto entries = [](const ZozConnectionArray& list, const ZozConnectionPointFilter* filter) {
+        std::vector<std::pair<CP*, uint32_t>> kept;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (!filter || filter->IsValidConnection(list[i].mPoint, list[i].mType))
+                kept.emplace_back(list[i].mPoint, list[i].mType);
+        return kept;
+    };
+
+    std::mt19937 rng(20261220u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+        // Growing, then shrinking, so the lists cross the size of their peer index both ways.
+        const bool growing = (step / 1000) % 2 == 0;
+        CP* peer = peers[size_t(pick(0, int(peers.size()) - 1))].get();
+        const auto type = ZozConnection::EType(pick(0, 1) ? 0x6 : 0xA);
+        switch (pick(0, growing ? 5 : 9)) {
+        case 0:
+        case 1:
+            ASSERT_TRUE(owner.ConnectSrcAt(pick(-1, owner.GetSrcCount() + 1), peer, type));
+            break;
+        case 2:
+        case 3:
+            ASSERT_TRUE(owner.ConnectDst(peer, type));
+            break;
+        case 4:
+        case 6:
+            owner.DisconnectSrc(peer);
+            break;
+        case 5:
+        case 7:
+            CP::DisconnectConnect(&owner, peer);
+            break;
+        case 8:
+            if (owner.GetSrcCount() > 0)
+                owner.DisconnectSrcAt(pick(0, owner.GetSrcCount() - 1));
+            break;
+        default:
+            CP::DisconnectConnect(peer, &owner);
+            break;
+        }
+        const ZozConnectionPoint::ConnectionList& lists = owner.GetConnectionList();
+        for (auto& [view, filter] : views) {
+            if (filter == &linkB)
+                continue;
+            ASSERT_EQ(entries(view->GetConnectionList().mSources, nullptr), entries(lists.mSources, filter))
+                << "step " << step;
+            ASSERT_EQ(entries(view->GetConnectionList().mDestinations, nullptr), entries(lists.mDestinations, filter))
+                << "step " << step;
+        }
+    }
+    owner.DisconnectAllSrc();
+    owner.DisconnectAllDst();
+    for (auto& [view, filter] : views)
+        EXPECT_EQ(view->GetSrcCount() + view->GetDstCount(), 0);
+    for (auto& p : peers)
+        EXPECT_EQ(p->GetDstCount() + p->GetSrcCount(), 0);
 }
 
 TEST(ZozConnectionPointFilteredQuery, KeptViewAnswersAndOtherFiltersKeepTheirView)

@@ -12,6 +12,11 @@ namespace {
 
 // Below this many entries a scan is as quick as a look-up and no index is kept.
 constexpr int kIndexedCount = 32;
+// A search that finds its peer within this many slots of the head reads no more lines than a look-up would, so
+// it does not count towards building the index. A list torn down from the front is searched at its head over and
+// over while its count falls: counted, those searches made an index of the whole list, and freed it again, once
+// half the list had gone.
+constexpr int kCheapScan = 8;
 // A list's first block has room for two entries. Most lists of an object's properties end with one or two, and a
 // block grown from one to two left a freed chunk among the object's blocks besides the copy: at scene size the
 // teardown then touched more lines per object.
@@ -377,8 +382,8 @@ int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
             ++position;
     }
     const int count = mBlock->mCount;
-    if (count >= kIndexedCount && (aux = GetAux())) {
-        const int scanned = slot - mBlock->mHead + 1;
+    const int scanned = slot - mBlock->mHead + 1;
+    if (count >= kIndexedCount && scanned > kCheapScan && (aux = GetAux())) {
         aux->mScanned = aux->mScanned > INT_MAX - scanned ? INT_MAX : aux->mScanned + scanned;
         if (aux->mScanned / 2 >= count)
             BuildIndex();

@@ -292,12 +292,23 @@ struct ZozConnectionPoint::Ends
             if (!mLocated)
                 return;
             // A scene root keeps a view per kind it was asked about, most of them empty: those are passed over
-            // without a lookup. Silent views hear nothing, so the list of views stays as it is meanwhile.
+            // without a lookup, and so are those whose steady filter turns the peer away, since such a filter
+            // turned it away when it arrived too. Silent views hear nothing, so the list of views stays as it is
+            // meanwhile.
             const ZozArray<ZozConnectionPoint*>& views = mPoint->mSubConnections;
             for (int i = 0, count = views.GetCount(); i < count; ++i)
                 if (ZozConnectionPoint* view = views[i]; view && view->IsSilentView())
-                    if (ZozConnectionArray& list = List(view); list.GetCount() > 0)
+                    if (ZozConnectionArray& list = List(view); list.GetCount() > 0 && !TurnsAwayForGood(view, list))
                         list.RemoveFirst(mPeer);
+        }
+
+        // A steady filter answers for the peer as it did when the entry arrived; a view that took it by another
+        // rule must be searched. A short list is searched at once, for less than asking the filter.
+        bool TurnsAwayForGood(const ZozConnectionPoint* view, const ZozConnectionArray& list) const
+        {
+            static constexpr int sAskedFromCount = 32;
+            const ZozConnectionPointFilter* filter = view->mFilter;
+            return list.GetCount() > sAskedFromCount && filter && filter->IsSteady() && !filter->IsValid(mPeer);
         }
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
@@ -786,15 +797,24 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
     ends.Each(&End::Locate);
     if (ends.NoneListed())
         return false;
-    ends.Each(&End::MarkViews);
+    // Most points have no views: the steps for them would do nothing. A view that the removing notifications
+    // make is looked at after them, as the steps would.
+    const bool viewless = ends.NoViews();
+    if (!viewless)
+        ends.Each(&End::MarkViews);
     ends.Each(&End::Notify, Ends::eRemoving);
-    ends.Each(&End::NotifyViews, Ends::eRemoving);
-    ends.Each(&End::FindInViews);
-    ends.Each(&End::Remove);
-    ends.Each(&End::RemoveFromViews);
-    // A one-way source lists nothing, so it hears nothing.
-    ends.Each(&End::Notify, Ends::eRemoved);
-    ends.Each(&End::NotifyViews, Ends::eRemoved);
+    if (viewless && ends.NoViews()) {
+        ends.Each(&End::Remove);
+        ends.Each(&End::Notify, Ends::eRemoved);
+    } else {
+        ends.Each(&End::NotifyViews, Ends::eRemoving);
+        ends.Each(&End::FindInViews);
+        ends.Each(&End::Remove);
+        ends.Each(&End::RemoveFromViews);
+        // A one-way source lists nothing, so it hears nothing.
+        ends.Each(&End::Notify, Ends::eRemoved);
+        ends.Each(&End::NotifyViews, Ends::eRemoved);
+    }
 
     if (!src->IsInReplace(dst, src)) {
         dst->ConnectCleanUp(dst);

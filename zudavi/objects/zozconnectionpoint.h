@@ -40,7 +40,9 @@ public:
 
     // A steady filter answers for a peer only from what stays as it is while the peer is connected (whether it is
     // an object's root, the class of that object), so reading a list in place answers as a view kept in step
-    // would. A view decides admission when an entry arrives; other filters keep that rule through their view.
+    // would. A view decides admission when an entry arrives; other filters keep that rule through their view. A
+    // steady filter admits no connection of a peer that IsValid turns away, so a disconnect need not search the
+    // view of such a filter for that peer.
     bool IsSteady() const { return mSteady; }
     void SetSteady(bool steady) { mSteady = steady; }
 

@@ -391,8 +391,18 @@ void ZozPropertyPage::DestroyEntries()
     ZozBumpChangeStamp();
     // The entries freed below are looked up only through the map, which forgets each one as it goes.
     mLastInsertedId = -1;
+    // A scene's teardown waits on memory it has not read since the load: the records kept in the page are asked
+    // for at once, and each entry while the one before it goes.
+    const size_t keptRecords = size_t(ZozMin(mEntryMap.GetSize(), kFirstRecords)) * sizeof(EntryMap::RecordType);
+    for (size_t at = 0; at < keptRecords; at += 64)
+        __builtin_prefetch(mFirstRecords + at);
+    if (keptRecords > 0)
+        __builtin_prefetch(mFirstRecords + keptRecords - 1);
     // Ids in increasing order; the map's records stay until it is cleared.
     for (EntryMap::Iterator it = mEntryMap.Begin(); it != mEntryMap.End(); ++it) {
+        EntryMap::Iterator next = it;
+        if (++next != mEntryMap.End())
+            __builtin_prefetch(next->mSecond);
         ZozPropertyEntry* entry = it->mSecond;
         it->mSecond = nullptr;
         ZozPropertyEntry::Delete(entry);
