@@ -46,9 +46,12 @@ constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8)
 // meanwhile, which are above every listed one, are then walked as before. The listing keeps its room from one
 // object to the next.
 // wanted(name, length) passes over a listed property whose visit would do nothing, without checking it again: a reader
-// matching every property against a handful of channels visits only the few it matches.
+// matching every property against a handful of channels visits only the few it matches. With a wantedKey (not 0)
+// wanted answers alike for a name while the key stays, and its answers on the class's names are kept for the next
+// object of the class.
 template <typename WANTED, typename VISIT>
-void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, WANTED wanted, VISIT visit)
+void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, uint64_t wantedKey,
+                          WANTED wanted, VISIT visit)
 {
     ZozPropertyPage* page = root.GetPage();
     ZozPropertyHandle h;
@@ -59,9 +62,18 @@ void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle&
         const int count = listing.GetCount();
         int last = 0;
         int lastIndex = -1;
+        uint8_t* const kept = listing.KeptAnswers(wantedKey);
         for (int i = 0; i < count; ++i) {
-            if (!wanted(ids[i].mName, ids[i].mLength))
+            const int classIndex = ids[i].mClassIndex;
+            if (kept && classIndex >= 0) {
+                uint8_t& answer = kept[classIndex];
+                if (answer == 0)
+                    answer = wanted(ids[i].mName, ids[i].mLength) ? 2 : 1;
+                if (answer != 2)
+                    continue;
+            } else if (!wanted(ids[i].mName, ids[i].mLength)) {
                 continue;
+            }
             const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (!entry || entry->mParentId == -1)
                 continue;
@@ -87,7 +99,7 @@ template <typename VISIT>
 void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, VISIT visit)
 {
     Zoz5VisitDescendants(
-        listing, root, [](const char*, size_t) { return true; }, visit);
+        listing, root, 0, [](const char*, size_t) { return true; }, visit);
 }
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
@@ -589,10 +601,11 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
         const char* channel = name[0] == 'L' ? ZozAnimCurveNode::CurveNodeNameFrom(name) : name;
         return legacyNodes.Find(channel, channel == name ? length : std::strlen(channel)) != nullptr;
     };
-    Zoz5VisitDescendants(mPropertyListing, properties, matched, [&](const ZozPropertyHandle& h, const char* name) {
-        ZozProperty property(h);
-        TransferAnimation(legacyNodes, property, name, true);
-    });
+    Zoz5VisitDescendants(mPropertyListing, properties, legacyNodes.GetAnswerKey(), matched,
+                         [&](const ZozPropertyHandle& h, const char* name) {
+                             ZozProperty property(h);
+                             TransferAnimation(legacyNodes, property, name, true);
+                         });
     properties.EndCreateOrFindProperty();
     legacyNodes.Rebuild(nullptr);
     return true;
