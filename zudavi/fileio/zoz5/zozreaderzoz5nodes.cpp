@@ -480,7 +480,8 @@ bool ZozReaderZoz5::ReadNodeLimits(ZozNode& node)
                                                        "SEnable",   "TXDefault", "TYDefault", "TZDefault", "RXDefault",
                                                        "RYDefault", "RZDefault", "SXDefault", "SYDefault", "SZDefault",
                                                        "RType",     "RXAxis",    "RYAxis",    "RZAxis",    "AxisLen"};
-        const Zoz5BlockFields<eNameCount> fields(*mIO, kNames);
+        static const Zoz5FieldNames<eNameCount> kAsked(kNames);
+        const Zoz5BlockFields<eNameCount> fields(*mIO, kAsked);
         auto components = [&](int first, double fallback) {
             return ZozVector4(fields.ReadD(first, fallback), fields.ReadD(first + 1, fallback),
                               fields.ReadD(first + 2, fallback), 0.0);
@@ -522,7 +523,8 @@ bool ZozReaderZoz5::ReadNodePivots(ZozNode& node)
                 const auto pivotSet = ZozNode::EPivotSet(set);
                 static const char* const kNames[6] = {"PivotEnabled", "TranslationOffset", "RotationPivot",
                                                       "PreRotation",  "PostRotation",      "ScalingPivot"};
-                const Zoz5BlockFields<6> present(*mIO, kNames);
+                static const Zoz5FieldNames<6> kAsked(kNames);
+                const Zoz5BlockFields<6> present(*mIO, kAsked);
                 if (present.Begin(0)) {
                     const bool enabled = mIO->FieldReadI() != 0;
                     node.SetPivotState(pivotSet, enabled ? ZozNode::EPivotState(0) : ZozNode::EPivotState(1));
@@ -621,7 +623,8 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (mIO->FieldReadBlockBegin()) {
             // Each name is read once.
             static const char* const kNames[6] = {"Name", "Type", "Label", "Value", "Min", "Max"};
-            const Zoz5BlockFields<6> fields(*mIO, kNames);
+            static const Zoz5FieldNames<6> kAsked(kNames);
+            const Zoz5BlockFields<6> fields(*mIO, kAsked);
             // The stream keeps the three texts while the block is open.
             const char* given = fields.ReadS(0, "UserProp");
             const char* type = fields.ReadS(1, "");
