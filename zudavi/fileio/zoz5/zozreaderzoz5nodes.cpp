@@ -357,10 +357,14 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
         // The stream keeps the text while the record is open.
         const char* word = mIO->FieldReadS();
         mIO->FieldReadEnd();
+        // The words differ: the first that matches is the only one.
         const Zoz5TypeWord* found = nullptr;
-        for (const Zoz5TypeWord& row : kZoz5TypeWords)
-            if (std::strcmp(word, row.mWord) == 0)
+        for (const Zoz5TypeWord& row : kZoz5TypeWords) {
+            if (std::strcmp(word, row.mWord) == 0) {
                 found = &row;
+                break;
+            }
+        }
         switch (found ? found->mKind : -1) {
         case eZoz5Null:
             if (ZozNull* null = ZozNull::Create(&mManager, "")) {
