@@ -138,6 +138,26 @@ TEST_F(MaterialConverterTest, TexturesWithoutMaterialGetAPhongNamedAfterTheNode)
     EXPECT_EQ(element->GetIndexArray().GetAt(0), 0);
 }
 
+TEST_F(MaterialConverterTest, EveryTexturedNodeAmongPlainOnesIsConverted)
+{
+    // Plain nodes before, between and after textured ones: the scene's whole node list is walked.
+    ZozNode* textured[3] = {};
+    const char* names[3] = {"First", "Middle", "Last"};
+    for (int n = 0; n < 3; ++n) {
+        for (int p = 0; p < 2; ++p)
+            mScene->GetRootNode()->AddChild(ZozNode::Create(mScene, "plain"));
+        SetTextures(AddMesh(names[n], 1, 1, &textured[n]), 0, E::eAllSame, {Texture("wood")}, {0});
+    }
+    mScene->GetRootNode()->AddChild(ZozNode::Create(mScene, "plain"));
+    ZozMaterialConverter converter(*mManager, nullptr);
+    EXPECT_TRUE(converter.ConnectTexturesToMaterials(*mScene));
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_EQ(textured[n]->GetMaterialCount(), 1) << names[n];
+        EXPECT_EQ(std::strncmp(ZozObjectOf(textured[n]->GetMaterial(0))->GetName(), names[n], std::strlen(names[n])),
+                  0);
+    }
+}
+
 TEST_F(MaterialConverterTest, EqualConfigurationsShareOneCopyAcrossNodes)
 {
     ZozSurfaceMaterial* paint = Material("paint");

@@ -1,6 +1,8 @@
 #include "zudavi/animation/kfcurvenodenameindex.h"
 
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "zudavi/animation/kfcurvenode.h"
@@ -20,6 +22,47 @@ void KFCurveNodeNameIndex::Rebuild(const KFCurveNode* root)
     mComplete = true;
     if (mRoot)
         mComplete = Collect(*mRoot);
+    mAnswerKey = mRoot && mComplete ? KeyOfBuild() : 0;
+}
+
+uint64_t KFCurveNodeNameIndex::KeyOfBuild()
+{
+    static std::atomic<uint64_t> sLastKey{0};
+    const int count = mEntries.GetCount();
+    bool same = mKeptKey != 0 && mKeptTypes.GetCount() == count;
+    size_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const Entry& entry = mEntries[i];
+        const size_t size = entry.mLength + 1;
+        same = same && mKeptTypes[i] == entry.mType && bytes + size <= size_t(mKeptNames.GetCount()) &&
+               std::memcmp(mKeptNames.GetArray() + bytes, entry.mName, size) == 0;
+        bytes += size;
+    }
+    if (same && bytes == size_t(mKeptNames.GetCount()))
+        return mKeptKey;
+    mKeptKey = 0;
+    mKeptNames.RemoveRange(0, mKeptNames.GetCount());
+    mKeptTypes.RemoveRange(0, mKeptTypes.GetCount());
+    bool room = bytes <= size_t(INT32_MAX / 2);
+    try {
+        room = room && mKeptNames.Resize(int(bytes)) && mKeptTypes.Resize(count);
+    } catch (const std::bad_alloc&) {
+        room = false;
+    }
+    if (!room) {
+        mKeptNames.RemoveRange(0, mKeptNames.GetCount());
+        mKeptTypes.RemoveRange(0, mKeptTypes.GetCount());
+        return 0;
+    }
+    bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const Entry& entry = mEntries[i];
+        std::memcpy(mKeptNames.GetArray() + bytes, entry.mName, entry.mLength + 1);
+        bytes += entry.mLength + 1;
+        mKeptTypes[i] = entry.mType;
+    }
+    mKeptKey = ++sLastKey;
+    return mKeptKey;
 }
 
 bool KFCurveNodeNameIndex::Collect(const KFCurveNode& node)

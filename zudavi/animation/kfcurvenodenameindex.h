@@ -26,6 +26,9 @@ public:
     void Rebuild(const KFCurveNode* root);
 
     KFCurveNode* Find(const char* name) const;
+    // Two builds of one key answer every Find alike as to whether a node is found: their names and types are the
+    // same. 0 promises nothing (no tree, or searches that go to the tree). Keys are never reused in the process.
+    uint64_t GetAnswerKey() const { return mAnswerKey; }
     // Find for a name of that many letters. Inlined: a reader asks it of every property of every object, and
     // the length alone answers most (only the one-letter transform names also match by type).
     KFCurveNode* Find(const char* name, size_t length) const
@@ -44,6 +47,8 @@ private:
         KFCurveNode* mNode;
     };
     bool Collect(const KFCurveNode& node);
+    // The key of this build: the last nonzero one when the names and types match the kept copy of its build.
+    uint64_t KeyOfBuild();
     KFCurveNode* FindText(const char* name, size_t length) const;
 
     const KFCurveNode* mRoot;
@@ -52,6 +57,11 @@ private:
     uint64_t mLengths = 0;
     // Without room for every entry the searches go to the tree itself.
     bool mComplete = true;
+    uint64_t mAnswerKey = 0;
+    // The names (each with its end mark) and types of the last build that took a key, and that key.
+    ZozArray<char> mKeptNames;
+    ZozArray<KDataType*> mKeptTypes;
+    uint64_t mKeptKey = 0;
 };
 
 } // namespace zudavi

@@ -164,7 +164,9 @@ bool ZozMaterialConverter::ConnectTexturesToMaterials(ZozScene& scene)
     bool result = true;
     mInSceneCall = true;
     const ZozCriteria nodes = ZozCriteria::ObjectType(ZozNode::ClassId);
-    for (int i = 0; i < scene.mRootProperty.GetSrcObjectCount(nodes); ++i) {
+    // Only a node's texture work can change what the scene holds: the count is taken again after it alone.
+    int nodeCount = scene.mRootProperty.GetSrcObjectCount(nodes);
+    for (int i = 0; i < nodeCount; ++i) {
         ZozNode* node = static_cast<ZozNode*>(scene.mRootProperty.GetSrcObject(nodes, i));
         if (!node || !node->GetGeometry())
             continue;
@@ -173,6 +175,7 @@ bool ZozMaterialConverter::ConnectTexturesToMaterials(ZozScene& scene)
                 seen.AddUnique(material);
         if (!ConnectNodeTextures(node))
             result = false;
+        nodeCount = scene.mRootProperty.GetSrcObjectCount(nodes);
     }
     mInSceneCall = false;
     const ZozCriteria nodeDestinations = ZozCriteria::ObjectType(ZozNode::ClassId);

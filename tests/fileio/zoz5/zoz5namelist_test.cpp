@@ -93,3 +93,34 @@ TEST(Zoz5NameList, FindsTheFirstOfEqualNamesAfterAnySort)
     EXPECT_EQ(list.Find("Model::Node3"), -1);
     EXPECT_EQ(list.Get(nullptr), nullptr);
 }
+
+TEST(Zoz5NameList, NamesStayTheirsThroughGrowthRemovalAndClear)
+{
+    Zoz5NameList<int> list;
+    std::vector<int> values(3000);
+    std::vector<std::string> names;
+    for (int round = 0; round < 2; ++round) {
+        names.clear();
+        // Enough names, some long, that the room of the names grows many times over.
+        for (int i = 0; i < 3000; ++i) {
+            values[size_t(i)] = i;
+            names.push_back("Model::N" + std::to_string((i * 7919) % 3000) + std::string(size_t(i % 40), 'x'));
+            list.Add(names.back().c_str(), &values[size_t(i)]);
+            // A lookup between adds sorts what is there; the later adds must not move the names it read.
+            if (i % 500 == 0)
+                EXPECT_EQ(list.Get(names.back().c_str()), &values[size_t(i)]);
+        }
+        list.Add(nullptr, nullptr);
+        ASSERT_EQ(list.GetCount(), 3001);
+        EXPECT_STREQ(list.At(0).mName, "");
+        list.RemoveAt(0);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const Zoz5NameList<int>::Listed entry = list.At(i);
+            EXPECT_EQ(entry.mName, names[size_t(*entry.mValue)]) << i;
+            EXPECT_EQ(list.Get(entry.mName), entry.mValue) << i;
+        }
+        list.Clear();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.Get("Model::N0"), nullptr);
+    }
+}

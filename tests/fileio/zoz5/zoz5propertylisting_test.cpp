@@ -2,6 +2,7 @@
 // changes a read makes on an object's own page and on its class pages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,80 @@ TEST_F(Zoz5PropertyListingTest, ListsAsTheChainWalkForEveryClass)
         first->Destroy();
     }
     EXPECT_GT(classes, 50);
+}
+
+TEST_F(Zoz5PropertyListingTest, KeptAnswersStayWithTheClassWhileTheKeyStays)
+{
+    Zoz5PropertyListing listing;
+    ZozObject* first = mManager->CreateNewObjectFromClassId(mManager->GetNextZozClass(ZozClassId()), "first");
+    ASSERT_NE(first, nullptr);
+    const ZozClassId id = first->GetClassId();
+    ZozObject* second = mManager->CreateNewObjectFromClassId(id, "second");
+    ZozProperty::Create(second, ZozDoubleDT, "Weight (Number)", "", false);
+    ZozPropertyPage* page = second->mRootProperty.GetPropertyHandle().GetPage();
+    const int builtIn = page->NextChild(0, 0);
+    ASSERT_NE(builtIn, -1);
+    ZozProperty(ZozPropertyHandle(page, builtIn)).SetLabel("Own");
+
+    ASSERT_TRUE(ExpectListedAsWalked(listing, *first, "first"));
+    EXPECT_EQ(listing.KeptAnswers(0), nullptr);
+    uint8_t* answers = listing.KeptAnswers(7);
+    ASSERT_NE(answers, nullptr);
+    // Every class entry's slot starts unasked; the first object lists each of them.
+    std::vector<std::pair<int, std::string>> byIndex(size_t(listing.GetCount()), {-1, ""});
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        const Zoz5PropertyListing::Listed& entry = listing.GetListed()[i];
+        ASSERT_GE(entry.mClassIndex, 0);
+        ASSERT_LT(entry.mClassIndex, listing.GetCount());
+        EXPECT_EQ(answers[entry.mClassIndex], 0);
+        answers[entry.mClassIndex] = uint8_t(1 + entry.mClassIndex % 2);
+        byIndex[size_t(entry.mClassIndex)] = {entry.mId, entry.mName};
+    }
+
+    // The second object of the class: its own descriptions come from no class entry; the others name the entry
+    // of the same id and name, whose answer is kept.
+    ASSERT_TRUE(ExpectListedAsWalked(listing, *second, "second"));
+    uint8_t* kept = listing.KeptAnswers(7);
+    ASSERT_EQ(kept, answers);
+    int own = 0;
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        const Zoz5PropertyListing::Listed& entry = listing.GetListed()[i];
+        if (entry.mClassIndex < 0) {
+            ++own;
+            continue;
+        }
+        ASSERT_LT(size_t(entry.mClassIndex), byIndex.size());
+        EXPECT_EQ(byIndex[size_t(entry.mClassIndex)].first, entry.mId);
+        EXPECT_EQ(byIndex[size_t(entry.mClassIndex)].second, entry.mName);
+        EXPECT_EQ(kept[entry.mClassIndex], 1 + entry.mClassIndex % 2);
+    }
+    EXPECT_GE(own, 1);
+    // Another key starts over, and so does a class whose page changed shape.
+    kept = listing.KeptAnswers(8);
+    ASSERT_NE(kept, nullptr);
+    for (int i = 0; i < listing.GetCount(); ++i)
+        if (listing.GetListed()[i].mClassIndex >= 0)
+            EXPECT_EQ(kept[listing.GetListed()[i].mClassIndex], 0);
+    kept[listing.GetListed()[0].mClassIndex] = 2;
+    ZozPropertyPage* below = page->GetInstanceOf();
+    ASSERT_NE(below, nullptr);
+    const int added = below->Add(0, "Added", nullptr);
+    ASSERT_TRUE(ExpectListedAsWalked(listing, *first, "class grown"));
+    kept = listing.KeptAnswers(8);
+    ASSERT_NE(kept, nullptr);
+    for (int i = 0; i < listing.GetCount(); ++i)
+        EXPECT_EQ(kept[listing.GetListed()[i].mClassIndex], 0) << i;
+    if (added != -1)
+        below->RemovePropertyEntry(added);
+
+    // A walked page keeps no answers.
+    ZozPropertyPage alone;
+    alone.Add(0, "Free", nullptr);
+    ASSERT_TRUE(listing.List(alone));
+    EXPECT_EQ(listing.KeptAnswers(8), nullptr);
+    EXPECT_EQ(listing.GetListed()[0].mClassIndex, -1);
+    second->Destroy();
+    first->Destroy();
 }
 
 TEST_F(Zoz5PropertyListingTest, APageWithoutClassIsWalked)

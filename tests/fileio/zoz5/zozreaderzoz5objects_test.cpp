@@ -195,5 +195,53 @@ TEST_F(Zoz5ReadTest, DefaultChannelsOfManyRecordsReadAsEachAlone)
     EXPECT_DOUBLE_EQ(alone[1][3], 10.0);
 }
 
+TEST_F(Zoz5ReadTest, DefaultChannelsOfRepeatedShapesReadAsEachAlone)
+{
+    // The same channel names record after record (values differ), a channel named as a user property of the
+    // record's own, and other shapes between.
+    auto translation = [](int i) { return Zoz5Translation(i, i + 0.5, i + 0.25); };
+    auto shape = [&](char kind, int i) {
+        switch (kind) {
+        case 'A':
+            return translation(i);
+        case 'B':
+            return translation(i) +
+                   "\tUserProperty: {\n\t\tName: \"Weight\"\n\t\tType: \"Number\"\n\t\tValue: 1\n\t}\n" +
+                   "\tChannel: \"Weight (Number)\" {\n\t\tDefault: " + std::to_string(i * 2) + "\n\t}\n";
+        default:
+            return "\tChannel: \"Visibility\" {\n\t\tDefault: " + std::to_string(0.125 * (i % 8)) + "\n\t}\n";
+        }
+    };
+    auto values = [](ZozNode* node) {
+        std::vector<double> all;
+        for (int i = 0; i < 3; ++i)
+            all.push_back(node->LclTranslation.Get()[i]);
+        all.push_back(node->Visibility.Get());
+        ZozProperty weight(node->mRootProperty.GetPropertyHandle().Find("Weight (Number)", true));
+        all.push_back(weight.IsValid() ? weight.Get<double>() : -1.0);
+        return all;
+    };
+    const std::string kinds = "AAABBACCABBA";
+    std::vector<std::vector<double>> alone;
+    std::string together;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        const std::string record = Zoz5Model(name, shape(kinds[i], int(i) + 1));
+        ASSERT_TRUE(Read(Zoz5Ascii(record))) << Message();
+        alone.push_back(values(Node(name.c_str())));
+        together += record;
+    }
+    ASSERT_TRUE(Read(Zoz5Ascii(together))) << Message();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ZozNode* node = Node(name.c_str());
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(values(node), alone[i]) << name;
+    }
+    EXPECT_DOUBLE_EQ(alone[2][0], 3.0);
+    EXPECT_DOUBLE_EQ(alone[3][4], 8.0);
+    EXPECT_DOUBLE_EQ(alone[6][3], 0.875);
+}
+
 } // namespace
 } // namespace zudavi_test

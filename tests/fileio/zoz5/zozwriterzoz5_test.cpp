@@ -669,6 +669,28 @@ TEST_F(Zoz5WriteTest, SummaryOfTheLastExtensionSection)
     EXPECT_EQ(Settings().GetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Device_Count", -1), 0);
 }
 
+TEST_F(Zoz5WriteTest, OptionScanFindsATemplateModelAnywhere)
+{
+    const struct
+    {
+        const char* mModels[4];
+        bool mTemplate;
+    } cases[] = {{{"A", "B", "C", "Rig:~zozexport~"}, true},
+                 {{"~zozexport~", "B", "C", "D"}, true},
+                 {{"A", "~zozexport~x", "zozexport", "D:~zozexport"}, false}};
+    for (const auto& c : cases) {
+        std::string records;
+        for (const char* model : c.mModels)
+            records += Zoz5Model(model);
+        ASSERT_TRUE(Open(Zoz5Ascii(records)));
+        Settings().SetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Template", false);
+        ASSERT_TRUE(mReader->GetReadOptions(true));
+        EXPECT_EQ(Settings().GetBoolProp("Import|AdvOptGrp|FileFormat|Zoz|Template", false), c.mTemplate)
+            << c.mModels[0];
+        EXPECT_EQ(Settings().GetIntProp("Import|AdvOptGrp|FileFormat|Zoz|Model_Count", -1), 4);
+    }
+}
+
 TEST_F(Zoz5WriteTest, OptionScanWithoutSummaryCountsEachWord)
 {
     const std::string file = Zoz5Ascii(

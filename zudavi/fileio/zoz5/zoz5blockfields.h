@@ -11,18 +11,33 @@
 
 namespace zudavi {
 
+// The names a reader asks for with their lengths, measured once: a reader keeps them for every block it reads.
+template <int N> struct Zoz5FieldNames
+{
+    // names must outlive the object.
+    explicit Zoz5FieldNames(const char* const (&names)[N])
+    {
+        for (int k = 0; k < N; ++k) {
+            mNames[k] = names[k];
+            mLengths[k] = std::strlen(names[k]);
+        }
+    }
+    const char* mNames[N];
+    size_t mLengths[N];
+};
+
 template <int N> class Zoz5BlockFields
 {
 public:
     // names must outlive the object. Names are unique in a block without regard to case, so each field answers
     // at most one of them.
-    Zoz5BlockFields(ZozIO& io, const char* const (&names)[N]) : mIO(io)
+    Zoz5BlockFields(ZozIO& io, const char* const (&names)[N]) : Zoz5BlockFields(io, Zoz5FieldNames<N>(names)) {}
+    Zoz5BlockFields(ZozIO& io, const Zoz5FieldNames<N>& asked) : mIO(io)
     {
-        size_t lengths[N];
-        for (int k = 0; k < N; ++k) {
+        const char* const* names = asked.mNames;
+        const size_t* lengths = asked.mLengths;
+        for (int k = 0; k < N; ++k)
             mIndex[k] = -1;
-            lengths[k] = std::strlen(names[k]);
-        }
         for (int f = 0, count = io.FieldGetCount(); f < count; ++f) {
             const char* field = io.FieldGetName(f);
             const size_t length = field ? std::strlen(field) : 0;

@@ -9,50 +9,42 @@
 #include <utility>
 #include <vector>
 
-#include "zudavi/base/zozstring.h"
-
 namespace zudavi {
 
 template <typename T> class Zoz5NameList
 {
 public:
-    // Moved by swapping the names: the sort and the list's growth move thousands of entries, and a copied name
-    // is a block made and freed.
-    struct Entry
+    // An entry as the walk hands it out; the name stays while the list is not changed.
+    struct Listed
     {
-        Entry(const char* name, T* value, int order) : mName(name), mValue(value), mOrder(order) {}
-        Entry(const Entry&) = default;
-        Entry(Entry&& other) noexcept : mValue(other.mValue), mOrder(other.mOrder) { mName.Swap(other.mName); }
-        Entry& operator=(const Entry&) = default;
-        Entry& operator=(Entry&& other) noexcept
-        {
-            mName.Swap(other.mName);
-            mValue = other.mValue;
-            mOrder = other.mOrder;
-            return *this;
-        }
-
-        ZozString mName;
+        const char* mName;
         T* mValue;
-        int mOrder;
     };
 
     void Clear()
     {
         mEntries.clear();
+        // The room of the names stays for the next read.
+        mNames.clear();
         mSorted = true;
     }
+    // The names go one after the other into one buffer: a file's thousands of names are a few blocks, not a
+    // block each.
     void Add(const char* name, T* value)
     {
-        mEntries.emplace_back(name ? name : "", value, int(mEntries.size()));
+        const char* text = name ? name : "";
+        const size_t at = mNames.size();
+        mNames.insert(mNames.end(), text, text + std::strlen(text) + 1);
+        mEntries.push_back(Entry{at, value, int(mEntries.size())});
         mSorted = false;
     }
     int GetCount() const { return int(mEntries.size()); }
     // In name order.
-    const Entry& At(int index)
+    Listed At(int index)
     {
         Sort();
-        return mEntries[size_t(index)];
+        const Entry& entry = mEntries[size_t(index)];
+        return Listed{NameOf(entry), entry.mValue};
     }
     // The first entry of that name in name order, or null.
     T* Get(const char* name)
@@ -65,10 +57,10 @@ public:
         if (!name)
             return -1;
         Sort();
-        auto it = std::lower_bound(mEntries.begin(), mEntries.end(), name, [](const Entry& entry, const char* key) {
-            return std::strcmp(entry.mName.Buffer(), key) < 0;
+        auto it = std::lower_bound(mEntries.begin(), mEntries.end(), name, [this](const Entry& entry, const char* key) {
+            return std::strcmp(NameOf(entry), key) < 0;
         });
-        if (it == mEntries.end() || std::strcmp(it->mName.Buffer(), name) != 0)
+        if (it == mEntries.end() || std::strcmp(NameOf(*it), name) != 0)
             return -1;
         return int(it - mEntries.begin());
     }
@@ -88,12 +80,12 @@ public:
         std::vector<Key> keys;
         keys.reserve(mEntries.size());
         for (size_t i = 0; i < mEntries.size(); ++i)
-            keys.push_back(Key{KeyBytes(mEntries[i].mName.Buffer() + shared), &mEntries[i]});
-        std::sort(keys.begin(), keys.end(), [shared](const Key& a, const Key& b) {
+            keys.push_back(Key{KeyBytes(NameOf(mEntries[i]) + shared), &mEntries[i]});
+        std::sort(keys.begin(), keys.end(), [this, shared](const Key& a, const Key& b) {
             if (a.mBytes != b.mBytes)
                 return a.mBytes < b.mBytes;
-            const char* x = a.mEntry->mName.Buffer() + shared;
-            const char* y = b.mEntry->mName.Buffer() + shared;
+            const char* x = NameOf(*a.mEntry) + shared;
+            const char* y = NameOf(*b.mEntry) + shared;
             // Equal bytes that hold a name's end hold both ends: the names are equal.
             const int order = HasEnd(a.mBytes) ? 0 : std::strcmp(x + 8, y + 8);
             return order != 0 ? order < 0 : a.mEntry->mOrder > b.mEntry->mOrder;
@@ -101,12 +93,21 @@ public:
         std::vector<Entry> sorted;
         sorted.reserve(mEntries.size());
         for (const Key& key : keys)
-            sorted.push_back(std::move(*key.mEntry));
+            sorted.push_back(*key.mEntry);
         mEntries.swap(sorted);
         mSorted = true;
     }
 
 private:
+    struct Entry
+    {
+        // Where the name starts in mNames.
+        size_t mNameAt;
+        T* mValue;
+        int mOrder;
+    };
+    const char* NameOf(const Entry& entry) const { return mNames.data() + entry.mNameAt; }
+
     struct Key
     {
         uint64_t mBytes;
@@ -117,10 +118,10 @@ private:
     {
         if (mEntries.empty())
             return 0;
-        const char* first = mEntries[0].mName.Buffer();
+        const char* first = NameOf(mEntries[0]);
         size_t shared = std::strlen(first);
         for (size_t i = 1; i < mEntries.size() && shared > 0; ++i) {
-            const char* name = mEntries[i].mName.Buffer();
+            const char* name = NameOf(mEntries[i]);
             size_t same = 0;
             while (same < shared && name[same] == first[same])
                 ++same;
@@ -147,6 +148,7 @@ private:
     }
 
     std::vector<Entry> mEntries;
+    std::vector<char> mNames;
     bool mSorted = true;
 };
 

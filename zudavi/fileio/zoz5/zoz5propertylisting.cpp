@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "zudavi/objects/zozpropertypage.h"
 
@@ -34,8 +35,34 @@ const char* NameOf(const ZozPropertyInfo* info)
 bool Zoz5PropertyListing::List(const ZozPropertyPage& page)
 {
     mCount = 0;
+    mLastPart = nullptr;
     mFromClass = ListFromClass(page);
+    if (!mFromClass)
+        mLastPart = nullptr;
     return mFromClass || ListByWalk(page);
+}
+
+uint8_t* Zoz5PropertyListing::KeptAnswers(uint64_t key)
+{
+    ClassPart* part = mLastPart;
+    if (!part || key == 0)
+        return nullptr;
+    if (part->mAnswerKey != key) {
+        part->mAnswerKey = 0;
+        const int count = part->mEntries.GetCount();
+        if (part->mAnswers.GetCount() != count) {
+            try {
+                if (!part->mAnswers.Resize(count))
+                    return nullptr;
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        }
+        if (count > 0)
+            std::memset(part->mAnswers.GetArray(), 0, size_t(count));
+        part->mAnswerKey = key;
+    }
+    return part->mAnswers.GetArray();
 }
 
 bool Zoz5PropertyListing::Room(int count)
@@ -65,7 +92,7 @@ bool Zoz5PropertyListing::ListByWalk(const ZozPropertyPage& page)
         if (!Room(1))
             return false;
         const char* name = NameOf(cursor.GetInfo());
-        Put(Listed{cursor.GetId(), name, std::strlen(name)});
+        Put(Listed{cursor.GetId(), -1, name, std::strlen(name)});
     }
     return true;
 }
@@ -78,6 +105,7 @@ Zoz5PropertyListing::ClassPart* Zoz5PropertyListing::ClassPartOf(const ZozProper
     ClassPart& part = mParts[mNextPart];
     mNextPart = (mNextPart + 1) % kClassParts;
     part.mPageCount = 0;
+    part.mAnswerKey = 0;
     Empty(part.mEntries);
     int count = 0;
     for (const ZozPropertyPage* page = &below; page; page = page->GetInstanceOf()) {
@@ -89,7 +117,8 @@ Zoz5PropertyListing::ClassPart* Zoz5PropertyListing::ClassPartOf(const ZozProper
     }
     for (ZozPropertyPage::ChainCursor cursor(below, 0); cursor.GetId() != -1; cursor.Next()) {
         const char* name = NameOf(cursor.GetInfo());
-        const ClassEntry entry{cursor.GetId(), cursor.GetTopEntry()->mParentId == -1, name, std::strlen(name)};
+        const ClassEntry entry{Listed{cursor.GetId(), part.mEntries.GetCount(), name, std::strlen(name)},
+                               cursor.GetTopEntry()->mParentId == -1};
         if (part.mEntries.Add(entry) < 0)
             return nullptr;
     }
@@ -105,6 +134,7 @@ bool Zoz5PropertyListing::ListFromClass(const ZozPropertyPage& page)
     ClassPart* part = ClassPartOf(*below);
     if (!part)
         return false;
+    mLastPart = part;
     // The own entries that describe their id, in id order; the others override an id of the class, or the
     // count below tells that there is one that does not.
     struct Context
@@ -128,30 +158,35 @@ bool Zoz5PropertyListing::ListFromClass(const ZozPropertyPage& page)
     if (context.mFailed || !Room(classCount + ownCount))
         return false;
     int ownSeen = page.GetOwnEntry(0) ? 1 : 0;
-    int i = 0;
-    int j = 0;
-    while (i < classCount || j < ownCount) {
-        if (j < ownCount && (i == classCount || own[j].mId <= classes[i].mId)) {
-            // The page's own description comes first from the top.
-            if (i < classCount && classes[i].mId == own[j].mId)
-                ++i;
-            const ZozPropertyEntry& entry = *own[j++].mEntry;
-            ++ownSeen;
-            if (entry.mParentId != -1) {
-                const char* name = NameOf(entry.mInfo);
-                Put(Listed{own[j - 1].mId, name, std::strlen(name)});
+    // The class entries below each own description, then the description in place of the class entry of its
+    // id; the last step takes the class entries above every own one.
+    const ClassEntry* next = classes;
+    const ClassEntry* const classEnd = classes + classCount;
+    Listed* out = mOut.GetArray() + mCount;
+    for (int j = 0;; ++j) {
+        const int stop = j < ownCount ? own[j].mId : INT32_MAX;
+        for (; next != classEnd && next->mListed.mId < stop; ++next) {
+            bool hidden = next->mHidden;
+            if (const ZozPropertyEntry* entry = page.GetOwnEntry(next->mListed.mId)) {
+                ++ownSeen;
+                hidden = entry->mParentId == -1;
             }
-            continue;
+            if (!hidden)
+                *out++ = next->mListed;
         }
-        const ClassEntry& below = classes[i++];
-        bool hidden = below.mHidden;
-        if (const ZozPropertyEntry* entry = page.GetOwnEntry(below.mId)) {
-            ++ownSeen;
-            hidden = entry->mParentId == -1;
+        if (j == ownCount)
+            break;
+        // The page's own description comes first from the top.
+        if (next != classEnd && next->mListed.mId == stop)
+            ++next;
+        const ZozPropertyEntry& entry = *own[j].mEntry;
+        ++ownSeen;
+        if (entry.mParentId != -1) {
+            const char* name = NameOf(entry.mInfo);
+            *out++ = Listed{stop, -1, name, std::strlen(name)};
         }
-        if (!hidden)
-            Put(Listed{below.mId, below.mName, below.mLength});
     }
+    mCount = int(out - mOut.GetArray());
     // An own entry neither describing its id nor overriding one of the class would have been met by the walk.
     return ownSeen == page.GetOwnEntryCount();
 }

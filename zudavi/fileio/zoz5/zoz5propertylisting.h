@@ -22,6 +22,8 @@ public:
     struct Listed
     {
         int mId;
+        // The entry of the class's listing it came from, or -1 (the object's own description, or a walk).
+        int mClassIndex;
         // Never null: "" for an id no page describes.
         const char* mName;
         size_t mLength;
@@ -37,16 +39,20 @@ public:
     int GetCount() const { return mCount; }
     // The last listing came from the class's listing, not from a walk of the chain.
     bool FromClass() const { return mFromClass; }
+    // Room for a caller's answers on the names of the class's listing (0: not asked yet), kept with that listing
+    // while the caller's key stays: a caller asks the same question of every object of a class, and the key
+    // (never 0) tells that its answer for each name is as before. Indexed by mClassIndex; null when the last
+    // listing came from no class or memory runs out.
+    uint8_t* KeptAnswers(uint64_t key);
 
     struct ClassEntry
     {
-        int mId;
+        // The id, what the class chain describes it as ("" without a description) and this entry's index, as
+        // listed.
+        Listed mListed;
         // The first entry from the top of the class chain has no parent: the id is passed over unless the
         // object's own page holds an entry for it.
         bool mHidden;
-        // What the class chain describes the id as ("" without a description).
-        const char* mName;
-        size_t mLength;
     };
     struct ClassPart
     {
@@ -56,6 +62,9 @@ public:
         uint64_t mStamps[kMaxPages] = {};
         int mPageCount = 0;
         ZozArray<ClassEntry> mEntries;
+        // The answers of KeptAnswers for mAnswerKey, one per entry.
+        uint64_t mAnswerKey = 0;
+        ZozArray<uint8_t> mAnswers;
     };
 
 private:
@@ -80,6 +89,7 @@ private:
     ZozArray<Listed> mOut;
     int mCount = 0;
     bool mFromClass = false;
+    ClassPart* mLastPart = nullptr;
 };
 
 } // namespace zudavi

@@ -219,7 +219,7 @@ void ZozReaderZoz5::ResolveCameraBackgrounds(ZozScene& scene)
         for (int t = 0, textures = scene.GetTextureCount(); t < textures; ++t) {
             ZozTexture* texture = scene.GetTexture(t);
             if (!texture || !texture->GetClassId().Is(ZozFileTexture::ClassId) ||
-                std::strcmp(texture->GetName(), entry.mName.Buffer()) != 0)
+                std::strcmp(texture->GetName(), entry.mName) != 0)
                 continue;
             if (background.GetSrcObject(0) == texture || !background.NotifySetRequest())
                 continue;

@@ -46,9 +46,12 @@ constexpr ZozPropertyFlags::EFlags kZoz5Imported = ZozPropertyFlags::EFlags(0x8)
 // meanwhile, which are above every listed one, are then walked as before. The listing keeps its room from one
 // object to the next.
 // wanted(name, length) passes over a listed property whose visit would do nothing, without checking it again: a reader
-// matching every property against a handful of channels visits only the few it matches.
+// matching every property against a handful of channels visits only the few it matches. With a wantedKey (not 0)
+// wanted answers alike for a name while the key stays, and its answers on the class's names are kept for the next
+// object of the class.
 template <typename WANTED, typename VISIT>
-void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, WANTED wanted, VISIT visit)
+void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, uint64_t wantedKey,
+                          WANTED wanted, VISIT visit)
 {
     ZozPropertyPage* page = root.GetPage();
     ZozPropertyHandle h;
@@ -59,9 +62,18 @@ void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle&
         const int count = listing.GetCount();
         int last = 0;
         int lastIndex = -1;
+        uint8_t* const kept = listing.KeptAnswers(wantedKey);
         for (int i = 0; i < count; ++i) {
-            if (!wanted(ids[i].mName, ids[i].mLength))
+            const int classIndex = ids[i].mClassIndex;
+            if (kept && classIndex >= 0) {
+                uint8_t& answer = kept[classIndex];
+                if (answer == 0)
+                    answer = wanted(ids[i].mName, ids[i].mLength) ? 2 : 1;
+                if (answer != 2)
+                    continue;
+            } else if (!wanted(ids[i].mName, ids[i].mLength)) {
                 continue;
+            }
             const ZozPropertyEntry* entry = page->GetPropertyEntry(ids[i].mId);
             if (!entry || entry->mParentId == -1)
                 continue;
@@ -87,7 +99,7 @@ template <typename VISIT>
 void Zoz5VisitDescendants(Zoz5PropertyListing& listing, const ZozPropertyHandle& root, VISIT visit)
 {
     Zoz5VisitDescendants(
-        listing, root, [](const char*, size_t) { return true; }, visit);
+        listing, root, 0, [](const char*, size_t) { return true; }, visit);
 }
 
 ZozVector4 Zoz5ReadVector(ZozIO& io, const char* name, const ZozVector4& fallback)
@@ -345,10 +357,14 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
         // The stream keeps the text while the record is open.
         const char* word = mIO->FieldReadS();
         mIO->FieldReadEnd();
+        // The words differ: the first that matches is the only one.
         const Zoz5TypeWord* found = nullptr;
-        for (const Zoz5TypeWord& row : kZoz5TypeWords)
-            if (std::strcmp(word, row.mWord) == 0)
+        for (const Zoz5TypeWord& row : kZoz5TypeWords) {
+            if (std::strcmp(word, row.mWord) == 0) {
                 found = &row;
+                break;
+            }
+        }
         switch (found ? found->mKind : -1) {
         case eZoz5Null:
             if (ZozNull* null = ZozNull::Create(&mManager, "")) {
@@ -468,7 +484,8 @@ bool ZozReaderZoz5::ReadNodeLimits(ZozNode& node)
                                                        "SEnable",   "TXDefault", "TYDefault", "TZDefault", "RXDefault",
                                                        "RYDefault", "RZDefault", "SXDefault", "SYDefault", "SZDefault",
                                                        "RType",     "RXAxis",    "RYAxis",    "RZAxis",    "AxisLen"};
-        const Zoz5BlockFields<eNameCount> fields(*mIO, kNames);
+        static const Zoz5FieldNames<eNameCount> kAsked(kNames);
+        const Zoz5BlockFields<eNameCount> fields(*mIO, kAsked);
         auto components = [&](int first, double fallback) {
             return ZozVector4(fields.ReadD(first, fallback), fields.ReadD(first + 1, fallback),
                               fields.ReadD(first + 2, fallback), 0.0);
@@ -510,7 +527,8 @@ bool ZozReaderZoz5::ReadNodePivots(ZozNode& node)
                 const auto pivotSet = ZozNode::EPivotSet(set);
                 static const char* const kNames[6] = {"PivotEnabled", "TranslationOffset", "RotationPivot",
                                                       "PreRotation",  "PostRotation",      "ScalingPivot"};
-                const Zoz5BlockFields<6> present(*mIO, kNames);
+                static const Zoz5FieldNames<6> kAsked(kNames);
+                const Zoz5BlockFields<6> present(*mIO, kAsked);
                 if (present.Begin(0)) {
                     const bool enabled = mIO->FieldReadI() != 0;
                     node.SetPivotState(pivotSet, enabled ? ZozNode::EPivotState(0) : ZozNode::EPivotState(1));
@@ -589,10 +607,11 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
         const char* channel = name[0] == 'L' ? ZozAnimCurveNode::CurveNodeNameFrom(name) : name;
         return legacyNodes.Find(channel, channel == name ? length : std::strlen(channel)) != nullptr;
     };
-    Zoz5VisitDescendants(mPropertyListing, properties, matched, [&](const ZozPropertyHandle& h, const char* name) {
-        ZozProperty property(h);
-        TransferAnimation(legacyNodes, property, name, true);
-    });
+    Zoz5VisitDescendants(mPropertyListing, properties, legacyNodes.GetAnswerKey(), matched,
+                         [&](const ZozPropertyHandle& h, const char* name) {
+                             ZozProperty property(h);
+                             TransferAnimation(legacyNodes, property, name, true);
+                         });
     properties.EndCreateOrFindProperty();
     legacyNodes.Rebuild(nullptr);
     return true;
@@ -608,7 +627,8 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
         if (mIO->FieldReadBlockBegin()) {
             // Each name is read once.
             static const char* const kNames[6] = {"Name", "Type", "Label", "Value", "Min", "Max"};
-            const Zoz5BlockFields<6> fields(*mIO, kNames);
+            static const Zoz5FieldNames<6> kAsked(kNames);
+            const Zoz5BlockFields<6> fields(*mIO, kAsked);
             // The stream keeps the three texts while the block is open.
             const char* given = fields.ReadS(0, "UserProp");
             const char* type = fields.ReadS(1, "");

@@ -512,7 +512,7 @@ bool ZozReaderZoz5::ResolveTargets(ZozNode& root)
     const Zoz5NodeIndex index(root);
     for (int i = 0; i < mTargetList.GetCount(); ++i) {
         const auto& entry = mTargetList.At(i);
-        entry.mValue->SetTarget(index.Find(entry.mName.Buffer()));
+        entry.mValue->SetTarget(index.Find(entry.mName));
     }
     return true;
 }
@@ -524,7 +524,7 @@ bool ZozReaderZoz5::ResolveUpNodes(ZozNode& root)
     const Zoz5NodeIndex index(root);
     for (int i = 0; i < mUpVectorList.GetCount(); ++i) {
         const auto& entry = mUpVectorList.At(i);
-        entry.mValue->SetTargetUp(index.Find(entry.mName.Buffer()));
+        entry.mValue->SetTargetUp(index.Find(entry.mName));
     }
     return true;
 }

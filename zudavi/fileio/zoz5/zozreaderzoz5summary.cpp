@@ -98,8 +98,10 @@ bool ZozReaderZoz5::ReadOptionsInMainSection()
         mIOSettings->SetBoolProp(kZoz5SPasswordEnable, io.IsPasswordProtected());
     const int models = io.FieldGetInstanceCount("Model");
     setInt("Import|AdvOptGrp|FileFormat|Zoz|Model_Count", models);
+    // Each record by its place: the field is found once, not once per record.
+    const int modelField = models > 0 ? io.FieldGetIndex("Model") : -1;
     for (int i = 0; i < models; ++i) {
-        if (!io.FieldReadBegin("Model"))
+        if (!io.FieldReadBegin(modelField, i))
             break;
         const bool isTemplate = ZozIsExportTemplateName(io.FieldReadS());
         io.FieldReadEnd();
