@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/memory_stream.h"
+#include "tests/fileio/zoz5/zoz5_fixture.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz5/zoz5blockfields.h"
 #include "zudavi/fileio/zozio.h"
@@ -15,13 +15,7 @@ namespace {
 
 TEST(Zoz5BlockFieldsTest, MeasuredNamesFindWhatTheSearchByNameFinds)
 {
-    zudavi_test::MemoryStream stream;
-    ZozStatus status;
-    {
-        ZozIO io(ZozIO::eBinary32, status);
-        io.ProjectCreateEmpty(&stream, nullptr, nullptr, 5800);
-        io.ProjectWrite_BeginFileHeader();
-        io.ProjectWrite_EndFileHeader();
+    std::string bytes = zudavi_test::Zoz5Binary(5800, [](ZozIO& io) {
         io.FieldWriteBegin("Limits");
         io.FieldWriteBlockBegin();
         io.FieldWriteI("tauto", 4);
@@ -31,10 +25,10 @@ TEST(Zoz5BlockFieldsTest, MeasuredNamesFindWhatTheSearchByNameFinds)
         io.FieldWriteI("Other", 7);
         io.FieldWriteBlockEnd();
         io.FieldWriteEnd();
-        io.ProjectClose();
-    }
+    });
+    ZozStatus status;
     ZozIO io(ZozIO::eBinary32, status);
-    ASSERT_TRUE(io.ProjectOpen(stream.mBytes.data(), unsigned(stream.mBytes.size()), nullptr, false, true));
+    ASSERT_TRUE(io.ProjectOpen(bytes.data(), unsigned(bytes.size()), nullptr, false, true));
     ASSERT_TRUE(io.FieldReadBegin("Limits"));
     ASSERT_TRUE(io.FieldReadBlockBegin());
     static const char* const kNames[6] = {"TAuto", "RAuto", "SAuto", "TXDefault", "Other", "TAut"};
