@@ -1412,3 +1412,90 @@ TEST(ZozPropertyPageLabels, AnEmptyLabelIsTheInternedEmptyTextOfTheLiveMap)
         ZozStringSymbol::FreeGlobalStringSymbolMap();
     }
 }
+
+// A tree copied from another page holds each description, value and entry in one block, and reads as its model
+// does: names, labels, limits, enum items, values and flags. A change to the copy stays in it, and a copy's
+// description or value held elsewhere lives on after its page, each block freed once after its last use.
+TEST_F(ZozPropertyPageTest, ACopiedTreeReadsAsItsModelAndItsPartsOutliveItsPage)
+{
+    ZozPropertyHandle text = ZozDataType::Create("Text", eZozString);
+    ZozPropertyHandle model = ZozPropertyHandle::Create("Model", eZozUndefined);
+    ZozPropertyHandle group = model.Add("Group", mCompound, "A group");
+    ZozPropertyHandle inner = Declare(group, "Inner", mNumber, 0.5);
+    const double low = -2.0;
+    const double high = 8.0;
+    ASSERT_TRUE(inner.SetMin(&low, eZozDouble));
+    ASSERT_TRUE(inner.SetSoftMax(&high, eZozDouble));
+    ASSERT_TRUE(inner.ModifyFlags(kHidden, true));
+    ZozPropertyHandle mode = model.Add("Mode", mEnum);
+    mode.AddEnumValue("first");
+    mode.AddEnumValue("second");
+    ZozPropertyHandle path = model.Add("Path", text);
+    const ZozString where("a/long/enough/folder/name/to/need/a/block/of/its/own");
+    ASSERT_TRUE(path.Set(&where, eZozString, false));
+
+    for (const bool valueLast : {true, false}) {
+        SCOPED_TRACE(valueLast ? "value last" : "description last");
+        ZozPropertyHandle copy = ZozPropertyHandle::Create("Copy", eZozUndefined);
+        ASSERT_TRUE(copy.GetPage()->CopyTreeFrom(*model.GetPage(), nullptr, nullptr));
+        ZozPropertyHandle copyGroup = copy.Find("Group", true);
+        ZozPropertyHandle copyInner = copyGroup.Find("Inner", true);
+        ZozPropertyHandle copyMode = copy.Find("Mode", true);
+        ZozPropertyHandle copyPath = copy.Find("Path", true);
+        for (const ZozPropertyHandle* handle : {&copyGroup, &copyInner, &copyMode, &copyPath}) {
+            ASSERT_TRUE(handle->Valid());
+            const ZozPropertyEntry* entry = copy.GetPage()->GetOwnEntry(handle->GetId());
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->mInSharedBlock) << handle->GetName();
+            EXPECT_TRUE(entry->mInfo->mInSharedBlock) << handle->GetName();
+        }
+        EXPECT_STREQ(copyGroup.GetLabel(), "A group");
+        EXPECT_EQ(Number(copyInner), 0.5);
+        double limit = 0.0;
+        EXPECT_TRUE(copyInner.GetMin(&limit, eZozDouble));
+        EXPECT_EQ(limit, low);
+        EXPECT_TRUE(copyInner.GetSoftMax(&limit, eZozDouble));
+        EXPECT_EQ(limit, high);
+        EXPECT_FALSE(copyInner.HasMax());
+        EXPECT_EQ(copyInner.GetFlags(), inner.GetFlags());
+        ASSERT_EQ(copyMode.GetEnumCount(), 2);
+        EXPECT_STREQ(copyMode.GetEnumValue(1), "second");
+        ZozString read;
+        ASSERT_TRUE(copyPath.Get(&read, eZozString));
+        EXPECT_STREQ(read.Buffer(), where.Buffer());
+
+        // Changes to the copy's parts reach nothing of the model's.
+        const double other = 1.5;
+        ASSERT_TRUE(copyInner.SetMin(&other, eZozDouble));
+        ASSERT_TRUE(copyInner.Set(&other, eZozDouble, false));
+        copyMode.AddEnumValue("third");
+        ASSERT_TRUE(copyGroup.SetLabel("Another"));
+        EXPECT_TRUE(inner.GetMin(&limit, eZozDouble));
+        EXPECT_EQ(limit, low);
+        EXPECT_EQ(Number(inner), 0.5);
+        EXPECT_EQ(mode.GetEnumCount(), 2);
+        EXPECT_STREQ(group.GetLabel(), "A group");
+
+        // The path's value and description held beyond the page, released in either order.
+        ZozPropertyEntry* held = copy.GetPage()->GetOwnEntry(copyPath.GetId());
+        ZozPropertyValue* value = held->mValue;
+        value->IncRef();
+        ZozOwned<ZozPropertyEntry> holder(
+            ZozNew<ZozPropertyEntry>(held->mInfo, nullptr, nullptr, 0, ZozPropertyFlags()));
+        copy.Destroy();
+        EXPECT_STREQ(holder->mInfo->mName.GetText(), "Path");
+        ZozString kept;
+        EXPECT_TRUE(value->Get(&kept, eZozString));
+        EXPECT_STREQ(kept.Buffer(), where.Buffer());
+        if (valueLast) {
+            holder.reset();
+            value->DecRef();
+        } else {
+            value->DecRef();
+            EXPECT_STREQ(holder->mInfo->mName.GetText(), "Path");
+            holder.reset();
+        }
+    }
+    model.Destroy();
+    text.Destroy();
+}

@@ -76,19 +76,24 @@ ZozPropertyInfo* ZozPropertyInfo::CloneWhole() const
 {
     // Settings trees copy a few hundred of these per manager: a null name would intern the empty text first.
     ZozOwned<ZozPropertyInfo> copy(ZozNew<ZozPropertyInfo>(NamesOf{*this}));
-    const EZozType own = GetType();
+    copy->CopyLimitsAndEnumsFrom(*this);
+    return copy.release();
+}
+
+void ZozPropertyInfo::CopyLimitsAndEnumsFrom(const ZozPropertyInfo& model)
+{
+    const EZozType own = model.GetType();
     for (int i = 0; i < eValueCount; ++i) {
-        if (!mLimits[i])
+        if (!model.mLimits[i])
             continue;
-        void* block = copy->NewLimit(EValueIndex(i), own);
+        void* block = NewLimit(EValueIndex(i), own);
         if (!block)
             continue;
-        std::memcpy(block, mLimits[i], ZozTypeSizeOf(own));
-        copy->mLimits[i] = block;
+        std::memcpy(block, model.mLimits[i], ZozTypeSizeOf(own));
+        mLimits[i] = block;
     }
-    if (mEnumList)
-        copy->mEnumList = ZozMakeOwned<ZozStringList>(*mEnumList);
-    return copy.release();
+    if (model.mEnumList)
+        mEnumList = ZozMakeOwned<ZozStringList>(*model.mEnumList);
 }
 
 bool ZozPropertyInfo::HasEnumItems() const

@@ -38,6 +38,9 @@ public:
     ZozPropertyInfo* Clone(ZozPropertyPage* page) const;
     // Everything but the user data, names shared as interned (nothing is interned again); nobody holds it yet.
     ZozPropertyInfo* CloneWhole() const;
+    // Gives this description, made from the model with NamesOf, the model's limits and enum items: what
+    // CloneWhole adds to the names. For a description made in place rather than as a block of its own.
+    void CopyLimitsAndEnumsFrom(const ZozPropertyInfo& model);
 
     // Enum items exist for eZozEnum and eZozEnumStringList only; eZozEnum items are unique (case-sensitive).
     // The index of the new item, or -1.

@@ -94,6 +94,29 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
     return ZozOwned<ZozPropertyEntry>(entry);
 }
 
+// A copy of the model's description (as CloneWhole makes it), of its value and of an entry holding both, in one
+// block, as a property added by name is made: a settings tree copies a few hundred of them per manager, and apart
+// they were three blocks, each freed on its own at teardown. Should any part not be had, what was made goes.
+ZozOwned<ZozPropertyEntry> WholeCopyInOneBlock(const ZozPropertyEntry& model, int parentId)
+{
+    ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
+    unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
+    ZozSharedBlock* block = new (bytes) ZozSharedBlock;
+    ZozPropertyInfo* info = new (bytes + kSharedInfoAt) ZozPropertyInfo(ZozPropertyInfo::NamesOf{*model.mInfo});
+    info->mInSharedBlock = true;
+    ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
+    info->CopyLimitsAndEnumsFrom(*model.mInfo);
+    ZozPropertyValue* value = model.mValue->CloneIn(block);
+    dropInfo.Dismiss();
+    ZozPropertyFlags flags;
+    flags.SetMask(ZozPropertyFlags::eAllFlags);
+    ZozPropertyEntry* entry = new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, flags);
+    entry->mInSharedBlock = true;
+    block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
+    guard.Release();
+    return ZozOwned<ZozPropertyEntry>(entry);
+}
+
 // The empty label that properties added by name are mostly given, interned once per generation of the shared
 // state: the string map's entries last as long as it does (it moves on whenever the map is emptied or changed).
 const ZozStringSymbol& EmptyLabelSymbol()
@@ -1480,9 +1503,10 @@ bool ZozPropertyPage::CopyTreeFrom(const ZozPropertyPage& source,
             continue;
         const ZozPropertyEntry* entry = record->GetValue();
         const int parent = entry->mParentId != 0 ? findCopy(copies, entry->mParentId)->mSecond : 0;
-        ZozOwned<ZozPropertyInfo> info(entry->mInfo->CloneWhole());
-        ZozPropertyValue* value = entry->mValue->Clone(this);
-        const int copy = Add(parent, info.release(), value, nullptr, false);
+        ZozOwned<ZozPropertyEntry> whole = WholeCopyInOneBlock(*entry, parent);
+        ZozPropertyInfo* info = whole->mInfo;
+        const int copy = mIdCounter->mNextId++;
+        AddEntry(copy, parent, info, std::move(whole), false);
         ZozPropertyEntry* added = GetOwnEntry(copy);
         added->mPropertyFlags = entry->mPropertyFlags;
         copies[next++].mSecond = copy;

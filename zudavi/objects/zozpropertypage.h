@@ -398,7 +398,7 @@ public:
     void VisitOwnDescribedEntries(void (*visit)(int id, const ZozPropertyEntry& entry, void* context),
                                   void* context) const;
     // Adds below this page's root a copy of every property that source holds below its root, in id order, each
-    // under the copy of its parent: descriptions whole (CloneWhole, then onCopy with the copy and its model),
+    // under the copy of its parent: descriptions whole (as CloneWhole, then onCopy with the copy and its model),
     // values cloned, flags word and mask as they are. Source must hold, besides its root, only entries of its
     // own with a description and a value and no connection record, parents before children; false, with
     // nothing added, otherwise. The new ids are drawn as Add draws them.
