@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -141,6 +142,37 @@ TEST_P(ZozIOWidths, ReadsTheTreeBack)
     io.ProjectCloseSection();
     ASSERT_TRUE(io.ProjectOpenMainSection());
     EXPECT_TRUE(io.FieldReadBegin("Mid") == false && io.FieldReadBegin("Top"));
+}
+
+TEST_P(ZozIOWidths, NamesFromBuffersPrefixesAndNoName)
+{
+    ZozIO::BinaryType type = GetParam();
+    std::string bytes = BuildTree(WordSize(type), uint32_t(VersionFor(type)));
+    ZozStatus status;
+    ZozIO io(type, status);
+    ASSERT_TRUE(Open(io, bytes)) << status.GetErrorString();
+    // A name in a buffer larger than the name, and names that share a start with a record's, are measured by
+    // their end, not by what holds them.
+    char buffer[32] = "Other";
+    EXPECT_TRUE(io.FieldReadBegin(buffer));
+    const char* near[] = {"Othe", "OtherX", "", "O", "Otter"};
+    for (const char* name : near) {
+        std::strcpy(buffer, name);
+        EXPECT_FALSE(io.FieldReadBegin(buffer)) << name;
+        EXPECT_FALSE(io.FieldReadBeginNamed(name, std::strlen(name))) << name;
+        EXPECT_STREQ(io.FieldGetName(io.FieldGetIndex("Other")), "Other");
+    }
+    // A miss and no name leave the record begun last current.
+    EXPECT_FALSE(io.FieldReadBegin(nullptr));
+    EXPECT_FALSE(io.FieldReadIsBlock());
+    ASSERT_TRUE(io.FieldReadBeginNamed("TOP", 3));
+    EXPECT_FALSE(io.FieldReadBegin("Missing"));
+    EXPECT_FALSE(io.FieldReadBegin(nullptr));
+    EXPECT_TRUE(io.FieldReadIsBlock());
+    std::strcpy(buffer, "other");
+    ASSERT_TRUE(io.FieldReadBegin(buffer));
+    EXPECT_FALSE(io.FieldReadIsBlock());
+    EXPECT_FALSE(status.Error());
 }
 
 TEST_P(ZozIOWidths, AValuelessRecordAndTheNullRecord)

@@ -5,6 +5,7 @@
 // operation does nothing, so a writer checks the status once at the end.
 
 #include <cstddef>
+#include <cstring>
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
@@ -374,7 +375,11 @@ public:
     bool ProjectWrite_EndExtendedHeader();
 
     // Record reading: walking fields, instances and blocks of the open section.
-    bool FieldReadBegin(const char* name);
+    // Inline so that a name written in the call has its length known there: the reader then searches the level
+    // without measuring the name on every read.
+    bool FieldReadBegin(const char* name) { return name && FieldReadBeginNamed(name, std::strlen(name)); }
+    // The same with the name's length, which must be strlen(name).
+    bool FieldReadBeginNamed(const char* name, size_t length);
     bool FieldReadBegin(const char* name, int instance);
     bool FieldReadBegin(int field, int instance);
     void FieldReadEnd();

@@ -359,6 +359,8 @@ public:
     }
     // The same with the name's length, which must be strlen(name).
     ZozIOField* FindField(const char* name, size_t length, int* index);
+    // False when the level surely holds no field of the name (length strlen(name)); true when it may.
+    bool MayHoldField(const char* name, size_t length) const { return (mNameBits & NameBit(name, length)) != 0; }
     ZozIOField* AddField(const char* name);
     void SetCurrentField(int index) { mCurrentField = index; }
     ZozIOField* GetCurrentField() { return GetField(mCurrentField); }

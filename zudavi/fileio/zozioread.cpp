@@ -53,13 +53,14 @@ bool BeginInstance(ZozIOFieldList* list, ZozIOField* field, int index)
 
 } // namespace
 
-bool ZozIO::FieldReadBegin(const char* name)
+bool ZozIO::FieldReadBeginNamed(const char* name, size_t length)
 {
     ZozIOFieldList* list = mImpl->mCurrentList;
-    if (!list)
+    // Most names a reader asks for and misses are told apart by their bit without a call.
+    if (!list || !list->MayHoldField(name, length))
         return false;
     int index;
-    ZozIOField* field = list->FindField(name, &index);
+    ZozIOField* field = list->FindField(name, length, &index);
     return BeginInstance(list, field, index);
 }
 
