@@ -4,6 +4,8 @@
 #include "zudavi/animation/kfcurvenoderecycler.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace zudavi;
 using namespace zudavi_test;
@@ -402,4 +404,123 @@ TEST_F(KFCurveNodeTest, RecycledNodesComeBackNewByName)
     root->Add(lower);
     EXPECT_STREQ(lower->GetName(), "t");
     EXPECT_EQ(recycler.GetSpareCount(), 2);
+}
+
+TEST_F(KFCurveNodeTest, KeptCurveBlocksMakeCurvesAsNew)
+{
+    auto pools = [] {
+        return std::vector<int>{KFCurve::smGlobalRecordingMemory, KFCurve::smGlobalKeyBufferQueue->GetFreeCount(),
+                                KFCurve::smGlobalKeyAttrMemoryPool->GetAllocationCount()};
+    };
+    auto change = [](const std::vector<int>& from, const std::vector<int>& to) {
+        return std::vector<int>{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    };
+    auto fill = [](KFCurve* curve, int keys) {
+        for (int i = 0; i < keys; ++i)
+            curve->KeyAppendFast(Sec(i), float(i % 7));
+        const float color[3] = {0.1f, 0.2f, 0.3f};
+        curve->SetColor(color);
+        curve->SetValue(3.0f);
+        curve->SetPreExtrapolation(KFCurve::eExtrapolationRepetition);
+        curve->SetPostExtrapolationCount(4);
+        curve->KeySetOptimizeThreshold(40);
+        curve->Evaluate(Sec(1.5));
+    };
+    // What destroying such a curve gives back to the process-wide pools.
+    KFCurve* twin = KFCurveCreate();
+    fill(twin, 100);
+    const std::vector<int> beforeTwin = pools();
+    twin->Destroy();
+    const std::vector<int> twinGoes = change(beforeTwin, pools());
+
+    struct Seen
+    {
+        std::vector<int> mTypes;
+        static void Callback(KFCurve*, KFCurveEvent* event, void* object)
+        {
+            static_cast<Seen*>(object)->mTypes.push_back(event->mEventType);
+        }
+    } seen;
+    KFCurveNodeRecycler recycler;
+    KFCurveNode* root = Keep(KFCurveNodeCreate("temp", static_cast<KDataType*>(nullptr)));
+    KFCurve* keyed = nullptr;
+    KFCurve* listened = nullptr;
+    {
+        const KFCurveNodeRecycler::Scope scope(recycler);
+        KFCurveNode* x = KFCurveNodeRecycler::MakeChannel("X");
+        root->Add(x);
+        x->FCurveSet(keyed = KFCurveNodeRecycler::MakeCurve());
+        fill(keyed, 100);
+        KFCurveNode* y = KFCurveNodeRecycler::MakeChannel("Y");
+        root->Add(y);
+        y->FCurveSet(listened = KFCurveNodeRecycler::MakeCurve());
+        listened->CallbackRegister(&Seen::Callback, &seen);
+    }
+    const std::vector<int> beforeTake = pools();
+    recycler.TakeChildren(*root);
+    // The curves went at the same step and gave back what a destroyed curve gives; their listener was told.
+    EXPECT_EQ(change(beforeTake, pools()), twinGoes);
+    ASSERT_FALSE(seen.mTypes.empty());
+    EXPECT_NE(seen.mTypes.back() & KFCURVEEVENT_DESTROY, 0);
+    EXPECT_EQ(recycler.GetSpareCount(), 2);
+    EXPECT_EQ(recycler.GetCurveBlockCount(), 2);
+
+    gsTimeEpsilon = ZozTime(7);
+    KFCurve* kept = nullptr;
+    {
+        const KFCurveNodeRecycler::Scope scope(recycler);
+        kept = KFCurveNodeRecycler::MakeCurve();
+    }
+    EXPECT_TRUE(kept == keyed || kept == listened);
+    EXPECT_EQ(recycler.GetCurveBlockCount(), 1);
+    EXPECT_EQ(gsTimeEpsilon, ZozTime(1411));
+    // Outside a scope a curve is made new.
+    KFCurve* fresh = KFCurveNodeRecycler::MakeCurve();
+    EXPECT_EQ(recycler.GetCurveBlockCount(), 1);
+    auto answers = [](KFCurve* curve) {
+        const KFCurveEvent& event = curve->GetEvent();
+        return std::vector<double>{double(curve->GetUpdateId()),
+                                   double(curve->KeyGetCount()),
+                                   double(curve->KeyGetCapacity()),
+                                   double(curve->GetLastBlockIndex()),
+                                   double(curve->GetCurveFlags()),
+                                   curve->GetValue(),
+                                   curve->GetColor()[0],
+                                   curve->GetColor()[1],
+                                   curve->GetColor()[2],
+                                   double(curve->KeyGetOptimizeThreshold()),
+                                   double(curve->GetPreExtrapolation()),
+                                   double(curve->GetPreExtrapolationCount()),
+                                   double(curve->GetPostExtrapolation()),
+                                   double(curve->GetPostExtrapolationCount()),
+                                   double(curve->CandidateGetTime().Get()),
+                                   curve->CandidateGetValue(),
+                                   double(event.mEventType),
+                                   double(event.mKeyIndexStart),
+                                   double(event.mKeyIndexStop),
+                                   double(event.mEventCount),
+                                   double(curve->GetWasData()),
+                                   curve->Evaluate(Sec(1.0))};
+    };
+    EXPECT_EQ(answers(kept), answers(fresh));
+    // The same edits give the same answers and the same update ids.
+    fill(kept, 50);
+    fill(fresh, 50);
+    EXPECT_EQ(answers(kept), answers(fresh));
+    kept->Destroy();
+    fresh->Destroy();
+
+    // The blocks kept stay as few as the nodes kept.
+    {
+        const KFCurveNodeRecycler::Scope scope(recycler);
+        for (int i = 0; i < 300; ++i) {
+            KFCurveNode* channel = KFCurveNodeRecycler::MakeChannel(("C" + std::to_string(i)).c_str());
+            root->Add(channel);
+            channel->FCurveSet(KFCurveCreate());
+        }
+    }
+    recycler.TakeChildren(*root);
+    EXPECT_LE(recycler.GetCurveBlockCount(), 256);
+    EXPECT_LE(recycler.GetSpareCount(), 256);
+    EXPECT_GE(recycler.GetCurveBlockCount(), 200);
 }

@@ -5,6 +5,7 @@
 
 #include "zudavi/animation/kdatatypes.h"
 #include "zudavi/animation/kfcurve.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 #include "zudavi/base/zozalloc.h"
 
 #include <cstring>
@@ -201,7 +202,7 @@ void KFCurveNode::Clear()
     mNodes.Clear();
 }
 
-void KFCurveNode::ClearKeepingRoom()
+void KFCurveNode::ClearKeepingRoom(KFCurveNodeRecycler* spares)
 {
     for (int i = mNodes.GetCount() - 1; i >= 0; --i) {
         if (GetContainerType())
@@ -210,7 +211,10 @@ void KFCurveNode::ClearKeepingRoom()
             Delete(i);
     }
     if (mFCurve) {
-        mFCurve->Destroy();
+        if (spares)
+            spares->TakeCurve(mFCurve);
+        else
+            mFCurve->Destroy();
         mFCurve = nullptr;
     }
     ReleaseLinked(mLayer);
@@ -218,9 +222,9 @@ void KFCurveNode::ClearKeepingRoom()
     mObjectLayer = this;
 }
 
-bool KFCurveNode::ClearToNew(const char* name)
+bool KFCurveNode::ClearToNew(const char* name, KFCurveNodeRecycler* spares)
 {
-    ClearKeepingRoom();
+    ClearKeepingRoom(spares);
     // A child naming a warp can hand it to its parent, which Clear lets go; anything else a new node would not
     // have (a link, a lock, a callback, a changed layer or candidate) makes the node unfit to stand for a new one.
     static const double kZeros[sMaxLayerChannels] = {};

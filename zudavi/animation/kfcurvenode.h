@@ -21,6 +21,7 @@ class KDataType;
 class KFCurve;
 class KFCurveNode;
 class KFCurveNodeCandidateState;
+class KFCurveNodeRecycler;
 class KFCurveRecordStream;
 class ZozIO;
 class ZozAMatrix;
@@ -125,8 +126,9 @@ public:
     virtual void Clear();
     // Clears the node, keeping the room of its child list, and tells whether it is now as
     // KFCurveNodeCreate(name, nullptr) makes it: a reader that builds one tree per record below a root of its own
-    // keeps that root while this holds, and makes a new one when it does not.
-    bool ClearToNew(const char* name);
+    // keeps that root while this holds, and makes a new one when it does not. With spares, the node's curve goes
+    // at the same step but leaves its block to them for the next curve made.
+    bool ClearToNew(const char* name, KFCurveNodeRecycler* spares = nullptr);
     virtual int Add(KFCurveNode* child);
     virtual void Remove(int index);
     virtual void Delete(int index);
@@ -373,8 +375,8 @@ private:
     void RaiseOnObjectLayer(int bits);
     void UserLockChange(int delta);
     static void ReleaseLinked(KFCurveNode*& node);
-    // Clear without freeing the child list's block.
-    void ClearKeepingRoom();
+    // Clear without freeing the child list's block (nor, with spares, the curve's).
+    void ClearKeepingRoom(KFCurveNodeRecycler* spares = nullptr);
     bool Reaches(const KFCurveNode* target, int depth) const;
     // The number of channels the layer buffers hold for this node: own curve or children, at most four.
     int LayerChannelCount() const;

@@ -1,8 +1,12 @@
 #include "zudavi/animation/kfcurvenoderecycler.h"
 
 #include <cstring>
+#include <new>
+#include <typeinfo>
 
+#include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/base/zozalloc.h"
 
 namespace zudavi {
 
@@ -12,6 +16,8 @@ KFCurveNodeRecycler::~KFCurveNodeRecycler()
 {
     for (int i = 0; i < mSpares.GetCount(); ++i)
         mSpares[i]->Destroy();
+    for (int i = 0; i < mCurveBlocks.GetCount(); ++i)
+        ZozFree(mCurveBlocks[i]);
 }
 
 void KFCurveNodeRecycler::TakeChildren(KFCurveNode& root)
@@ -37,16 +43,41 @@ void KFCurveNodeRecycler::Take(KFCurveNode* node)
     }
     TakeChildren(*node);
     // The room was made before: letting a tree go never allocates.
-    if (node->ClearToNew(node->GetName()))
+    if (node->ClearToNew(node->GetName(), this))
         mSpares.Add(node);
     else
         node->Destroy();
 }
 
+void KFCurveNodeRecycler::TakeCurve(KFCurve* curve)
+{
+    // Only a plain curve fills a block of sizeof(KFCurve); the destructor runs here as Destroy runs it, telling
+    // the curve's listeners and giving its keys back to the process-wide pools at the same step.
+    if (mCurveBlocks.GetCount() >= mCurveBlocks.GetCapacity() || typeid(*curve) != typeid(KFCurve)) {
+        curve->Destroy();
+        return;
+    }
+    curve->~KFCurve();
+    mCurveBlocks.Add(curve);
+}
+
+KFCurve* KFCurveNodeRecycler::MakeCurve()
+{
+    if (!smCurrent || smCurrent->mCurveBlocks.GetCount() == 0)
+        return KFCurveCreate();
+    ZozArray<void*>& blocks = smCurrent->mCurveBlocks;
+    void* block = blocks[blocks.GetCount() - 1];
+    blocks.RemoveAt(blocks.GetCount() - 1);
+    // The constructor throws nothing: the curve is as KFCurveCreate makes it, in a block of the same hooks.
+    return new (block) KFCurve();
+}
+
 KFCurveNode* KFCurveNodeRecycler::Make(const char* name)
 {
-    if (mSpares.GetCapacity() == 0)
+    if (mSpares.GetCapacity() == 0) {
         mSpares.Reserve(kMaxSpares);
+        mCurveBlocks.Reserve(kMaxSpares);
+    }
     // Nodes come back children first, so the next record's parents are found last, where the search starts.
     for (int i = mSpares.GetCount() - 1; i >= 0; --i) {
         KFCurveNode* spare = mSpares[i];

@@ -2,12 +2,14 @@
 // The channel nodes of the trees a reader builds and drops once per record, kept when their tree is done and
 // handed out again for the same name: a file of many records would otherwise make and free the same few nodes
 // (and their name records) for every one. A node is kept only when clearing it leaves it as a new node of its
-// name; any other goes as it always did.
+// name; any other goes as it always did. A kept node's curve is destroyed when it always was, but its heap block
+// stays for the next curve the records make.
 
 #include "zudavi/base/zozarray.h"
 
 namespace zudavi {
 
+class KFCurve;
 class KFCurveNode;
 
 class KFCurveNodeRecycler
@@ -39,6 +41,12 @@ public:
     };
     // The node for a channel record named name: through the scope's recycler, or new without one.
     static KFCurveNode* MakeChannel(const char* name);
+    // A new curve, made in a kept block through the scope's recycler, or as KFCurveCreate makes it.
+    static KFCurve* MakeCurve();
+
+    // Destroys curve (made by KFCurveCreate or MakeCurve), keeping its block while there is room.
+    void TakeCurve(KFCurve* curve);
+    int GetCurveBlockCount() const { return mCurveBlocks.GetCount(); }
 
 private:
     void Take(KFCurveNode* node);
@@ -46,6 +54,8 @@ private:
     // The room kept, made at the first Make; nodes past it are not kept.
     static constexpr int kMaxSpares = 256;
     ZozArray<KFCurveNode*> mSpares;
+    // Blocks of sizeof(KFCurve) from the allocation hooks, holding nothing; as many as the nodes kept.
+    ZozArray<void*> mCurveBlocks;
     static thread_local KFCurveNodeRecycler* smCurrent;
 };
 

@@ -149,7 +149,8 @@ bool KFCurveNode::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefa
     ZozTimeWarpNameRetrieve(stream);
     if (mFCurve) {
         KFCurveCreate(stream, mFCurve, onlyDefaults, readColor);
-    } else if (KFCurve* curve = KFCurveCreate(stream, nullptr, onlyDefaults, readColor)) {
+    } else if (KFCurve* curve =
+                   KFCurveCreate(stream, nullptr, onlyDefaults, readColor, &KFCurveNodeRecycler::MakeCurve)) {
         if (mNodes.GetCount() == 0)
             FCurveSet(curve);
         else

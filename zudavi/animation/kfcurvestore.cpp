@@ -604,10 +604,16 @@ void KFCurve::ZozRetrievePrePostExtrapolation(KFCurveRecordStream& stream)
 
 KFCurve* KFCurveCreate(KFCurveRecordStream& stream, KFCurve* curve, bool onlyDefaults, bool readColor)
 {
+    return KFCurveCreate(stream, curve, onlyDefaults, readColor, &KFCurveCreate);
+}
+
+KFCurve* KFCurveCreate(KFCurveRecordStream& stream, KFCurve* curve, bool onlyDefaults, bool readColor,
+                       KFCurve* (*make)())
+{
     if (!stream.ReadBegin("Default"))
         return nullptr;
     if (!curve)
-        curve = KFCurveCreate();
+        curve = make();
     else
         curve->KeyClear();
     curve->ZozInternalRetrieve(stream, onlyDefaults, readColor);

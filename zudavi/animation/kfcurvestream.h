@@ -65,6 +65,9 @@ class KFCurve;
 KFCurve* KFCurveCreate(ZozIO* io, KFCurve* curve, bool onlyDefaults, bool readColor);
 KFCurve* KFCurveCreate(ZozIO* io, bool onlyDefaults, bool readColor);
 KFCurve* KFCurveCreate(KFCurveRecordStream& stream, KFCurve* curve, bool onlyDefaults, bool readColor);
+// The same, the new curve (when one is made) from make.
+KFCurve* KFCurveCreate(KFCurveRecordStream& stream, KFCurve* curve, bool onlyDefaults, bool readColor,
+                       KFCurve* (*make)());
 
 struct ZozCurveServices
 {

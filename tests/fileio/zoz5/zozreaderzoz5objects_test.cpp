@@ -161,6 +161,11 @@ TEST_F(Zoz5ReadTest, DefaultChannelsOfManyRecordsReadAsEachAlone)
         channel("T", axes("x", "Y", "Z", 19)) + channel("T", axes("X", "Y", "Z", 22)),
         channel("Transform", channel("T", axes("X", "Y", "Z", 25))),
         channel("R", axes("X", "Y", "Z", 28)) + channel("T", axes("X", "Y", "Z", 31)),
+        // Curves with keys and a colour before the plain ones of the next record.
+        channel("T", channel("X", "\t\tDefault: 34\n\t\tKeyVer: 4005\n\t\tKeyCount: 3\n\t\tKey: 0,1,L,1,2,L,2,3,L\n"
+                                  "\t\tColor: 0.1,0.2,0.3\n") +
+                         channel("Y", "\t\tDefault: 35\n\t\tKeyVer: 4005\n\t\tKeyCount: 1\n\t\tKey: 0,9,L\n") +
+                         channel("Z", "\t\tDefault: 36\n")),
     };
     const int count = int(sizeof bodies / sizeof bodies[0]);
     auto values = [](ZozNode* node) {
