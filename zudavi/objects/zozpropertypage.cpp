@@ -94,19 +94,19 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
     return ZozOwned<ZozPropertyEntry>(entry);
 }
 
-// A copy of the model's description (as CloneWhole makes it), of its value and of an entry holding both, in one
-// block, as a property added by name is made: a settings tree copies a few hundred of them per manager, and apart
-// they were three blocks, each freed on its own at teardown. Should any part not be had, what was made goes.
-ZozOwned<ZozPropertyEntry> WholeCopyInOneBlock(const ZozPropertyEntry& model, int parentId)
+// A description, a value and an entry holding both, in one block, as a property added by name is made.
+// makeInfo constructs the description at the place given; fill completes it and constructs the value in the
+// block. Should either throw, what was made goes and the block with it.
+template <typename MAKE_INFO, typename FILL>
+ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, MAKE_INFO&& makeInfo, FILL&& fill)
 {
     ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
     unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
     ZozSharedBlock* block = new (bytes) ZozSharedBlock;
-    ZozPropertyInfo* info = new (bytes + kSharedInfoAt) ZozPropertyInfo(ZozPropertyInfo::NamesOf{*model.mInfo});
+    ZozPropertyInfo* info = makeInfo(bytes + kSharedInfoAt);
     info->mInSharedBlock = true;
     ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
-    info->CopyLimitsAndEnumsFrom(*model.mInfo);
-    ZozPropertyValue* value = model.mValue->CloneIn(block);
+    ZozPropertyValue* value = fill(info, block);
     dropInfo.Dismiss();
     ZozPropertyFlags flags;
     flags.SetMask(ZozPropertyFlags::eAllFlags);
@@ -115,6 +115,19 @@ ZozOwned<ZozPropertyEntry> WholeCopyInOneBlock(const ZozPropertyEntry& model, in
     block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
     guard.Release();
     return ZozOwned<ZozPropertyEntry>(entry);
+}
+
+// A copy of the model's description (as CloneWhole makes it), of its value and of an entry holding both, in one
+// block: a settings tree copies a few hundred of them per manager, and apart they were three blocks, each freed
+// on its own at teardown.
+ZozOwned<ZozPropertyEntry> WholeCopyInOneBlock(const ZozPropertyEntry& model, int parentId)
+{
+    return EntryWithInfoAndValue(
+        parentId, [&](void* place) { return new (place) ZozPropertyInfo(ZozPropertyInfo::NamesOf{*model.mInfo}); },
+        [&](ZozPropertyInfo* info, ZozSharedBlock* block) {
+            info->CopyLimitsAndEnumsFrom(*model.mInfo);
+            return model.mValue->CloneIn(block);
+        });
 }
 
 // The empty label that properties added by name are mostly given, interned once per generation of the shared
@@ -474,30 +487,21 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
     // The description, the value and the entry in one block. Should any part not be had, what was made goes and
     // no id is used, as when the description or the value alone could not be had.
-    ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
-    unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
-    ZozSharedBlock* block = new (bytes) ZozSharedBlock;
-    ZozPropertyInfo* info = new (bytes + kSharedInfoAt) ZozPropertyInfo(name, typeInfo);
-    info->mInSharedBlock = true;
-    ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
-    if (label) {
-        // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
-        if (*label)
-            info->mLabel = label;
-        else
-            info->mLabel = EmptyLabelSymbol();
-        if (info->mLabel.GetText())
-            info->mEdited = true;
-    }
-    ZozPropertyValue* value = ZozPropertyValue::CreateIn(block, nullptr, type);
-    dropInfo.Dismiss();
-    ZozPropertyFlags flags;
-    flags.SetMask(ZozPropertyFlags::eAllFlags);
-    ZozPropertyEntry* entry = new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, flags);
-    entry->mInSharedBlock = true;
-    block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
-    guard.Release();
-    ZozOwned<ZozPropertyEntry> owned(entry);
+    ZozOwned<ZozPropertyEntry> owned = EntryWithInfoAndValue(
+        parentId, [&](void* place) { return new (place) ZozPropertyInfo(name, typeInfo); },
+        [&](ZozPropertyInfo* info, ZozSharedBlock* block) {
+            if (label) {
+                // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
+                if (*label)
+                    info->mLabel = label;
+                else
+                    info->mLabel = EmptyLabelSymbol();
+                if (info->mLabel.GetText())
+                    info->mEdited = true;
+            }
+            return ZozPropertyValue::CreateIn(block, nullptr, type);
+        });
+    ZozPropertyInfo* info = owned->mInfo;
     const int id = mIdCounter->mNextId++;
     return AddEntry(id, parentId, info, std::move(owned), true);
 }
