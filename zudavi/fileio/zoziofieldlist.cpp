@@ -972,7 +972,7 @@ constexpr int kScannedFieldCount = 8;
 
 ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* index)
 {
-    if (!(mNameBits & NameBit(name, length))) {
+    if (!MayHoldField(name, length)) {
         if (index)
             *index = -1;
         return nullptr;

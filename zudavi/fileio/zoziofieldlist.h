@@ -350,7 +350,7 @@ public:
     {
         if (name) {
             const size_t length = std::strlen(name);
-            if (mNameBits & NameBit(name, length))
+            if (MayHoldField(name, length))
                 return FindField(name, length, index);
         }
         if (index)
@@ -360,7 +360,10 @@ public:
     // The same with the name's length, which must be strlen(name).
     ZozIOField* FindField(const char* name, size_t length, int* index);
     // False when the level surely holds no field of the name (length strlen(name)); true when it may.
-    bool MayHoldField(const char* name, size_t length) const { return (mNameBits & NameBit(name, length)) != 0; }
+    bool MayHoldField(const char* name, size_t length) const
+    {
+        return (mNameBits & ZozIOFieldNameBit(name, length)) != 0;
+    }
     ZozIOField* AddField(const char* name);
     void SetCurrentField(int index) { mCurrentField = index; }
     ZozIOField* GetCurrentField() { return GetField(mCurrentField); }
@@ -614,7 +617,6 @@ private:
     // clear names no field, and readers ask for many absent records. The names of a level often share a length
     // and mostly differ in their first letter.
     uint64_t mNameBits = 0;
-    static uint64_t NameBit(const char* name, size_t length) { return ZozIOFieldNameBit(name, length); }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;

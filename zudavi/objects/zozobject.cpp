@@ -597,6 +597,16 @@ namespace {
 // Up to this many destinations are looked at one by one; beyond, the filtered view pays for itself.
 constexpr int kDestinationScan = 8;
 
+// The object whose root the peer is, of whatever class; null for any other peer. Read from the peer's record: a
+// point with data is a property's.
+ZozObject* OwnerOfRoot(const ZozConnectionPoint* peer)
+{
+    const ZozPropertyConnect* record = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
+    if (!record || !record->mPage || record->mId != 0)
+        return nullptr;
+    return static_cast<ZozObject*>(record->mPage->GetDataPtr());
+}
+
 } // namespace
 
 ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
@@ -615,18 +625,13 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
     if (count > kDestinationScan)
         return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
     for (int i = 0; i < count; ++i) {
-        // A point with data is a property's: its record.
-        const ZozConnectionPoint* peer = destinations[i].mPoint;
-        const ZozPropertyConnect* peerRecord = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
-        if (!peerRecord || !peerRecord->mPage || peerRecord->mId != 0)
-            continue;
-        const ZozObject* owner = static_cast<const ZozObject*>(peerRecord->mPage->GetDataPtr());
+        ZozObject* owner = OwnerOfRoot(destinations[i].mPoint);
         if (!owner)
             continue;
         // The class asked for first: most destinations are not of it.
         const ZozClassId ownerClass = owner->GetRuntimeClassId();
         if (ownerClass.Is(classId) && ownerClass.Is(ZozObject::ClassId))
-            return const_cast<ZozObject*>(owner);
+            return owner;
     }
     return nullptr;
 }
@@ -674,11 +679,7 @@ namespace {
 // The object whose root the peer is; null for any other peer. What the object criteria admits.
 ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
 {
-    // A point with data is a property's: its record.
-    const ZozPropertyConnect* record = peer ? static_cast<const ZozPropertyConnect*>(peer->GetData()) : nullptr;
-    if (!record || !record->mPage || record->mId != 0)
-        return nullptr;
-    ZozObject* owner = static_cast<ZozObject*>(record->mPage->GetDataPtr());
+    ZozObject* owner = OwnerOfRoot(peer);
     return owner && owner->GetRuntimeClassId().Is(ZozObject::ClassId) ? owner : nullptr;
 }
 

@@ -35,8 +35,8 @@ const char* NameOf(const ZozPropertyInfo* info)
 bool Zoz5PropertyListing::List(const ZozPropertyPage& page)
 {
     mCount = 0;
-    mLastPart = nullptr;
     mFromClass = ListFromClass(page);
+    // A listing that did not come whole from the class keeps no answers.
     if (!mFromClass)
         mLastPart = nullptr;
     return mFromClass || ListByWalk(page);
