@@ -164,6 +164,43 @@ TEST_F(Zoz5TakesTest, ObjectLayoutFindsNodesByTheirWrittenNames)
     EXPECT_EQ(KeysOf("T", "Keyed"), (std::vector<double>{1.0}));
 }
 
+// Takes find their nodes among many by name: of two nodes of one name the later read, and a name no node has
+// finds none. The names fill the reader's map past several growths.
+TEST_F(Zoz5TakesTest, TakesFindNodesAmongManyByTheLaterOfEqualNames)
+{
+    const int kNodes = 300;
+    std::string models;
+    std::string keyed;
+    for (int i = 0; i < kNodes; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        models += Zoz5Model(name);
+        if (i % 7 == 0)
+            keyed += ModelTake(name.c_str(), KeyedTranslation({i % 5 + 1}));
+    }
+    models += Zoz5Model("Dup") + Zoz5Model("Dup", "Hidden: \"True\"\n");
+    keyed += ModelTake("Dup", KeyedTranslation({9})) + ModelTake("Ghost", KeyedTranslation({4}));
+    ASSERT_TRUE(Read(Zoz5Ascii(models + Takes("", Take("T", keyed))))) << Message();
+    ASSERT_NE(Stack("T"), nullptr);
+    for (int i = 0; i < kNodes; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        ASSERT_NE(Node(name.c_str()), nullptr) << name;
+        EXPECT_EQ(KeysOf("T", name.c_str()),
+                  i % 7 == 0 ? std::vector<double>{double(i % 5 + 1)} : std::vector<double>{})
+            << name;
+    }
+    std::vector<ZozNode*> dups;
+    ZozNode* root = mScene->GetRootNode();
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        if (std::string(root->GetChild(i)->GetName()).rfind("Dup", 0) == 0)
+            dups.push_back(root->GetChild(i));
+    ASSERT_EQ(dups.size(), 2u);
+    ZozAnimLayer* layer = Stack("T")->GetMember<ZozAnimLayer>(0);
+    // The later node is the hidden one.
+    for (ZozNode* node : dups)
+        EXPECT_EQ(node->LclTranslation.GetCurveNode(layer, false) != nullptr, !node->Show.Get());
+    EXPECT_NE(dups[0]->Show.Get(), dups[1]->Show.Get());
+}
+
 TEST_F(Zoz5TakesTest, ImportOffsetsShiftNodeCurvesAndTheLocalSpan)
 {
     struct Case

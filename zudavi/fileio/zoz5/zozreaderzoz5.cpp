@@ -239,7 +239,7 @@ bool ZozReaderZoz5::Read(ZozScene& scene, ZozIO* io)
 bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
 {
     // Step 1 to 4: the stream, the main section and the password; the scene is emptied whatever they found.
-    mObjectMap.clear();
+    mObjectMap.Clear();
     if (io)
         mIO = io;
     bool opened = true;
@@ -289,7 +289,7 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     else
         ReadObjectSection(scene, types);
     if (ZozNode* root = scene.GetRootNode())
-        mObjectMap["Model::Scene"] = root;
+        mObjectMap.Set("Model::Scene", root);
     if (!result)
         return false;
     // A scene embedded in another file (a character pose of a character alone) may hold no node: an empty tree
@@ -357,7 +357,7 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
 void ZozReaderZoz5::MapObject(const char* key, ZozObject* object)
 {
     if (key && object)
-        mObjectMap[key] = object;
+        mObjectMap.Set(key, object);
 }
 
 void ZozReaderZoz5::ForgetNode(ZozNode* node)
@@ -366,12 +366,7 @@ void ZozReaderZoz5::ForgetNode(ZozNode* node)
         if (mNodeList.At(i).mValue == node)
             mNodeList.RemoveAt(i);
     // The map holds the node under the key it entered with, which in this layout is its full name.
-    for (auto it = mObjectMap.begin(); it != mObjectMap.end();) {
-        if (it->second == node)
-            it = mObjectMap.erase(it);
-        else
-            ++it;
-    }
+    mObjectMap.EraseIf([node](const ZozObject* object) { return object == node; });
 }
 
 // Producer cameras of the file become the scene's own and their nodes go; a switcher becomes the scene's.

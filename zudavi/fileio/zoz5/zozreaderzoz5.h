@@ -18,6 +18,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz5/zoz5namelist.h"
+#include "zudavi/fileio/zoz5/zoz5objectmap.h"
 #include "zudavi/fileio/zoz5/zoz5propertylisting.h"
 #include "zudavi/fileio/zozrecordstreamreader.h"
 
@@ -318,7 +319,7 @@ public:
     Zoz5NameList<ZozNode> mTargetList;
     Zoz5NameList<ZozNode> mUpVectorList;
     Zoz5NameList<ZozCamera> mBackgroundList;
-    std::unordered_map<std::string, ZozObject*> mObjectMap;
+    Zoz5ObjectMap mObjectMap;
     ZozArray<ZozTakeInfo*> mTakeInfos;
     ZozDocumentInfo* mSceneInfo = nullptr;
     ZozAnimLayer* mAnimLayer = nullptr;

@@ -332,7 +332,7 @@ bool ZozReaderZoz5::ReadNode()
 {
     const int count = mIO->FieldGetInstanceCount("Model");
     if (count > 0)
-        mObjectMap.reserve(mObjectMap.size() + size_t(count));
+        mObjectMap.Reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         if (!mIO->FieldReadBegin("Model"))
             continue;
@@ -533,10 +533,7 @@ bool ZozReaderZoz5::ReadConnectionSection()
 {
     if (!mIO->FieldReadBegin("Connections"))
         return true;
-    auto lookUp = [this](const char* name) -> ZozObject* {
-        auto it = mObjectMap.find(name ? name : "");
-        return it == mObjectMap.end() ? nullptr : it->second;
-    };
+    auto lookUp = [this](const char* name) -> ZozObject* { return mObjectMap.Find(name ? name : ""); };
     if (mIO->FieldReadBlockBegin()) {
         for (int i = 0, count = mIO->FieldGetInstanceCount("Connect"); i < count; ++i) {
             if (!mIO->FieldReadBegin("Connect"))

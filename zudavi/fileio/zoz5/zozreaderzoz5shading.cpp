@@ -224,15 +224,9 @@ void Zoz5ShadingAddLayerMaterials(ZozScene& scene, std::vector<ZozSurfaceMateria
 }
 
 // A map key written with a namespace differs from prefix and name: no entry may outlive its object.
-void Zoz5ShadingForgetObjects(std::unordered_map<std::string, ZozObject*>& map,
-                              const std::unordered_set<const ZozObject*>& objects)
+void Zoz5ShadingForgetObjects(Zoz5ObjectMap& map, const std::unordered_set<const ZozObject*>& objects)
 {
-    for (auto it = map.begin(); it != map.end();) {
-        if (objects.count(it->second))
-            it = map.erase(it);
-        else
-            ++it;
-    }
+    map.EraseIf([&objects](const ZozObject* object) { return objects.count(object) != 0; });
 }
 
 } // namespace
@@ -360,7 +354,7 @@ void ZozReaderZoz5::RemoveDuplicateTextures(ZozScene& scene)
     for (ZozFileTexture* texture : textures) {
         if (!texture || removed.find(texture) == removed.end())
             continue;
-        mObjectMap.erase(std::string(texture->GetClassId().GetObjectTypePrefix()) + texture->GetName());
+        mObjectMap.Erase((std::string(texture->GetClassId().GetObjectTypePrefix()) + texture->GetName()).c_str());
         gone.insert(texture);
     }
     Zoz5ShadingForgetObjects(mObjectMap, gone);
@@ -388,7 +382,7 @@ void ZozReaderZoz5::RemoveDuplicateMaterials(ZozScene& scene)
     for (ZozSurfaceMaterial* material : materials) {
         if (!material || removed.find(material) == removed.end())
             continue;
-        mObjectMap.erase(std::string(material->GetClassId().GetObjectTypePrefix()) + material->GetName());
+        mObjectMap.Erase((std::string(material->GetClassId().GetObjectTypePrefix()) + material->GetName()).c_str());
         gone.insert(material);
     }
     Zoz5ShadingForgetObjects(mObjectMap, gone);

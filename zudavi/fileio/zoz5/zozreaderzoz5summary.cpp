@@ -299,10 +299,9 @@ bool ZozReaderZoz5::ReadPose(ZozScene& /*scene*/, ZozPose* pose, bool bindPose)
             mIO->FieldReadDn("Matrix", static_cast<double*>(matrix), static_cast<const double*>(identity), 16);
             const bool local = !bindPose && mIO->FieldReadB("Local", false);
             // Names stand with their type prefix; the flat layout maps nodes by their plain names.
-            auto found = mObjectMap.find(name.Buffer());
-            if (found == mObjectMap.end())
-                found = mObjectMap.find(ZozObject::StripPrefix(name.Buffer()).Buffer());
-            ZozObject* object = found != mObjectMap.end() ? found->second : nullptr;
+            ZozObject* object = mObjectMap.Find(name.Buffer());
+            if (!object)
+                object = mObjectMap.Find(ZozObject::StripPrefix(name.Buffer()).Buffer());
             if (object && object->GetClassId().Is(ZozNode::ClassId))
                 pose->Add(static_cast<ZozNode*>(object), matrix, local, true);
             mIO->FieldReadBlockEnd();

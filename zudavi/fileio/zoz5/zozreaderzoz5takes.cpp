@@ -297,12 +297,12 @@ ZozNode* ZozReaderZoz5::TakeNode(ZozScene& scene, const char* value)
         return switcher ? switcher->GetNode(0) : nullptr;
     }
     // The flat layout maps nodes by their plain names, the object layout by the names as written.
-    auto it = mObjectMap.find(name.Buffer());
-    if (it == mObjectMap.end())
-        it = mObjectMap.find(std::string("Model::") + name.Buffer());
-    if (it == mObjectMap.end() || !it->second || !it->second->GetClassId().Is(ZozNode::ClassId))
+    ZozObject* object = mObjectMap.Find(name.Buffer());
+    if (!object)
+        object = mObjectMap.Find((std::string("Model::") + name.Buffer()).c_str());
+    if (!object || !object->GetClassId().Is(ZozNode::ClassId))
         return nullptr;
-    return static_cast<ZozNode*>(it->second);
+    return static_cast<ZozNode*>(object);
 }
 
 ZozAnimStack* ZozReaderZoz5::TakeStack(ZozScene& scene, const ZozString& name)
