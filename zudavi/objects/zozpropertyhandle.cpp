@@ -1,8 +1,11 @@
 #include "zudavi/objects/zozpropertyhandle.h"
 
 #include <functional>
+#include <new>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozrollback.h"
+#include "zudavi/objects/zozpagepool.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zoztypecopy.h"
 
@@ -25,7 +28,15 @@ ZozPropertyHandle ZozPropertyHandle::Create()
 
 ZozPropertyHandle ZozPropertyHandle::Create(const ZozPropertyHandle& instanceOf)
 {
-    return ZozPropertyHandle(ZozNew<ZozPropertyPage>(instanceOf.mPage), 0);
+    // An instance's page is an object's: made by the thousand in a load, it comes from the pool's blocks.
+    void* storage = ZozPagePoolTake();
+    if (!storage)
+        return ZozPropertyHandle(ZozNew<ZozPropertyPage>(instanceOf.mPage), 0);
+    ZozRollback giveBack([storage] { ZozPagePoolGive(storage); });
+    ZozPropertyPage* page = new (storage) ZozPropertyPage(instanceOf.mPage);
+    giveBack.Dismiss();
+    page->SetInPagePool();
+    return ZozPropertyHandle(page, 0);
 }
 
 ZozPropertyHandle ZozPropertyHandle::Create(const char* name, EZozType type)
@@ -49,9 +60,12 @@ bool ZozPropertyHandle::Destroy()
 {
     if (!mPage)
         return false;
-    if (mId == 0)
+    if (mId == 0 && mPage->IsInPagePool()) {
+        mPage->~ZozPropertyPage();
+        ZozPagePoolGive(mPage);
+    } else if (mId == 0) {
         ZozDelete(mPage);
-    else if (!mPage->RemovePropertyEntry(mId))
+    } else if (!mPage->RemovePropertyEntry(mId))
         return false;
     *this = ZozPropertyHandle();
     return true;

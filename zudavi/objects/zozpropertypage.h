@@ -353,6 +353,9 @@ public:
     // Null for an index outside the instances.
     ZozPropertyPage* GetInstance(int index) const;
     void* GetDataPtr() const { return mDataPtr; }
+    // Where the page's storage came from: a heap block of its own, or the object page pool.
+    bool IsInPagePool() const { return mInPagePool; }
+    void SetInPagePool() { mInPagePool = true; }
     // Any owner but an object's own construction is foreign: class-count answers are not trusted while a page
     // names one (zozclasslivecount.h), since only construction counts an object.
     void SetDataPtr(void* dataPtr)
@@ -489,6 +492,8 @@ private:
     bool mForeignData = false;
     // The block that tops the pool up to kPoolRecords is taken.
     bool mPoolToppedUp = false;
+    // The page lives in the object page pool's storage, not in a heap block of its own.
+    bool mInPagePool = false;
     IdCounter* mIdCounter;
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.
