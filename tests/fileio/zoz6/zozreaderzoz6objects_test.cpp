@@ -286,4 +286,39 @@ TEST_F(Zoz6Objects, ProducerCamerasAndLegacyLightAngles)
     EXPECT_DOUBLE_EQ(light->OuterAngle.Get(), 45.0);
 }
 
+// Whether the walk over the nodes' attributes can be left out is told by the cameras that live, in this manager
+// and in others: producer records are taken, and other camera nodes kept, whichever cameras live beside them.
+TEST_F(Zoz6Objects, ProducerCamerasTakenWhateverCamerasLive)
+{
+    enum EBeside { eNothing, eOtherScene, eLooseCamera, eLooseSwitcher };
+    for (EBeside beside : {eNothing, eOtherScene, eLooseCamera, eLooseSwitcher}) {
+        SCOPED_TRACE(int(beside));
+        ZozManager* other = beside == eOtherScene ? ZozManager::Create() : nullptr;
+        ZozScene* otherScene = other ? ZozScene::Create(other, "Other") : nullptr;
+        ZozObject* loose = beside == eLooseCamera     ? static_cast<ZozObject*>(ZozCamera::Create(mManager, "Loose"))
+                           : beside == eLooseSwitcher ? ZozCameraSwitcher::Create(mManager, "Loose")
+                                                      : nullptr;
+        for (bool withProducer : {false, true}) {
+            std::string objects = Model("B Plain", "", "") + Model("A Camera", "Camera", "\t\tPosition: 1,2,3\n");
+            if (withProducer)
+                objects += Model("Producer Top", "Camera", "\t\tPosition: 0,500,0\n");
+            ASSERT_TRUE(Import(Zoz6File("Model", objects))) << Message();
+            ASSERT_TRUE(Node("B Plain"));
+            ASSERT_TRUE(Node("A Camera"));
+            EXPECT_TRUE(Node("A Camera")->GetCamera());
+            EXPECT_EQ(Node("Producer Top"), nullptr);
+            ZozCamera* top = mScene->GetCameraSettings().GetCameraProducerTop();
+            ASSERT_TRUE(top);
+            if (withProducer)
+                EXPECT_DOUBLE_EQ(top->Position.Get()[1], 500.0);
+        }
+        if (loose)
+            loose->Destroy();
+        if (otherScene)
+            otherScene->Destroy();
+        if (other)
+            other->Destroy();
+    }
+}
+
 } // namespace

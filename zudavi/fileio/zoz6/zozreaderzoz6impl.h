@@ -32,6 +32,7 @@ class ZozObject;
 class ZozDocument;
 class ZozDocumentInfo;
 class ZozGlobalSettings;
+class ZozGlobalCameraSettings;
 class ZozScene;
 class ZozNode;
 class ZozNodeAttribute;
@@ -134,6 +135,7 @@ public:
     void ReadCameraSwitcher(ZozScene& scene);
     void RunSceneFixUps(ZozScene& scene);
     void TakeProducerCamerasAndSwitcher(ZozScene& scene);
+    bool NoReadNodeHoldsCamera(const ZozGlobalCameraSettings& cameras) const;
     void DropHeldSwitcherNode(ZozNode& held, ZozArray<int>& producers, int& walk);
     void ConvertShapeDeformProperty(ZozScene& scene);
     // Takes into the scene, driver side (zozreaderzoz6.cpp).
