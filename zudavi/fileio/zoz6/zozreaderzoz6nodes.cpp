@@ -114,8 +114,11 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     ZozPropertyHandle root = attribute->mRootProperty.GetPropertyHandle();
     for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
         ZozProperty target(at);
-        // The attribute's own name, not a copy: the search changes no name.
-        ZozProperty source(nodeRoot.Find(target.GetNameAsCStr(), true));
+        // The attribute's own name, not a copy: the search changes no name. A name without a path is found as
+        // the rows were, through the index that already knows the node's pages.
+        const char* name = target.GetNameAsCStr();
+        const ZozPropertyNameIndex::Name plain = ZozPropertyNameIndex::MakeName(name);
+        ZozProperty source(plain.mPlain ? mRowNames.Find(nodeRoot, plain) : nodeRoot.Find(name, true));
         if (source.IsValid() && source.GetPropertyDataType() == target.GetPropertyDataType())
             target.CopyValue(source);
     }
