@@ -8,6 +8,7 @@
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/geometry/zoztexture.h"
@@ -318,6 +319,29 @@ TEST_F(Zoz6Objects, ProducerCamerasTakenWhateverCamerasLive)
             otherScene->Destroy();
         if (other)
             other->Destroy();
+    }
+}
+
+// Without a geometry anywhere the texture pass after a read is only its first step; with one it walks every node.
+// Materials of nodes without geometry stay as they were connected either way.
+TEST_F(Zoz6Objects, MaterialsOfNodesWithoutGeometryStayWhateverGeometryLives)
+{
+    for (bool looseMesh : {false, true}) {
+        SCOPED_TRACE(looseMesh);
+        ZozMesh* loose = looseMesh ? ZozMesh::Create(mManager, "Loose") : nullptr;
+        const std::string objects = Model("N", "Null", "") + "\tMaterial: \"Material::M\", \"Phong\" {\n\t}\n" +
+                                    "\tMaterial: \"Material::Unused\", \"Phong\" {\n\t}\n";
+        const std::string file = Zoz6File("Model,Material", objects,
+                                          "Connections:  {\n\tConnect: \"OO\", \"Model::N\", \"Model::Scene\"\n"
+                                          "\tConnect: \"OO\", \"Material::M\", \"Model::N\"\n}\n");
+        ASSERT_TRUE(Import(file)) << Message();
+        ZozNode* node = Node("N");
+        ASSERT_TRUE(node);
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        EXPECT_STREQ(node->GetMaterial(0)->GetName(), "M");
+        EXPECT_TRUE(Member("Unused"));
+        if (loose)
+            loose->Destroy();
     }
 }
 

@@ -224,7 +224,11 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
     RebuildTrimRegions(scene);
     Zoz6SetSubdivisionMeshes(scene);
     ConvertShapeDeformProperty(scene);
-    {
+    if (ZozClassHasNoLiveObject(ZozGeometry::ClassId.GetClassIdInfo())) {
+        // No node has a geometry, so the converter's walk would fetch every node's attribute (a cold page per
+        // node) and find no texture work, no material to drop and no duplicate: its first step is all it does.
+        scene.ConnectMaterials();
+    } else {
         ZozMaterialConverter converter(mManager);
         converter.ConnectTexturesToMaterials(scene);
     }
