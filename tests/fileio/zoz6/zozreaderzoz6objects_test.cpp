@@ -345,4 +345,30 @@ TEST_F(Zoz6Objects, MaterialsOfNodesWithoutGeometryStayWhateverGeometryLives)
     }
 }
 
+// Bones of old node records under a parent that is no bone take the inherit type their records meant; bones of
+// newer records, and files without an old record, keep what the rows say.
+TEST_F(Zoz6Objects, OldBoneRecordsUnderOtherNodesTakeTheirInheritType)
+{
+    for (bool oldRecord : {false, true}) {
+        SCOPED_TRACE(oldRecord);
+        const std::string row = "\t\tProperties60:  {\n\t\t\tProperty: \"InheritType\", \"enum\", \"\",2\n\t\t}\n";
+        const std::string objects =
+            Model("Parent", "Null", "\t\tVersion: 232\n") +
+            Model("Old", "Limb", std::string("\t\tVersion: ") + (oldRecord ? "231" : "232") + "\n" + row) +
+            Model("New", "Limb", "\t\tVersion: 232\n" + row);
+        const std::string file = Zoz6File("Model", objects,
+                                          "Connections:  {\n\tConnect: \"OO\", \"Model::Parent\", \"Model::Scene\"\n"
+                                          "\tConnect: \"OO\", \"Model::Old\", \"Model::Parent\"\n"
+                                          "\tConnect: \"OO\", \"Model::New\", \"Model::Parent\"\n}\n");
+        ASSERT_TRUE(Import(file)) << Message();
+        ASSERT_TRUE(Node("Old") && Node("New"));
+        ASSERT_TRUE(Node("Old")->GetSkeleton());
+        ZozTransform::EInheritType type = ZozTransform::eInheritRrSs;
+        Node("Old")->GetTransformationInheritType(type);
+        EXPECT_EQ(type, oldRecord ? ZozTransform::eInheritRSrs : ZozTransform::eInheritRrs);
+        Node("New")->GetTransformationInheritType(type);
+        EXPECT_EQ(type, ZozTransform::eInheritRrs);
+    }
+}
+
 } // namespace

@@ -219,7 +219,10 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
     TakeProducerCamerasAndSwitcher(scene);
     scene.ReindexMaterialConnections();
     scene.BuildTextureLayersDirectArray();
-    scene.FixInheritType(scene.GetRootNode());
+    // The fix changes only marked nodes, and every node under the cleared scene's root came from a record of this
+    // read: without a marked one the walk over the tree would find nothing to fix.
+    if (mInheritTypeMarked)
+        scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
     RebuildTrimRegions(scene);
     Zoz6SetSubdivisionMeshes(scene);

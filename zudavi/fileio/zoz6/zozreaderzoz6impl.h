@@ -256,6 +256,8 @@ public:
     ZozProgress* mProgress = nullptr;
     // Every node of a "Model" record, in file order.
     ZozArray<ZozNode*> mNodeSet;
+    // A node of this read carries the mark of an old record (ReadNode): only such nodes can need the inherit fix.
+    bool mInheritTypeMarked = false;
     Zoz6ObjectMap mObjectMap;
     ClassTemplateMap mTemplateMap;
     // Finds the rows of property blocks on objects and their attributes.

@@ -93,8 +93,10 @@ const char* const kZoz6NodesProducers[] = {"Producer Perspective", "Producer Top
 bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (io.FieldReadI("Version", 100) <= 231)
+    if (io.FieldReadI("Version", 100) <= 231) {
         node.mInheritTypeNeedsFix = true;
+        mInheritTypeMarked = true;
+    }
     ReadNodeShading(node);
     ReadNodeCullingType(node);
     ReadNodeTarget(node);
