@@ -291,6 +291,40 @@ TEST_F(Zoz6Driver, AttributeRowsReachTheNodeAttribute)
     EXPECT_FALSE(Property(node, "Fog").IsValid());
 }
 
+// After its rows, a node gives its attribute the values of its own properties of the attribute's names and types.
+// Rows of an attribute's names reach the attribute itself; rows of near names (another case, a path) stay on the
+// node. Every attribute property holds what the node's own search by its name finds, when the types agree.
+TEST_F(Zoz6Driver, AttributePropertiesTakeWhatTheNodeSearchFindsByTheirNames)
+{
+    const std::string rows = "\t\t\tProperty: \"Size\", \"double\", \"U\",42.5\n"
+                             "\t\t\tProperty: \"Size\", \"double\", \"U\",7\n"
+                             "\t\t\tProperty: \"size\", \"double\", \"U\",3\n"
+                             "\t\t\tProperty: \"Size|Part\", \"double\", \"U\",9\n"
+                             "\t\t\tProperty: \"Intensity\", \"int\", \"U\",5\n";
+    const std::string objects = NullModel("N", rows) + "\tModel: \"Model::C\", \"Camera\" {\n\t}\n" +
+                                "\tModel: \"Model::L\", \"Light\" {\n\t\tProperties60:  {\n" + rows + "\t\t}\n\t}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", objects))) << Message();
+    ASSERT_TRUE(Node("N") && Node("N")->GetNull());
+    // The repeated row writes the one property the first made, on the attribute.
+    EXPECT_DOUBLE_EQ(Node("N")->GetNull()->Size.Get(), 7.0);
+    EXPECT_TRUE(Property(Node("N"), "size").IsValid());
+    EXPECT_FALSE(Property(Node("N"), "Size").IsValid());
+    for (const char* name : {"N", "C", "L"}) {
+        SCOPED_TRACE(name);
+        ZozNode* node = Node(name);
+        ASSERT_TRUE(node && node->GetNodeAttribute());
+        const ZozPropertyHandle nodeRoot = node->mRootProperty.GetPropertyHandle();
+        const ZozPropertyHandle root = node->GetNodeAttribute()->mRootProperty.GetPropertyHandle();
+        for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
+            ZozProperty target(at);
+            ZozProperty source(nodeRoot.Find(target.GetNameAsCStr(), true));
+            if (source.IsValid() && source.GetPropertyDataType() == target.GetPropertyDataType() &&
+                source.GetPropertyDataType().GetType() == eZozDouble)
+                EXPECT_DOUBLE_EQ(target.Get<double>(), source.Get<double>()) << target.GetNameAsCStr();
+        }
+    }
+}
+
 // A binary file with one null node whose block holds a blob row: declared size, then the chunks given.
 std::string BlobFile(int size, const std::string& first, const std::string& second = "", bool binary = true)
 {

@@ -8,6 +8,7 @@
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "zudavi/geometry/zozfiletexture.h"
 #include "zudavi/geometry/zozgeometry.h"
+#include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/geometry/zoztexture.h"
@@ -284,6 +285,90 @@ TEST_F(Zoz6Objects, ProducerCamerasAndLegacyLightAngles)
     ASSERT_TRUE(light);
     EXPECT_DOUBLE_EQ(light->InnerAngle.Get(), 20.0);
     EXPECT_DOUBLE_EQ(light->OuterAngle.Get(), 45.0);
+}
+
+// Whether the walk over the nodes' attributes can be left out is told by the cameras that live, in this manager
+// and in others: producer records are taken, and other camera nodes kept, whichever cameras live beside them.
+TEST_F(Zoz6Objects, ProducerCamerasTakenWhateverCamerasLive)
+{
+    enum EBeside { eNothing, eOtherScene, eLooseCamera, eLooseSwitcher };
+    for (EBeside beside : {eNothing, eOtherScene, eLooseCamera, eLooseSwitcher}) {
+        SCOPED_TRACE(int(beside));
+        ZozManager* other = beside == eOtherScene ? ZozManager::Create() : nullptr;
+        ZozScene* otherScene = other ? ZozScene::Create(other, "Other") : nullptr;
+        ZozObject* loose = beside == eLooseCamera     ? static_cast<ZozObject*>(ZozCamera::Create(mManager, "Loose"))
+                           : beside == eLooseSwitcher ? ZozCameraSwitcher::Create(mManager, "Loose")
+                                                      : nullptr;
+        for (bool withProducer : {false, true}) {
+            std::string objects = Model("B Plain", "", "") + Model("A Camera", "Camera", "\t\tPosition: 1,2,3\n");
+            if (withProducer)
+                objects += Model("Producer Top", "Camera", "\t\tPosition: 0,500,0\n");
+            ASSERT_TRUE(Import(Zoz6File("Model", objects))) << Message();
+            ASSERT_TRUE(Node("B Plain"));
+            ASSERT_TRUE(Node("A Camera"));
+            EXPECT_TRUE(Node("A Camera")->GetCamera());
+            EXPECT_EQ(Node("Producer Top"), nullptr);
+            ZozCamera* top = mScene->GetCameraSettings().GetCameraProducerTop();
+            ASSERT_TRUE(top);
+            if (withProducer)
+                EXPECT_DOUBLE_EQ(top->Position.Get()[1], 500.0);
+        }
+        if (loose)
+            loose->Destroy();
+        if (otherScene)
+            otherScene->Destroy();
+        if (other)
+            other->Destroy();
+    }
+}
+
+// Without a geometry anywhere the texture pass after a read is only its first step; with one it walks every node.
+// Materials of nodes without geometry stay as they were connected either way.
+TEST_F(Zoz6Objects, MaterialsOfNodesWithoutGeometryStayWhateverGeometryLives)
+{
+    for (bool looseMesh : {false, true}) {
+        SCOPED_TRACE(looseMesh);
+        ZozMesh* loose = looseMesh ? ZozMesh::Create(mManager, "Loose") : nullptr;
+        const std::string objects = Model("N", "Null", "") + "\tMaterial: \"Material::M\", \"Phong\" {\n\t}\n" +
+                                    "\tMaterial: \"Material::Unused\", \"Phong\" {\n\t}\n";
+        const std::string file = Zoz6File("Model,Material", objects,
+                                          "Connections:  {\n\tConnect: \"OO\", \"Model::N\", \"Model::Scene\"\n"
+                                          "\tConnect: \"OO\", \"Material::M\", \"Model::N\"\n}\n");
+        ASSERT_TRUE(Import(file)) << Message();
+        ZozNode* node = Node("N");
+        ASSERT_TRUE(node);
+        ASSERT_EQ(node->GetMaterialCount(), 1);
+        EXPECT_STREQ(node->GetMaterial(0)->GetName(), "M");
+        EXPECT_TRUE(Member("Unused"));
+        if (loose)
+            loose->Destroy();
+    }
+}
+
+// Bones of old node records under a parent that is no bone take the inherit type their records meant; bones of
+// newer records, and files without an old record, keep what the rows say.
+TEST_F(Zoz6Objects, OldBoneRecordsUnderOtherNodesTakeTheirInheritType)
+{
+    for (bool oldRecord : {false, true}) {
+        SCOPED_TRACE(oldRecord);
+        const std::string row = "\t\tProperties60:  {\n\t\t\tProperty: \"InheritType\", \"enum\", \"\",2\n\t\t}\n";
+        const std::string objects =
+            Model("Parent", "Null", "\t\tVersion: 232\n") +
+            Model("Old", "Limb", std::string("\t\tVersion: ") + (oldRecord ? "231" : "232") + "\n" + row) +
+            Model("New", "Limb", "\t\tVersion: 232\n" + row);
+        const std::string file = Zoz6File("Model", objects,
+                                          "Connections:  {\n\tConnect: \"OO\", \"Model::Parent\", \"Model::Scene\"\n"
+                                          "\tConnect: \"OO\", \"Model::Old\", \"Model::Parent\"\n"
+                                          "\tConnect: \"OO\", \"Model::New\", \"Model::Parent\"\n}\n");
+        ASSERT_TRUE(Import(file)) << Message();
+        ASSERT_TRUE(Node("Old") && Node("New"));
+        ASSERT_TRUE(Node("Old")->GetSkeleton());
+        ZozTransform::EInheritType type = ZozTransform::eInheritRrSs;
+        Node("Old")->GetTransformationInheritType(type);
+        EXPECT_EQ(type, oldRecord ? ZozTransform::eInheritRSrs : ZozTransform::eInheritRrs);
+        Node("New")->GetTransformationInheritType(type);
+        EXPECT_EQ(type, ZozTransform::eInheritRrs);
+    }
 }
 
 } // namespace

@@ -362,6 +362,7 @@ bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success
     if (scene) {
         scene->Clear();
         impl.mNodeSet.Clear();
+        impl.mInheritTypeMarked = false;
         impl.mSceneCheck = ZozMakeOwned<ZozSceneCheckUtility>(scene, &mStatus);
     }
     if (!opened)

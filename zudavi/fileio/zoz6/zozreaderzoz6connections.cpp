@@ -22,6 +22,7 @@
 #include "zudavi/geometry/zozshape.h"
 #include "zudavi/geometry/zozsubdiv.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozcameraswitcher.h"
 #include "zudavi/scenegraph/zozcharacter.h"
@@ -218,12 +219,19 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
     TakeProducerCamerasAndSwitcher(scene);
     scene.ReindexMaterialConnections();
     scene.BuildTextureLayersDirectArray();
-    scene.FixInheritType(scene.GetRootNode());
+    // The fix changes only marked nodes, and every node under the cleared scene's root came from a record of this
+    // read: without a marked one the walk over the tree would find nothing to fix.
+    if (mInheritTypeMarked)
+        scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
     RebuildTrimRegions(scene);
     Zoz6SetSubdivisionMeshes(scene);
     ConvertShapeDeformProperty(scene);
-    {
+    if (ZozClassHasNoLiveObject(ZozGeometry::ClassId.GetClassIdInfo())) {
+        // No node has a geometry, so the converter's walk would fetch every node's attribute (a cold page per
+        // node) and find no texture work, no material to drop and no duplicate: its first step is all it does.
+        scene.ConnectMaterials();
+    } else {
         ZozMaterialConverter converter(mManager);
         converter.ConnectTexturesToMaterials(scene);
     }
@@ -238,11 +246,43 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
     ZozCopyProducerCameraPositions(scene);
 }
 
+// True when no node of the set can have a camera or a switcher for its attribute: no switcher lives, and every
+// live camera is one of the scene's producer cameras, none of them connected to a node of the set. The live
+// counts span every manager, but this read's own objects are among them, so an equal count leaves none out.
+bool ZozReaderZoz6_Impl::NoReadNodeHoldsCamera(const ZozGlobalCameraSettings& cameras) const
+{
+    if (!ZozClassHasNoLiveObject(ZozCameraSwitcher::ClassId.GetClassIdInfo()))
+        return false;
+    const ZozCamera* const producers[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerFront(),
+                                          cameras.GetCameraProducerBack(),        cameras.GetCameraProducerLeft(),
+                                          cameras.GetCameraProducerRight(),       cameras.GetCameraProducerTop(),
+                                          cameras.GetCameraProducerBottom()};
+    int held = 0;
+    for (size_t p = 0; p < sizeof producers / sizeof producers[0]; ++p) {
+        const ZozCamera* camera = producers[p];
+        if (!camera || std::find(producers, producers + p, camera) != producers + p)
+            continue;
+        ++held;
+        const ZozPropertyHandle root = camera->mRootProperty.GetPropertyHandle();
+        for (int d = 0, count = root.GetDstCount(nullptr); d < count; ++d) {
+            const void* owner = root.GetDst(nullptr, d).GetPageDataPtr();
+            for (int n = 0; n < mNodeSet.GetCount(); ++n)
+                if (static_cast<const ZozObject*>(mNodeSet[n]) == owner)
+                    return false;
+        }
+    }
+    return ZozClassLiveCount(ZozCamera::ClassId) == held;
+}
+
 // Producer cameras become the scene's own and their nodes go; a switcher becomes the scene's switcher.
 void ZozReaderZoz6_Impl::TakeProducerCamerasAndSwitcher(ZozScene& scene)
 {
     ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
     const bool keep = GetImportBool(kZoz6ConnectionsKeepProducer, false);
+    // With no camera or switcher on any node read, the walk below would only fetch every node's attribute (a cold
+    // page per node) to find nothing; the set's order is read by that walk alone.
+    if (NoReadNodeHoldsCamera(cameras))
+        return;
     // The node set is kept by name.
     std::stable_sort(mNodeSet.GetArray(), mNodeSet.GetArray() + mNodeSet.GetCount(),
                      [](ZozNode* a, ZozNode* b) { return std::strcmp(a->GetName(), b->GetName()) < 0; });

@@ -32,6 +32,7 @@ class ZozObject;
 class ZozDocument;
 class ZozDocumentInfo;
 class ZozGlobalSettings;
+class ZozGlobalCameraSettings;
 class ZozScene;
 class ZozNode;
 class ZozNodeAttribute;
@@ -134,6 +135,7 @@ public:
     void ReadCameraSwitcher(ZozScene& scene);
     void RunSceneFixUps(ZozScene& scene);
     void TakeProducerCamerasAndSwitcher(ZozScene& scene);
+    bool NoReadNodeHoldsCamera(const ZozGlobalCameraSettings& cameras) const;
     void DropHeldSwitcherNode(ZozNode& held, ZozArray<int>& producers, int& walk);
     void ConvertShapeDeformProperty(ZozScene& scene);
     // Takes into the scene, driver side (zozreaderzoz6.cpp).
@@ -254,6 +256,8 @@ public:
     ZozProgress* mProgress = nullptr;
     // Every node of a "Model" record, in file order.
     ZozArray<ZozNode*> mNodeSet;
+    // A node of this read carries the mark of an old record (ReadNode): only such nodes can need the inherit fix.
+    bool mInheritTypeMarked = false;
     Zoz6ObjectMap mObjectMap;
     ClassTemplateMap mTemplateMap;
     // Finds the rows of property blocks on objects and their attributes.

@@ -93,8 +93,10 @@ const char* const kZoz6NodesProducers[] = {"Producer Perspective", "Producer Top
 bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KTypeReadReferences& references)
 {
     ZozIO& io = *mIO;
-    if (io.FieldReadI("Version", 100) <= 231)
+    if (io.FieldReadI("Version", 100) <= 231) {
         node.mInheritTypeNeedsFix = true;
+        mInheritTypeMarked = true;
+    }
     ReadNodeShading(node);
     ReadNodeCullingType(node);
     ReadNodeTarget(node);
@@ -114,8 +116,11 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     ZozPropertyHandle root = attribute->mRootProperty.GetPropertyHandle();
     for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
         ZozProperty target(at);
-        // The attribute's own name, not a copy: the search changes no name.
-        ZozProperty source(nodeRoot.Find(target.GetNameAsCStr(), true));
+        // The attribute's own name, not a copy: the search changes no name. A name without a path is found as
+        // the rows were, through the index that already knows the node's pages.
+        const char* name = target.GetNameAsCStr();
+        const ZozPropertyNameIndex::Name plain = ZozPropertyNameIndex::MakeName(name);
+        ZozProperty source(plain.mPlain ? mRowNames.Find(nodeRoot, plain) : nodeRoot.Find(name, true));
         if (source.IsValid() && source.GetPropertyDataType() == target.GetPropertyDataType())
             target.CopyValue(source);
     }

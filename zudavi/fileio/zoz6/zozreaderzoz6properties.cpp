@@ -258,13 +258,16 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
 
 // The created mark and the letters' flags on a property the row has just made, in one change: a new entry holds
 // no flag, and its mask covers every bit, so nothing below it shows through and every letter is a bit to set.
+// Its id is new to every page of the family, so no page below holds an entry whose flags the change could equal:
+// the comparison with them is left out, which makes the same change.
 void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flags)
 {
     const unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
                             (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
                             (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
                             (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u);
-    property.ModifyFlag(ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted), true);
+    const ZozPropertyHandle handle = property.GetPropertyHandle();
+    handle.GetPage()->ModifyFlags(handle.GetId(), ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted), true, false);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
