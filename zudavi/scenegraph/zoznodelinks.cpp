@@ -58,19 +58,47 @@ template <typename Visit> void ForEachLinkedOwner(const LinkList& links, Visit&&
     }
 }
 
+// Which of up to 32 classes an owner's class is, kept per class met: a scene's members come from a few dozen
+// classes, interleaved. No class (null) is none of them.
+class ClassMatches
+{
+public:
+    static constexpr int kMaxClasses = 32;
+
+    ClassMatches(const ZozClassId* classes, int count) : mClasses(classes), mCount(count) {}
+
+    uint32_t Of(ZozClassIdInfo* info)
+    {
+        Slot& slot = mSlots[(reinterpret_cast<uintptr_t>(info) >> 4) % kSlots];
+        if (slot.mInfo != info) {
+            slot.mInfo = info;
+            slot.mMatches = 0;
+            const ZozClassId ownerClass(info);
+            for (int k = 0; k < mCount; ++k)
+                if (mClasses[k].IsValid() && ownerClass.Is(mClasses[k]))
+                    slot.mMatches |= uint32_t(1) << k;
+        }
+        return slot.mMatches;
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    struct Slot
+    {
+        ZozClassIdInfo* mInfo = nullptr;
+        uint32_t mMatches = 0;
+    };
+    const ZozClassId* mClasses;
+    int mCount;
+    Slot mSlots[kSlots];
+};
+
 // The nodes at the far ends of links (what the node filter of GetChild admits).
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
 {
-    // No class (null) is no node.
-    const ZozClassIdInfo* lastClass = nullptr;
-    bool lastIsNode = false;
+    ClassMatches matches(&ZozNode::ClassId, 1);
     ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerClass) {
-        // Members come in runs of one class: its answer is kept for the next.
-        if (ownerClass != lastClass) {
-            lastClass = ownerClass;
-            lastIsNode = ZozClassId(ownerClass).Is(ZozNode::ClassId);
-        }
-        if (lastIsNode)
+        if (matches.Of(ownerClass))
             out.Add(static_cast<ZozNode*>(owner));
     });
 }
@@ -83,26 +111,18 @@ void AppendLinkedObjects(const ZozConnectionPoint* point, bool sources, const Zo
     if (!point || !classes || !outs)
         return;
     const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
-    // The last class met and which of the classes it is, while they fit a mask; no class (null) is none of them.
-    constexpr int kMaskBits = 32;
-    const ZozClassIdInfo* lastClass = nullptr;
-    uint32_t lastMatches = 0;
-    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
-        const ZozClassId ownerClass(ownerInfo);
-        if (count > kMaskBits) {
+    if (count > ClassMatches::kMaxClasses) {
+        ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+            const ZozClassId ownerClass(ownerInfo);
             for (int k = 0; k < count; ++k)
                 if (classes[k].IsValid() && ownerClass.Is(classes[k]))
                     outs[k].Add(owner);
-            return;
-        }
-        if (ownerInfo != lastClass) {
-            lastClass = ownerInfo;
-            lastMatches = 0;
-            for (int k = 0; k < count; ++k)
-                if (classes[k].IsValid() && ownerClass.Is(classes[k]))
-                    lastMatches |= uint32_t(1) << k;
-        }
-        for (uint32_t bits = lastMatches; bits != 0; bits &= bits - 1)
+        });
+        return;
+    }
+    ClassMatches matches(classes, count);
+    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+        for (uint32_t bits = matches.Of(ownerInfo); bits != 0; bits &= bits - 1)
             outs[__builtin_ctz(bits)].Add(owner);
     });
 }
