@@ -113,4 +113,110 @@ TEST(ZozNodeLinksTest, SourcesAndDestinationsOfAClassComeInTheOrderOfTheFiltered
     manager->Destroy();
 }
 
+// Long member lists are read in runs: across run boundaries, with holes left by removals inside the list, with
+// objects whose runtime class differs from their type, and with classes registered while the scene lives, the
+// answers stay those of the filtered accessors.
+TEST(ZozNodeLinksTest, LongListsOfMixedClassesGiveWhatTheFilteredAccessorsGive)
+{
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* scene = ZozScene::Create(manager, "Long");
+    const ZozClassId plugNull =
+        manager->Internal_RegisterZozClass("ZozTestPlugNull", ZozNull::ClassId, ZozNull::Allocate);
+    const ZozClassId plugNode =
+        manager->Internal_RegisterZozClass("ZozTestPlugNode", ZozNode::ClassId, ZozNode::Allocate);
+    ZozNode* parent = ZozNode::Create(scene, "Parent");
+    scene->GetRootNode()->AddChild(parent);
+    ZozArray<ZozObject*> made;
+    ZozArray<ZozProperty> weights;
+    for (int i = 0; i < 150; ++i) {
+        ZozObject* object = nullptr;
+        switch (i % 7) {
+        case 0:
+        case 1:
+            object = ZozNode::Create(scene, "N");
+            parent->AddChild(static_cast<ZozNode*>(object));
+            break;
+        case 2:
+            object = manager->CreateNewObjectFromClassId(plugNull, "P", scene);
+            break;
+        case 3:
+            object = manager->CreateNewObjectFromClassId(plugNode, "Q", scene);
+            parent->AddChild(static_cast<ZozNode*>(object));
+            break;
+        case 4:
+            object = ZozNull::Create(scene, "U");
+            break;
+        case 5: {
+            // A property among the members stands for no object.
+            ZozProperty weight = ZozProperty::Create(parent, ZozDoubleDT, "W");
+            scene->mRootProperty.ConnectSrcProperty(weight);
+            weights.Add(weight);
+            break;
+        }
+        default:
+            // A node taken for another class is neither a node child nor a node member.
+            object = ZozNode::Create(scene, "R");
+            parent->AddChild(static_cast<ZozNode*>(object));
+            object->SetRuntimeClassId(i % 2 ? plugNull : ZozNull::ClassId);
+            break;
+        }
+        if (object)
+            made.Add(object);
+    }
+    // Removals from inside the lists leave holes in them.
+    for (int i = 10; i < made.GetCount(); i += 9) {
+        scene->mRootProperty.DisconnectSrcObject(made[i]);
+        parent->mRootProperty.DisconnectSrcObject(made[i]);
+    }
+    // Registered after the members were made, and given to some of them.
+    const ZozClassId later = manager->Internal_RegisterZozClass("ZozTestLater", ZozNode::ClassId, nullptr);
+    for (int i = 5; i < made.GetCount(); i += 11)
+        made[i]->SetRuntimeClassId(later);
+
+    const ZozClassId kinds[] = {
+        ZozObject::ClassId, ZozNode::ClassId, ZozNodeAttribute::ClassId, ZozNull::ClassId, plugNull, plugNode, later,
+        ZozScene::ClassId,  ZozClassId()};
+    constexpr int kKinds = int(sizeof(kinds) / sizeof(kinds[0]));
+    // More classes than one pass keeps answers for, and fewer.
+    ZozClassId many[40];
+    for (int k = 0; k < 40; ++k)
+        many[k] = kinds[k % kKinds];
+    for (int count : {kKinds, 40}) {
+        ZozArray<ZozObject*> byClass[40];
+        ZozAppendSourceObjects(scene->mRootProperty, many, byClass, count);
+        for (int k = 0; k < count; ++k) {
+            const ZozClassId& classId = many[k];
+            const char* what = classId.IsValid() ? classId.GetName() : "(none)";
+            ZozCriteria criteria = ZozCriteria::ObjectType(classId);
+            const int expected = classId.IsValid() ? scene->mRootProperty.GetSrcObjectCount(criteria) : 0;
+            ASSERT_EQ(byClass[k].GetCount(), expected) << count << " " << what;
+            for (int i = 0; i < expected; ++i)
+                EXPECT_EQ(byClass[k][i], scene->mRootProperty.GetSrcObject(criteria, i)) << what << " " << i;
+            EXPECT_EQ(ZozFirstSourceObject(scene->mRootProperty, classId),
+                      expected > 0 ? scene->mRootProperty.GetSrcObject(criteria, 0) : nullptr)
+                << what;
+        }
+        EXPECT_GT(byClass[4].GetCount(), 0);
+        EXPECT_GT(byClass[6].GetCount(), 0);
+    }
+    ZozArray<ZozNode*> children;
+    ZozAppendChildNodes(*parent, children);
+    ASSERT_EQ(children.GetCount(), parent->GetChildCount());
+    for (int i = 0; i < children.GetCount(); ++i)
+        EXPECT_EQ(children[i], parent->GetChild(i)) << i;
+    EXPECT_GT(children.GetCount(), 40);
+    for (int m = 0; m < made.GetCount(); ++m) {
+        ZozObject* object = made[m];
+        // Objects of the node type, whatever their runtime class.
+        if (!object->GetClassId().Is(ZozNode::ClassId))
+            continue;
+        ZozArray<ZozNode*> parents;
+        ZozAppendParentNodes(*static_cast<ZozNode*>(object), parents);
+        ASSERT_EQ(parents.GetCount(), object->mRootProperty.GetDstObjectCount<ZozNode>()) << object->GetName();
+        for (int i = 0; i < parents.GetCount(); ++i)
+            EXPECT_EQ(parents[i], object->mRootProperty.GetDstObject<ZozNode>(i));
+    }
+    manager->Destroy();
+}
+
 } // namespace

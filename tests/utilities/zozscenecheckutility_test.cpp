@@ -10,8 +10,10 @@
 #include "zudavi/geometry/zoznurbs.h"
 #include "zudavi/geometry/zozpatch.h"
 #include "zudavi/geometry/zozshape.h"
+#include "zudavi/objects/zozcriteria.h"
 #include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozglobalsettings.h"
+#include "zudavi/scenegraph/zoznull.h"
 #include "zudavi/scenegraph/zozselectionnode.h"
 
 using namespace zudavi;
@@ -467,6 +469,48 @@ TEST_F(SceneCheckTest, ClusterFindings)
                              "Mesh(mesh) [Skin(0) Cluster(4)]: Invalid LinkMode (5)",
                          }));
     EXPECT_EQ(mStatus.GetErrorString(), Details().back());
+}
+
+// The clusters and their links are those of GetCluster and GetLink, judged by runtime class: an object of
+// another class among a skin's sources takes no label index, a cluster taken for another class is no cluster,
+// and the first node among a cluster's sources is its link.
+TEST_F(SceneCheckTest, ClustersAndLinksGoByRuntimeClass)
+{
+    ZozMesh* mesh = AddMesh("node", "mesh", 4, {{0, 1, 2}});
+    ZozNode* bone = AddNode("bone");
+    ZozSkin* skin = AddSkin(mesh, "skin");
+    // Registered now: a node by its runtime class that is no node object.
+    const ZozClassId fakeNode =
+        mManager->Internal_RegisterZozClass("ZozTestFakeNode", ZozNode::ClassId, ZozNull::Allocate);
+    ZozObject* fake = mManager->CreateNewObjectFromClassId(fakeNode, "fake", mScene);
+    ZozCluster* faked = AddCluster(skin, "faked", nullptr);
+    faked->mRootProperty.ConnectSrcObject(fake);
+    faked->SetLinkMode(ZozCluster::ELinkMode(6));
+    skin->mRootProperty.ConnectSrcObject(ZozNull::Create(mScene, "between"));
+    ZozCluster* hidden = AddCluster(skin, "hidden", nullptr);
+    hidden->SetLinkMode(ZozCluster::ELinkMode(4));
+    hidden->SetRuntimeClassId(ZozNull::ClassId);
+    ZozCluster* later = AddCluster(skin, "later", nullptr);
+    later->mRootProperty.ConnectSrcObject(ZozNull::Create(mScene, "first"));
+    later->mRootProperty.ConnectSrcObject(fake);
+    later->mRootProperty.ConnectSrcObject(bone);
+    ZozCluster* sound = AddCluster(skin, "sound", nullptr);
+    sound->mRootProperty.ConnectSrcObject(ZozNull::Create(mScene, "first"));
+    sound->mRootProperty.ConnectSrcObject(bone);
+    sound->SetLinkMode(ZozCluster::ELinkMode(3));
+
+    EXPECT_FALSE(Validate(Check::eCheckSkins | Check::eCheckClusters, false));
+    EXPECT_EQ(Details(), (Texts{
+                             "Mesh(mesh) [Skin(0) Cluster(0)]: Invalid LinkMode (6)",
+                             "Mesh(mesh) [Skin(0) Cluster(0)]: Invalid Link object",
+                             "Mesh(mesh) [Skin(0) Cluster(1)]: Invalid Link object",
+                             "Mesh(mesh) [Skin(0) Cluster(2)]: Invalid LinkMode (3)",
+                         }));
+    // The long way agrees.
+    ASSERT_EQ(skin->GetClusterCount(), 3);
+    EXPECT_EQ(skin->GetCluster(1), later);
+    EXPECT_EQ(later->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozNode::ClassId), 0), fake);
+    EXPECT_EQ(sound->GetLink(), bone);
 }
 
 // Each finding of a cluster carries its full label, in a later skin too; a sound cluster beside it adds nothing.

@@ -1,5 +1,7 @@
 #include "zudavi/scenegraph/zoznodelinks.h"
 
+#include <cstdint>
+
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -17,24 +19,88 @@ const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)
     return handle.GetPage() ? handle.GetPage()->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
 }
 
-// The object an end of a connection stands for when it is an object's root property; null otherwise.
-ZozObject* LinkedOwner(const ZozConnectionPoint* end)
+// Links taken together by the walks below.
+constexpr int kLinkRun = 32;
+
+// The objects behind a run of links, each null where its end is not an object's root property: what
+// ZozPropertyConnect::FromConnectionPoint reads, without a call per link. A scene lists hundreds of thousands of
+// members, each a chain of misses (the peer's point, its record, the record's page, the object); the run is taken
+// one hop at a time for all its links, so the misses of one hop overlap instead of following each other.
+void LinkedOwners(const LinkList& links, int first, int count, ZozObject** owners)
 {
-    // What ZozPropertyConnect::FromConnectionPoint reads, without a call per link.
-    const ZozPropertyConnect* record = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
-    if (!record || record->mId != 0 || !record->mPage)
-        return nullptr;
-    return static_cast<ZozObject*>(record->mPage->GetDataPtr());
+    const ZozPropertyConnect* records[kLinkRun];
+    for (int j = 0; j < count; ++j) {
+        const ZozConnectionPoint* end = links[first + j].mPoint;
+        records[j] = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
+    }
+    const ZozPropertyPage* pages[kLinkRun];
+    for (int j = 0; j < count; ++j) {
+        const ZozPropertyConnect* record = records[j];
+        pages[j] = record && record->mId == 0 ? record->mPage : nullptr;
+    }
+    for (int j = 0; j < count; ++j)
+        owners[j] = pages[j] ? static_cast<ZozObject*>(pages[j]->GetDataPtr()) : nullptr;
 }
+
+// Calls visit(owner, ownerClass) for the object behind each link that stands for one, in list order.
+template <typename Visit> void ForEachLinkedOwner(const LinkList& links, Visit&& visit)
+{
+    ZozObject* owners[kLinkRun];
+    ZozClassIdInfo* classes[kLinkRun];
+    for (int first = 0, total = links.GetCount(); first < total; first += kLinkRun) {
+        const int count = total - first < kLinkRun ? total - first : kLinkRun;
+        LinkedOwners(links, first, count, owners);
+        for (int j = 0; j < count; ++j)
+            classes[j] = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
+        for (int j = 0; j < count; ++j)
+            if (owners[j])
+                visit(owners[j], classes[j]);
+    }
+}
+
+// Which of up to 32 classes an owner's class is, kept per class met: a scene's members come from a few dozen
+// classes, interleaved. No class (null) is none of them.
+class ClassMatches
+{
+public:
+    static constexpr int kMaxClasses = 32;
+
+    ClassMatches(const ZozClassId* classes, int count) : mClasses(classes), mCount(count) {}
+
+    uint32_t Of(ZozClassIdInfo* info)
+    {
+        Slot& slot = mSlots[(reinterpret_cast<uintptr_t>(info) >> 4) % kSlots];
+        if (slot.mInfo != info) {
+            slot.mInfo = info;
+            slot.mMatches = 0;
+            const ZozClassId ownerClass(info);
+            for (int k = 0; k < mCount; ++k)
+                if (mClasses[k].IsValid() && ownerClass.Is(mClasses[k]))
+                    slot.mMatches |= uint32_t(1) << k;
+        }
+        return slot.mMatches;
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    struct Slot
+    {
+        ZozClassIdInfo* mInfo = nullptr;
+        uint32_t mMatches = 0;
+    };
+    const ZozClassId* mClasses;
+    int mCount;
+    Slot mSlots[kSlots];
+};
 
 // The nodes at the far ends of links (what the node filter of GetChild admits).
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
 {
-    for (int i = 0, count = links.GetCount(); i < count; ++i) {
-        ZozObject* owner = LinkedOwner(links[i].mPoint);
-        if (owner && owner->GetRuntimeClassId().Is(ZozNode::ClassId))
+    ClassMatches matches(&ZozNode::ClassId, 1);
+    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerClass) {
+        if (matches.Of(ownerClass))
             out.Add(static_cast<ZozNode*>(owner));
-    }
+    });
 }
 
 // The objects at the far ends of links that are of classes[k] or of a class derived from it (what the filter of
@@ -45,16 +111,20 @@ void AppendLinkedObjects(const ZozConnectionPoint* point, bool sources, const Zo
     if (!point || !classes || !outs)
         return;
     const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
-    for (int i = 0, linkCount = links.GetCount(); i < linkCount; ++i) {
-        ZozObject* owner = LinkedOwner(links[i].mPoint);
-        if (!owner)
-            continue;
-        // The owner's class read once for all the classes.
-        const ZozClassId ownerClass = owner->GetRuntimeClassId();
-        for (int k = 0; k < count; ++k)
-            if (classes[k].IsValid() && ownerClass.Is(classes[k]))
-                outs[k].Add(owner);
+    if (count > ClassMatches::kMaxClasses) {
+        ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+            const ZozClassId ownerClass(ownerInfo);
+            for (int k = 0; k < count; ++k)
+                if (classes[k].IsValid() && ownerClass.Is(classes[k]))
+                    outs[k].Add(owner);
+        });
+        return;
     }
+    ClassMatches matches(classes, count);
+    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+        for (uint32_t bits = matches.Of(ownerInfo); bits != 0; bits &= bits - 1)
+            outs[__builtin_ctz(bits)].Add(owner);
+    });
 }
 
 } // namespace
@@ -80,6 +150,21 @@ void ZozAppendSourceObjects(const ZozProperty& property, const ZozClassId* class
                             int count)
 {
     AppendLinkedObjects(PropertyPoint(property), true, classes, outs, count);
+}
+
+ZozObject* ZozFirstSourceObject(const ZozProperty& property, const ZozClassId& classId)
+{
+    const ZozConnectionPoint* point = PropertyPoint(property);
+    if (!point || !classId.IsValid())
+        return nullptr;
+    const LinkList& links = point->GetConnectionList().mSources;
+    for (int i = 0, count = links.GetCount(); i < count; ++i) {
+        ZozObject* owner = nullptr;
+        LinkedOwners(links, i, 1, &owner);
+        if (owner && owner->GetRuntimeClassId().Is(classId))
+            return owner;
+    }
+    return nullptr;
 }
 
 void ZozAppendDestinationObjects(const ZozProperty& property, const ZozClassId& classId, ZozArray<ZozObject*>& out)

@@ -32,6 +32,8 @@ template <class T> void ZozAppendSourceObjects(const ZozProperty& property, ZozA
     for (int i = 0; i < objects.GetCount(); ++i)
         out.Add(static_cast<T*>(objects[i]));
 }
+// The first of them, GetSrcObject(ZozCriteria::ObjectType(classId), 0), read without making a view; null without one.
+ZozObject* ZozFirstSourceObject(const ZozProperty& property, const ZozClassId& classId);
 // The same for the objects property is a source of, in the order of GetDstObject(ZozCriteria::ObjectType(classId),
 // i). A filtered view holds both directions: asking one object for its document that way fills a view with
 // all of a scene's members.

@@ -307,11 +307,16 @@ bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipS
     // name into new ones.
     ZozNameHandler name;
     const ZozString noNameSpace;
+    constexpr int kNameAhead = 4;
     for (int k = 0; k < kClasses; ++k) {
         const ZozClassId* classId = RnkRenamedClasses[k];
         const ZozArray<ZozObject*>& objects = members[k];
         for (int j = 0; j < objects.GetCount(); ++j) {
             ZozObject* object = objects[j];
+            // Each name lies apart from its object, and the members apart from each other: the name a few members
+            // ahead is asked for now, so its miss overlaps this member's work.
+            if (j + kNameAhead < objects.GetCount() && objects[j + kNameAhead])
+                __builtin_prefetch(objects[j + kNameAhead]->GetName());
             if (!object)
                 continue;
             if (skipShapes && classId == &ZozNodeAttribute::ClassId && object->GetClassId().Is(ZozShape::ClassId))

@@ -557,10 +557,13 @@ bool ZozSceneCheckUtility::GeometryHaveInvalidData(int mode, ZozGeometry* geomet
             skinBad = true;
         }
         if (mode & eCheckClusters) {
-            int clusters = skin->GetClusterCount();
-            for (int j = 0; j < clusters; ++j) {
+            // The skin's clusters read once off its list, in the order of GetCluster; the findings add and remove
+            // no cluster.
+            ZozArray<ZozObject*> clusters;
+            ZozAppendSourceObjects(skin->mRootProperty, ZozCluster::ClassId, clusters);
+            for (int j = 0; j < clusters.GetCount(); ++j) {
                 ClusterLabel label(prefix, i, j);
-                if (ClusterFindings(skin->GetCluster(j), label))
+                if (ClusterFindings(static_cast<ZozCluster*>(clusters[j]), label))
                     skinBad = true;
             }
         }
@@ -596,7 +599,8 @@ bool ZozSceneCheckUtility::ClusterFindings(ZozCluster* cluster, ClusterLabel& la
         Report(label.Get() + "Invalid LinkMode (" + linkMode + ")");
         found = true;
     }
-    ZozNode* link = cluster->GetLink();
+    // What GetLink answers, read off the cluster's list without a view.
+    const ZozObject* link = ZozFirstSourceObject(cluster->mRootProperty, ZozNode::ClassId);
     if (link && !link->GetClassId().Is(ZozNode::ClassId)) {
         Report(label.Get() + "Invalid Link object");
         found = true;
