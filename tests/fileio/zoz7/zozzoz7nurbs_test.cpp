@@ -393,6 +393,12 @@ TEST_F(Zoz7NurbsReadTest, HostileRecordsAreRefusedWithinBoundedMemory)
          ZozStatus::eFailure, "[NurbsSurface] Bad number of elements in array (V Knot)", false},
         {"surface 65536 x 65536", "NurbsSurface", "\t\tNurbsSurfaceOrder: 2,2\n\t\tDimensions: 65536,65536\n" + quad,
          false, ZozStatus::eFailure, "[NurbsSurface] Bad number of elements in array (ControlPoints)", false},
+        // A count that only an empty other direction backs would still size its knots.
+        {"2147483647 x 0 without points", "Nurb", "\t\tNurbOrder: 2,2\n\t\tDimensions: 2147483647,0\n", false,
+         ZozStatus::eFailure, kNurbsPoints, false},
+        {"surface 0 x 214748364 without points", "NurbsSurface",
+         "\t\tNurbsSurfaceOrder: 2,2\n\t\tDimensions: 0,214748364\n", false, ZozStatus::eFailure,
+         "[NurbsSurface] Bad number of elements in array (ControlPoints)", false},
         {"patch 65536 x 65536 of 5 points", "Patch",
          "\t\tDimensions: 65536,65536\n" + Array("Points", Repeat("1,2,3", 5)), false, ZozStatus::eFailure,
          "[Patch] Bad number of elements in array (ControlPoints)", false},

@@ -91,6 +91,9 @@ bool NurbsReadMultiplicity(ZozReaderZoz7_Impl&, ZozNurbsSurface&)
     return true;
 }
 
+// The largest count of one direction an empty grid (no points) may give.
+constexpr int64_t kEmptyGridMaxCount = 65536;
+
 // The shared part of both NURBS surface readers, after the property block: order, forms, display, the grid,
 // its points, multiplicities and knots. False when the record is refused.
 template <typename Grid>
@@ -138,7 +141,10 @@ bool NurbsReadGrid(ZozReaderZoz7_Impl& reader, Grid& grid, const ZozGridRecordWo
         return sized ? grid.GetControlPoints() : nullptr;
     };
     const int count = NurbsReadPoints(io, 4, make);
-    if (!sized && count == 0 && expected == 0 && (!dimensions || ordersFit)) {
+    // An empty grid still sizes its knot vectors from both counts: with one count 0 the other is backed by no
+    // point of the file, so it is held to what a record may plausibly describe without points.
+    const bool emptyFits = uCount <= kEmptyGridMaxCount && vCount <= kEmptyGridMaxCount;
+    if (!sized && count == 0 && expected == 0 && (!dimensions || (ordersFit && emptyFits))) {
         // An empty grid: nothing to hold points, and nothing the file must back.
         if (dimensions)
             grid.InitControlPoints(int(uCount), EType(uType), int(vCount), EType(vType));
