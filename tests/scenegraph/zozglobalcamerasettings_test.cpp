@@ -227,6 +227,30 @@ TEST_F(CameraSettingsTest, DestructionDestroysTheNodesOfFilledSlots)
     EXPECT_EQ(mManager->GetObjectCount(), before - 16);
 }
 
+TEST_F(CameraSettingsTest, ASwitcherDestroyedElsewhereIsLetGo)
+{
+    // Held by the scene's settings, destroyed by another hand: neither the settings nor the scene's destruction
+    // may reach for it afterwards.
+    ZozScene* scene = ZozScene::Create(mManager, "held");
+    ZozNode* node = ZozNode::Create(scene, "switcher node");
+    ZozCameraSwitcher* switcher = ZozCameraSwitcher::Create(scene, "switcher");
+    node->SetNodeAttribute(switcher);
+    scene->GetCameraSettings().SetCameraSwitcher(switcher);
+    switcher->Destroy();
+    EXPECT_EQ(scene->GetCameraSettings().GetCameraSwitcher(), nullptr);
+    // Its node stays; the settings' destruction leaves it to the scene.
+    const int before = mManager->GetObjectCount();
+    scene->GetCameraSettings().SetCameraSwitcher(nullptr);
+    EXPECT_EQ(mManager->GetObjectCount(), before);
+    EXPECT_EQ(node->GetNodeAttribute(), nullptr);
+
+    // A switcher destroyed while the scene is on its way out meets settings that are already gone.
+    ZozCameraSwitcher* second = ZozCameraSwitcher::Create(scene, "second");
+    node->SetNodeAttribute(second);
+    scene->GetCameraSettings().SetCameraSwitcher(second);
+    scene->Destroy();
+}
+
 namespace {
 
 // A change to a producer camera, its node or a class template beneath them, which restoring the defaults undoes.

@@ -2,6 +2,7 @@
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 namespace zudavi {
 
@@ -22,6 +23,10 @@ void ZozCameraSwitcher::ConstructProperties(bool forceSet)
 
 void ZozCameraSwitcher::Destruct(bool recursive)
 {
+    // The camera settings of its scene hold the switcher by a plain pointer, and anything may destroy it first
+    // (its node, a member walk, a caller): they must not reach for it afterwards.
+    if (ZozScene* scene = GetScene())
+        scene->ForgetCameraSwitcher(this);
     ClearCameraNames();
     ZozNodeAttribute::Destruct(recursive);
 }

@@ -60,6 +60,12 @@ public:
     ZozCameraSwitcher* GetCameraSwitcher() const { return mCameraSwitcher; }
     // The node of the switcher held so far is destroyed; passing the switcher held changes nothing.
     void SetCameraSwitcher(ZozCameraSwitcher* switcher);
+    // The switcher held is being destroyed: it is let go without its node, which is its destroyer's business.
+    void ForgetCameraSwitcher(const ZozCameraSwitcher* switcher)
+    {
+        if (switcher == mCameraSwitcher)
+            mCameraSwitcher = nullptr;
+    }
 
 protected:
     // Slot order of the producer cameras, which is also their creation order.

@@ -154,6 +154,12 @@ void ZozScene::Destruct(bool recursive)
     ParentClass::Destruct(recursive);
 }
 
+void ZozScene::ForgetCameraSwitcher(const ZozCameraSwitcher* switcher)
+{
+    if (mCameraSettings)
+        mCameraSettings->ForgetCameraSwitcher(switcher);
+}
+
 void ZozScene::DestroyAllMembers(bool recursive)
 {
     int count = mRootProperty.GetSrcObjectCount();

@@ -28,6 +28,7 @@ class ZozGlobalSettings;
 class ZozIOSettings;
 class ZozGlobalLightSettings;
 class ZozGlobalCameraSettings;
+class ZozCameraSwitcher;
 class ZozAnimEvaluator;
 class ZozAnimStack;
 class ZozTime;
@@ -56,6 +57,8 @@ public:
     const ZozGlobalSettings* GetGlobalSettings() const;
     ZozGlobalLightSettings& GetLightSettings() { return *mLightSettings; }
     ZozGlobalCameraSettings& GetCameraSettings() { return *mCameraSettings; }
+    // A switcher on its way out leaves the camera settings, which may already be gone with the scene.
+    void ForgetCameraSwitcher(const ZozCameraSwitcher* switcher);
     ZozAnimEvaluator* GetAnimationEvaluator() const { return mAnimationEvaluator; }
     void SetAnimationEvaluator(ZozAnimEvaluator* evaluator) { mAnimationEvaluator = evaluator; }
     // The cached stack; else, with two stacks or more, the one named by "ActiveAnimStackName"; else the first.
