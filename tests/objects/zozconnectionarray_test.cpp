@@ -71,6 +71,45 @@ TEST(ZozConnectionArrayModel, KeepsTheOrderOfAPlainList)
         ASSERT_EQ(list.Find(point.get()), ModelFind(model, point.get()));
 }
 
+// The peers after a position, read ahead of a teardown walk, are the list's next entries in order, across holes
+// left by removals from inside a long list; asking for memory ahead changes nothing.
+TEST(ZozConnectionArrayModel, PeersAfterAPositionAreTheNextEntries)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 200; ++i)
+        points.push_back(std::make_unique<CP>());
+    ZozConnectionArray list;
+    std::vector<CP*> model;
+    std::mt19937 rng(7u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int whole = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const int count = int(model.size());
+        CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+        if (pick(0, 9) < ((step / 1000) % 2 == 0 ? 6 : 3)) {
+            ASSERT_TRUE(list.MakeRoomForOne());
+            model.insert(model.begin() + list.InsertAt(count, {peer, ZozConnection::eDefault}), peer);
+        } else if (count > 0) {
+            const int at = pick(0, 3) == 0 ? 0 : pick(0, count - 1);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        }
+        list.PrefetchFind(peer);
+        ASSERT_EQ(list.Find(peer), ModelFind(model, peer)) << "step " << step;
+        const int index = pick(-1, int(model.size()));
+        const CP* peers[4] = {};
+        const int written = list.PeersAfter(index, peers, 4);
+        const int left = index < 0 ? 0 : std::max(0, std::min(4, int(model.size()) - index - 1));
+        ASSERT_LE(written, left) << "step " << step;
+        // Many holes in a row may cut the answer short; most answers are whole.
+        whole += written == left ? 1 : 0;
+        for (int i = 0; i < written; ++i)
+            ASSERT_EQ(peers[i], model[size_t(index + 1 + i)]) << "step " << step;
+        ASSERT_EQ(Peers(list), model) << "step " << step;
+    }
+    EXPECT_GT(whole, 5000);
+}
+
 // Removing a peer's first entry by peer equals removing it at its position, in short lists, in long ones with an
 // index and holes, and with duplicates.
 TEST(ZozConnectionArrayModel, RemoveFirstEqualsRemoveAtFind)
@@ -277,6 +316,7 @@ TEST(ZozConnectionPointModel, HubListsStayExactUnderRandomConnects)
     std::vector<CP*> model;
     std::mt19937 rng(20261219u);
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int whole = 0;
     for (int step = 0; step < 6000; ++step) {
         const int count = int(model.size());
         CP* peer = peers[size_t(pick(0, int(peers.size()) - 1))].get();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/objects/manager_fixture.h"
 #include "zudavi/objects/zozcriteria.h"
@@ -582,6 +584,150 @@ TEST_F(ZozManagerTest, AutoDestroyRules)
     // Now used by one node only: it goes with it.
     otherNode->Destroy();
     EXPECT_EQ(mManager->GetObjectCount(), count - 3);
+}
+
+// A teardown looks for sources to take along only where the manager may take one: for every other object no
+// source of any class could go, runtime classes and plug-ins included, recursive or not.
+TEST_F(ZozManagerTest, TeardownSkipsItsSourceWalkOnlyWhereNoSourceCouldGo)
+{
+    const char* classes[] = {"ZozNode",
+                             "ZozNull",
+                             "ZozSkeleton",
+                             "ZozConstraintAim",
+                             "ZozSkin",
+                             "ZozCluster",
+                             "ZozMesh",
+                             "ZozScene",
+                             "ZozAnimCurveNode",
+                             "ZozAnimCurve",
+                             "ZozAnimLayer",
+                             "ZozPose",
+                             "ZozGeometryWeightedMap",
+                             "ZozVertexCacheDeformer",
+                             "ZozDocument",
+                             "ZozCollection"};
+    std::vector<ZozObject*> objects;
+    for (const char* name : classes) {
+        ZozObject* object = NewOfClass(*mManager, name, name);
+        ASSERT_NE(object, nullptr) << name;
+        objects.push_back(object);
+    }
+    objects.push_back(NewRecording("plain"));
+    ZozClassId plugClass = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
+    ZozObject* plug = mManager->CreateNewObjectFromClassId(plugClass, "plug");
+    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
+    ASSERT_NE(plug, nullptr);
+    ASSERT_TRUE(plug->IsRuntimePlug());
+    objects.push_back(plug);
+
+    int skipping = 0;
+    for (bool recursive : {false, true})
+        for (ZozObject* object : objects) {
+            if (mManager->MayAutoDestroySrcObjects(object, recursive))
+                continue;
+            ++skipping;
+            for (ZozObject* source : objects)
+                EXPECT_FALSE(mManager->CanAutoDestroySrcObject(object, source, recursive))
+                    << object->GetName() << " <- " << source->GetName() << (recursive ? " recursive" : "");
+        }
+    // The walk is skipped for most classes, and never when recursive.
+    EXPECT_GE(skipping, 10);
+    for (ZozObject* object : objects)
+        EXPECT_TRUE(mManager->MayAutoDestroySrcObjects(object, true)) << object->GetName();
+    EXPECT_FALSE(mManager->MayAutoDestroySrcObjects(nullptr, true));
+}
+
+// Random graphs of objects of the classes the teardown treats apart, torn down one random object at a time:
+// exactly the objects the manager's rule takes along go, and every survivor keeps its connections among the
+// others, in their order.
+TEST_F(ZozManagerTest, RandomTeardownsLeaveTheSurvivorsConnectionsExact)
+{
+    const char* classes[] = {"ZozNode",
+                             "ZozMesh",
+                             "ZozSkin",
+                             "ZozCluster",
+                             "ZozAnimCurveNode",
+                             "ZozAnimLayer",
+                             "ZozConstraintAim",
+                             "ZozVertexCacheDeformer",
+                             nullptr,
+                             "plug"};
+    std::mt19937 random(84);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<ZozObject*> objects;
+        for (int i = 0; i < 24; ++i) {
+            const char* name = classes[random() % (sizeof(classes) / sizeof(classes[0]))];
+            ZozObject* object = nullptr;
+            if (!name) {
+                object = NewRecording("plain");
+            } else if (std::string(name) == "plug") {
+                ZozClassId plugClass =
+                    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
+                object = mManager->CreateNewObjectFromClassId(plugClass, "plug");
+                mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
+            } else {
+                object = NewOfClass(*mManager, name, name);
+            }
+            ASSERT_NE(object, nullptr);
+            objects.push_back(object);
+        }
+        for (int c = 0; c < 60; ++c)
+            objects[random() % objects.size()]->mRootProperty.ConnectSrcObject(objects[random() % objects.size()]);
+
+        auto mine = [&objects](ZozObject* object) {
+            return std::find(objects.begin(), objects.end(), object) != objects.end();
+        };
+        auto sources = [&mine](ZozObject* object) {
+            std::vector<ZozObject*> list;
+            for (int i = 0, count = object->mRootProperty.GetSrcObjectCount(); i < count; ++i)
+                if (ZozObject* source = object->mRootProperty.GetSrcObject(i); mine(source))
+                    list.push_back(source);
+            return list;
+        };
+        auto destinations = [&mine](ZozObject* object) {
+            std::vector<ZozObject*> list;
+            for (int i = 0, count = object->mRootProperty.GetDstObjectCount(); i < count; ++i)
+                if (ZozObject* destination = object->mRootProperty.GetDstObject(i); mine(destination))
+                    list.push_back(destination);
+            return list;
+        };
+        while (objects.size() > 4) {
+            // The objects the rule takes along, found the way the teardown meets them: each object's sources in
+            // order, a source that is already going left alone.
+            ZozObject* victim = objects[random() % objects.size()];
+            std::vector<ZozObject*> going{victim};
+            for (size_t g = 0; g < going.size(); ++g)
+                for (ZozObject* source : sources(going[g]))
+                    if (std::find(going.begin(), going.end(), source) == going.end() &&
+                        mManager->CanAutoDestroySrcObject(going[g], source, false))
+                        going.push_back(source);
+            auto gone = [&going](ZozObject* object) {
+                return std::find(going.begin(), going.end(), object) != going.end();
+            };
+            std::vector<std::pair<std::vector<ZozObject*>, std::vector<ZozObject*>>> expected;
+            std::vector<ZozObject*> survivors;
+            for (ZozObject* object : objects) {
+                if (gone(object))
+                    continue;
+                std::vector<ZozObject*> src = sources(object);
+                std::vector<ZozObject*> dst = destinations(object);
+                src.erase(std::remove_if(src.begin(), src.end(), gone), src.end());
+                dst.erase(std::remove_if(dst.begin(), dst.end(), gone), dst.end());
+                expected.emplace_back(src, dst);
+                survivors.push_back(object);
+            }
+            const int count = mManager->GetObjectCount();
+            victim->Destroy();
+            ASSERT_EQ(mManager->GetObjectCount(), count - int(going.size())) << "round " << round;
+            objects = survivors;
+            for (size_t i = 0; i < objects.size(); ++i) {
+                EXPECT_EQ(sources(objects[i]), expected[i].first) << objects[i]->GetName();
+                EXPECT_EQ(destinations(objects[i]), expected[i].second) << objects[i]->GetName();
+            }
+        }
+        for (ZozObject* object : objects)
+            object->Destroy();
+    }
 }
 
 TEST_F(ZozManagerTest, SceneDestroysEverythingBelowIt)

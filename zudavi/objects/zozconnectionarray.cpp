@@ -411,6 +411,33 @@ bool ZozConnectionArray::RemoveFirst(const ZozConnectionPoint* peer)
     return true;
 }
 
+void ZozConnectionArray::PrefetchFind(const ZozConnectionPoint* peer) const
+{
+    // A short list is scanned from its head, which the caller has just read.
+    const Aux* aux = mBlock ? mBlock->mAux : nullptr;
+    if (!aux || !aux->mIndex || !peer)
+        return;
+    PeerIndex* index = aux->mIndex;
+    __builtin_prefetch(&index->Slots()[PeerHash(peer) & index->mMask]);
+}
+
+int ZozConnectionArray::PeersAfter(int index, const ZozConnectionPoint** peers, int count) const
+{
+    if (!mBlock || index < 0 || index + 1 >= mBlock->mCount || count <= 0)
+        return 0;
+    // Found from the entry's slot by stepping over the holes, a few of them at most: no search per position.
+    constexpr int kHolesCrossed = 16;
+    const Entry* items = Items();
+    int written = 0;
+    for (int slot = SlotOf(index) + 1, end = mBlock->mEnd, holes = 0; slot < end && written < count; ++slot) {
+        if (items[slot].mPoint)
+            peers[written++] = items[slot].mPoint;
+        else if (++holes > kHolesCrossed)
+            break;
+    }
+    return written;
+}
+
 void ZozConnectionArray::Clear()
 {
     if (!mBlock)

@@ -86,6 +86,11 @@ public:
     bool RemoveFirst(const ZozConnectionPoint* peer);
     // Gives the memory back.
     void Clear();
+    // For a caller that will soon search the list for peer, or read the peers after a position: their memory is
+    // asked for ahead, so that its misses overlap other work. Nothing is changed.
+    void PrefetchFind(const ZozConnectionPoint* peer) const;
+    // The peers of up to count live entries after position index, in order; how many were written.
+    int PeersAfter(int index, const ZozConnectionPoint** peers, int count) const;
 
 private:
     struct PeerIndex;

@@ -847,6 +847,15 @@ bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, b
     return recursive;
 }
 
+bool ZozManager::MayAutoDestroySrcObjects(const ZozObject* object, bool recursive) const
+{
+    // The classes for which CanAutoDestroySrcObject looks at the source at all.
+    if (!object)
+        return false;
+    return recursive || IsOfKnownClass(object, eSceneClass) || IsOfKnownClass(object, eNodeClass) ||
+           IsOfKnownClass(object, eGeometryClass) || IsOfKnownClass(object, eSkinClass);
+}
+
 void ZozManager::Clear()
 {
     if (mDefaultEvaluator && ManagerServices().mResetEvaluator)

@@ -87,6 +87,9 @@ public:
     void RemoveObjectsOfType(const ZozClassId& classId);
     // Whether object's Destruct destroys source too.
     bool CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, bool recursive) const;
+    // False when CanAutoDestroySrcObject answers false for every source of object: its teardown then need not
+    // learn which of its sources are objects.
+    bool MayAutoDestroySrcObjects(const ZozObject* object, bool recursive) const;
     // Destroys every registered document and object that is not system-owned.
     void Clear();
 

@@ -209,6 +209,39 @@ bool TakeKeptTemplate(const ZozClassId& classId)
     return true;
 }
 
+// The teardown walk reads each source it destroys through a chain of loads: its point, the point's record, the
+// record's page and the page's owner, and then takes the source out of this list, a look-up in a long list's
+// index of peers. Each is a cache miss in a scene that has outgrown the caches, and each waits for the one
+// before. So while one source is destroyed, the next ones are asked for a stage apart: the point of the third,
+// the record of the second, the page of the first (whose header its teardown reads anyway) and, already there
+// from the step before, the page's owner. Only memory is asked for; a guess that the destroy makes wrong costs
+// a few lines.
+void AskAheadOfWalk(const ZozConnectionArray& sources, int position, const ZozConnectionPoint* leaving)
+{
+    sources.PrefetchFind(leaving);
+    const ZozConnectionPoint* next[4];
+    const int count = sources.PeersAfter(position, next, 4);
+    if (count > 3)
+        __builtin_prefetch(next[3]);
+    if (count > 2)
+        if (const auto* record = static_cast<const ZozPropertyConnect*>(next[2]->GetData()))
+            __builtin_prefetch(&record->mPage);
+    if (count > 1)
+        if (const auto* record = static_cast<const ZozPropertyConnect*>(next[1]->GetData()))
+            if (const char* page = reinterpret_cast<const char*>(record->mPage)) {
+                __builtin_prefetch(page);
+                __builtin_prefetch(page + 64);
+                __builtin_prefetch(page + 128);
+            }
+    if (count > 0)
+        if (const auto* record = static_cast<const ZozPropertyConnect*>(next[0]->GetData()); record && record->mId == 0)
+            if (const ZozPropertyPage* page = record->mPage)
+                if (const char* owner = static_cast<const char*>(page->GetDataPtr())) {
+                    __builtin_prefetch(owner);
+                    __builtin_prefetch(owner + 64);
+                }
+}
+
 } // namespace
 
 void ZozObject::Construct(const ZozObject* from)
@@ -278,7 +311,8 @@ void ZozObject::ConstructProperties(bool /*forceSet*/) {}
 
 void ZozObject::Destruct(bool recursive)
 {
-    if (!mWipeMode) {
+    // Most objects destroy none of their sources: those skip the walk, which reads every source's class.
+    if (!mWipeMode && mManager && mManager->MayAutoDestroySrcObjects(this, recursive)) {
         // Each destroyed source leaves the list, so the same index is looked at again. The criteria of
         // GetSrcObjectCount and GetSrcObject is taken once for the walk, and the walk keeps its place in the
         // root's sources: a view made here would be filled from every source at once and then kept in step
@@ -299,11 +333,15 @@ void ZozObject::Destruct(bool recursive)
                 break;
             ZozObject* source = ZozProperty(ZozPropertyHandle(page, id)).GetZozObject();
             // A source already on its way out is left to the destroy that holds it.
-            if (!source->mDestroying && mManager && mManager->CanAutoDestroySrcObject(this, source, recursive))
+            if (!source->mDestroying && mManager->CanAutoDestroySrcObject(this, source, recursive)) {
+                if (!walk.mByView)
+                    AskAheadOfWalk(point->GetConnectionList().mSources, walk.mPosition, peer);
                 source->Destroy(recursive);
-            else
+            } else
                 ++index;
         }
+    }
+    if (!mWipeMode) {
         mRootProperty.DisconnectAllSrc();
         mRootProperty.DisconnectAllDst();
     }
