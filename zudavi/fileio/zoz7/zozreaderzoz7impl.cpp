@@ -97,7 +97,10 @@ void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
     mIdMap.Insert(id, IdSlot{object, mIdOrder.GetCount()}, &added);
     if (added)
         mIdOrder.Add(IdEntry{id, object});
-    mObjectMap.Insert(object, id);
+    if (mObjectMapMade)
+        mObjectMap.Insert(object, id);
+    else
+        mObjectLog.Add(IdEntry{id, object});
 }
 
 void ZozReaderZoz7_Impl::ReserveObjectIds(long long count)
@@ -107,12 +110,23 @@ void ZozReaderZoz7_Impl::ReserveObjectIds(long long count)
         return;
     const int total = mIdOrder.GetCount() + int(count);
     mIdMap.Reserve(total);
-    mObjectMap.Reserve(total);
+    if (mObjectMapMade)
+        mObjectMap.Reserve(total);
+    else if (count <= 0x3FFFFFFF - mObjectLog.GetCount())
+        mObjectLog.Reserve(mObjectLog.GetCount() + int(count));
     mIdOrder.Reserve(total);
 }
 
 void ZozReaderZoz7_Impl::RemoveObjectId(ZozObject* object)
 {
+    if (!mObjectMapMade) {
+        // Replayed in order, each object keeps the first id it came with. Should an insert throw, the log stays
+        // and the next removal replays it again onto the same answers.
+        for (int i = 0; i < mObjectLog.GetCount(); ++i)
+            mObjectMap.Insert(mObjectLog[i].mObject, mObjectLog[i].mId);
+        mObjectLog.Clear();
+        mObjectMapMade = true;
+    }
     const long long* entry = mObjectMap.Find(object);
     if (!entry)
         return;

@@ -9,6 +9,7 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zozstringlist.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7ids.h"
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
@@ -194,15 +195,15 @@ public:
     // Every node of a "Model" record, in file order; sorted by name (byte order) when the fix-ups walk it.
     ZozArray<ZozNode*> mNodeSet;
     // An id's object and its entry in mIdOrder.
-    struct IdSlot
-    {
-        ZozObject* mObject;
-        int mEntry;
-    };
-    ZozFlatMap<long long, IdSlot> mIdMap;
+    using IdSlot = ZozFileIdTable::Slot;
+    ZozFileIdTable mIdMap;
     // The ids in the order they were added; an entry whose id was removed again has a null object.
     ZozArray<IdEntry> mIdOrder;
+    // Each object's first id. Only a removal asks for it, and most reads remove nothing: until the first
+    // removal the pairs are only logged, in the order they came, and the map is made from the log then.
     ZozFlatMap<ZozObject*, long long> mObjectMap;
+    ZozArray<IdEntry> mObjectLog;
+    bool mObjectMapMade = false;
     ZozDocumentInfo* mHeaderDocumentInfo = nullptr;
     bool mParseGlobalSettings = false;
     ZozGlobalSettings* mTempGlobalSettings = nullptr;
