@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/bench_host_fixture.h"
+#include "bench/bench_host_rig.h"
 #include "bench/bench_scene_fixture.h"
 #include "host_api/tolvane.h"
 #include "zudavi/base/zozalloc.h"
@@ -110,25 +111,6 @@ private:
     ZozFreeProc mFree;
 };
 
-std::string WriteRig(int bones)
-{
-    ZozManager* manager = ZozManager::Create();
-    ZozScene* scene = ZozScene::Create(manager, "Rig");
-    const int side = std::max(2, bones / 40);
-    BuildGrid(scene, side);
-    ZozMesh* mesh = static_cast<ZozMesh*>(scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozMesh::ClassId)));
-    BuildSkinAndBones(scene, mesh, side, bones, 2);
-    ZozPose* pose = ZozPose::Create(scene, "BindPose");
-    pose->SetIsBindPose(true);
-    ZozMatrix matrix;
-    for (ZozNode* bone = scene->GetRootNode()->GetChild(1); bone; bone = bone->GetChild(0))
-        pose->Add(bone, matrix);
-    scene->AddPose(pose);
-    std::string bytes = bench_host::WriteBinaryZoz7(manager, scene, "ZOZ201600");
-    manager->Destroy();
-    return bytes;
-}
-
 void Report(benchmark::State& state, const char* prefix, const HeapCounts& counts, double bones)
 {
     const std::string p(prefix);
@@ -144,7 +126,7 @@ void Report(benchmark::State& state, const char* prefix, const HeapCounts& count
 void RigHeapBlocks(benchmark::State& state)
 {
     const int bones = int(state.range(0));
-    std::string bytes = WriteRig(bones);
+    std::string bytes = bench_host::WriteRig(bones);
     bench_host::QuietStdout quiet;
     HeapCounts load;
     HeapCounts destroy;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_host_fixture.h"
+#include "bench/bench_host_rig.h"
 #include "bench/bench_scene_fixture.h"
 #include "host_api/tolvane.h"
 #include "zudavi/objects/zozcriteria.h"
@@ -31,31 +32,12 @@ namespace {
 // 1,250 bones is N; the grid keeps about four points per bone, so the file is mostly objects, not arrays.
 const int kRigBones = 1250;
 
-std::string WriteRig(int bones)
-{
-    ZozManager* manager = ZozManager::Create();
-    ZozScene* scene = ZozScene::Create(manager, "Rig");
-    const int side = std::max(2, bones / 40);
-    BuildGrid(scene, side);
-    ZozMesh* mesh = static_cast<ZozMesh*>(scene->mRootProperty.GetSrcObject(ZozCriteria::ObjectType(ZozMesh::ClassId)));
-    BuildSkinAndBones(scene, mesh, side, bones, 2);
-    ZozPose* pose = ZozPose::Create(scene, "BindPose");
-    pose->SetIsBindPose(true);
-    ZozMatrix matrix;
-    for (ZozNode* bone = scene->GetRootNode()->GetChild(1); bone; bone = bone->GetChild(0))
-        pose->Add(bone, matrix);
-    scene->AddPose(pose);
-    std::string bytes = bench_host::WriteBinaryZoz7(manager, scene, "ZOZ201600");
-    manager->Destroy();
-    return bytes;
-}
-
 const std::string& Rig(int bones)
 {
     static std::map<int, std::string> files;
     std::string& file = files[bones];
     if (file.empty())
-        file = WriteRig(bones);
+        file = bench_host::WriteRig(bones);
     return file;
 }
 
