@@ -158,6 +158,33 @@ TEST_F(MaterialConverterTest, EveryTexturedNodeAmongPlainOnesIsConverted)
     }
 }
 
+TEST_F(MaterialConverterTest, PlainNodesKeepTheirMaterialsWhetherOrNotAGeometryLives)
+{
+    // No geometry alive, then one alive outside the scene's nodes: both walks find no texture work, and a material
+    // of plain nodes is never dropped.
+    ZozSurfaceMaterial* shared = Material("shared");
+    ZozNode* plain[3] = {};
+    for (ZozNode*& node : plain) {
+        node = ZozNode::Create(mScene, "plain");
+        mScene->GetRootNode()->AddChild(node);
+        node->AddMaterial(shared);
+    }
+    plain[1]->AddMaterial(Material("own"));
+    const int members = mScene->mRootProperty.GetSrcObjectCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            ZozMesh::Create(mManager, "loose");
+        ZozMaterialConverter converter(*mManager, nullptr);
+        EXPECT_TRUE(converter.ConnectTexturesToMaterials(*mScene)) << pass;
+        EXPECT_EQ(mScene->mRootProperty.GetSrcObjectCount(), members) << pass;
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_EQ(plain[n]->GetMaterialCount(), n == 1 ? 2 : 1) << pass;
+            EXPECT_EQ(plain[n]->GetMaterial(0), shared) << pass;
+        }
+        EXPECT_STREQ(ZozObjectOf(plain[1]->GetMaterial(1))->GetName(), "own");
+    }
+}
+
 TEST_F(MaterialConverterTest, EqualConfigurationsShareOneCopyAcrossNodes)
 {
     ZozSurfaceMaterial* paint = Material("paint");

@@ -12,11 +12,15 @@
 #include "zudavi/fileio/zozreader.h"
 #include "zudavi/geometry/zozcache.h"
 #include "zudavi/geometry/zozfiletexture.h"
+#include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/scenegraph/zozcamera.h"
 #include "zudavi/scenegraph/zozconstraint.h"
+#include "zudavi/scenegraph/zozglobalcamerasettings.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodelinks.h"
+#include "zudavi/scenegraph/zozscene.h"
 #include "zudavi/scenegraph/zozthumbnail.h"
 
 namespace zudavi {
@@ -194,7 +198,8 @@ void ZozReverseConstraintLinks(ZozConstraint& constraint)
     }
 }
 
-int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept)
+int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept, bool* noLoopAnywhere,
+                     const ZozArray<ZozNode*>* parentless)
 {
     // A node may name several nodes as parents. Every link from a node to a parent node is followed once, depth
     // first and without recursion; a link that reaches a node still on the walk's path closes a loop and is cut.
@@ -264,7 +269,40 @@ int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept)
     }
     if (kept)
         *kept = stayed;
+    if (noLoopAnywhere) {
+        // A depth-first walk that follows every link out of each node it meets and finds none closing a loop has
+        // met no loop among those nodes; a node without a parent is on no loop. Each node counted is alive, so
+        // counting as many as live covers them all.
+        const bool none = cut == 0 && stayed == 0;
+        if (none && parentless) {
+            ZozArray<ZozNode*> above;
+            for (int p = 0; p < parentless->GetCount(); ++p) {
+                ZozNode* node = (*parentless)[p];
+                if (!node)
+                    continue;
+                above.Clear();
+                ZozAppendParentNodes(*node, above);
+                if (above.GetCount() == 0)
+                    marks.SlotOf(node);
+            }
+        }
+        *noLoopAnywhere = none && marks.GetCount() == ZozClassLiveCount(ZozNode::ClassId);
+    }
     return cut;
+}
+
+// Their nodes are made beside the scene, not as members of it, so a walk over the members never meets them.
+void ZozAppendProducerCameraNodes(ZozScene& scene, ZozArray<ZozNode*>& out)
+{
+    const ZozGlobalCameraSettings& cameras = scene.GetCameraSettings();
+    ZozCamera* const producers[] = {cameras.GetCameraProducerPerspective(), cameras.GetCameraProducerTop(),
+                                    cameras.GetCameraProducerBottom(),      cameras.GetCameraProducerFront(),
+                                    cameras.GetCameraProducerBack(),        cameras.GetCameraProducerRight(),
+                                    cameras.GetCameraProducerLeft()};
+    for (ZozCamera* camera : producers)
+        if (camera)
+            for (int n = 0, count = camera->GetNodeCount(); n < count; ++n)
+                out.Add(camera->GetNode(n));
 }
 
 } // namespace zudavi

@@ -21,6 +21,7 @@ class ZozNode;
 class ZozThumbnail;
 class ZozObject;
 class ZozReader;
+class ZozScene;
 class ZozThumbnail;
 
 // The numeric locale is process-wide: switched to "C" for a read or write (numbers in text files always use a
@@ -84,7 +85,12 @@ void ZozReverseConstraintLinks(ZozConstraint& constraint);
 
 // Cuts every link that makes a node its own ancestor, walking up from each start node in order; the number cut.
 // kept receives the number of such links the connection rules would not let go: only with some kept can the
-// nodes still hold a loop.
-int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr);
+// nodes still hold a loop. noLoopAnywhere receives true when the walk cut and kept none and every node alive is
+// one it met or one of parentless without a parent node (no loop passes through such a node): then no node at all
+// is its own ancestor, and a walk of the tree looking for one is known to find none.
+int ZozCutNodeCycles(const ZozArray<ZozNode*>& starts, int* kept = nullptr, bool* noLoopAnywhere = nullptr,
+                     const ZozArray<ZozNode*>* parentless = nullptr);
+// The nodes of the scene's producer cameras: nodes alive beside the scene's members, linked to none of them.
+void ZozAppendProducerCameraNodes(ZozScene& scene, ZozArray<ZozNode*>& out);
 
 } // namespace zudavi

@@ -58,6 +58,8 @@ public:
         return slot;
     }
     unsigned char& operator[](int slot) { return mMarks[slot]; }
+    // The nodes met so far.
+    int GetCount() const { return mMarks.GetCount(); }
 
 private:
     ZozFlatMap<const ZozNode*, int> mSlots;

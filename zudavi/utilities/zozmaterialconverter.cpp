@@ -10,6 +10,7 @@
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -162,6 +163,12 @@ bool ZozMaterialConverter::ConnectTexturesToMaterials(ZozScene& scene)
     scene.ConnectMaterials();
     ZozArray<ZozSurfaceMaterial*> seen;
     bool result = true;
+    // With no geometry alive anywhere no node has one: the walk would fetch every node's attribute (a cold page
+    // per node) to find no texture work, no material to drop and no duplicate.
+    if (ZozClassHasNoLiveObject(ZozGeometry::ClassId.GetClassIdInfo())) {
+        DestroyDuplicates();
+        return true;
+    }
     mInSceneCall = true;
     const ZozCriteria nodes = ZozCriteria::ObjectType(ZozNode::ClassId);
     // Only a node's texture work can change what the scene holds: the count is taken again after it alone.

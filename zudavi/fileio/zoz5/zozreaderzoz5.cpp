@@ -339,14 +339,18 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     const bool validated = !GetImportBool(kZoz5Relaxed, false);
     ZozArray<ZozNode*> nodes;
     ZozAppendSourceObjects(scene.mRootProperty, nodes);
-    const int cycles = ZozCutNodeCycles(nodes);
+    bool noLoop = false;
+    ZozArray<ZozNode*> producerNodes;
+    ZozAppendProducerCameraNodes(scene, producerNodes);
+    const int cycles = ZozCutNodeCycles(nodes, nullptr, &noLoop, &producerNodes);
     if (validated && cycles > 0) {
         mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
         return false;
     }
     if (validated) {
         ZozSceneCheckUtility checker(&scene, &mStatus);
-        if (!checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+        // A cut walk that met every node and no loop leaves none for the checker's walk to find.
+        if (!noLoop && !checker.Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
             return false;
         checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
     }

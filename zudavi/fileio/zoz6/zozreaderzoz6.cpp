@@ -408,13 +408,17 @@ bool ZozReaderZoz6::ReadSequence(ZozDocument* document, ZozIO* io, bool& success
     if (scene) {
         // A file can make a node its own ancestor, below the root or among nodes no parent leads to; every walk
         // of the tree assumes it cannot. The loops are cut over every node read; a strict read fails on any.
-        const int cycles = ZozCutNodeCycles(impl.mNodeSet);
+        bool noLoop = false;
+        ZozArray<ZozNode*> producerNodes;
+        ZozAppendProducerCameraNodes(*scene, producerNodes);
+        const int cycles = ZozCutNodeCycles(impl.mNodeSet, nullptr, &noLoop, &producerNodes);
         if (!impl.IsRelaxed()) {
             if (cycles > 0) {
                 mStatus.SetCode(ZozStatus::eSceneCheckFail, "Cycle(s) detected in the scene graph");
                 return false;
             }
-            if (!impl.mSceneCheck->Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
+            // A cut walk that met every node and no loop leaves none for the checker's walk to find.
+            if (!noLoop && !impl.mSceneCheck->Validate(ZozSceneCheckUtility::eCheckNodeCycles, false))
                 return false;
             impl.mSceneCheck->Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
         }
