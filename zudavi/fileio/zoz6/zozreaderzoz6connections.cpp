@@ -227,11 +227,8 @@ void ZozReaderZoz6_Impl::RunSceneFixUps(ZozScene& scene)
     RebuildTrimRegions(scene);
     Zoz6SetSubdivisionMeshes(scene);
     ConvertShapeDeformProperty(scene);
-    if (ZozClassHasNoLiveObject(ZozGeometry::ClassId.GetClassIdInfo())) {
-        // No node has a geometry, so the converter's walk would fetch every node's attribute (a cold page per
-        // node) and find no texture work, no material to drop and no duplicate: its first step is all it does.
-        scene.ConnectMaterials();
-    } else {
+    {
+        // With no geometry alive the converter does its first step alone.
         ZozMaterialConverter converter(mManager);
         converter.ConnectTexturesToMaterials(scene);
     }
