@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 using namespace zudavi;
 
@@ -445,6 +447,116 @@ TEST_F(Criteria, FiltersSelectConnectionsAndMatchEqualQueries)
     ZozConnectionPoint bare;
     EXPECT_FALSE(ZozCriteria::IsProperty().GetQuery()->GetFilter()->IsValid(&bare)); // belongs to no property
     holder.mRoot.Destroy();
+}
+
+// Refuses every connection whatever its query says: a filter derived from a query's own must be asked itself.
+class RefusingFilter : public ZozQuery::InternalFilter
+{
+public:
+    using InternalFilter::InternalFilter;
+    bool IsValidConnection(ZozConnectionPoint*, ZozConnection::EType) const override { return false; }
+};
+
+ZozConnectionPoint* PointOf(const ZozPropertyHandle& property)
+{
+    return property.GetPage()->GetOwnPoint(property.GetId(), nullptr);
+}
+
+// The peers of point's sources that filter admits, asked one entry at a time.
+std::vector<ZozConnectionPoint*> AdmittedOneByOne(const ZozConnectionPoint* point, ZozConnectionPointFilter* filter)
+{
+    std::vector<ZozConnectionPoint*> peers;
+    const ZozConnectionArray& list = point->GetConnectionList().mSources;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (filter->IsValidConnection(list[i].mPoint, list[i].mType))
+            peers.push_back(list[i].mPoint);
+    return peers;
+}
+
+std::vector<ZozConnectionPoint*> SourcesOf(const ZozConnectionPoint* point)
+{
+    std::vector<ZozConnectionPoint*> peers;
+    const ZozConnectionArray& list = point->GetConnectionList().mSources;
+    for (int i = 0; i < list.GetCount(); ++i)
+        peers.push_back(list[i].mPoint);
+    return peers;
+}
+
+// Lists longer than a run and shorter than one, of roots of every class (some turned into another class at run
+// time, some without an owner), plain properties and a point of no property, with entries taken out: a view
+// filled from such a list, and a count or fetch that reads it in place, hold what asking entry by entry admits.
+TEST_F(Criteria, FilledViewsHoldWhatEachEntryIsAdmittedFor)
+{
+    const ZozClassId* classes[] = {&mObject, &mC, &mD, &mE};
+    std::vector<std::unique_ptr<FakeObject>> objects;
+    std::vector<ZozPropertyHandle> sources;
+    for (int i = 0; i < 90; ++i) {
+        objects.push_back(std::make_unique<FakeObject>());
+        FakeObject& object = *objects.back();
+        MakeObject(object, *classes[i % 4]);
+        if (i % 7 == 3)
+            object.SetRuntimeClassId(i % 2 ? mD : mE);
+        if (i % 11 == 5)
+            object.mRoot.SetPageDataPtr(nullptr);
+        sources.push_back(i % 5 == 2 ? object.mRoot.Add("Value", mDouble) : object.mRoot);
+    }
+    ZozConnectionPoint bare;
+    CountingQuery* counting = new CountingQuery(true);
+    ZozCriteria asked(counting);
+    ZozCriteria kCriteria[] = {
+        ZozCriteria::ObjectType(mObject),
+        ZozCriteria::ObjectType(mC),
+        ZozCriteria::ObjectTypeStrict(mD),
+        ZozCriteria::IsProperty(),
+        !ZozCriteria::ObjectType(mC),
+        ZozCriteria::ObjectType(mE) || ZozCriteria::IsProperty(),
+        ZozCriteria::ObjectType(mObject) && ZozCriteria::ObjectTypeStrict(mD),
+        !(ZozCriteria::ObjectTypeStrict(mE) || ZozCriteria::ObjectType(ZozClassId())),
+        asked && ZozCriteria::ObjectType(mC),
+        ZozCriteria::IsProperty() || asked,
+    };
+    // Over a query none of the above equals, so its view is its own.
+    ZozCriteria refused(ZozQueryClassId::Create(mD));
+    RefusingFilter refusing(refused.GetQuery());
+
+    for (int length : {1, 8, 31, 32, 33, 90}) {
+        FakeObject holder;
+        MakeObject(holder, mE);
+        for (int i = 0; i < length; ++i) {
+            ASSERT_TRUE(holder.mRoot.ConnectSrc(sources[i], ZozConnection::eNone));
+            if (i == length / 2)
+                ASSERT_TRUE(PointOf(holder.mRoot)->ConnectSrc(&bare, ZozConnection::eNone));
+        }
+        ZozConnectionPoint* point = PointOf(holder.mRoot);
+        for (int i = 2; i < length; i += 9)
+            ASSERT_TRUE(holder.mRoot.DisconnectSrc(sources[i]));
+        for (const ZozCriteria& criteria : kCriteria) {
+            ZozConnectionPointFilter* filter = criteria.GetQuery()->GetFilter();
+            const std::vector<ZozConnectionPoint*> expected = AdmittedOneByOne(point, filter);
+            // Read in place (a short list under a steady filter) or through a view made now.
+            ASSERT_EQ(point->GetFilteredSrcCount(filter), int(expected.size())) << length;
+            for (int i = 0; i <= int(expected.size()); ++i)
+                EXPECT_EQ(point->GetFilteredSrc(filter, i), i < int(expected.size()) ? expected[i] : nullptr)
+                    << length << " @" << i;
+            EXPECT_EQ(SourcesOf(point->SubConnectGetOrCreate(filter)), expected) << length;
+        }
+        // A filter that is not the query's own is asked for every entry, its answer standing.
+        EXPECT_TRUE(SourcesOf(point->SubConnectGetOrCreate(&refusing)).empty()) << length;
+        holder.mRoot.Destroy();
+    }
+
+    // A query of the caller's own is asked once per property entry as the view is filled, never in a batch.
+    FakeObject holder;
+    MakeObject(holder, mE);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(holder.mRoot.ConnectSrc(sources[i], ZozConnection::eNone));
+    counting->mCalls = 0;
+    ZozConnectionPoint* view = PointOf(holder.mRoot)->SubConnectGetOrCreate(asked.GetQuery()->GetFilter());
+    EXPECT_EQ(counting->mCalls, 40);
+    EXPECT_EQ(view->GetSrcCount(), 40);
+    holder.mRoot.Destroy();
+    for (auto& object : objects)
+        object->mRoot.Destroy();
 }
 
 // The last manager releases the classes and the cache; the next one registers again. A criteria kept across

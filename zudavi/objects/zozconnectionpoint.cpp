@@ -4,6 +4,7 @@
 
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozclasslivecount.h"
+#include "zudavi/objects/zozlinkhops.h"
 
 namespace zudavi {
 
@@ -71,13 +72,36 @@ bool AdmitsPeer(const ZozConnectionPointFilter* filter, ZozConnectionPoint* peer
     return !filter || filter->IsValid(peer);
 }
 
+// Calls take(i) for each of the entries of list (those there at the start) that filter admits, in order, until take
+// returns false. A filter that answers a run at once is asked a run at a time; any other is asked entry by entry,
+// between the takes, as it always was.
+template <typename TAKE>
+void ForEachAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter, TAKE&& take)
+{
+    const int count = list.GetCount();
+    bool admitted[kZozLinkRun];
+    for (int first = 0; first < count; first += kZozLinkRun) {
+        const int run = count - first < kZozLinkRun ? count - first : kZozLinkRun;
+        if (!filter || !filter->IsValidRun(list, first, run, admitted)) {
+            for (int i = first; i < count; ++i)
+                if (Admits(filter, list[i].mPoint, list[i].mType) && !take(i))
+                    return;
+            return;
+        }
+        for (int j = 0; j < run; ++j)
+            if (admitted[j] && !take(first + j))
+                return;
+    }
+}
+
 // The count of a list's entries that a filter admits, and the peer of the index-th of them (null outside).
 int CountAdmitted(const ZozConnectionArray& list, const ZozConnectionPointFilter* filter)
 {
     int admitted = 0;
-    for (int i = 0, count = list.GetCount(); i < count; ++i)
-        if (Admits(filter, list[i].mPoint, list[i].mType))
-            ++admitted;
+    ForEachAdmitted(list, filter, [&](int) {
+        ++admitted;
+        return true;
+    });
     return admitted;
 }
 
@@ -85,10 +109,25 @@ ZozConnectionPoint* NthAdmitted(const ZozConnectionArray& list, const ZozConnect
 {
     if (index < 0)
         return nullptr;
-    for (int i = 0, count = list.GetCount(); i < count; ++i)
-        if (Admits(filter, list[i].mPoint, list[i].mType) && index-- == 0)
-            return list[i].mPoint;
-    return nullptr;
+    ZozConnectionPoint* found = nullptr;
+    ForEachAdmitted(list, filter, [&](int i) {
+        if (index-- > 0)
+            return true;
+        found = list[i].mPoint;
+        return false;
+    });
+    return found;
+}
+
+// Appends to "to" the entries of "from" that filter admits; the two may be one list, so only the entries there at
+// the start are read, each copied before it is added.
+void FillAdmitted(const ZozConnectionArray& from, const ZozConnectionPointFilter* filter, ZozConnectionArray& to)
+{
+    ForEachAdmitted(from, filter, [&](int i) {
+        Connection entry = from[i];
+        to.Add(entry);
+        return true;
+    });
 }
 
 // The view position for owner position k: the number of leading view entries whose peers stand before k in
@@ -403,6 +442,11 @@ bool ZozConnectionPointFilter::IsValidConnection(ZozConnectionPoint* point, ZozC
 }
 
 bool ZozConnectionPointFilter::IsEqual(ZozConnectionPointFilter*) const
+{
+    return false;
+}
+
+bool ZozConnectionPointFilter::IsValidRun(const ZozConnectionArray&, int, int, bool*) const
 {
     return false;
 }
@@ -1175,22 +1219,10 @@ void ZozConnectionPoint::SubConnectFill(ZozConnectionPoint* view) const
         return;
     // Counts read first: view may be this very point. A view only mirrors its owner, so filling it leaves the
     // change stamp alone (the lists are added to directly).
-    if (view->Has(eAcceptSources)) {
-        int count = GetSrcCount();
-        for (int i = 0; i < count; ++i) {
-            Connection entry = mConnectionList.mSources[i];
-            if (Admits(view->mFilter, entry.mPoint, entry.mType))
-                view->mConnectionList.mSources.Add(entry);
-        }
-    }
-    if (view->Has(eAcceptDestinations)) {
-        int count = GetDstCount();
-        for (int i = 0; i < count; ++i) {
-            Connection entry = mConnectionList.mDestinations[i];
-            if (Admits(view->mFilter, entry.mPoint, entry.mType))
-                view->mConnectionList.mDestinations.Add(entry);
-        }
-    }
+    if (view->Has(eAcceptSources))
+        FillAdmitted(mConnectionList.mSources, view->mFilter, view->mConnectionList.mSources);
+    if (view->Has(eAcceptDestinations))
+        FillAdmitted(mConnectionList.mDestinations, view->mFilter, view->mConnectionList.mDestinations);
 }
 
 int ZozConnectionPoint::LoudViewCount() const

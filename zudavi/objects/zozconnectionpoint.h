@@ -32,6 +32,10 @@ public:
     virtual bool IsValid(ZozConnectionPoint* point) const;
     virtual bool IsValidConnection(ZozConnectionPoint* point, ZozConnection::EType type) const;
     virtual bool IsEqual(ZozConnectionPointFilter* other) const;
+    // IsValidConnection's answers for the count (at most kZozLinkRun) entries of list from first, into admitted,
+    // for a filter whose answers rest on the peers alone, so that a long list's peers are read together. False,
+    // with nothing asked, where every entry must be asked in turn (the base).
+    virtual bool IsValidRun(const ZozConnectionArray& list, int first, int count, bool* admitted) const;
 
     // Filters of one nonzero group are known apart: two different filters of the same group never compare
     // equal, so a search for a view skips asking them. 0, the default, claims nothing.

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "zudavi/base/zozowned.h"
+#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertyhandle.h"
 #include "zudavi/objects/zozpropertypage.h"
@@ -115,6 +116,108 @@ bool ZozQuery::InternalFilter::IsValid(ZozConnectionPoint* point) const
     if (!ZozPropertyConnect::FromConnectionPoint(point, &page, &id))
         return false;
     return mQuery->IsValid(ZozPropertyHandle(page, id));
+}
+
+namespace {
+
+// Whether a query is built of the built-in queries alone (their exact types: a subclass may answer otherwise),
+// whose answers rest on nothing but whether the property is its object's root and that object's runtime class.
+bool AnswersByClass(const ZozQuery* query)
+{
+    if (!query)
+        return true;
+    const std::type_info& type = typeid(*query);
+    if (type == typeid(ZozQueryClassId) || type == typeid(ZozQueryIsA) || type == typeid(ZozQueryIsProperty))
+        return true;
+    if (type == typeid(ZozQueryOperator)) {
+        const ZozQueryOperator* both = static_cast<const ZozQueryOperator*>(query);
+        return AnswersByClass(both->GetFirst()) && AnswersByClass(both->GetSecond());
+    }
+    if (type == typeid(ZozQueryOperatorUnary))
+        return AnswersByClass(static_cast<const ZozQueryOperatorUnary*>(query)->GetOperand());
+    return false;
+}
+
+// The answer of such a query for a property that is (root) or is not its object's root property, objectClass
+// being what GetObjectClass gives for it.
+bool AnswerByClass(const ZozQuery* query, bool root, const ZozClassId& objectClass)
+{
+    const std::type_info& type = typeid(*query);
+    if (type == typeid(ZozQueryClassId))
+        return ZozQueryOfClass::IsValidForClass(query, ZozQueryOfClass::eDescendant, objectClass);
+    if (type == typeid(ZozQueryIsA))
+        return ZozQueryOfClass::IsValidForClass(query, ZozQueryOfClass::eExact, objectClass);
+    if (type == typeid(ZozQueryIsProperty))
+        return !root;
+    if (type == typeid(ZozQueryOperator)) {
+        const ZozQueryOperator* both = static_cast<const ZozQueryOperator*>(query);
+        if (!both->GetFirst() || !both->GetSecond())
+            return false;
+        bool first = AnswerByClass(both->GetFirst(), root, objectClass);
+        if (both->GetType() == ZozQueryOperator::eAnd)
+            return first && AnswerByClass(both->GetSecond(), root, objectClass);
+        return first || AnswerByClass(both->GetSecond(), root, objectClass);
+    }
+    const ZozQuery* operand = static_cast<const ZozQueryOperatorUnary*>(query)->GetOperand();
+    return operand && !AnswerByClass(operand, root, objectClass);
+}
+
+// The answers met in one run, by what they rest on: a run's peers come from a few classes.
+class RunAnswers
+{
+public:
+    explicit RunAnswers(const ZozQuery* query) : mQuery(query) {}
+
+    bool Of(ZozLinkEnd end, ZozClassIdInfo* info)
+    {
+        if (end == ZozLinkEnd::eNoProperty)
+            return false;
+        const bool root = end == ZozLinkEnd::eObjectRoot;
+        if (!root)
+            info = nullptr;
+        for (int k = 0; k < mCount; ++k)
+            if (mKnown[k].mInfo == info && mKnown[k].mRoot == root)
+                return mKnown[k].mAnswer;
+        bool answer = AnswerByClass(mQuery, root, ZozClassId(info));
+        if (mCount < sKnown)
+            mKnown[mCount++] = {info, root, answer};
+        return answer;
+    }
+
+private:
+    static constexpr int sKnown = 8;
+    struct Known
+    {
+        ZozClassIdInfo* mInfo;
+        bool mRoot;
+        bool mAnswer;
+    };
+    const ZozQuery* mQuery;
+    int mCount = 0;
+    Known mKnown[sKnown];
+};
+
+} // namespace
+
+bool ZozQuery::InternalFilter::IsValidRun(const ZozConnectionArray& list, int first, int count, bool* admitted) const
+{
+    // A filter derived from this one may answer otherwise.
+    if (typeid(*this) != typeid(InternalFilter))
+        return false;
+    if (mByClass < 0)
+        mByClass = AnswersByClass(mQuery) ? 1 : 0;
+    if (!mByClass)
+        return false;
+    ZozObject* owners[kZozLinkRun];
+    ZozLinkEnd ends[kZozLinkRun];
+    ZozReadLinkOwners(list, first, count, owners, ends);
+    ZozClassIdInfo* classes[kZozLinkRun];
+    for (int j = 0; j < count; ++j)
+        classes[j] = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
+    RunAnswers answers(mQuery);
+    for (int j = 0; j < count; ++j)
+        admitted[j] = answers.Of(ends[j], classes[j]);
+    return true;
 }
 
 bool ZozQuery::InternalFilter::IsEqual(ZozConnectionPointFilter* other) const

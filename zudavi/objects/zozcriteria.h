@@ -73,8 +73,15 @@ public:
         // False for a point that belongs to no property; else the query's answer on that property.
         bool IsValid(ZozConnectionPoint* point) const override;
         bool IsEqual(ZozConnectionPointFilter* other) const override;
+        // Answers a run at once when the query is built of the built-in queries alone.
+        bool IsValidRun(const ZozConnectionArray& list, int first, int count, bool* admitted) const override;
 
         ZozQuery* mQuery;
+
+    private:
+        // Whether mQuery answers by its peers' object classes alone: -1 until asked (a query's operands never
+        // change).
+        mutable int8_t mByClass = -1;
     };
 
     static const int sUniqueId = 0x14000000;

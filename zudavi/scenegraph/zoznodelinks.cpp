@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zoznode.h"
 
@@ -19,37 +20,14 @@ const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)
     return handle.GetPage() ? handle.GetPage()->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
 }
 
-// Links taken together by the walks below.
-constexpr int kLinkRun = 32;
-
-// The objects behind a run of links, each null where its end is not an object's root property: what
-// ZozPropertyConnect::FromConnectionPoint reads, without a call per link. A scene lists hundreds of thousands of
-// members, each a chain of misses (the peer's point, its record, the record's page, the object); the run is taken
-// one hop at a time for all its links, so the misses of one hop overlap instead of following each other.
-void LinkedOwners(const LinkList& links, int first, int count, ZozObject** owners)
-{
-    const ZozPropertyConnect* records[kLinkRun];
-    for (int j = 0; j < count; ++j) {
-        const ZozConnectionPoint* end = links[first + j].mPoint;
-        records[j] = end ? static_cast<const ZozPropertyConnect*>(end->GetData()) : nullptr;
-    }
-    const ZozPropertyPage* pages[kLinkRun];
-    for (int j = 0; j < count; ++j) {
-        const ZozPropertyConnect* record = records[j];
-        pages[j] = record && record->mId == 0 ? record->mPage : nullptr;
-    }
-    for (int j = 0; j < count; ++j)
-        owners[j] = pages[j] ? static_cast<ZozObject*>(pages[j]->GetDataPtr()) : nullptr;
-}
-
 // Calls visit(owner, ownerClass) for the object behind each link that stands for one, in list order.
 template <typename Visit> void ForEachLinkedOwner(const LinkList& links, Visit&& visit)
 {
-    ZozObject* owners[kLinkRun];
-    ZozClassIdInfo* classes[kLinkRun];
-    for (int first = 0, total = links.GetCount(); first < total; first += kLinkRun) {
-        const int count = total - first < kLinkRun ? total - first : kLinkRun;
-        LinkedOwners(links, first, count, owners);
+    ZozObject* owners[kZozLinkRun];
+    ZozClassIdInfo* classes[kZozLinkRun];
+    for (int first = 0, total = links.GetCount(); first < total; first += kZozLinkRun) {
+        const int count = total - first < kZozLinkRun ? total - first : kZozLinkRun;
+        ZozReadLinkOwners(links, first, count, owners);
         for (int j = 0; j < count; ++j)
             classes[j] = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
         for (int j = 0; j < count; ++j)
@@ -160,7 +138,7 @@ ZozObject* ZozFirstSourceObject(const ZozProperty& property, const ZozClassId& c
     const LinkList& links = point->GetConnectionList().mSources;
     for (int i = 0, count = links.GetCount(); i < count; ++i) {
         ZozObject* owner = nullptr;
-        LinkedOwners(links, i, 1, &owner);
+        ZozReadLinkOwners(links, i, 1, &owner);
         if (owner && owner->GetRuntimeClassId().Is(classId))
             return owner;
     }
