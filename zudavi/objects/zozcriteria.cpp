@@ -204,9 +204,12 @@ bool ZozQuery::InternalFilter::IsValidRun(const ZozConnectionArray& list, int fi
     // A filter derived from this one may answer otherwise.
     if (typeid(*this) != typeid(InternalFilter))
         return false;
-    if (mByClass < 0)
-        mByClass = AnswersByClass(mQuery) ? 1 : 0;
-    if (!mByClass)
+    int8_t byClass = mByClass.load(std::memory_order_relaxed);
+    if (byClass < 0) {
+        byClass = AnswersByClass(mQuery) ? 1 : 0;
+        mByClass.store(byClass, std::memory_order_relaxed);
+    }
+    if (!byClass)
         return false;
     ZozObject* owners[kZozLinkRun];
     ZozLinkEnd ends[kZozLinkRun];

@@ -4,6 +4,7 @@
 // and the same combined query for the same pair of operand queries, so connection points, which keep one filtered
 // view per distinct filter, meet the same filter again and again.
 
+#include <atomic>
 #include <cstdint>
 
 #include "zudavi/base/zozalloc.h"
@@ -80,8 +81,8 @@ public:
 
     private:
         // Whether mQuery answers by its peers' object classes alone: -1 until asked (a query's operands never
-        // change).
-        mutable int8_t mByClass = -1;
+        // change). Queries are shared by managers in several threads: each may work the same answer out.
+        mutable std::atomic<int8_t> mByClass{-1};
     };
 
     static const int sUniqueId = 0x14000000;
