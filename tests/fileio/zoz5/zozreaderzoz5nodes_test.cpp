@@ -113,6 +113,39 @@ TEST_F(Zoz5NodeTest, AttributeByTypeWord)
     }
 }
 
+// The record's attribute joins its fresh node without the attribute count taken first; the node ends as one given
+// the same attribute by SetNodeAttribute: one attribute, the default, first among the node's sources, in the
+// scene's document.
+TEST_F(Zoz5NodeTest, AttributeJoinsAsSetNodeAttribute)
+{
+    const char* const words[] = {"Null", "Marker", "LimbNode", "Light", "Camera", "CameraSwitcher", "Optical", "Patch"};
+    std::string records;
+    for (const char* word : words)
+        records += Zoz5Model(word, std::string("\tType: \"") + word + "\"\n");
+    ASSERT_TRUE(Read(Zoz5Ascii(records))) << Message();
+    for (const char* word : words) {
+        ZozNode* node = Node(word);
+        ASSERT_NE(node, nullptr) << word;
+        ZozNodeAttribute* attribute = node->GetNodeAttribute();
+        ASSERT_NE(attribute, nullptr) << word;
+        ZozNode* plain = ZozNode::Create(mScene, "Plain");
+        ZozNodeAttribute* same = ZozObjectAs<ZozNodeAttribute>(
+            mManager->CreateNewObjectFromClassId(attribute->GetClassId(), "", nullptr, nullptr));
+        ASSERT_NE(same, nullptr) << word;
+        EXPECT_EQ(plain->SetNodeAttribute(same), nullptr) << word;
+        for (ZozNode* n : {node, plain}) {
+            const std::string label = std::string(word) + (n == plain ? " (plain)" : "");
+            EXPECT_EQ(n->GetNodeAttributeCount(), 1) << label;
+            EXPECT_EQ(n->GetDefaultNodeAttributeIndex(), 0) << label;
+            EXPECT_EQ(n->mRootProperty.GetSrcObject(0), n->GetNodeAttribute()) << label;
+            EXPECT_EQ(n->GetNodeAttribute()->GetNodeCount(), 1) << label;
+            EXPECT_EQ(n->GetNodeAttribute()->GetNode(), n) << label;
+            EXPECT_EQ(ZozObjectOf(n->GetNodeAttribute()->GetDocument()), ZozObjectOf(mScene)) << label;
+        }
+        plain->Destroy();
+    }
+}
+
 TEST_F(Zoz5NodeTest, LimitsReadOnlyTheirFields)
 {
     ZozNode* node = ReadOne("\tLimits: {\n\t\tTAuto: 0\n\t\tSAuto: 0\n\t\tTEnable: 1\n\t\tTYDefault: 2\n"

@@ -253,6 +253,26 @@ const Zoz5TypeWord kZoz5TypeWords[] = {
 // The name of the root above a record's channels.
 constexpr const char kZoz5ChannelRootName[] = "temp";
 
+// ZozNode::SetNodeAttribute for the attribute of a record. The node was made for the record and mostly holds no
+// source yet: it then has no attribute to find the new one among or to detach, and what is left of the call is
+// the join and the default index, without counting the node's attributes by a filtered walk before and after.
+// The attribute still joined after the join's notifications is one of them, so the count is taken only when
+// it is not. A node that holds any source goes the whole way.
+void Zoz5SetNodeAttribute(ZozNode& node, ZozNodeAttribute* attribute)
+{
+    const ZozPropertyHandle& root = node.mRootProperty.GetPropertyHandle();
+    const ZozPropertyPage* page = root.GetPage();
+    const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    if (!attribute || (point && point->GetSrcCount() > 0)) {
+        node.SetNodeAttribute(attribute);
+        return;
+    }
+    if (!node.mRootProperty.ConnectSrcObject(attribute))
+        return;
+    if (node.mRootProperty.IsConnectedSrcObject(attribute) || node.GetNodeAttributeCount() > 0)
+        node.DefaultAttributeIndex.Set(0);
+}
+
 } // namespace
 
 bool ZozReaderZoz5::ReadNode(ZozNode& node)
@@ -348,7 +368,7 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
     if (!mIO->FieldReadBegin("Type")) {
         ZozMesh* mesh = ZozMesh::Create(&mManager, "");
         if (mesh && ReadMesh(*mesh)) {
-            node.SetNodeAttribute(mesh);
+            Zoz5SetNodeAttribute(node, mesh);
             attached = mesh;
         } else if (mesh) {
             mesh->Destroy();
@@ -369,14 +389,14 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
         case eZoz5Null:
             if (ZozNull* null = ZozNull::Create(&mManager, "")) {
                 ReadNull(*null);
-                node.SetNodeAttribute(null);
+                Zoz5SetNodeAttribute(node, null);
                 attached = null;
             }
             break;
         case eZoz5Marker:
             if (ZozMarker* marker = ZozMarker::Create(&mManager, "")) {
                 marker->SetType(ZozMarker::EType(found->mSubtype));
-                node.SetNodeAttribute(marker);
+                Zoz5SetNodeAttribute(node, marker);
                 attached = marker;
                 ReadMarker(*marker);
             }
@@ -401,7 +421,7 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
                         mIO->FieldReadEnd();
                     }
                 }
-                node.SetNodeAttribute(skeleton);
+                Zoz5SetNodeAttribute(node, skeleton);
                 attached = skeleton;
             }
             break;
@@ -409,7 +429,7 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             if (ZozNurbs* nurbs = ZozNurbs::Create(&mManager, "")) {
                 // The surface stays with whatever was read, even when its definition failed.
                 ReadNurb(*nurbs);
-                node.SetNodeAttribute(nurbs);
+                Zoz5SetNodeAttribute(node, nurbs);
                 attached = nurbs;
             }
             break;
@@ -417,13 +437,13 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             if (ZozPatch* patch = ZozPatch::Create(&mManager, "")) {
                 // The surface stays with whatever was read, even when its definition failed.
                 ReadPatch(*patch);
-                node.SetNodeAttribute(patch);
+                Zoz5SetNodeAttribute(node, patch);
                 attached = patch;
             }
             break;
         case eZoz5Light:
             if (ZozLight* light = ZozLight::Create(&mManager, "")) {
-                node.SetNodeAttribute(light);
+                Zoz5SetNodeAttribute(node, light);
                 attached = light;
                 ReadLight(*light);
             }
@@ -431,13 +451,13 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
         case eZoz5Camera:
             if (ZozCamera* camera = ZozCamera::Create(&mManager, "")) {
                 ReadCamera(*camera);
-                node.SetNodeAttribute(camera);
+                Zoz5SetNodeAttribute(node, camera);
                 attached = camera;
             }
             break;
         case eZoz5Switcher:
             if (ZozCameraSwitcher* switcher = ZozCameraSwitcher::Create(&mManager, "")) {
-                node.SetNodeAttribute(switcher);
+                Zoz5SetNodeAttribute(node, switcher);
                 attached = switcher;
                 ReadCameraSwitcher(*switcher);
                 userProperties = false;
@@ -445,7 +465,7 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             break;
         case eZoz5Optical:
             if (ZozOpticalReference* optical = ZozOpticalReference::Create(&mManager, "")) {
-                node.SetNodeAttribute(optical);
+                Zoz5SetNodeAttribute(node, optical);
                 attached = optical;
             }
             break;
