@@ -1025,6 +1025,71 @@ TEST_F(ZozObjectTest, DocumentSpreadFetchesSourcesByIndexAsTheListChanges)
     }
 }
 
+// Sources already in a document, of the spreading one or another, with few destinations or many, and property
+// sources that the document's root lists, are passed; the others are told in list order, fetched by index once
+// one has been told.
+TEST_F(ZozObjectTest, DocumentSpreadPassesSourcesAlreadyInADocument)
+{
+    for (bool removeOnTheWay : {false, true}) {
+        SCOPED_TRACE(removeOnTheWay);
+        ZozObject* document = NewOfClass(*mManager, "ZozDocument", "doc");
+        ZozObject* other = NewOfClass(*mManager, "ZozDocument", "other");
+        RecordingObject* parent = NewRecording("parent");
+        RecordingObject* holder = NewRecording("holder");
+        std::vector<RecordingObject*> made;
+        std::vector<std::string> joined;
+        auto source = [&](const char* name) {
+            RecordingObject* object = NewRecording(name);
+            object->mOnSetDocument = [&joined, object](ZozDocument*) { joined.push_back(object->GetName()); };
+            made.push_back(object);
+            EXPECT_TRUE(parent->mRootProperty.ConnectSrcObject(object));
+            return object;
+        };
+        RecordingObject* inOther = source("inOther");
+        ASSERT_TRUE(other->mRootProperty.ConnectSrcObject(inOther));
+        // A property source listing the document's root: no object's root, so nothing is told.
+        ASSERT_TRUE(parent->mRootProperty.ConnectSrcProperty(holder->Weight));
+        ASSERT_TRUE(document->mRootProperty.ConnectSrcProperty(holder->Weight));
+        RecordingObject* crowded = source("crowded");
+        for (int i = 0; i < 9; ++i) {
+            made.push_back(NewRecording("filler"));
+            ASSERT_TRUE(crowded->mRootProperty.ConnectDstObject(made.back()));
+        }
+        ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(crowded));
+        RecordingObject* bare = source("bare");
+        RecordingObject* alsoBare = source("alsoBare");
+        RecordingObject* inDocument = source("inDocument");
+        ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(inDocument));
+        RecordingObject* last = source("last");
+        joined.clear();
+        if (removeOnTheWay)
+            bare->mOnSetDocument = [&joined, parent, inOther](ZozDocument*) {
+                joined.push_back("bare");
+                EXPECT_TRUE(parent->mRootProperty.DisconnectSrcObject(inOther));
+            };
+
+        ASSERT_TRUE(document->mRootProperty.ConnectSrcObject(parent));
+        // Once the first is told, the sources are fetched by index: with one gone before it, the next moves
+        // into the index already passed.
+        EXPECT_EQ(joined, removeOnTheWay ? (std::vector<std::string>{"bare", "last"})
+                                         : (std::vector<std::string>{"bare", "alsoBare", "last"}));
+        EXPECT_EQ(ZozObjectOf(inOther->GetDocument()), other);
+        EXPECT_EQ(holder->GetDocument(), nullptr);
+        for (RecordingObject* object : {crowded, bare, inDocument, last})
+            EXPECT_EQ(ZozObjectOf(object->GetDocument()), document) << object->GetName();
+        EXPECT_EQ(ZozObjectOf(alsoBare->GetDocument()), removeOnTheWay ? nullptr : document);
+
+        for (RecordingObject* object : made)
+            object->mOnSetDocument = nullptr;
+        for (RecordingObject* object : made)
+            object->Destroy();
+        holder->Destroy();
+        parent->Destroy();
+        document->Destroy();
+        other->Destroy();
+    }
+}
+
 // An object's document is its first destination that is a document's root, past destinations that are other
 // objects' roots or properties of a document; alike in a short destination list and a long one.
 TEST_F(ZozObjectTest, DocumentIsTheFirstDocumentRootAmongTheDestinations)

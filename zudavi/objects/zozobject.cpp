@@ -721,30 +721,71 @@ ZozObject* ObjectOfRoot(const ZozConnectionPoint* peer)
     return owner && owner->GetRuntimeClassId().Is(ZozObject::ClassId) ? owner : nullptr;
 }
 
-// Gives the document to each object source of the property that is in none yet, as the filtered count (taken
-// once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
-// never changes, so until the first call, the list read in place answers as the filtered one; from then on,
-// each source is fetched through the property.
-void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document)
+// The root point of the document, when a peer listing it among its destinations is thereby known to be in a
+// document: the point is the document's own root, and the document passes the class test a document look-up
+// makes. Null when that is not so, or when nothing is connected to the document.
+const ZozConnectionPoint* DocumentRootPoint(ZozObject* document)
 {
-    const int listed = point.GetSrcCount();
+    const ZozPropertyHandle& root = document->mRootProperty.GetPropertyHandle();
+    const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    if (!point || root.GetId() != 0 || OwnerOfRoot(point) != document)
+        return nullptr;
+    const ZozClassId documentClass = document->GetRuntimeClassId();
+    return documentClass.Is(KnownClass(ZozManager::eDocumentClass)) && documentClass.Is(ZozObject::ClassId) ? point
+                                                                                                            : nullptr;
+}
+
+// Whether the peer lists the document's root among its few destinations. Then the peer, if it is an object's
+// root, is in a document (the first one its destinations name, whichever that is), and if it is not, it takes
+// no document either: nothing is done for it. Read off the peer's own list, without reaching its object. A long
+// list is left to the document look-up, which answers it from a view.
+bool ListsDocument(const ZozConnectionPoint* peer, const ZozConnectionPoint* documentPoint)
+{
+    if (!peer || !documentPoint)
+        return false;
+    const ZozConnectionArray& destinations = peer->GetConnectionList().mDestinations;
+    const int count = destinations.GetCount();
+    if (count > kDestinationScan)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (destinations[i].mPoint == documentPoint)
+            return true;
+    return false;
+}
+
+// The number of the peers in [from, to) that are objects' roots.
+int CountObjectsOfRoots(const ZozConnectionPoint& point, int from, int to)
+{
     int count = 0;
-    for (int at = 0; at < listed; ++at)
+    for (int at = from; at < to; ++at)
         if (ObjectOfRoot(point.GetSrc(at)))
             ++count;
-    bool inPlace = true;
-    for (int i = 0, at = 0; i < count; ++i) {
-        ZozObject* source = nullptr;
-        if (inPlace) {
-            while (!source && at < listed)
-                source = ObjectOfRoot(point.GetSrc(at++));
-        } else {
-            source = property.GetSrcObject(i);
-        }
-        if (source && !source->GetDocument()) {
-            source->SetDocument(document);
-            inPlace = false;
-        }
+    return count;
+}
+
+// Gives the document to each object source of the property that is in none yet, as the filtered count (taken
+// once) and the fetch by index would: the calls may connect and disconnect. Whether a peer is an object's root
+// never changes, so until the first call, the list read in place answers as the filtered one, and the count is
+// taken then, of the list as it was before the walk; from then on, each source is fetched through the property.
+// Most sources are in the document already, which their own destination lists tell.
+void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point, ZozDocument* document,
+                    const ZozConnectionPoint* documentPoint)
+{
+    const int listed = point.GetSrcCount();
+    for (int at = 0; at < listed; ++at) {
+        const ZozConnectionPoint* peer = point.GetSrc(at);
+        if (ListsDocument(peer, documentPoint))
+            continue;
+        ZozObject* source = ObjectOfRoot(peer);
+        if (!source || source->GetDocument())
+            continue;
+        int i = CountObjectsOfRoots(point, 0, at);
+        const int count = i + CountObjectsOfRoots(point, at, listed);
+        source->SetDocument(document);
+        for (++i; i < count; ++i)
+            if (ZozObject* later = property.GetSrcObject(i); later && !later->GetDocument())
+                later->SetDocument(document);
+        return;
     }
 }
 
@@ -769,16 +810,17 @@ void ZozObject::SetDocument(ZozDocument* document)
     // has no object source either; most have none.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
     ZozPropertyPage* page = root.GetPage();
+    const ZozConnectionPoint* documentPoint = DocumentRootPoint(target);
     if (const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
         point && point->GetSrcCount() > 0)
-        SpreadDocument(mRootProperty, *point, document);
+        SpreadDocument(mRootProperty, *point, document, documentPoint);
     // Only properties with a connection record of this object's page can have sources; the id is looked up
     // afresh at each step because the calls may add or remove entries.
     for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
         const ZozConnectionPoint* point = page->GetOwnPoint(id, nullptr);
         if (!point || point->GetSrcCount() == 0)
             continue;
-        SpreadDocument(ZozProperty(ZozPropertyHandle(page, id)), *point, document);
+        SpreadDocument(ZozProperty(ZozPropertyHandle(page, id)), *point, document, documentPoint);
     }
 }
 
