@@ -190,6 +190,7 @@ ZozPropertyConnect::ZozPropertyConnect(ZozPropertyPage* page, int id)
     : mRefCount(0), mConnectionPoint(this), mPage(page), mId(id)
 {
     mConnectionPoint.MarkPlain();
+    mConnectionPoint.UseListRoom();
 }
 
 ZozPropertyConnect* ZozPropertyConnect::Create(ZozPropertyPage* page, int id)
