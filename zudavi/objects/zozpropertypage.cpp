@@ -187,7 +187,7 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 // ---- Connection records
 
 ZozPropertyConnect::ZozPropertyConnect(ZozPropertyPage* page, int id)
-    : mRefCount(0), mConnectionPoint(this), mPage(page), mId(id)
+    : mRefCount(0), mPage(page), mId(id), mConnectionPoint(this)
 {
     mConnectionPoint.MarkPlain();
     mConnectionPoint.UseListRoom();
