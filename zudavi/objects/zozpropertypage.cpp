@@ -268,9 +268,20 @@ ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* valu
 
 ZozPropertyEntry::~ZozPropertyEntry()
 {
-    Set(static_cast<ZozPropertyInfo*>(nullptr));
-    Set(static_cast<ZozPropertyValue*>(nullptr));
-    Set(static_cast<ZozPropertyConnect*>(nullptr));
+    // One stamp for the three releases: none of the first two tells anyone, so no reader can look between them,
+    // and a page's teardown frees its entries one after another.
+    ZozBumpChangeStamp();
+    ZozPropertyInfo* info = mInfo;
+    mInfo = nullptr;
+    Release(info);
+    if (ZozPropertyValue* value = mValue) {
+        mValue = nullptr;
+        value->DecRef();
+    }
+    if (ZozPropertyConnect* connect = mConnect) {
+        mConnect = nullptr;
+        connect->DecRef();
+    }
 }
 
 void ZozPropertyEntry::Delete(ZozPropertyEntry* entry)
