@@ -298,6 +298,166 @@ TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
         ASSERT_EQ(list.Find(points[size_t(i)].get()), ModelFind(model, points[size_t(i)].get()));
 }
 
+// Two lists offered one room, against plain vectors: the lists cross the room's two entries both ways, grow long
+// enough for the peer index, shrink back and are cleared, and each answers as a plain list throughout.
+TEST(ZozConnectionArrayRoom, ListsSharingARoomKeepTheOrderOfPlainLists)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 60; ++i)
+        points.push_back(std::make_unique<CP>());
+    ZozConnectionArray::Room room;
+    ZozConnectionArray lists[2];
+    std::vector<CP*> models[2];
+    for (ZozConnectionArray& list : lists)
+        list.OfferRoom(&room);
+    std::mt19937 rng(2026u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 30000; ++step) {
+        const int which = pick(0, 1);
+        ZozConnectionArray& list = lists[which];
+        std::vector<CP*>& model = models[which];
+        const int count = int(model.size());
+        // Mostly short lists, now and then a long one.
+        const int ceiling = (step / 2000) % 3 == 2 ? 50 : 4;
+        CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+        const int op = pick(0, 19);
+        if (op == 0) {
+            list.Clear();
+            model.clear();
+        } else if (op < 10 && count < ceiling) {
+            const int at = pick(0, count + 1);
+            ASSERT_TRUE(list.MakeRoomForOne());
+            const int used = list.InsertAt(at, {peer, ZozConnection::EType(step)});
+            ASSERT_EQ(used, std::min(at, count)) << "step " << step;
+            model.insert(model.begin() + used, peer);
+        } else if (op < 16 && count > 0) {
+            const int at = pick(0, count - 1);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else {
+            ASSERT_EQ(list.Find(peer), ModelFind(model, peer)) << "step " << step;
+        }
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(Peers(lists[k]), models[k]) << "step " << step << " list " << k;
+            for (int i = 0; i < lists[k].GetCount(); ++i)
+                ASSERT_EQ(lists[k][i].mPoint, models[k][size_t(i)]);
+        }
+    }
+    for (ZozConnectionArray& list : lists)
+        list.Clear();
+    EXPECT_TRUE(room.IsFree());
+}
+
+// The first list that needs memory takes the room and keeps two entries there without asking for any; the other
+// list, or a third entry, asks the heap, and a failure there leaves everything as it was. Once the first list
+// outgrows the room or is cleared, the other list takes it.
+TEST(ZozConnectionArrayRoom, FirstTwoEntriesOfOneListAskNoMemory)
+{
+    CP a, b, c, d;
+    ZozConnectionArray::Room room;
+    ZozConnectionArray first;
+    ZozConnectionArray second;
+    first.OfferRoom(&room);
+    second.OfferRoom(&room);
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        EXPECT_EQ(first.Add({&a, ZozConnection::eDefault}), 0);
+        EXPECT_EQ(first.InsertAt(0, {&b, ZozConnection::eDefault}), 0);
+        EXPECT_FALSE(room.IsFree());
+        EXPECT_THROW(first.Add({&c, ZozConnection::eDefault}), std::bad_alloc);
+        EXPECT_THROW(second.Add({&c, ZozConnection::eDefault}), std::bad_alloc);
+        EXPECT_EQ(alloc.Mallocs(), 0);
+    }
+    EXPECT_EQ(Peers(first), (std::vector<CP*>{&b, &a}));
+    EXPECT_EQ(second.GetCount(), 0);
+    // Outgrown: the entries move to a block of their own and the room is free again.
+    EXPECT_EQ(first.InsertAt(1, {&c, ZozConnection::eDefault}), 1);
+    EXPECT_TRUE(room.IsFree());
+    EXPECT_EQ(Peers(first), (std::vector<CP*>{&b, &c, &a}));
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        EXPECT_EQ(second.Add({&d, ZozConnection::eDefault}), 0);
+        EXPECT_EQ(first.Add({&d, ZozConnection::eDefault}), 3);
+    }
+    EXPECT_EQ(Peers(first), (std::vector<CP*>{&b, &c, &a, &d}));
+    EXPECT_EQ(Peers(second), (std::vector<CP*>{&d}));
+    // Emptied by removals, a list keeps its room until it is cleared.
+    second.RemoveAt(0);
+    EXPECT_FALSE(room.IsFree());
+    second.Clear();
+    EXPECT_TRUE(room.IsFree());
+    first.Clear();
+    {
+        zudavi_test::ScopedCountingAllocator alloc;
+        alloc.FailAll(true);
+        EXPECT_EQ(first.Add({&a, ZozConnection::eDefault}), 0);
+    }
+    EXPECT_EQ(first.Find(&a), 0);
+}
+
+// Points with list room under random connects and disconnects among a few of them, each list mostly short: every
+// point's sources and destinations stay those of a plain model, and the lists are as if the connections had
+// been made one by one into plain lists.
+TEST(ZozConnectionPointModel, PointsWithListRoomStayExact)
+{
+    const int kPoints = 6;
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < kPoints; ++i) {
+        points.push_back(std::make_unique<CP>());
+        points.back()->UseListRoom();
+    }
+    std::vector<std::vector<CP*>> sources(kPoints);
+    std::mt19937 rng(84084u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 8000; ++step) {
+        const int dst = pick(0, kPoints - 1);
+        int src = pick(0, kPoints - 2);
+        if (src >= dst)
+            ++src;
+        std::vector<CP*>& model = sources[size_t(dst)];
+        CP* dstPoint = points[size_t(dst)].get();
+        CP* srcPoint = points[size_t(src)].get();
+        if (pick(0, 9) < 5 && model.size() < 5) {
+            const int at = pick(0, int(model.size()));
+            ASSERT_TRUE(dstPoint->ConnectSrcAt(at, srcPoint, ZozConnection::eDefault));
+            const int before = at < int(model.size()) ? ModelFind(model, model[size_t(at)]) : int(model.size());
+            model.insert(model.begin() + before, srcPoint);
+        } else {
+            const int at = ModelFind(model, srcPoint);
+            EXPECT_EQ(dstPoint->DisconnectSrc(srcPoint), at >= 0);
+            if (at >= 0)
+                model.erase(model.begin() + at);
+        }
+        for (int i = 0; i < kPoints; ++i) {
+            ASSERT_EQ(Peers(points[size_t(i)]->GetConnectionList().mSources), sources[size_t(i)]) << "step " << step;
+            // The destinations of a point are the points that list it, in the order of their connects: checked by
+            // count per peer.
+            const std::vector<CP*> destinations = Peers(points[size_t(i)]->GetConnectionList().mDestinations);
+            for (int j = 0; j < kPoints; ++j) {
+                const auto& list = sources[size_t(j)];
+                const CP* p = points[size_t(i)].get();
+                ASSERT_EQ(std::count(list.begin(), list.end(), p),
+                          std::count(destinations.begin(), destinations.end(), points[size_t(j)].get()))
+                    << "step " << step;
+            }
+        }
+    }
+    // Destroying a point disconnects it from the others, whose lists stay exact.
+    const CP* gone = points[2].get();
+    points[2].reset();
+    for (int i = 0; i < kPoints; ++i) {
+        if (!points[size_t(i)])
+            continue;
+        std::vector<CP*> model = sources[size_t(i)];
+        model.erase(std::remove(model.begin(), model.end(), gone), model.end());
+        EXPECT_EQ(Peers(points[size_t(i)]->GetConnectionList().mSources), model);
+        const std::vector<CP*> destinations = Peers(points[size_t(i)]->GetConnectionList().mDestinations);
+        EXPECT_EQ(std::count(destinations.begin(), destinations.end(), gone), 0);
+    }
+}
+
 // Connection points against a plain model: a hub with a filtered view and many peers connected, some twice,
 // disconnected by peer and by position; the hub's list, its view and every peer's destinations stay exact.
 TEST(ZozConnectionPointModel, HubListsStayExactUnderRandomConnects)

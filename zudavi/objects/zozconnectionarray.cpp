@@ -213,16 +213,30 @@ bool ZozConnectionArray::MakeRoomForOne()
 
 void ZozConnectionArray::Grow()
 {
+    static_assert(offsetof(Room, mEntries) == sItemOffset, "a room reads as a block");
+    if (!mBlock && mRoom && mRoom->IsFree()) {
+        mRoom->mHeader = Block{0, Room::sEntries, 0, 0, nullptr};
+        mBlock = &mRoom->mHeader;
+        return;
+    }
     const int capacity = GetCapacity();
     const int grown = capacity > 0 ? capacity * 2 : kFirstCapacity;
     const uint64_t bytes = ZozAllocSize(uint64_t(grown), sizeof(Entry)) + sItemOffset;
     // On failure the hooks throw and the old block stays.
-    Block* block = static_cast<Block*>(ZozRealloc(mBlock, size_t(bytes)));
-    if (!mBlock) {
-        block->mCount = 0;
-        block->mHead = 0;
-        block->mEnd = 0;
-        block->mAux = nullptr;
+    Block* block = nullptr;
+    if (InRoom()) {
+        // The entries leave the room, which another list may take then.
+        block = static_cast<Block*>(ZozMalloc(size_t(bytes)));
+        std::memcpy(static_cast<void*>(block), mBlock, sItemOffset + size_t(capacity) * sizeof(Entry));
+        mRoom->mHeader.mCapacity = 0;
+    } else {
+        block = static_cast<Block*>(ZozRealloc(mBlock, size_t(bytes)));
+        if (!mBlock) {
+            block->mCount = 0;
+            block->mHead = 0;
+            block->mEnd = 0;
+            block->mAux = nullptr;
+        }
     }
     block->mCapacity = grown;
     mBlock = block;
@@ -447,7 +461,10 @@ void ZozConnectionArray::Clear()
         ZozFree(aux->mTree);
         ZozFree(aux);
     }
-    ZozFree(mBlock);
+    if (InRoom())
+        mRoom->mHeader.mCapacity = 0;
+    else
+        ZozFree(mBlock);
     mBlock = nullptr;
 }
 

@@ -4,7 +4,8 @@
 // scene, a skin, a layer) hold tens of thousands of entries, and whole scenes are torn down or moved one
 // connection at a time, first to last or last to first; so an entry leaves either end without moving the others
 // (the live entries start at a head offset), and a long list finds a peer through an index from peer to position
-// instead of a scan.
+// instead of a scan. Most lists hold one or two entries: those may live in room their owner keeps beside them,
+// with no block of their own.
 
 #include <cassert>
 #include <cstddef>
@@ -55,6 +56,7 @@ class ZozConnectionArray
 {
 public:
     typedef ZozConnectionEntry Entry;
+    class Room;
 
     ZozConnectionArray() = default;
     ZozConnectionArray(const ZozConnectionArray&) = delete;
@@ -91,6 +93,10 @@ public:
     void PrefetchFind(const ZozConnectionPoint* peer) const;
     // The peers of up to count live entries after position index, in order; how many were written.
     int PeersAfter(int index, const ZozConnectionPoint** peers, int count) const;
+    // Lets the list keep its first entries in room, while the room is free, instead of in a block of its own. One
+    // room may be offered to several lists: the first that needs memory takes it, until it outgrows it or is
+    // cleared. The room must outlive the list's use of it: its owner clears the list first.
+    void OfferRoom(Room* room) { mRoom = room; }
 
 private:
     struct PeerIndex;
@@ -132,7 +138,34 @@ private:
     // The entry at slot enters the index, standing before every other entry with its peer when first is set.
     void Index(int slot, bool first) const;
 
+    // The entries live in the offered room.
+    bool InRoom() const;
+
     Block* mBlock = nullptr;
+    Room* mRoom = nullptr;
+
+public:
+    class Room
+    {
+    public:
+        Room() = default;
+        Room(const Room&) = delete;
+        Room& operator=(const Room&) = delete;
+        // No list keeps its entries here.
+        bool IsFree() const { return mHeader.mCapacity == 0; }
+        static constexpr int sEntries = 2;
+
+    private:
+        friend class ZozConnectionArray;
+        // Laid out as a block: the list reads it through the same header and item offset. Capacity 0 marks it free.
+        Block mHeader{0, 0, 0, 0, nullptr};
+        Entry mEntries[sEntries];
+    };
 };
+
+inline bool ZozConnectionArray::InRoom() const
+{
+    return mRoom && mBlock == &mRoom->mHeader;
+}
 
 } // namespace zudavi

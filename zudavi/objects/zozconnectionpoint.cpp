@@ -553,7 +553,9 @@ ZozConnectionPoint::~ZozConnectionPoint()
     if (mFilter)
         mFilter->Unref();
     mFilter = nullptr;
-    // The lists free themselves as members; InternalClear has emptied them of peers.
+    // InternalClear has emptied the lists of peers. They go here, while the room they may use is still there.
+    mConnectionList.mSources.Clear();
+    mConnectionList.mDestinations.Clear();
     mSubConnections.Clear();
     ViewsChanged();
 }

@@ -288,6 +288,13 @@ public:
     // For the maker of a point of exactly this class (a property's record holds one): its ConnectNotify is the one
     // above, so a connect may skip the calls that would reach no one and answer true.
     void MarkPlain() { mPlain = true; }
+    // For a maker whose points mostly end with one or two entries in one of their lists (a property's record): the
+    // first list to need memory keeps up to two entries inside the point, with no block of its own.
+    void UseListRoom()
+    {
+        mConnectionList.mSources.OfferRoom(&mListRoom);
+        mConnectionList.mDestinations.OfferRoom(&mListRoom);
+    }
 
 protected:
     void* mData;
@@ -330,6 +337,8 @@ private:
     bool TellsNoOne() const { return mPlain && (!mOwner || Has(eCachedView)); }
     // LoudViewCount's answer, or -1 when it must be counted again.
     mutable int mLoudViews = 0;
+    // Offered to both lists by UseListRoom; the destructor clears the lists before it goes.
+    ZozConnectionArray::Room mListRoom;
 };
 
 } // namespace zudavi

@@ -187,9 +187,10 @@ bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, b
 // ---- Connection records
 
 ZozPropertyConnect::ZozPropertyConnect(ZozPropertyPage* page, int id)
-    : mRefCount(0), mConnectionPoint(this), mPage(page), mId(id)
+    : mRefCount(0), mPage(page), mId(id), mConnectionPoint(this)
 {
     mConnectionPoint.MarkPlain();
+    mConnectionPoint.UseListRoom();
 }
 
 ZozPropertyConnect* ZozPropertyConnect::Create(ZozPropertyPage* page, int id)
@@ -267,9 +268,20 @@ ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* valu
 
 ZozPropertyEntry::~ZozPropertyEntry()
 {
-    Set(static_cast<ZozPropertyInfo*>(nullptr));
-    Set(static_cast<ZozPropertyValue*>(nullptr));
-    Set(static_cast<ZozPropertyConnect*>(nullptr));
+    // One stamp for the three releases: none of the first two tells anyone, so no reader can look between them,
+    // and a page's teardown frees its entries one after another.
+    ZozBumpChangeStamp();
+    ZozPropertyInfo* info = mInfo;
+    mInfo = nullptr;
+    Release(info);
+    if (ZozPropertyValue* value = mValue) {
+        mValue = nullptr;
+        value->DecRef();
+    }
+    if (ZozPropertyConnect* connect = mConnect) {
+        mConnect = nullptr;
+        connect->DecRef();
+    }
 }
 
 void ZozPropertyEntry::Delete(ZozPropertyEntry* entry)

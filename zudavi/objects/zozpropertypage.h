@@ -45,9 +45,11 @@ public:
     // Made in one block with the entry that holds it: at zero it is torn down in place and the block goes with the
     // entry. Such a record is held by that entry alone.
     bool mInEntryBlock = false;
-    ZozConnectionPoint mConnectionPoint;
+    // Before the point, whose list room makes it long: a peer reaching the property through the point's data
+    // pointer reads these from the same line.
     ZozPropertyPage* mPage;
     int32_t mId;
+    ZozConnectionPoint mConnectionPoint;
 };
 
 // One id's items in one page. Taking an item takes a reference; letting it go releases it.
