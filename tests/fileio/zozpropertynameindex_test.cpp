@@ -12,6 +12,7 @@
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsymbol.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznull.h"
 
@@ -177,6 +178,23 @@ TEST_F(PropertyNameIndexTest, CreationsToldWithTheirSearchNameAnswerAsThePage)
     }
     twin->Destroy();
     node->Destroy();
+}
+
+// The symbol of a name is the one interning its text makes, for names that share slots and come back after
+// others took their slot.
+TEST_F(PropertyNameIndexTest, SymbolsAreTheInternedTexts)
+{
+    ZozPropertyNameIndex index;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("Name" + std::to_string(i % 150) + (i % 3 ? "" : "x"));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& name : names) {
+            const ZozStringSymbol symbol = index.SymbolOf(ZozPropertyNameIndex::MakeName(name.c_str()));
+            EXPECT_TRUE(symbol == ZozStringSymbol(name.c_str())) << name;
+            EXPECT_STREQ(symbol.GetText(), name.c_str());
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsharedstate.h"
 
 namespace zudavi {
 
@@ -325,6 +326,23 @@ ZozPropertyNameIndex::Name ZozPropertyNameIndex::MakeName(const char* name)
         return Name{name, 0, 0, false};
     const size_t length = std::strlen(name);
     return Name{name, length, ZozHashText(name, length), true};
+}
+
+ZozStringSymbol ZozPropertyNameIndex::SymbolOf(const Name& name)
+{
+    // The string map's entries live as long as the map; a new generation may mean another map.
+    if (const uint64_t generation = ZozSharedStateGeneration(); generation != mSymbolGeneration) {
+        for (Symbol& slot : mSymbols)
+            slot = Symbol();
+        mSymbolGeneration = generation;
+    }
+    Symbol& slot = mSymbols[name.mHash % kSymbols];
+    const char* held = slot.mSymbol.GetText();
+    if (held && slot.mHash == name.mHash && std::memcmp(held, name.mText, name.mLength + 1) == 0)
+        return slot.mSymbol;
+    slot.mSymbol = name.mText;
+    slot.mHash = name.mHash;
+    return slot.mSymbol;
 }
 
 ZozPropertyHandle ZozPropertyNameIndex::Find(const ZozPropertyHandle& root, const char* name)
