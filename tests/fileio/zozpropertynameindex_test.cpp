@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,46 @@ TEST_F(PropertyNameIndexTest, CreationsToldWithTheirSearchNameAnswerAsThePage)
         ExpectSameAnswers(plain, *twin, name);
     }
     twin->Destroy();
+    node->Destroy();
+}
+
+// What the index listed for an object's page at an earlier stamp is kept while the page's descriptions stand:
+// values and flags written over the class's add entries without descriptions. A property made without telling
+// the index, one destroyed, and a child made under a class property each change the descriptions, and every
+// answer after each step is the page's own.
+TEST_F(PropertyNameIndexTest, KeepsItsListThroughOverridesAndNotThroughNewDescriptions)
+{
+    ZozPropertyNameIndex index;
+    ZozNode* node = static_cast<ZozNode*>(mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node"));
+    ASSERT_NE(node, nullptr);
+    const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+    ZozProperty user;
+    const std::function<void()> steps[] = {
+        [&] { node->LclTranslation.Set(ZozDouble3(1.0, 2.0, 3.0)); },
+        [&] { node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, true); },
+        [&] {
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            user = ZozProperty::Create(node, ZozDoubleDT, "User", "", false);
+            index.NoteCreated(root, user.GetPropertyHandle(), stamp);
+        },
+        [&] { node->LclRotation.Set(ZozDouble3(4.0, 5.0, 6.0)); },
+        [&] { ZozProperty::Create(node, ZozIntDT, "Untold", "", false); },
+        [&] { node->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0)); },
+        [&] { ZozProperty::Create(node->LclTranslation, ZozDoubleDT, "Child", "", false); },
+        [&] { node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, false); },
+        [&] { ASSERT_TRUE(user.Destroy()); },
+        [&] { node->LclTranslation.Set(ZozDouble3(0.0, 0.0, 0.0)); },
+        [&] { ZozProperty::Create(node, ZozDoubleDT, "User", "", false); },
+    };
+    int step = 0;
+    for (const std::function<void()>& change : steps) {
+        ExpectSameAnswers(index, *node, ("before step " + std::to_string(step)).c_str());
+        change();
+        ExpectSameAnswers(index, *node, ("after step " + std::to_string(step)).c_str());
+        EXPECT_EQ(index.Find(root, "Untold").GetId(), root.Find("Untold", "|", true).GetId()) << step;
+        EXPECT_EQ(index.Find(root, "User").GetId(), root.Find("User", "|", true).GetId()) << step;
+        ++step;
+    }
     node->Destroy();
 }
 

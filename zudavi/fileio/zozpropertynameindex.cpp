@@ -206,6 +206,40 @@ struct ZozPropertyNameIndex::OwnPart
         mUsable = !visit.mFailed;
     }
 
+    // The list made at an earlier stamp of the same page, over the same build of the class part, still holds
+    // when the page's described entries are the ones listed, in the same order, with the same names and places:
+    // most changes of an object's page while it is read are values and flags written over its class's, which add
+    // entries without descriptions. The pages below are the class part's, unchanged, so what hides stays. A name
+    // is a symbol's text, so the same pointer is the same text and the same hash.
+    bool StillHolds(const ZozPropertyPage* page, const ClassPart* below)
+    {
+        if (!mUsable || mPage != page || mClass != below || (below && mClassBuilds != below->mBuilds))
+            return false;
+        struct Check
+        {
+            const OwnPart* mPart;
+            int mAt;
+            bool mSame;
+        } check{this, 0, true};
+        page->VisitOwnDescribedEntries(
+            [](int id, const ZozPropertyEntry& entry, void* context) {
+                Check& c = *static_cast<Check*>(context);
+                if (id == 0 || !c.mSame)
+                    return;
+                const ZozArray<Own>& list = c.mPart->mOwn;
+                const Own* own = c.mAt < list.GetCount() ? &list[c.mAt] : nullptr;
+                ++c.mAt;
+                if (!own || own->mId != id || own->mText != entry.mInfo->mName.GetText() ||
+                    own->mTop != (entry.mParentId == 0))
+                    c.mSame = false;
+            },
+            &check);
+        if (!check.mSame || check.mAt != mOwn.GetCount())
+            return false;
+        mStamp = page->GetShapeStamp();
+        return true;
+    }
+
     bool Hidden(int id) const
     {
         if (mHiding == 0)
@@ -246,7 +280,7 @@ ZozPropertyNameIndex::OwnPart* ZozPropertyNameIndex::OwnPartOf(const ZozProperty
     ZozOwned<OwnPart>* slot = nullptr;
     for (ZozOwned<OwnPart>& part : mOwnParts) {
         if (part && part->mPage == page) {
-            if (part->Holds(page, below))
+            if (part->Holds(page, below) || part->StillHolds(page, below))
                 return part.get();
             slot = &part;
             break;
