@@ -222,13 +222,16 @@ TEST_F(PropertyNameIndexTest, KeepsItsListThroughOverridesAndNotThroughNewDescri
 }
 
 // The symbol of a name is the one interning its text makes, for names that share slots and come back after
-// others took their slot.
+// others took their slot, and for names longer than a slot keeps.
 TEST_F(PropertyNameIndexTest, SymbolsAreTheInternedTexts)
 {
     ZozPropertyNameIndex index;
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i)
         names.push_back("Name" + std::to_string(i % 150) + (i % 3 ? "" : "x"));
+    // Names about as long as a slot keeps, and longer.
+    for (size_t length : {46, 47, 48, 49, 80})
+        names.push_back(std::string(length, 'L'));
     for (int pass = 0; pass < 2; ++pass) {
         for (const std::string& name : names) {
             const ZozStringSymbol symbol = index.SymbolOf(ZozPropertyNameIndex::MakeName(name.c_str()));

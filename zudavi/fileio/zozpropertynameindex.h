@@ -80,11 +80,15 @@ private:
     static constexpr int kRecent = 2;
     Recent mRecent[kRecent];
     int mNextRecent = 0;
-    // By the name's hash; a slot is trusted only under the generation of the shared state it was filled in.
-    struct Symbol
+    // By the name's hash; a slot is trusted only under the generation of the shared state it was filled in. The
+    // text is compared with a copy kept in the slot, not with the map's, which a read has pushed out of the cache
+    // by the time the name comes back on the next object.
+    struct alignas(64) Symbol
     {
         uint32_t mHash = 0;
+        uint32_t mLength = 0;
         ZozStringSymbol mSymbol;
+        char mText[48] = {};
     };
     static constexpr uint32_t kSymbols = 64;
     Symbol mSymbols[kSymbols];
