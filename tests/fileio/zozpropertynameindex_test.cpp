@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsymbol.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznull.h"
 
@@ -177,6 +179,66 @@ TEST_F(PropertyNameIndexTest, CreationsToldWithTheirSearchNameAnswerAsThePage)
     }
     twin->Destroy();
     node->Destroy();
+}
+
+// What the index listed for an object's page at an earlier stamp is kept while the page's descriptions stand:
+// values and flags written over the class's add entries without descriptions. A property made without telling
+// the index, one destroyed, and a child made under a class property each change the descriptions, and every
+// answer after each step is the page's own.
+TEST_F(PropertyNameIndexTest, KeepsItsListThroughOverridesAndNotThroughNewDescriptions)
+{
+    ZozPropertyNameIndex index;
+    ZozNode* node = static_cast<ZozNode*>(mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node"));
+    ASSERT_NE(node, nullptr);
+    const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+    ZozProperty user;
+    const std::function<void()> steps[] = {
+        [&] { node->LclTranslation.Set(ZozDouble3(1.0, 2.0, 3.0)); },
+        [&] { node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, true); },
+        [&] {
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            user = ZozProperty::Create(node, ZozDoubleDT, "User", "", false);
+            index.NoteCreated(root, user.GetPropertyHandle(), stamp);
+        },
+        [&] { node->LclRotation.Set(ZozDouble3(4.0, 5.0, 6.0)); },
+        [&] { ZozProperty::Create(node, ZozIntDT, "Untold", "", false); },
+        [&] { node->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0)); },
+        [&] { ZozProperty::Create(node->LclTranslation, ZozDoubleDT, "Child", "", false); },
+        [&] { node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, false); },
+        [&] { ASSERT_TRUE(user.Destroy()); },
+        [&] { node->LclTranslation.Set(ZozDouble3(0.0, 0.0, 0.0)); },
+        [&] { ZozProperty::Create(node, ZozDoubleDT, "User", "", false); },
+    };
+    int step = 0;
+    for (const std::function<void()>& change : steps) {
+        ExpectSameAnswers(index, *node, ("before step " + std::to_string(step)).c_str());
+        change();
+        ExpectSameAnswers(index, *node, ("after step " + std::to_string(step)).c_str());
+        EXPECT_EQ(index.Find(root, "Untold").GetId(), root.Find("Untold", "|", true).GetId()) << step;
+        EXPECT_EQ(index.Find(root, "User").GetId(), root.Find("User", "|", true).GetId()) << step;
+        ++step;
+    }
+    node->Destroy();
+}
+
+// The symbol of a name is the one interning its text makes, for names that share slots and come back after
+// others took their slot, and for names longer than a slot keeps.
+TEST_F(PropertyNameIndexTest, SymbolsAreTheInternedTexts)
+{
+    ZozPropertyNameIndex index;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("Name" + std::to_string(i % 150) + (i % 3 ? "" : "x"));
+    // Names about as long as a slot keeps, and longer.
+    for (size_t length : {46, 47, 48, 49, 80})
+        names.push_back(std::string(length, 'L'));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& name : names) {
+            const ZozStringSymbol symbol = index.SymbolOf(ZozPropertyNameIndex::MakeName(name.c_str()));
+            EXPECT_TRUE(symbol == ZozStringSymbol(name.c_str())) << name;
+            EXPECT_STREQ(symbol.GetText(), name.c_str());
+        }
+    }
 }
 
 } // namespace

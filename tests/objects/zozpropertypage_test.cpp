@@ -1499,3 +1499,72 @@ TEST_F(ZozPropertyPageTest, ACopiedTreeReadsAsItsModelAndItsPartsOutliveItsPage)
     model.Destroy();
     text.Destroy();
 }
+
+// A property added with its flags is the one an add followed by the flag change makes: the same name, type,
+// parent, value, flag word and mask, the same overrides reported, and the same writes counted; a missing parent
+// adds nothing on either road.
+TEST_F(ZozPropertyPageTest, AddFlaggedMatchesAnAddThenTheFlagChange)
+{
+    struct Case
+    {
+        int parentId;
+        const char* name;
+        ZozPropertyHandle* type;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {0, "User", &mNumber, 0x8u | 0x10u},
+        {0, "Plain", &mInteger, 0x0u},
+        {0, "Many", &mEnum, 0x2u | 0x4u | 0x8u | 0x10u | 0x20u},
+        {3, "Child", &mNumber, 0x8u | 0x20u},
+        {0, "Group|Path", &mCompound, 0x8u},
+        {99, "Orphan", &mNumber, 0x8u},
+    };
+    for (const Case& c : cases) {
+        ZozPropertyPage* plain = mFirst.GetPage();
+        ZozPropertyPage* flagged = mSecond.GetPage();
+        const ZozPropertyFlags::EFlags flags = ZozPropertyFlags::EFlags(c.flags);
+        const ZozPropertyPage::EditMark plainBefore = plain->GetEditMark();
+        const ZozPropertyPage::EditMark flaggedBefore = flagged->GetEditMark();
+        const ZozPropertyHandle made = ZozPropertyHandle(plain, c.parentId).Add(c.name, *c.type, "");
+        if (made.Valid())
+            plain->ModifyFlags(made.GetId(), flags, true, false);
+        int id = -2;
+        ZozPropertyEntry* entry = flagged->AddFlagged(c.parentId, c.name, c.type->GetPage(), "", flags, &id);
+        ASSERT_EQ(made.Valid(), id != -1) << c.name;
+        if (!made.Valid()) {
+            EXPECT_EQ(entry, nullptr);
+            EXPECT_EQ(made.GetId(), -1);
+            EXPECT_EQ(plain->GetEditMark(), plainBefore);
+            EXPECT_EQ(flagged->GetEditMark(), flaggedBefore);
+            continue;
+        }
+        // Ids come from the family's one counter: the second add takes the next.
+        EXPECT_EQ(id, made.GetId() + 1) << c.name;
+        ASSERT_EQ(entry, flagged->GetOwnEntry(id)) << c.name;
+        const ZozPropertyEntry* model = plain->GetOwnEntry(made.GetId());
+        ASSERT_NE(model, nullptr);
+        const ZozPropertyHandle other(flagged, id);
+        EXPECT_STREQ(other.GetName(), made.GetName()) << c.name;
+        EXPECT_STREQ(other.GetLabel(), made.GetLabel()) << c.name;
+        EXPECT_EQ(other.GetType(), made.GetType()) << c.name;
+        EXPECT_EQ(other.GetTypeInfo(), made.GetTypeInfo()) << c.name;
+        EXPECT_EQ(entry->mParentId, model->mParentId) << c.name;
+        EXPECT_EQ(entry->mPropertyFlags.GetFlags(), model->mPropertyFlags.GetFlags()) << c.name;
+        EXPECT_EQ(entry->mPropertyFlags.GetMask(), model->mPropertyFlags.GetMask()) << c.name;
+        EXPECT_EQ(other.GetFlags(), made.GetFlags()) << c.name;
+        EXPECT_EQ(other.GetOverriddenFlags(), made.GetOverriddenFlags()) << c.name;
+        EXPECT_EQ(other.GetFlagsInheritType(flags, true), made.GetFlagsInheritType(flags, true)) << c.name;
+        EXPECT_EQ(entry->mInfo->mEdited, model->mInfo->mEdited) << c.name;
+        EXPECT_EQ(entry->mValue != nullptr, model->mValue != nullptr) << c.name;
+        // The same number of writes of each kind on both pages.
+        const ZozPropertyPage::EditMark plainAfter = plain->GetEditMark();
+        const ZozPropertyPage::EditMark flaggedAfter = flagged->GetEditMark();
+        EXPECT_EQ(plainAfter.mValues - plainBefore.mValues, flaggedAfter.mValues - flaggedBefore.mValues) << c.name;
+        EXPECT_EQ(plainAfter.mOther - plainBefore.mOther, flaggedAfter.mOther - flaggedBefore.mOther) << c.name;
+        EXPECT_NE(flaggedAfter.mShape, flaggedBefore.mShape) << c.name;
+        // Found by name as the plain one is.
+        EXPECT_EQ(ZozPropertyHandle(flagged, c.parentId).Find(c.name, true).GetId(), id) << c.name;
+        EXPECT_EQ(ZozPropertyHandle(plain, c.parentId).Find(c.name, true).GetId(), made.GetId()) << c.name;
+    }
+}

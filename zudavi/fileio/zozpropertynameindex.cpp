@@ -5,8 +5,23 @@
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/objects/zozsharedstate.h"
 
 namespace zudavi {
+
+namespace {
+
+// What tells one symbol from another, in a form an array of plain items holds: a symbol is one pointer to its
+// entry of the string map, and two are equal exactly when they point to the same one. Reads none of the text.
+const void* SymbolKey(const ZozStringSymbol& symbol)
+{
+    static_assert(sizeof(const void*) == sizeof(ZozStringSymbol), "a symbol is one pointer");
+    const void* key = nullptr;
+    std::memcpy(&key, static_cast<const void*>(&symbol), sizeof key);
+    return key;
+}
+
+} // namespace
 
 // The first id of each name right under the root in the pages below an object's own one, with the chain it was
 // read from: the pages and the shape stamps they had. A stamp comes from one clock, so a page at the same address
@@ -131,6 +146,8 @@ struct ZozPropertyNameIndex::OwnPart
     {
         // Null for a description without a name.
         const char* mText;
+        // The description's name as held (SymbolKey): the same symbol is the same text.
+        const void* mName;
         uint32_t mHash;
         int32_t mId;
         // Right under the root.
@@ -165,7 +182,8 @@ struct ZozPropertyNameIndex::OwnPart
         const bool known = name && name->mPlain && text;
         assert(!known || std::strcmp(text, name->mText) == 0);
         const uint32_t hash = known ? name->mHash : text ? ZozHashText(text, std::strlen(text)) : 0;
-        if (mOwn.Add(Own{text, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
+        if (mOwn.Add(Own{text, SymbolKey(entry.mInfo->mName), hash, int32_t(id), entry.mParentId == 0 && id != 0,
+                         hides}) < 0)
             return false;
         if (text)
             mHashBits |= HashBit(hash);
@@ -203,6 +221,40 @@ struct ZozPropertyNameIndex::OwnPart
             },
             &visit);
         mUsable = !visit.mFailed;
+    }
+
+    // The list made at an earlier stamp of the same page, over the same build of the class part, still holds
+    // when the page's described entries are the ones listed, in the same order, with the same names and places:
+    // most changes of an object's page while it is read are values and flags written over its class's, which add
+    // entries without descriptions. The pages below are the class part's, unchanged, so what hides stays. The
+    // same symbol is the same text, so the same hash, and its comparison reads none of the text.
+    bool StillHolds(const ZozPropertyPage* page, const ClassPart* below)
+    {
+        if (!mUsable || mPage != page || mClass != below || (below && mClassBuilds != below->mBuilds))
+            return false;
+        struct Check
+        {
+            const OwnPart* mPart;
+            int mAt;
+            bool mSame;
+        } check{this, 0, true};
+        page->VisitOwnDescribedEntries(
+            [](int id, const ZozPropertyEntry& entry, void* context) {
+                Check& c = *static_cast<Check*>(context);
+                if (id == 0 || !c.mSame)
+                    return;
+                const ZozArray<Own>& list = c.mPart->mOwn;
+                const Own* own = c.mAt < list.GetCount() ? &list[c.mAt] : nullptr;
+                ++c.mAt;
+                if (!own || own->mId != id || own->mName != SymbolKey(entry.mInfo->mName) ||
+                    own->mTop != (entry.mParentId == 0))
+                    c.mSame = false;
+            },
+            &check);
+        if (!check.mSame || check.mAt != mOwn.GetCount())
+            return false;
+        mStamp = page->GetShapeStamp();
+        return true;
     }
 
     bool Hidden(int id) const
@@ -245,7 +297,7 @@ ZozPropertyNameIndex::OwnPart* ZozPropertyNameIndex::OwnPartOf(const ZozProperty
     ZozOwned<OwnPart>* slot = nullptr;
     for (ZozOwned<OwnPart>& part : mOwnParts) {
         if (part && part->mPage == page) {
-            if (part->Holds(page, below))
+            if (part->Holds(page, below) || part->StillHolds(page, below))
                 return part.get();
             slot = &part;
             break;
@@ -325,6 +377,28 @@ ZozPropertyNameIndex::Name ZozPropertyNameIndex::MakeName(const char* name)
         return Name{name, 0, 0, false};
     const size_t length = std::strlen(name);
     return Name{name, length, ZozHashText(name, length), true};
+}
+
+ZozStringSymbol ZozPropertyNameIndex::SymbolOf(const Name& name)
+{
+    // The string map's entries live as long as the map; a new generation may mean another map.
+    if (const uint64_t generation = ZozSharedStateGeneration(); generation != mSymbolGeneration) {
+        for (Symbol& slot : mSymbols)
+            slot = Symbol();
+        mSymbolGeneration = generation;
+    }
+    // A longer name than a slot holds is interned each time.
+    if (name.mLength >= sizeof mSymbols[0].mText)
+        return ZozStringSymbol(name.mText);
+    Symbol& slot = mSymbols[name.mHash % kSymbols];
+    if (slot.mSymbol != ZozStringSymbol() && slot.mHash == name.mHash && slot.mLength == name.mLength &&
+        std::memcmp(slot.mText, name.mText, name.mLength) == 0)
+        return slot.mSymbol;
+    slot.mSymbol = name.mText;
+    slot.mHash = name.mHash;
+    slot.mLength = uint32_t(name.mLength);
+    std::memcpy(slot.mText, name.mText, name.mLength + 1);
+    return slot.mSymbol;
 }
 
 ZozPropertyHandle ZozPropertyNameIndex::Find(const ZozPropertyHandle& root, const char* name)

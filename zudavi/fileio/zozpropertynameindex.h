@@ -11,6 +11,7 @@
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozsymbol.h"
 
 namespace zudavi {
 
@@ -47,6 +48,10 @@ public:
     void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
                      const Name& name);
 
+    // The interned text of a plain name: a reader makes the same names on object after object, and the symbols
+    // of the last ones met are kept (while the shared string map stays the same) instead of interned again.
+    ZozStringSymbol SymbolOf(const Name& name);
+
     struct ClassPart;
     struct OwnPart;
 
@@ -75,6 +80,19 @@ private:
     static constexpr int kRecent = 2;
     Recent mRecent[kRecent];
     int mNextRecent = 0;
+    // By the name's hash; a slot is trusted only under the generation of the shared state it was filled in. The
+    // text is compared with a copy kept in the slot, not with the map's, which a read has pushed out of the cache
+    // by the time the name comes back on the next object.
+    struct alignas(64) Symbol
+    {
+        uint32_t mHash = 0;
+        uint32_t mLength = 0;
+        ZozStringSymbol mSymbol;
+        char mText[48] = {};
+    };
+    static constexpr uint32_t kSymbols = 64;
+    Symbol mSymbols[kSymbols];
+    uint64_t mSymbolGeneration = 0;
 };
 
 } // namespace zudavi

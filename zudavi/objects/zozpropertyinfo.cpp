@@ -18,6 +18,11 @@ ZozPropertyInfo::ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo)
 {
 }
 
+ZozPropertyInfo::ZozPropertyInfo(const ZozStringSymbol& name, ZozPropertyPage* typeInfo)
+    : mRefCount(0), mType(eZozUndefined), mName(name), mTypeInfo(typeInfo), mUserTag(0), mLimits{}, mUserData(nullptr)
+{
+}
+
 ZozPropertyInfo::ZozPropertyInfo(NamesOf names)
     : mRefCount(0), mType(names.mModel.mType), mName(names.mModel.mName), mLabel(names.mModel.mLabel),
       mTypeInfo(names.mModel.mTypeInfo), mUserTag(names.mModel.mUserTag), mLimits{}, mUserData(nullptr)

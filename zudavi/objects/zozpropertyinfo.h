@@ -21,6 +21,8 @@ public:
 
     ZozPropertyInfo(const char* name, EZozType type);
     ZozPropertyInfo(const char* name, ZozPropertyPage* typeInfo);
+    // The name already interned: what the text's constructor makes, without looking the text up.
+    ZozPropertyInfo(const ZozStringSymbol& name, ZozPropertyPage* typeInfo);
     // Name, label, type, type page and user tag of the model, its symbols taken as they are (nothing is
     // interned); limits, user data and enum items empty.
     struct NamesOf

@@ -494,13 +494,23 @@ int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOw
 
 int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label)
 {
+    return AddByName(parentId, name, nullptr, typeInfo, label);
+}
+
+int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
+                               const char* label)
+{
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
     // The description, the value and the entry in one block. Should any part not be had, what was made goes and
     // no id is used, as when the description or the value alone could not be had.
     ZozOwned<ZozPropertyEntry> owned = EntryWithInfoAndValue(
-        parentId, [&](void* place) { return new (place) ZozPropertyInfo(name, typeInfo); },
+        parentId,
+        [&](void* place) {
+            return symbol ? new (place) ZozPropertyInfo(*symbol, typeInfo)
+                          : new (place) ZozPropertyInfo(name, typeInfo);
+        },
         [&](ZozPropertyInfo* info, ZozSharedBlock* block) {
             if (label) {
                 // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
@@ -516,6 +526,23 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     ZozPropertyInfo* info = owned->mInfo;
     const int id = mIdCounter->mNextId++;
     return AddEntry(id, parentId, info, std::move(owned), true);
+}
+
+ZozPropertyEntry* ZozPropertyPage::AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo,
+                                              const char* label, ZozPropertyFlags::EFlags flags, int* id,
+                                              const ZozStringSymbol* symbol)
+{
+    // As the handle's add: a child needs an existing parent.
+    *id = -1;
+    if (!GetPropertyEntry(parentId))
+        return nullptr;
+    *id = AddByName(parentId, name, symbol, typeInfo, label);
+    // A type's children, copied after it, may have moved the last insert on.
+    ZozPropertyEntry* entry = mLastInsertedId == *id ? mLastInserted : GetOwnEntry(*id);
+    // ModifyFlags on an entry of the page's own: one write, and the bits set on it.
+    ++mOtherWrites;
+    entry->mPropertyFlags.ModifyFlags(flags, true);
+    return entry;
 }
 
 int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive)

@@ -136,6 +136,12 @@ public:
     int Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect, bool recursive);
     // A label, when given, is on the new description as SetLabel right after the add would put it.
     int Add(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label = nullptr);
+    // Add by name, then the flags set on the new id as ModifyFlags(id, flags, true, false) sets them, without
+    // finding the entry again: a reader makes a property per row with its first flags. The new entry, or null
+    // with id -1 when the parent is not held.
+    // A name given as its symbol (interned from name) is not looked up again.
+    ZozPropertyEntry* AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label,
+                                 ZozPropertyFlags::EFlags flags, int* id, const ZozStringSymbol* symbol = nullptr);
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
     int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;
@@ -418,6 +424,9 @@ private:
     void InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo);
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
+    // Add by name, the description named by the symbol when one is given.
+    int AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
+                  const char* label);
     // The rest of an add once its entry is made: the entry goes in under the id, its name into an open cache, and
     // a typed description's children are copied.
     int AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry, bool recursive);

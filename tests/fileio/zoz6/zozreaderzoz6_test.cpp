@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -243,6 +245,104 @@ TEST_F(Zoz6Driver, CreatedPropertiesTakeExactlyTheirLettersAndARepeatedRowChange
         EXPECT_DOUBLE_EQ(property.Get<double>(), e.mValue) << e.mName;
         EXPECT_DOUBLE_EQ(property.GetMinLimit(), e.mMin) << e.mName;
         EXPECT_DOUBLE_EQ(property.GetMaxLimit(), e.mMax) << e.mName;
+    }
+}
+
+// Every property the rows make is the one the plain road makes: created by name under the root with no label,
+// the created mark and the letters set, the value stored and, for a user row, both limits set. The read node and
+// a node built that way hold the same properties in the same order, with the same types, flags, masks, values,
+// limits and items.
+TEST_F(Zoz6Driver, PropertiesTheRowsMakeMatchThePlainRoad)
+{
+    struct Row
+    {
+        const char* mText;
+        const char* mName;
+        const char* mType;
+        unsigned mFlags;
+        double mValue, mMin, mMax;
+    };
+    const Row rows[] = {
+        {"\"U0\", \"int\", \"U\",3,1,9", "U0", "int", 0x18, 3, 1, 9},
+        {"\"U1\", \"double\", \"AU\",2.5,-1,4", "U1", "double", 0x1A, 2.5, -1, 4},
+        {"\"U2\", \"double\", \"U\",7", "U2", "double", 0x18, 7, 0, 0},
+        {"\"Plain\", \"double\", \"\",1.5", "Plain", "double", 0x8, 1.5, 0, 0},
+        {"\"Hid\", \"bool\", \"H+A\",1", "Hid", "bool", 0x2E, 1, 0, 0},
+        {"\"Pick\", \"enum\", \"U\",1,\"a~b~\"", "Pick", "enum", 0x18, 1, 0, 0},
+        {"\"Nope|Deep\", \"int\", \"U\",4,0,8", "Nope|Deep", "int", 0x18, 4, 0, 8},
+    };
+    std::string text;
+    for (const Row& row : rows)
+        text += std::string("\t\t\tProperty: ") + row.mText + "\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", NullModel("A", text)))) << Message();
+    ZozNode* read = Node("A");
+    ASSERT_TRUE(read);
+    ZozNode* built = ZozNode::Create(mScene, "Built");
+    for (const Row& row : rows) {
+        const ZozDataType type = mManager->GetDataTypeFromName(row.mType);
+        ZozProperty property = ZozProperty::Create(built, type, row.mName, "", false);
+        ASSERT_TRUE(property.IsValid()) << row.mName;
+        const ZozPropertyHandle handle = property.GetPropertyHandle();
+        handle.GetPage()->ModifyFlags(handle.GetId(), ZozPropertyFlags::EFlags(row.mFlags), true, false);
+        if (type.GetType() == eZozEnum) {
+            property.AddEnumValue("a");
+            property.AddEnumValue("b");
+        }
+        const int number = int(row.mValue);
+        const bool flag = row.mValue != 0;
+        if (type.GetType() == eZozDouble)
+            property.Set(&row.mValue, eZozDouble, false);
+        else if (type.GetType() == eZozBool)
+            property.Set(&flag, eZozBool, false);
+        else
+            property.Set(&number, eZozInt, false);
+        if ((row.mFlags & 0x10) && type.GetType() != eZozEnum) {
+            property.SetMinLimit(row.mMin);
+            property.SetMaxLimit(row.mMax);
+        }
+    }
+    // The properties each node made, in id order: every one right under the root carries the created mark.
+    auto made = [](ZozNode* node) {
+        std::vector<ZozProperty> list;
+        const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at))
+            if (unsigned(at.GetFlags()) & 0x8u)
+                list.push_back(ZozProperty(at));
+        return list;
+    };
+    const std::vector<ZozProperty> fromRows = made(read);
+    const std::vector<ZozProperty> fromCalls = made(built);
+    ASSERT_EQ(fromRows.size(), std::size(rows));
+    ASSERT_EQ(fromCalls.size(), fromRows.size());
+    for (size_t i = 0; i < fromRows.size(); ++i) {
+        const ZozProperty& a = fromRows[i];
+        const ZozProperty& b = fromCalls[i];
+        const ZozPropertyHandle ha = a.GetPropertyHandle();
+        const ZozPropertyHandle hb = b.GetPropertyHandle();
+        EXPECT_STREQ(a.GetNameAsCStr(), rows[i].mName);
+        EXPECT_STREQ(a.GetNameAsCStr(), b.GetNameAsCStr());
+        EXPECT_STREQ(ha.GetLabel(), hb.GetLabel()) << rows[i].mName;
+        EXPECT_TRUE(a.GetPropertyDataType() == b.GetPropertyDataType()) << rows[i].mName;
+        EXPECT_EQ(unsigned(a.GetFlags()), rows[i].mFlags) << rows[i].mName;
+        EXPECT_EQ(a.GetFlags(), b.GetFlags()) << rows[i].mName;
+        const ZozPropertyEntry* ea = ha.GetPage()->GetOwnEntry(ha.GetId());
+        const ZozPropertyEntry* eb = hb.GetPage()->GetOwnEntry(hb.GetId());
+        ASSERT_TRUE(ea && eb) << rows[i].mName;
+        EXPECT_EQ(ea->mPropertyFlags.GetMask(), eb->mPropertyFlags.GetMask()) << rows[i].mName;
+        EXPECT_EQ(ea->mParentId, eb->mParentId) << rows[i].mName;
+        EXPECT_EQ(ha.GetOverriddenFlags(), hb.GetOverriddenFlags()) << rows[i].mName;
+        EXPECT_EQ(ea->mInfo->mEdited, eb->mInfo->mEdited) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.Get<double>(), rows[i].mValue) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.Get<double>(), b.Get<double>()) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.GetMinLimit(), b.GetMinLimit()) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.GetMaxLimit(), b.GetMaxLimit()) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.GetMinLimit(), rows[i].mMin) << rows[i].mName;
+        EXPECT_DOUBLE_EQ(a.GetMaxLimit(), rows[i].mMax) << rows[i].mName;
+        ASSERT_EQ(a.GetEnumCount(), b.GetEnumCount()) << rows[i].mName;
+        for (int k = 0; k < a.GetEnumCount(); ++k)
+            EXPECT_STREQ(a.GetEnumValue(k), b.GetEnumValue(k)) << rows[i].mName;
+        if (i > 0)
+            EXPECT_GT(ha.GetId(), fromRows[i - 1].GetPropertyHandle().GetId());
     }
 }
 

@@ -185,7 +185,7 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
 }
 
 // Limits of a user row, for storage types 1 to 12, in the value's own field kind; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue)
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
 {
     double low = 0.0;
     double high = 0.0;
@@ -247,10 +247,14 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
         return;
     }
     // SetMinLimit and SetMaxLimit: every storage type above takes double limits, and both land on the description
-    // the property's page finds first along its chain, found here once for the two.
+    // the property's page finds first along its chain, found here once for the two. The id of a property the row
+    // has made is new to the family: only the page's own entry can hold it.
     const ZozPropertyHandle handle = property.GetPropertyHandle();
+    ZozPropertyPage* page = handle.GetPage();
+    const ZozPropertyEntry* own = created ? page->GetOwnEntry(handle.GetId()) : nullptr;
     if (ZozPropertyInfo* info =
-            handle.GetPage()->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), handle.GetId())) {
+            created ? (own ? own->mInfo : nullptr)
+                    : page->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), handle.GetId())) {
         info->SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
         info->SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
     }
@@ -260,14 +264,19 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
 // no flag, and its mask covers every bit, so nothing below it shows through and every letter is a bit to set.
 // Its id is new to every page of the family, so no page below holds an entry whose flags the change could equal:
 // the comparison with them is left out, which makes the same change.
-void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flags)
+ZozPropertyFlags::EFlags Zoz6CreatedFlags(const PropertiesFlagText& flags)
 {
     const unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
                             (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
                             (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
                             (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u);
+    return ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted);
+}
+
+void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flags)
+{
     const ZozPropertyHandle handle = property.GetPropertyHandle();
-    handle.GetPage()->ModifyFlags(handle.GetId(), ZozPropertyFlags::EFlags(kZoz6CreatedFlag | wanted), true, false);
+    handle.GetPage()->ModifyFlags(handle.GetId(), Zoz6CreatedFlags(flags), true, false);
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
@@ -347,6 +356,8 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             }
         }
         bool created = false;
+        // A property made under the root has its flags set as it is added.
+        bool flagged = false;
         if (!property.IsValid()) {
             // A name the index could search holds no path.
             const char* bar = rowName.mPlain ? nullptr : std::strrchr(name, '|');
@@ -358,9 +369,16 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             if (parent.IsValid()) {
                 property = ZozProperty::Create(parent, type, bar + 1, "", false);
             } else {
+                // ZozProperty::Create(target, type, name, "", false), then the created flags, in one add.
                 const ZozPropertyHandle root = target->mRootProperty.GetPropertyHandle();
                 const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
-                property = ZozProperty::Create(target, type, name, "", false);
+                // A plain name is interned once for all the objects that carry it.
+                int id = -1;
+                const ZozStringSymbol symbol = rowName.mPlain ? mRowNames.SymbolOf(rowName) : ZozStringSymbol();
+                flagged = root.GetPage() &&
+                          root.GetPage()->AddFlagged(root.GetId(), name, type.GetPage(), "", Zoz6CreatedFlags(flags),
+                                                     &id, rowName.mPlain ? &symbol : nullptr) != nullptr;
+                property = ZozProperty(ZozPropertyHandle(root.GetPage(), id));
                 if (property.IsValid())
                     mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName);
             }
@@ -371,17 +389,17 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             continue;
         }
         // This generation knows no lock or mute letters.
-        if (created)
-            Zoz6ApplyCreatedFlags(property, flags);
-        else
+        if (!created)
             PropertiesApplyFlags(property, flags, false);
+        else if (!flagged)
+            Zoz6ApplyCreatedFlags(property, flags);
         if (!rowType.mNoValue) {
             // A property made from the row has the row's type.
             const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
             int enumValue = 0;
             Zoz6ReadValue(io, mStatus, property, storage, enumValue, created);
             if (flags.mUser)
-                Zoz6ReadUserExtras(io, property, storage, enumValue);
+                Zoz6ReadUserExtras(io, property, storage, enumValue, created);
         }
         io.FieldReadEnd();
     }
