@@ -5,10 +5,12 @@
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodelinks.h"
@@ -29,6 +31,81 @@ ZozProperty ConnectionsFind(ZozObject* object, const char* name)
     return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
+// The ends of the records ahead of the one being connected. A record's ends are objects made long before, in
+// the object section, and out of the caches by now in a large scene; each step from an object to its root's
+// connection record (the object, its root page, the root's entry, the record) then waits on the one before. So
+// while one record is connected, the records after it are asked for a stage apart: the parsed values of the
+// sixth, the objects of the fourth (three lines: class, root, names and flags), the pages of the third, the root
+// entries of the second and the records of the next. Each stage starts again
+// from the object, over lines the stage before asked for, so nothing is read that the record's own connect would
+// not read. Only memory is asked for; an end that a connect made meanwhile leads elsewhere costs a wasted line.
+class ConnectionsReadAhead
+{
+public:
+    static constexpr int kStages = 4;
+
+    // The ends of record index: the first two ids of the record read in place (binary records only; a text
+    // record's values are left to its own read). What the ids resolve to is stored for the stages after.
+    template <typename RESOLVE> void TakeEnds(const ZozIOFieldInstance* record, int index, RESOLVE&& resolve)
+    {
+        Ends& ends = mRing[index & (kRing - 1)];
+        ends.mCount = 0;
+        if (!record || !record->GetBytes())
+            return;
+        for (int k = 1; k <= 3 && ends.mCount < 2; ++k) {
+            if (record->GetValueType(k) != 'L')
+                continue;
+            if (ZozObject* object = resolve(record->GetValueLL(k, mSwap))) {
+                ends.mObjects[ends.mCount++] = object;
+                const char* bytes = reinterpret_cast<const char*>(object);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+                __builtin_prefetch(bytes + 128);
+            }
+        }
+    }
+
+    // Stage of record index, distance records ahead of the one being connected.
+    void Ask(int index, int distance) const
+    {
+        const Ends& ends = mRing[index & (kRing - 1)];
+        for (int e = 0; e < ends.mCount; ++e) {
+            const ZozPropertyPage* page = ends.mObjects[e]->mRootProperty.GetPropertyHandle().GetPage();
+            if (!page)
+                continue;
+            if (distance == 3) {
+                page->AskForRootEntry();
+                continue;
+            }
+            const ZozPropertyEntry* entry = page->GetOwnEntry(0);
+            if (!entry)
+                continue;
+            if (distance == 2) {
+                __builtin_prefetch(&entry->mConnect);
+                continue;
+            }
+            if (const ZozPropertyConnect* connect = entry->mConnect) {
+                const char* bytes = reinterpret_cast<const char*>(&connect->mConnectionPoint);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+            }
+        }
+    }
+
+    void SetSwap(bool swap) { mSwap = swap; }
+
+private:
+    static constexpr int kRing = 8;
+    static_assert(kRing > kStages, "every stage's record keeps its ends");
+    struct Ends
+    {
+        ZozObject* mObjects[2];
+        int mCount = 0;
+    };
+    Ends mRing[kRing];
+    bool mSwap = false;
+};
+
 } // namespace
 
 bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
@@ -41,7 +118,23 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     // other writers carry such links, and the rest of the section stays good.
     // The section's level stays open throughout, so the field found once serves every record.
     const int records = block ? io.FieldGetIndex("C") : -1;
-    for (int i = 0, count = records >= 0 ? io.FieldGetInstanceCount(records) : 0; i < count; ++i) {
+    const int count = records >= 0 ? io.FieldGetInstanceCount(records) : 0;
+    ConnectionsReadAhead ahead;
+    ahead.SetSwap(io.IsSwap());
+    auto resolve = [this](long long id) { return ResolveId(id); };
+    for (int i = 0; i < count && i < ConnectionsReadAhead::kStages; ++i)
+        ahead.TakeEnds(io.FieldPeekInstance(records, i), i, resolve);
+    for (int i = 0; i < count; ++i) {
+        // The record after the objects' stage is the first touch of its parsed values.
+        if (i + ConnectionsReadAhead::kStages + 2 < count)
+            if (const ZozIOFieldInstance* later = io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages + 2))
+                __builtin_prefetch(&later->GetInfo()->mBytes);
+        if (i + ConnectionsReadAhead::kStages < count)
+            ahead.TakeEnds(io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages),
+                           i + ConnectionsReadAhead::kStages, resolve);
+        for (int distance = ConnectionsReadAhead::kStages - 1; distance > 0; --distance)
+            if (i + distance < count)
+                ahead.Ask(i + distance, distance);
         if (!io.FieldReadBegin(records, i))
             break;
         // Read in place: the record's texts stay valid while the section's block is open.
