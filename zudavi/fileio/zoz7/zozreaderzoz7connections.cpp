@@ -49,14 +49,15 @@ public:
     template <typename RESOLVE> void TakeEnds(const ZozIOFieldInstance* record, int index, RESOLVE&& resolve)
     {
         Ends& ends = mRing[index & (kRing - 1)];
-        ends.mCount = 0;
+        ends = Ends();
+        int taken = 0;
         if (!record || !record->GetBytes())
             return;
-        for (int k = 1; k <= 3 && ends.mCount < 2; ++k) {
+        for (int k = 1; k <= 3 && taken < 2; ++k) {
             if (record->GetValueType(k) != 'L')
                 continue;
             if (ZozObject* object = resolve(record->GetValueLL(k, mSwap))) {
-                ends.mObjects[ends.mCount++] = object;
+                ends.mObjects[taken++] = object;
                 const char* bytes = reinterpret_cast<const char*>(object);
                 __builtin_prefetch(bytes);
                 __builtin_prefetch(bytes + 64);
@@ -65,26 +66,25 @@ public:
         }
     }
 
-    // Stage of record index, distance records ahead of the one being connected.
-    void Ask(int index, int distance) const
+    // The stages after: the root pages of record index, then the root entries, then the connection records. Each
+    // starts again from the objects, over lines the stage before asked for.
+    void AskForPages(int index) const
     {
-        const Ends& ends = mRing[index & (kRing - 1)];
-        for (int e = 0; e < ends.mCount; ++e) {
-            const ZozPropertyPage* page = ends.mObjects[e]->mRootProperty.GetPropertyHandle().GetPage();
-            if (!page)
-                continue;
-            if (distance == 3) {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects)
+            if (const ZozPropertyPage* page = RootPage(object))
                 page->AskForRootEntry();
-                continue;
-            }
-            const ZozPropertyEntry* entry = page->GetOwnEntry(0);
-            if (!entry)
-                continue;
-            if (distance == 2) {
+    }
+    void AskForEntries(int index) const
+    {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects)
+            if (const ZozPropertyEntry* entry = RootEntry(object))
                 __builtin_prefetch(&entry->mConnect);
-                continue;
-            }
-            if (const ZozPropertyConnect* connect = entry->mConnect) {
+    }
+    void AskForRecords(int index) const
+    {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects) {
+            const ZozPropertyEntry* entry = RootEntry(object);
+            if (const ZozPropertyConnect* connect = entry ? entry->mConnect : nullptr) {
                 const char* bytes = reinterpret_cast<const char*>(&connect->mConnectionPoint);
                 __builtin_prefetch(bytes);
                 __builtin_prefetch(bytes + 64);
@@ -99,9 +99,18 @@ private:
     static_assert(kRing > kStages, "every stage's record keeps its ends");
     struct Ends
     {
-        ZozObject* mObjects[2];
-        int mCount = 0;
+        // Null where the record has no end.
+        ZozObject* mObjects[2] = {};
     };
+    static const ZozPropertyPage* RootPage(const ZozObject* object)
+    {
+        return object ? object->mRootProperty.GetPropertyHandle().GetPage() : nullptr;
+    }
+    static const ZozPropertyEntry* RootEntry(const ZozObject* object)
+    {
+        const ZozPropertyPage* page = RootPage(object);
+        return page ? page->GetOwnEntry(0) : nullptr;
+    }
     Ends mRing[kRing];
     bool mSwap = false;
 };
@@ -132,9 +141,12 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
         if (i + ConnectionsReadAhead::kStages < count)
             ahead.TakeEnds(io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages),
                            i + ConnectionsReadAhead::kStages, resolve);
-        for (int distance = ConnectionsReadAhead::kStages - 1; distance > 0; --distance)
-            if (i + distance < count)
-                ahead.Ask(i + distance, distance);
+        if (i + 3 < count)
+            ahead.AskForPages(i + 3);
+        if (i + 2 < count)
+            ahead.AskForEntries(i + 2);
+        if (i + 1 < count)
+            ahead.AskForRecords(i + 1);
         if (!io.FieldReadBegin(records, i))
             break;
         // Read in place: the record's texts stay valid while the section's block is open.
