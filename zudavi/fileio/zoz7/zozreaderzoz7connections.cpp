@@ -1,6 +1,7 @@
 // "Connections": one "C" record per link, naming both ends by file id (0: the scene's root node) and, where a
 // property is an end, by its full name.
 
+#include <cstdint>
 #include <cstring>
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
@@ -44,24 +45,33 @@ class ConnectionsReadAhead
 public:
     static constexpr int kStages = 4;
 
-    // The ends of record index: the first two ids of the record read in place (binary records only; a text
-    // record's values are left to its own read). What the ids resolve to is stored for the stages after.
+    // The ends of record index: its first two ids read in place off its parsed bytes (binary records only; a
+    // text record's values are left to its own read). What the ids resolve to is kept for the stages after.
     template <typename RESOLVE> void TakeEnds(const ZozIOFieldInstance* record, int index, RESOLVE&& resolve)
     {
         Ends& ends = mRing[index & (kRing - 1)];
         ends = Ends();
-        int taken = 0;
-        if (!record || !record->GetBytes())
+        const unsigned char* bytes = record ? record->GetBytes() : nullptr;
+        if (!bytes)
             return;
-        for (int k = 1; k <= 3 && taken < 2; ++k) {
-            if (record->GetValueType(k) != 'L')
+        const int values = record->GetInfo()->mValueCount;
+        const int size = record->GetByteSize();
+        int taken = 0;
+        for (int k = 1; k <= 3 && k < values && taken < 2; ++k) {
+            // Value k's type code stands just before its payload.
+            const int offset = record->GetValueOffset(k);
+            if (offset + 8 > size || bytes[offset - 1] != 'L')
                 continue;
-            if (ZozObject* object = resolve(record->GetValueLL(k, mSwap))) {
+            uint64_t id;
+            std::memcpy(&id, bytes + offset, sizeof id);
+            if (mSwap)
+                id = __builtin_bswap64(id);
+            if (ZozObject* object = resolve((long long)id)) {
                 ends.mObjects[taken++] = object;
-                const char* bytes = reinterpret_cast<const char*>(object);
-                __builtin_prefetch(bytes);
-                __builtin_prefetch(bytes + 64);
-                __builtin_prefetch(bytes + 128);
+                const char* at = reinterpret_cast<const char*>(object);
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
+                __builtin_prefetch(at + 128);
             }
         }
     }
@@ -94,9 +104,20 @@ public:
 
     void SetSwap(bool swap) { mSwap = swap; }
 
+    // The record kStages after record index, kept from kInstancesAhead records before its ends are taken: the
+    // first touch of its parsed values is asked for then.
+    static constexpr int kInstancesAhead = 2;
+    void KeepInstance(const ZozIOFieldInstance* record, int index)
+    {
+        mInstances[index & (kRing - 1)] = record;
+        if (record)
+            __builtin_prefetch(&record->GetInfo()->mBytes);
+    }
+    const ZozIOFieldInstance* KeptInstance(int index) const { return mInstances[index & (kRing - 1)]; }
+
 private:
     static constexpr int kRing = 8;
-    static_assert(kRing > kStages, "every stage's record keeps its ends");
+    static_assert(kRing > kStages && kRing > kInstancesAhead, "every stage's record keeps its ends");
     struct Ends
     {
         // Null where the record has no end.
@@ -112,6 +133,7 @@ private:
         return page ? page->GetOwnEntry(0) : nullptr;
     }
     Ends mRing[kRing];
+    const ZozIOFieldInstance* mInstances[kRing] = {};
     bool mSwap = false;
 };
 
@@ -133,14 +155,13 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     auto resolve = [this](long long id) { return ResolveId(id); };
     for (int i = 0; i < count && i < ConnectionsReadAhead::kStages; ++i)
         ahead.TakeEnds(io.FieldPeekInstance(records, i), i, resolve);
+    for (int i = 0; i < count && i < ConnectionsReadAhead::kInstancesAhead; ++i)
+        ahead.KeepInstance(io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages), i);
     for (int i = 0; i < count; ++i) {
-        // The record after the objects' stage is the first touch of its parsed values.
-        if (i + ConnectionsReadAhead::kStages + 2 < count)
-            if (const ZozIOFieldInstance* later = io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages + 2))
-                __builtin_prefetch(&later->GetInfo()->mBytes);
         if (i + ConnectionsReadAhead::kStages < count)
-            ahead.TakeEnds(io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages),
-                           i + ConnectionsReadAhead::kStages, resolve);
+            ahead.TakeEnds(ahead.KeptInstance(i), i + ConnectionsReadAhead::kStages, resolve);
+        if (const int later = i + ConnectionsReadAhead::kInstancesAhead; later + ConnectionsReadAhead::kStages < count)
+            ahead.KeepInstance(io.FieldPeekInstance(records, later + ConnectionsReadAhead::kStages), later);
         if (i + 3 < count)
             ahead.AskForPages(i + 3);
         if (i + 2 < count)
