@@ -37,9 +37,9 @@ ZozProperty ConnectionsFind(ZozObject* object, const char* name)
 // connection record (the object, its root page, the root's entry, the record) then waits on the one before. So
 // while one record is connected, the records after it are asked for a stage apart: the parsed values of the
 // sixth, the objects of the fourth (three lines: class, root, names and flags), the pages of the third, the root
-// entries of the second and the records of the next. Each stage starts again
-// from the object, over lines the stage before asked for, so nothing is read that the record's own connect would
-// not read. Only memory is asked for; an end that a connect made meanwhile leads elsewhere costs a wasted line.
+// entries of the second and the records of the next. Each stage starts again from the object, over lines the
+// stage before asked for, so nothing is read that the record's own connect would not read. Only memory is asked
+// for; an end that a connect made meanwhile leads elsewhere costs a wasted line.
 class ConnectionsReadAhead
 {
 public:
