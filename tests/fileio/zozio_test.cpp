@@ -16,6 +16,7 @@
 #include "zudavi/base/zozfile.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zozioimpl.h"
 #include "zudavi/objects/zozmanager.h"
@@ -266,6 +267,58 @@ TEST_P(ZozIOWidths, SiblingBlocksListTheirOwnFields)
         }
         EXPECT_FALSE(io.FieldReadBegin("Missing"));
         io.FieldReadBlockEnd();
+        io.FieldReadEnd();
+    }
+    io.FieldReadBlockEnd();
+    io.FieldReadEnd();
+    EXPECT_FALSE(status.Error()) << status.GetErrorString();
+}
+
+TEST_P(ZozIOWidths, ALookAtRecordsAheadLeavesTheReadAsItWas)
+{
+    ZozIO::BinaryType type = GetParam();
+    constexpr int kRecords = 6;
+    std::string bytes = WriteFile(type, VersionFor(type), [](ZozIO& io) {
+        io.FieldWriteBegin("List");
+        io.FieldWriteBlockBegin();
+        for (int i = 0; i < kRecords; ++i) {
+            io.FieldWriteBegin("C");
+            io.FieldWriteS(i % 2 ? "OO" : "PO");
+            io.FieldWriteLL(100 + i);
+            io.FieldWriteLL(-7LL * i);
+            io.FieldWriteEnd();
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+    ZozStatus status;
+    ZozIO io(type, status);
+    ASSERT_TRUE(Open(io, bytes)) << status.GetErrorString();
+    ASSERT_TRUE(io.FieldReadBegin("List"));
+    ASSERT_TRUE(io.FieldReadBlockBegin());
+    const int records = io.FieldGetIndex("C");
+    ASSERT_GE(records, 0);
+    const bool swap = io.IsSwap();
+    EXPECT_EQ(io.FieldPeekInstance(records, -1), nullptr);
+    EXPECT_EQ(io.FieldPeekInstance(records, kRecords), nullptr);
+    EXPECT_EQ(io.FieldPeekInstance(records + 1, 0), nullptr);
+    for (int i = 0; i < kRecords; ++i) {
+        // Between records, and inside one after its first value: every record ahead shows its values.
+        for (int step = 0; step < 2; ++step) {
+            for (int j = i; j < kRecords; ++j) {
+                const zudavi::ZozIOFieldInstance* ahead = io.FieldPeekInstance(records, j);
+                ASSERT_NE(ahead, nullptr) << i << " " << j;
+                EXPECT_EQ(ahead->GetValueType(1), 'L');
+                EXPECT_EQ(ahead->GetValueLL(1, swap), 100 + j) << i << " " << j;
+                EXPECT_EQ(ahead->GetValueLL(2, swap), -7LL * j) << i << " " << j;
+            }
+            if (step == 0) {
+                ASSERT_TRUE(io.FieldReadBegin(records, i));
+                EXPECT_STREQ(io.FieldReadS(), i % 2 ? "OO" : "PO");
+            }
+        }
+        EXPECT_EQ(io.FieldReadLL(), 100 + i);
+        EXPECT_EQ(io.FieldReadLL(), -7LL * i);
         io.FieldReadEnd();
     }
     io.FieldReadBlockEnd();

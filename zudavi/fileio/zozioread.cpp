@@ -176,6 +176,12 @@ int ZozIO::FieldGetInstanceCount(int field)
     return found ? found->GetInstanceCount() : 0;
 }
 
+const ZozIOFieldInstance* ZozIO::FieldPeekInstance(int field, int instance) const
+{
+    const ZozIOField* found = mImpl->mCurrentList ? mImpl->mCurrentList->GetField(field) : nullptr;
+    return found && instance >= 0 && instance < found->GetInstanceCount() ? found->GetInstance(instance) : nullptr;
+}
+
 int ZozIO::FieldReadGetCount()
 {
     ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);

@@ -275,6 +275,8 @@ public:
             return id >= 0 && id < mIndexes->mDense.GetCount() ? mIndexes->mDense[id] : nullptr;
         return GetOwnEntryFromMap(id);
     }
+    // For a walk that reads ahead of its objects: asks for the memory GetOwnEntry(0) reads. Nothing changes.
+    void AskForRootEntry() const { __builtin_prefetch(&mRootEntry); }
     // The entry of the deepest page of the chain that holds the id.
     ZozPropertyEntry* GetDeepestEntry(int id) const;
     // -1 for an id no page of the chain holds.

@@ -1,14 +1,17 @@
 // "Connections": one "C" record per link, naming both ends by file id (0: the scene's root node) and, where a
 // property is an end, by its full name.
 
+#include <cstdint>
 #include <cstring>
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozreadershared.h"
 #include "zudavi/geometry/zozlayeredtexture.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozdocument.h"
 #include "zudavi/scenegraph/zoznode.h"
 #include "zudavi/scenegraph/zoznodelinks.h"
@@ -29,6 +32,111 @@ ZozProperty ConnectionsFind(ZozObject* object, const char* name)
     return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, "|", true));
 }
 
+// The ends of the records ahead of the one being connected. A record's ends are objects made long before, in
+// the object section, and out of the caches by now in a large scene; each step from an object to its root's
+// connection record (the object, its root page, the root's entry, the record) then waits on the one before. So
+// while one record is connected, the records after it are asked for a stage apart: the parsed values of the
+// sixth, the objects of the fourth (three lines: class, root, names and flags), the pages of the third, the root
+// entries of the second and the records of the next. Each stage starts again from the object, over lines the
+// stage before asked for, so nothing is read that the record's own connect would not read. Only memory is asked
+// for; an end that a connect made meanwhile leads elsewhere costs a wasted line.
+class ConnectionsReadAhead
+{
+public:
+    static constexpr int kStages = 4;
+
+    // The ends of record index: its first two ids read in place off its parsed bytes (binary records only; a
+    // text record's values are left to its own read). What the ids resolve to is kept for the stages after.
+    template <typename RESOLVE> void TakeEnds(const ZozIOFieldInstance* record, int index, RESOLVE&& resolve)
+    {
+        Ends& ends = mRing[index & (kRing - 1)];
+        ends = Ends();
+        const unsigned char* bytes = record ? record->GetBytes() : nullptr;
+        if (!bytes)
+            return;
+        const int values = record->GetInfo()->mValueCount;
+        const int size = record->GetByteSize();
+        int taken = 0;
+        for (int k = 1; k <= 3 && k < values && taken < 2; ++k) {
+            // Value k's type code stands just before its payload.
+            const int offset = record->GetValueOffset(k);
+            if (offset + 8 > size || bytes[offset - 1] != 'L')
+                continue;
+            uint64_t id;
+            std::memcpy(&id, bytes + offset, sizeof id);
+            if (mSwap)
+                id = __builtin_bswap64(id);
+            if (ZozObject* object = resolve((long long)id)) {
+                ends.mObjects[taken++] = object;
+                const char* at = reinterpret_cast<const char*>(object);
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
+                __builtin_prefetch(at + 128);
+            }
+        }
+    }
+
+    // The stages after: the root pages of record index, then the root entries, then the connection records. Each
+    // starts again from the objects, over lines the stage before asked for.
+    void AskForPages(int index) const
+    {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects)
+            if (const ZozPropertyPage* page = RootPage(object))
+                page->AskForRootEntry();
+    }
+    void AskForEntries(int index) const
+    {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects)
+            if (const ZozPropertyEntry* entry = RootEntry(object))
+                __builtin_prefetch(&entry->mConnect);
+    }
+    void AskForRecords(int index) const
+    {
+        for (const ZozObject* object : mRing[index & (kRing - 1)].mObjects) {
+            const ZozPropertyEntry* entry = RootEntry(object);
+            if (const ZozPropertyConnect* connect = entry ? entry->mConnect : nullptr) {
+                const char* bytes = reinterpret_cast<const char*>(&connect->mConnectionPoint);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+            }
+        }
+    }
+
+    void SetSwap(bool swap) { mSwap = swap; }
+
+    // The record kStages after record index, kept from kInstancesAhead records before its ends are taken: the
+    // first touch of its parsed values is asked for then.
+    static constexpr int kInstancesAhead = 2;
+    void KeepInstance(const ZozIOFieldInstance* record, int index)
+    {
+        mInstances[index & (kRing - 1)] = record;
+        if (record)
+            __builtin_prefetch(&record->GetInfo()->mBytes);
+    }
+    const ZozIOFieldInstance* KeptInstance(int index) const { return mInstances[index & (kRing - 1)]; }
+
+private:
+    static constexpr int kRing = 8;
+    static_assert(kRing > kStages && kRing > kInstancesAhead, "every stage's record keeps its ends");
+    struct Ends
+    {
+        // Null where the record has no end.
+        ZozObject* mObjects[2] = {};
+    };
+    static const ZozPropertyPage* RootPage(const ZozObject* object)
+    {
+        return object ? object->mRootProperty.GetPropertyHandle().GetPage() : nullptr;
+    }
+    static const ZozPropertyEntry* RootEntry(const ZozObject* object)
+    {
+        const ZozPropertyPage* page = RootPage(object);
+        return page ? page->GetOwnEntry(0) : nullptr;
+    }
+    Ends mRing[kRing];
+    const ZozIOFieldInstance* mInstances[kRing] = {};
+    bool mSwap = false;
+};
+
 } // namespace
 
 bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
@@ -41,7 +149,25 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     // other writers carry such links, and the rest of the section stays good.
     // The section's level stays open throughout, so the field found once serves every record.
     const int records = block ? io.FieldGetIndex("C") : -1;
-    for (int i = 0, count = records >= 0 ? io.FieldGetInstanceCount(records) : 0; i < count; ++i) {
+    const int count = records >= 0 ? io.FieldGetInstanceCount(records) : 0;
+    ConnectionsReadAhead ahead;
+    ahead.SetSwap(io.IsSwap());
+    auto resolve = [this](long long id) { return ResolveId(id); };
+    for (int i = 0; i < count && i < ConnectionsReadAhead::kStages; ++i)
+        ahead.TakeEnds(io.FieldPeekInstance(records, i), i, resolve);
+    for (int i = 0; i < count && i < ConnectionsReadAhead::kInstancesAhead; ++i)
+        ahead.KeepInstance(io.FieldPeekInstance(records, i + ConnectionsReadAhead::kStages), i);
+    for (int i = 0; i < count; ++i) {
+        if (i + ConnectionsReadAhead::kStages < count)
+            ahead.TakeEnds(ahead.KeptInstance(i), i + ConnectionsReadAhead::kStages, resolve);
+        if (const int later = i + ConnectionsReadAhead::kInstancesAhead; later + ConnectionsReadAhead::kStages < count)
+            ahead.KeepInstance(io.FieldPeekInstance(records, later + ConnectionsReadAhead::kStages), later);
+        if (i + 3 < count)
+            ahead.AskForPages(i + 3);
+        if (i + 2 < count)
+            ahead.AskForEntries(i + 2);
+        if (i + 1 < count)
+            ahead.AskForRecords(i + 1);
         if (!io.FieldReadBegin(records, i))
             break;
         // Read in place: the record's texts stay valid while the section's block is open.
