@@ -790,3 +790,58 @@ TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
         }
     });
 }
+
+// A level of more records than a walk over its instances asks ahead for, records with heap offsets and texts
+// handed out in their scratch among them, with blocks asked for ahead of their parse: left, entered again and
+// parsed again it reads as it did, and the list frees everything its instances held.
+TEST(ZozIOFieldList, ManyRecordsClearAndParseAgainWhole)
+{
+    RecordBytes b(8, "");
+    const size_t outer = b.Begin("Level");
+    const int kRecords = 41;
+    for (int r = 0; r < kRecords; ++r) {
+        std::string values;
+        const int count = r % 3 == 0 ? 10 : 1;
+        for (int v = 0; v + 1 < count; ++v)
+            values += ValueI(r * 100 + v);
+        values += zudavi_test::ValueS("text" + std::to_string(r));
+        const size_t record = b.Begin(r % 2 ? "Odd" : "Even", count, values);
+        if (r % 4 == 1) {
+            b.End(b.Begin("Inner", 1, ValueI(r)));
+            b.Null();
+        }
+        b.End(record);
+    }
+    b.Null();
+    b.End(outer);
+    b.Null();
+    LevelFixture level(b.Bytes(), ZozIO::eBinary64);
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOFieldInstance* holder = level.mList->FindField("Level")->GetInstance(0);
+    for (int pass = 0; pass < 3; ++pass) {
+        level.mList->AskForBlock(*holder);
+        ZozIOFieldList* list = level.mList->CreateChildFieldList(holder->GetExtensionPosition());
+        list->SetLimit(holder->GetEndPosition());
+        ASSERT_TRUE(list->Parse()) << pass;
+        for (int r = 0; r < kRecords; ++r) {
+            ZozIOField* field = list->FindField(r % 2 ? "Odd" : "Even");
+            ASSERT_NE(field, nullptr);
+            ZozIOFieldInstance* instance = field->GetInstance(r / 2);
+            list->AskForBlock(*instance);
+            const int count = r % 3 == 0 ? 10 : 1;
+            ASSERT_EQ(instance->GetValueCount(), count) << r;
+            if (count > 1)
+                EXPECT_EQ(instance->GetValueI(count - 2, false), r * 100 + count - 2) << r;
+            EXPECT_EQ(std::string(instance->GetValueC(count - 1, false)), "text" + std::to_string(r)) << r;
+            EXPECT_EQ(instance->GetExtensionPosition() != 0, r % 4 == 1) << r;
+            if (r % 4 != 1)
+                continue;
+            ZozIOFieldList* child = list->CreateChildFieldList(instance->GetExtensionPosition());
+            child->SetLimit(instance->GetEndPosition());
+            ASSERT_TRUE(child->Parse()) << r;
+            EXPECT_EQ(child->FindField("Inner")->GetInstance(0)->GetValueI(0, false), r) << r;
+            list->DeleteChildFieldList();
+        }
+        level.mList->DeleteChildFieldList();
+    }
+}

@@ -858,14 +858,32 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
     }
 }
 
+namespace {
+
+// Asks for every line of the instance's memory.
+void AskForInstance(const ZozIOFieldInstance* instance)
+{
+    const char* at = reinterpret_cast<const char*>(instance);
+    for (size_t offset = 0; offset < sizeof(ZozIOFieldInstance); offset += 64)
+        __builtin_prefetch(at + offset);
+}
+
+} // namespace
+
 ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
     mSpare.reset();
+    // Each instance's destructor frees what it holds: the clear need not reset them first.
+    mInstancesUsed = 0;
     Clear();
     // Every pooled instance lives in one of the instance blocks.
-    for (int i = 0; i < mInstancePool.GetCount(); ++i)
+    const int pooled = mInstancePool.GetCount();
+    for (int i = 0; i < pooled; ++i) {
+        if (i + kInstancesAhead < pooled)
+            AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->~ZozIOFieldInstance();
+    }
     for (int i = 0; i < mInstanceBlocks.GetCount(); ++i)
         ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
@@ -880,8 +898,13 @@ ZozIOFieldList::~ZozIOFieldList()
 
 void ZozIOFieldList::Clear()
 {
-    for (int i = 0; i < mInstancesUsed; ++i)
+    // A level of many records resets instances whose lines it last touched long ago: the next few are asked
+    // for while one is reset.
+    for (int i = 0; i < mInstancesUsed; ++i) {
+        if (i + kInstancesAhead < mInstancesUsed)
+            AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->Reset();
+    }
     mInstancesUsed = 0;
     mFieldsUsed = 0;
     mReplaying = mMadeAt.GetCount() > 0;
@@ -1448,6 +1471,20 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
         recordPosition = end;
         mFile->Seek(end, ZozFile::eBegin);
     }
+}
+
+void ZozIOFieldList::AskForBytes(long long begin, long long end) const
+{
+    // The first lines are enough: a parse of a longer block reads on in order, which the memory follows alone.
+    constexpr long long kLine = 64;
+    constexpr long long kMostBytes = 32 * kLine;
+    const long long from = begin - mWindowStart;
+    long long to = std::min(end - mWindowStart, mWindowSize);
+    if (from < 0 || from >= to)
+        return;
+    to = std::min(to, from + kMostBytes);
+    for (long long at = from; at < to; at += kLine)
+        __builtin_prefetch(mWindow + at);
 }
 
 bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)

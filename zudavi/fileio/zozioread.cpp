@@ -127,6 +127,10 @@ bool ZozIO::FieldReadBlockBegin()
         return false;
     }
     mImpl->mCurrentList = list->GetChildFieldList();
+    // Readers mostly enter the blocks of a field's records one after another, with this block's work between.
+    const int next = field->GetReadCurrentIndex() + 1;
+    if (next < field->GetInstanceCount())
+        list->AskForBlock(*field->GetInstance(next));
     return true;
 }
 
