@@ -858,18 +858,6 @@ ZozIOFieldList::ZozIOFieldList(ZozChainedFile* file, long long position, bool bi
     }
 }
 
-namespace {
-
-// Asks for every line of the instance's memory.
-void AskForInstance(const ZozIOFieldInstance* instance)
-{
-    const char* at = reinterpret_cast<const char*>(instance);
-    for (size_t offset = 0; offset < sizeof(ZozIOFieldInstance); offset += 64)
-        __builtin_prefetch(at + offset);
-}
-
-} // namespace
-
 ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
@@ -1507,11 +1495,22 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
     long long levelEnd = mPosition;
     long long previousEnd = 0;
     long long recordPosition = mPosition;
+    // Each record's header tells where the next begins, so a level of many large records waits on one line
+    // after another: a level that may span more than a few blocks' worth asks for the bytes a stretch ahead of
+    // the record read, in order, and the next headers are there when the walk reaches them.
+    constexpr long long kAskedAhead = 4096;
+    const long long levelRoom = (mLimit > 0 ? std::min(mLimit, windowEnd) : windowEnd) - mPosition;
+    long long asked = levelRoom > 16 * kAskedAhead ? mPosition - mWindowStart : LLONG_MAX;
     for (;;) {
         const long long at = recordPosition - mWindowStart;
         if (at < 0 || at > mWindowSize - kWordSize)
             return false;
         const unsigned char* header = mWindow + at;
+        if (asked != LLONG_MAX) {
+            const long long wanted = std::min(at + kAskedAhead, mWindowSize);
+            for (asked = std::max(asked, at); asked < wanted; asked += 64)
+                __builtin_prefetch(mWindow + asked);
+        }
         const long long end = word(header);
         if (!endKnown) {
             if (end == 0)

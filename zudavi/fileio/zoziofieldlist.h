@@ -402,6 +402,13 @@ public:
     // Asks the memory for the first bytes of the instance's nested block, which a reader that enters blocks one
     // after another enters later: their records then parse without waiting for each line. Only a hint: nothing
     // is read, and a level not read in memory, or an instance without a block, asks for nothing.
+    // Asks for every line of the instance's own memory.
+    static void AskForInstance(const ZozIOFieldInstance* instance)
+    {
+        const char* at = reinterpret_cast<const char*>(instance);
+        for (size_t offset = 0; offset < sizeof(ZozIOFieldInstance); offset += 64)
+            __builtin_prefetch(at + offset);
+    }
     void AskForBlock(const ZozIOFieldInstance& instance) const
     {
         if (!mWindow)

@@ -131,6 +131,9 @@ bool ZozIO::FieldReadBlockBegin()
     const int next = field->GetReadCurrentIndex() + 1;
     if (next < field->GetInstanceCount())
         list->AskForBlock(*field->GetInstance(next));
+    // The record after it is asked for its own memory first: the block it tells of is asked for next time.
+    if (next + 1 < field->GetInstanceCount())
+        ZozIOFieldList::AskForInstance(field->GetInstance(next + 1));
     return true;
 }
 
