@@ -48,6 +48,8 @@ namespace {
 
 // Reset keeps a scratch block of at most this many bytes for the instance's next record.
 constexpr size_t kKeptScratchRoom = 512;
+// Walks over more pooled instances than this ask for the next ones' memory ahead.
+constexpr int kInstancesAskedFrom = 256;
 
 } // namespace
 
@@ -867,8 +869,9 @@ ZozIOFieldList::~ZozIOFieldList()
     Clear();
     // Every pooled instance lives in one of the instance blocks.
     const int pooled = mInstancePool.GetCount();
+    const bool askAhead = pooled > kInstancesAskedFrom;
     for (int i = 0; i < pooled; ++i) {
-        if (i + kInstancesAhead < pooled)
+        if (askAhead && i + kInstancesAhead < pooled)
             AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->~ZozIOFieldInstance();
     }
@@ -887,9 +890,10 @@ ZozIOFieldList::~ZozIOFieldList()
 void ZozIOFieldList::Clear()
 {
     // A level of many records resets instances whose lines it last touched long ago: the next few are asked
-    // for while one is reset.
+    // for while one is reset. A small level's are still at hand.
+    const bool askAhead = mInstancesUsed > kInstancesAskedFrom;
     for (int i = 0; i < mInstancesUsed; ++i) {
-        if (i + kInstancesAhead < mInstancesUsed)
+        if (askAhead && i + kInstancesAhead < mInstancesUsed)
             AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->Reset();
     }
