@@ -883,7 +883,7 @@ TEST(ZozIOFieldList, LargeLevelsReadAsSmallOnes)
             EXPECT_EQ(parsed, damage == 0) << word << " " << damage;
             if (!parsed)
                 continue;
-            ASSERT_EQ(child->GetFieldCount(), 3);
+            ASSERT_EQ(child->GetFieldCount(), 2);
             ZozIOField* big = child->FindField("Big");
             ZozIOField* small = child->FindField("Small");
             ASSERT_EQ(big->GetInstanceCount() + small->GetInstanceCount(), kRecords);
