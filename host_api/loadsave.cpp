@@ -213,8 +213,9 @@ bool LoadSceneFromMemory(ZozManager* manager, ZozDocument* scene, char* bytes, i
 {
     if (!bytes || length < 0)
         return false;
-    // Declared first so that it outlives the importer, which reads through it until destroyed.
-    ZozMemoryStream stream(manager, bytes, length);
+    // Declared first so that it outlives the importer, which reads through it until destroyed. The caller's
+    // bytes outlive the load, so the stream reads them where they are.
+    ZozMemoryStream stream(manager, bytes, length, ZozMemoryStream::eReadInPlace);
     LoadImporterOwned importer(ZozImporter::Create(manager, ""));
     if (!importer)
         return false;

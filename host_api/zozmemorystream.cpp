@@ -51,7 +51,15 @@ const char* ByteStream::Rest(long& size) const
 }
 
 ZozMemoryStream::ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length)
-    : _length(length > 0 && bytes ? length : 0), _data(MemoryStreamCopy(bytes, length)), _cursor(_data, _length)
+    : _length(length > 0 && bytes ? length : 0), _copy(MemoryStreamCopy(bytes, length)), _cursor(_copy, _length)
+{
+    _data = _copy;
+    zudavi::ZozIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
+    _readerId = registry ? registry->FindReaderIDByDescription("ZOZ (*.zoz)") : -1;
+}
+
+ZozMemoryStream::ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length, EReadInPlace)
+    : _length(length > 0 && bytes ? length : 0), _data(_length ? bytes : nullptr), _cursor(_data, _length)
 {
     zudavi::ZozIOPluginRegistry* registry = manager ? manager->GetIOPluginRegistry() : nullptr;
     _readerId = registry ? registry->FindReaderIDByDescription("ZOZ (*.zoz)") : -1;
@@ -60,7 +68,7 @@ ZozMemoryStream::ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes,
 ZozMemoryStream::~ZozMemoryStream()
 {
     Close();
-    delete[] _data;
+    delete[] _copy;
 }
 
 zudavi::ZozStream::EState ZozMemoryStream::GetState()

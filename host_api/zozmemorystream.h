@@ -1,7 +1,8 @@
 #pragma once
 // A read-only stream over a private copy of an ZOZ file held in memory, through which the importer reads a
 // host's byte buffer. The constructor copies the host's bytes, so the host may release them at once; every
-// Open starts the cursor over at position 0 of that one copy, which every read then reads in place.
+// Open starts the cursor over at position 0 of that one copy, which every read then reads in place. A stream
+// made with eReadInPlace reads the caller's bytes themselves instead, for a caller whose bytes outlive it.
 
 #include "zudavi/base/zozstream.h"
 
@@ -37,8 +38,12 @@ private:
 class ZozMemoryStream : public zudavi::ZozStream
 {
 public:
+    enum EReadInPlace { eReadInPlace };
     // The reader id is the registry's for "ZOZ (*.zoz)", -1 without one.
     ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length);
+    // No copy: the bytes stay the caller's, unchanged, until the stream is destroyed. A load of a large file
+    // then neither copies it nor makes the fresh pages of a copy, and its levels read the caller's bytes.
+    ZozMemoryStream(zudavi::ZozManager* manager, const char* bytes, int length, EReadInPlace);
     ~ZozMemoryStream() override;
     ZozMemoryStream(const ZozMemoryStream&) = delete;
     ZozMemoryStream& operator=(const ZozMemoryStream&) = delete;
@@ -66,7 +71,9 @@ public:
 
 private:
     int _length = 0;
-    char* _data = nullptr;
+    const char* _data = nullptr;
+    // Null when the stream reads the caller's bytes.
+    char* _copy = nullptr;
     // Over _data; reads only while open.
     mutable ByteStream _cursor;
     bool _open = false;

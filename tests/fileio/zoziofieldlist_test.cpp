@@ -790,3 +790,112 @@ TEST(ZozIOFieldInstance, ReadsOnKeptInstancesComeOutWhole)
         }
     });
 }
+
+// A level of more records than a walk over its instances asks ahead for, records with heap offsets and texts
+// handed out in their scratch among them, with blocks asked for ahead of their parse: left, entered again and
+// parsed again it reads as it did, and the list frees everything its instances held.
+TEST(ZozIOFieldList, ManyRecordsClearAndParseAgainWhole)
+{
+    RecordBytes b(8, "");
+    const size_t outer = b.Begin("Level");
+    const int kRecords = 41;
+    for (int r = 0; r < kRecords; ++r) {
+        std::string values;
+        const int count = r % 3 == 0 ? 10 : 1;
+        for (int v = 0; v + 1 < count; ++v)
+            values += ValueI(r * 100 + v);
+        values += zudavi_test::ValueS("text" + std::to_string(r));
+        const size_t record = b.Begin(r % 2 ? "Odd" : "Even", count, values);
+        if (r % 4 == 1) {
+            b.End(b.Begin("Inner", 1, ValueI(r)));
+            b.Null();
+        }
+        b.End(record);
+    }
+    b.Null();
+    b.End(outer);
+    b.Null();
+    LevelFixture level(b.Bytes(), ZozIO::eBinary64);
+    ASSERT_TRUE(level.mList->Parse());
+    ZozIOFieldInstance* holder = level.mList->FindField("Level")->GetInstance(0);
+    for (int pass = 0; pass < 3; ++pass) {
+        level.mList->AskForBlock(*holder);
+        ZozIOFieldList* list = level.mList->CreateChildFieldList(holder->GetExtensionPosition());
+        list->SetLimit(holder->GetEndPosition());
+        ASSERT_TRUE(list->Parse()) << pass;
+        for (int r = 0; r < kRecords; ++r) {
+            ZozIOField* field = list->FindField(r % 2 ? "Odd" : "Even");
+            ASSERT_NE(field, nullptr);
+            ZozIOFieldInstance* instance = field->GetInstance(r / 2);
+            list->AskForBlock(*instance);
+            const int count = r % 3 == 0 ? 10 : 1;
+            ASSERT_EQ(instance->GetValueCount(), count) << r;
+            if (count > 1)
+                EXPECT_EQ(instance->GetValueI(count - 2, false), r * 100 + count - 2) << r;
+            EXPECT_EQ(std::string(instance->GetValueC(count - 1, false)), "text" + std::to_string(r)) << r;
+            EXPECT_EQ(instance->GetExtensionPosition() != 0, r % 4 == 1) << r;
+            if (r % 4 != 1)
+                continue;
+            ZozIOFieldList* child = list->CreateChildFieldList(instance->GetExtensionPosition());
+            child->SetLimit(instance->GetEndPosition());
+            ASSERT_TRUE(child->Parse()) << r;
+            EXPECT_EQ(child->FindField("Inner")->GetInstance(0)->GetValueI(0, false), r) << r;
+            list->DeleteChildFieldList();
+        }
+        level.mList->DeleteChildFieldList();
+    }
+}
+
+// A level large enough to have its bytes asked for ahead of the walk reads its records as a small one does, in
+// 32- and 64-bit words, and fails as one does when a record past the middle is damaged or the bytes end short.
+TEST(ZozIOFieldList, LargeLevelsReadAsSmallOnes)
+{
+    for (int word : {4, 8}) {
+        for (int damage = 0; damage < 3; ++damage) {
+            RecordBytes b(word, "");
+            const size_t outer = b.Begin("Outer");
+            const int kRecords = 400;
+            std::vector<size_t> at;
+            for (int r = 0; r < kRecords; ++r) {
+                at.push_back(b.Begin(r % 3 ? "Big" : "Small", 2,
+                                     ValueI(r) + zudavi_test::ValueS(std::string(size_t(200 + r % 7), 'a' + r % 26))));
+                if (r % 50 == 7) {
+                    b.End(b.Begin("Inner", 1, ValueI(-r)));
+                    b.Null();
+                }
+                b.End(at.back());
+            }
+            b.Null();
+            b.End(outer);
+            b.Null();
+            if (damage == 1)
+                b.SetWord(at[kRecords / 2 + 3], at[kRecords / 2 + 3]); // an end at its own record
+            std::string bytes = b.Bytes();
+            LevelFixture level(bytes, word == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+            ASSERT_TRUE(level.mList->Parse());
+            ZozIOFieldInstance* record = level.mList->FindField("Outer")->GetInstance(0);
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+            child->SetLimit(record->GetEndPosition());
+            // The level's bytes end short of its last records.
+            if (damage == 2)
+                child->LimitWindow((long long)at[kRecords - 2]);
+            const bool parsed = child->Parse();
+            EXPECT_EQ(parsed, damage == 0) << word << " " << damage;
+            if (!parsed)
+                continue;
+            ASSERT_EQ(child->GetFieldCount(), 2);
+            ZozIOField* big = child->FindField("Big");
+            ZozIOField* small = child->FindField("Small");
+            ASSERT_EQ(big->GetInstanceCount() + small->GetInstanceCount(), kRecords);
+            for (int r = 0; r < kRecords; ++r) {
+                ZozIOFieldInstance* instance = (r % 3 ? big : small)->GetInstance(r % 3 ? r - r / 3 - 1 : r / 3);
+                ASSERT_EQ(instance->GetValueI(0, false), r) << word << " " << r;
+                EXPECT_EQ(std::string(instance->GetValueC(1, false, child)),
+                          std::string(size_t(200 + r % 7), 'a' + r % 26))
+                    << word << " " << r;
+                EXPECT_EQ(instance->GetExtensionPosition() != 0, r % 50 == 7) << word << " " << r;
+            }
+            EXPECT_EQ(child->FindField("Inner"), nullptr);
+        }
+    }
+}

@@ -195,6 +195,8 @@ TEST_F(LoadPathBytes, ATextFileCutInsideABlockOrAQuoteFailsOnBothRoads)
         scene = ExposeScene_LoadZozFromBytes(copy.data(), int(copy.size()), false);
         EXPECT_EQ(ExposeScene_IsSceneValid(scene), cut.valid) << cut.what;
         ExposeScene_Destroy(scene);
+        // The load reads the host's bytes where they are and leaves them as they were.
+        EXPECT_EQ(copy, cut.bytes) << cut.what;
     }
 }
 

@@ -135,6 +135,36 @@ TEST(ZozMemoryStreamState, ShowsItsPrivateCopyWhileOpen)
     EXPECT_EQ(size, 0);
 }
 
+TEST(ZozMemoryStreamState, ReadInPlaceShowsAndReadsTheCallersBytes)
+{
+    std::vector<char> bytes = Bytes(100);
+    ZozMemoryStream stream(nullptr, bytes.data(), 100, ZozMemoryStream::eReadInPlace);
+    long long size = -1;
+    EXPECT_EQ(stream.GetReadView(size), nullptr);
+    ASSERT_TRUE(stream.Open(nullptr));
+    EXPECT_EQ(stream.GetReadView(size), bytes.data());
+    EXPECT_EQ(size, 100);
+    stream.Seek(-10, ZozFile::eEnd);
+    char out[20];
+    ASSERT_EQ(stream.Read(out, 20), 10);
+    EXPECT_EQ(std::string(out, 10), std::string(bytes.data() + 90, 10));
+    ASSERT_TRUE(stream.Close());
+    EXPECT_EQ(stream.GetReadView(size), nullptr);
+    EXPECT_EQ(stream.Read(out, 4), 0);
+
+    // As the copying form: empty and missing bytes open and read nothing, and show no view.
+    char one = 'a';
+    ZozMemoryStream empty(nullptr, &one, 0, ZozMemoryStream::eReadInPlace);
+    ZozMemoryStream missing(nullptr, nullptr, 50, ZozMemoryStream::eReadInPlace);
+    ZozMemoryStream negative(nullptr, &one, -1, ZozMemoryStream::eReadInPlace);
+    for (ZozMemoryStream* shown : {&empty, &missing, &negative}) {
+        ASSERT_TRUE(shown->Open(nullptr));
+        EXPECT_EQ(shown->Read(out, 4), 0);
+        EXPECT_EQ(shown->GetReadView(size), nullptr);
+        EXPECT_EQ(size, 0);
+    }
+}
+
 TEST(ZozMemoryStreamState, EmptyAndMissingBytesOpenAndReadNothing)
 {
     char one = 'a';

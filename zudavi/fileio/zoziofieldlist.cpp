@@ -48,6 +48,8 @@ namespace {
 
 // Reset keeps a scratch block of at most this many bytes for the instance's next record.
 constexpr size_t kKeptScratchRoom = 512;
+// Walks over more pooled instances than this ask for the next ones' memory ahead.
+constexpr int kInstancesAskedFrom = 256;
 
 } // namespace
 
@@ -862,10 +864,17 @@ ZozIOFieldList::~ZozIOFieldList()
 {
     DeleteChildFieldList();
     mSpare.reset();
+    // Each instance's destructor frees what it holds: the clear need not reset them first.
+    mInstancesUsed = 0;
     Clear();
     // Every pooled instance lives in one of the instance blocks.
-    for (int i = 0; i < mInstancePool.GetCount(); ++i)
+    const int pooled = mInstancePool.GetCount();
+    const bool askAhead = pooled > kInstancesAskedFrom;
+    for (int i = 0; i < pooled; ++i) {
+        if (askAhead && i + kInstancesAhead < pooled)
+            AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->~ZozIOFieldInstance();
+    }
     for (int i = 0; i < mInstanceBlocks.GetCount(); ++i)
         ZozFree(mInstanceBlocks[i]);
     for (int i = 0; i < mFieldPool.GetCount(); ++i)
@@ -880,8 +889,14 @@ ZozIOFieldList::~ZozIOFieldList()
 
 void ZozIOFieldList::Clear()
 {
-    for (int i = 0; i < mInstancesUsed; ++i)
+    // A level of many records resets instances whose lines it last touched long ago: the next few are asked
+    // for while one is reset. A small level's are still at hand.
+    const bool askAhead = mInstancesUsed > kInstancesAskedFrom;
+    for (int i = 0; i < mInstancesUsed; ++i) {
+        if (askAhead && i + kInstancesAhead < mInstancesUsed)
+            AskForInstance(mInstancePool[i + kInstancesAhead]);
         mInstancePool[i]->Reset();
+    }
     mInstancesUsed = 0;
     mFieldsUsed = 0;
     mReplaying = mMadeAt.GetCount() > 0;
@@ -1450,6 +1465,20 @@ bool ZozIOFieldList::BinaryParse(int wordSize)
     }
 }
 
+void ZozIOFieldList::AskForBytes(long long begin, long long end) const
+{
+    // The first lines are enough: a parse of a longer block reads on in order, which the memory follows alone.
+    constexpr long long kLine = 64;
+    constexpr long long kMostBytes = 32 * kLine;
+    const long long from = begin - mWindowStart;
+    long long to = std::min(end - mWindowStart, mWindowSize);
+    if (from < 0 || from >= to)
+        return;
+    to = std::min(to, from + kMostBytes);
+    for (long long at = from; at < to; at += kLine)
+        __builtin_prefetch(mWindow + at);
+}
+
 bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
 {
     return wordSize == 4 ? WindowParseWords<4>(endKnown) : WindowParseWords<8>(endKnown);
@@ -1470,11 +1499,22 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
     long long levelEnd = mPosition;
     long long previousEnd = 0;
     long long recordPosition = mPosition;
+    // Each record's header tells where the next begins, so a level of many large records waits on one line
+    // after another: a level that may span more than a few blocks' worth asks for the bytes a stretch ahead of
+    // the record read, in order, and the next headers are there when the walk reaches them.
+    constexpr long long kAskedAhead = 4096;
+    const long long levelRoom = (mLimit > 0 ? std::min(mLimit, windowEnd) : windowEnd) - mPosition;
+    long long asked = levelRoom > 16 * kAskedAhead ? mPosition - mWindowStart : LLONG_MAX;
     for (;;) {
         const long long at = recordPosition - mWindowStart;
         if (at < 0 || at > mWindowSize - kWordSize)
             return false;
         const unsigned char* header = mWindow + at;
+        if (asked != LLONG_MAX) {
+            const long long wanted = std::min(at + kAskedAhead, mWindowSize);
+            for (asked = std::max(asked, at); asked < wanted; asked += 64)
+                __builtin_prefetch(mWindow + asked);
+        }
         const long long end = word(header);
         if (!endKnown) {
             if (end == 0)

@@ -399,6 +399,26 @@ public:
     long long GetWindowSize() const { return mWindowSize; }
     // The bytes a binary level reads in memory (its own or an outer level's); null when it reads from the file.
     const unsigned char* GetWindow() const { return mWindow; }
+    // Asks the memory for the first bytes of the instance's nested block, which a reader that enters blocks one
+    // after another enters later: their records then parse without waiting for each line. Only a hint: nothing
+    // is read, and a level not read in memory, or an instance without a block, asks for nothing.
+    // Asks for every line of the instance's own memory.
+    static void AskForInstance(const ZozIOFieldInstance* instance)
+    {
+        const char* at = reinterpret_cast<const char*>(instance);
+        for (size_t offset = 0; offset < sizeof(ZozIOFieldInstance); offset += 64)
+            __builtin_prefetch(at + offset);
+    }
+    void AskForBlock(const ZozIOFieldInstance& instance) const
+    {
+        if (!mWindow)
+            return;
+        // The record's own values come first: a reader takes them before it enters the block.
+        if (const unsigned char* bytes = instance.GetBytes())
+            __builtin_prefetch(bytes);
+        if (instance.GetExtensionPosition() > 0)
+            AskForBytes(instance.GetExtensionPosition(), instance.GetEndPosition());
+    }
     void LimitWindow(long long size)
     {
         if (size >= 0 && size < mWindowSize)
@@ -454,6 +474,8 @@ public:
     template <typename T> bool AsciiReadArray(T* out, int n);
 
 private:
+    // AskForBlock's asking for the window's bytes from position begin to end.
+    void AskForBytes(long long begin, long long end) const;
     // DeleteChildFieldList when there is a child.
     void DeleteChild();
     bool BinaryParse(int wordSize);
@@ -588,6 +610,8 @@ private:
     // Brings in the fields of the kind, for a level cleared and not yet parsed.
     void SelectKind(uint64_t kind);
     ZozArray<ZozIOFieldInstance*> mInstancePool;
+    // How far ahead a walk over the pooled instances asks for the next ones' memory.
+    static constexpr int kInstancesAhead = 8;
     // The blocks the pooled instances live in, several to a block: a level of many records makes its instances
     // in a few allocations, which also keeps neighbouring records' instances on neighbouring lines.
     ZozArray<void*> mInstanceBlocks;

@@ -127,6 +127,15 @@ bool ZozIO::FieldReadBlockBegin()
         return false;
     }
     mImpl->mCurrentList = list->GetChildFieldList();
+    // Readers mostly enter the blocks of a field's records one after another, with this block's work between.
+    // Only levels read in memory ask: a text level's block is read again from its text.
+    const int next = field->GetReadCurrentIndex() + 1;
+    if (list->GetWindow() && next < field->GetInstanceCount()) {
+        list->AskForBlock(*field->GetInstance(next));
+        // The record after it is asked for its own memory first: the block it tells of is asked for next time.
+        if (next + 1 < field->GetInstanceCount())
+            ZozIOFieldList::AskForInstance(field->GetInstance(next + 1));
+    }
     return true;
 }
 
