@@ -399,9 +399,6 @@ public:
     long long GetWindowSize() const { return mWindowSize; }
     // The bytes a binary level reads in memory (its own or an outer level's); null when it reads from the file.
     const unsigned char* GetWindow() const { return mWindow; }
-    // Asks the memory for the first bytes of the instance's nested block, which a reader that enters blocks one
-    // after another enters later: their records then parse without waiting for each line. Only a hint: nothing
-    // is read, and a level not read in memory, or an instance without a block, asks for nothing.
     // Asks for every line of the instance's own memory.
     static void AskForInstance(const ZozIOFieldInstance* instance)
     {
@@ -409,6 +406,9 @@ public:
         for (size_t offset = 0; offset < sizeof(ZozIOFieldInstance); offset += 64)
             __builtin_prefetch(at + offset);
     }
+    // Asks the memory for the first bytes of the instance's nested block, which a reader that enters blocks one
+    // after another enters later: their records then parse without waiting for each line. Only a hint: nothing
+    // is read, and a level not read in memory, or an instance without a block, asks for nothing.
     void AskForBlock(const ZozIOFieldInstance& instance) const
     {
         if (!mWindow)
