@@ -830,8 +830,9 @@ TEST(ZozIOFieldList, ManyRecordsClearAndParseAgainWhole)
             list->AskForBlock(*instance);
             const int count = r % 3 == 0 ? 10 : 1;
             ASSERT_EQ(instance->GetValueCount(), count) << r;
-            if (count > 1)
+            if (count > 1) {
                 EXPECT_EQ(instance->GetValueI(count - 2, false), r * 100 + count - 2) << r;
+            }
             EXPECT_EQ(std::string(instance->GetValueC(count - 1, false)), "text" + std::to_string(r)) << r;
             EXPECT_EQ(instance->GetExtensionPosition() != 0, r % 4 == 1) << r;
             if (r % 4 != 1)
