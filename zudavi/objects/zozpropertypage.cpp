@@ -266,6 +266,17 @@ ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* valu
         mConnect->IncRef();
 }
 
+// Takes the new item first, then releases the old one, so setting the item already held keeps it alive.
+template <typename ITEM> static void ReplaceCounted(ITEM*& slot, ITEM* item)
+{
+    if (item)
+        item->IncRef();
+    ITEM* old = slot;
+    slot = item;
+    if (old)
+        old->DecRef();
+}
+
 ZozPropertyEntry::~ZozPropertyEntry()
 {
     // One stamp for the three releases: none of the first two tells anyone, so no reader can look between them,
@@ -274,14 +285,8 @@ ZozPropertyEntry::~ZozPropertyEntry()
     ZozPropertyInfo* info = mInfo;
     mInfo = nullptr;
     Release(info);
-    if (ZozPropertyValue* value = mValue) {
-        mValue = nullptr;
-        value->DecRef();
-    }
-    if (ZozPropertyConnect* connect = mConnect) {
-        mConnect = nullptr;
-        connect->DecRef();
-    }
+    ReplaceCounted(mValue, static_cast<ZozPropertyValue*>(nullptr));
+    ReplaceCounted(mConnect, static_cast<ZozPropertyConnect*>(nullptr));
 }
 
 void ZozPropertyEntry::Delete(ZozPropertyEntry* entry)
@@ -310,17 +315,6 @@ void ZozPropertyEntry::Set(ZozPropertyInfo* info)
     ZozPropertyInfo* old = mInfo;
     mInfo = info;
     Release(old);
-}
-
-// Takes the new item first, then releases the old one, so setting the item already held keeps it alive.
-template <typename ITEM> static void ReplaceCounted(ITEM*& slot, ITEM* item)
-{
-    if (item)
-        item->IncRef();
-    ITEM* old = slot;
-    slot = item;
-    if (old)
-        old->DecRef();
 }
 
 void ZozPropertyEntry::Set(ZozPropertyValue* value)

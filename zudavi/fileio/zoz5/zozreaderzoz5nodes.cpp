@@ -260,10 +260,7 @@ constexpr const char kZoz5ChannelRootName[] = "temp";
 // it is not. A node that holds any source goes the whole way.
 void Zoz5SetNodeAttribute(ZozNode& node, ZozNodeAttribute* attribute)
 {
-    const ZozPropertyHandle& root = node.mRootProperty.GetPropertyHandle();
-    const ZozPropertyPage* page = root.GetPage();
-    const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
-    if (!attribute || (point && point->GetSrcCount() > 0)) {
+    if (!attribute || node.mRootProperty.GetSrcCount() > 0) {
         node.SetNodeAttribute(attribute);
         return;
     }
