@@ -122,9 +122,10 @@ TEST_F(ZozIOAsciiRoads, TokensAcrossABlockEdgeReadAlikeOnEveryRoad)
         bool parsed = false;
         const std::string expected = Read(c.text, 0, parsed);
         EXPECT_TRUE(parsed) << c.what;
-        if (c.values)
+        if (c.values) {
             EXPECT_NE(expected.find(std::string(c.name) + ":" + c.values + ";"), std::string::npos) << c.what << "\n"
                                                                                                     << expected;
+        }
         for (int road = 1; road <= 4; ++road) {
             bool roadParsed = false;
             EXPECT_EQ(Read(c.text, road, roadParsed), expected) << c.what << " on road " << road;

@@ -57,11 +57,6 @@ void Zoz5ReadChannels(ZozIO& io, ZozAnimUtilities::CurveNodeIntfce& parent)
             break;
 }
 
-bool Zoz5TakeZeroSpan(const ZozTimeSpan& span)
-{
-    return span.GetStart().Get() == 0 && span.GetStop().Get() == 0;
-}
-
 } // namespace
 
 Zoz5TimeWarpHolds::~Zoz5TimeWarpHolds()
