@@ -25,9 +25,14 @@ void KFCurveNodeNameIndex::Rebuild(const KFCurveNode* root)
     mAnswerKey = mRoot && mComplete ? KeyOfBuild() : 0;
 }
 
-uint64_t KFCurveNodeNameIndex::KeyOfBuild()
+uint64_t KFCurveNodeNameIndex::NewAnswerKey()
 {
     static std::atomic<uint64_t> sLastKey{0};
+    return ++sLastKey;
+}
+
+uint64_t KFCurveNodeNameIndex::KeyOfBuild()
+{
     const int count = mEntries.GetCount();
     bool same = mKeptKey != 0 && mKeptTypes.GetCount() == count;
     size_t bytes = 0;
@@ -61,7 +66,7 @@ uint64_t KFCurveNodeNameIndex::KeyOfBuild()
         bytes += entry.mLength + 1;
         mKeptTypes[i] = entry.mType;
     }
-    mKeptKey = ++sLastKey;
+    mKeptKey = NewAnswerKey();
     return mKeptKey;
 }
 

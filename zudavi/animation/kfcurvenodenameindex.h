@@ -29,6 +29,8 @@ public:
     // Two builds of one key answer every Find alike as to whether a node is found: their names and types are the
     // same. 0 promises nothing (no tree, or searches that go to the tree). Keys are never reused in the process.
     uint64_t GetAnswerKey() const { return mAnswerKey; }
+    // A key no build has had, for other lists of the same names that answer searches alike.
+    static uint64_t NewAnswerKey();
     // Find for a name of that many letters. Inlined: a reader asks it of every property of every object, and
     // the length alone answers most (only the one-letter transform names also match by type).
     KFCurveNode* Find(const char* name, size_t length) const

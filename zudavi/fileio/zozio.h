@@ -395,6 +395,8 @@ public:
     // The index of the named field of the open level, for the forms that take one; -1 when there is none.
     int FieldGetIndex(const char* name);
     int FieldGetInstanceCount(int field);
+    // The instance of the named field of the open level that its next read by name begins; -1 without the field.
+    int FieldGetReadIndex(const char* name);
     // Instance instance of field field of the open level, for a look at its values before it is read: nothing
     // moves, and the read that follows finds it as it would have. Null outside the field's instances.
     const ZozIOFieldInstance* FieldPeekInstance(int field, int instance) const;

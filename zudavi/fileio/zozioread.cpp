@@ -179,6 +179,12 @@ int ZozIO::FieldGetIndex(const char* name)
     return index;
 }
 
+int ZozIO::FieldGetReadIndex(const char* name)
+{
+    ZozIOField* field = mImpl->mCurrentList ? mImpl->mCurrentList->FindField(name) : nullptr;
+    return field ? field->GetReadCurrentIndex() : -1;
+}
+
 int ZozIO::FieldGetInstanceCount(int field)
 {
     ZozIOField* found = mImpl->mCurrentList ? mImpl->mCurrentList->GetField(field) : nullptr;

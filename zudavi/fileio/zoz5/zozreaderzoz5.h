@@ -19,6 +19,7 @@
 #include "zudavi/base/zozstring.h"
 #include "zudavi/fileio/zoz5/zoz5namelist.h"
 #include "zudavi/fileio/zoz5/zoz5objectmap.h"
+#include "zudavi/fileio/zoz5/zoz5plainchannels.h"
 #include "zudavi/fileio/zoz5/zoz5propertylisting.h"
 #include "zudavi/fileio/zozrecordstreamreader.h"
 
@@ -103,6 +104,9 @@ public:
     // Sets the stream's before-version-6 flag from the version (and, for 5.8.0, the main section).
     void SetIsBeforeVersion6WithMainSection(bool openMainSection);
     bool ReadPassword(const ZozString& password);
+    // Every record's default channels through the legacy tree, the plain ones too: both ways give the same
+    // properties, values and status, which is what a test compares.
+    void ReadDefaultChannelsThroughTree(bool always) { mChannelsThroughTree = always; }
 
     // ---- Sections, node list, hierarchy and connections (zozreaderzoz5sections.cpp)
     bool ReadDefinitionSection(ZozScene& scene, ZozArray<Zoz5ObjectTypeInfo*>& types);
@@ -176,6 +180,8 @@ public:
     // The same, with the property's name already at hand.
     void TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, ZozProperty& property, const char* name,
                            bool defaultsOnly);
+    // The defaults only, from plain channels, as the tree they would make hands them over.
+    void TransferAnimation(const Zoz5PlainChannels& channels, ZozProperty& property, const char* name);
 
     // ---- Summary, scene information, poses, generic persistence, global settings (zozreaderzoz5summary.cpp)
     bool ReadOptionsInExtensionSection();
@@ -346,6 +352,9 @@ public:
     KFCurveNode* mChannelRoot = nullptr;
     // The nodes of the last record's tree, for the next record's.
     KFCurveNodeRecycler mChannelSpares;
+    // The default channels of the record being read when they are plain, read without a tree.
+    Zoz5PlainChannels mPlainChannels;
+    bool mChannelsThroughTree = false;
 
 private:
     bool OpenWith(const OpenTarget& target) override;

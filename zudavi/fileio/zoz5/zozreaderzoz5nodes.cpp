@@ -250,6 +250,27 @@ const Zoz5TypeWord kZoz5TypeWords[] = {
     {"Optical", eZoz5Optical, 0},
 };
 
+// Hands every property of the node that a channel answers by name its values from the channels (a legacy tree's
+// index or plain channels).
+template <typename CHANNELS, typename TRANSFER>
+void Zoz5TransferDefaults(Zoz5PropertyListing& listing, ZozNode& node, const CHANNELS& channels, TRANSFER transfer)
+{
+    ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
+    properties.BeginCreateOrFindProperty();
+    // A property whose name no channel answers takes nothing from the transfer.
+    auto matched = [&](const char* name, size_t length) {
+        // Only names that begin with 'L' are mapped to another channel name.
+        const char* channel = name[0] == 'L' ? ZozAnimCurveNode::CurveNodeNameFrom(name) : name;
+        return channels.Find(channel, channel == name ? length : std::strlen(channel)) != nullptr;
+    };
+    Zoz5VisitDescendants(listing, properties, channels.GetAnswerKey(), matched,
+                         [&](const ZozPropertyHandle& h, const char* name) {
+                             ZozProperty property(h);
+                             transfer(property, name);
+                         });
+    properties.EndCreateOrFindProperty();
+}
+
 // The name of the root above a record's channels.
 constexpr const char kZoz5ChannelRootName[] = "temp";
 
@@ -584,6 +605,19 @@ bool ZozReaderZoz5::ReadNodeProperties(ZozNode& node)
 
 bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
 {
+    // Plain channels go to the properties straight; any others are read again from the first through the tree.
+    if (!mChannelsThroughTree) {
+        const int first = mIO->FieldGetReadIndex("Channel");
+        if (mPlainChannels.Read(*mIO)) {
+            if (mPlainChannels.GetCount() > 0)
+                Zoz5TransferDefaults(mPropertyListing, node, mPlainChannels,
+                                     [&](ZozProperty& property, const char* name) {
+                                         TransferAnimation(mPlainChannels, property, name);
+                                     });
+            return true;
+        }
+        mIO->FieldReadBegin("Channel", first);
+    }
     // One root serves every record: cleared back to new when the record is done (or leaves by a throw), or made
     // again when clearing cannot bring it back.
     if (!mChannelRoot)
@@ -616,20 +650,9 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     // Every property is matched against the same channels: they are listed once.
     KFCurveNodeNameIndex& legacyNodes = mDefaultChannels;
     legacyNodes.Rebuild(static_cast<KFCurveNode*>(root.GetHandle()));
-    ZozPropertyHandle properties = node.mRootProperty.GetPropertyHandle();
-    properties.BeginCreateOrFindProperty();
-    // A property whose name no channel answers takes nothing from the transfer.
-    auto matched = [&](const char* name, size_t length) {
-        // Only names that begin with 'L' are mapped to another channel name.
-        const char* channel = name[0] == 'L' ? ZozAnimCurveNode::CurveNodeNameFrom(name) : name;
-        return legacyNodes.Find(channel, channel == name ? length : std::strlen(channel)) != nullptr;
-    };
-    Zoz5VisitDescendants(mPropertyListing, properties, legacyNodes.GetAnswerKey(), matched,
-                         [&](const ZozPropertyHandle& h, const char* name) {
-                             ZozProperty property(h);
-                             TransferAnimation(legacyNodes, property, name, true);
-                         });
-    properties.EndCreateOrFindProperty();
+    Zoz5TransferDefaults(mPropertyListing, node, legacyNodes, [&](ZozProperty& property, const char* name) {
+        TransferAnimation(legacyNodes, property, name, true);
+    });
     legacyNodes.Rebuild(nullptr);
     return true;
 }

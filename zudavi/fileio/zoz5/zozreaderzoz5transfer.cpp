@@ -3,6 +3,7 @@
 
 #include "zudavi/animation/kfcurvenodenameindex.h"
 #include "zudavi/animation/zozanimcurvenode.h"
+#include "zudavi/fileio/zoz5/zoz5plainchannels.h"
 #include "zudavi/fileio/zoz5/zozreaderzoz5.h"
 #include "zudavi/objects/zozproperty.h"
 
@@ -85,6 +86,33 @@ void ZozReaderZoz5::TransferAnimation(const KFCurveNodeNameIndex& legacyNodes, Z
             Zoz5CopyKeys(*curveNode, i, curve);
     }
     const EZozType type = Zoz5ChannelValueType(channels);
+    if (type != eZozUndefined)
+        property.Set(values, type, true);
+}
+
+void ZozReaderZoz5::TransferAnimation(const Zoz5PlainChannels& channels, ZozProperty& property, const char* name)
+{
+    if (!property.IsValid())
+        return;
+    const Zoz5PlainChannels::Channel* legacy = channels.Find(ZozAnimCurveNode::CurveNodeNameFrom(name));
+    if (!legacy)
+        return;
+    if (legacy->mChildCount == 0) {
+        if (!legacy->mHasCurve)
+            return;
+        const double value = legacy->mValue;
+        property.Set(&value, eZozDouble, true);
+        return;
+    }
+    double values[16] = {};
+    int stored = 0;
+    for (int child = legacy->mFirstChild; child >= 0 && stored < 16; child = channels.Get(child).mNextSibling) {
+        const Zoz5PlainChannels::Channel& channel = channels.Get(child);
+        if (channel.mHasCurve)
+            values[stored] = channel.mValue;
+        ++stored;
+    }
+    const EZozType type = Zoz5ChannelValueType(unsigned(legacy->mChildCount));
     if (type != eZozUndefined)
         property.Set(values, type, true);
 }
