@@ -328,13 +328,20 @@ bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipS
     ZozNameHandler name;
     const ZozString noNameSpace;
     constexpr int kNameAhead = 4;
+    constexpr int kObjectAhead = 2 * kNameAhead;
     for (int k = 0; k < kRnClasses; ++k) {
         const ZozClassId* classId = RnkRenamedClasses[k];
         const ZozArray<ZozObject*>& objects = members[k];
         for (int j = 0; j < objects.GetCount(); ++j) {
             ZozObject* object = objects[j];
             // Each name lies apart from its object, and the members apart from each other: the name a few members
-            // ahead is asked for now, so its miss overlaps this member's work.
+            // ahead is asked for now, so its miss overlaps this member's work. Finding that name reads its
+            // object, whose first two lines (class, root, name) are asked for as many members before.
+            if (j + kObjectAhead < objects.GetCount() && objects[j + kObjectAhead]) {
+                const char* ahead = reinterpret_cast<const char*>(objects[j + kObjectAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             if (j + kNameAhead < objects.GetCount() && objects[j + kNameAhead])
                 __builtin_prefetch(objects[j + kNameAhead]->GetName());
             if (!object)
