@@ -216,6 +216,60 @@ TEST(ZozRenamingStrategy, DecodeWalkAnswers)
     manager->Destroy();
 }
 
+// Members gathered before the decode walk: the walk over them names every object as a walk of its own does, and
+// a connection changed since the gathering makes the walk read the scene again, so members that joined are
+// decoded and members that left are not visited.
+TEST(ZozRenamingStrategy, DecodeWalkOverGatheredMembers)
+{
+    auto build = [](ZozScene* scene, std::vector<ZozObject*>& objects) {
+        const char* const names[] = {"Cube_ncl1_1", "Plain", "Box(2)", "MiXeD_ncl2_ul1"};
+        for (const char* name : names) {
+            ZozNode* node = ZozNode::Create(scene, name);
+            node->SetNameSpace("ns");
+            scene->GetRootNode()->AddChild(node);
+            ZozMesh* mesh = ZozMesh::Create(scene, name);
+            node->SetNodeAttribute(mesh);
+            objects.push_back(node);
+            objects.push_back(mesh);
+        }
+        objects.push_back(ZozShape::Create(scene, "Shape_ncl1_3"));
+    };
+    auto names = [](const std::vector<ZozObject*>& objects) {
+        std::string text;
+        for (const ZozObject* object : objects)
+            text += std::string(object->GetName()) + "/" + object->GetNameSpaceOnly().Buffer() + ",";
+        return text;
+    };
+
+    ZozManager* manager = ZozManager::Create();
+    ZozScene* plainScene = ZozScene::Create(manager, "plain");
+    ZozScene* gatheredScene = ZozScene::Create(manager, "gathered");
+    std::vector<ZozObject*> plainObjects;
+    std::vector<ZozObject*> gatheredObjects;
+    build(plainScene, plainObjects);
+    build(gatheredScene, gatheredObjects);
+    {
+        const ZozRenamedMembers members(*gatheredScene);
+        EXPECT_EQ(members.GetNodes().GetCount(), 5);
+        EXPECT_EQ(ZozRenamingStrategyZoz5().DecodeScene(plainScene), true);
+        EXPECT_EQ(ZozRenamingStrategyZoz5().DecodeScene(gatheredScene, members), true);
+        EXPECT_EQ(names(gatheredObjects), names(plainObjects));
+        // Members of another scene are not taken for this one's.
+        ZozNode* other = ZozNode::Create(plainScene, "Other_ncl1_1");
+        EXPECT_TRUE(ZozRenamingStrategyZoz5().DecodeScene(plainScene, members));
+        EXPECT_STREQ(other->GetName(), "Other");
+    }
+    {
+        const ZozRenamedMembers members(*gatheredScene);
+        ZozNode* joined = ZozNode::Create(gatheredScene, "Joined_ncl1_2");
+        gatheredObjects.back()->Destroy();
+        gatheredObjects.pop_back();
+        EXPECT_TRUE(ZozRenamingStrategyZoz5().DecodeScene(gatheredScene, members));
+        EXPECT_STREQ(joined->GetName(), "Joined");
+    }
+    manager->Destroy();
+}
+
 // The encode walk: a name space found in one name is given to that object only.
 TEST(ZozRenamingStrategy, EncodeWalkNameSpacesStayWithTheirObject)
 {

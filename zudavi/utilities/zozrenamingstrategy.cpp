@@ -15,6 +15,7 @@
 #include "zudavi/geometry/zozsubdeformer.h"
 #include "zudavi/geometry/zozsurfacematerial.h"
 #include "zudavi/geometry/zoztexture.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zoznamehandler.h"
 #include "zudavi/scenegraph/zozconstraint.h"
@@ -37,11 +38,22 @@ const char RnkCharEscape[] = "ZOZCHR";
 const int RnkMarkerLength = 6;
 
 // The renamed classes, in the order their objects are visited; one registry serves them all.
-const ZozClassId* const RnkRenamedClasses[] = {
+constexpr const ZozClassId* const RnkRenamedClasses[] = {
     &ZozNode::ClassId,           &ZozNodeAttribute::ClassId,   &ZozPose::ClassId,
     &ZozGlobalSettings::ClassId, &ZozSurfaceMaterial::ClassId, &ZozTexture::ClassId,
     &ZozVideo::ClassId,          &ZozDeformer::ClassId,        &ZozSubDeformer::ClassId,
     &ZozConstraint::ClassId};
+
+constexpr int kRnClasses = int(sizeof(RnkRenamedClasses) / sizeof(RnkRenamedClasses[0]));
+
+// The scene's members of every renamed class, in member order, one list per class.
+void RnAppendRenamedMembers(ZozScene& scene, ZozArray<ZozObject*>* members)
+{
+    ZozClassId classes[kRnClasses];
+    for (int k = 0; k < kRnClasses; ++k)
+        classes[k] = *RnkRenamedClasses[k];
+    ZozAppendSourceObjects(scene.mRootProperty, classes, members, kRnClasses);
+}
 
 bool RnIsAsciiLetter(unsigned c)
 {
@@ -289,32 +301,47 @@ void ZozRenamingStrategyBase::RegisterName(const char* name)
     mRegistry.InsertAt(LowerBound(name), record);
 }
 
-bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipShapes)
+ZozRenamedMembers::ZozRenamedMembers(ZozScene& scene) : mScene(&scene), mStamp(ZozChangeStamp())
+{
+    static_assert(kClasses == kRnClasses && RnkRenamedClasses[0] == &ZozNode::ClassId, "the nodes come first");
+    RnAppendRenamedMembers(scene, mMembers);
+}
+
+bool ZozRenamingStrategyBase::WalkScene(ZozScene* scene, bool encode, bool skipShapes,
+                                        const ZozRenamedMembers* gathered)
 {
     if (!scene)
         return false;
     bool changed = false;
     // The members of every class read in one pass off the scene's list: a rename marks the scene's filtered views
     // stale, so asking a view again for every member would fill it again for every member. Renaming adds and
-    // removes no member.
-    constexpr int kClasses = int(sizeof(RnkRenamedClasses) / sizeof(RnkRenamedClasses[0]));
-    ZozClassId classes[kClasses];
-    for (int k = 0; k < kClasses; ++k)
-        classes[k] = *RnkRenamedClasses[k];
-    ZozArray<ZozObject*> members[kClasses];
-    ZozAppendSourceObjects(scene->mRootProperty, classes, members, kClasses);
+    // removes no member. Every change to a connection list moves the stamp on: an unchanged stamp leaves the
+    // gathered lists what a pass now would read.
+    ZozArray<ZozObject*> fresh[kRnClasses];
+    const ZozArray<ZozObject*>* members = fresh;
+    if (gathered && gathered->mScene == scene && gathered->mStamp == ZozChangeStamp())
+        members = gathered->mMembers;
+    else
+        RnAppendRenamedMembers(*scene, fresh);
     // One handler serves every object, set afresh for each: it then reuses its buffers instead of copying each
     // name into new ones.
     ZozNameHandler name;
     const ZozString noNameSpace;
     constexpr int kNameAhead = 4;
-    for (int k = 0; k < kClasses; ++k) {
+    constexpr int kObjectAhead = 2 * kNameAhead;
+    for (int k = 0; k < kRnClasses; ++k) {
         const ZozClassId* classId = RnkRenamedClasses[k];
         const ZozArray<ZozObject*>& objects = members[k];
         for (int j = 0; j < objects.GetCount(); ++j) {
             ZozObject* object = objects[j];
             // Each name lies apart from its object, and the members apart from each other: the name a few members
-            // ahead is asked for now, so its miss overlaps this member's work.
+            // ahead is asked for now, so its miss overlaps this member's work. Finding that name reads its
+            // object, whose first two lines (class, root, name) are asked for as many members before.
+            if (j + kObjectAhead < objects.GetCount() && objects[j + kObjectAhead]) {
+                const char* ahead = reinterpret_cast<const char*>(objects[j + kObjectAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             if (j + kNameAhead < objects.GetCount() && objects[j + kNameAhead])
                 __builtin_prefetch(objects[j + kNameAhead]->GetName());
             if (!object)
@@ -384,6 +411,11 @@ ZozRenamingStrategyZoz5::~ZozRenamingStrategyZoz5()
 bool ZozRenamingStrategyZoz5::DecodeScene(ZozScene* scene)
 {
     return WalkScene(scene, false, false);
+}
+
+bool ZozRenamingStrategyZoz5::DecodeScene(ZozScene* scene, const ZozRenamedMembers& gathered)
+{
+    return WalkScene(scene, false, false, &gathered);
 }
 
 bool ZozRenamingStrategyZoz5::EncodeScene(ZozScene* scene)

@@ -3,13 +3,39 @@
 // suffixes before a write, readers strip the marks after a read. The helpers also carry the escapes of bytes and
 // characters that are not letters or digits, and the class-prefix stripping that poses use to match nodes.
 
+#include <cstdint>
+
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozstring.h"
 
 namespace zudavi {
 
 class ZozNameHandler;
+class ZozObject;
 class ZozScene;
+
+// A scene's members of the classes the renaming walk visits, gathered in one pass in member order, with the
+// change stamp of that moment. A reader that needs the scene's nodes before it decodes the names gathers them
+// once: the walk takes these lists while no connection anywhere has changed since, which leaves the members and
+// their order as they were, and gathers afresh otherwise.
+class ZozRenamedMembers
+{
+public:
+    explicit ZozRenamedMembers(ZozScene& scene);
+    ZozRenamedMembers(const ZozRenamedMembers&) = delete;
+    ZozRenamedMembers& operator=(const ZozRenamedMembers&) = delete;
+
+    // The members of the node class or of a class derived from it, in member order.
+    const ZozArray<ZozObject*>& GetNodes() const { return mMembers[0]; }
+
+private:
+    friend class ZozRenamingStrategyBase;
+    static constexpr int kClasses = 10;
+
+    ZozScene* mScene;
+    uint64_t mStamp;
+    ZozArray<ZozObject*> mMembers[kClasses];
+};
 
 // Renamers of other file formats; none is built here.
 class ZozRenamingStrategyInterface
@@ -51,8 +77,9 @@ protected:
     // Adds a record of count 0; an equal key is added again, before the present ones.
     void RegisterName(const char* name);
 
-    // Visits every object of the renamed classes in their order, the count read again after every object.
-    bool WalkScene(ZozScene* scene, bool encode, bool skipShapes);
+    // Visits every object of the renamed classes in their order, the count read again after every object. The
+    // members come from gathered when it is of this scene and still current.
+    bool WalkScene(ZozScene* scene, bool encode, bool skipShapes, const ZozRenamedMembers* gathered = nullptr);
     // Steps 2 to 5 of an encode, shared by both formats: result is what step 1 gave.
     bool EncodeRegistered(ZozNameHandler& name, bool result);
     bool DecodeCommon(ZozNameHandler& name);
@@ -73,6 +100,8 @@ public:
     ~ZozRenamingStrategyZoz5() override;
 
     bool DecodeScene(ZozScene* scene) override;
+    // The same, over the members gathered before while they are current.
+    bool DecodeScene(ZozScene* scene, const ZozRenamedMembers& gathered);
     bool EncodeScene(ZozScene* scene) override;
     bool DecodeString(ZozNameHandler& name) override;
     // The flag matters only to ZOZ 6.

@@ -83,6 +83,75 @@ TEST(Zoz5ObjectMap, MatchesAStandardMapUnderRandomOperations)
     }
 }
 
+// Entries set later, in runs of every length, among the other operations: each use of the map finds them entered
+// in order, as the same Set calls would have left it, whether or not the table grows on the way.
+TEST(Zoz5ObjectMap, EntriesSetLaterMatchAStandardMap)
+{
+    std::vector<std::string> names{"", "Model::Scene", "A", "a"};
+    for (int i = 0; i < 400; ++i)
+        names.push_back("Model::Node" + std::to_string(i));
+    std::mt19937 random(5);
+    for (int round = 0; round < 6; ++round) {
+        Zoz5ObjectMap map;
+        std::unordered_map<std::string, ZozObject*> model;
+        if (round % 3 == 1)
+            map.Reserve(size_t(300));
+        for (int step = 0; step < 3000; ++step) {
+            const std::string& name = names[random() % names.size()];
+            ZozObject* object = Fake(int(random() % 512));
+            switch (random() % 10) {
+            case 0: {
+                // A run set later, names repeated within it; the last of a name wins.
+                const int run = int(random() % (round == 5 ? 400 : 40));
+                for (int k = 0; k < run; ++k) {
+                    const std::string& each = names[random() % names.size()];
+                    ZozObject* held = Fake(int(random() % 512));
+                    map.SetLater(each.c_str(), held);
+                    model[each] = held;
+                }
+                break;
+            }
+            case 1:
+                map.Erase(name.c_str());
+                model.erase(name);
+                break;
+            case 2:
+                map.EraseIf([object](const ZozObject* held) { return held == object; });
+                for (auto it = model.begin(); it != model.end();)
+                    it = it->second == object ? model.erase(it) : std::next(it);
+                break;
+            case 3:
+                map[name] = object;
+                model[name] = object;
+                break;
+            case 4: {
+                auto it = model.find(name);
+                EXPECT_EQ(map.Find(name.c_str()), it == model.end() ? nullptr : it->second) << name;
+                break;
+            }
+            case 5:
+                if (random() % 20 == 0) {
+                    map.SetLater(name.c_str(), object);
+                    map.Clear();
+                    model.clear();
+                } else {
+                    map.SetLater(name.c_str(), object);
+                    map.Reserve(size_t(random() % 100));
+                    model[name] = object;
+                }
+                break;
+            default:
+                map.Set(name.c_str(), object);
+                model[name] = object;
+                break;
+            }
+            if (step % 300 == 0)
+                ExpectSame(map, model, names);
+        }
+        ExpectSame(map, model, names);
+    }
+}
+
 TEST(Zoz5ObjectMap, LaterEntryOfANameWinsAndRemovedNamesComeBack)
 {
     Zoz5ObjectMap map;

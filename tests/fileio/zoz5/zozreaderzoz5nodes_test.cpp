@@ -1,6 +1,10 @@
 // The "Model" record's fields, limits, pivots, attributes and user properties in the flat layout.
 #include "tests/fileio/zoz5/zoz5_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zozmarker.h"
@@ -306,6 +310,102 @@ TEST_F(Zoz5NodeTest, UserProperties)
     ZozProperty direction(node->mRootProperty.GetPropertyHandle().Find("Dir", true));
     ASSERT_TRUE(direction.IsValid());
     EXPECT_DOUBLE_EQ(direction.Get<ZozDouble3>()[2], 3.0);
+}
+
+// The user properties of a record against the same properties made step by step on a node of the same scene:
+// created, flagged one flag at a time, set and limited. A repeated name and a name the node's class already has
+// take the property that is there.
+TEST_F(Zoz5NodeTest, UserPropertiesAsMadeStepByStep)
+{
+    struct Row
+    {
+        const char* mName;
+        const char* mType;
+        const char* mLabel;
+        const char* mValue;
+        const char* mMin;
+        const char* mMax;
+    };
+    const Row rows[] = {
+        {"Speed", "Number", "Fast", "3.5", "0", "10"},
+        {"Count", "Integer", "", "3", nullptr, nullptr},
+        {"On", "Bool", "", "1", nullptr, "1"},
+        {"Tint", "Color", "Hue", "0.5,0.25,1", nullptr, nullptr},
+        {"Dir", "Vector", "", "1,2,3", "-1", nullptr},
+        {"Speed", "Number", "Again", "7", nullptr, nullptr},
+        {"Lcl Translation", "Vector", "", "4,5,6", nullptr, nullptr},
+    };
+    std::string body = "\tType: \"Null\"\n";
+    for (const Row& row : rows) {
+        body += std::string("\tUserProperty: {\n\t\tName: \"") + row.mName + "\"\n\t\tType: \"" + row.mType +
+                "\"\n\t\tLabel: \"" + row.mLabel + "\"\n\t\tValue: " + row.mValue + "\n";
+        if (row.mMin)
+            body += std::string("\t\tMin: ") + row.mMin + "\n";
+        if (row.mMax)
+            body += std::string("\t\tMax: ") + row.mMax + "\n";
+        body += "\t}\n";
+    }
+    ZozNode* read = ReadOne(body);
+    ASSERT_NE(read, nullptr);
+
+    ZozNode* made = ZozNode::Create(mScene, "Made");
+    for (const Row& row : rows) {
+        const bool vector = std::string(row.mType) == "Vector";
+        const std::string name = vector ? row.mName : std::string(row.mName) + " (" + row.mType + ")";
+        const ZozDataType type = mManager->GetDataTypeFromName(row.mType);
+        ZozProperty property = ZozProperty::Create(made, type, name.c_str(), row.mLabel);
+        ASSERT_TRUE(property.IsValid()) << name;
+        property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+        property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+        property.ModifyFlag(ZozPropertyFlags::EFlags(0x8), true);
+        double values[4] = {0.0, 0.0, 0.0, 1.0};
+        std::sscanf(row.mValue, "%lf,%lf,%lf", &values[0], &values[1], &values[2]);
+        if (std::string(row.mType) == "Color") {
+            property.Set(values, eZozDouble4, true);
+        } else if (std::string(row.mType) == "Bool") {
+            const bool on = values[0] != 0.0;
+            property.Set(&on, eZozBool, true);
+        } else if (std::string(row.mType) == "Integer") {
+            const int whole = int(values[0]);
+            property.Set(&whole, eZozInt, true);
+        } else if (vector) {
+            property.Set(values, eZozDouble3, true);
+        } else {
+            property.Set(&values[0], eZozDouble, true);
+        }
+        property.SetMinLimit(row.mMin ? std::atof(row.mMin) : -std::numeric_limits<double>::infinity());
+        property.SetMaxLimit(row.mMax ? std::atof(row.mMax) : std::numeric_limits<double>::infinity());
+    }
+
+    // Every property of the two nodes in order, with what the rows touched.
+    auto describe = [](ZozNode* node) {
+        std::string text;
+        const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        for (ZozPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+            ZozProperty property(h);
+            if (!property.GetFlag(ZozPropertyFlags::eUserDefined))
+                continue;
+            text += property.GetName().Buffer();
+            text += " flags=" + std::to_string(unsigned(property.GetFlags()));
+            for (ZozPropertyFlags::EFlags flag :
+                 {ZozPropertyFlags::eUserDefined, ZozPropertyFlags::eAnimatable, ZozPropertyFlags::EFlags(0x8)})
+                text += "," + std::to_string(int(property.GetFlagInheritType(flag)));
+            text += " label=" + std::string(property.GetLabel().Buffer());
+            double values[4] = {0.0, 0.0, 0.0, 0.0};
+            property.Get(values, eZozDouble4);
+            char buffer[160];
+            std::snprintf(buffer, sizeof buffer, " value=%g,%g,%g,%g min=%d:%g max=%d:%g type=%d\n", values[0],
+                          values[1], values[2], values[3], int(property.HasMinLimit()), property.GetMinLimit(),
+                          int(property.HasMaxLimit()), property.GetMaxLimit(),
+                          int(property.GetPropertyDataType().GetType()));
+            text += buffer;
+        }
+        return text;
+    };
+    EXPECT_EQ(describe(read), describe(made));
+    for (const char* name :
+         {"Speed (Number)", "Count (Integer)", "On (Bool)", "Tint (Color)", "Dir", "Lcl Translation"})
+        EXPECT_NE(describe(read).find(std::string(name) + " flags="), std::string::npos) << name;
 }
 
 } // namespace

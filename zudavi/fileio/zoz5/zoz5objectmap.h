@@ -17,9 +17,11 @@ class ZozObject;
 class Zoz5ObjectMap
 {
 public:
-    // Every entry goes; the room stays for the next read.
+    // Every entry goes, entered or waiting; the room stays for the next read.
     void Clear()
     {
+        mWaitingNames.clear();
+        mWaiting.clear();
         mNames.clear();
         mSlots.assign(mSlots.size(), Slot{});
         mUsed = 0;
@@ -27,21 +29,32 @@ public:
     // Room for count more names without a rebuild of the table.
     void Reserve(size_t count)
     {
+        EnterWaiting();
         const size_t wanted = mUsed + count;
         if (wanted > Limit(mSlots.size()))
             Rebuild(wanted);
     }
     void Set(const char* key, ZozObject* object)
     {
+        EnterWaiting();
         const size_t length = std::strlen(key);
         const uint64_t hash = Hash(key, length);
         if (mUsed + 1 > Limit(mSlots.size()))
             Rebuild(mUsed + 1);
         Take(mSlots[Probe(key, hash)], key, length, hash).mObject = object;
     }
+    // As Set, entered before the map is next used in any way: a section's entries then go in as one batch, each
+    // one's slot asked for a few entries ahead. The slots of tens of thousands of names lie far apart, and the
+    // entries of a section come between long reads of their records.
+    void SetLater(const char* key, ZozObject* object)
+    {
+        mWaiting.push_back(Waiting{mWaitingNames.size(), object});
+        mWaitingNames.insert(mWaitingNames.end(), key, key + std::strlen(key) + 1);
+    }
     // The object of that name, or null.
     ZozObject* Find(const char* key) const
     {
+        EnterWaiting();
         if (mSlots.empty())
             return nullptr;
         const size_t length = std::strlen(key);
@@ -49,6 +62,7 @@ public:
     }
     void Erase(const char* key)
     {
+        EnterWaiting();
         if (mSlots.empty())
             return;
         const size_t length = std::strlen(key);
@@ -57,6 +71,7 @@ public:
     // Every entry whose object the test accepts goes.
     template <typename Test> void EraseIf(Test test)
     {
+        EnterWaiting();
         for (Slot& slot : mSlots)
             if (slot.mObject && test(static_cast<const ZozObject*>(slot.mObject)))
                 slot.mObject = nullptr;
@@ -64,6 +79,7 @@ public:
     // The entries that hold an object.
     size_t GetCount() const
     {
+        EnterWaiting();
         size_t count = 0;
         for (const Slot& slot : mSlots)
             count += slot.mObject != nullptr;
@@ -76,6 +92,7 @@ public:
     size_t size() const { return GetCount(); }
     ZozObject*& operator[](const std::string& key)
     {
+        EnterWaiting();
         const char* text = key.c_str();
         const size_t length = std::strlen(text);
         const uint64_t hash = Hash(text, length);
@@ -104,6 +121,41 @@ private:
             ++mUsed;
         }
         return slot;
+    }
+
+    // The waiting entries, in the order they came, as Set would have entered them. The table is made large enough
+    // for all first: Set would have grown it on the way, which leaves the same names finding the same objects.
+    void EnterWaiting() const
+    {
+        if (mWaiting.empty())
+            return;
+        Zoz5ObjectMap& self = const_cast<Zoz5ObjectMap&>(*this);
+        self.EnterWaitingNow();
+    }
+    void EnterWaitingNow()
+    {
+        const size_t count = mWaiting.size();
+        if (mUsed + count > Limit(mSlots.size()))
+            Rebuild(mUsed + count);
+        const size_t mask = mSlots.size() - 1;
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < count; ++i) {
+            Waiting& entry = mWaiting[i];
+            const char* key = mWaitingNames.data() + entry.mNameAt;
+            entry.mLength = std::strlen(key);
+            entry.mHash = Hash(key, entry.mLength);
+            if (i < kAhead)
+                __builtin_prefetch(&mSlots[size_t(entry.mHash) & mask]);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count)
+                __builtin_prefetch(&mSlots[size_t(mWaiting[i + kAhead].mHash) & mask]);
+            const Waiting& entry = mWaiting[i];
+            const char* key = mWaitingNames.data() + entry.mNameAt;
+            Take(mSlots[Probe(key, entry.mHash)], key, entry.mLength, entry.mHash).mObject = entry.mObject;
+        }
+        mWaiting.clear();
+        mWaitingNames.clear();
     }
 
     // At most 7 in 10 slots taken.
@@ -160,8 +212,19 @@ private:
         }
     }
 
+    struct Waiting
+    {
+        // Where the name starts in mWaitingNames.
+        size_t mNameAt;
+        ZozObject* mObject;
+        size_t mLength = 0;
+        uint64_t mHash = 0;
+    };
+
     std::vector<Slot> mSlots;
     std::vector<char> mNames;
+    std::vector<Waiting> mWaiting;
+    std::vector<char> mWaitingNames;
     // The slots a name has taken, removed entries among them.
     size_t mUsed = 0;
     const uint64_t mSeed =

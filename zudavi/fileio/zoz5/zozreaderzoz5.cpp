@@ -337,8 +337,12 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
     // ancestor, below the root or among nodes no parent leads to; every walk of the tree assumes it cannot. The
     // loops are cut over every node of the scene; a strict read fails on any.
     const bool validated = !GetImportBool(kZoz5Relaxed, false);
+    // The nodes come from the pass that also gathers what the name decoding visits: the decoding then reads the
+    // scene's members again only when a connection changed in between.
+    const ZozRenamedMembers members(scene);
     ZozArray<ZozNode*> nodes;
-    ZozAppendSourceObjects(scene.mRootProperty, nodes);
+    for (int i = 0; i < members.GetNodes().GetCount(); ++i)
+        nodes.Add(static_cast<ZozNode*>(members.GetNodes()[i]));
     bool noLoop = false;
     ZozArray<ZozNode*> producerNodes;
     ZozAppendProducerCameraNodes(scene, producerNodes);
@@ -354,7 +358,7 @@ bool ZozReaderZoz5::RunDriver(ZozScene& scene, ZozIO* io)
             return false;
         checker.Validate(ZozSceneCheckUtility::ECheckMode(0xf0000), true);
     }
-    PostProcess(scene);
+    PostProcess(scene, &members);
     return !(validated && mStatus.GetCode() == ZozStatus::eInvalidFile);
 }
 
@@ -406,7 +410,7 @@ void ZozReaderZoz5::TakeProducerCameras(ZozScene& scene)
     }
 }
 
-void ZozReaderZoz5::PostProcess(ZozScene& scene)
+void ZozReaderZoz5::PostProcess(ZozScene& scene, const ZozRenamedMembers* gathered)
 {
     if (!mIO->IsBeforeVersion6()) {
         scene.BuildMaterialLayersDirectArray();
@@ -415,7 +419,10 @@ void ZozReaderZoz5::PostProcess(ZozScene& scene)
     }
     ZozMaterialConverter(mManager).ConnectTexturesToMaterials(scene);
     ReorderCameraSwitcherIndices(scene);
-    ZozRenamingStrategyZoz5().DecodeScene(&scene);
+    if (gathered)
+        ZozRenamingStrategyZoz5().DecodeScene(&scene, *gathered);
+    else
+        ZozRenamingStrategyZoz5().DecodeScene(&scene);
     for (int i = 0, count = Zoz5SourceCount<ZozLight>(scene); i < count; ++i)
         ZozCopyLegacyLightAngles(*Zoz5Source<ZozLight>(scene, i), false);
     for (int i = 0, count = Zoz5SourceCount<ZozCharacter>(scene); i < count; ++i) {

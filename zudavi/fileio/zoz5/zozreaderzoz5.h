@@ -41,6 +41,7 @@ class ZozImporter;
 class ZozIO;
 class ZozIOFileHeaderInfo;
 class ZozLight;
+class ZozRenamedMembers;
 class ZozMarker;
 class ZozMesh;
 class ZozMultiMap;
@@ -363,7 +364,8 @@ private:
     void TakeProducerCameras(ZozScene& scene);
     // Out of the node list and the object map, before the node goes.
     void ForgetNode(ZozNode* node);
-    void PostProcess(ZozScene& scene);
+    // gathered, when given, holds the scene's members as they were gathered before the repairs.
+    void PostProcess(ZozScene& scene, const ZozRenamedMembers* gathered = nullptr);
     void MapObject(const char* key, ZozObject* object);
 };
 

@@ -657,6 +657,33 @@ bool ZozReaderZoz5::ReadNodeDefaultAttributes(ZozNode& node)
     return true;
 }
 
+namespace {
+
+// ZozProperty::Create on the node, then the user, animatable and imported flags. A name the node has already
+// keeps its property, whose flags are set as ZozProperty::ModifyFlag sets them; a new one is added with its
+// flags in one step: a fresh id is on no page below the node's, so the flags take the same bits either way.
+ZozProperty CreateUserProperty(ZozNode& node, const ZozDataType& dataType, const char* name, const char* label)
+{
+    const ZozPropertyFlags::EFlags flags = ZozPropertyFlags::EFlags(
+        unsigned(ZozPropertyFlags::eUserDefined) | unsigned(ZozPropertyFlags::eAnimatable) | unsigned(kZoz5Imported));
+    if (!node.mRootProperty.IsValid())
+        return ZozProperty();
+    const ZozPropertyHandle root = node.mRootProperty.GetPropertyHandle();
+    if (const ZozPropertyHandle existing = root.Find(name, true); existing.Valid()) {
+        ZozProperty property(existing);
+        property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
+        property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
+        property.ModifyFlag(kZoz5Imported, true);
+        return property;
+    }
+    int id = -1;
+    if (!root.GetPage() || !root.GetPage()->AddFlagged(root.GetId(), name, dataType.GetPage(), label, flags, &id))
+        return ZozProperty();
+    return ZozProperty(ZozPropertyHandle(root.GetPage(), id));
+}
+
+} // namespace
+
 bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
 {
     if (!mIO->IsBeforeVersion6())
@@ -680,11 +707,8 @@ bool ZozReaderZoz5::ReadUserProperties(ZozNode& node)
             const ZozDataType dataType = mManager.GetDataTypeFromName(type);
             ZozProperty property;
             if (dataType.Valid())
-                property = ZozProperty::Create(&node, dataType, name, label);
+                property = CreateUserProperty(node, dataType, name, label);
             if (property.IsValid()) {
-                property.ModifyFlag(ZozPropertyFlags::eUserDefined, true);
-                property.ModifyFlag(ZozPropertyFlags::eAnimatable, true);
-                property.ModifyFlag(kZoz5Imported, true);
                 const EZozType kind = dataType.GetType();
                 if (dataType == ZozColor3DT || dataType == ZozColor4DT) {
                     if (fields.Begin(3)) {

@@ -344,7 +344,9 @@ bool ZozReaderZoz5::ReadNode()
             if (mIO->FieldReadBlockBegin()) {
                 ReadNode(*node);
                 mIO->FieldReadBlockEnd();
-                MapObject(name, node);
+                // Entered with the section's other nodes, before the map is next used.
+                if (name)
+                    mObjectMap.SetLater(name, node);
             }
         }
         mIO->FieldReadEnd();
