@@ -346,6 +346,120 @@ TEST_F(Zoz6Driver, PropertiesTheRowsMakeMatchThePlainRoad)
     }
 }
 
+// A node that records every set request and set it is told of, with the value the property holds at that moment.
+// It refuses the set of "Refused", destroys "Gone" when asked for its set, and makes another property when asked
+// for the set of "Grows".
+class Zoz6SetHookNode : public ZozNode
+{
+    ZOZOBJECT_DECLARE(Zoz6SetHookNode, ZozNode)
+
+public:
+    bool PropertyNotify(EPropertyNotifyType type, ZozProperty& property) override
+    {
+        if (type != eSetRequest && type != eSet)
+            return ZozNode::PropertyNotify(type, property);
+        const std::string name = property.GetName().Buffer();
+        const double value = property.GetPropertyDataType().GetType() == eZozDouble3 ? property.Get<ZozDouble3>()[0]
+                                                                                     : property.Get<double>();
+        sCalls.push_back((type == eSet ? "set " : "ask ") + name + " " + std::to_string(value));
+        if (type == eSetRequest && name == "Refused")
+            return false;
+        if (type == eSetRequest && name == "Gone") {
+            property.Destroy();
+            return true;
+        }
+        if (type == eSetRequest && name == "Grows")
+            ZozProperty::Create(this, GetZozManager()->GetDataTypeFromName("double"), "Grown", "", false);
+        return ZozNode::PropertyNotify(type, property);
+    }
+    static inline std::vector<std::string> sCalls;
+
+protected:
+    Zoz6SetHookNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
+    ~Zoz6SetHookNode() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(Zoz6SetHookNode)
+
+// The rows' properties are made as the hooking nodes while it stands.
+struct Zoz6NodesHook
+{
+    explicit Zoz6NodesHook(ZozManager& manager) : mManager(manager)
+    {
+        if (!manager.FindClass("Zoz6SetHookNode").IsValid())
+            Zoz6SetHookNode::ClassId =
+                manager.Internal_RegisterZozClass("Zoz6SetHookNode", ZozNode::ClassId, Zoz6SetHookNode::Allocate);
+        manager.Internal_OverrideZozClass(ZozNode::ClassId, Zoz6SetHookNode::Allocate);
+    }
+    ~Zoz6NodesHook() { mManager.Internal_OverrideZozClass(ZozNode::ClassId, ZozNode::Allocate); }
+    ZozManager& mManager;
+};
+
+// A row's value is written between the owner's set request and its set, as a set of the property makes them: the
+// request sees the value the property was made with, a refused request leaves it, and the owner may change the
+// page while it is asked, or destroy the very property, without the write going astray. A shortcut past the
+// generic set must keep every call, its order and what it sees.
+TEST_F(Zoz6Driver, RowValuesAreWrittenBetweenTheOwnersRequestAndItsSet)
+{
+    const std::string rows = "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A\",1,2,3\n"
+                             "\t\t\tProperty: \"Plain\", \"double\", \"\",1.5\n"
+                             "\t\t\tProperty: \"Refused\", \"int\", \"U\",3,1,9\n"
+                             "\t\t\tProperty: \"Gone\", \"double\", \"U\",2,1,9\n"
+                             "\t\t\tProperty: \"Grows\", \"int\", \"U\",4,0,8\n"
+                             "\t\t\tProperty: \"Pick\", \"enum\", \"U\",1,\"a~b\"\n"
+                             "\t\t\tProperty: \"Deep\", \"Vector3D\", \"A\",4,5,6\n";
+    Zoz6SetHookNode::sCalls.clear();
+    ZozNode* node = nullptr;
+    {
+        Zoz6NodesHook hook(*mManager);
+        ASSERT_TRUE(Import(Zoz6File("Model", NullModel("A", rows)))) << Message();
+        node = Node("A");
+    }
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(node->GetClassId() == Zoz6SetHookNode::ClassId);
+    // The attribute's join and the rows' calls, up to the node's own write-back after its rows.
+    std::vector<std::string> calls;
+    for (const std::string& call : Zoz6SetHookNode::sCalls) {
+        if (call.find("QuaternionInterpolate") != std::string::npos)
+            break;
+        calls.push_back(call);
+    }
+    const std::vector<std::string> expected = {
+        "ask DefaultAttributeIndex -1.000000",
+        "set DefaultAttributeIndex 0.000000",
+        "ask Lcl Translation 0.000000",
+        "set Lcl Translation 1.000000",
+        "ask Plain 0.000000",
+        "set Plain 1.500000",
+        "ask Refused 0.000000",
+        "ask Gone 0.000000",
+        "ask Grows 0.000000",
+        "set Grows 4.000000",
+        "ask Pick 0.000000",
+        "set Pick 1.000000",
+        "ask Pick 1.000000",
+        "set Pick 1.000000",
+        "ask Deep 0.000000",
+        "set Deep 4.000000",
+    };
+    EXPECT_EQ(calls, expected);
+    ZozProperty refused = Property(node, "Refused");
+    ASSERT_TRUE(refused.IsValid());
+    EXPECT_EQ(refused.Get<int>(), 0);
+    EXPECT_DOUBLE_EQ(refused.GetMinLimit(), 1);
+    EXPECT_DOUBLE_EQ(refused.GetMaxLimit(), 9);
+    EXPECT_FALSE(Property(node, "Gone").IsValid());
+    ZozProperty grows = Property(node, "Grows");
+    ASSERT_TRUE(grows.IsValid());
+    EXPECT_EQ(grows.Get<int>(), 4);
+    EXPECT_DOUBLE_EQ(grows.GetMaxLimit(), 8);
+    EXPECT_TRUE(Property(node, "Grown").IsValid());
+    EXPECT_EQ(Property(node, "Pick").Get<int>(), 1);
+    const ZozDouble3 deep = Property(node, "Deep").Get<ZozDouble3>();
+    EXPECT_DOUBLE_EQ(deep[0], 4);
+    EXPECT_DOUBLE_EQ(deep[2], 6);
+}
+
 TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
 {
     const std::string longName(1100, 'n');
@@ -374,6 +488,47 @@ TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
     EXPECT_EQ(pick.Get<int>(), 1);
     EXPECT_TRUE(Property(node, "When").IsValid());
     EXPECT_TRUE(Property(node, std::string(1022, 'n').c_str()).IsValid());
+}
+
+// The record's attribute joins its node as SetNodeAttribute joins one to a fresh node: one attribute, the default,
+// first among the node's sources, in the scene's document. A second node naming the first one's attribute shares
+// it.
+TEST_F(Zoz6Driver, AttributeJoinsAsSetNodeAttribute)
+{
+    const char* const words[] = {"Null", "Marker", "LimbNode", "Root", "Effector", "Light", "Camera", "LodGroup"};
+    std::string records;
+    for (const char* word : words)
+        records += std::string("\tModel: \"Model::") + word + "\", \"" + word +
+                   "\" {\n\t\tVersion: 232\n\t\tNodeAttributeName: \"NodeAttribute::" + word + "_Attr\"\n\t}\n";
+    records += "\tModel: \"Model::Twin\", \"Null\" {\n\t\tVersion: 232\n\t\tNodeAttributeName: "
+               "\"NodeAttribute::Null_Attr\"\n\t}\n";
+    ASSERT_TRUE(Import(Zoz6File("Model", records))) << Message();
+    for (const char* word : words) {
+        ZozNode* node = Node(word);
+        ASSERT_NE(node, nullptr) << word;
+        ZozNodeAttribute* attribute = node->GetNodeAttribute();
+        ASSERT_NE(attribute, nullptr) << word;
+        ZozNode* plain = ZozNode::Create(mScene, "Plain");
+        ZozNodeAttribute* same = ZozObjectAs<ZozNodeAttribute>(
+            mManager->CreateNewObjectFromClassId(attribute->GetClassId(), "", nullptr, nullptr));
+        ASSERT_NE(same, nullptr) << word;
+        EXPECT_EQ(plain->SetNodeAttribute(same), nullptr) << word;
+        for (ZozNode* n : {node, plain}) {
+            const std::string label = std::string(word) + (n == plain ? " (plain)" : "");
+            EXPECT_EQ(n->GetNodeAttributeCount(), 1) << label;
+            EXPECT_EQ(n->GetDefaultNodeAttributeIndex(), 0) << label;
+            EXPECT_EQ(n->mRootProperty.GetSrcObject(0), n->GetNodeAttribute()) << label;
+            EXPECT_EQ(n->GetNodeAttribute()->GetNode(), n) << label;
+            EXPECT_EQ(ZozObjectOf(n->GetNodeAttribute()->GetDocument()), ZozObjectOf(mScene)) << label;
+        }
+        EXPECT_EQ(attribute->GetNodeCount(), std::strcmp(word, "Null") == 0 ? 2 : 1) << word;
+        plain->Destroy();
+    }
+    ZozNode* twin = Node("Twin");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetNodeAttribute(), Node("Null")->GetNodeAttribute());
+    EXPECT_EQ(twin->GetNodeAttributeCount(), 1);
+    EXPECT_EQ(twin->GetDefaultNodeAttributeIndex(), 0);
 }
 
 TEST_F(Zoz6Driver, AttributeRowsReachTheNodeAttribute)
