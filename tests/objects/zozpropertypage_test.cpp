@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -512,6 +513,48 @@ TEST_F(ZozPropertyPageTest, InstancesLeaveTheirTemplateInAnyOrder)
     EXPECT_EQ(mTemplate.GetReferencedBy(-1), nullptr);
     EXPECT_FALSE(mSecond.IsAReferenceTo()); // a template has no owner
     third.Destroy();
+}
+
+// Many instances, each connected to the next, torn down in a scattered order (the last one among the first):
+// after every teardown the template lists the survivors as moving the last into the freed slot would, and no
+// survivor keeps a peer that went.
+TEST_F(ZozPropertyPageTest, ManyInstancesLeaveAsTheLastMovesIntoTheirSlot)
+{
+    const int kCount = 40;
+    std::vector<ZozPropertyHandle> pages;
+    for (int i = 0; i < kCount; ++i) {
+        pages.push_back(ZozPropertyHandle::Create(mTemplate));
+        if (i > 0)
+            ASSERT_TRUE(pages[i].ConnectSrc(pages[i - 1], ZozConnection::eDefault));
+    }
+    // The model: the template's instances (the fixture's two first) in their slots.
+    const ZozPropertyPage* below = mTemplate.GetPage();
+    std::vector<const ZozPropertyPage*> listed;
+    for (int i = 0; i < below->GetInstanceCount(); ++i)
+        listed.push_back(below->GetInstance(i));
+    ASSERT_EQ(listed.size(), size_t(kCount + 2));
+    std::vector<bool> alive(kCount, true);
+    for (int step = 0; step < kCount; ++step) {
+        int victim = step == 1 ? kCount - 1 : (step * 17 + 3) % kCount;
+        while (!alive[victim])
+            victim = (victim + 1) % kCount;
+        const auto at = std::find(listed.begin(), listed.end(), pages[victim].GetPage());
+        ASSERT_NE(at, listed.end());
+        *at = listed.back();
+        listed.pop_back();
+        ASSERT_TRUE(pages[victim].Destroy());
+        alive[victim] = false;
+        ASSERT_EQ(below->GetInstanceCount(), int(listed.size())) << "step " << step;
+        for (size_t k = 0; k < listed.size(); ++k)
+            ASSERT_EQ(below->GetInstance(int(k)), listed[k]) << "step " << step << " slot " << k;
+        for (int k = 0; k < kCount; ++k) {
+            if (!alive[k])
+                continue;
+            EXPECT_EQ(pages[k].GetSrcCount(nullptr), k > 0 && alive[k - 1] ? 1 : 0) << "step " << step << " #" << k;
+            EXPECT_EQ(pages[k].GetDstCount(nullptr), k + 1 < kCount && alive[k + 1] ? 1 : 0)
+                << "step " << step << " #" << k;
+        }
+    }
 }
 
 TEST_F(ZozPropertyPageTest, PushKeepsOnlyConnectionRecords)
