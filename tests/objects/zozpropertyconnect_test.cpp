@@ -174,6 +174,123 @@ TEST_F(PropertyConnectTest, DisconnectAllGoesFromLastToFirstPastRefusals)
     EXPECT_TRUE(mSrc.DisconnectAllDst());
 }
 
+// Disconnecting all ends at once tells the owners what disconnecting them one by one from the last tells them,
+// also when an owner changes the list while it hears of one: refuses, disconnects or connects other ends, takes
+// the end it hears of away first, or destroys an end.
+class PropertyDisconnectAllTest : public PropertyTest
+{
+protected:
+    enum EReaction { eNone, eRefuse, eDropOther, eConnectNew, eDropSelf, eDestroyOther, eDropAll };
+    struct Outcome
+    {
+        bool all;
+        std::vector<std::string> heard;
+        std::vector<std::string> left;
+    };
+
+    static std::string Label(const ZozProperty& property)
+    {
+        if (!property.IsValid())
+            return "-";
+        const ZozObject* owner = property.GetZozObject();
+        return std::string(owner ? owner->GetName() : "?") + ":" + property.GetNameAsCStr();
+    }
+
+    Outcome Run(bool sources, bool atOnce, EReaction reaction, bool withView)
+    {
+        FakeOwner& center = MakeOwner("C");
+        FakeOwner& ends = MakeOwner("E");
+        FakeOwner& other = MakeOwner("X");
+        ZozProperty hub = Add(center.root, "Hub", eZozDouble);
+        std::vector<ZozProperty> made;
+        for (const char* name : {"P0", "P1", "P2", "P3"})
+            made.push_back(Add(ends.root, name, eZozDouble));
+        // P2 twice, and an object's root among properties.
+        const ZozProperty list[] = {made[0], made[1], other.root, made[2], made[3], made[2]};
+        for (const ZozProperty& end : list)
+            EXPECT_TRUE(sources ? hub.ConnectSrc(end) : hub.ConnectDst(end));
+        if (withView)
+            EXPECT_EQ(sources ? hub.GetSrcObjectCount() : hub.GetDstObjectCount(), 1);
+
+        auto count = [&] { return sources ? hub.GetSrcCount() : hub.GetDstCount(); };
+        auto endAt = [&](int i) { return sources ? hub.GetSrc(i) : hub.GetDst(i); };
+        auto drop = [&](const ZozProperty& end) { return sources ? hub.DisconnectSrc(end) : hub.DisconnectDst(end); };
+        auto dropAll = [&] {
+            if (atOnce)
+                return sources ? hub.DisconnectAllSrc() : hub.DisconnectAllDst();
+            bool all = true;
+            for (int i = count() - 1; i >= 0; --i)
+                all = drop(endAt(i)) && all;
+            return all;
+        };
+
+        Outcome outcome{};
+        bool reacted = false;
+        auto hear = [&](FakeOwner& owner) {
+            owner.acceptConnect = [&, name = std::string(owner.GetName())](const ZozConnectEvent& e) {
+                const ZozProperty end = sources ? e.GetSrc() : e.GetDst();
+                outcome.heard.push_back(name + " " + std::to_string(int(e.GetType())) + " " +
+                                        std::to_string(int(e.GetDirection())) + " " + Label(e.GetSrc()) + " " +
+                                        Label(e.GetDst()));
+                const ZozConnectEvent::EType type = e.GetType();
+                if (name != "E" || reaction == eNone)
+                    return true;
+                if (reaction == eRefuse)
+                    return !(type == ZozConnectEvent::eDisconnectRequest && end == made[1]);
+                if (reacted)
+                    return true;
+                if (type == ZozConnectEvent::eDisconnectRequest && end == made[3]) {
+                    reacted = true;
+                    if (reaction == eDropOther)
+                        drop(made[1]);
+                    else if (reaction == eDropSelf)
+                        drop(made[3]);
+                    else if (reaction == eDestroyOther)
+                        made[0].Destroy();
+                    else
+                        reacted = false;
+                } else if (type == ZozConnectEvent::eDisconnecting && end == other.root && reaction == eConnectNew) {
+                    reacted = true;
+                    ZozProperty added = Add(ends.root, "New", eZozDouble);
+                    sources ? hub.ConnectSrc(added) : hub.ConnectDst(added);
+                } else if (type == ZozConnectEvent::eDisconnecting && end == made[2] && reaction == eDropAll) {
+                    reacted = true;
+                    dropAll();
+                }
+                return true;
+            };
+        };
+        hear(center);
+        hear(ends);
+        hear(other);
+        outcome.all = dropAll();
+        for (int i = 0; i < count(); ++i)
+            outcome.left.push_back(Label(endAt(i)));
+        for (FakeOwner* owner : {&center, &ends, &other})
+            owner->acceptConnect = nullptr;
+        return outcome;
+    }
+};
+
+TEST_F(PropertyDisconnectAllTest, TellsWhatOneByOneTells)
+{
+    for (bool sources : {true, false})
+        for (EReaction reaction : {eNone, eRefuse, eDropOther, eConnectNew, eDropSelf, eDestroyOther, eDropAll})
+            for (bool withView : {false, true}) {
+                SCOPED_TRACE(std::string(sources ? "sources" : "destinations") + " reaction " +
+                             std::to_string(int(reaction)) + (withView ? " with view" : ""));
+                const Outcome oneByOne = Run(sources, false, reaction, withView);
+                const Outcome atOnce = Run(sources, true, reaction, withView);
+                EXPECT_EQ(atOnce.all, oneByOne.all);
+                EXPECT_EQ(atOnce.heard, oneByOne.heard);
+                EXPECT_EQ(atOnce.left, oneByOne.left);
+                // Every run hears something and the plain one empties the list.
+                EXPECT_FALSE(oneByOne.heard.empty());
+                if (reaction == eNone)
+                    EXPECT_TRUE(atOnce.left.empty());
+            }
+}
+
 TEST_F(PropertyConnectTest, ObjectsAndPropertiesAreCountedApart)
 {
     FakeOwner& a = MakeOwner("Alpha");
