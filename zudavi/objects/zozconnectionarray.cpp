@@ -108,6 +108,13 @@ struct ZozConnectionArray::Aux
     uint64_t mEndsStamp;
 };
 
+// Called by every change of the list: kept small, so it is made part of each.
+inline void ZozConnectionArray::ForgetEnds() const
+{
+    if (mBlock && mBlock->mAux)
+        mBlock->mAux->mEndsFilled = 0;
+}
+
 ZozConnectionArray::Aux* ZozConnectionArray::GetAux() const
 {
     if (!mBlock->mAux) {
@@ -475,12 +482,6 @@ void ZozConnectionArray::Clear()
     else
         ZozFree(mBlock);
     mBlock = nullptr;
-}
-
-void ZozConnectionArray::ForgetEnds() const
-{
-    if (mBlock && mBlock->mAux)
-        mBlock->mAux->mEndsFilled = 0;
 }
 
 bool ZozConnectionArray::KnownEnds(int first, int count, uint64_t stamp, uintptr_t* ends) const

@@ -48,8 +48,8 @@ void ZozReadLinkOwners(const ZozConnectionArray& links, int first, int count, Zo
 
 namespace zudavi {
 
-void ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, ZozClassIdInfo** classes,
-                        ZozLinkEnd* ends)
+bool ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, ZozClassIdInfo** classes,
+                        ZozLinkEnd* ends, ZozObject** owners)
 {
     assert(count <= kZozLinkRun);
     // A class record is aligned to more than 4 bytes: the end's kind rides in its low bits.
@@ -58,12 +58,14 @@ void ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, Z
     const bool keeps = links.GetCount() > kZozLinkRun;
     const uint64_t stamp = gsLinkEndStamp.load(std::memory_order_relaxed);
     uintptr_t words[kZozLinkRun];
-    if (!keeps || !links.KnownEnds(first, count, stamp, words)) {
-        ZozObject* owners[kZozLinkRun];
+    const bool fresh = !keeps || !links.KnownEnds(first, count, stamp, words);
+    if (fresh) {
+        ZozObject* reached[kZozLinkRun];
+        ZozObject** found = owners ? owners : reached;
         ZozLinkEnd kinds[kZozLinkRun];
-        ZozReadLinkOwners(links, first, count, owners, kinds);
+        ZozReadLinkOwners(links, first, count, found, kinds);
         for (int j = 0; j < count; ++j) {
-            ZozClassIdInfo* info = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
+            ZozClassIdInfo* info = found[j] ? found[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
             words[j] = reinterpret_cast<uintptr_t>(info) | uintptr_t(uint8_t(kinds[j]));
         }
         if (keeps)
@@ -73,6 +75,7 @@ void ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, Z
         classes[j] = reinterpret_cast<ZozClassIdInfo*>(words[j] & ~uintptr_t(3));
         ends[j] = ZozLinkEnd(int8_t(words[j] & 3));
     }
+    return fresh;
 }
 
 } // namespace zudavi

@@ -39,14 +39,18 @@ void ForEachLinkedOwner(const LinkList& links, Wanted&& wanted, Visit&& visit)
         return;
     }
     ZozLinkEnd ends[kZozLinkRun];
+    ZozObject* owners[kZozLinkRun];
     for (int first = 0; first < total; first += kZozLinkRun) {
         const int count = total - first < kZozLinkRun ? total - first : kZozLinkRun;
-        ZozReadLinkClasses(links, first, count, classes, ends);
+        const bool reached = ZozReadLinkClasses(links, first, count, classes, ends, owners);
         for (int j = 0; j < count; ++j) {
             if (!classes[j] || !wanted(classes[j]))
                 continue;
             ZozObject* owner = nullptr;
-            ZozReadLinkOwners(links, first + j, 1, &owner);
+            if (reached)
+                owner = owners[j];
+            else
+                ZozReadLinkOwners(links, first + j, 1, &owner);
             if (owner)
                 visit(owner, classes[j]);
         }
