@@ -101,7 +101,19 @@ struct ZozConnectionArray::Aux
     // the tree again. A negative position holds nothing.
     int mHintIndex;
     int mHintSlot;
+    // The far ends' words of the entries at positions [0, mEndsFilled), kept under mEndsStamp (KeepEnds).
+    uintptr_t* mEnds;
+    int mEndsCapacity;
+    int mEndsFilled;
+    uint64_t mEndsStamp;
 };
+
+// Called by every change of the list: kept small, so it is made part of each.
+inline void ZozConnectionArray::ForgetEnds() const
+{
+    if (mBlock && mBlock->mAux)
+        mBlock->mAux->mEndsFilled = 0;
+}
 
 ZozConnectionArray::Aux* ZozConnectionArray::GetAux() const
 {
@@ -276,6 +288,7 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
     if (index < 0)
         return -1;
     assert(entry.mPoint);
+    ForgetEnds();
     // The entry may lie in the block that is about to move.
     const Entry local = entry;
     const int count = GetCount();
@@ -316,6 +329,7 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
 void ZozConnectionArray::RemoveAt(int index)
 {
     assert(index >= 0 && index < GetCount());
+    ForgetEnds();
     const int count = mBlock->mCount;
     Entry* items = Items();
     if (count == 1) {
@@ -353,6 +367,7 @@ void ZozConnectionArray::RemoveAt(int index)
 
 void ZozConnectionArray::RemoveSlot(int slot)
 {
+    ForgetEnds();
     const int count = mBlock->mCount;
     Entry* items = Items();
     Unindex(slot);
@@ -459,6 +474,7 @@ void ZozConnectionArray::Clear()
     if (Aux* aux = mBlock->mAux) {
         ZozFree(aux->mIndex);
         ZozFree(aux->mTree);
+        ZozFree(aux->mEnds);
         ZozFree(aux);
     }
     if (InRoom())
@@ -466,6 +482,41 @@ void ZozConnectionArray::Clear()
     else
         ZozFree(mBlock);
     mBlock = nullptr;
+}
+
+bool ZozConnectionArray::KnownEnds(int first, int count, uint64_t stamp, uintptr_t* ends) const
+{
+    const Aux* aux = mBlock ? mBlock->mAux : nullptr;
+    if (!aux || !aux->mEnds || aux->mEndsStamp != stamp || first < 0 || count <= 0 || first + count > aux->mEndsFilled)
+        return false;
+    std::memcpy(ends, aux->mEnds + first, size_t(count) * sizeof(uintptr_t));
+    return true;
+}
+
+void ZozConnectionArray::KeepEnds(int first, int count, uint64_t stamp, const uintptr_t* ends) const
+{
+    const int total = GetCount();
+    if (total < kIndexedCount || first < 0 || count <= 0 || first + count > total)
+        return;
+    Aux* aux = first == 0 ? GetAux() : mBlock->mAux;
+    if (!aux)
+        return;
+    if (first == 0) {
+        aux->mEndsFilled = 0;
+        aux->mEndsStamp = stamp;
+        if (aux->mEndsCapacity < total) {
+            ZozFree(aux->mEnds);
+            aux->mEndsCapacity = 0;
+            aux->mEnds = static_cast<uintptr_t*>(ZozMallocOrNull(size_t(total) * sizeof(uintptr_t)));
+            if (!aux->mEnds)
+                return;
+            aux->mEndsCapacity = total;
+        }
+    } else if (aux->mEndsStamp != stamp || aux->mEndsFilled != first || first + count > aux->mEndsCapacity) {
+        return;
+    }
+    std::memcpy(aux->mEnds + first, ends, size_t(count) * sizeof(uintptr_t));
+    aux->mEndsFilled = first + count;
 }
 
 void ZozConnectionArray::DropIndex() const

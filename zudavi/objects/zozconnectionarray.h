@@ -98,6 +98,16 @@ public:
     // cleared. The room must outlive the list's use of it: its owner clears the list first.
     void OfferRoom(Room* room) { mRoom = room; }
 
+    // What a scan of a long list learnt about each entry's far end, one word per entry, kept so that the next scan
+    // need not reach every far end again. Kept only while the list does not change and under the stamp given,
+    // which the caller changes whenever any far end may answer otherwise.
+    // Copies the words of count entries from position first into ends; false when they are not all kept.
+    bool KnownEnds(int first, int count, uint64_t stamp, uintptr_t* ends) const;
+    // Keeps the words of count entries from position first: a scan from position 0 starts a fresh record, any
+    // other is kept only when it carries on from where the record stops. Nothing is kept for a short list or
+    // without memory; nothing the list answers changes either way.
+    void KeepEnds(int first, int count, uint64_t stamp, const uintptr_t* ends) const;
+
 private:
     struct PeerIndex;
     struct Aux;
@@ -140,6 +150,8 @@ private:
 
     // The entries live in the offered room.
     bool InRoom() const;
+    // The list changes: what was kept of its far ends goes.
+    void ForgetEnds() const;
 
     Block* mBlock = nullptr;
     Room* mRoom = nullptr;

@@ -211,12 +211,9 @@ bool ZozQuery::InternalFilter::IsValidRun(const ZozConnectionArray& list, int fi
     }
     if (!byClass)
         return false;
-    ZozObject* owners[kZozLinkRun];
     ZozLinkEnd ends[kZozLinkRun];
-    ZozReadLinkOwners(list, first, count, owners, ends);
     ZozClassIdInfo* classes[kZozLinkRun];
-    for (int j = 0; j < count; ++j)
-        classes[j] = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
+    ZozReadLinkClasses(list, first, count, classes, ends);
     RunAnswers answers(mQuery);
     for (int j = 0; j < count; ++j)
         admitted[j] = answers.Of(ends[j], classes[j]);

@@ -10,6 +10,7 @@
 namespace zudavi {
 
 class ZozConnectionArray;
+class ZozClassIdInfo;
 class ZozObject;
 
 // Links taken together by the run readers.
@@ -30,5 +31,17 @@ enum class ZozLinkEnd : int8_t {
 // ends[j], when ends is given, what the far end is.
 void ZozReadLinkOwners(const ZozConnectionArray& links, int first, int count, ZozObject** owners,
                        ZozLinkEnd* ends = nullptr);
+
+// For the same links: classes[j] is the runtime class of owners[j] (null without an owner) and ends[j] what the
+// far end is. A long list keeps these from one whole scan to the next, so the scans of a loaded scene's members
+// after the first read the list alone, while neither the list nor any far end has changed. True when the far ends
+// were reached this time, and then owners, when given, holds them as ZozReadLinkOwners gives them; untouched
+// otherwise.
+bool ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, ZozClassIdInfo** classes,
+                        ZozLinkEnd* ends, ZozObject** owners = nullptr);
+
+// Told whenever a link's far end may come to answer otherwise: a page's owner or an object's class is set. What
+// the lists kept of their far ends is then read afresh.
+void ZozLinkEndsChanged();
 
 } // namespace zudavi

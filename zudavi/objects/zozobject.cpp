@@ -10,6 +10,7 @@
 #include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozcriteria.h"
+#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozmessage.h"
 #include "zudavi/objects/zozmessageemitter.h"
@@ -273,8 +274,12 @@ void ZozObject::Construct(const ZozObject* from)
     }
     mRootProperty = ZozProperty(root);
 
-    if (ZozPropertyPage* rootPage = root.GetPage())
+    if (ZozPropertyPage* rootPage = root.GetPage()) {
+        // The root property may be a far end that a list keeps an answer for.
+        if (rootPage->GetDataPtr() != this)
+            ZozLinkEndsChanged();
         rootPage->SetObjectDataPtr(this);
+    }
     // Declarations by position: recorded while the class's template is made, replayed by later instances.
     ZozDeclarationRun run;
     ZozClassIdInfo* info = classId.GetClassIdInfo();
@@ -374,6 +379,9 @@ void ZozObject::SetRuntimeClassId(const ZozClassId& classId)
     ZozClassIdInfo* before = GetRuntimeClassId().GetClassIdInfo();
     mRuntimeClassId = classId;
     ZozClassIdInfo* after = GetRuntimeClassId().GetClassIdInfo();
+    // The object's root property may be a far end that a list keeps the class of.
+    if (before != after)
+        ZozLinkEndsChanged();
     // Added to the new chain before it leaves the old one, so no class it belongs to reads 0 meanwhile.
     if (mCountedLive && before != after) {
         ZozClassLiveAdd(after, 1);

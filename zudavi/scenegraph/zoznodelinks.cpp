@@ -20,19 +20,40 @@ const ZozConnectionPoint* PropertyPoint(const ZozProperty& property)
     return handle.GetPage() ? handle.GetPage()->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
 }
 
-// Calls visit(owner, ownerClass) for the object behind each link that stands for one, in list order.
-template <typename Visit> void ForEachLinkedOwner(const LinkList& links, Visit&& visit)
+// Calls visit(owner, ownerClass) for the object behind each link that stands for one and whose class wanted
+// accepts, in list order. An owner without a class is of none of the classes asked for, and is skipped. A long
+// list is read by its far ends' classes, which it keeps between scans, and only the owners wanted are reached.
+template <typename Wanted, typename Visit>
+void ForEachLinkedOwner(const LinkList& links, Wanted&& wanted, Visit&& visit)
 {
-    ZozObject* owners[kZozLinkRun];
+    const int total = links.GetCount();
     ZozClassIdInfo* classes[kZozLinkRun];
-    for (int first = 0, total = links.GetCount(); first < total; first += kZozLinkRun) {
-        const int count = total - first < kZozLinkRun ? total - first : kZozLinkRun;
-        ZozReadLinkOwners(links, first, count, owners);
-        for (int j = 0; j < count; ++j)
+    if (total <= kZozLinkRun) {
+        ZozObject* owners[kZozLinkRun];
+        ZozReadLinkOwners(links, 0, total, owners);
+        for (int j = 0; j < total; ++j)
             classes[j] = owners[j] ? owners[j]->GetRuntimeClassId().GetClassIdInfo() : nullptr;
-        for (int j = 0; j < count; ++j)
-            if (owners[j])
+        for (int j = 0; j < total; ++j)
+            if (owners[j] && classes[j] && wanted(classes[j]))
                 visit(owners[j], classes[j]);
+        return;
+    }
+    ZozLinkEnd ends[kZozLinkRun];
+    ZozObject* owners[kZozLinkRun];
+    for (int first = 0; first < total; first += kZozLinkRun) {
+        const int count = total - first < kZozLinkRun ? total - first : kZozLinkRun;
+        const bool reached = ZozReadLinkClasses(links, first, count, classes, ends, owners);
+        for (int j = 0; j < count; ++j) {
+            if (!classes[j] || !wanted(classes[j]))
+                continue;
+            ZozObject* owner = nullptr;
+            if (reached)
+                owner = owners[j];
+            else
+                ZozReadLinkOwners(links, first + j, 1, &owner);
+            if (owner)
+                visit(owner, classes[j]);
+        }
     }
 }
 
@@ -75,10 +96,9 @@ private:
 void AppendLinkedNodes(const LinkList& links, ZozArray<ZozNode*>& out)
 {
     ClassMatches matches(&ZozNode::ClassId, 1);
-    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerClass) {
-        if (matches.Of(ownerClass))
-            out.Add(static_cast<ZozNode*>(owner));
-    });
+    ForEachLinkedOwner(
+        links, [&](ZozClassIdInfo* ownerClass) { return matches.Of(ownerClass) != 0; },
+        [&](ZozObject* owner, ZozClassIdInfo*) { out.Add(static_cast<ZozNode*>(owner)); });
 }
 
 // The objects at the far ends of links that are of classes[k] or of a class derived from it (what the filter of
@@ -90,19 +110,23 @@ void AppendLinkedObjects(const ZozConnectionPoint* point, bool sources, const Zo
         return;
     const LinkList& links = sources ? point->GetConnectionList().mSources : point->GetConnectionList().mDestinations;
     if (count > ClassMatches::kMaxClasses) {
-        ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
-            const ZozClassId ownerClass(ownerInfo);
-            for (int k = 0; k < count; ++k)
-                if (classes[k].IsValid() && ownerClass.Is(classes[k]))
-                    outs[k].Add(owner);
-        });
+        ForEachLinkedOwner(
+            links, [](ZozClassIdInfo*) { return true; },
+            [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+                const ZozClassId ownerClass(ownerInfo);
+                for (int k = 0; k < count; ++k)
+                    if (classes[k].IsValid() && ownerClass.Is(classes[k]))
+                        outs[k].Add(owner);
+            });
         return;
     }
     ClassMatches matches(classes, count);
-    ForEachLinkedOwner(links, [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
-        for (uint32_t bits = matches.Of(ownerInfo); bits != 0; bits &= bits - 1)
-            outs[__builtin_ctz(bits)].Add(owner);
-    });
+    ForEachLinkedOwner(
+        links, [&](ZozClassIdInfo* ownerInfo) { return matches.Of(ownerInfo) != 0; },
+        [&](ZozObject* owner, ZozClassIdInfo* ownerInfo) {
+            for (uint32_t bits = matches.Of(ownerInfo); bits != 0; bits &= bits - 1)
+                outs[__builtin_ctz(bits)].Add(owner);
+        });
 }
 
 } // namespace
