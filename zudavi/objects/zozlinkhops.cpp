@@ -44,10 +44,6 @@ void ZozReadLinkOwners(const ZozConnectionArray& links, int first, int count, Zo
         owners[j] = pages[j] ? static_cast<ZozObject*>(pages[j]->GetDataPtr()) : nullptr;
 }
 
-} // namespace zudavi
-
-namespace zudavi {
-
 bool ZozReadLinkClasses(const ZozConnectionArray& links, int first, int count, ZozClassIdInfo** classes,
                         ZozLinkEnd* ends, ZozObject** owners)
 {
