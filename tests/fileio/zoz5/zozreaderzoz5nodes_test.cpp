@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tests/support/attribute_join.h"
 #include "zudavi/objects/zozproperty.h"
 #include "zudavi/scenegraph/zozlight.h"
 #include "zudavi/scenegraph/zozmarker.h"
@@ -130,23 +131,7 @@ TEST_F(Zoz5NodeTest, AttributeJoinsAsSetNodeAttribute)
     for (const char* word : words) {
         ZozNode* node = Node(word);
         ASSERT_NE(node, nullptr) << word;
-        ZozNodeAttribute* attribute = node->GetNodeAttribute();
-        ASSERT_NE(attribute, nullptr) << word;
-        ZozNode* plain = ZozNode::Create(mScene, "Plain");
-        ZozNodeAttribute* same = ZozObjectAs<ZozNodeAttribute>(
-            mManager->CreateNewObjectFromClassId(attribute->GetClassId(), "", nullptr, nullptr));
-        ASSERT_NE(same, nullptr) << word;
-        EXPECT_EQ(plain->SetNodeAttribute(same), nullptr) << word;
-        for (ZozNode* n : {node, plain}) {
-            const std::string label = std::string(word) + (n == plain ? " (plain)" : "");
-            EXPECT_EQ(n->GetNodeAttributeCount(), 1) << label;
-            EXPECT_EQ(n->GetDefaultNodeAttributeIndex(), 0) << label;
-            EXPECT_EQ(n->mRootProperty.GetSrcObject(0), n->GetNodeAttribute()) << label;
-            EXPECT_EQ(n->GetNodeAttribute()->GetNodeCount(), 1) << label;
-            EXPECT_EQ(n->GetNodeAttribute()->GetNode(), n) << label;
-            EXPECT_EQ(ZozObjectOf(n->GetNodeAttribute()->GetDocument()), ZozObjectOf(mScene)) << label;
-        }
-        plain->Destroy();
+        ExpectJoinedAsSetNodeAttribute(mManager, mScene, node, word, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
+#include "tests/support/attribute_join.h"
 #include "tests/support/temp_folder.h"
 #include "zudavi/fileio/zozstatistics.h"
 #include "zudavi/geometry/zozdeformer.h"
@@ -506,23 +507,8 @@ TEST_F(Zoz6Driver, AttributeJoinsAsSetNodeAttribute)
     for (const char* word : words) {
         ZozNode* node = Node(word);
         ASSERT_NE(node, nullptr) << word;
-        ZozNodeAttribute* attribute = node->GetNodeAttribute();
-        ASSERT_NE(attribute, nullptr) << word;
-        ZozNode* plain = ZozNode::Create(mScene, "Plain");
-        ZozNodeAttribute* same = ZozObjectAs<ZozNodeAttribute>(
-            mManager->CreateNewObjectFromClassId(attribute->GetClassId(), "", nullptr, nullptr));
-        ASSERT_NE(same, nullptr) << word;
-        EXPECT_EQ(plain->SetNodeAttribute(same), nullptr) << word;
-        for (ZozNode* n : {node, plain}) {
-            const std::string label = std::string(word) + (n == plain ? " (plain)" : "");
-            EXPECT_EQ(n->GetNodeAttributeCount(), 1) << label;
-            EXPECT_EQ(n->GetDefaultNodeAttributeIndex(), 0) << label;
-            EXPECT_EQ(n->mRootProperty.GetSrcObject(0), n->GetNodeAttribute()) << label;
-            EXPECT_EQ(n->GetNodeAttribute()->GetNode(), n) << label;
-            EXPECT_EQ(ZozObjectOf(n->GetNodeAttribute()->GetDocument()), ZozObjectOf(mScene)) << label;
-        }
-        EXPECT_EQ(attribute->GetNodeCount(), std::strcmp(word, "Null") == 0 ? 2 : 1) << word;
-        plain->Destroy();
+        zudavi_test::ExpectJoinedAsSetNodeAttribute(mManager, mScene, node, word,
+                                                    std::strcmp(word, "Null") == 0 ? 2 : 1);
     }
     ZozNode* twin = Node("Twin");
     ASSERT_NE(twin, nullptr);
