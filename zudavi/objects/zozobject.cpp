@@ -274,12 +274,8 @@ void ZozObject::Construct(const ZozObject* from)
     }
     mRootProperty = ZozProperty(root);
 
-    if (ZozPropertyPage* rootPage = root.GetPage()) {
-        // The root property may be a far end that a list keeps an answer for.
-        if (rootPage->GetDataPtr() != this)
-            ZozLinkEndsChanged();
+    if (ZozPropertyPage* rootPage = root.GetPage())
         rootPage->SetObjectDataPtr(this);
-    }
     // Declarations by position: recorded while the class's template is made, replayed by later instances.
     ZozDeclarationRun run;
     ZozClassIdInfo* info = classId.GetClassIdInfo();

@@ -5,7 +5,6 @@
 
 #include "zudavi/base/zozalloc.h"
 #include "zudavi/base/zozrollback.h"
-#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozpagepool.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zoztypecopy.h"
@@ -516,12 +515,8 @@ void ZozPropertyHandle::WipeAllConnections()
 
 void ZozPropertyHandle::SetPageDataPtr(void* dataPtr)
 {
-    if (!mPage)
-        return;
-    // The page's root property may be a far end that a list keeps an answer for.
-    if (mPage->GetDataPtr() != dataPtr)
-        ZozLinkEndsChanged();
-    mPage->SetDataPtr(dataPtr);
+    if (mPage)
+        mPage->SetDataPtr(dataPtr);
 }
 
 void* ZozPropertyHandle::GetPageDataPtr() const

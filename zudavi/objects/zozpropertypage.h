@@ -15,6 +15,7 @@
 #include "zudavi/base/zozowned.h"
 #include "zudavi/objects/zozclasslivecount.h"
 #include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozpropertyflags.h"
 #include "zudavi/objects/zozpropertyinfo.h"
 #include "zudavi/objects/zozpropertyvalue.h"
@@ -370,6 +371,9 @@ public:
     // names one (zozclasslivecount.h), since only construction counts an object.
     void SetDataPtr(void* dataPtr)
     {
+        // The page's root property may be a far end that a long list keeps its owner's class for.
+        if (mDataPtr != dataPtr)
+            ZozLinkEndsChanged();
         if ((dataPtr != nullptr) != mForeignData) {
             mForeignData = dataPtr != nullptr;
             ZozForeignPageOwnerAdd(mForeignData ? 1 : -1);
@@ -379,6 +383,8 @@ public:
     // An object's construction names the object as its page's owner; the object is counted by then.
     void SetObjectDataPtr(void* object)
     {
+        if (mDataPtr != object)
+            ZozLinkEndsChanged();
         if (mForeignData) {
             mForeignData = false;
             ZozForeignPageOwnerAdd(-1);
