@@ -2,10 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -897,6 +899,158 @@ TEST(ZozIOFieldList, LargeLevelsReadAsSmallOnes)
                 EXPECT_EQ(instance->GetExtensionPosition() != 0, r % 50 == 7) << word << " " << r;
             }
             EXPECT_EQ(child->FindField("Inner"), nullptr);
+        }
+    }
+}
+
+namespace {
+
+// Random values of every code, now and then cut short, of an unknown code, or long enough to pass 255 bytes.
+std::string RandomValues(std::mt19937& random, int count)
+{
+    std::string values;
+    for (int i = 0; i < count; ++i) {
+        switch (random() % 8) {
+        case 0:
+            values += ValueI(int32_t(random()));
+            break;
+        case 1: {
+            static const char kFixed[] = {'C', 'Z', 'Y', 'F', 'D', 'L'};
+            static const int kWidths[] = {1, 1, 2, 4, 8, 8};
+            const int which = int(random() % 6);
+            values += kFixed[which];
+            values += std::string(size_t(kWidths[which]), char(random()));
+            break;
+        }
+        case 2:
+        case 3:
+            values += zudavi_test::ValueS(std::string(random() % 4 == 0 ? 60 + random() % 200 : random() % 20, 's'));
+            break;
+        case 4:
+            values += zudavi_test::ValueR(std::string(random() % 9, 'r'));
+            break;
+        case 5: {
+            const uint32_t n = random() % 5;
+            values += zudavi_test::ValueArrayI(std::string(4 * n, '\x01'), n);
+            break;
+        }
+        case 6:
+            values += random() % 4 == 0 ? std::string("Q\x01", 2) : ValueI(7);
+            break;
+        default:
+            values += zudavi_test::ValueS(std::string(random() % 3, 't'));
+            break;
+        }
+    }
+    if (!values.empty() && random() % 6 == 0)
+        values.resize(random() % values.size());
+    return values;
+}
+
+// The record's values as the instance offers them: count, and each value's type and offset.
+std::string ValueLayout(const ZozIOFieldInstance& instance)
+{
+    std::string layout = std::to_string(instance.GetValueCount()) + ":";
+    for (int k = 0; k < instance.GetValueCount(); ++k)
+        layout += std::string(1, instance.GetValueType(k)) + std::to_string(instance.GetValueOffset(k)) + ",";
+    return layout;
+}
+
+} // namespace
+
+// A level's parse hands each record's values to a new or reset instance by a shorter way than SetBufferValues:
+// blocks of random records, parsed one after another through one kept child level (whose instances held offsets
+// on the heap and scratch blocks before), offer the values a new instance given the same bytes offers, and fail
+// where it refuses them.
+TEST(ZozIOFieldList, ParsedValuesMatchSetBufferValues)
+{
+    for (int wordSize : {4, 8}) {
+        std::mt19937 random(1234u + unsigned(wordSize));
+        constexpr int kBlocks = 400;
+        RecordBytes b(wordSize, "");
+        std::vector<std::vector<std::pair<int, std::string>>> records(kBlocks);
+        for (int n = 0; n < kBlocks; ++n) {
+            const size_t block = b.Begin("Block");
+            const int recordCount = 1 + int(random() % 3);
+            for (int r = 0; r < recordCount; ++r) {
+                const int made = int(random() % 11);
+                const int count = std::max(0, made + int(random() % 5 == 0 ? random() % 3 : 1) - 1);
+                std::string values = RandomValues(random, made);
+                records[size_t(n)].emplace_back(count, values);
+                b.End(b.Begin("v" + std::to_string(r), count, values));
+            }
+            b.Null();
+            b.End(block);
+        }
+        b.Null();
+        LevelFixture level(b.Bytes(), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        ASSERT_TRUE(level.mList->Parse());
+        ZozIOField* blocks = level.mList->FindField("Block");
+        ASSERT_NE(blocks, nullptr);
+        ASSERT_EQ(blocks->GetInstanceCount(), kBlocks);
+        int refused = 0, heap = 0;
+        for (int n = 0; n < kBlocks; ++n) {
+            const std::string label = std::to_string(wordSize) + "/" + std::to_string(n);
+            bool expectParsed = true;
+            std::vector<std::string> expected;
+            for (const auto& [count, values] : records[size_t(n)]) {
+                ZozIOFieldInstance reference;
+                std::string bytes = values;
+                if (count != 0 && !reference.SetBufferValues(count, int(bytes.size()), bytes.data(), false, false))
+                    expectParsed = false;
+                heap += reference.GetInfo()->mHeapOffsetsUsed ? 1 : 0;
+                expected.push_back(ValueLayout(reference));
+            }
+            ZozIOFieldInstance* record = blocks->GetInstance(n);
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+            child->SetLimit(record->GetEndPosition());
+            const bool parsed = child->Parse();
+            EXPECT_EQ(parsed, expectParsed) << label;
+            refused += expectParsed ? 0 : 1;
+            if (parsed && expectParsed) {
+                for (size_t r = 0; r < expected.size(); ++r) {
+                    ZozIOField* field = child->FindField(("v" + std::to_string(r)).c_str());
+                    ASSERT_NE(field, nullptr) << label;
+                    ZozIOFieldInstance* got = field->GetInstance(0);
+                    EXPECT_EQ(ValueLayout(*got), expected[r]) << label << " v" << r;
+                    if (records[size_t(n)][r].first != 0) {
+                        EXPECT_EQ(got->GetByteSize(), int(records[size_t(n)][r].second.size())) << label;
+                    }
+                    // Leave a scratch block and texts behind for the instance's next record.
+                    for (int k = 0; k < got->GetValueCount(); ++k)
+                        (void)got->GetValueC(k, false);
+                }
+            }
+            level.mList->DeleteChildFieldList();
+        }
+        // The blocks reach every way: refused records, offsets inline and on the heap.
+        EXPECT_GT(refused, 20) << wordSize;
+        EXPECT_GT(heap, 20) << wordSize;
+    }
+}
+
+// Record names end at their first zero: names of every length up to past 16 bytes, with a zero at each place or
+// none, make the field a name of the bytes before the zero makes.
+TEST(ZozIOFieldList, RecordNamesOfEveryLengthEndAtTheirFirstZero)
+{
+    for (size_t length = 0; length <= 20; ++length) {
+        for (size_t zero = 0; zero <= length; ++zero) {
+            std::string name;
+            for (size_t i = 0; i < length; ++i)
+                name += char('a' + i);
+            if (zero < length)
+                name[zero] = '\0';
+            RecordBytes b(8, "");
+            b.End(b.Begin(name, 1, ValueI(int32_t(length))));
+            b.Null();
+            LevelFixture level(b.Bytes(), ZozIO::eBinary64);
+            ASSERT_TRUE(level.mList->Parse()) << length << "/" << zero;
+            ASSERT_EQ(level.mList->GetFieldCount(), 1) << length << "/" << zero;
+            const std::string expected = name.substr(0, std::min(zero, length));
+            EXPECT_EQ(std::string(level.mList->GetFieldName(0)), expected) << length << "/" << zero;
+            ZozIOField* field = level.mList->FindField(expected.c_str());
+            ASSERT_NE(field, nullptr) << length << "/" << zero;
+            EXPECT_EQ(field->GetInstance(0)->GetValueI(0, false), int(length)) << length << "/" << zero;
         }
     }
 }

@@ -120,7 +120,9 @@ constexpr struct FixedPayloads
 
 // Where each value of the bytes begins, value k's first payload byte stored through store(k, offset) for k from
 // 1; false when a code is unknown or a value does not lie wholly inside the bytes.
-template <typename Store> bool WalkValueBytes(const unsigned char* p, int count, long long size, bool swap, Store store)
+template <typename Store>
+[[gnu::always_inline]] inline bool WalkValueBytes(const unsigned char* p, int count, long long size, bool swap,
+                                                  Store store)
 {
     if (count <= 0)
         return size >= 0;
@@ -192,6 +194,29 @@ bool ZozIOFieldInstance::SetBufferValues(int count, int size, char* bytes, bool 
               });
     if (!walked) {
         // A record whose values do not all lie in its bytes offers none of them.
+        info.mValueCount = 0;
+        return false;
+    }
+    return true;
+}
+
+inline bool ZozIOFieldInstance::SetFreshBufferValues(int count, int size, char* bytes, bool swap)
+{
+    FieldInfo& info = mInfo;
+    assert(!info.mBytes && !info.mOwnsBytes && !info.mHeapOffsetsUsed && !info.mHeapOffsets && !info.mValueCount);
+    // Records of many values, or of long values, take their offsets on the heap: that is the long way's.
+    if (count > 1 && (count > 8 || size > 255))
+        return SetBufferValues(count, size, bytes, swap, false);
+    info.mBytes = reinterpret_cast<unsigned char*>(bytes);
+    info.mByteSize = size;
+    if (count <= 0)
+        return true;
+    if (size < 0 || !bytes || count > size / 2)
+        return false;
+    info.mValueCount = count;
+    if (!WalkValueBytes(info.mBytes, count, size, swap, [offsets = info.mInlineOffsets](int k, long long offset) {
+            offsets[k] = (unsigned char)offset;
+        })) {
         info.mValueCount = 0;
         return false;
     }
@@ -1152,19 +1177,6 @@ ZozIOField* ZozIOFieldList::AddField(const char* name)
     return AddField(name, std::strlen(name));
 }
 
-ZozIOField* ZozIOFieldList::TakeReplayed(ZozIOField* field)
-{
-    // The index order waits for the parse's end; the room it will take is made now, while a failure can still
-    // fail the parse.
-    if (!mFields.Reserve(mFieldsUsed + 1))
-        return nullptr;
-    // The field keeps the name it holds, and only its records go.
-    field->Restart();
-    field->mMade = mFieldsUsed++;
-    mNameBits |= field->mNameBit;
-    return field;
-}
-
 ZozIOField* ZozIOFieldList::AddField(const char* name, size_t length)
 {
     ZozIOField* field = nullptr;
@@ -1540,15 +1552,17 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
         // The header, the name and the property list all lie inside the record.
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
-        // The name ends at its first zero, if it holds one.
+        // The name ends at its first zero, if it holds one; most names are short and hold none.
         const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
-        const size_t nameSize = strnlen(stored, nameLength);
+        ShortText probe;
+        const size_t nameSize =
+            probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
         ZozIOField* field;
         if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
             field = AddRecord(mLastAdded, false);
         } else if (ZozIOField* replayed = ReplayedField(stored, nameSize)) {
             // The field holds the name already: the stored bytes need no copy to end with a zero.
-            field = NewField(stored, nameSize, replayed);
+            field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(stored, nameSize, replayed);
             field = field ? AddRecord(field, true) : nullptr;
         } else {
             char name[256];
@@ -1564,7 +1578,7 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
                 return false;
             // The instance reads these bytes and never writes or frees them.
             char* bytes = const_cast<char*>(reinterpret_cast<const char*>(mWindow + (properties - mWindowStart)));
-            if (!instance->SetBufferValues(int(count), int(length), bytes, mSwap, false))
+            if (!instance->SetFreshBufferValues(int(count), int(length), bytes, mSwap))
                 return false;
         }
         if (properties + length < end) {

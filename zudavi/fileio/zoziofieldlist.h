@@ -147,6 +147,9 @@ public:
     // Walks the values once to record where each begins; false when a code is unknown or a value does not lie
     // wholly inside the bytes. The bytes are taken (and freed with the instance when owns is set) in any case.
     bool SetBufferValues(int count, int size, char* bytes, bool swap, bool owns);
+    // SetBufferValues of bytes the instance does not own, for an instance as Reset leaves it: a level's parse
+    // hands each record to a new instance, and has nothing to free first.
+    bool SetFreshBufferValues(int count, int size, char* bytes, bool swap);
 
     // The offset of value k's first payload byte from the property bytes; k must be below the value count.
     int GetValueOffset(int k) const
@@ -580,8 +583,20 @@ private:
             RebuildFields();
     }
     void RebuildFields();
-    // The replayed field made again while the index order waits; null when the order finds no room.
-    ZozIOField* TakeReplayed(ZozIOField* field);
+    // The replayed field made again while the index order waits, as NewField makes it then; null when the order
+    // finds no room.
+    ZozIOField* TakeReplayed(ZozIOField* field)
+    {
+        // The index order waits for the parse's end; the room it will take is made now, while a failure can
+        // still fail the parse.
+        if (!mFields.Reserve(mFieldsUsed + 1))
+            return nullptr;
+        // The field keeps the name it holds, and only its records go.
+        field->Restart();
+        field->mMade = mFieldsUsed++;
+        mNameBits |= field->mNameBit;
+        return field;
+    }
     ZozArray<ZozIOField*> mFieldPool;
     // The fields of other kinds of blocks than the last one's, with what their last parse made (mFieldPool,
     // mMadeAt and mLastOrder as they stood after it); the one used longest ago makes room for a new kind.
