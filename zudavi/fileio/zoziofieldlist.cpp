@@ -1010,13 +1010,8 @@ constexpr int kScannedFieldCount = 8;
 
 } // namespace
 
-ZozIOField* ZozIOFieldList::FindField(const char* name, size_t length, int* index)
+ZozIOField* ZozIOFieldList::FindHeldField(const char* name, size_t length, int* index)
 {
-    if (!MayHoldField(name, length)) {
-        if (index)
-            *index = -1;
-        return nullptr;
-    }
     SettleFields();
     ZozIOField* field = nullptr;
     // The last field asked for, then the one the level made after it, then a search of the index. Names are

@@ -361,7 +361,15 @@ public:
         return nullptr;
     }
     // The same with the name's length, which must be strlen(name).
-    ZozIOField* FindField(const char* name, size_t length, int* index);
+    ZozIOField* FindField(const char* name, size_t length, int* index)
+    {
+        // Told here, so that a caller that asked MayHoldField before does not ask again.
+        if (MayHoldField(name, length))
+            return FindHeldField(name, length, index);
+        if (index)
+            *index = -1;
+        return nullptr;
+    }
     // False when the level surely holds no field of the name (length strlen(name)); true when it may.
     bool MayHoldField(const char* name, size_t length) const
     {
@@ -513,6 +521,8 @@ private:
     // Makes the field of the name, absent from the level; replayed is ReplayedField's answer for it. With a
     // replayed field the name is not read, and need not end with a zero.
     ZozIOField* NewField(const char* name, size_t length, ZozIOField* replayed);
+    // FindField for a name MayHoldField lets by.
+    ZozIOField* FindHeldField(const char* name, size_t length, int* index);
     // The binary search of the index order.
     ZozIOField* SearchIndex(const char* name) const;
     // Takes back the field NewField made last.
