@@ -33,7 +33,8 @@ namespace zudavi {
 
 namespace {
 
-ZozIOFieldInstance* CurrentInstance(ZozIOFieldList* list)
+// The record a read at the cursor reads. Every value read asks for it, and a call costs as much as the look-up.
+[[gnu::always_inline]] inline ZozIOFieldInstance* CurrentInstance(ZozIOFieldList* list)
 {
     ZozIOField* field = list ? list->GetCurrentField() : nullptr;
     return field ? field->GetReadCurrent() : nullptr;
@@ -222,7 +223,7 @@ ZozIOFieldInstance* ZozIO::CurrentReadInstance() const
 
 char ZozIO::FieldReadGetType()
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     return instance ? instance->GetValueType(instance->mValueCursor) : 'S';
 }
 
@@ -233,7 +234,7 @@ void ZozIO::CheckValidityOfFieldName(const char*) {}
 #define ZOZ_READ_SCALAR(Type, Operation, Getter)                                                                       \
     Type ZozIO::Operation()                                                                                            \
     {                                                                                                                  \
-        ZozIOFieldInstance* instance = CurrentReadInstance();                                                          \
+        ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);                                           \
         if (!instance)                                                                                                 \
             return {};                                                                                                 \
         return static_cast<Type>(instance->Getter(instance->mValueCursor++, mImpl->mSwap));                            \
@@ -260,7 +261,7 @@ ZOZ_READ_SCALAR(double, FieldReadD, GetValueD)
 
 unsigned long long ZozIO::FieldReadULL()
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return 0;
     // Binary: the stored bits; text: strtoll, so values above the signed range saturate.
@@ -278,7 +279,7 @@ unsigned long long ZozIO::FieldReadULL(const char* name, unsigned long long defa
 
 bool ZozIO::FieldReadB()
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return false;
     return instance->GetValueI(instance->mValueCursor++, mImpl->mSwap) != 0;
@@ -295,7 +296,7 @@ bool ZozIO::FieldReadB(const char* name, bool defaultValue)
 
 const char* ZozIO::FieldReadC()
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return "";
     return instance->GetValueC(instance->mValueCursor++, mImpl->mSwap, mImpl->mCurrentList);
@@ -319,7 +320,7 @@ void ZozIO::FieldReadSn(const char** values, unsigned int count)
 {
     if (!values)
         return;
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     for (unsigned int i = 0; i < count; ++i)
         values[i] = instance ? instance->GetValueC(instance->mValueCursor++, mImpl->mSwap, mImpl->mCurrentList) : "";
 }
@@ -331,7 +332,7 @@ const char* ZozIO::FieldReadS(const char* name, const char* defaultValue)
 
 ZozTime ZozIO::FieldReadT()
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return ZozTime(0);
     int k = instance->mValueCursor;
@@ -380,7 +381,7 @@ void ZozIO::FieldReadFn(float* values, unsigned int count)
     if (!values)
         return;
     // One look for the record serves every value.
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     for (unsigned int i = 0; i < count; ++i)
         values[i] = instance ? instance->GetValueF(instance->mValueCursor++, mImpl->mSwap) : 0.0f;
 }
@@ -429,7 +430,7 @@ void ZozIO::FieldReadDn(double* values, unsigned int count)
 {
     if (!values)
         return;
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     for (unsigned int i = 0; i < count; ++i)
         values[i] = instance ? instance->GetValueD(instance->mValueCursor++, mImpl->mSwap) : 0.0;
 }
@@ -458,7 +459,7 @@ void ZozIO::FieldRead4D(const char* name, double* values, const double* defaults
 
 const void* ZozIO::FieldReadR(int* size)
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance) {
         if (size)
             *size = 0;
@@ -523,7 +524,7 @@ template <typename T> ZozIOFieldArray<T> GetArray(ZozIOFieldInstance* instance, 
 template <typename T> const T* ZozIO::FieldReadArrayImpl(int& count, char code)
 {
     count = 0;
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return ReadPlaceholder<T>();
     int k = instance->mValueCursor;
@@ -540,7 +541,7 @@ template <typename T> const T* ZozIO::FieldReadArrayImpl(int& count, char code)
 
 template <typename T> int ZozIO::FieldReadArrayIntoImpl(ZozIOArrayTarget& target, char code)
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance || instance->GetValueType(instance->mValueCursor) != code)
         return FieldReadArrayIntoCopy<T>(*this, target, code);
     const int k = instance->mValueCursor;
@@ -782,7 +783,7 @@ template <typename T> T ZozIORunValue(const ZozIOFieldInstance& instance, int k,
 
 template <typename T> int ZozIO::FieldReadRunIntoImpl(ZozIOArrayTarget& target)
 {
-    ZozIOFieldInstance* instance = CurrentReadInstance();
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
     if (!instance)
         return 0;
     const int first = instance->mValueCursor;
