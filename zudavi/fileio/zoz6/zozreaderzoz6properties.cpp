@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozbinarytarget.h"
@@ -279,6 +280,22 @@ void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flag
     handle.GetPage()->ModifyFlags(handle.GetId(), Zoz6CreatedFlags(flags), true, false);
 }
 
+// The row's name as PropertiesCut leaves it and the index's name for it (what MakeName makes of the name left),
+// from one measure of the text.
+ZozPropertyNameIndex::Name Zoz6RowName(const char* text, ZozString& cut)
+{
+    const char* name = text;
+    size_t length = strnlen(text, kPropertiesNameLimit + 1);
+    if (length > kPropertiesNameLimit) {
+        cut = ZozString(text, kPropertiesNameLimit);
+        name = cut.Buffer();
+        length = kPropertiesNameLimit;
+    }
+    if (length == 0 || std::memchr(name, '|', length))
+        return ZozPropertyNameIndex::Name{name, 0, 0, false};
+    return ZozPropertyNameIndex::Name{name, length, ZozHashText(name, length), true};
+}
+
 bool Zoz6HasLetter(const char* flags, char letter)
 {
     return std::strchr(flags, letter) != nullptr;
@@ -326,16 +343,13 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         // taken in one call, which finds the record once for all of them.
         const char* texts[4];
         io.FieldReadSn(texts, labelled ? 4 : 3);
-        const char* name = PropertiesCut(texts[0], nameCut);
-        const char* typeWord = PropertiesCut(texts[1], typeCut);
+        const ZozPropertyNameIndex::Name rowName = Zoz6RowName(texts[0], nameCut);
+        const char* name = rowName.mText;
         Zoz6TypeNames::Answer rowType;
-        if (labelled) {
-            const char* label = PropertiesCut(texts[2], labelCut);
-            if (*label)
-                rowType = mTypeNames.Look(mManager, label);
-        }
+        if (labelled && *texts[2])
+            rowType = mTypeNames.LookCut(mManager, texts[2], labelCut);
         if (!rowType.mType.Valid())
-            rowType = mTypeNames.Look(mManager, typeWord);
+            rowType = mTypeNames.LookCut(mManager, texts[1], typeCut);
         const ZozDataType& type = rowType.mType;
         const char* flagText = texts[labelled ? 3 : 2];
         const bool attributeRow = Zoz6HasLetter(flagText, 'N');
@@ -346,7 +360,6 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
-        const ZozPropertyNameIndex::Name rowName = ZozPropertyNameIndex::MakeName(name);
         ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), rowName));
         if (!property.IsValid() && !attributeRow && attribute) {
             ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), rowName));
