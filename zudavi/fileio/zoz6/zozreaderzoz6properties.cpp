@@ -185,11 +185,9 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
     }
 }
 
-// Limits of a user row, for storage types 1 to 12, in the value's own field kind; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
+// The two limits of a user row of storage types 1 to 12, each in the value's own field kind.
+void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
 {
-    double low = 0.0;
-    double high = 0.0;
     switch (storage) {
     case eZozChar:
         low = io.FieldReadByte();
@@ -236,17 +234,29 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
         low = io.FieldReadD();
         high = io.FieldReadD();
         break;
-    case eZozEnum:
-    case eZozEnumStringList: {
+    default:
+        break;
+    }
+}
+
+// Limits of a user row, for storage types 1 to 12; the items of an enum.
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
+{
+    if (storage == eZozEnum || storage == eZozEnumStringList) {
         ZozString items(io.FieldReadS());
         Zoz6AddEnumItems(property, items.Buffer());
         // Items added after the value would leave it unset.
         Zoz6Set(property, enumValue, eZozInt);
         return;
     }
-    default:
+    if (storage < eZozChar || storage > eZozDouble)
         return;
-    }
+    double low = 0.0;
+    double high = 0.0;
+    // Every number read past a record's last value is zero, so a row that ends with its value (a user value
+    // written without limits) has both limits zero without reading them.
+    if (io.FieldReadGetRemain() > 0)
+        Zoz6ReadLimits(io, storage, low, high);
     // SetMinLimit and SetMaxLimit: every storage type above takes double limits, and both land on the description
     // the property's page finds first along its chain, found here once for the two. The id of a property the row
     // has made is new to the family: only the page's own entry can hold it.
