@@ -11,6 +11,8 @@
 #include "tests/fileio/zoz6/zoz6_fixture.h"
 #include "tests/support/attribute_join.h"
 #include "tests/support/temp_folder.h"
+#include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zozstatistics.h"
 #include "zudavi/geometry/zozdeformer.h"
 #include "zudavi/geometry/zozgeometry.h"
@@ -489,6 +491,81 @@ TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
     EXPECT_EQ(pick.Get<int>(), 1);
     EXPECT_TRUE(Property(node, "When").IsValid());
     EXPECT_TRUE(Property(node, std::string(1022, 'n').c_str()).IsValid());
+}
+
+// A user row that ends with its value gives its property the limits of a row that writes both as zero, for every
+// storage type that takes limits, in binary and text files; written limits are read in the value's field kind.
+TEST_F(Zoz6Driver, UserRowsWithoutLimitsMatchRowsWithZeroLimits)
+{
+    const char* const kTypes[] = {"Byte",      "UByte", "Short",   "UShort", "UInteger", "LongLong",
+                                  "ULongLong", "Bool",  "Integer", "Float",  "Number",   "HalfFloat"};
+    for (const bool binary : {true, false}) {
+        const std::string file = Zoz6Binary(
+            [&](ZozIO& io) {
+                io.FieldWriteBegin("Definitions");
+                io.FieldWriteBlockBegin();
+                io.FieldWriteBegin("ObjectType");
+                io.FieldWriteS("Model");
+                io.FieldWriteEnd();
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+                io.FieldWriteBegin("Objects");
+                io.FieldWriteBlockBegin();
+                io.FieldWriteBegin("Model");
+                io.FieldWriteS("Model::A");
+                io.FieldWriteS("Null");
+                io.FieldWriteBlockBegin();
+                io.FieldWriteBegin("Properties60");
+                io.FieldWriteBlockBegin();
+                for (const char* type : kTypes) {
+                    const EZozType storage = mManager->GetDataTypeFromName(type).GetType();
+                    for (const char* suffix : {"Bare", "Zeros", "Set"}) {
+                        io.FieldWriteBegin("Property");
+                        io.FieldWriteS((std::string(type) + suffix).c_str());
+                        io.FieldWriteS(type);
+                        io.FieldWriteS("U");
+                        io.FieldWriteD(1.0);
+                        if (suffix[0] != 'B')
+                            ZozIOWritePropertyLimits(io, storage, suffix[0] == 'Z' ? 0 : 3, suffix[0] == 'Z' ? 0 : 5);
+                        io.FieldWriteEnd();
+                    }
+                }
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+                io.FieldWriteBlockEnd();
+                io.FieldWriteEnd();
+            },
+            nullptr, binary);
+        ASSERT_TRUE(Import(file)) << Message();
+        ZozNode* node = Node("A");
+        ASSERT_TRUE(node);
+        for (const char* type : kTypes) {
+            const std::string name(type);
+            ZozProperty bare = Property(node, (name + "Bare").c_str());
+            ZozProperty zeros = Property(node, (name + "Zeros").c_str());
+            ZozProperty set = Property(node, (name + "Set").c_str());
+            ASSERT_TRUE(bare.IsValid() && zeros.IsValid() && set.IsValid()) << type << binary;
+            EXPECT_TRUE(bare.HasMinLimit() && bare.HasMaxLimit()) << type << binary;
+            EXPECT_EQ(bare.HasMinLimit(), zeros.HasMinLimit()) << type << binary;
+            EXPECT_EQ(bare.HasMaxLimit(), zeros.HasMaxLimit()) << type << binary;
+            EXPECT_DOUBLE_EQ(bare.GetMinLimit(), zeros.GetMinLimit()) << type << binary;
+            EXPECT_DOUBLE_EQ(bare.GetMaxLimit(), zeros.GetMaxLimit()) << type << binary;
+            EXPECT_DOUBLE_EQ(bare.GetMinLimit(), 0) << type << binary;
+            EXPECT_DOUBLE_EQ(bare.GetMaxLimit(), 0) << type << binary;
+            const ZozPropertyHandle a = bare.GetPropertyHandle();
+            const ZozPropertyHandle b = zeros.GetPropertyHandle();
+            EXPECT_EQ(a.GetPage()->GetOwnEntry(a.GetId())->mInfo->mEdited,
+                      b.GetPage()->GetOwnEntry(b.GetId())->mInfo->mEdited)
+                << type << binary;
+            // A bool reads its limits as true or false.
+            if (name == "Bool")
+                continue;
+            EXPECT_DOUBLE_EQ(set.GetMinLimit(), 3) << type << binary;
+            EXPECT_DOUBLE_EQ(set.GetMaxLimit(), 5) << type << binary;
+        }
+    }
 }
 
 // The record's attribute joins its node as SetNodeAttribute joins one to a fresh node: one attribute, the default,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "zudavi/fileio/zoz6/zozreaderzoz6typenames.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/objects/zozmanager.h"
 
 using namespace zudavi;
@@ -74,5 +75,34 @@ TEST(Zoz6TypeNamesTest, StorageAndValuelessMarkAreTheTypes)
     EXPECT_TRUE(fresh.mType.Valid());
     EXPECT_EQ(fresh.mStorage, eZozDouble);
     EXPECT_FALSE(fresh.mNoValue);
+    manager->Destroy();
+}
+
+// A row's text looked for uncut answers what the manager answers for the text as PropertiesCut leaves it, kept or
+// not, and for a type registered under a name as long as a cut leaves.
+TEST(Zoz6TypeNamesTest, UncutTextsAnswerAsTheirCuts)
+{
+    ZozManager* manager = ZozManager::Create();
+    Zoz6TypeNames names;
+    const std::string longName(kPropertiesNameLimit, 't');
+    ASSERT_TRUE(manager->CreateDataType(longName.c_str(), eZozInt).Valid());
+    const std::string kWords[] = {"int",
+                                  "double",
+                                  "",
+                                  "Number",
+                                  "no such type word",
+                                  longName,
+                                  longName + "tail",
+                                  std::string(kPropertiesNameLimit + 40, 'x')};
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const std::string& word : kWords) {
+            ZozString reference;
+            const ZozDataType expected = manager->GetDataTypeFromName(PropertiesCut(word.c_str(), reference));
+            ZozString cut;
+            EXPECT_EQ(names.LookCut(*manager, word.c_str(), cut).mType, expected) << word.size() << " " << pass;
+        }
+    }
+    ZozString cut;
+    EXPECT_EQ(names.LookCut(*manager, (longName + "tail").c_str(), cut).mStorage, eZozInt);
     manager->Destroy();
 }

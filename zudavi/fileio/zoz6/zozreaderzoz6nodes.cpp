@@ -85,6 +85,24 @@ bool Zoz6NodesReadSkeletonProperties(ZozIO& io, ZozSkeleton& skeleton, bool with
     return true;
 }
 
+// SetNodeAttribute(attribute) for a non-null attribute, its answer left unused. A node whose root has no source
+// holds no attribute to find or detach, so the join is the connection and, once the node counts an attribute, the
+// default index: counted without the attributes' view when the attribute is the root's only source.
+void Zoz6NodesJoinAttribute(ZozNode& node, ZozNodeAttribute& attribute)
+{
+    const ZozPropertyHandle root = node.mRootProperty.GetPropertyHandle();
+    if (root.GetSrcCount(nullptr) != 0) {
+        node.SetNodeAttribute(&attribute);
+        return;
+    }
+    if (!node.mRootProperty.ConnectSrcObject(&attribute))
+        return;
+    const bool alone =
+        root.GetSrcCount(nullptr) == 1 && root.GetSrc(nullptr, 0) == attribute.mRootProperty.GetPropertyHandle();
+    if (alone || node.GetNodeAttributeCount() > 0)
+        node.DefaultAttributeIndex.Set(0);
+}
+
 const char* const kZoz6NodesProducers[] = {"Producer Perspective", "Producer Top",  "Producer Front", "Producer Back",
                                            "Producer Right",       "Producer Left", "Producer Bottom"};
 
@@ -224,7 +242,7 @@ bool ZozReaderZoz6_Impl::ReadNodeAttribute(ZozNode& node, const ZozString& subty
         attributeRead = false;
         return true;
     }
-    node.SetNodeAttribute(attribute);
+    Zoz6NodesJoinAttribute(node, *attribute);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz6/zozreaderzoz6impl.h"
 #include "zudavi/fileio/zozbinarytarget.h"
@@ -184,11 +185,9 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
     }
 }
 
-// Limits of a user row, for storage types 1 to 12, in the value's own field kind; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
+// The two limits of a user row of storage types 1 to 12, each in the value's own field kind.
+void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
 {
-    double low = 0.0;
-    double high = 0.0;
     switch (storage) {
     case eZozChar:
         low = io.FieldReadByte();
@@ -235,17 +234,29 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
         low = io.FieldReadD();
         high = io.FieldReadD();
         break;
-    case eZozEnum:
-    case eZozEnumStringList: {
+    default:
+        break;
+    }
+}
+
+// Limits of a user row, for storage types 1 to 12; the items of an enum.
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
+{
+    if (storage == eZozEnum || storage == eZozEnumStringList) {
         ZozString items(io.FieldReadS());
         Zoz6AddEnumItems(property, items.Buffer());
         // Items added after the value would leave it unset.
         Zoz6Set(property, enumValue, eZozInt);
         return;
     }
-    default:
+    if (storage < eZozChar || storage > eZozDouble)
         return;
-    }
+    double low = 0.0;
+    double high = 0.0;
+    // Every number read past a record's last value is zero, so a row that ends with its value (a user value
+    // written without limits) has both limits zero without reading them.
+    if (io.FieldReadGetRemain() > 0)
+        Zoz6ReadLimits(io, storage, low, high);
     // SetMinLimit and SetMaxLimit: every storage type above takes double limits, and both land on the description
     // the property's page finds first along its chain, found here once for the two. The id of a property the row
     // has made is new to the family: only the page's own entry can hold it.
@@ -277,6 +288,22 @@ void Zoz6ApplyCreatedFlags(ZozProperty& property, const PropertiesFlagText& flag
 {
     const ZozPropertyHandle handle = property.GetPropertyHandle();
     handle.GetPage()->ModifyFlags(handle.GetId(), Zoz6CreatedFlags(flags), true, false);
+}
+
+// The row's name as PropertiesCut leaves it and the index's name for it (what MakeName makes of the name left),
+// from one measure of the text.
+ZozPropertyNameIndex::Name Zoz6RowName(const char* text, ZozString& cut)
+{
+    const char* name = text;
+    size_t length = strnlen(text, kPropertiesNameLimit + 1);
+    if (length > kPropertiesNameLimit) {
+        cut = ZozString(text, kPropertiesNameLimit);
+        name = cut.Buffer();
+        length = kPropertiesNameLimit;
+    }
+    if (length == 0 || std::memchr(name, '|', length))
+        return ZozPropertyNameIndex::Name{name, 0, 0, false};
+    return ZozPropertyNameIndex::Name{name, length, ZozHashText(name, length), true};
 }
 
 bool Zoz6HasLetter(const char* flags, char letter)
@@ -326,16 +353,13 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         // taken in one call, which finds the record once for all of them.
         const char* texts[4];
         io.FieldReadSn(texts, labelled ? 4 : 3);
-        const char* name = PropertiesCut(texts[0], nameCut);
-        const char* typeWord = PropertiesCut(texts[1], typeCut);
+        const ZozPropertyNameIndex::Name rowName = Zoz6RowName(texts[0], nameCut);
+        const char* name = rowName.mText;
         Zoz6TypeNames::Answer rowType;
-        if (labelled) {
-            const char* label = PropertiesCut(texts[2], labelCut);
-            if (*label)
-                rowType = mTypeNames.Look(mManager, label);
-        }
+        if (labelled && *texts[2])
+            rowType = mTypeNames.LookCut(mManager, texts[2], labelCut);
         if (!rowType.mType.Valid())
-            rowType = mTypeNames.Look(mManager, typeWord);
+            rowType = mTypeNames.LookCut(mManager, texts[1], typeCut);
         const ZozDataType& type = rowType.mType;
         const char* flagText = texts[labelled ? 3 : 2];
         const bool attributeRow = Zoz6HasLetter(flagText, 'N');
@@ -346,7 +370,6 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
-        const ZozPropertyNameIndex::Name rowName = ZozPropertyNameIndex::MakeName(name);
         ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), rowName));
         if (!property.IsValid() && !attributeRow && attribute) {
             ZozProperty onAttribute(mRowNames.Find(attribute->mRootProperty.GetPropertyHandle(), rowName));

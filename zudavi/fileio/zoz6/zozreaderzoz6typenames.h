@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "zudavi/base/zozstring.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/objects/zozdatatype.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozsharedstate.h"
@@ -30,6 +32,24 @@ public:
     {
         if (!name)
             return AnswerFor(manager.GetDataTypeFromName(name));
+        if (const Answer* kept = Kept(name))
+            return *kept;
+        return Ask(manager, name);
+    }
+
+    // Look for a row's text as PropertiesCut leaves it, cut into cut only when no kept answer holds it: a kept
+    // name is shorter than any text PropertiesCut cuts, so the uncut text matches it just as well.
+    Answer LookCut(const ZozManager& manager, const char* text, ZozString& cut)
+    {
+        if (const Answer* kept = Kept(text))
+            return *kept;
+        return Ask(manager, PropertiesCut(text, cut));
+    }
+
+private:
+    // The answer kept for name under the shared state's generation now, or null.
+    const Answer* Kept(const char* name)
+    {
         if (const uint64_t generation = ZozSharedStateGeneration(); generation != mGeneration) {
             for (Slot& slot : mSlots)
                 slot.mUsed = false;
@@ -37,7 +57,13 @@ public:
         }
         for (const Slot& slot : mSlots)
             if (slot.mUsed && slot.mName[0] == name[0] && std::strcmp(slot.mName, name) == 0)
-                return slot.mAnswer;
+                return &slot.mAnswer;
+        return nullptr;
+    }
+
+    // The manager's answer for name, kept when the name fits a slot.
+    Answer Ask(const ZozManager& manager, const char* name)
+    {
         const Answer answer = AnswerFor(manager.GetDataTypeFromName(name));
         const size_t length = std::strlen(name);
         // The generation is read again: a change made while the manager searched leaves nothing kept.
@@ -51,7 +77,6 @@ public:
         return answer;
     }
 
-private:
     // A registered type keeps its storage type, and the types without a value are registered ones: both hold as
     // long as the answer does.
     static Answer AnswerFor(const ZozDataType& type)
