@@ -677,6 +677,71 @@ TEST_F(KFCurveTest, SmallFirstBlocksAnswerAsFullOnes)
     }
 }
 
+// Curves of a few keys keep them in their own small first block. Several such curves edited in turn, through
+// growing past the small block, removals and clears that make them take it again, answer at every step as twins
+// given full first blocks: same keys (also the unused records up to the capacity), room and soundness, and the
+// key memory comes back to where it was.
+TEST_F(KFCurveTest, CurvesOwnSmallBlocksAnswerAsFullOnes)
+{
+    // No free block ever waits, so every small curve without storage takes its own small block.
+    KFCURVE_SetFCurveRecordMemoryBlockCount(0);
+    const int memory0 = GetRecordingMemory();
+    constexpr int kPairs = 4;
+    KFCurve* small[kPairs];
+    KFCurve* full[kPairs];
+    for (int p = 0; p < kPairs; ++p) {
+        small[p] = NewCurve();
+        full[p] = NewCurve();
+    }
+    auto state = [](KFCurve& curve) {
+        std::string text = std::to_string(curve.KeyGetCount()) + "/" + std::to_string(curve.KeyGetCapacity()) + "/" +
+                           std::to_string(curve.GetLastBlockIndex());
+        for (int i = 0; curve.GetLastBlockIndex() >= 0 && i < 42 && i < curve.KeyGetCapacity(); ++i) {
+            KFCurveKey key = curve.KeyGet(i);
+            text += " " + std::to_string(key.mTime.Get()) + ":" + std::to_string(key.mValue) + ":" +
+                    std::to_string(key.mFlags);
+        }
+        return text + (curve.CheckCurve() ? " sound" : " unsound");
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int p = int(next(kPairs));
+        const uint32_t op = next(10);
+        const int count = small[p]->KeyGetCount();
+        const int at = count > 0 ? int(next(uint32_t(count))) : 0;
+        const int64_t second = int64_t(next(40));
+        const float value = float(next(100));
+        const bool adds = (op < 4 || op == 7) && count < 12;
+        for (KFCurve* curve : {small[p], full[p]}) {
+            // The twin takes a full first block before every first key.
+            if (adds && curve == full[p] && curve->GetLastBlockIndex() < 0)
+                curve->ResizeKeyBuffer(20, false);
+            if (op < 4 && count < 12)
+                curve->KeyAdd(Sec(second), nullptr);
+            else if (op < 6 && count > 0)
+                curve->KeyRemove(at);
+            else if (op == 6 && count > 0)
+                curve->KeySetValueInPlace(at, value);
+            else if (op == 7 && count < 12)
+                curve->KeyAppendFast(Sec(100 + step), value);
+            else if (op == 8)
+                curve->KeyClear();
+        }
+        ASSERT_EQ(state(*small[p]), state(*full[p])) << "step " << step;
+    }
+    for (int p = 0; p < kPairs; ++p) {
+        small[p]->KeyClear();
+        full[p]->KeyClear();
+    }
+    EXPECT_EQ(GetRecordingMemory(), memory0);
+    EXPECT_TRUE(KFCurve::smGlobalKeyBufferQueue->IsInUseEmpty());
+    KFCURVE_SetFCurveRecordMemoryBlockCount(1);
+}
+
 // A failed allocation while a small first block grows leaves the curve's keys as they were.
 TEST_F(KFCurveTest, FailedGrowthOfASmallFirstBlockLosesNothing)
 {

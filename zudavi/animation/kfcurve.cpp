@@ -481,14 +481,14 @@ void KFCurve::GrowSmallBlock()
     }
     mBlocks[0] = full;
     mSmallBlock = false;
-    ZozFree(small);
 }
 
 void KFCurve::FreeFirstBlock(KPriFCurveKey* block)
 {
     if (mSmallBlock) {
+        // The curve's own small block: only the counts give it back.
         mSmallBlock = false;
-        WatchFreeSmall(block);
+        WatchReturnSmall();
         return;
     }
     WatchFree(block, kBlockBytes);
@@ -506,11 +506,13 @@ void KFCurve::InitBuffers(int count, bool reset)
             assert(steps == 1 && mLastBlockIndex == -1);
             KPriFCurveKey* block = nullptr;
             size_t offset = sTableInBlockOffset;
-            if (count <= sSmallBlockRecords &&
-                (block = static_cast<KPriFCurveKey*>(WatchMallocSmall(unsigned(sSmallBlockBytes)))) != nullptr)
+            if (count <= sSmallBlockRecords && WatchTakeSmall()) {
+                std::memset(mSmallKeys, 0, sizeof(mSmallKeys));
+                block = reinterpret_cast<KPriFCurveKey*>(mSmallKeys);
                 offset = sSmallTableOffset;
-            else
+            } else {
                 block = static_cast<KPriFCurveKey*>(WatchMalloc(kBlockBytes));
+            }
             CountTableBytes(int64_t(bytes));
             mSmallBlock = offset == sSmallTableOffset;
             mBlocks = reinterpret_cast<KPriFCurveKey**>(reinterpret_cast<char*>(block) + offset);

@@ -199,12 +199,12 @@ public:
 
     void* GetRecycleMemoryBlock();
     void RecycleMemoryBlock(void* block);
-    // A zero-filled block of bytes standing for one of the queue's blocks, counted as one that is out; null when
+    // Counts a small block the caller holds as one of the queue's blocks that is out; false (nothing counted) when
     // a free block waits, which the caller takes instead, as GetRecycleMemoryBlock would.
-    void* GetSmallBlock(size_t bytes);
-    // Takes back a block from GetSmallBlock as RecycleMemoryBlock takes back the block it stands for: below the
-    // threshold a zero-filled block of the queue's size joins the free list in its place.
-    void RecycleSmallBlock(void* block);
+    bool TakeSmallBlock();
+    // Counts back a small block from TakeSmallBlock as RecycleMemoryBlock takes back the block it stands for:
+    // below the threshold a zero-filled block of the queue's size joins the free list in its place.
+    void ReturnSmallBlock();
     void ValidateListThreshold();
     void SetListThreshold(int threshold);
     void FreeAllMemoryList();
@@ -237,10 +237,10 @@ private:
 // Zero-filled key memory; blocks of the queue's size are recycled, other sizes are counted and allocated.
 void* WatchMalloc(unsigned size);
 void WatchFree(void* block, unsigned size);
-// A zero-filled block of bytes standing for a block of the queue's size in the counts, or null when the queue
-// has a free block to hand out; WatchFreeSmall gives it back.
-void* WatchMallocSmall(unsigned bytes);
-void WatchFreeSmall(void* block);
+// Counts a small block the caller holds as a block of the queue's size, or false when the queue has a free block
+// to hand out; WatchReturnSmall counts it back.
+bool WatchTakeSmall();
+void WatchReturnSmall();
 int GetRecordingMemory();
 int KFCURVE_GetFCurveMemoryBlockSize();
 void KFCURVE_SetFCurveRecordMemoryBlockCount(int count);
@@ -494,7 +494,8 @@ private:
     // Where a one-block curve's table sits in that block: its two slots right after the 42 records.
     static constexpr size_t sTableInBlockOffset = sizeof(KPriFCurveKey) * sKeysPerBlock;
     // A curve of at most 8 keys starts on a small block 0 of 8 records and its table (208 bytes, not 1024),
-    // standing for a full block in the key memory and the block queue's counts, and grows to a full one.
+    // standing for a full block in the key memory and the block queue's counts, and grows to a full one. The
+    // small block is the curve's own (mSmallKeys), so that a curve of a few keys costs no key allocation.
     static constexpr int sSmallBlockRecords = 8;
     static constexpr size_t sSmallTableOffset = sizeof(KPriFCurveKey) * sSmallBlockRecords;
     static constexpr size_t sSmallBlockBytes = sSmallTableOffset + 2 * sizeof(KPriFCurveKey*);
@@ -603,13 +604,15 @@ private:
     // stands for; its second slot stays empty, as a heap table's would, for the readers that look one block
     // ahead.
     bool mTableInBlock = false;
-    // Block 0 is a small one of sSmallBlockRecords records (its table then in it too).
+    // Block 0 is a small one of sSmallBlockRecords records (its table then in it too): mSmallKeys.
     bool mSmallBlock = false;
     ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
     float mCandidateValue = 0.0f;
     KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
+    // The small block 0, records and table slots laid out as in a full block; zero-filled when it is taken.
+    alignas(KPriFCurveKey) unsigned char mSmallKeys[sSmallBlockBytes];
 
     // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
 public:

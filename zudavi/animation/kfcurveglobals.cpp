@@ -148,20 +148,17 @@ void KMemoryBlockQueue::RecycleMemoryBlock(void* block)
     ++mFreeCount;
 }
 
-void* KMemoryBlockQueue::GetSmallBlock(size_t bytes)
+bool KMemoryBlockQueue::TakeSmallBlock()
 {
     if (mFreeCount > 0 && mFreeHead)
-        return nullptr;
-    void* block = ZozCalloc(1, bytes);
+        return false;
     Count(mBlockSize);
     ++mInUseCount;
-    return block;
+    return true;
 }
 
-void KMemoryBlockQueue::RecycleSmallBlock(void* block)
+void KMemoryBlockQueue::ReturnSmallBlock()
 {
-    if (!block)
-        return;
     if (mInUseCount > 0)
         --mInUseCount;
     if (mFreeCount < mListThreshold) {
@@ -170,11 +167,10 @@ void KMemoryBlockQueue::RecycleSmallBlock(void* block)
         if (void* standIn = ZozCallocOrNull(1, size_t(mBlockSize))) {
             PutFree(standIn);
             ++mFreeCount;
-            ZozFree(block);
             return;
         }
     }
-    FreeBlock(block);
+    Count(-mBlockSize);
 }
 
 void KMemoryBlockQueue::ValidateListThreshold()
@@ -237,27 +233,23 @@ void WatchFree(void* block, unsigned size)
     ZozFree(block);
 }
 
-void* WatchMallocSmall(unsigned bytes)
+bool WatchTakeSmall()
 {
     KMemoryBlockQueue* queue = KFCurve::smGlobalKeyBufferQueue;
     if (queue)
-        return queue->GetSmallBlock(bytes);
-    void* block = ZozCalloc(1, bytes);
+        return queue->TakeSmallBlock();
     Count(kKeyBlockSize);
-    return block;
+    return true;
 }
 
-void WatchFreeSmall(void* block)
+void WatchReturnSmall()
 {
     KMemoryBlockQueue* queue = KFCurve::smGlobalKeyBufferQueue;
     if (queue) {
-        queue->RecycleSmallBlock(block);
+        queue->ReturnSmallBlock();
         return;
     }
-    if (!block)
-        return;
     Count(-kKeyBlockSize);
-    ZozFree(block);
 }
 
 int GetRecordingMemory()
