@@ -948,3 +948,118 @@ TEST(ZozConnectionPointFilteredQuery, KeptViewAnswersAndOtherFiltersKeepTheirVie
     EXPECT_EQ(owner.GetFilteredSrc(&changing, 0), &s3);
     EXPECT_EQ(owner.GetFilteredSrcCount(&changing), 1);
 }
+
+// A connect between plain points with no views and no one to tell takes a shorter way: the same random connects
+// and disconnects among plain points and among points not marked plain, with one-way points, points whose owner
+// listens (and refuses some sources), filtered views and list room among them, give the same answers, lists,
+// views and notifications.
+TEST(ZozConnectionPointRandom, PlainPointsConnectAsOtherPoints)
+{
+    constexpr int kPoints = 10;
+    struct World
+    {
+        std::vector<std::string> log;
+        std::map<const CP*, std::string> names;
+        CountingFilter even{2};
+        // Declared before the points, which tell them of their last disconnects.
+        std::vector<std::unique_ptr<RecordingPoint>> owners;
+        std::vector<std::unique_ptr<CP>> points;
+        std::vector<CP*> views;
+        std::vector<std::string> trace;
+    };
+    auto build = [](World& world, bool plain) {
+        gLog = &world.log;
+        gNames = &world.names;
+        for (int i = 0; i < kPoints; ++i) {
+            world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
+            CP* point = world.points.back().get();
+            world.names[point] = "P" + std::to_string(i);
+            if (plain)
+                point->MarkPlain();
+            if (i % 3 == 0)
+                point->UseListRoom();
+            if (i % 4 == 2)
+                point->SetFlag(CP::eOneWay, true);
+            if (i % 5 == 1) {
+                world.owners.push_back(std::make_unique<RecordingPoint>(("O" + std::to_string(i)).c_str()));
+                if (i == 6)
+                    world.owners.back()->mRefuse = CP::eAskAddSource;
+                point->SetOwnerConnect(world.owners.back().get());
+            }
+            if (i == 3 || i == 7) {
+                world.views.push_back(point->SubConnectGetOrCreate(&world.even));
+                world.names[world.views.back()] = "V" + std::to_string(i);
+            }
+        }
+    };
+    auto entries = [](const ZozConnectionArray& list) {
+        std::string text;
+        for (int i = 0; i < list.GetCount(); ++i)
+            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
+        return text;
+    };
+    World plainWorld, otherWorld;
+    build(plainWorld, true);
+    build(otherWorld, false);
+    std::mt19937 rng(20261220u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 3000; ++step) {
+        const int a = pick(0, kPoints - 1);
+        const int b = pick(0, kPoints - 1);
+        const int op = pick(0, 9);
+        const int at = pick(-1, 4);
+        const auto type = ZozConnection::EType(pick(0, 1) ? uint32_t(ZozConnection::eDefault) : 0x9u);
+        for (World* world : {&plainWorld, &otherWorld}) {
+            gLog = &world->log;
+            gNames = &world->names;
+            CP* src = world->points[size_t(a)].get();
+            CP* dst = world->points[size_t(b)].get();
+            bool done = false;
+            switch (op) {
+            case 0:
+            case 1:
+                done = dst->ConnectSrc(src, type);
+                break;
+            case 2:
+                done = src->ConnectDst(dst, type);
+                break;
+            case 3:
+                done = dst->ConnectSrcAt(at, src, type);
+                break;
+            case 4:
+                done = CP::ConnectConnect(src, dst, type);
+                break;
+            case 5:
+            case 6:
+                done = dst->DisconnectSrc(src);
+                break;
+            case 7:
+                done = src->DisconnectDst(dst);
+                break;
+            default:
+                done = dst->DisconnectSrcAt(at);
+                break;
+            }
+            std::string state = std::to_string(done) + " |";
+            // The lists are compared now and then, the answers at every step.
+            if (step % 5 == 0)
+                for (const auto& point : world->points)
+                    state += entries(point->GetConnectionList().mSources) + "| " +
+                             entries(point->GetConnectionList().mDestinations) + "| ";
+            if (step % 5 == 0)
+                for (CP* view : world->views)
+                    state += entries(view->GetConnectionList().mSources) + "| " +
+                             entries(view->GetConnectionList().mDestinations) + "| ";
+            world->trace.push_back(state);
+        }
+        ASSERT_EQ(plainWorld.trace.back(), otherWorld.trace.back()) << "step " << step;
+    }
+    EXPECT_EQ(plainWorld.log, otherWorld.log);
+    EXPECT_FALSE(plainWorld.log.empty());
+    gLog = nullptr;
+    gNames = nullptr;
+    // A one-way point's sources do not know it: it goes before them.
+    for (World* world : {&plainWorld, &otherWorld})
+        for (int i = 2; i < kPoints; i += 4)
+            world->points[size_t(i)].reset();
+}

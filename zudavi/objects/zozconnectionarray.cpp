@@ -288,6 +288,12 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
     if (index < 0)
         return -1;
     assert(entry.mPoint);
+    // An append to a list with room and nothing beside its entries (no index, tree or kept ends), the usual
+    // connect, changes nothing but the entry and the counts.
+    if (mBlock && !mBlock->mAux && index >= mBlock->mCount && mBlock->mEnd < mBlock->mCapacity) {
+        Items()[mBlock->mEnd++] = entry;
+        return mBlock->mCount++;
+    }
     ForgetEnds();
     // The entry may lie in the block that is about to move.
     const Entry local = entry;

@@ -722,6 +722,20 @@ bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConne
                                                ZozConnection::EType type)
 {
     using End = Ends::End;
+    // Nearly every connect appends to both lists of points with no views that tell no one: the steps below then
+    // come to making room at each end and appending, which is all that is done here.
+    const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    if (!srcDstBefore && !dstSrcBefore && dst->TellsNoOne() && dst->GetSubConnectionCount() == 0 &&
+        (oneWay || (src->TellsNoOne() && src->GetSubConnectionCount() == 0))) {
+        ConnectionList& dstList = dst->mConnectionList;
+        ConnectionList& srcList = src->mConnectionList;
+        if (!dstList.mSources.MakeRoomForOne() || (!oneWay && !srcList.mDestinations.MakeRoomForOne()))
+            return false;
+        dstList.InsertSrcAt(dstList.mSources.GetCount(), src, type);
+        if (!oneWay)
+            srcList.InsertDstAt(srcList.mDestinations.GetCount(), dst, type);
+        return true;
+    }
     Ends ends(src, srcDstBefore, dst, dstSrcBefore, type, true);
     // Each step at the destination end, then at the source end unless the connection is one-way; written out,
     // as nearly every connect takes only these steps.

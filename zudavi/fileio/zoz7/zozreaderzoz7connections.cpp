@@ -25,6 +25,14 @@ bool ConnectionsIsA(const ZozObject* object, const ZozClassId& classId)
     return object && object->GetClassId().Is(classId);
 }
 
+// Pairs linked again by every record that names them, even when linked already: a texture in a layered texture,
+// a material on a node.
+bool ConnectionsRepeatable(const ZozObject* source, const ZozObject* destination)
+{
+    return (ConnectionsIsA(destination, ZozLayeredTexture::ClassId) && ConnectionsIsA(source, ZozTexture::ClassId)) ||
+           (ConnectionsIsA(destination, ZozNode::ClassId) && ConnectionsIsA(source, ZozSurfaceMaterial::ClassId));
+}
+
 ZozProperty ConnectionsFind(ZozObject* object, const char* name)
 {
     if (!object || !name || !*name)
@@ -176,14 +184,12 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
         if (is("OO") || is("OD")) {
             ZozObject* source = ResolveId(io.FieldReadLL());
             ZozObject* destination = ResolveId(io.FieldReadLL());
-            if (source && destination) {
-                bool repeatable = (ConnectionsIsA(destination, ZozLayeredTexture::ClassId) &&
-                                   ConnectionsIsA(source, ZozTexture::ClassId)) ||
-                                  (ConnectionsIsA(destination, ZozNode::ClassId) &&
-                                   ConnectionsIsA(source, ZozSurfaceMaterial::ClassId));
-                if (repeatable || !destination->mRootProperty.IsConnectedSrcObject(source))
-                    destination->mRootProperty.ConnectSrcObject(source);
-            }
+            // Only a link made already asks whether the pair may be linked again: most are new, and the
+            // classes are not looked at for them.
+            if (source && destination &&
+                (!destination->mRootProperty.IsConnectedSrcObject(source) ||
+                 ConnectionsRepeatable(source, destination)))
+                destination->mRootProperty.ConnectSrcObject(source);
         } else if (is("OP") || is("EP")) {
             ZozObject* source = is("EP") ? document : ResolveId(io.FieldReadLL());
             ZozObject* destination = ResolveId(io.FieldReadLL());
