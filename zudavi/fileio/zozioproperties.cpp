@@ -23,6 +23,7 @@
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -114,16 +115,42 @@ PropertiesFlagText PropertiesParseFlags(const char* text)
     return flags;
 }
 
+namespace {
+
+// The flag word the letters ask for, lock and mute bits included.
+unsigned PropertiesWantedFlags(const PropertiesFlagText& flags)
+{
+    return (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+           (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+           (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+           (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
+           (unsigned(flags.mMuted) << 11);
+}
+
+// ZozProperty::Create(parent, type, name, "", false), then the created flag and the letters' flags as
+// PropertiesApplyFlags sets them, in one add. A new entry has every bit masked and none set, and no page below
+// holds its id, so each bit the letters ask for differs and is set: set together, they leave the same word.
+// Invalid when the parent is not held.
+ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType& type, const char* name,
+                             const PropertiesFlagText& flags)
+{
+    if (!parent.Valid())
+        return ZozProperty();
+    ZozPropertyPage* page = parent.GetPage();
+    int id = -1;
+    page->AddFlagged(parent.GetId(), name, type.GetPage(), "",
+                     ZozPropertyFlags::EFlags(unsigned(kPropertiesCreatedFlag) | PropertiesWantedFlags(flags)), &id);
+    return ZozProperty(ZozPropertyHandle(page, id));
+}
+
+} // namespace
+
 void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
 {
     const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
                            ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden |
                            (lockAndMute ? 0x780u | 0x7800u : 0u);
-    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
-                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
-                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
-                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
-                      (unsigned(flags.mMuted) << 11);
+    const unsigned wanted = PropertiesWantedFlags(flags);
     unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
     for (unsigned bit = 1; differs != 0; bit <<= 1) {
         if (!(differs & bit))
@@ -317,6 +344,8 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         // A path is found part by part, so its parent is found first and the last part is asked of it: the
         // parent serves the creation too. Without a parent there is no property, and none is created.
         ZozProperty property;
+        // Made here with its flags, which need no second look.
+        bool created = false;
         const char* bar = std::strrchr(name, '|');
         if (bar) {
             char local[256];
@@ -337,24 +366,23 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
                 // again.
                 if (!property.IsValid()) {
-                    property = ZozProperty::Create(parent, type, bar + 1, "", false);
-                    if (property.IsValid())
-                        property.ModifyFlag(kPropertiesCreatedFlag, true);
+                    property = PropertiesCreate(parentHandle, type, bar + 1, flags);
+                    created = true;
                 }
             }
         } else {
             property = ZozProperty(root.Find(name, true));
             if (!property.IsValid()) {
-                property = ZozProperty::Create(&object, type, name, "", false);
-                if (property.IsValid())
-                    property.ModifyFlag(kPropertiesCreatedFlag, true);
+                property = PropertiesCreate(root, type, name, flags);
+                created = true;
             }
         }
         if (!property.IsValid()) {
             io.FieldReadEnd();
             continue;
         }
-        PropertiesApplyFlags(property, flags);
+        if (!created)
+            PropertiesApplyFlags(property, flags);
 
         if (!PropertiesNoValue(type)) {
             EZozType storage = property.GetPropertyDataType().GetType();

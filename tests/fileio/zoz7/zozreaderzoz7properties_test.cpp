@@ -5,7 +5,9 @@
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 using namespace zudavi;
@@ -280,4 +282,45 @@ TEST_F(Zoz7PropertiesTest, PathsAreFoundAndMadePartByPart)
     for (ZozPropertyHandle child = mid.GetChild(); child.Valid(); child = child.GetSibling())
         ++children;
     EXPECT_EQ(children, 1);
+}
+
+// A property the reader makes takes its flags in one add: the word and the mask must be what making it, setting
+// the created flag and then applying the letters one differing bit at a time give, at the root and under a path.
+TEST_F(Zoz7PropertiesTest, MadePropertiesHoldTheFlagsOfTheLongWay)
+{
+    const char* const kLetters[] = {"",    "A",        "A+", "+",    "U",   "H",   "AUH",    "A+UH", "L",
+                                    "L3",  "Le",       "Lz", "M",    "M5",  "ML2", "L9Mb",   "AL7M", "UL1",
+                                    "HM9", "A+UHL4Mc", "LL", "L1L2", "M3M", "xA",  "A+UL5Ma"};
+    const int kCount = int(sizeof kLetters / sizeof kLetters[0]);
+    std::string records = "\t\t\tP: \"Group\", \"double\", \"Number\", \"\",0\n";
+    for (int i = 0; i < kCount; ++i) {
+        const std::string flags = std::string("\"") + kLetters[i] + "\",2.5\n";
+        records += "\t\t\tP: \"Top" + std::to_string(i) + "\", \"double\", \"Number\", " + flags;
+        records += "\t\t\tP: \"Group|Kid" + std::to_string(i) + "\", \"double\", \"Number\", " + flags;
+    }
+    ZozNode& node = Read(records);
+    ZozNode* model = ZozNode::Create(mManager, "model");
+    ASSERT_TRUE(model);
+    ZozProperty group = ZozProperty::Create(model, ZozDoubleDT, "Group", "", false);
+    ASSERT_TRUE(group.IsValid());
+    for (int i = 0; i < kCount; ++i) {
+        const std::string top = "Top" + std::to_string(i);
+        const std::string kid = "Kid" + std::to_string(i);
+        ZozProperty expected[2] = {ZozProperty::Create(model, ZozDoubleDT, top.c_str(), "", false),
+                                   ZozProperty::Create(group, ZozDoubleDT, kid.c_str(), "", false)};
+        const std::string paths[2] = {top, "Group|" + kid};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(expected[k].IsValid());
+            expected[k].ModifyFlag(ZozPropertyFlags::EFlags(0x8), true);
+            PropertiesApplyFlags(expected[k], PropertiesParseFlags(kLetters[i]));
+            ZozProperty made = Find(node, paths[k].c_str());
+            ASSERT_TRUE(made.IsValid()) << paths[k];
+            EXPECT_EQ(unsigned(made.GetFlags()), unsigned(expected[k].GetFlags()))
+                << paths[k] << " \"" << kLetters[i] << "\"";
+            EXPECT_EQ(unsigned(made.GetPropertyHandle().GetOverriddenFlags()),
+                      unsigned(expected[k].GetPropertyHandle().GetOverriddenFlags()))
+                << paths[k] << " \"" << kLetters[i] << "\"";
+            EXPECT_DOUBLE_EQ(made.Get<double>(), 2.5) << paths[k];
+        }
+    }
 }
