@@ -143,6 +143,41 @@ ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType&
     return ZozProperty(ZozPropertyHandle(page, id));
 }
 
+// The parent the last path was found under, by its text. The rows of a compound come one after another: while
+// the page's chain stamp stays, every search through the page answers as before, and the parent is not searched
+// for again. A child added under the found parent leaves the answer too (its id is above every id held, so no
+// part of the path can find it first), so the add moves the kept stamp along with the page's.
+struct PropertiesLastParent
+{
+    bool Holds(const ZozPropertyPage* page, const char* name, size_t length) const
+    {
+        return mKnown && length == mLength && page->GetChainStamp() == mStamp && std::memcmp(mName, name, length) == 0;
+    }
+    // Only a parent found is kept, and only a text of the usual length.
+    void Keep(const ZozPropertyPage* page, const char* name, size_t length, const ZozPropertyHandle& found)
+    {
+        mKnown = found.Valid() && length < sizeof mName;
+        if (!mKnown)
+            return;
+        std::memcpy(mName, name, length);
+        mLength = length;
+        mHandle = found;
+        mStamp = page->GetChainStamp();
+    }
+    // A child was added under the kept parent, the page's stamp being before when the add began.
+    void Added(const ZozPropertyPage* page, uint64_t before)
+    {
+        if (mKnown && before == mStamp)
+            mStamp = page->GetChainStamp();
+    }
+
+    bool mKnown = false;
+    size_t mLength = 0;
+    char mName[256];
+    ZozPropertyHandle mHandle;
+    uint64_t mStamp = 0;
+};
+
 } // namespace
 
 void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
@@ -319,6 +354,8 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         root.BeginCreateOrFindProperty();
     // Hold a name or type word only when it is cut.
     ZozString nameCut, typeCut;
+    ZozPropertyPage* page = root.GetPage();
+    PropertiesLastParent lastParent;
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
@@ -348,26 +385,34 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         bool created = false;
         const char* bar = std::strrchr(name, '|');
         if (bar) {
-            char local[256];
-            ZozString longParent;
             const size_t parentLength = size_t(bar - name);
-            const char* parentName = local;
-            if (parentLength < sizeof local) {
-                std::memcpy(local, name, parentLength);
-                local[parentLength] = '\0';
+            ZozPropertyHandle parentHandle;
+            if (lastParent.Holds(page, name, parentLength)) {
+                parentHandle = lastParent.mHandle;
             } else {
-                longParent = ZozString(name, parentLength);
-                parentName = longParent.Buffer();
+                char local[256];
+                ZozString longParent;
+                const char* parentName = local;
+                if (parentLength < sizeof local) {
+                    std::memcpy(local, name, parentLength);
+                    local[parentLength] = '\0';
+                } else {
+                    longParent = ZozString(name, parentLength);
+                    parentName = longParent.Buffer();
+                }
+                parentHandle = root.Find(parentName, "|", true);
+                lastParent.Keep(page, name, parentLength, parentHandle);
             }
-            const ZozPropertyHandle parentHandle = root.Find(parentName, "|", true);
             ZozProperty parent(parentHandle);
             if (parent.IsValid()) {
                 property = ZozProperty(parentHandle.Find(bar + 1, true));
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
                 // again.
                 if (!property.IsValid()) {
+                    const uint64_t before = page->GetChainStamp();
                     property = PropertiesCreate(parentHandle, type, bar + 1, flags);
                     created = true;
+                    lastParent.Added(page, before);
                 }
             }
         } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
@@ -321,6 +323,42 @@ TEST_F(Zoz7PropertiesTest, MadePropertiesHoldTheFlagsOfTheLongWay)
                       unsigned(expected[k].GetPropertyHandle().GetOverriddenFlags()))
                 << paths[k] << " \"" << kLetters[i] << "\"";
             EXPECT_DOUBLE_EQ(made.Get<double>(), 2.5) << paths[k];
+        }
+    }
+}
+
+// Rows of paths at random against a model: a row's property is found or made when its parent is there (a row
+// at the root always), and holds the value of the last row that named it. Parts of one length, under a property
+// made by the rows and under one of the class, in blocks short and long.
+TEST_F(Zoz7PropertiesTest, PathRowsMatchAModelOfTheirParts)
+{
+    const char* const kParts[] = {"Aa", "Ab", "Ba", "Bb", "Visibility"};
+    std::mt19937 random(11);
+    for (const int rows : {5, 12, 40, 90}) {
+        // The class's own value is not the model's to know.
+        std::map<std::string, double> model{{"Visibility", -1.0}};
+        std::map<std::string, bool> named;
+        std::string records;
+        for (int i = 0; i < rows; ++i) {
+            std::string path = kParts[random() % 5];
+            for (unsigned depth = random() % 3; depth > 0; --depth)
+                path += std::string("|") + kParts[random() % 4];
+            records += "\t\t\tP: \"" + path + "\", \"double\", \"Number\", \"A\"," + std::to_string(i) + "\n";
+            for (size_t at = path.find('|'); at != std::string::npos; at = path.find('|', at + 1))
+                named[path.substr(0, at)] = true;
+            named[path] = true;
+            const size_t bar = path.rfind('|');
+            if (bar == std::string::npos || model.count(path.substr(0, bar)))
+                model[path] = double(i);
+        }
+        ZozNode& node = Read(records);
+        for (const auto& [path, unused] : named) {
+            ZozProperty property = Find(node, path.c_str());
+            const auto held = model.find(path);
+            ASSERT_EQ(property.IsValid(), held != model.end()) << path << " in " << rows;
+            if (property.IsValid() && held->second >= 0.0) {
+                EXPECT_DOUBLE_EQ(property.Get<double>(), held->second) << path << " in " << rows;
+            }
         }
     }
 }
