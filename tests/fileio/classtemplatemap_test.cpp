@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "zudavi/fileio/classtemplatemap.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
@@ -104,6 +108,76 @@ TEST_F(ClassTemplateMapTest, AnotherClassIsNotMerged)
     EXPECT_FALSE(mMap.MergeWithTemplate(object));
     EXPECT_FALSE(mMap.MergeWithTemplate(nullptr));
     EXPECT_DOUBLE_EQ(DoubleOf(*Merged(), "Visibility"), 0.5);
+}
+
+// A model of what a merge gives: every property the template overrides has the template's value on the object,
+// and every flag bit the template's own page sets has the template's state, found by the template property's path.
+// The template is edited at random between merges, so the merges run over plans of every length, short and long.
+TEST_F(ClassTemplateMapTest, EveryMergeGivesTheTemplatesValuesAndFlagsByPath)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> doubles;
+    for (ZozPropertyHandle handle = mTemplate->mRootProperty.GetPropertyHandle().GetFirstDescendent(); handle.Valid();
+         handle = mTemplate->mRootProperty.GetPropertyHandle().GetNextDescendent(handle)) {
+        ZozProperty property(handle);
+        if (property.GetPropertyDataType().GetType() == eZozDouble)
+            doubles.push_back(property.GetHierarchicalName().Buffer());
+    }
+    ASSERT_GE(doubles.size(), 4u);
+    std::vector<std::string> made;
+    const ZozPropertyFlags::EFlags kFlags[] = {ZozPropertyFlags::eHidden, ZozPropertyFlags::eAnimatable,
+                                               ZozPropertyFlags::eNotSavable, ZozPropertyFlags::eLockedMember1};
+    for (int round = 0; round < 60; ++round) {
+        const double value = double(round) + 0.5;
+        switch (random() % 4) {
+        case 0:
+            ASSERT_TRUE(Named(*mTemplate, doubles[random() % doubles.size()].c_str()).Set(value));
+            break;
+        case 1: {
+            const std::string& name =
+                !made.empty() && random() % 2 ? made[random() % made.size()] : doubles[random() % doubles.size()];
+            ASSERT_TRUE(Named(*mTemplate, name.c_str()).ModifyFlag(kFlags[random() % 4], random() % 2 == 0));
+            break;
+        }
+        default: {
+            // A property only the template has, at the root or below one made before.
+            ZozProperty parent = made.empty() || random() % 2 ? mTemplate->mRootProperty
+                                                              : Named(*mTemplate, made[random() % made.size()].c_str());
+            ZozProperty extra = ZozProperty::Create(parent, ZozDoubleDT, ("Extra" + std::to_string(round)).c_str());
+            ASSERT_TRUE(extra.IsValid());
+            ASSERT_TRUE(extra.Set(value));
+            made.push_back(extra.GetHierarchicalName().Buffer());
+            break;
+        }
+        }
+        ZozObject* object = Merged();
+        int checked = 0;
+        const ZozPropertyHandle root = mTemplate->mRootProperty.GetPropertyHandle();
+        for (ZozPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+             handle = root.GetNextDescendent(handle)) {
+            ZozProperty model(handle);
+            const std::string name = model.GetHierarchicalName().Buffer();
+            const unsigned modified = unsigned(model.GetModifiedFlags()) & unsigned(ZozPropertyFlags::eAllFlags);
+            const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
+            if (!overridden && modified == 0)
+                continue;
+            ++checked;
+            ZozProperty property = Named(*object, name.c_str());
+            ASSERT_TRUE(property.IsValid()) << name << " round " << round;
+            if (overridden && model.GetPropertyDataType().GetType() == eZozDouble) {
+                EXPECT_DOUBLE_EQ(DoubleOf(*object, name.c_str()), DoubleOf(*mTemplate, name.c_str()))
+                    << name << " round " << round;
+            }
+            for (unsigned bit = 1; bit & unsigned(ZozPropertyFlags::eAllFlags); bit <<= 1) {
+                if (modified & bit) {
+                    EXPECT_EQ(property.GetFlag(ZozPropertyFlags::EFlags(bit)),
+                              model.GetFlag(ZozPropertyFlags::EFlags(bit)))
+                        << name << " bit " << bit << " round " << round;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "zudavi/objects/zozobject.h"
 
+#include <cstring>
 #include <new>
 
 namespace zudavi {
@@ -9,6 +10,8 @@ namespace zudavi {
 namespace {
 
 const unsigned kTemplateFlagBits = 23;
+// Plans of at least this many items find the object's properties through its page's name cache.
+const int kMergeBatchItems = 16;
 
 ZozPropertyFlags::EFlags TemplateFlagBit(unsigned index)
 {
@@ -60,21 +63,31 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
 
     ZozPropertyHandle targetRoot = object->mRootProperty.GetPropertyHandle();
     ZozPropertyHandle sourceRoot = source->mRootProperty.GetPropertyHandle();
-    targetRoot.BeginCreateOrFindProperty();
     if (const Plan* plan = GetPlan(*source)) {
-        for (int i = 0; i < plan->mItems.GetCount(); ++i) {
+        // The batch indexes every property of the object by name on its first search: worth it for long plans
+        // only, while a short one (most templates set a property or two) finds its few directly.
+        const int count = plan->mItems.GetCount();
+        const bool batch = count >= kMergeBatchItems;
+        if (batch)
+            targetRoot.BeginCreateOrFindProperty();
+        for (int i = 0; i < count; ++i) {
             const PlanItem& item = plan->mItems[i];
-            MergeProperty(*object, targetRoot, sourceRoot, item.mHandle, item.mOverridden, item.mFlags);
+            MergeProperty(*object, targetRoot, sourceRoot, item.mHandle, &plan->mNames[item.mNameAt], item.mOverridden,
+                          item.mFlags);
         }
-    } else {
-        for (ZozPropertyHandle handle = sourceRoot.GetFirstDescendent(); handle.Valid();
-             handle = sourceRoot.GetNextDescendent(handle)) {
-            ZozProperty model(handle);
-            const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
-            const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
-            if (overridden || modelFlags != 0)
-                MergeProperty(*object, targetRoot, sourceRoot, handle, overridden, modelFlags);
-        }
+        if (batch)
+            targetRoot.EndCreateOrFindProperty();
+        return true;
+    }
+    targetRoot.BeginCreateOrFindProperty();
+    for (ZozPropertyHandle handle = sourceRoot.GetFirstDescendent(); handle.Valid();
+         handle = sourceRoot.GetNextDescendent(handle)) {
+        ZozProperty model(handle);
+        const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
+        const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
+        if (overridden || modelFlags != 0)
+            MergeProperty(*object, targetRoot, sourceRoot, handle, model.GetHierarchicalName().Buffer(), overridden,
+                          modelFlags);
     }
     targetRoot.EndCreateOrFindProperty();
     return true;
@@ -82,11 +95,10 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
 
 void ClassTemplateMap::MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot,
                                      const ZozPropertyHandle& sourceRoot, const ZozPropertyHandle& handle,
-                                     bool overridden, unsigned modelFlags)
+                                     const char* name, bool overridden, unsigned modelFlags)
 {
     ZozProperty model(handle);
-    ZozString name = model.GetHierarchicalName();
-    ZozProperty property(targetRoot.Find(name.Buffer(), "|", true));
+    ZozProperty property(targetRoot.Find(name, "|", true));
     if (property.IsValid()) {
         if (overridden && !property.Modified())
             property.CopyValue(model);
@@ -120,6 +132,7 @@ bool ClassTemplateMap::MakePlan(const ZozObject& source, Plan& plan)
     plan.mTemplate = &source;
     plan.mPageCount = 0;
     plan.mItems.Clear();
+    plan.mNames.Clear();
     for (const ZozPropertyPage* page = sourceRoot.GetPage(); page; page = page->GetInstanceOf()) {
         if (plan.mPageCount == Plan::kMaxPages)
             return false;
@@ -130,8 +143,14 @@ bool ClassTemplateMap::MakePlan(const ZozObject& source, Plan& plan)
         ZozProperty model(handle);
         const bool overridden = model.GetValueInheritType() == ZozPropertyFlags::eOverridden;
         const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
-        if ((overridden || modelFlags != 0) && plan.mItems.Add(PlanItem{handle, modelFlags, overridden}) < 0)
+        if (!overridden && modelFlags == 0)
+            continue;
+        const ZozString name = model.GetHierarchicalName();
+        const int at = plan.mNames.GetCount();
+        const int length = int(name.GetLen()) + 1;
+        if (!plan.mNames.GrowForOverwrite(length) || plan.mItems.Add(PlanItem{handle, modelFlags, overridden, at}) < 0)
             return false;
+        std::memcpy(&plan.mNames[at], name.Buffer(), size_t(length));
     }
     return true;
 }
@@ -178,6 +197,7 @@ const ClassTemplateMap::Plan* ClassTemplateMap::GetPlan(const ZozObject& source)
     // A plan that could not be made whole is never trusted: no chain has zero pages.
     plan->mPageCount = 0;
     plan->mItems.Clear();
+    plan->mNames.Clear();
     return nullptr;
 }
 

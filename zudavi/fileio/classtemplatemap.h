@@ -49,11 +49,14 @@ private:
     // The template's properties a merge acts on (a value or a flag set on the template's own page), in the
     // order of its descendant walk. Which they are depends only on the pages of the template's chain, so the list
     // is kept for as long as none of them has changed: every object of a class walked the whole template before.
+    // The hierarchical name a merge finds the object's property by depends only on the template's chain too: it
+    // is kept with the item, in the plan's text block.
     struct PlanItem
     {
         ZozPropertyHandle mHandle;
         unsigned mFlags;
         bool mOverridden;
+        int mNameAt;
     };
     struct Plan
     {
@@ -62,13 +65,16 @@ private:
         int mPageCount = 0;
         ZozPropertyPage::EditMark mMarks[kMaxPages];
         ZozArray<PlanItem> mItems;
+        // The items' names, each ended by a null.
+        ZozArray<char> mNames;
     };
     // The template's plan, made again when its chain changed; null when it cannot be kept (a chain deeper than
     // a plan follows, or no memory), and the merge walks the template as it goes.
     const Plan* GetPlan(const ZozObject& source);
     static bool MakePlan(const ZozObject& source, Plan& plan);
+    // name: the model's hierarchical name.
     void MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot, const ZozPropertyHandle& sourceRoot,
-                       const ZozPropertyHandle& handle, bool overridden, unsigned modelFlags);
+                       const ZozPropertyHandle& handle, const char* name, bool overridden, unsigned modelFlags);
 
     ZozMap<ZozClassId, ZozObject*, IdentityCompare> mTemplates;
     ZozArray<Plan*> mPlans;

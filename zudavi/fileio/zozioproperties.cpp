@@ -23,6 +23,7 @@
 #include "zudavi/objects/zozhalffloat.h"
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
+#include "zudavi/objects/zozpropertypage.h"
 
 namespace zudavi {
 
@@ -114,16 +115,77 @@ PropertiesFlagText PropertiesParseFlags(const char* text)
     return flags;
 }
 
+namespace {
+
+// The flag word the letters ask for, lock and mute bits included.
+unsigned PropertiesWantedFlags(const PropertiesFlagText& flags)
+{
+    return (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
+           (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
+           (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
+           (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
+           (unsigned(flags.mMuted) << 11);
+}
+
+// ZozProperty::Create(parent, type, name, "", false), then the created flag and the letters' flags as
+// PropertiesApplyFlags sets them, in one add. A new entry has every bit masked and none set, and no page below
+// holds its id, so each bit the letters ask for differs and is set: set together, they leave the same word.
+// Invalid when the parent is not held.
+ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType& type, const char* name,
+                             const PropertiesFlagText& flags)
+{
+    if (!parent.Valid())
+        return ZozProperty();
+    ZozPropertyPage* page = parent.GetPage();
+    int id = -1;
+    page->AddFlagged(parent.GetId(), name, type.GetPage(), "",
+                     ZozPropertyFlags::EFlags(unsigned(kPropertiesCreatedFlag) | PropertiesWantedFlags(flags)), &id);
+    return ZozProperty(ZozPropertyHandle(page, id));
+}
+
+// The parent the last path was found under, by its text. The rows of a compound come one after another: while
+// the page's chain stamp stays, every search through the page answers as before, and the parent is not searched
+// for again. A child added under the found parent leaves the answer too (its id is above every id held, so no
+// part of the path can find it first), so the add moves the kept stamp along with the page's.
+struct PropertiesLastParent
+{
+    bool Holds(const ZozPropertyPage* page, const char* name, size_t length) const
+    {
+        return mKnown && length == mLength && page->GetChainStamp() == mStamp && std::memcmp(mName, name, length) == 0;
+    }
+    // Only a parent found is kept, and only a text of the usual length.
+    void Keep(const ZozPropertyPage* page, const char* name, size_t length, const ZozPropertyHandle& found)
+    {
+        mKnown = found.Valid() && length < sizeof mName;
+        if (!mKnown)
+            return;
+        std::memcpy(mName, name, length);
+        mLength = length;
+        mHandle = found;
+        mStamp = page->GetChainStamp();
+    }
+    // A child was added under the kept parent, the page's stamp being before when the add began.
+    void Added(const ZozPropertyPage* page, uint64_t before)
+    {
+        if (mKnown && before == mStamp)
+            mStamp = page->GetChainStamp();
+    }
+
+    bool mKnown = false;
+    size_t mLength = 0;
+    char mName[256];
+    ZozPropertyHandle mHandle;
+    uint64_t mStamp = 0;
+};
+
+} // namespace
+
 void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
 {
     const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
                            ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden |
                            (lockAndMute ? 0x780u | 0x7800u : 0u);
-    unsigned wanted = (flags.mAnimatable ? unsigned(ZozPropertyFlags::eAnimatable) : 0u) |
-                      (flags.mUser ? unsigned(ZozPropertyFlags::eUserDefined) : 0u) |
-                      (flags.mAnimated ? unsigned(ZozPropertyFlags::eAnimated) : 0u) |
-                      (flags.mHidden ? unsigned(ZozPropertyFlags::eHidden) : 0u) | (unsigned(flags.mLocked) << 7) |
-                      (unsigned(flags.mMuted) << 11);
+    const unsigned wanted = PropertiesWantedFlags(flags);
     unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
     for (unsigned bit = 1; differs != 0; bit <<= 1) {
         if (!(differs & bit))
@@ -292,6 +354,8 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         root.BeginCreateOrFindProperty();
     // Hold a name or type word only when it is cut.
     ZozString nameCut, typeCut;
+    ZozPropertyPage* page = root.GetPage();
+    PropertiesLastParent lastParent;
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
@@ -317,44 +381,53 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         // A path is found part by part, so its parent is found first and the last part is asked of it: the
         // parent serves the creation too. Without a parent there is no property, and none is created.
         ZozProperty property;
+        // Made here with its flags, which need no second look.
+        bool created = false;
         const char* bar = std::strrchr(name, '|');
         if (bar) {
-            char local[256];
-            ZozString longParent;
             const size_t parentLength = size_t(bar - name);
-            const char* parentName = local;
-            if (parentLength < sizeof local) {
-                std::memcpy(local, name, parentLength);
-                local[parentLength] = '\0';
+            ZozPropertyHandle parentHandle;
+            if (lastParent.Holds(page, name, parentLength)) {
+                parentHandle = lastParent.mHandle;
             } else {
-                longParent = ZozString(name, parentLength);
-                parentName = longParent.Buffer();
+                char local[256];
+                ZozString longParent;
+                const char* parentName = local;
+                if (parentLength < sizeof local) {
+                    std::memcpy(local, name, parentLength);
+                    local[parentLength] = '\0';
+                } else {
+                    longParent = ZozString(name, parentLength);
+                    parentName = longParent.Buffer();
+                }
+                parentHandle = root.Find(parentName, "|", true);
+                lastParent.Keep(page, name, parentLength, parentHandle);
             }
-            const ZozPropertyHandle parentHandle = root.Find(parentName, "|", true);
             ZozProperty parent(parentHandle);
             if (parent.IsValid()) {
                 property = ZozProperty(parentHandle.Find(bar + 1, true));
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
                 // again.
                 if (!property.IsValid()) {
-                    property = ZozProperty::Create(parent, type, bar + 1, "", false);
-                    if (property.IsValid())
-                        property.ModifyFlag(kPropertiesCreatedFlag, true);
+                    const uint64_t before = page->GetChainStamp();
+                    property = PropertiesCreate(parentHandle, type, bar + 1, flags);
+                    created = true;
+                    lastParent.Added(page, before);
                 }
             }
         } else {
             property = ZozProperty(root.Find(name, true));
             if (!property.IsValid()) {
-                property = ZozProperty::Create(&object, type, name, "", false);
-                if (property.IsValid())
-                    property.ModifyFlag(kPropertiesCreatedFlag, true);
+                property = PropertiesCreate(root, type, name, flags);
+                created = true;
             }
         }
         if (!property.IsValid()) {
             io.FieldReadEnd();
             continue;
         }
-        PropertiesApplyFlags(property, flags);
+        if (!created)
+            PropertiesApplyFlags(property, flags);
 
         if (!PropertiesNoValue(type)) {
             EZozType storage = property.GetPropertyDataType().GetType();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
+#include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/objects/zozblob.h"
+#include "zudavi/objects/zozdatatype.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 using namespace zudavi;
@@ -280,4 +284,81 @@ TEST_F(Zoz7PropertiesTest, PathsAreFoundAndMadePartByPart)
     for (ZozPropertyHandle child = mid.GetChild(); child.Valid(); child = child.GetSibling())
         ++children;
     EXPECT_EQ(children, 1);
+}
+
+// A property the reader makes takes its flags in one add: the word and the mask must be what making it, setting
+// the created flag and then applying the letters one differing bit at a time give, at the root and under a path.
+TEST_F(Zoz7PropertiesTest, MadePropertiesHoldTheFlagsOfTheLongWay)
+{
+    const char* const kLetters[] = {"",    "A",        "A+", "+",    "U",   "H",   "AUH",    "A+UH", "L",
+                                    "L3",  "Le",       "Lz", "M",    "M5",  "ML2", "L9Mb",   "AL7M", "UL1",
+                                    "HM9", "A+UHL4Mc", "LL", "L1L2", "M3M", "xA",  "A+UL5Ma"};
+    const int kCount = int(sizeof kLetters / sizeof kLetters[0]);
+    std::string records = "\t\t\tP: \"Group\", \"double\", \"Number\", \"\",0\n";
+    for (int i = 0; i < kCount; ++i) {
+        const std::string flags = std::string("\"") + kLetters[i] + "\",2.5\n";
+        records += "\t\t\tP: \"Top" + std::to_string(i) + "\", \"double\", \"Number\", " + flags;
+        records += "\t\t\tP: \"Group|Kid" + std::to_string(i) + "\", \"double\", \"Number\", " + flags;
+    }
+    ZozNode& node = Read(records);
+    ZozNode* model = ZozNode::Create(mManager, "model");
+    ASSERT_TRUE(model);
+    ZozProperty group = ZozProperty::Create(model, ZozDoubleDT, "Group", "", false);
+    ASSERT_TRUE(group.IsValid());
+    for (int i = 0; i < kCount; ++i) {
+        const std::string top = "Top" + std::to_string(i);
+        const std::string kid = "Kid" + std::to_string(i);
+        ZozProperty expected[2] = {ZozProperty::Create(model, ZozDoubleDT, top.c_str(), "", false),
+                                   ZozProperty::Create(group, ZozDoubleDT, kid.c_str(), "", false)};
+        const std::string paths[2] = {top, "Group|" + kid};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(expected[k].IsValid());
+            expected[k].ModifyFlag(ZozPropertyFlags::EFlags(0x8), true);
+            PropertiesApplyFlags(expected[k], PropertiesParseFlags(kLetters[i]));
+            ZozProperty made = Find(node, paths[k].c_str());
+            ASSERT_TRUE(made.IsValid()) << paths[k];
+            EXPECT_EQ(unsigned(made.GetFlags()), unsigned(expected[k].GetFlags()))
+                << paths[k] << " \"" << kLetters[i] << "\"";
+            EXPECT_EQ(unsigned(made.GetPropertyHandle().GetOverriddenFlags()),
+                      unsigned(expected[k].GetPropertyHandle().GetOverriddenFlags()))
+                << paths[k] << " \"" << kLetters[i] << "\"";
+            EXPECT_DOUBLE_EQ(made.Get<double>(), 2.5) << paths[k];
+        }
+    }
+}
+
+// Rows of paths at random against a model: a row's property is found or made when its parent is there (a row
+// at the root always), and holds the value of the last row that named it. Parts of one length, under a property
+// made by the rows and under one of the class, in blocks short and long.
+TEST_F(Zoz7PropertiesTest, PathRowsMatchAModelOfTheirParts)
+{
+    const char* const kParts[] = {"Aa", "Ab", "Ba", "Bb", "Visibility"};
+    std::mt19937 random(11);
+    for (const int rows : {5, 12, 40, 90}) {
+        // The class's own value is not the model's to know.
+        std::map<std::string, double> model{{"Visibility", -1.0}};
+        std::map<std::string, bool> named;
+        std::string records;
+        for (int i = 0; i < rows; ++i) {
+            std::string path = kParts[random() % 5];
+            for (unsigned depth = random() % 3; depth > 0; --depth)
+                path += std::string("|") + kParts[random() % 4];
+            records += "\t\t\tP: \"" + path + "\", \"double\", \"Number\", \"A\"," + std::to_string(i) + "\n";
+            for (size_t at = path.find('|'); at != std::string::npos; at = path.find('|', at + 1))
+                named[path.substr(0, at)] = true;
+            named[path] = true;
+            const size_t bar = path.rfind('|');
+            if (bar == std::string::npos || model.count(path.substr(0, bar)))
+                model[path] = double(i);
+        }
+        ZozNode& node = Read(records);
+        for (const auto& [path, unused] : named) {
+            ZozProperty property = Find(node, path.c_str());
+            const auto held = model.find(path);
+            ASSERT_EQ(property.IsValid(), held != model.end()) << path << " in " << rows;
+            if (property.IsValid() && held->second >= 0.0) {
+                EXPECT_DOUBLE_EQ(property.Get<double>(), held->second) << path << " in " << rows;
+            }
+        }
+    }
 }
