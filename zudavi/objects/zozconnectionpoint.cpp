@@ -315,7 +315,9 @@ struct ZozConnectionPoint::Ends
         {
             if (mIndex < 0)
                 return;
-            ZozConnectionPoint* listed = mSources ? mPoint->GetSrc(mIndex) : mPoint->GetDst(mIndex);
+            // Read in place: the notifications may have changed the list since the entry was found.
+            const ZozConnectionArray& list = List(mPoint);
+            const ZozConnectionPoint* listed = mIndex < list.GetCount() ? list[mIndex].mPoint : nullptr;
             if (listed != mPeer)
                 mIndex = Find(mPoint);
             if (mIndex >= 0) {
