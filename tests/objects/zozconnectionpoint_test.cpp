@@ -531,6 +531,64 @@ TEST_F(ZozConnectionPointTest, WipeSendsNothingAndLeavesPeersAsTheyWere)
     d.WipeConnectionList();
 }
 
+// A plain point is not called where it would tell no one; while it has an owner, it forwards every disconnect
+// event, its cleanup and the replace question to it as a point of the base class does. Both run the same edits:
+// the logs, owner included, are equal.
+TEST_F(ZozConnectionPointTest, PlainPointsForwardDisconnectsAsUnmarkedOnesDo)
+{
+    class ReplacingOwner : public RecordingPoint
+    {
+    public:
+        using RecordingPoint::RecordingPoint;
+        bool IsInReplace(CP*, CP*) override { return mInReplace; }
+        bool mInReplace = false;
+    };
+    auto run = [this](bool plain) {
+        mLog.clear();
+        ReplacingOwner owner("O");
+        RecordingPoint r1("R1"), r2("R2"), r3("R3");
+        CP* a = new CP(nullptr);
+        CP b(nullptr);
+        Name(a, "A");
+        Name(&b, "B");
+        if (plain) {
+            a->MarkPlain();
+            b.MarkPlain();
+        }
+        a->ConnectSrc(&r1, kDefault);
+        a->ConnectSrc(&r2, kDefault);
+        a->ConnectSrc(&b, kDefault);
+        a->ConnectDst(&r1, kDefault);
+        a->ConnectDst(&r3, kDefault);
+        b.ConnectSrc(&r2, kDefault);
+        a->DisconnectSrc(&r2);
+        a->SetOwnerConnect(&owner);
+        b.SetOwnerConnect(&owner);
+        a->DisconnectDst(&r1);
+        // In a replace, the ends are not cleaned up.
+        owner.mInReplace = true;
+        a->DisconnectDst(&r3);
+        owner.mInReplace = false;
+        a->DisconnectSrcAt(0);
+        a->SetOwnerConnect(nullptr);
+        a->ConnectSrc(&r1, kDefault);
+        a->ConnectDst(&b, kDefault);
+        a->SetOwnerConnect(&owner);
+        a->Destroy();
+        b.SetOwnerConnect(nullptr);
+        b.DisconnectAllSrc();
+        EXPECT_EQ(r1.GetDstCount() + r2.GetDstCount() + r3.GetSrcCount() + b.GetSrcCount() + b.GetDstCount(), 0);
+        return mLog;
+    };
+    const std::vector<std::string> unmarked = run(false);
+    const std::vector<std::string> plain = run(true);
+    EXPECT_EQ(plain, unmarked);
+    int heardByOwner = 0;
+    for (const std::string& line : plain)
+        heardByOwner += line.compare(0, 2, "O:") == 0 ? 1 : 0;
+    EXPECT_GE(heardByOwner, 12);
+}
+
 // A connection whose disconnect is refused at teardown (flags or filter changed since it was made) must
 // still leave no peer pointing at the destroyed point; the sanitizer build catches a dangling entry.
 TEST_F(ZozConnectionPointTest, TeardownClearsPeersEvenWhenDisconnectIsRefused)

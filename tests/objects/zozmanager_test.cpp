@@ -637,6 +637,52 @@ TEST_F(ZozManagerTest, TeardownSkipsItsSourceWalkOnlyWhereNoSourceCouldGo)
     EXPECT_FALSE(mManager->MayAutoDestroySrcObjects(nullptr, true));
 }
 
+// Whether a teardown may take sources along is answered by one walk up the object's class chain: it answers as
+// asking each of the four classes that take sources along in turn, for classes of every depth and kind.
+TEST_F(ZozManagerTest, MayAutoDestroyAnswersAsAskingEachTakingClass)
+{
+    const char* classes[] = {"ZozNode",
+                             "ZozNull",
+                             "ZozSkeleton",
+                             "ZozMesh",
+                             "ZozNurbs",
+                             "ZozPatch",
+                             "ZozSkin",
+                             "ZozCluster",
+                             "ZozScene",
+                             "ZozDocument",
+                             "ZozCollection",
+                             "ZozAnimCurve",
+                             "ZozPose",
+                             "ZozConstraintAim",
+                             "ZozVertexCacheDeformer",
+                             "ZozGeometryWeightedMap"};
+    std::vector<ZozObject*> objects;
+    for (const char* name : classes) {
+        ZozObject* object = NewOfClass(*mManager, name, name);
+        ASSERT_NE(object, nullptr) << name;
+        objects.push_back(object);
+    }
+    objects.push_back(NewRecording("plain"));
+    ZozClassId plugClass = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
+    ZozObject* plug = mManager->CreateNewObjectFromClassId(plugClass, "plug");
+    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
+    ASSERT_NE(plug, nullptr);
+    objects.push_back(plug);
+
+    int taking = 0;
+    for (ZozObject* object : objects) {
+        bool expected = false;
+        for (ZozManager::EKnownClass which :
+             {ZozManager::eSceneClass, ZozManager::eNodeClass, ZozManager::eGeometryClass, ZozManager::eSkinClass})
+            expected = expected || object->GetClassId().Is(ZozManager::GetKnownClassId(which));
+        taking += expected ? 1 : 0;
+        EXPECT_EQ(mManager->MayAutoDestroySrcObjects(object, false), expected) << object->GetName();
+    }
+    // Each of the four is reached, directly or through a parent class.
+    EXPECT_GE(taking, 6);
+}
+
 // Random graphs of objects of the classes the teardown treats apart, torn down one random object at a time:
 // exactly the objects the manager's rule takes along go, and every survivor keeps its connections among the
 // others, in their order.

@@ -473,10 +473,8 @@ int ZozConnectionArray::PeersAfter(int index, const ZozConnectionPoint** peers, 
     return written;
 }
 
-void ZozConnectionArray::Clear()
+void ZozConnectionArray::FreeBlock()
 {
-    if (!mBlock)
-        return;
     if (Aux* aux = mBlock->mAux) {
         ZozFree(aux->mIndex);
         ZozFree(aux->mTree);

@@ -86,8 +86,12 @@ public:
     int Find(const ZozConnectionPoint* peer) const;
     // Removes the first entry with that peer, as RemoveAt(Find(peer)) would; false when there is none.
     bool RemoveFirst(const ZozConnectionPoint* peer);
-    // Gives the memory back.
-    void Clear();
+    // Gives the memory back. Most lists that a teardown clears are empty, some twice over: those make no call.
+    void Clear()
+    {
+        if (mBlock)
+            FreeBlock();
+    }
     // For a caller that will soon search the list for peer, or read the peers after a position: their memory is
     // asked for ahead, so that its misses overlap other work. Nothing is changed.
     void PrefetchFind(const ZozConnectionPoint* peer) const;
@@ -126,6 +130,8 @@ private:
     };
     static constexpr size_t sItemOffset = (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
 
+    // Clear for a list that has a block.
+    void FreeBlock();
     Entry* Items() const { return reinterpret_cast<Entry*>(reinterpret_cast<unsigned char*>(mBlock) + sItemOffset); }
     bool HasHoles() const { return mBlock->mHead + mBlock->mCount != mBlock->mEnd; }
     // The slot of the entry at a position, and the position of the entry in a slot.

@@ -315,7 +315,9 @@ struct ZozConnectionPoint::Ends
         {
             if (mIndex < 0)
                 return;
-            ZozConnectionPoint* listed = mSources ? mPoint->GetSrc(mIndex) : mPoint->GetDst(mIndex);
+            // Read in place: the notifications may have changed the list since the entry was found.
+            const ZozConnectionArray& list = List(mPoint);
+            const ZozConnectionPoint* listed = mIndex < list.GetCount() ? list[mIndex].mPoint : nullptr;
             if (listed != mPeer)
                 mIndex = Find(mPoint);
             if (mIndex >= 0) {
@@ -352,9 +354,11 @@ struct ZozConnectionPoint::Ends
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
 
+        // A point that would tell no one is not called: a teardown breaks every connection of its properties
+        // this way, and nearly all of those are plain points.
         void Notify(EStep step)
         {
-            if (OwnerTakesPart())
+            if (OwnerTakesPart() && !mPoint->TellsNoOne())
                 mPoint->ConnectNotify(Event(step), mPoint, mIndex, mPeer, mType, nullptr);
         }
         // Notify for a connect, without the call when it would reach no one.
@@ -876,9 +880,14 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         ends.Each(&End::NotifyViews, Ends::eRemoved);
     }
 
-    if (!src->IsInReplace(dst, src)) {
-        dst->ConnectCleanUp(dst);
-        src->ConnectCleanUp(src);
+    // Nor are the calls made that would reach no one: most disconnects join two properties' plain points, whose
+    // IsInReplace answers false and whose ConnectCleanUp does nothing while they have no owner.
+    auto reachesNoOne = [](const ZozConnectionPoint* point) { return point->mPlain && !point->mOwner; };
+    if (reachesNoOne(src) || !src->IsInReplace(dst, src)) {
+        if (!reachesNoOne(dst))
+            dst->ConnectCleanUp(dst);
+        if (!reachesNoOne(src))
+            src->ConnectCleanUp(src);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "zudavi/base/zozservices.h"
 #include "zudavi/base/zoztime.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
+#include "zudavi/objects/zozclassidinfo.h"
 #include "zudavi/objects/zozclassregistry.h"
 #include "zudavi/objects/zozcriteria.h"
 #include "zudavi/objects/zozloadingstrategy.h"
@@ -852,8 +853,17 @@ bool ZozManager::MayAutoDestroySrcObjects(const ZozObject* object, bool recursiv
     // The classes for which CanAutoDestroySrcObject looks at the source at all.
     if (!object)
         return false;
-    return recursive || IsOfKnownClass(object, eSceneClass) || IsOfKnownClass(object, eNodeClass) ||
-           IsOfKnownClass(object, eGeometryClass) || IsOfKnownClass(object, eSkinClass);
+    if (recursive)
+        return true;
+    // Asked of every object a teardown destroys: one walk up its class chain answers for the four classes.
+    const ZozClassIdInfo* scene = gsKnownClasses[eSceneClass].GetClassIdInfo();
+    const ZozClassIdInfo* node = gsKnownClasses[eNodeClass].GetClassIdInfo();
+    const ZozClassIdInfo* geometry = gsKnownClasses[eGeometryClass].GetClassIdInfo();
+    const ZozClassIdInfo* skin = gsKnownClasses[eSkinClass].GetClassIdInfo();
+    for (const ZozClassIdInfo* info = object->GetClassId().GetClassIdInfo(); info; info = info->mParent)
+        if (info == scene || info == node || info == geometry || info == skin)
+            return true;
+    return false;
 }
 
 void ZozManager::Clear()
