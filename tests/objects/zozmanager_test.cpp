@@ -16,6 +16,7 @@
 
 using namespace zudavi;
 using zudavi_test::ManagerTest;
+using zudavi_test::NewOfClass;
 using zudavi_test::RecordingChild;
 using zudavi_test::RecordingObject;
 
@@ -30,6 +31,22 @@ protected:
         for (int i = 0; i < mManager->GetObjectCount(); ++i)
             objects.push_back(mManager->GetObject(i));
         return objects;
+    }
+    // An object of each named class, then a plain recording object and a runtime plug-in.
+    template <size_t kCount> void MakeOneOfEach(const char* const (&classes)[kCount], std::vector<ZozObject*>& objects)
+    {
+        for (const char* name : classes) {
+            ZozObject* object = NewOfClass(*mManager, name, name);
+            ASSERT_NE(object, nullptr) << name;
+            objects.push_back(object);
+        }
+        objects.push_back(NewRecording("plain"));
+        ZozClassId plugClass = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
+        ZozObject* plug = mManager->CreateNewObjectFromClassId(plugClass, "plug");
+        mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
+        ASSERT_NE(plug, nullptr);
+        ASSERT_TRUE(plug->IsRuntimePlug());
+        objects.push_back(plug);
     }
 };
 
@@ -461,8 +478,6 @@ TEST_F(ZozManagerTest, CreatingAKnownDataTypeAnswersTheRegisteredOne)
     EXPECT_FALSE(mManager->CreateDataType(nullptr, eZozInt).Valid());
 }
 
-using zudavi_test::NewOfClass;
-
 TEST_F(ZozManagerTest, NewManagerHasItsThreeLibrariesFirst)
 {
     ASSERT_GE(mManager->GetDocumentCount(), 3);
@@ -607,18 +622,7 @@ TEST_F(ZozManagerTest, TeardownSkipsItsSourceWalkOnlyWhereNoSourceCouldGo)
                              "ZozDocument",
                              "ZozCollection"};
     std::vector<ZozObject*> objects;
-    for (const char* name : classes) {
-        ZozObject* object = NewOfClass(*mManager, name, name);
-        ASSERT_NE(object, nullptr) << name;
-        objects.push_back(object);
-    }
-    objects.push_back(NewRecording("plain"));
-    ZozClassId plugClass = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
-    ZozObject* plug = mManager->CreateNewObjectFromClassId(plugClass, "plug");
-    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
-    ASSERT_NE(plug, nullptr);
-    ASSERT_TRUE(plug->IsRuntimePlug());
-    objects.push_back(plug);
+    ASSERT_NO_FATAL_FAILURE(MakeOneOfEach(classes, objects));
 
     int skipping = 0;
     for (bool recursive : {false, true})
@@ -658,17 +662,7 @@ TEST_F(ZozManagerTest, MayAutoDestroyAnswersAsAskingEachTakingClass)
                              "ZozVertexCacheDeformer",
                              "ZozGeometryWeightedMap"};
     std::vector<ZozObject*> objects;
-    for (const char* name : classes) {
-        ZozObject* object = NewOfClass(*mManager, name, name);
-        ASSERT_NE(object, nullptr) << name;
-        objects.push_back(object);
-    }
-    objects.push_back(NewRecording("plain"));
-    ZozClassId plugClass = mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingObject::Allocate);
-    ZozObject* plug = mManager->CreateNewObjectFromClassId(plugClass, "plug");
-    mManager->Internal_OverrideZozClass(RecordingChild::ClassId, RecordingChild::Allocate);
-    ASSERT_NE(plug, nullptr);
-    objects.push_back(plug);
+    ASSERT_NO_FATAL_FAILURE(MakeOneOfEach(classes, objects));
 
     int taking = 0;
     for (ZozObject* object : objects) {

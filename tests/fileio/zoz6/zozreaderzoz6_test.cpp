@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -493,6 +494,37 @@ TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)
     EXPECT_TRUE(Property(node, std::string(1022, 'n').c_str()).IsValid());
 }
 
+// A file with one null node, "Model::A", whose property block holds the rows that rows writes.
+std::string NullNodeWithRows(const std::function<void(ZozIO&)>& rows, bool binary)
+{
+    return Zoz6Binary(
+        [&](ZozIO& io) {
+            io.FieldWriteBegin("Definitions");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("ObjectType");
+            io.FieldWriteS("Model");
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBegin("Objects");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Model");
+            io.FieldWriteS("Model::A");
+            io.FieldWriteS("Null");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Properties60");
+            io.FieldWriteBlockBegin();
+            rows(io);
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        },
+        nullptr, binary);
+}
+
 // A user row that ends with its value gives its property the limits of a row that writes both as zero, for every
 // storage type that takes limits, in binary and text files; written limits are read in the value's field kind.
 TEST_F(Zoz6Driver, UserRowsWithoutLimitsMatchRowsWithZeroLimits)
@@ -500,23 +532,8 @@ TEST_F(Zoz6Driver, UserRowsWithoutLimitsMatchRowsWithZeroLimits)
     const char* const kTypes[] = {"Byte",      "UByte", "Short",   "UShort", "UInteger", "LongLong",
                                   "ULongLong", "Bool",  "Integer", "Float",  "Number",   "HalfFloat"};
     for (const bool binary : {true, false}) {
-        const std::string file = Zoz6Binary(
+        const std::string file = NullNodeWithRows(
             [&](ZozIO& io) {
-                io.FieldWriteBegin("Definitions");
-                io.FieldWriteBlockBegin();
-                io.FieldWriteBegin("ObjectType");
-                io.FieldWriteS("Model");
-                io.FieldWriteEnd();
-                io.FieldWriteBlockEnd();
-                io.FieldWriteEnd();
-                io.FieldWriteBegin("Objects");
-                io.FieldWriteBlockBegin();
-                io.FieldWriteBegin("Model");
-                io.FieldWriteS("Model::A");
-                io.FieldWriteS("Null");
-                io.FieldWriteBlockBegin();
-                io.FieldWriteBegin("Properties60");
-                io.FieldWriteBlockBegin();
                 for (const char* type : kTypes) {
                     const EZozType storage = mManager->GetDataTypeFromName(type).GetType();
                     for (const char* suffix : {"Bare", "Zeros", "Set"}) {
@@ -530,14 +547,8 @@ TEST_F(Zoz6Driver, UserRowsWithoutLimitsMatchRowsWithZeroLimits)
                         io.FieldWriteEnd();
                     }
                 }
-                io.FieldWriteBlockEnd();
-                io.FieldWriteEnd();
-                io.FieldWriteBlockEnd();
-                io.FieldWriteEnd();
-                io.FieldWriteBlockEnd();
-                io.FieldWriteEnd();
             },
-            nullptr, binary);
+            binary);
         ASSERT_TRUE(Import(file)) << Message();
         ZozNode* node = Node("A");
         ASSERT_TRUE(node);
@@ -646,23 +657,8 @@ TEST_F(Zoz6Driver, AttributePropertiesTakeWhatTheNodeSearchFindsByTheirNames)
 // A binary file with one null node whose block holds a blob row: declared size, then the chunks given.
 std::string BlobFile(int size, const std::string& first, const std::string& second = "", bool binary = true)
 {
-    return Zoz6Binary(
+    return NullNodeWithRows(
         [&](ZozIO& io) {
-            io.FieldWriteBegin("Definitions");
-            io.FieldWriteBlockBegin();
-            io.FieldWriteBegin("ObjectType");
-            io.FieldWriteS("Model");
-            io.FieldWriteEnd();
-            io.FieldWriteBlockEnd();
-            io.FieldWriteEnd();
-            io.FieldWriteBegin("Objects");
-            io.FieldWriteBlockBegin();
-            io.FieldWriteBegin("Model");
-            io.FieldWriteS("Model::A");
-            io.FieldWriteS("Null");
-            io.FieldWriteBlockBegin();
-            io.FieldWriteBegin("Properties60");
-            io.FieldWriteBlockBegin();
             io.FieldWriteBegin("Property");
             io.FieldWriteS("Data");
             io.FieldWriteS("Blob");
@@ -676,14 +672,8 @@ std::string BlobFile(int size, const std::string& first, const std::string& seco
             io.FieldWriteEnd();
             io.FieldWriteBlockEnd();
             io.FieldWriteEnd();
-            io.FieldWriteBlockEnd();
-            io.FieldWriteEnd();
-            io.FieldWriteBlockEnd();
-            io.FieldWriteEnd();
-            io.FieldWriteBlockEnd();
-            io.FieldWriteEnd();
         },
-        nullptr, binary);
+        binary);
 }
 
 TEST_F(Zoz6Driver, BlobRows)
