@@ -814,17 +814,27 @@ void ZozObject::SetDocument(ZozDocument* document)
     // has no object source either; most have none.
     const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
     ZozPropertyPage* page = root.GetPage();
-    const ZozConnectionPoint* documentPoint = DocumentRootPoint(target);
+    // The document's root point is what it is once the link above is made, and only a property with sources
+    // asks for it: it is found at the first such property, before any spread has changed anything.
+    const ZozConnectionPoint* documentPoint = nullptr;
+    bool documentPointFound = false;
+    auto spread = [&](const ZozProperty& property, const ZozConnectionPoint& point) {
+        if (!documentPointFound) {
+            documentPoint = DocumentRootPoint(target);
+            documentPointFound = true;
+        }
+        SpreadDocument(property, point, document, documentPoint);
+    };
     if (const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
         point && point->GetSrcCount() > 0)
-        SpreadDocument(mRootProperty, *point, document, documentPoint);
+        spread(mRootProperty, *point);
     // Only properties with a connection record of this object's page can have sources; the id is looked up
     // afresh at each step because the calls may add or remove entries.
     for (int id = page ? page->NextOwnConnectId(0) : -1; id != -1; id = page->NextOwnConnectId(id)) {
         const ZozConnectionPoint* point = page->GetOwnPoint(id, nullptr);
         if (!point || point->GetSrcCount() == 0)
             continue;
-        SpreadDocument(ZozProperty(ZozPropertyHandle(page, id)), *point, document, documentPoint);
+        spread(ZozProperty(ZozPropertyHandle(page, id)), *point);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
+#include "zudavi/fileio/zoz7/zozreaderzoz7linkfind.h"
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozreadershared.h"
@@ -33,11 +34,11 @@ bool ConnectionsRepeatable(const ZozObject* source, const ZozObject* destination
            (ConnectionsIsA(destination, ZozNode::ClassId) && ConnectionsIsA(source, ZozSurfaceMaterial::ClassId));
 }
 
-ZozProperty ConnectionsFind(ZozObject* object, const char* name)
+ZozProperty ConnectionsFind(ZozLinkPathFinder& finder, ZozObject* object, const char* name)
 {
     if (!object || !name || !*name)
         return ZozProperty();
-    return ZozProperty(object->mRootProperty.GetPropertyHandle().Find(name, "|", true));
+    return ZozProperty(finder.Find(object->mRootProperty.GetPropertyHandle(), name));
 }
 
 // The ends of the records ahead of the one being connected. A record's ends are objects made long before, in
@@ -161,6 +162,9 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     ConnectionsReadAhead ahead;
     ahead.SetSwap(io.IsSwap());
     auto resolve = [this](long long id) { return ResolveId(id); };
+    // One for each end, so that the rows of two properties linked part by part keep both parents.
+    ZozLinkPathFinder sourceParts;
+    ZozLinkPathFinder destinationParts;
     for (int i = 0; i < count && i < ConnectionsReadAhead::kStages; ++i)
         ahead.TakeEnds(io.FieldPeekInstance(records, i), i, resolve);
     for (int i = 0; i < count && i < ConnectionsReadAhead::kInstancesAhead; ++i)
@@ -193,20 +197,20 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
         } else if (is("OP") || is("EP")) {
             ZozObject* source = is("EP") ? document : ResolveId(io.FieldReadLL());
             ZozObject* destination = ResolveId(io.FieldReadLL());
-            ZozProperty property = ConnectionsFind(destination, io.FieldReadS());
+            ZozProperty property = ConnectionsFind(destinationParts, destination, io.FieldReadS());
             if (source && property.IsValid() && !property.IsConnectedSrcObject(source))
                 property.ConnectSrcObject(source);
         } else if (is("PO")) {
             ZozObject* source = ResolveId(io.FieldReadLL());
-            ZozProperty property = ConnectionsFind(source, io.FieldReadS());
+            ZozProperty property = ConnectionsFind(sourceParts, source, io.FieldReadS());
             ZozObject* destination = ResolveId(io.FieldReadLL());
             if (property.IsValid() && destination && !destination->mRootProperty.IsConnectedSrcProperty(property))
                 destination->mRootProperty.ConnectSrcProperty(property);
         } else if (is("PP")) {
             ZozObject* source = ResolveId(io.FieldReadLL());
-            ZozProperty sourceProperty = ConnectionsFind(source, io.FieldReadS());
+            ZozProperty sourceProperty = ConnectionsFind(sourceParts, source, io.FieldReadS());
             ZozObject* destination = ResolveId(io.FieldReadLL());
-            ZozProperty destinationProperty = ConnectionsFind(destination, io.FieldReadS());
+            ZozProperty destinationProperty = ConnectionsFind(destinationParts, destination, io.FieldReadS());
             if (sourceProperty.IsValid() && destinationProperty.IsValid() &&
                 !destinationProperty.IsConnectedSrcProperty(sourceProperty))
                 destinationProperty.ConnectSrcProperty(sourceProperty);
