@@ -23,6 +23,8 @@ public:
     // Calls, in binding order, every handler whose type id is the event's. Handlers must not be unbound,
     // removed or destroyed while their emitter emits.
     void EmitEvent(const ZozEventBase& event) const;
+    // Whether any handler is bound, so that an emit could call one.
+    bool HasListeners() const { return mHead && mHead->IsLinked(); }
 
 private:
     // Null while nothing was ever bound.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "tests/fileio/zoz6/zoz6_fixture.h"
@@ -462,6 +463,91 @@ TEST_F(Zoz6Driver, RowValuesAreWrittenBetweenTheOwnersRequestAndItsSet)
     const ZozDouble3 deep = Property(node, "Deep").Get<ZozDouble3>();
     EXPECT_DOUBLE_EQ(deep[0], 4);
     EXPECT_DOUBLE_EQ(deep[2], 6);
+}
+
+} // namespace
+
+// Outside the file's unnamed namespace: the class's creation functions go unused here.
+namespace zoz6_reader_test {
+
+// A node of its own class that hears its sets as ZozNode does: its rows are set the generic way.
+class Zoz6PlainSubNode : public ZozNode
+{
+    ZOZOBJECT_DECLARE(Zoz6PlainSubNode, ZozNode)
+
+protected:
+    Zoz6PlainSubNode(ZozManager& manager, const char* name) : ZozNode(manager, name) {}
+    ~Zoz6PlainSubNode() override = default;
+};
+
+ZOZOBJECT_IMPLEMENT(Zoz6PlainSubNode)
+
+} // namespace zoz6_reader_test
+
+namespace {
+
+using zoz6_reader_test::Zoz6PlainSubNode;
+
+// Every property of a node as text: name, type, flags, where its value lies, the value, limits and items.
+std::vector<std::string> Zoz6NodeRows(ZozNode* node)
+{
+    std::vector<std::string> list;
+    const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+    for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
+        const ZozProperty property(at);
+        std::string row = std::string(property.GetHierarchicalName().Buffer()) + " " +
+                          property.GetPropertyDataType().GetName() + " " +
+                          std::to_string(unsigned(property.GetFlags())) + " " +
+                          std::to_string(unsigned(at.GetOverriddenFlags())) + " " +
+                          std::to_string(int(at.GetValueInheritType(true))) + " " +
+                          std::to_string(at.GetPage()->GetOwnEntry(at.GetId()) != nullptr) + " [" +
+                          property.Get<ZozString>().Buffer() + "] " + std::to_string(property.GetMinLimit()) + " " +
+                          std::to_string(property.GetMaxLimit());
+        for (int k = 0; k < property.GetEnumCount(); ++k)
+            row += std::string(" ") + property.GetEnumValue(k);
+        list.push_back(row);
+    }
+    return list;
+}
+
+// The rows of a plain node are written without its set notices, which it would only pass: the node is the same
+// as one of a class that hears every set, row for row, whether a row makes its property, overrides the class's
+// value, writes the class's own value again (which leaves it inherited) or sets an enum after its items.
+TEST_F(Zoz6Driver, QuietNodeRowsMatchTheNotifiedSets)
+{
+    const std::string rows = "\t\t\tProperty: \"Lcl Translation\", \"Lcl Translation\", \"A\",1,2,3\n"
+                             "\t\t\tProperty: \"Lcl Rotation\", \"Lcl Rotation\", \"A\",0,0,0\n"
+                             "\t\t\tProperty: \"Lcl Scaling\", \"Lcl Scaling\", \"A\",1,1,1\n"
+                             "\t\t\tProperty: \"Visibility\", \"Visibility\", \"A\",0\n"
+                             "\t\t\tProperty: \"Show\", \"bool\", \"\",0\n"
+                             "\t\t\tProperty: \"Plain\", \"double\", \"\",1.5\n"
+                             "\t\t\tProperty: \"Count\", \"int\", \"U\",3,1,9\n"
+                             "\t\t\tProperty: \"Bare\", \"double\", \"U\",2\n"
+                             "\t\t\tProperty: \"Tint\", \"ColorRGB\", \"AU\",0.25,0.5,1\n"
+                             "\t\t\tProperty: \"Pick\", \"enum\", \"U\",1,\"a~b~c\"\n"
+                             "\t\t\tProperty: \"Title\", \"KString\", \"U\", \"words\"\n"
+                             "\t\t\tProperty: \"Flag\", \"bool\", \"U\",1,0,1\n"
+                             "\t\t\tProperty: \"Count\", \"int\", \"U\",3,1,9\n";
+    const std::string file = Zoz6File("Model", NullModel("A", rows));
+    ASSERT_TRUE(Import(file)) << Message();
+    ZozNode* plain = Node("A");
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(typeid(*plain) == typeid(ZozNode));
+    const std::vector<std::string> quiet = Zoz6NodeRows(plain);
+
+    if (!mManager->FindClass("Zoz6PlainSubNode").IsValid())
+        Zoz6PlainSubNode::ClassId =
+            mManager->Internal_RegisterZozClass("Zoz6PlainSubNode", ZozNode::ClassId, Zoz6PlainSubNode::Allocate);
+    mManager->Internal_OverrideZozClass(ZozNode::ClassId, Zoz6PlainSubNode::Allocate);
+    const bool read = Import(file);
+    mManager->Internal_OverrideZozClass(ZozNode::ClassId, ZozNode::Allocate);
+    ASSERT_TRUE(read) << Message();
+    ZozNode* heard = Node("A");
+    ASSERT_TRUE(heard);
+    ASSERT_TRUE(heard->GetClassId() == Zoz6PlainSubNode::ClassId);
+    const std::vector<std::string> notified = Zoz6NodeRows(heard);
+    EXPECT_GT(quiet.size(), std::size_t(12));
+    EXPECT_EQ(quiet, notified);
 }
 
 TEST_F(Zoz6Driver, LabelledRowsLimitsEnumsDatesAndCuts)

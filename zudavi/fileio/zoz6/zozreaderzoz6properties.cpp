@@ -3,6 +3,7 @@
 // with the letters and its value read by the storage type the property has.
 
 #include <cstring>
+#include <typeinfo>
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozstatus.h"
@@ -95,50 +96,66 @@ void Zoz6AddEnumItems(ZozProperty& property, const char* text)
 
 // Set asks whether the value equals the one it overrides below the page. A property the row has just made has
 // nothing below (its id is new to the family), so for it the question is left out: the write is the same.
-template <typename T> void Zoz6Set(ZozProperty& property, T value, EZozType type, bool created = false)
+// On a quiet owner (Zoz6QuietNode) the set request and the set that a property's set sends it do nothing, so the
+// write alone is the same set.
+template <typename T>
+void Zoz6Set(ZozProperty& property, T value, EZozType type, bool created = false, bool quiet = false)
 {
-    property.Set(&value, type, !created);
+    if (quiet)
+        ZozPropertyHandle(property.GetPropertyHandle()).Set(&value, type, !created);
+    else
+        property.Set(&value, type, !created);
+}
+
+// Whether the sets of a node's rows go unheard: the node is a ZozNode itself (a subclass may hear them), whose
+// PropertyNotify passes every set request and on a set flushes an evaluator only for a node with destinations,
+// then emits to its handlers; the node has no destinations and no handler. Reading the rows adds, writes and
+// flags properties only, which changes neither, so the answer holds for the whole block.
+bool Zoz6QuietNode(const ZozObject& object)
+{
+    return typeid(object) == typeid(ZozNode) && !object.HasListeners() && object.mRootProperty.GetDstCount() == 0;
 }
 
 // The value fields by the property's own storage type; the enum value read is kept for the items.
-void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue, bool created)
+void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue, bool created,
+                   bool quiet)
 {
     switch (storage) {
     case eZozChar:
-        Zoz6Set(property, io.FieldReadByte(), storage, created);
+        Zoz6Set(property, io.FieldReadByte(), storage, created, quiet);
         break;
     case eZozUChar:
-        Zoz6Set(property, io.FieldReadUByte(), storage, created);
+        Zoz6Set(property, io.FieldReadUByte(), storage, created, quiet);
         break;
     case eZozShort:
-        Zoz6Set(property, io.FieldReadShort(), storage, created);
+        Zoz6Set(property, io.FieldReadShort(), storage, created, quiet);
         break;
     case eZozUShort:
-        Zoz6Set(property, io.FieldReadUShort(), storage, created);
+        Zoz6Set(property, io.FieldReadUShort(), storage, created, quiet);
         break;
     case eZozUInt:
-        Zoz6Set(property, io.FieldReadUI(), storage, created);
+        Zoz6Set(property, io.FieldReadUI(), storage, created, quiet);
         break;
     case eZozLongLong:
-        Zoz6Set(property, io.FieldReadLL(), storage, created);
+        Zoz6Set(property, io.FieldReadLL(), storage, created, quiet);
         break;
     case eZozULongLong:
-        Zoz6Set(property, io.FieldReadULL(), storage, created);
+        Zoz6Set(property, io.FieldReadULL(), storage, created, quiet);
         break;
     case eZozHalfFloat:
-        Zoz6Set(property, ZozHalfFloat(io.FieldReadF()), storage, created);
+        Zoz6Set(property, ZozHalfFloat(io.FieldReadF()), storage, created, quiet);
         break;
     case eZozBool:
-        Zoz6Set(property, io.FieldReadB(), storage, created);
+        Zoz6Set(property, io.FieldReadB(), storage, created, quiet);
         break;
     case eZozInt:
-        Zoz6Set(property, io.FieldReadI(), storage, created);
+        Zoz6Set(property, io.FieldReadI(), storage, created, quiet);
         break;
     case eZozFloat:
-        Zoz6Set(property, io.FieldReadF(), storage, created);
+        Zoz6Set(property, io.FieldReadF(), storage, created, quiet);
         break;
     case eZozDouble:
-        Zoz6Set(property, io.FieldReadD(), storage, created);
+        Zoz6Set(property, io.FieldReadD(), storage, created, quiet);
         break;
     case eZozDouble2:
     case eZozDouble3:
@@ -150,19 +167,22 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
                                : storage == eZozDouble4 ? 4
                                                         : 16;
         io.FieldReadDn(values, count);
-        property.Set(values, storage, !created);
+        if (quiet)
+            ZozPropertyHandle(property.GetPropertyHandle()).Set(values, storage, !created);
+        else
+            property.Set(values, storage, !created);
         break;
     }
     case eZozEnum:
     case eZozEnumStringList:
         enumValue = io.FieldReadI();
-        Zoz6Set(property, enumValue, eZozInt, created);
+        Zoz6Set(property, enumValue, eZozInt, created, quiet);
         break;
     case eZozString:
-        Zoz6Set(property, ZozString(io.FieldReadS()), storage, created);
+        Zoz6Set(property, ZozString(io.FieldReadS()), storage, created, quiet);
         break;
     case eZozTime:
-        Zoz6Set(property, io.FieldReadT(), storage, created);
+        Zoz6Set(property, io.FieldReadT(), storage, created, quiet);
         break;
     case eZozBlob: {
         ZozBlob blob;
@@ -171,7 +191,7 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
         break;
     }
     case eZozDistance:
-        Zoz6Set(property, ZozReadDistanceValue(io), storage, created);
+        Zoz6Set(property, ZozReadDistanceValue(io), storage, created, quiet);
         break;
     case eZozDateTime: {
         ZozString text(io.FieldReadC());
@@ -240,13 +260,13 @@ void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
 }
 
 // Limits of a user row, for storage types 1 to 12; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created)
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created, bool quiet)
 {
     if (storage == eZozEnum || storage == eZozEnumStringList) {
         ZozString items(io.FieldReadS());
         Zoz6AddEnumItems(property, items.Buffer());
         // Items added after the value would leave it unset.
-        Zoz6Set(property, enumValue, eZozInt);
+        Zoz6Set(property, enumValue, eZozInt, false, quiet);
         return;
     }
     if (storage < eZozChar || storage > eZozDouble)
@@ -334,8 +354,11 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         return true;
     }
     ZozNodeAttribute* attribute = nullptr;
-    if (object.GetClassId().Is(ZozNode::ClassId))
+    bool quietNode = false;
+    if (object.GetClassId().Is(ZozNode::ClassId)) {
         attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
+        quietNode = Zoz6QuietNode(object);
+    }
     // A node's rows are found through its class's name index, which a name cache over the block (a walk of
     // every property of the node and its attribute) only slows down. Other objects' pages are searched row by
     // row without it: a long block of theirs is worth the cache, as in the newer generation's reader.
@@ -420,9 +443,11 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             // A property made from the row has the row's type.
             const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
             int enumValue = 0;
-            Zoz6ReadValue(io, mStatus, property, storage, enumValue, created);
+            // Only the node's own rows: an attribute hears its sets as it may.
+            const bool quiet = quietNode && target == &object;
+            Zoz6ReadValue(io, mStatus, property, storage, enumValue, created, quiet);
             if (flags.mUser)
-                Zoz6ReadUserExtras(io, property, storage, enumValue, created);
+                Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet);
         }
         io.FieldReadEnd();
     }
