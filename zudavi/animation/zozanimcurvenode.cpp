@@ -80,7 +80,8 @@ void ZozAnimCurveNode::Construct(const ZozObject* from)
 void ZozAnimCurveNode::ConstructProperties(bool forceSet)
 {
     ZozObject::ConstructProperties(forceSet);
-    mChannels = ZozProperty::Create(this, ZozCompoundDT, sChannelsPropertyName, "");
+    // Taken by position from the class template once it holds the compound, as a search by name would find it.
+    mChannels = ZozProperty::CreateDeclared(this, ZozCompoundDT, sChannelsPropertyName, nullptr);
 }
 
 void ZozAnimCurveNode::Destruct(bool recursive)
