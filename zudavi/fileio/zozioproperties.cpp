@@ -147,8 +147,13 @@ ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType&
 // the page's chain stamp stays, every search through the page answers as before, and the parent is not searched
 // for again. A child added under the found parent leaves the answer too (its id is above every id held, so no
 // part of the path can find it first), so the add moves the kept stamp along with the page's.
+// A parent that had no child when it was found (a fresh object's compound, whose rows make every child) has since
+// only the children added under it: a name that none of them holds is no child of it, without a walk of the page
+// for each row.
 struct PropertiesLastParent
 {
+    static constexpr int kKeptChildren = 8;
+
     bool Holds(const ZozPropertyPage* page, const char* name, size_t length) const
     {
         return mKnown && length == mLength && page->GetChainStamp() == mStamp && std::memcmp(mName, name, length) == 0;
@@ -163,12 +168,34 @@ struct PropertiesLastParent
         mLength = length;
         mHandle = found;
         mStamp = page->GetChainStamp();
+        mChildCount = found.GetChild().Valid() ? -1 : 0;
+    }
+    // Whether the kept parent surely holds no child of this exact name; false when it is not known.
+    bool HoldsNoChild(const ZozPropertyPage* page, const char* name) const
+    {
+        if (!mKnown || mChildCount < 0 || page->GetChainStamp() != mStamp)
+            return false;
+        // A description without a text reads as "" here: the search is left to tell.
+        for (int i = 0; i < mChildCount; ++i)
+            if (std::strcmp(page->GetName(mChildren[i]), name) == 0)
+                return false;
+        return true;
     }
     // A child was added under the kept parent, the page's stamp being before when the add began.
-    void Added(const ZozPropertyPage* page, uint64_t before)
+    void Added(const ZozPropertyPage* page, uint64_t before, const ZozProperty& child)
     {
-        if (mKnown && before == mStamp)
-            mStamp = page->GetChainStamp();
+        if (!mKnown || before != mStamp) {
+            mChildCount = -1;
+            return;
+        }
+        mStamp = page->GetChainStamp();
+        if (mChildCount < 0)
+            return;
+        const ZozPropertyHandle& added = child.GetPropertyHandle();
+        if (child.IsValid() && added.GetPage() == page && mChildCount < kKeptChildren)
+            mChildren[mChildCount++] = added.GetId();
+        else
+            mChildCount = -1;
     }
 
     bool mKnown = false;
@@ -176,6 +203,9 @@ struct PropertiesLastParent
     char mName[256];
     ZozPropertyHandle mHandle;
     uint64_t mStamp = 0;
+    // The children the kept parent holds, each added since it was found childless; -1 when not known.
+    int mChildCount = -1;
+    int mChildren[kKeptChildren];
 };
 
 } // namespace
@@ -405,14 +435,15 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
             }
             ZozProperty parent(parentHandle);
             if (parent.IsValid()) {
-                property = ZozProperty(parentHandle.Find(bar + 1, true));
+                if (!lastParent.HoldsNoChild(page, bar + 1))
+                    property = ZozProperty(parentHandle.Find(bar + 1, true));
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
                 // again.
                 if (!property.IsValid()) {
                     const uint64_t before = page->GetChainStamp();
                     property = PropertiesCreate(parentHandle, type, bar + 1, flags);
                     created = true;
-                    lastParent.Added(page, before);
+                    lastParent.Added(page, before, property);
                 }
             }
         } else {

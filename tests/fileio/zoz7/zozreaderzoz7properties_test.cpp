@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/fileio/zoz7/zoz7_fixture.h"
 #include "zudavi/fileio/zozioproperties.h"
@@ -359,6 +360,59 @@ TEST_F(Zoz7PropertiesTest, PathRowsMatchAModelOfTheirParts)
             if (property.IsValid() && held->second >= 0.0) {
                 EXPECT_DOUBLE_EQ(property.Get<double>(), held->second) << path << " in " << rows;
             }
+        }
+    }
+}
+
+// Runs of child rows at random against a model, as a compound's rows come: under a parent made just before the
+// run (it holds no child when the run first asks it), under one met before (it may hold some) and under one of
+// the class, the names of a run often met again, with rows at the root among them that write over a value of the
+// class. Each row finds the child of its exact name when there is one and makes it otherwise, so every name is
+// held once under its parent and holds the value of the last row that named it.
+TEST_F(Zoz7PropertiesTest, ChildRowsMatchAModelWhateverTheParentHeld)
+{
+    const char* const kChildren[] = {"X", "x", "Y", "", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"};
+    const auto record = [](const std::string& name, int value) {
+        return "\t\t\tP: \"" + name + "\", \"double\", \"Number\", \"A\"," + std::to_string(value) + "\n";
+    };
+    std::mt19937 random(29);
+    for (const int runs : {2, 6, 12}) {
+        std::map<std::string, double> model;
+        std::vector<std::string> parents{"Lcl Translation"};
+        std::string records;
+        int value = 0;
+        for (int run = 0; run < runs; ++run) {
+            std::string parent = parents[random() % parents.size()];
+            if (random() % 3 != 0) {
+                parent = "Made" + std::to_string(run);
+                records += record(parent, value);
+                model[parent] = double(value++);
+                parents.push_back(parent);
+            }
+            // A few names or many, so that a run holds more children than a parent is followed for.
+            const unsigned names = random() % 2 == 0 ? 3 : 14;
+            for (unsigned i = 0, rows = 2 + random() % 20; i < rows; ++i) {
+                std::string path = "Visibility";
+                if (random() % 8 != 0)
+                    path = parent + "|" + kChildren[random() % names];
+                records += record(path, value);
+                model[path] = double(value++);
+            }
+        }
+        ZozNode& node = Read(records);
+        for (const auto& [path, held] : model) {
+            ZozProperty property = Find(node, path.c_str());
+            ASSERT_TRUE(property.IsValid()) << path << " in " << runs;
+            EXPECT_DOUBLE_EQ(property.Get<double>(), held) << path << " in " << runs;
+        }
+        for (const std::string& parentPath : parents) {
+            const ZozPropertyHandle parent = node.mRootProperty.GetPropertyHandle().Find(parentPath.c_str(), "|", true);
+            ASSERT_TRUE(parent.Valid()) << parentPath;
+            std::map<std::string, int> held;
+            for (ZozPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling())
+                ++held[child.GetName()];
+            for (const auto& [name, count] : held)
+                EXPECT_EQ(count, 1) << parentPath << "|" << name << " in " << runs;
         }
     }
 }
