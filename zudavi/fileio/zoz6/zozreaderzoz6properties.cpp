@@ -305,8 +305,10 @@ void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
     }
 }
 
-// Limits of a user row, for storage types 1 to 12; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created, bool quiet)
+// Limits of a user row, for storage types 1 to 12; the items of an enum. made: the entry the row's add gave, when
+// nothing has run on the page since.
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created, bool quiet,
+                        const ZozPropertyEntry* made)
 {
     if (storage == eZozEnum || storage == eZozEnumStringList) {
         ZozString items(io.FieldReadS());
@@ -328,12 +330,11 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     // has made is new to the family: only the page's own entry can hold it.
     const ZozPropertyHandle handle = property.GetPropertyHandle();
     ZozPropertyPage* page = handle.GetPage();
-    const ZozPropertyEntry* own = created ? page->GetOwnEntry(handle.GetId()) : nullptr;
+    const ZozPropertyEntry* own = made ? made : created ? page->GetOwnEntry(handle.GetId()) : nullptr;
     if (ZozPropertyInfo* info =
             created ? (own ? own->mInfo : nullptr)
                     : page->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), handle.GetId())) {
-        info->SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
-        info->SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
+        info->SetMinMaxLimits(low, high);
     }
 }
 
@@ -504,7 +505,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             if (!valueRead)
                 Zoz6ReadValue(io, mStatus, property, storage, enumValue, created, quiet);
             if (flags.mUser)
-                Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet);
+                Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet, valueRead ? made : nullptr);
         }
         io.FieldReadEnd();
     }
