@@ -177,6 +177,13 @@ uint32_t NameHash(int parentId, const char* name)
     return ZozHashText(name, std::strlen(name), uint32_t(parentId));
 }
 
+// Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page of its
+// own whose one entry is its root holds none, without a walk to its largest id.
+bool TypeHoldsRootAlone(const ZozPropertyPage& type)
+{
+    return !type.GetInstanceOf() && type.GetOwnEntryCount() == 1 && type.GetOwnEntry(0);
+}
+
 bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, bool value)
 {
     return value ? (word & flags) == flags : (word & flags) == 0;
@@ -480,8 +487,10 @@ int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOw
 {
     Touch();
     InsertOwnEntry(id, std::move(entry));
-    CacheName(parentId, info, id);
-    if (recursive && info && info->mTypeInfo)
+    // Most adds meet no open cache and a type without children: neither is called for them.
+    if (mNameCacheFilled)
+        CacheName(parentId, info, id);
+    if (recursive && info && info->mTypeInfo && !TypeHoldsRootAlone(*info->mTypeInfo))
         CopyTypeChildren(id, info->mTypeInfo);
     return id;
 }
@@ -576,9 +585,7 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
-    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page
-    // of its own whose one entry is its root holds none, without a walk to its largest id.
-    if (!typeInfo->mInstanceOf && typeInfo->mEntryMap.GetSize() == 1 && typeInfo->mRootEntry)
+    if (TypeHoldsRootAlone(*typeInfo))
         return;
     if (typeInfo->GetPropertyEntryCount() <= 1)
         return;
