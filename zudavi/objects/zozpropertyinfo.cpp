@@ -66,6 +66,10 @@ EZozType ZozPropertyInfo::GetType() const
 {
     if (!mTypeInfo)
         return mType;
+    // A type page's root entry holds its description, which names its storage type itself: the lookup along the
+    // chain would stop at that entry.
+    if (const ZozPropertyEntry* entry = mTypeInfo->GetOwnEntry(0); entry && entry->mInfo && !entry->mInfo->mTypeInfo)
+        return entry->mInfo->mType;
     const ZozPropertyInfo* root = mTypeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0);
     return root ? root->GetType() : eZozUndefined;
 }
