@@ -5,6 +5,7 @@
 
 #include "tests/support/alloc_hooks.h"
 #include "zudavi/base/zozstring.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zoztypecopy.h"
 
 using namespace zudavi;
@@ -212,4 +213,54 @@ TEST_F(ZozPropertyInfoTest, FirstLimitOfEachTypeIsTheConversionOfTheValue)
             }
         }
     }
+}
+
+// Both limits set in one call are what the two calls of SetLimit leave, for every storage type, on a fresh
+// description and over limits already set (to the same values, which is no edit, or to others), and for a
+// description typed by a data-type page: the same limits held, the same bytes in them, the same edit mark.
+TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
+{
+    const EZozType kTypes[] = {eZozChar,      eZozUChar,     eZozShort,   eZozUShort,    eZozUInt,  eZozLongLong,
+                               eZozULongLong, eZozHalfFloat, eZozBool,    eZozInt,       eZozFloat, eZozDouble,
+                               eZozDouble2,   eZozDouble3,   eZozDouble4, eZozDouble4x4, eZozEnum,  eZozTime,
+                               eZozDateTime,  eZozString,    eZozBlob,    eZozUndefined};
+    const double kPairs[][2] = {{0.0, 0.0}, {-3.75, 200.5}, {1e12, -1e12}};
+    const auto same = [](const ZozPropertyInfo& a, const ZozPropertyInfo& b, EZozType type) {
+        for (int i = 0; i < ZozPropertyInfo::eValueCount; ++i) {
+            ASSERT_EQ(a.mLimits[i] != nullptr, b.mLimits[i] != nullptr) << int(type) << " limit " << i;
+            if (a.mLimits[i])
+                EXPECT_EQ(std::memcmp(a.mLimits[i], b.mLimits[i], ZozTypeSizeOf(type)), 0) << int(type) << " " << i;
+        }
+        EXPECT_EQ(a.mEdited, b.mEdited) << int(type);
+    };
+    for (EZozType type : kTypes) {
+        for (const auto& first : kPairs) {
+            for (const auto& second : kPairs) {
+                ZozPropertyInfo twice("Size", type);
+                ZozPropertyInfo once("Size", type);
+                twice.SetLimit(ZozPropertyInfo::eValueMin, &first[0], eZozDouble);
+                twice.SetLimit(ZozPropertyInfo::eValueMax, &first[1], eZozDouble);
+                once.SetMinMaxLimits(first[0], first[1]);
+                same(twice, once, type);
+                twice.mEdited = once.mEdited = false;
+                twice.SetLimit(ZozPropertyInfo::eValueMin, &second[0], eZozDouble);
+                twice.SetLimit(ZozPropertyInfo::eValueMax, &second[1], eZozDouble);
+                once.SetMinMaxLimits(second[0], second[1]);
+                same(twice, once, type);
+            }
+        }
+    }
+    // Typed by a page, the description's type is its root's.
+    ZozPropertyPage typePage("Integer", eZozInt);
+    ZozPropertyInfo twice("Size", &typePage);
+    ZozPropertyInfo once("Size", &typePage);
+    const double low = -1.5, high = 9.75;
+    twice.SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
+    twice.SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
+    once.SetMinMaxLimits(low, high);
+    same(twice, once, eZozInt);
+    ASSERT_NE(once.mLimits[ZozPropertyInfo::eValueMax], nullptr);
+    int limit = 0;
+    std::memcpy(&limit, once.mLimits[ZozPropertyInfo::eValueMax], sizeof limit);
+    EXPECT_EQ(limit, 9);
 }

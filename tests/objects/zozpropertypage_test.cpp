@@ -12,6 +12,7 @@
 
 #include "tests/objects/page_family.h"
 #include "tests/support/alloc_hooks.h"
+#include "zudavi/base/zozstring.h"
 #include "zudavi/objects/zozconnectionpoint.h"
 
 using namespace zudavi;
@@ -1610,4 +1611,96 @@ TEST_F(ZozPropertyPageTest, AddFlaggedMatchesAnAddThenTheFlagChange)
         EXPECT_EQ(ZozPropertyHandle(flagged, c.parentId).Find(c.name, true).GetId(), id) << c.name;
         EXPECT_EQ(ZozPropertyHandle(plain, c.parentId).Find(c.name, true).GetId(), made.GetId()) << c.name;
     }
+}
+
+// A property added with its flags and a value is the one an add, the flag change and the value's write make: the
+// same value bytes and type, the same answer to a read, the same writes counted and the change stamp moved. A
+// value of the property's own storage type is made with its bytes; any other goes the long way, converted or
+// refused as a write converts or refuses it.
+TEST_F(ZozPropertyPageTest, AddFlaggedWithAValueMatchesTheAddThenTheWrite)
+{
+    ZozPropertyHandle vector = ZozDataType::Create("Vector", eZozDouble3);
+    ZozPropertyHandle text = ZozDataType::Create("Text", eZozString);
+    const double number = -2.75;
+    const int integer = 41;
+    const float single = 0.1f;
+    const double triple[3] = {1.5, -0.0, 3e300};
+    const ZozString word("word");
+    struct Case
+    {
+        int parentId;
+        const char* name;
+        ZozPropertyHandle* type;
+        const void* value;
+        EZozType valueType;
+    };
+    const Case cases[] = {
+        {0, "Double", &mNumber, &number, eZozDouble},
+        {0, "Int", &mInteger, &integer, eZozInt},
+        {0, "Triple", &vector, triple, eZozDouble3},
+        {3, "Child", &mNumber, &number, eZozDouble},
+        {0, "IntAsDouble", &mNumber, &integer, eZozInt},
+        {0, "DoubleAsInt", &mInteger, &number, eZozDouble},
+        {0, "FloatAsDouble", &mNumber, &single, eZozFloat},
+        {0, "IntAsEnum", &mEnum, &integer, eZozInt},
+        {0, "Word", &text, &word, eZozString},
+        {0, "NumberAsWord", &text, &number, eZozDouble},
+        {0, "Bundle", &mCompound, &number, eZozDouble},
+        {99, "Orphan", &mNumber, &number, eZozDouble},
+    };
+    const ZozPropertyFlags::EFlags flags = ZozPropertyFlags::EFlags(0x8u | 0x10u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZozPropertyPage* plain = mFirst.GetPage();
+        ZozPropertyPage* valued = mSecond.GetPage();
+        const ZozPropertyPage::EditMark plainBefore = plain->GetEditMark();
+        const ZozPropertyPage::EditMark valuedBefore = valued->GetEditMark();
+        int plainId = -2;
+        ZozPropertyEntry* model = plain->AddFlagged(c.parentId, c.name, c.type->GetPage(), "", flags, &plainId);
+        if (model)
+            plain->Set(plainId, c.value, c.valueType, false);
+        const uint64_t stamp = ZozChangeStamp();
+        int id = -2;
+        ZozPropertyEntry* entry =
+            valued->AddFlagged(c.parentId, c.name, c.type->GetPage(), "", flags, &id, nullptr, c.value, c.valueType);
+        ASSERT_EQ(model != nullptr, entry != nullptr);
+        if (!model) {
+            EXPECT_EQ(id, -1);
+            EXPECT_EQ(valued->GetEditMark(), valuedBefore);
+            continue;
+        }
+        EXPECT_EQ(id, plainId + 1);
+        EXPECT_NE(ZozChangeStamp(), stamp);
+        ASSERT_EQ(entry->mValue != nullptr, model->mValue != nullptr);
+        ASSERT_NE(entry->mValue, nullptr);
+        const EZozType type = model->mValue->GetType();
+        EXPECT_EQ(entry->mValue->GetType(), type);
+        // The value read back as its own type, and the bytes where it is kept for a type that is only its bytes.
+        const ZozPropertyHandle made(plain, plainId);
+        const ZozPropertyHandle other(valued, id);
+        if (type == eZozString) {
+            ZozString plainText, valuedText;
+            EXPECT_EQ(made.Get(&plainText, eZozString), other.Get(&valuedText, eZozString));
+            EXPECT_STREQ(valuedText.Buffer(), plainText.Buffer());
+        } else {
+            alignas(16) unsigned char plainBytes[128] = {};
+            alignas(16) unsigned char valuedBytes[128] = {};
+            EXPECT_EQ(made.Get(plainBytes, type), other.Get(valuedBytes, type));
+            EXPECT_EQ(std::memcmp(plainBytes, valuedBytes, sizeof plainBytes), 0);
+        }
+        EXPECT_EQ(entry->mPropertyFlags.GetFlags(), model->mPropertyFlags.GetFlags());
+        EXPECT_EQ(entry->mPropertyFlags.GetMask(), model->mPropertyFlags.GetMask());
+        // The same writes of each kind on both pages, and a value write exactly when the long way's write took.
+        const ZozPropertyPage::EditMark plainAfter = plain->GetEditMark();
+        const ZozPropertyPage::EditMark valuedAfter = valued->GetEditMark();
+        EXPECT_EQ(plainAfter.mValues - plainBefore.mValues, valuedAfter.mValues - valuedBefore.mValues);
+        EXPECT_EQ(plainAfter.mOther - plainBefore.mOther, valuedAfter.mOther - valuedBefore.mOther);
+        EXPECT_EQ(plainAfter.mValues - plainBefore.mValues, 1u);
+        EXPECT_EQ(ZozPropertyHandle(valued, c.parentId).Find(c.name, true).GetId(), id);
+        // The value is the entry's own: writing it again changes it in place, as it does on the long way's.
+        const double again = 6.5;
+        EXPECT_EQ(plain->Set(plainId, &again, eZozDouble, false), valued->Set(id, &again, eZozDouble, false));
+    }
+    vector.Destroy();
+    text.Destroy();
 }

@@ -66,6 +66,10 @@ EZozType ZozPropertyInfo::GetType() const
 {
     if (!mTypeInfo)
         return mType;
+    // A type page's root entry holds its description, which names its storage type itself: the lookup along the
+    // chain would stop at that entry.
+    if (const ZozPropertyEntry* entry = mTypeInfo->GetOwnEntry(0); entry && entry->mInfo && !entry->mInfo->mTypeInfo)
+        return entry->mInfo->mType;
     const ZozPropertyInfo* root = mTypeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0);
     return root ? root->GetType() : eZozUndefined;
 }
@@ -174,9 +178,38 @@ bool ZozPropertyInfo::SetLimit(EValueIndex index, const void* data, EZozType typ
 {
     if (index < eValueMin || index >= eValueCount)
         return false;
-    // The type and its size once: a reader sets both limits of every user value it makes.
+    const EZozType own = GetType();
+    return SetLimitOf(index, own, ZozTypeSizeOf(own), data, type);
+}
+
+void ZozPropertyInfo::SetMinMaxLimits(double min, double max)
+{
+    // Neither limit changes the type.
     const EZozType own = GetType();
     const size_t size = ZozTypeSizeOf(own);
+    if (mLimits[eValueMin] || mLimits[eValueMax] || size > sizeof mInlineLimits[0] || ZozTypePlainCopySize(own) == 0) {
+        SetLimitOf(eValueMin, own, size, &min, eZozDouble);
+        SetLimitOf(eValueMax, own, size, &max, eZozDouble);
+        return;
+    }
+    // The first limits of a number, as SetLimitOf makes them: an edit, each in its zeroed inline room, the double
+    // copied there as it is or converted as the copy from a double converts it, and dropped when that fails.
+    mEdited = true;
+    const double values[2] = {min, max};
+    const EValueIndex indexes[2] = {eValueMin, eValueMax};
+    for (int i = 0; i < 2; ++i) {
+        void* block = mInlineLimits[indexes[i]];
+        std::memset(block, 0, sizeof mInlineLimits[indexes[i]]);
+        mLimits[indexes[i]] = block;
+        if (own == eZozDouble)
+            std::memcpy(block, &values[i], sizeof values[i]);
+        else if (!ZozTypeCopy(block, own, values[i]))
+            FreeLimit(indexes[i]);
+    }
+}
+
+bool ZozPropertyInfo::SetLimitOf(EValueIndex index, EZozType own, size_t size, const void* data, EZozType type)
+{
     if (size == 0 || own == eZozString || own == eZozBlob)
         return false;
     if (mLimits[index]) {

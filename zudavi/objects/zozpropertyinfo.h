@@ -59,6 +59,9 @@ public:
     // Stores the value converted to GetType() in the limit's block, made on first use. False when the
     // types do not convert, for types of size 0, and for strings and blobs, which keep no limits.
     bool SetLimit(EValueIndex index, const void* data, EZozType type);
+    // SetLimit of the minimum with min, then of the maximum with max, both as doubles, the type looked up once:
+    // a reader sets both limits of every user value it makes.
+    void SetMinMaxLimits(double min, double max);
 
     // The small fields are paired so the description packs without holes: a property added by name shares
     // one heap block with its entry and value, and every byte of it is touched when the block is made.
@@ -86,6 +89,8 @@ private:
     // memory runs out); FreeLimit undoes either.
     void* NewLimit(EValueIndex index, EZozType type);
     void FreeLimit(EValueIndex index);
+    // SetLimit once the index is checked and the description's type and its size are known.
+    bool SetLimitOf(EValueIndex index, EZozType own, size_t size, const void* data, EZozType type);
     bool HasEnumItems() const;
     ZozStringList& EnumList();
     bool IsDuplicate(const char* text) const;

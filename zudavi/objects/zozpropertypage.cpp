@@ -177,6 +177,13 @@ uint32_t NameHash(int parentId, const char* name)
     return ZozHashText(name, std::strlen(name), uint32_t(parentId));
 }
 
+// Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page of its
+// own whose one entry is its root holds none, without a walk to its largest id.
+bool TypeHoldsRootAlone(const ZozPropertyPage& type)
+{
+    return !type.GetInstanceOf() && type.GetOwnEntryCount() == 1 && type.GetOwnEntry(0);
+}
+
 bool AllInState(ZozPropertyFlags::EFlags word, ZozPropertyFlags::EFlags flags, bool value)
 {
     return value ? (word & flags) == flags : (word & flags) == 0;
@@ -480,8 +487,10 @@ int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOw
 {
     Touch();
     InsertOwnEntry(id, std::move(entry));
-    CacheName(parentId, info, id);
-    if (recursive && info && info->mTypeInfo)
+    // Most adds meet no open cache and a type without children: neither is called for them.
+    if (mNameCacheFilled)
+        CacheName(parentId, info, id);
+    if (recursive && info && info->mTypeInfo && !TypeHoldsRootAlone(*info->mTypeInfo))
         CopyTypeChildren(id, info->mTypeInfo);
     return id;
 }
@@ -492,11 +501,15 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
 }
 
 int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
-                               const char* label)
+                               const char* label, const void* data, EZozType dataType, bool* madeWith)
 {
     const ZozPropertyInfo* typeRoot =
         typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
     EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
+    // A write of such bytes into the new value would copy them and nothing else.
+    const void* first = data && dataType == type && ZozTypePlainCopySize(type) != 0 ? data : nullptr;
+    if (madeWith)
+        *madeWith = first != nullptr;
     // The description, the value and the entry in one block. Should any part not be had, what was made goes and
     // no id is used, as when the description or the value alone could not be had.
     ZozOwned<ZozPropertyEntry> owned = EntryWithInfoAndValue(
@@ -515,7 +528,7 @@ int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSy
                 if (info->mLabel.GetText())
                     info->mEdited = true;
             }
-            return ZozPropertyValue::CreateIn(block, nullptr, type);
+            return ZozPropertyValue::CreateIn(block, first, type);
         });
     ZozPropertyInfo* info = owned->mInfo;
     const int id = mIdCounter->mNextId++;
@@ -524,18 +537,26 @@ int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSy
 
 ZozPropertyEntry* ZozPropertyPage::AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo,
                                               const char* label, ZozPropertyFlags::EFlags flags, int* id,
-                                              const ZozStringSymbol* symbol)
+                                              const ZozStringSymbol* symbol, const void* value, EZozType valueType)
 {
     // As the handle's add: a child needs an existing parent.
     *id = -1;
     if (!GetPropertyEntry(parentId))
         return nullptr;
-    *id = AddByName(parentId, name, symbol, typeInfo, label);
+    bool madeWithValue = false;
+    *id = AddByName(parentId, name, symbol, typeInfo, label, value, valueType, &madeWithValue);
     // A type's children, copied after it, may have moved the last insert on.
     ZozPropertyEntry* entry = mLastInsertedId == *id ? mLastInserted : GetOwnEntry(*id);
     // ModifyFlags on an entry of the page's own: one write, and the bits set on it.
     ++mOtherWrites;
     entry->mPropertyFlags.ModifyFlags(flags, true);
+    if (madeWithValue) {
+        // What the write into a value of the page's own counts and stamps.
+        ++mValueWrites;
+        ZozBumpChangeStamp();
+    } else if (value) {
+        Set(*id, value, valueType, false);
+    }
     return entry;
 }
 
@@ -564,9 +585,7 @@ void ZozPropertyPage::CacheName(int parentId, const ZozPropertyInfo* info, int i
 
 void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 {
-    // Children have ids above the root's: a type page holding no id above 0 (every plain type) has none. A page
-    // of its own whose one entry is its root holds none, without a walk to its largest id.
-    if (!typeInfo->mInstanceOf && typeInfo->mEntryMap.GetSize() == 1 && typeInfo->mRootEntry)
+    if (TypeHoldsRootAlone(*typeInfo))
         return;
     if (typeInfo->GetPropertyEntryCount() <= 1)
         return;

@@ -140,9 +140,12 @@ public:
     // Add by name, then the flags set on the new id as ModifyFlags(id, flags, true, false) sets them, without
     // finding the entry again: a reader makes a property per row with its first flags. The new entry, or null
     // with id -1 when the parent is not held.
-    // A name given as its symbol (interned from name) is not looked up again.
+    // A name given as its symbol (interned from name) is not looked up again. A value given is then set as
+    // Set(id, value, valueType, false) sets it: a value of the new property's own storage type that is nothing
+    // but its bytes is made with them at once, instead of made empty and written.
     ZozPropertyEntry* AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label,
-                                 ZozPropertyFlags::EFlags flags, int* id, const ZozStringSymbol* symbol = nullptr);
+                                 ZozPropertyFlags::EFlags flags, int* id, const ZozStringSymbol* symbol = nullptr,
+                                 const void* value = nullptr, EZozType valueType = eZozUndefined);
     void BeginCreateOrFindProperty();
     void EndCreateOrFindProperty();
     int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;
@@ -432,9 +435,11 @@ private:
     void InitRoot(const char* name, EZozType type, ZozPropertyPage* typeInfo);
     // Adds info, which nobody holds yet, with a new value of the storage type; info is freed when that fails.
     int AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozType type, bool recursive);
-    // Add by name, the description named by the symbol when one is given.
+    // Add by name, the description named by the symbol when one is given. The new value is made with data's
+    // bytes when data is given, of dataType, and that is the storage type, nothing but its bytes; *madeWith tells.
     int AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
-                  const char* label);
+                  const char* label, const void* data = nullptr, EZozType dataType = eZozUndefined,
+                  bool* madeWith = nullptr);
     // The rest of an add once its entry is made: the entry goes in under the id, its name into an open cache, and
     // a typed description's children are copied.
     int AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry, bool recursive);

@@ -205,6 +205,52 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
     }
 }
 
+// The value fields of a storage type that is nothing but its bytes, read into bytes as Zoz6ReadValue reads them:
+// a property the row makes can be made with its value. False, with nothing read, for the other types.
+bool Zoz6ReadPlainValue(ZozIO& io, EZozType storage, double (&bytes)[16])
+{
+    const auto keep = [&bytes](auto value) {
+        static_assert(sizeof value <= sizeof bytes, "a plain value fits");
+        std::memcpy(bytes, &value, sizeof value);
+        return true;
+    };
+    switch (storage) {
+    case eZozChar:
+        return keep(io.FieldReadByte());
+    case eZozUChar:
+        return keep(io.FieldReadUByte());
+    case eZozShort:
+        return keep(io.FieldReadShort());
+    case eZozUShort:
+        return keep(io.FieldReadUShort());
+    case eZozUInt:
+        return keep(io.FieldReadUI());
+    case eZozLongLong:
+        return keep(io.FieldReadLL());
+    case eZozULongLong:
+        return keep(io.FieldReadULL());
+    case eZozInt:
+        return keep(io.FieldReadI());
+    case eZozFloat:
+        return keep(io.FieldReadF());
+    case eZozDouble:
+        return keep(io.FieldReadD());
+    case eZozDouble2:
+    case eZozDouble3:
+    case eZozDouble4:
+    case eZozDouble4x4:
+        for (double& value : bytes)
+            value = 0.0;
+        io.FieldReadDn(bytes, storage == eZozDouble2   ? 2
+                              : storage == eZozDouble3 ? 3
+                              : storage == eZozDouble4 ? 4
+                                                       : 16);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The two limits of a user row of storage types 1 to 12, each in the value's own field kind.
 void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
 {
@@ -259,8 +305,10 @@ void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
     }
 }
 
-// Limits of a user row, for storage types 1 to 12; the items of an enum.
-void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created, bool quiet)
+// Limits of a user row, for storage types 1 to 12; the items of an enum. made: the entry the row's add gave, when
+// nothing has run on the page since.
+void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int enumValue, bool created, bool quiet,
+                        const ZozPropertyEntry* made)
 {
     if (storage == eZozEnum || storage == eZozEnumStringList) {
         ZozString items(io.FieldReadS());
@@ -282,12 +330,11 @@ void Zoz6ReadUserExtras(ZozIO& io, ZozProperty& property, EZozType storage, int 
     // has made is new to the family: only the page's own entry can hold it.
     const ZozPropertyHandle handle = property.GetPropertyHandle();
     ZozPropertyPage* page = handle.GetPage();
-    const ZozPropertyEntry* own = created ? page->GetOwnEntry(handle.GetId()) : nullptr;
+    const ZozPropertyEntry* own = made ? made : created ? page->GetOwnEntry(handle.GetId()) : nullptr;
     if (ZozPropertyInfo* info =
             created ? (own ? own->mInfo : nullptr)
                     : page->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), handle.GetId())) {
-        info->SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
-        info->SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
+        info->SetMinMaxLimits(low, high);
     }
 }
 
@@ -402,8 +449,11 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             }
         }
         bool created = false;
-        // A property made under the root has its flags set as it is added.
+        // A property made under the root has its flags set as it is added, and on a quiet node its value.
         bool flagged = false;
+        bool valueRead = false;
+        double rowValue[16];
+        const ZozPropertyEntry* made = nullptr;
         if (!property.IsValid()) {
             // A name the index could search holds no path.
             const char* bar = rowName.mPlain ? nullptr : std::strrchr(name, '|');
@@ -421,9 +471,16 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 // A plain name is interned once for all the objects that carry it.
                 int id = -1;
                 const ZozStringSymbol symbol = rowName.mPlain ? mRowNames.SymbolOf(rowName) : ZozStringSymbol();
-                flagged = root.GetPage() &&
-                          root.GetPage()->AddFlagged(root.GetId(), name, type.GetPage(), "", Zoz6CreatedFlags(flags),
-                                                     &id, rowName.mPlain ? &symbol : nullptr) != nullptr;
+                // On a quiet node the row's value would be written through the handle right after the add, which
+                // the add does itself: the fields are read first (a row skipped below is skipped whole).
+                valueRead = !rowType.mNoValue && quietNode && target == &object && root.GetPage() &&
+                            Zoz6ReadPlainValue(io, rowType.mStorage, rowValue);
+                made = root.GetPage()
+                           ? root.GetPage()->AddFlagged(root.GetId(), name, type.GetPage(), "", Zoz6CreatedFlags(flags),
+                                                        &id, rowName.mPlain ? &symbol : nullptr,
+                                                        valueRead ? rowValue : nullptr, rowType.mStorage)
+                           : nullptr;
+                flagged = made != nullptr;
                 property = ZozProperty(ZozPropertyHandle(root.GetPage(), id));
                 if (property.IsValid())
                     mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName);
@@ -445,9 +502,10 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             int enumValue = 0;
             // Only the node's own rows: an attribute hears its sets as it may.
             const bool quiet = quietNode && target == &object;
-            Zoz6ReadValue(io, mStatus, property, storage, enumValue, created, quiet);
+            if (!valueRead)
+                Zoz6ReadValue(io, mStatus, property, storage, enumValue, created, quiet);
             if (flags.mUser)
-                Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet);
+                Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet, valueRead ? made : nullptr);
         }
         io.FieldReadEnd();
     }
