@@ -76,6 +76,71 @@ TEST_P(AnimCurveStoreTest, RoundTripsInBothVersions)
     }
 }
 
+// A listener on the engine hears the read's extrapolation writes one by one; without one the read takes a short
+// way to the same fields and update id, from a fresh curve or one whose fields differ beforehand.
+TEST_P(AnimCurveStoreTest, RetrieveLeavesTheSameWhetherOrNotAnyoneListens)
+{
+    ZozAnimCurveKFCurve* curve = NewCurve();
+    curve->ResizeKeyBuffer(2);
+    curve->KeySet(0, Sec(0), 1.0f, ZozAnimCurveDef::eInterpolationLinear);
+    curve->KeySet(1, Sec(1), 2.0f, ZozAnimCurveDef::eInterpolationLinear);
+    curve->SetPreExtrapolation(ZozAnimCurveBase::eRepetition);
+    curve->SetPreExtrapolationCount(2);
+    curve->SetPostExtrapolation(ZozAnimCurveBase::eKeepSlope);
+    curve->SetPostExtrapolationCount(5);
+    const std::string bytes = Stored(*curve, false);
+
+    struct Heard
+    {
+        int mEvents = 0;
+        int mLastPreType = 0;
+    };
+    auto listen = [](KFCurve* engine, KFCurveEvent*, void* object) {
+        auto* heard = static_cast<Heard*>(object);
+        ++heard->mEvents;
+        heard->mLastPreType = engine->GetPreExtrapolation();
+    };
+    for (bool fresh : {true, false}) {
+        ZozAnimCurveKFCurve* read[2] = {NewCurve(), NewCurve()};
+        Heard heard;
+        for (ZozAnimCurveKFCurve* back : read) {
+            if (!fresh) {
+                back->SetPreExtrapolation(ZozAnimCurveBase::eMirrorRepetition);
+                back->SetPostExtrapolationCount(9);
+            }
+        }
+        // The engines are fetched once: fetching pushes the fields again.
+        KFCurve* engines[2] = {read[0]->GetKFCurve(), read[1]->GetKFCurve()};
+        engines[1]->CallbackRegister(listen, &heard);
+        for (ZozAnimCurveKFCurve* back : read) {
+            zudavi_test::ReadBack file(bytes, GetParam());
+            ASSERT_TRUE(file.mOpened);
+            ZozIO& io = file.IO();
+            ASSERT_TRUE(io.FieldReadBegin("Curve"));
+            ASSERT_TRUE(io.FieldReadBlockBegin());
+            EXPECT_TRUE(back->Retrieve(&io));
+            io.FieldReadBlockEnd();
+        }
+        EXPECT_GT(heard.mEvents, 0);
+        EXPECT_EQ(heard.mLastPreType, int(ZozAnimCurveBase::eRepetition));
+        KFCurve* quiet = engines[0];
+        KFCurve* heardEngine = engines[1];
+        EXPECT_EQ(quiet->GetUpdateId(), heardEngine->GetUpdateId()) << fresh;
+        EXPECT_EQ(quiet->GetEvent().mEventCount, heardEngine->GetEvent().mEventCount) << fresh;
+        EXPECT_EQ(quiet->GetPreExtrapolation(), int(ZozAnimCurveBase::eRepetition));
+        EXPECT_EQ(quiet->GetPreExtrapolationCount(), 2);
+        EXPECT_EQ(quiet->GetPostExtrapolation(), int(ZozAnimCurveBase::eKeepSlope));
+        EXPECT_EQ(quiet->GetPostExtrapolationCount(), 5);
+        for (ZozAnimCurveKFCurve* back : read) {
+            EXPECT_EQ(back->GetPreExtrapolation(), ZozAnimCurveBase::eRepetition) << fresh;
+            EXPECT_EQ(back->GetPreExtrapolationCount(), 2ul) << fresh;
+            EXPECT_EQ(back->GetPostExtrapolation(), ZozAnimCurveBase::eKeepSlope) << fresh;
+            EXPECT_EQ(back->GetPostExtrapolationCount(), 5ul) << fresh;
+        }
+        engines[1]->CallbackUnregister(listen, &heard);
+    }
+}
+
 TEST_P(AnimCurveStoreTest, WithoutEngineNothingIsStored)
 {
     ZozAnimCurveKFCurve* curve = NewCurve();

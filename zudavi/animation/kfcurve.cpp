@@ -662,6 +662,17 @@ void KFCurve::SetExtrapolationsWithEvents(int preType, int preCount, int postTyp
     CallbackAddEvent(event, -1);
 }
 
+void KFCurve::SetExtrapolationsUnheard(int preType, int preCount, int postType, int postCount, int syncs)
+{
+    assert(EventsUnheard());
+    mPreExtrapolation = preType;
+    mPreExtrapolationCount = preCount;
+    mPostExtrapolation = postType;
+    mPostExtrapolationCount = postCount;
+    mEvent.Clear();
+    mUpdateId += 4u * unsigned(syncs);
+}
+
 void KFCurve::KeyModifyBegin()
 {
     ++mModificationDepth;

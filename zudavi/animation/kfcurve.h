@@ -346,6 +346,11 @@ public:
     // The four fields written in this order, each write followed by a curve-wide key-attribute event (0x8010, key
     // index -1): the sync of the curve's owner.
     void SetExtrapolationsWithEvents(int preType, int preCount, int postType, int postCount);
+    // True when an event raised now would be dispatched at once to nobody: callbacks live, none registered.
+    bool EventsUnheard() const { return (mFlags & eCallbacksLive) && mCallbackFunctions.GetCount() == 0; }
+    // What syncs calls of SetExtrapolationsWithEvents leave when EventsUnheard holds, the last of them with these
+    // values: the four fields, a clear event record and the update id moved by four per call.
+    void SetExtrapolationsUnheard(int preType, int preCount, int postType, int postCount, int syncs);
 
     // Storage.
     void ResizeKeyBuffer(int count, bool reset);

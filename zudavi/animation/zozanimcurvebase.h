@@ -221,6 +221,15 @@ public:
 protected:
     ZozAnimCurveBase(ZozManager& manager, const char* name);
     ~ZozAnimCurveBase() override;
+    // The four fields written without a sync: for an implementation whose storage holds these values already.
+    void SetExtrapolationFields(EExtrapolationType preType, unsigned long preCount, EExtrapolationType postType,
+                                unsigned long postCount)
+    {
+        mPreExtrapolation = preType;
+        mPreExtrapolationCount = preCount;
+        mPostExtrapolation = postType;
+        mPostExtrapolationCount = postCount;
+    }
 
 private:
     EExtrapolationType mPreExtrapolation = eConstant;

@@ -843,6 +843,14 @@ bool ZozAnimCurveKFCurve::Retrieve(ZozIO* io)
     int preCount = mFCurve->GetPreExtrapolationCount();
     int postType = mFCurve->GetPostExtrapolation();
     int postCount = mFCurve->GetPostExtrapolationCount();
+    if (mFCurve->EventsUnheard()) {
+        // Each setter below would push the four fields back to the engine, which holds them already, in four
+        // events that nobody hears: the fields are the same and only the update id keeps a trace of the sixteen.
+        SetExtrapolationFields(EExtrapolationType(preType), (unsigned long)(uint32_t(preCount)),
+                               EExtrapolationType(postType), (unsigned long)(uint32_t(postCount)));
+        mFCurve->SetExtrapolationsUnheard(preType, preCount, postType, postCount, 4);
+        return result;
+    }
     SetPreExtrapolation(EExtrapolationType(preType));
     SetPreExtrapolationCount((unsigned long)(uint32_t(preCount)));
     SetPostExtrapolation(EExtrapolationType(postType));

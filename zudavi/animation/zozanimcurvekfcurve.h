@@ -81,7 +81,8 @@ public:
     // Key format 4007 when legacyVersion, else 4009.
     bool Store(ZozIO* io, bool legacyVersion = false) override;
     bool Retrieve(ZozIO* io) override;
-    void ExtrapolationSyncCallback() override;
+    // Final: Retrieve stands in for the syncs of its four setters.
+    void ExtrapolationSyncCallback() final;
 
     // Float curve.
     void ResizeKeyBuffer(int count) override;
