@@ -91,11 +91,6 @@ int ZUDAVI_sprintf(char* destination, size_t size, const char* format, ...)
 
 // Construction, destruction and assignment.
 
-ZozString::ZozString()
-{
-    Init();
-}
-
 ZozString::ZozString(const ZozString& other)
 {
     Init();
@@ -138,11 +133,6 @@ ZozString::ZozString(double value)
 {
     Init();
     *this = value;
-}
-
-ZozString::~ZozString()
-{
-    FreeBuffer();
 }
 
 ZozString& ZozString::operator=(const ZozString& other)

@@ -20,7 +20,8 @@ public:
     // The side of Pad and UnPad.
     enum EPaddingType { eRight = 0, eLeft = 1, eBoth = 2 };
 
-    ZozString();
+    // Inline: most strings of an object are made empty and die empty, and then neither owns a block.
+    ZozString() : mData(gNullString) {}
     ZozString(const ZozString& other);
     ZozString(const char* text);
     // Exactly count bytes of text, zero bytes included.
@@ -29,7 +30,11 @@ public:
     explicit ZozString(int value);
     explicit ZozString(float value);
     explicit ZozString(double value);
-    ~ZozString();
+    ~ZozString()
+    {
+        if (mData != gNullString)
+            FreeBuffer();
+    }
 
     ZozString& operator=(const ZozString& other);
     ZozString& operator=(const char* text);

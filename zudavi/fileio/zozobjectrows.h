@@ -114,16 +114,20 @@ const ZozObjectRow<Reader>* ZozFindObjectRow(const ZozObjectRow<Reader> (&rows)[
                                              const ZozString& type, const ZozString& subtype, bool isScene,
                                              std::size_t first = 0)
 {
-    // Rows of one type word stand together and mostly share one literal: a word the record's type did not match
-    // is not compared again for the rows after it.
+    // Rows of one type word stand together and mostly share one literal: a word the record's type did or did not
+    // match is not compared again for the rows after it.
     const char* refused = nullptr;
+    const char* accepted = nullptr;
     for (std::size_t i = first; i < N; ++i) {
         const ZozObjectRow<Reader>& row = rows[i];
         if (row.mType == refused)
             continue;
-        if (type != row.mType) {
-            refused = row.mType;
-            continue;
+        if (row.mType != accepted) {
+            if (type != row.mType) {
+                refused = row.mType;
+                continue;
+            }
+            accepted = row.mType;
         }
         if ((!row.mSubtype || subtype == row.mSubtype) && (isScene || !row.mSceneOnly) &&
             ZozObjectGateIsOn(reader, row.mGate))

@@ -96,8 +96,25 @@ public:
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
     static void OrderTypeInfoSection(ZozStringList& types);
-    bool ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype, const ZozString& name,
-                    long long id, ZozObject* reference, KTypeReadReferences& references);
+    // What the dispatch of a record learns from its type word alone, kept for the next record: an object section
+    // reads the records of one type word one after another, and asks once for each word.
+    struct TypeDispatch
+    {
+        ZozString mType;
+        // Whether ReadSpecialObject compares the word at all.
+        bool mSpecial = false;
+        // Whether the word is "PluginParameters", whose records the reader's plug-ins also see.
+        bool mPlugins = false;
+        // The first row of the word in the object rows (their count when none has it).
+        std::size_t mFirstRow = 0;
+        bool mKnown = false;
+    };
+    const TypeDispatch& DispatchOf(const ZozString& type);
+    TypeDispatch mTypeDispatch;
+    // dispatch is DispatchOf(type).
+    bool ReadObject(ZozDocument* document, const ZozString& type, const TypeDispatch& dispatch,
+                    const ZozString& subtype, const ZozString& name, long long id, ZozObject* reference,
+                    KTypeReadReferences& references);
 
     // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins; the
     // key a record's object is registered under is its file id.
@@ -112,19 +129,6 @@ public:
     void ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base);
     // The records whose objects are made otherwise than by a row; false for any other record.
     bool ReadSpecialObject(const ObjectRecord& record);
-    // What the dispatch of a record learns from its type word alone, kept for the next record: an object section
-    // reads the records of one type word one after another.
-    struct TypeDispatch
-    {
-        ZozString mType;
-        // Whether ReadSpecialObject compares the word at all.
-        bool mSpecial = false;
-        // The first row of the word in the object rows (their count when none has it).
-        std::size_t mFirstRow = 0;
-        bool mKnown = false;
-    };
-    const TypeDispatch& DispatchOf(const ZozString& type);
-    TypeDispatch mTypeDispatch;
     void ReadTextureObject(const ObjectRecord& record);
     void ReadConstraintObject(const ObjectRecord& record);
     bool ReadDefinitionSection(ZozDocument* document, ZozStringList& types);

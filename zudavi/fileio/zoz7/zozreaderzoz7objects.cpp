@@ -216,6 +216,8 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
         int count = io.FieldGetInstanceCount(type.Buffer());
+        // Asked once for the word's records: nothing a record's read calls asks DispatchOf again.
+        const TypeDispatch& dispatch = DispatchOf(type);
         for (int i = 0; i < count; ++i) {
             if (!io.FieldReadBegin(type.Buffer(), i))
                 break;
@@ -246,7 +248,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
                     owner = static_cast<ZozDocument*>(found);
             }
             if (io.FieldReadBlockBegin()) {
-                ReadObject(owner, type, subtype, objectName, id, reference, references);
+                ReadObject(owner, type, dispatch, subtype, objectName, id, reference, references);
                 io.FieldReadBlockEnd();
                 if (mProgress && mProgress->IsCanceled())
                     mCancelled = true;
@@ -264,8 +266,8 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
     return !mCancelled;
 }
 
-bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type, const ZozString& subtype,
-                                    const ZozString& name, long long id, ZozObject* reference,
+bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type, const TypeDispatch& dispatch,
+                                    const ZozString& subtype, const ZozString& name, long long id, ZozObject* reference,
                                     KTypeReadReferences& /*references*/)
 {
     // Copied only when it holds an error, the one case the end puts back.
@@ -274,9 +276,8 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
         kept.emplace(mStatus);
     const ObjectRecord record{document, type, subtype, name, id, reference};
 
-    if (type == "PluginParameters" && mReader)
+    if (dispatch.mPlugins && mReader)
         mReader->PluginsRead(name.Buffer(), subtype.Buffer());
-    const TypeDispatch& dispatch = DispatchOf(type);
     if (!dispatch.mSpecial || !ReadSpecialObject(record))
         ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow);
 
@@ -408,6 +409,7 @@ const ZozReaderZoz7_Impl::TypeDispatch& ZozReaderZoz7_Impl::DispatchOf(const Zoz
     dispatch.mSpecial = false;
     for (const char* word : kSpecialObjectTypes)
         dispatch.mSpecial = dispatch.mSpecial || type == word;
+    dispatch.mPlugins = type == "PluginParameters";
     dispatch.mFirstRow = ZozFirstObjectRowOf(kObjectRows, type);
     dispatch.mKnown = true;
     return dispatch;
