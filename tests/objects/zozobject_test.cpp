@@ -421,11 +421,13 @@ TEST_F(ZozObjectTest, SourceObjectsCollectedAsCountedAndFetched)
     ASSERT_TRUE(container->mRootProperty.ConnectSrcProperty(property));
     for (const ZozClassId& classId : {RecordingChild::ClassId, RecordingObject::ClassId, ZozObject::ClassId}) {
         const ZozCriteria criteria = ZozCriteria::ObjectType(classId);
+        // Collected first, before the count makes a view of the long list.
+        ZozArray<ZozObject*> got;
+        const int collected = container->mRootProperty.GetSrcObjects(criteria, got);
         std::vector<ZozObject*> expected;
         for (int i = 0, count = container->mRootProperty.GetSrcObjectCount(criteria); i < count; ++i)
             expected.push_back(container->mRootProperty.GetSrcObject(criteria, i));
-        ZozArray<ZozObject*> got;
-        ASSERT_EQ(container->mRootProperty.GetSrcObjects(criteria, got), int(expected.size()));
+        ASSERT_EQ(collected, int(expected.size()));
         ASSERT_EQ(got.GetCount(), int(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(got[int(i)], expected[i]) << classId.GetName() << " " << i;
