@@ -981,6 +981,60 @@ TEST(ZozConnectionPointFilteredQuery, DisconnectKeepsSteadyAndOtherViewsExact)
         EXPECT_EQ(p->GetDstCount() + p->GetSrcCount(), 0);
 }
 
+// Collecting the admitted sources in one pass gives what the count and the fetch by index give, for every kind of
+// filter, with and without a view made before, on short and long lists with duplicates. A steady filter without a
+// view leaves none behind; any other filter keeps its view as the count does.
+TEST(ZozConnectionPointFilteredQuery, CollectAnswersAsCountAndFetch)
+{
+    std::vector<std::unique_ptr<CP>> peers;
+    for (intptr_t tag = 1; tag <= 12; ++tag)
+        peers.push_back(std::make_unique<CP>(reinterpret_cast<void*>(tag)));
+    CountingFilter even(2), third(3), changing(2);
+    even.SetSteady(true);
+    third.SetSteady(true);
+    TypeFilter linkB(ZozConnection::eLinkB);
+    ZozConnectionPointFilter* filters[] = {nullptr, &even, &third, &linkB, &changing};
+    std::mt19937 rng(20261221u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    for (int round = 0; round < 100; ++round) {
+        ZozConnectionPointFilter* filter = filters[round % 5];
+        const bool steady = filter && filter != &changing;
+        const bool viewFirst = filter && pick(0, 1);
+        const int length = pick(0, 40);
+        // The same lists twice: one is asked for the count and each index, the other collects.
+        CP asked, collected;
+        for (int i = 0; i < length; ++i) {
+            if (i == length / 2) {
+                if (viewFirst)
+                    for (CP* owner : {&asked, &collected})
+                        owner->SubConnectGetOrCreate(filter);
+                // A view of a filter that changes its mind keeps what it admitted when each entry arrived.
+                changing.mModulus = 3;
+            }
+            CP* peer = peers[size_t(pick(0, 11))].get();
+            const auto type = ZozConnection::EType(pick(0, 1) ? 0x6 : 0xA);
+            const int at = pick(0, asked.GetSrcCount());
+            for (CP* owner : {&asked, &collected})
+                ASSERT_TRUE(owner->ConnectSrcAt(at, peer, type));
+        }
+        std::vector<CP*> expected;
+        for (int i = 0, count = asked.GetFilteredSrcCount(filter); i < count; ++i)
+            expected.push_back(asked.GetFilteredSrc(filter, i));
+        // Appended after what the array holds already.
+        ZozArray<CP*> got;
+        got.Add(peers[0].get());
+        ASSERT_EQ(collected.CollectFilteredSrc(filter, got), int(expected.size())) << "round " << round;
+        ASSERT_EQ(got.GetCount(), int(expected.size()) + 1) << "round " << round;
+        EXPECT_EQ(got[0], peers[0].get());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(got[int(i) + 1], expected[i]) << "round " << round << " index " << i;
+        EXPECT_EQ(collected.GetSubConnectionCount(), steady && !viewFirst ? 0 : asked.GetSubConnectionCount())
+            << "round " << round;
+        changing.mModulus = 2;
+    }
+}
+
 TEST(ZozConnectionPointFilteredQuery, KeptViewAnswersAndOtherFiltersKeepTheirView)
 {
     CP s2(reinterpret_cast<void*>(intptr_t(2))), s3(reinterpret_cast<void*>(intptr_t(3)));

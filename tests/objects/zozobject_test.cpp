@@ -403,6 +403,40 @@ TEST_F(ZozObjectTest, ContentUnloadHonoursTheLockCount)
     object->mPeripheral = nullptr;
 }
 
+// The object sources of a class collected in one pass are what the filtered count and fetch by index give: in
+// connection order, duplicates kept, properties and objects of other classes left out.
+TEST_F(ZozObjectTest, SourceObjectsCollectedAsCountedAndFetched)
+{
+    RecordingObject* container = NewRecording("container");
+    std::vector<RecordingObject*> members;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "member" + std::to_string(i);
+        members.push_back(i % 3 == 0 ? RecordingChild::Create(mManager, name.c_str())
+                                     : RecordingObject::Create(mManager, name.c_str()));
+    }
+    for (size_t i = 0; i < members.size(); ++i)
+        ASSERT_TRUE(container->mRootProperty.ConnectSrcObject(members[(i * 7) % members.size()]));
+    ASSERT_TRUE(container->mRootProperty.ConnectSrcObject(members[3]));
+    ZozProperty property = ZozProperty::Create(members[1], ZozIntDT, "Linked", "");
+    ASSERT_TRUE(container->mRootProperty.ConnectSrcProperty(property));
+    for (const ZozClassId& classId : {RecordingChild::ClassId, RecordingObject::ClassId, ZozObject::ClassId}) {
+        const ZozCriteria criteria = ZozCriteria::ObjectType(classId);
+        // Collected first, before the count makes a view of the long list.
+        ZozArray<ZozObject*> got;
+        const int collected = container->mRootProperty.GetSrcObjects(criteria, got);
+        std::vector<ZozObject*> expected;
+        for (int i = 0, count = container->mRootProperty.GetSrcObjectCount(criteria); i < count; ++i)
+            expected.push_back(container->mRootProperty.GetSrcObject(criteria, i));
+        ASSERT_EQ(collected, int(expected.size()));
+        ASSERT_EQ(got.GetCount(), int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(got[int(i)], expected[i]) << classId.GetName() << " " << i;
+    }
+    ZozArray<ZozObject*> none;
+    EXPECT_EQ(ZozProperty().GetSrcObjects(ZozCriteria::ObjectType(RecordingObject::ClassId), none), 0);
+    EXPECT_EQ(none.GetCount(), 0);
+}
+
 TEST_F(ZozObjectTest, CreateInAContainerConnectsToItsRoot)
 {
     RecordingObject* container = NewRecording("container");

@@ -1227,6 +1227,30 @@ ZozConnectionPoint* ZozConnectionPoint::GetFilteredSrcWalking(ZozConnectionPoint
     return nullptr;
 }
 
+int ZozConnectionPoint::CollectFilteredSrc(ZozConnectionPointFilter* filter, ZozArray<ZozConnectionPoint*>& peers)
+{
+    const int before = peers.GetCount();
+    const ConnectionList* lists = &mConnectionList;
+    if (filter) {
+        ZozConnectionPoint* view = SubConnectFind(filter);
+        if (!view && filter->IsSteady()) {
+            if (filter->AdmitsNoLivePeer())
+                return 0;
+            const ZozConnectionArray& list = mConnectionList.mSources;
+            ForEachAdmitted(list, filter, [&](int i) {
+                peers.Add(list[i].mPoint);
+                return true;
+            });
+            return peers.GetCount() - before;
+        }
+        lists = &(view ? view : SubConnectGetOrCreate(filter))->mConnectionList;
+    }
+    const ZozConnectionArray& list = lists->mSources;
+    for (int i = 0, count = list.GetCount(); i < count; ++i)
+        peers.Add(list[i].mPoint);
+    return peers.GetCount() - before;
+}
+
 ZozConnectionPoint* ZozConnectionPoint::GetFilteredDst(ZozConnectionPointFilter* filter, int index)
 {
     if (!filter)

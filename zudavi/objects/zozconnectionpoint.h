@@ -261,6 +261,11 @@ public:
     // after it changed, and makes no view. Other filters, a view made before the walk, or a walk that has read
     // the list too often, answer through the view.
     ZozConnectionPoint* GetFilteredSrcWalking(ZozConnectionPointFilter* filter, int index, FilteredWalk& walk);
+    // Appends to peers the sources a filter admits, in order: what GetFilteredSrc gives for each index below
+    // GetFilteredSrcCount while the lists stay as they are. A steady filter without a view reads the list once
+    // and makes no view, so a caller that asks once about a long list leaves nothing to keep in step; a view made
+    // before answers, and any other filter makes its view as those calls would. How many were appended.
+    int CollectFilteredSrc(ZozConnectionPointFilter* filter, ZozArray<ZozConnectionPoint*>& peers);
     void SubConnectFill(ZozConnectionPoint* view) const;
     void SubConnectRemoveAll();
 

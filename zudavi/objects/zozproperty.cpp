@@ -875,6 +875,25 @@ ZozObject* ZozProperty::GetSrcObject(const ZozCriteria& criteria, int index) con
     return GetSrc(ObjectCriteria(criteria), index).GetZozObject();
 }
 
+int ZozProperty::GetSrcObjects(const ZozCriteria& criteria, ZozArray<ZozObject*>& objects) const
+{
+    ZozPropertyPage* page = mPropertyHandle.GetPage();
+    ZozConnectionPoint* point = page ? page->GetOwnPoint(mPropertyHandle.GetId(), nullptr) : nullptr;
+    if (!point)
+        return 0;
+    const ZozCriteria objectCriteria = ObjectCriteria(criteria);
+    ZozArray<ZozConnectionPoint*> peers;
+    const int count = point->CollectFilteredSrc(FilterOf(objectCriteria), peers);
+    for (int i = 0; i < count; ++i) {
+        ZozPropertyPage* peerPage = nullptr;
+        int peerId = -1;
+        // As GetSrc hands each peer out: a peer without a record is an invalid property, which has no object.
+        ZozPropertyConnect::FromConnectionPoint(peers[i], &peerPage, &peerId);
+        objects.Add(ZozProperty(ZozPropertyHandle(peerPage, peerId)).GetZozObject());
+    }
+    return count;
+}
+
 ZozObject* ZozProperty::FindSrcObject(const char* name, int firstIndex) const
 {
     return FindSrc(ObjectCriteria(), name, firstIndex).GetZozObject();

@@ -274,6 +274,10 @@ public:
     int GetSrcObjectCount(const ZozCriteria& criteria) const;
     ZozObject* GetSrcObject(int index = 0) const;
     ZozObject* GetSrcObject(const ZozCriteria& criteria, int index = 0) const;
+    // Appends the object sources the criteria admits, in order: GetSrcObject(criteria, i) for each i below
+    // GetSrcObjectCount(criteria) while the sources stay as they are, read in one pass that leaves no view of a
+    // long list to keep in step afterwards. How many were appended.
+    int GetSrcObjects(const ZozCriteria& criteria, ZozArray<ZozObject*>& objects) const;
     ZozObject* FindSrcObject(const char* name, int firstIndex = 0) const;
     ZozObject* FindSrcObject(const ZozCriteria& criteria, const char* name, int firstIndex = 0) const;
     bool DisconnectAllSrcObject();

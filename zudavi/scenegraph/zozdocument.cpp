@@ -191,10 +191,12 @@ void ZozDocument::FillAnimStackNameArray(ZozArray<ZozString*>& names)
     ZozClassId stackClass = AnimStackClass();
     if (!stackClass.IsValid())
         return;
-    const ZozCriteria stacks = ZozCriteria::ObjectType(stackClass);
-    int count = mRootProperty.GetSrcObjectCount(stacks);
-    for (int i = 0; i < count; ++i) {
-        ZozOwned<ZozString> name = ZozMakeOwned<ZozString>(mRootProperty.GetSrcObject(stacks, i)->GetName());
+    // Read in one pass: the names change no connection, and a view of the members kept from here would be kept
+    // in step with every member that leaves the document.
+    ZozArray<ZozObject*> stacks;
+    mRootProperty.GetSrcObjects(ZozCriteria::ObjectType(stackClass), stacks);
+    for (int i = 0; i < stacks.GetCount(); ++i) {
+        ZozOwned<ZozString> name = ZozMakeOwned<ZozString>(stacks[i]->GetName());
         names.Add(name.get());
         name.release();
     }

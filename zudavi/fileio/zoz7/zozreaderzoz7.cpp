@@ -343,8 +343,12 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
     if (impl.GetImportBool(kZoz7Animation, true) && impl.mTakeInfos.GetCount() > 0) {
         impl.ReadDocumentAnimation(document);
         if (scene) {
-            for (int i = 0, count = ZozSourceCount<ZozAnimCurveNode>(*scene); i < count; ++i) {
-                ZozAnimCurveNode* node = ZozSource<ZozAnimCurveNode>(*scene, i);
+            // Read in one pass: a layer type changes no connection, and a view of the scene's members kept from
+            // here would be kept in step with every member that leaves when the scene is torn down.
+            ZozArray<ZozObject*> nodes;
+            scene->mRootProperty.GetSrcObjects(ZozCriteria::ObjectType(ZozAnimCurveNode::ClassId), nodes);
+            for (int i = 0, count = nodes.GetCount(); i < count; ++i) {
+                ZozAnimCurveNode* node = static_cast<ZozAnimCurveNode*>(nodes[i]);
                 if (node && node->mRootProperty.GetDstPropertyCount() == 1) {
                     ZozProperty destination = node->mRootProperty.GetDstProperty(0);
                     if (destination.IsValid())
