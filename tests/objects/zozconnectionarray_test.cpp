@@ -272,6 +272,71 @@ TEST(ZozConnectionArrayModel, SearchesAtTheHeadBuildNoIndex)
     }
 }
 
+// A long list with an index and holes, taken from both ends as teardowns take it, with entries arriving at both
+// ends and leaving from inside now and then: the entries at its ends, the searches for their peers (duplicates
+// among them) and the peers after the head read as in a plain list at every step.
+TEST(ZozConnectionArrayModel, EndsOfAListWithHolesReadAsAPlainList)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 160; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(1515u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    ZozConnectionArray list;
+    std::vector<CP*> model;
+    for (int step = 0; step < 12000; ++step) {
+        if (model.size() < 40) {
+            // Refilled with duplicates, then searched far from the head until it has an index, and holed.
+            while (model.size() < 300) {
+                CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+                ASSERT_TRUE(list.MakeRoomForOne());
+                model.insert(model.begin() + list.Add({peer, ZozConnection::eDefault}), peer);
+            }
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ(list.Find(model[size_t(250 + i)]), ModelFind(model, model[size_t(250 + i)]));
+            for (int i = 0; i < 6; ++i) {
+                const int at = pick(1, int(model.size()) - 2);
+                list.RemoveAt(at);
+                model.erase(model.begin() + at);
+            }
+        }
+        const int count = int(model.size());
+        const int op = pick(0, 19);
+        if (op < 8) {
+            list.RemoveAt(0);
+            model.erase(model.begin());
+        } else if (op < 14) {
+            list.RemoveAt(count - 1);
+            model.pop_back();
+        } else if (op < 16) {
+            const int at = pick(1, count - 2);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else if (op < 18) {
+            CP* peer = op == 16 ? model[size_t(pick(0, count - 1))] : points[size_t(pick(0, 159))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            model.insert(model.begin() + list.InsertAt(pick(0, 1) == 0 ? 0 : count, {peer, ZozConnection::eDefault}),
+                         peer);
+        } else {
+            CP* peer = points[size_t(pick(0, 159))].get();
+            ASSERT_EQ(list.Find(peer), ModelFind(model, peer)) << "step " << step;
+        }
+        const int left = int(model.size());
+        ASSERT_EQ(list.GetCount(), left);
+        ASSERT_EQ(list[0].mPoint, model.front()) << "step " << step;
+        ASSERT_EQ(list[left - 1].mPoint, model.back()) << "step " << step;
+        ASSERT_EQ(list.Find(model.front()), 0) << "step " << step;
+        ASSERT_EQ(list.Find(model.back()), ModelFind(model, model.back())) << "step " << step;
+        ASSERT_EQ(list.Find(model[size_t(left / 2)]), ModelFind(model, model[size_t(left / 2)])) << "step " << step;
+        const CP* after[2] = {};
+        ASSERT_EQ(list.PeersAfter(0, after, 2), 2) << "step " << step;
+        ASSERT_EQ(after[0], model[1]) << "step " << step;
+        ASSERT_EQ(after[1], model[2]) << "step " << step;
+        if (step % 61 == 0)
+            ASSERT_EQ(Peers(list), model) << "step " << step;
+    }
+}
+
 // Without memory for the index or the holes' bookkeeping, a long list works as a plain one and loses nothing.
 TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
 {

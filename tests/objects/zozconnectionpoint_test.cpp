@@ -1175,3 +1175,125 @@ TEST(ZozConnectionPointRandom, PlainPointsConnectAsOtherPoints)
         for (int i = 2; i < kPoints; i += 4)
             world->points[size_t(i)].reset();
 }
+
+// A disconnect between plain points with no views and no one to tell takes a shorter way too: the same random
+// disconnects among plain points and among points not marked plain, with duplicates, lists long enough for an
+// index and holes, one-way points, points that stop accepting sources or destinations, a point with a filter of
+// its own and a point whose owner listens, give the same answers, lists and notifications.
+TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
+{
+    constexpr int kPoints = 8;
+    struct World
+    {
+        std::vector<std::string> log;
+        std::map<const CP*, std::string> names;
+        CountingFilter even{2};
+        std::unique_ptr<RecordingPoint> owner;
+        std::vector<std::unique_ptr<CP>> points;
+        std::vector<std::string> trace;
+    };
+    auto build = [](World& world, bool plain) {
+        gLog = &world.log;
+        gNames = &world.names;
+        world.owner = std::make_unique<RecordingPoint>("O");
+        for (int i = 0; i < kPoints; ++i) {
+            world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
+            CP* point = world.points.back().get();
+            world.names[point] = "P" + std::to_string(i);
+            if (plain)
+                point->MarkPlain();
+            if (i == 2)
+                point->SetFlag(CP::eOneWay, true);
+            if (i == 5)
+                point->SetOwnerConnect(world.owner.get());
+        }
+    };
+    auto entries = [](const ZozConnectionArray& list) {
+        std::string text;
+        for (int i = 0; i < list.GetCount(); ++i)
+            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
+        return text;
+    };
+    World plainWorld, otherWorld;
+    build(plainWorld, true);
+    build(otherWorld, false);
+    std::mt19937 rng(1521u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int step = 0; step < 6000; ++step) {
+        const int a = pick(0, kPoints - 1);
+        const int b = pick(0, kPoints - 1);
+        // Phases that fill the lists past the index size and phases that empty them.
+        const int op = pick(0, 9) + ((step / 700) % 2 == 0 ? 0 : 3);
+        const int at = pick(-1, 40);
+        const bool flag = pick(0, 1) == 0;
+        const bool accepts = pick(0, 3) != 0;
+        for (World* world : {&plainWorld, &otherWorld}) {
+            gLog = &world->log;
+            gNames = &world->names;
+            CP* src = world->points[size_t(a)].get();
+            CP* dst = world->points[size_t(b)].get();
+            bool done = false;
+            switch (op) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                done = dst->ConnectSrc(src, kDefault);
+                break;
+            case 4:
+                // Now and then a point stops (or starts again) accepting one side, or takes a filter of its own.
+                if (a == 1)
+                    dst->SetFlag(flag ? CP::eAcceptSources : CP::eAcceptDestinations, accepts);
+                else if (a == 3)
+                    dst->SetFilter(flag ? &world->even : nullptr, CP::eStandard);
+                break;
+            case 5:
+            case 6:
+            case 7:
+                done = dst->DisconnectSrc(src);
+                break;
+            case 8:
+            case 9:
+                done = src->DisconnectDst(dst);
+                break;
+            case 10:
+                done = dst->DisconnectSrcAt(at);
+                break;
+            case 11:
+                done = dst->DisconnectDstAt(at);
+                break;
+            default:
+                done = dst->DisconnectSrcAt(dst->GetSrcCount() - 1) || dst->DisconnectSrcAt(0);
+                break;
+            }
+            std::string state = std::to_string(done) + " |";
+            for (const auto& point : world->points)
+                state += entries(point->GetConnectionList().mSources) + "| " +
+                         entries(point->GetConnectionList().mDestinations) + "| ";
+            world->trace.push_back(state);
+        }
+        // A difference stops the run, and the teardown below still runs in order.
+        EXPECT_EQ(plainWorld.trace.back(), otherWorld.trace.back()) << "step " << step;
+        if (plainWorld.trace.back() != otherWorld.trace.back())
+            break;
+    }
+    EXPECT_EQ(plainWorld.log, otherWorld.log);
+    EXPECT_FALSE(plainWorld.log.empty());
+    for (World* world : {&plainWorld, &otherWorld}) {
+        gLog = &world->log;
+        gNames = &world->names;
+        // Accepting again, every point takes its connections with it; a one-way point's sources do not know it,
+        // so it goes first.
+        for (const auto& point : world->points) {
+            point->SetFlag(CP::eAcceptSources, true);
+            point->SetFlag(CP::eAcceptDestinations, true);
+            point->SetFilter(nullptr, CP::eStandard);
+        }
+        world->points[2].reset();
+        world->points.clear();
+        world->owner.reset();
+    }
+    EXPECT_EQ(plainWorld.log, otherWorld.log);
+    gLog = nullptr;
+    gNames = nullptr;
+}

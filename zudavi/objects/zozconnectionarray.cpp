@@ -129,6 +129,12 @@ int ZozConnectionArray::SlotOf(int index) const
 {
     if (!HasHoles())
         return mBlock->mHead + index;
+    // The slots at either end of the live range hold entries (removals step the ends over holes), and teardowns
+    // take lists from their ends: those need no walk of the tree.
+    if (index == 0)
+        return mBlock->mHead;
+    if (index == mBlock->mCount - 1)
+        return mBlock->mEnd - 1;
     const Aux* aux = mBlock->mAux;
     if (aux->mHintIndex == index)
         return aux->mHintSlot;
@@ -149,8 +155,10 @@ int ZozConnectionArray::SlotOf(int index) const
 
 int ZozConnectionArray::IndexOf(int slot) const
 {
-    if (!HasHoles())
+    if (!HasHoles() || slot == mBlock->mHead)
         return slot - mBlock->mHead;
+    if (slot == mBlock->mEnd - 1)
+        return mBlock->mCount - 1;
     // The live entries in the slots before this one.
     const int* tree = mBlock->mAux->mTree;
     int before = 0;
@@ -338,9 +346,13 @@ void ZozConnectionArray::RemoveAt(int index)
     ForgetEnds();
     const int count = mBlock->mCount;
     Entry* items = Items();
+    // Nearly every list a teardown empties is short and has nothing beside its entries: it makes no calls.
+    const Aux* aux = mBlock->mAux;
     if (count == 1) {
-        DropIndex();
-        DropTree();
+        if (aux) {
+            DropIndex();
+            DropTree();
+        }
         mBlock->mCount = 0;
         mBlock->mHead = 0;
         mBlock->mEnd = 0;
@@ -348,10 +360,11 @@ void ZozConnectionArray::RemoveAt(int index)
     }
     // Without a tree the list has no holes: the first and the last entry leave by moving an end, and from inside
     // a short list the entries behind move up.
-    if (!HasTree()) {
+    if (!aux || !aux->mTree) {
         const int slot = mBlock->mHead + index;
         if (index == 0 || index == count - 1) {
-            Unindex(slot);
+            if (aux && aux->mIndex)
+                Unindex(slot);
             if (index == 0)
                 ++mBlock->mHead;
             else
@@ -392,6 +405,11 @@ int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
 {
     if (!mBlock || !peer)
         return -1;
+    const Entry* items = Items();
+    // A list torn down from the front is searched for its first entry, which no index or tree need confirm: the
+    // head slot always holds an entry. A scan would find it there without counting towards an index too.
+    if (mBlock->mCount > 0 && items[mBlock->mHead].mPoint == peer)
+        return 0;
     Aux* aux = mBlock->mAux;
     if (aux && aux->mIndex) {
         const PeerIndex::Slot* slot = aux->mIndex->Lookup(peer);
@@ -404,7 +422,6 @@ int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
         }
         return index;
     }
-    const Entry* items = Items();
     int found = -1;
     int position = 0;
     int slot = mBlock->mHead;

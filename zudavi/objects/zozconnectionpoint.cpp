@@ -854,6 +854,26 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         if (dst->Has(eSubConnection))
             dst = dst->mOwner;
     }
+    // Two points without views that tell no one (most properties' records): the steps below come to the checks,
+    // finding the entry at each end and removing it, which nothing can change in between. They are taken here
+    // directly, the destination end first as there.
+    if (dst->TellsNoOne() && src->TellsNoOne() && dst->GetSubConnectionCount() == 0 &&
+        src->GetSubConnectionCount() == 0) {
+        if (!dst->Has(eAcceptSources) || !AdmitsPeer(dst->mFilter, src))
+            return false;
+        if (!src->Has(eAcceptDestinations) || !AdmitsPeer(src->mFilter, dst))
+            return false;
+        const int dstIndex = dst->mConnectionList.FindSrc(src);
+        const int srcIndex = src->mConnectionList.FindDst(dst);
+        if (dstIndex < 0 && srcIndex < 0)
+            return false;
+        if (dstIndex >= 0)
+            dst->mConnectionList.RemoveSrcAt(dstIndex);
+        if (srcIndex >= 0)
+            src->mConnectionList.RemoveDstAt(srcIndex);
+        CleanUpAfterDisconnect(src, dst);
+        return true;
+    }
     using End = Ends::End;
     Ends ends(src, nullptr, dst, nullptr, ZozConnection::eNone, false);
     if (!ends.All(&End::Accepts))
@@ -880,6 +900,12 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         ends.Each(&End::NotifyViews, Ends::eRemoved);
     }
 
+    CleanUpAfterDisconnect(src, dst);
+    return true;
+}
+
+void ZozConnectionPoint::CleanUpAfterDisconnect(ZozConnectionPoint* src, ZozConnectionPoint* dst)
+{
     // Nor are the calls made that would reach no one: most disconnects join two properties' plain points, whose
     // IsInReplace answers false and whose ConnectCleanUp does nothing while they have no owner.
     auto reachesNoOne = [](const ZozConnectionPoint* point) { return point->mPlain && !point->mOwner; };
@@ -889,7 +915,6 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         if (!reachesNoOne(src))
             src->ConnectCleanUp(src);
     }
-    return true;
 }
 
 bool ZozConnectionPoint::DisconnectSrcAt(int index)

@@ -318,6 +318,8 @@ private:
                                       ZozConnection::EType type);
     static void NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,
                               EEvent srcEvent, ZozConnectionPoint* replacement);
+    // The owners' IsInReplace and ConnectCleanUp after a disconnect, where they would reach anyone.
+    static void CleanUpAfterDisconnect(ZozConnectionPoint* src, ZozConnectionPoint* dst);
     void DropSourceSilently(int index);
     void DropDestinationSilently(int index);
     // The first entry naming peer leaves the sources (or destinations) of the list, or of each view of point.
