@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io_fixture.h"
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/base/zozmultimap.h"
 #include "zudavi/base/zozvector4.h"
 #include "zudavi/fileio/zozbinarydatareader.h"
@@ -16,7 +17,10 @@
 #include "zudavi/fileio/zoziorecordcontext.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozmanager.h"
+#include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zoznode.h"
 
 using namespace zudavi;
 using zudavi_test::ReadBack;
@@ -264,6 +268,151 @@ TEST_P(ZozIORecordsTest, LayerElementsRoundTripAndStrictCountsAreChecked)
                 EXPECT_DOUBLE_EQ(readNormals->GetDirectArray().GetAt(5).mData[2], 5.0);
             target->Destroy();
         }
+    }
+    source->Destroy();
+}
+
+namespace {
+
+// Counts the sets an object tells its handlers of.
+struct SetCounter : ZozEventHandler
+{
+    explicit SetCounter(int* sets) : mSets(sets) {}
+    int GetHandledEventTypeId() const override { return ZozObjectPropertyChanged::GetClassTypeId(); }
+    void HandleEvent(const ZozEventBase&) override { ++*mSets; }
+    int* mSets;
+};
+
+// The properties below the parent, each before its children, as records: every one, or every step-th child.
+// Answers how many of them carry a value.
+int WritePropertiesBelow(ZozIO& io, const ZozPropertyHandle& parent, int step = 1)
+{
+    int values = 0;
+    int at = 0;
+    for (ZozPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling()) {
+        ZozProperty property(child);
+        if (at++ % step == 0) {
+            ZozIOWriteProperty(io, property);
+            values += PropertiesNoValue(property.GetPropertyDataType()) ? 0 : 1;
+        }
+        values += WritePropertiesBelow(io, child, step);
+    }
+    return values;
+}
+
+} // namespace
+
+// On an object whose sets no one hears, a property a row makes is made with its value in the add. What it then
+// holds must be what the long way makes of the same block, each set asked and told as on an object with a
+// handler: the same properties written back byte for byte (names, types, flags, values, limits), the same flag
+// masks, the same writes counted on the page and the same moves of the change stamp. Rows of every storage type,
+// at the root and under a made parent, user rows with limits, a zero value and rows for properties the class has.
+TEST_P(ZozIORecordsTest, QuietObjectsHoldWhatTheirRowsMakeTheLongWay)
+{
+    ZozObject* source = ZozObject::Create(mManager, "Source");
+    const ZozDataType* const kTypes[] = {&ZozCharDT,       &ZozUCharDT,
+                                         &ZozShortDT,      &ZozUShortDT,
+                                         &ZozIntDT,        &ZozUIntDT,
+                                         &ZozLongLongDT,   &ZozULongLongDT,
+                                         &ZozFloatDT,      &ZozHalfFloatDT,
+                                         &ZozDoubleDT,     &ZozDouble2DT,
+                                         &ZozDouble3DT,    &ZozDouble4DT,
+                                         &ZozDouble4x4DT,  &ZozBoolDT,
+                                         &ZozEnumDT,       &ZozStringDT,
+                                         &ZozTimeDT,       &ZozColor3DT,
+                                         &ZozVisibilityDT, &ZozLocalTranslationDT};
+    ZozProperty group = ZozProperty::Create(source, ZozCompoundDT, "Group");
+    ASSERT_TRUE(group.IsValid());
+    int index = 0;
+    for (const ZozDataType* type : kTypes) {
+        for (ZozProperty* parent : {static_cast<ZozProperty*>(nullptr), &group}) {
+            const std::string name = "P" + std::to_string(index);
+            ZozProperty property = parent ? ZozProperty::Create(*parent, *type, name.c_str())
+                                          : ZozProperty::Create(source, *type, name.c_str());
+            ASSERT_TRUE(property.IsValid()) << name;
+            // Values of the type's own width; every third one left at zero.
+            double values[16];
+            for (int k = 0; k < 16; ++k)
+                values[k] = index % 3 == 2 ? 0.0 : 1.5 * (k + 1) * (index % 2 ? -1 : 1) + index;
+            const EZozType storage = type->GetType();
+            if (storage == eZozString) {
+                property.Set(ZozString(name.c_str()));
+            } else if (storage == eZozTime) {
+                property.Set(ZozTime(int64_t(index) * 1000));
+            } else if (ZozTypeComponentCount(storage) > 1) {
+                ASSERT_TRUE(property.Set(values, storage) || index % 3 == 2) << name;
+            } else {
+                ASSERT_TRUE(property.Set(values, eZozDouble) || index % 3 == 2) << name;
+            }
+            unsigned flags = ZozPropertyFlags::eAnimatable;
+            if (index % 4 == 1)
+                flags |= ZozPropertyFlags::eUserDefined;
+            if (index % 5 == 3)
+                flags |= ZozPropertyFlags::eHidden | 0x280u;
+            property.ModifyFlag(ZozPropertyFlags::EFlags(flags), true);
+            if (index % 4 == 1)
+                property.SetLimits(-3.0, 40.0);
+            ++index;
+        }
+    }
+    // A class property of the node, found rather than made.
+    ZozProperty visibility = ZozProperty::Create(source, ZozVisibilityDT, "Visibility");
+    visibility.Set(0.25);
+
+    // Some rows again: those find what the first made.
+    int valueRows = 0;
+    const auto write = [&](ZozIO& io) {
+        io.FieldWriteBegin("Properties70");
+        io.FieldWriteBlockBegin();
+        valueRows = WritePropertiesBelow(io, source->mRootProperty.GetPropertyHandle());
+        valueRows += WritePropertiesBelow(io, source->mRootProperty.GetPropertyHandle(), 5);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    };
+    for (const bool node : {false, true}) {
+        const auto make = [&](const char* name) {
+            return node ? static_cast<ZozObject*>(ZozNode::Create(mManager, name))
+                        : ZozAnimCurveNode::Create(mManager, name);
+        };
+        // The class's first object is made before both, so that neither is the one that fills its template.
+        ZozObject* first = make("First");
+        ZozObject* targets[2] = {make("Quiet"), make("Heard")};
+        std::string written[2];
+        ZozPropertyPage::EditMark marks[2];
+        uint64_t stamps[2] = {};
+        int sets[2] = {};
+        std::vector<unsigned> masks[2];
+        targets[1]->AddListener(new SetCounter(&sets[1]));
+        for (int k = 0; k < 2; ++k) {
+            ZozObject* target = targets[k];
+            auto file = InThing(write);
+            ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
+            ZozPropertyPage* page = target->mRootProperty.GetPropertyHandle().GetPage();
+            const ZozPropertyPage::EditMark before = page->GetEditMark();
+            const uint64_t stamp = ZozChangeStamp();
+            EXPECT_TRUE(ZozIOReadProperties(context, *target));
+            stamps[k] = ZozChangeStamp() - stamp;
+            marks[k] = page->GetEditMark();
+            marks[k].mShape = 0;
+            marks[k].mValues -= before.mValues;
+            marks[k].mOther -= before.mOther;
+            EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
+            written[k] = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()), [&](ZozIO& io) {
+                WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle());
+            });
+            for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
+                 child = child.GetSibling())
+                masks[k].push_back(unsigned(child.GetOverriddenFlags()));
+        }
+        for (ZozObject* object : {first, targets[0], targets[1]})
+            object->Destroy();
+        const char* className = node ? "node" : "curve node";
+        // Each row's set is told to the handler (a user enumeration's twice).
+        EXPECT_GE(sets[1], valueRows) << className;
+        EXPECT_EQ(written[0], written[1]) << className;
+        EXPECT_EQ(masks[0], masks[1]) << className;
+        EXPECT_EQ(marks[0], marks[1]) << className;
+        EXPECT_EQ(stamps[0], stamps[1]) << className;
     }
     source->Destroy();
 }

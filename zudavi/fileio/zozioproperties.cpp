@@ -9,7 +9,9 @@
 #include <limits>
 #include <string>
 #include <strings.h>
+#include <typeinfo>
 
+#include "zudavi/animation/zozanimcurvenode.h"
 #include "zudavi/fileio/zozbinarydatareader.h"
 #include "zudavi/fileio/zozbinarytarget.h"
 #include "zudavi/fileio/zozio.h"
@@ -24,6 +26,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozpropertypage.h"
+#include "zudavi/scenegraph/zoznode.h"
 
 namespace zudavi {
 
@@ -130,17 +133,80 @@ unsigned PropertiesWantedFlags(const PropertiesFlagText& flags)
 // ZozProperty::Create(parent, type, name, "", false), then the created flag and the letters' flags as
 // PropertiesApplyFlags sets them, in one add. A new entry has every bit masked and none set, and no page below
 // holds its id, so each bit the letters ask for differs and is set: set together, they leave the same word.
-// Invalid when the parent is not held.
+// A value given (of the type's storage type) is then written as the handle writes it. Invalid when the parent is
+// not held.
 ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType& type, const char* name,
-                             const PropertiesFlagText& flags)
+                             const PropertiesFlagText& flags, const double* value = nullptr,
+                             EZozType valueType = eZozUndefined)
 {
     if (!parent.Valid())
         return ZozProperty();
     ZozPropertyPage* page = parent.GetPage();
     int id = -1;
     page->AddFlagged(parent.GetId(), name, type.GetPage(), "",
-                     ZozPropertyFlags::EFlags(unsigned(kPropertiesCreatedFlag) | PropertiesWantedFlags(flags)), &id);
+                     ZozPropertyFlags::EFlags(unsigned(kPropertiesCreatedFlag) | PropertiesWantedFlags(flags)), &id,
+                     nullptr, value, valueType);
     return ZozProperty(ZozPropertyHandle(page, id));
+}
+
+// Whether the sets of an object's rows go unheard, so that a row's write is the handle's write alone. A set asks
+// the page's owner (PropertyNotify) before and tells it after: ZozObject's own answer passes the request and
+// emits to the handlers, ZozNode's flushes an evaluator first, but only for a node with destinations. Only those
+// exact classes are known here (a subclass may hear more), and only an owner without handlers or destinations.
+// Reading the rows adds, writes and flags properties only, which changes none of it: the answer holds for the
+// whole block.
+bool PropertiesQuietOwner(const ZozObject& object, const ZozPropertyPage* page)
+{
+    if (!page || page->GetDataPtr() != &object || object.HasListeners())
+        return false;
+    const std::type_info& kind = typeid(object);
+    return kind == typeid(ZozAnimCurveNode) || (kind == typeid(ZozNode) && object.mRootProperty.GetDstCount() == 0);
+}
+
+// The value fields of a storage type that is nothing but its bytes, read into bytes as the block's value switch
+// reads them: a property the row makes can be made with its value. False, with nothing read, for the other types.
+bool PropertiesReadPlainValue(ZozIO& io, EZozType storage, double (&bytes)[16])
+{
+    const auto keep = [&bytes](auto value) {
+        static_assert(sizeof value <= sizeof bytes, "a plain value fits");
+        std::memcpy(bytes, &value, sizeof value);
+        return true;
+    };
+    switch (storage) {
+    case eZozChar:
+        return keep(io.FieldReadByte());
+    case eZozUChar:
+        return keep(io.FieldReadUByte());
+    case eZozShort:
+        return keep(io.FieldReadShort());
+    case eZozUShort:
+        return keep(io.FieldReadUShort());
+    case eZozUInt:
+        return keep(io.FieldReadUI());
+    case eZozLongLong:
+        return keep(io.FieldReadLL());
+    case eZozULongLong:
+        return keep(io.FieldReadULL());
+    case eZozInt:
+        return keep(io.FieldReadI());
+    case eZozFloat:
+        return keep(io.FieldReadF());
+    case eZozDouble:
+        return keep(io.FieldReadD());
+    case eZozDouble2:
+    case eZozDouble3:
+    case eZozDouble4:
+    case eZozDouble4x4:
+        for (double& value : bytes)
+            value = 0.0;
+        io.FieldReadDn(bytes, storage == eZozDouble2   ? 2
+                              : storage == eZozDouble3 ? 3
+                              : storage == eZozDouble4 ? 4
+                                                       : 16);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The parent the last path was found under, by its text. The rows of a compound come one after another: while
@@ -386,6 +452,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
     ZozString nameCut, typeCut;
     ZozPropertyPage* page = root.GetPage();
     PropertiesLastParent lastParent;
+    const bool quiet = PropertiesQuietOwner(object, page);
     for (int i = 0; i < count; ++i) {
         if (!io.FieldReadBegin(records, i))
             break;
@@ -413,6 +480,18 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         ZozProperty property;
         // Made here with its flags, which need no second look.
         bool created = false;
+        // On a quiet owner a new property's value would be written through the handle right after the add, and
+        // no page below holds the new id (ids come from the chain's one counter), so the write finds nothing to
+        // compare with: the add makes the value itself. Its fields are read first; a record whose property is not
+        // made is left whole either way.
+        bool valueRead = false;
+        double rowValue[16];
+        const auto create = [&](const ZozPropertyHandle& parent, const char* childName) {
+            const EZozType storage = quiet && !PropertiesNoValue(type) ? type.GetType() : eZozUndefined;
+            valueRead = storage != eZozUndefined && PropertiesReadPlainValue(io, storage, rowValue);
+            created = true;
+            return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage);
+        };
         const char* bar = std::strrchr(name, '|');
         if (bar) {
             const size_t parentLength = size_t(bar - name);
@@ -441,16 +520,14 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                 // again.
                 if (!property.IsValid()) {
                     const uint64_t before = page->GetChainStamp();
-                    property = PropertiesCreate(parentHandle, type, bar + 1, flags);
-                    created = true;
+                    property = create(parentHandle, bar + 1);
                     lastParent.Added(page, before, property);
                 }
             }
         } else {
             property = ZozProperty(root.Find(name, true));
             if (!property.IsValid()) {
-                property = PropertiesCreate(root, type, name, flags);
-                created = true;
+                property = create(root, name);
             }
         }
         if (!property.IsValid()) {
@@ -463,7 +540,8 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         if (!PropertiesNoValue(type)) {
             EZozType storage = property.GetPropertyDataType().GetType();
             int enumValue = 0;
-            switch (storage) {
+            // A value the add made is read already: only the limits are left.
+            switch (valueRead ? eZozUndefined : storage) {
             case eZozChar: {
                 signed char v = io.FieldReadByte();
                 property.Set(&v, eZozChar);
