@@ -12,6 +12,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozobject.h"
 #include "zudavi/objects/zozproperty.h"
+#include "zudavi/objects/zozpropertyinfo.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/objects/zozsymbol.h"
 #include "zudavi/scenegraph/zoznode.h"
@@ -216,6 +217,89 @@ TEST_F(PropertyNameIndexTest, KeepsItsListThroughOverridesAndNotThroughNewDescri
         ExpectSameAnswers(index, *node, ("after step " + std::to_string(step)).c_str());
         EXPECT_EQ(index.Find(root, "Untold").GetId(), root.Find("Untold", "|", true).GetId()) << step;
         EXPECT_EQ(index.Find(root, "User").GetId(), root.Find("User", "|", true).GetId()) << step;
+        ++step;
+    }
+    node->Destroy();
+}
+
+// A told write of one property keeps the index's list only while that property's own entry holds no description
+// that the list lacks: values and flags written over the class's, told, and writes that give the entry a
+// description of another name or take a listed one away, each told as a write of the one property. Every answer
+// after each step is the page's own.
+TEST_F(PropertyNameIndexTest, WritesToldOfOnePropertyAnswerAsThePage)
+{
+    ZozPropertyNameIndex index;
+    ZozNode* node = static_cast<ZozNode*>(mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node"));
+    ASSERT_NE(node, nullptr);
+    const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    ZozProperty user;
+    const auto idOf = [](const ZozProperty& property) { return property.GetPropertyHandle().GetId(); };
+    // Each step gives the id it wrote, told with the stamp from before it, or -1 for a step not told.
+    const std::function<int()> steps[] = {
+        [&] {
+            node->LclTranslation.Set(ZozDouble3(1.0, 2.0, 3.0));
+            return idOf(node->LclTranslation);
+        },
+        [&] {
+            node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, true);
+            return idOf(node->Visibility);
+        },
+        [&] {
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            user = ZozProperty::Create(node, ZozDoubleDT, "User", "", false);
+            index.NoteCreated(root, user.GetPropertyHandle(), stamp);
+            return -1;
+        },
+        [&] {
+            user.Set(4.0);
+            return idOf(user);
+        },
+        [&] {
+            // A write told right after a creation that was not: the index's list is older than the write's stamp.
+            ZozProperty::Create(node, ZozIntDT, "Untold", "", false);
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            node->LclRotation.Set(ZozDouble3(7.0, 8.0, 9.0));
+            index.NoteWritten(root, idOf(node->LclRotation), stamp);
+            return -1;
+        },
+        [&] {
+            node->LclRotation.Set(ZozDouble3(4.0, 5.0, 6.0));
+            return idOf(node->LclRotation);
+        },
+        [&] {
+            // The class's description overridden on the node under another name.
+            ZozPropertyInfo* info = page->ChangePropertyItemState(
+                static_cast<const ZozPropertyInfo*>(nullptr), idOf(node->LclScaling), ZozPropertyFlags::eOverridden);
+            EXPECT_NE(info, nullptr);
+            if (info)
+                info->mName = ZozStringSymbol("Renamed");
+            return idOf(node->LclScaling);
+        },
+        [&] {
+            node->LclScaling.Set(ZozDouble3(2.0, 2.0, 2.0));
+            return idOf(node->LclScaling);
+        },
+        [&] {
+            const int id = idOf(user);
+            EXPECT_TRUE(user.Destroy());
+            return id;
+        },
+        [&] {
+            node->Visibility.ModifyFlag(ZozPropertyFlags::eHidden, false);
+            return idOf(node->Visibility);
+        },
+    };
+    int step = 0;
+    for (const std::function<int()>& write : steps) {
+        ExpectSameAnswers(index, *node, ("before step " + std::to_string(step)).c_str());
+        const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+        const int id = write();
+        if (id >= 0)
+            index.NoteWritten(root, id, stamp);
+        ExpectSameAnswers(index, *node, ("after step " + std::to_string(step)).c_str());
+        for (const char* name : {"User", "Untold", "Renamed", "Lcl Scaling"})
+            EXPECT_EQ(index.Find(root, name).GetId(), root.Find(name, "|", true).GetId()) << step << " " << name;
         ++step;
     }
     node->Destroy();

@@ -436,7 +436,13 @@ void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozP
 }
 
 void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
-                                       const Name* name)
+                                       const Name& name, const ZozPropertyEntry* entry)
+{
+    NoteCreated(root, property, stamp, &name, entry);
+}
+
+void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
+                                       const Name* name, const ZozPropertyEntry* made)
 {
     ZozPropertyPage* page = root.GetPage();
     if (!page || property.GetPage() != page)
@@ -444,7 +450,7 @@ void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozP
     for (ZozOwned<OwnPart>& part : mOwnParts) {
         if (!part || part->mPage != page || !part->mUsable || part->mStamp != stamp)
             continue;
-        const ZozPropertyEntry* entry = page->GetOwnEntry(property.GetId());
+        const ZozPropertyEntry* entry = made ? made : page->GetOwnEntry(property.GetId());
         const int last = part->mOwn.GetCount() - 1;
         // A new id is above every id the family has given out, so no page below holds it.
         if (!entry || !entry->mInfo || (last >= 0 && part->mOwn[last].mId >= property.GetId()) ||
@@ -452,6 +458,25 @@ void ZozPropertyNameIndex::NoteCreated(const ZozPropertyHandle& root, const ZozP
             part->mUsable = false;
             return;
         }
+        part->mStamp = page->GetShapeStamp();
+        return;
+    }
+}
+
+void ZozPropertyNameIndex::NoteWritten(const ZozPropertyHandle& root, int id, uint64_t stamp)
+{
+    ZozPropertyPage* page = root.GetPage();
+    if (!page || root.GetId() != 0 || page->GetShapeStamp() == stamp)
+        return;
+    for (ZozOwned<OwnPart>& part : mOwnParts) {
+        if (!part || part->mPage != page || !part->mUsable || part->mStamp != stamp)
+            continue;
+        const ZozPropertyEntry* entry = page->GetOwnEntry(id);
+        if (entry && entry->mInfo)
+            return;
+        for (int i = 0; i < part->mOwn.GetCount(); ++i)
+            if (part->mOwn[i].mId == id)
+                return;
         part->mStamp = page->GetShapeStamp();
         return;
     }

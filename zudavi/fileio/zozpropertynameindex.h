@@ -16,6 +16,7 @@
 namespace zudavi {
 
 class ZozPropertyPage;
+class ZozPropertyEntry;
 
 class ZozPropertyNameIndex
 {
@@ -47,6 +48,15 @@ public:
     // The same, for a property created under the very name that was made for its search: its hash is kept.
     void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
                      const Name& name);
+    // The same, with the page's own entry of the property as the add gave it (null: the page is asked for it).
+    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp, const Name& name,
+                     const ZozPropertyEntry* entry);
+
+    // The caller has written the flags and the value of property id of root's page, and nothing else there, since stamp
+    // (what StampOf gave before the writes): a write makes or changes only id's own entry. While that entry holds no
+    // description and the index listed none for id at stamp, the descriptions of the page stand as listed, and the
+    // index keeps its list without checking the page's entries again.
+    void NoteWritten(const ZozPropertyHandle& root, int id, uint64_t stamp);
 
     // The interned text of a plain name: a reader makes the same names on object after object, and the symbols
     // of the last ones met are kept (while the shared string map stays the same) instead of interned again.
@@ -58,8 +68,8 @@ public:
 private:
     ClassPart* ClassPartOf(const ZozPropertyPage* below);
     OwnPart* OwnPartOf(const ZozPropertyPage* page, ClassPart* below);
-    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp,
-                     const Name* name);
+    void NoteCreated(const ZozPropertyHandle& root, const ZozPropertyHandle& property, uint64_t stamp, const Name* name,
+                     const ZozPropertyEntry* entry = nullptr);
     // -2 when the index cannot tell (the page is searched instead).
     int FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash);
 

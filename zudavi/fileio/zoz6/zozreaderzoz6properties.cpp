@@ -483,7 +483,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 flagged = made != nullptr;
                 property = ZozProperty(ZozPropertyHandle(root.GetPage(), id));
                 if (property.IsValid())
-                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName);
+                    mRowNames.NoteCreated(root, property.GetPropertyHandle(), stamp, rowName, made);
             }
             created = property.IsValid();
         }
@@ -491,6 +491,11 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             io.FieldReadEnd();
             continue;
         }
+        // The writes of a found row on a quiet node reach only the row's own entry, which the name index is told:
+        // its list of the node's descriptions stays without a check of every entry of the page.
+        const bool told = !created && quietNode && target == &object &&
+                          property.GetPropertyHandle().GetPage() == object.mRootProperty.GetPropertyHandle().GetPage();
+        const uint64_t writtenFrom = told ? ZozPropertyNameIndex::StampOf(object.mRootProperty.GetPropertyHandle()) : 0;
         // This generation knows no lock or mute letters.
         if (!created)
             PropertiesApplyFlags(property, flags, false);
@@ -507,6 +512,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
             if (flags.mUser)
                 Zoz6ReadUserExtras(io, property, storage, enumValue, created, quiet, valueRead ? made : nullptr);
         }
+        if (told)
+            mRowNames.NoteWritten(object.mRootProperty.GetPropertyHandle(), property.GetPropertyHandle().GetId(),
+                                  writtenFrom);
         io.FieldReadEnd();
     }
     if (batch)
