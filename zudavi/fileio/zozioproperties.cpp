@@ -163,52 +163,6 @@ bool PropertiesQuietOwner(const ZozObject& object, const ZozPropertyPage* page)
     return kind == typeid(ZozAnimCurveNode) || (kind == typeid(ZozNode) && object.mRootProperty.GetDstCount() == 0);
 }
 
-// The value fields of a storage type that is nothing but its bytes, read into bytes as the block's value switch
-// reads them: a property the row makes can be made with its value. False, with nothing read, for the other types.
-bool PropertiesReadPlainValue(ZozIO& io, EZozType storage, double (&bytes)[16])
-{
-    const auto keep = [&bytes](auto value) {
-        static_assert(sizeof value <= sizeof bytes, "a plain value fits");
-        std::memcpy(bytes, &value, sizeof value);
-        return true;
-    };
-    switch (storage) {
-    case eZozChar:
-        return keep(io.FieldReadByte());
-    case eZozUChar:
-        return keep(io.FieldReadUByte());
-    case eZozShort:
-        return keep(io.FieldReadShort());
-    case eZozUShort:
-        return keep(io.FieldReadUShort());
-    case eZozUInt:
-        return keep(io.FieldReadUI());
-    case eZozLongLong:
-        return keep(io.FieldReadLL());
-    case eZozULongLong:
-        return keep(io.FieldReadULL());
-    case eZozInt:
-        return keep(io.FieldReadI());
-    case eZozFloat:
-        return keep(io.FieldReadF());
-    case eZozDouble:
-        return keep(io.FieldReadD());
-    case eZozDouble2:
-    case eZozDouble3:
-    case eZozDouble4:
-    case eZozDouble4x4:
-        for (double& value : bytes)
-            value = 0.0;
-        io.FieldReadDn(bytes, storage == eZozDouble2   ? 2
-                              : storage == eZozDouble3 ? 3
-                              : storage == eZozDouble4 ? 4
-                                                       : 16);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The parent the last path was found under, by its text. The rows of a compound come one after another: while
 // the page's chain stamp stays, every search through the page answers as before, and the parent is not searched
 // for again. A child added under the found parent leaves the answer too (its id is above every id held, so no
@@ -488,7 +442,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         double rowValue[16];
         const auto create = [&](const ZozPropertyHandle& parent, const char* childName) {
             const EZozType storage = quiet && !PropertiesNoValue(type) ? type.GetType() : eZozUndefined;
-            valueRead = storage != eZozUndefined && PropertiesReadPlainValue(io, storage, rowValue);
+            valueRead = storage != eZozUndefined && ZozReadPlainValue(io, storage, rowValue);
             created = true;
             return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage);
         };

@@ -205,52 +205,6 @@ void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType
     }
 }
 
-// The value fields of a storage type that is nothing but its bytes, read into bytes as Zoz6ReadValue reads them:
-// a property the row makes can be made with its value. False, with nothing read, for the other types.
-bool Zoz6ReadPlainValue(ZozIO& io, EZozType storage, double (&bytes)[16])
-{
-    const auto keep = [&bytes](auto value) {
-        static_assert(sizeof value <= sizeof bytes, "a plain value fits");
-        std::memcpy(bytes, &value, sizeof value);
-        return true;
-    };
-    switch (storage) {
-    case eZozChar:
-        return keep(io.FieldReadByte());
-    case eZozUChar:
-        return keep(io.FieldReadUByte());
-    case eZozShort:
-        return keep(io.FieldReadShort());
-    case eZozUShort:
-        return keep(io.FieldReadUShort());
-    case eZozUInt:
-        return keep(io.FieldReadUI());
-    case eZozLongLong:
-        return keep(io.FieldReadLL());
-    case eZozULongLong:
-        return keep(io.FieldReadULL());
-    case eZozInt:
-        return keep(io.FieldReadI());
-    case eZozFloat:
-        return keep(io.FieldReadF());
-    case eZozDouble:
-        return keep(io.FieldReadD());
-    case eZozDouble2:
-    case eZozDouble3:
-    case eZozDouble4:
-    case eZozDouble4x4:
-        for (double& value : bytes)
-            value = 0.0;
-        io.FieldReadDn(bytes, storage == eZozDouble2   ? 2
-                              : storage == eZozDouble3 ? 3
-                              : storage == eZozDouble4 ? 4
-                                                       : 16);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The two limits of a user row of storage types 1 to 12, each in the value's own field kind.
 void Zoz6ReadLimits(ZozIO& io, EZozType storage, double& low, double& high)
 {
@@ -474,7 +428,7 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
                 // On a quiet node the row's value would be written through the handle right after the add, which
                 // the add does itself: the fields are read first (a row skipped below is skipped whole).
                 valueRead = !rowType.mNoValue && quietNode && target == &object && root.GetPage() &&
-                            Zoz6ReadPlainValue(io, rowType.mStorage, rowValue);
+                            ZozReadPlainValue(io, rowType.mStorage, rowValue);
                 made = root.GetPage()
                            ? root.GetPage()->AddFlagged(root.GetId(), name, type.GetPage(), "", Zoz6CreatedFlags(flags),
                                                         &id, rowName.mPlain ? &symbol : nullptr,
