@@ -259,6 +259,94 @@ TEST_F(ZozNodeTest, SeventyOnePropertiesInOrder)
     EXPECT_EQ(second->AxisLen.Get(), 2.0);
 }
 
+// Every member names the property of its row on the node's page: declared on the first node, bound from the template
+// ids on the later ones.
+TEST_F(ZozNodeTest, EveryMemberNamesItsOwnProperty)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        ZozNode* node = NewNode();
+        const ZozProperty* const members[] = {&node->QuaternionInterpolate,
+                                              &node->RotationOffset,
+                                              &node->RotationPivot,
+                                              &node->ScalingOffset,
+                                              &node->ScalingPivot,
+                                              &node->TranslationActive,
+                                              &node->TranslationMin,
+                                              &node->TranslationMax,
+                                              &node->TranslationMinX,
+                                              &node->TranslationMinY,
+                                              &node->TranslationMinZ,
+                                              &node->TranslationMaxX,
+                                              &node->TranslationMaxY,
+                                              &node->TranslationMaxZ,
+                                              &node->RotationOrder,
+                                              &node->RotationSpaceForLimitOnly,
+                                              &node->RotationStiffnessX,
+                                              &node->RotationStiffnessY,
+                                              &node->RotationStiffnessZ,
+                                              &node->AxisLen,
+                                              &node->PreRotation,
+                                              &node->PostRotation,
+                                              &node->RotationActive,
+                                              &node->RotationMin,
+                                              &node->RotationMax,
+                                              &node->RotationMinX,
+                                              &node->RotationMinY,
+                                              &node->RotationMinZ,
+                                              &node->RotationMaxX,
+                                              &node->RotationMaxY,
+                                              &node->RotationMaxZ,
+                                              &node->InheritType,
+                                              &node->ScalingActive,
+                                              &node->ScalingMin,
+                                              &node->ScalingMax,
+                                              &node->ScalingMinX,
+                                              &node->ScalingMinY,
+                                              &node->ScalingMinZ,
+                                              &node->ScalingMaxX,
+                                              &node->ScalingMaxY,
+                                              &node->ScalingMaxZ,
+                                              &node->GeometricTranslation,
+                                              &node->GeometricRotation,
+                                              &node->GeometricScaling,
+                                              &node->MinDampRangeX,
+                                              &node->MinDampRangeY,
+                                              &node->MinDampRangeZ,
+                                              &node->MaxDampRangeX,
+                                              &node->MaxDampRangeY,
+                                              &node->MaxDampRangeZ,
+                                              &node->MinDampStrengthX,
+                                              &node->MinDampStrengthY,
+                                              &node->MinDampStrengthZ,
+                                              &node->MaxDampStrengthX,
+                                              &node->MaxDampStrengthY,
+                                              &node->MaxDampStrengthZ,
+                                              &node->PreferedAngleX,
+                                              &node->PreferedAngleY,
+                                              &node->PreferedAngleZ,
+                                              &node->LookAtProperty,
+                                              &node->UpVectorProperty,
+                                              &node->Show,
+                                              &node->NegativePercentShapeSupport,
+                                              &node->DefaultAttributeIndex,
+                                              &node->Freeze,
+                                              &node->LODBox,
+                                              &node->LclTranslation,
+                                              &node->LclRotation,
+                                              &node->LclScaling,
+                                              &node->Visibility,
+                                              &node->VisibilityInheritance};
+        static_assert(sizeof(members) / sizeof(members[0]) == sizeof(kNodeProperties) / sizeof(kNodeProperties[0]));
+        ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        for (size_t i = 0; i < sizeof(members) / sizeof(members[0]); ++i) {
+            const ZozProperty found(root.Find(kNodeProperties[i].mName, true));
+            ASSERT_TRUE(found.IsValid()) << kNodeProperties[i].mName;
+            EXPECT_EQ(*members[i], found) << pass << " " << kNodeProperties[i].mName;
+            EXPECT_EQ(members[i]->GetPropertyHandle().GetPage(), root.GetPage()) << kNodeProperties[i].mName;
+        }
+    }
+}
+
 TEST_F(ZozNodeTest, NewNodeState)
 {
     ZozNode* node = NewNode();
