@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,94 @@ TEST_F(ZozNodeTest, SeventyOnePropertiesInOrder)
     second->AxisLen.Set(2.0);
     EXPECT_EQ(first->AxisLen.Get(), 10.0);
     EXPECT_EQ(second->AxisLen.Get(), 2.0);
+}
+
+// Every member names the property of its row on the node's page: declared on the first node, bound from the template
+// ids on the later ones.
+TEST_F(ZozNodeTest, EveryMemberNamesItsOwnProperty)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        ZozNode* node = NewNode();
+        const ZozProperty* const members[] = {&node->QuaternionInterpolate,
+                                              &node->RotationOffset,
+                                              &node->RotationPivot,
+                                              &node->ScalingOffset,
+                                              &node->ScalingPivot,
+                                              &node->TranslationActive,
+                                              &node->TranslationMin,
+                                              &node->TranslationMax,
+                                              &node->TranslationMinX,
+                                              &node->TranslationMinY,
+                                              &node->TranslationMinZ,
+                                              &node->TranslationMaxX,
+                                              &node->TranslationMaxY,
+                                              &node->TranslationMaxZ,
+                                              &node->RotationOrder,
+                                              &node->RotationSpaceForLimitOnly,
+                                              &node->RotationStiffnessX,
+                                              &node->RotationStiffnessY,
+                                              &node->RotationStiffnessZ,
+                                              &node->AxisLen,
+                                              &node->PreRotation,
+                                              &node->PostRotation,
+                                              &node->RotationActive,
+                                              &node->RotationMin,
+                                              &node->RotationMax,
+                                              &node->RotationMinX,
+                                              &node->RotationMinY,
+                                              &node->RotationMinZ,
+                                              &node->RotationMaxX,
+                                              &node->RotationMaxY,
+                                              &node->RotationMaxZ,
+                                              &node->InheritType,
+                                              &node->ScalingActive,
+                                              &node->ScalingMin,
+                                              &node->ScalingMax,
+                                              &node->ScalingMinX,
+                                              &node->ScalingMinY,
+                                              &node->ScalingMinZ,
+                                              &node->ScalingMaxX,
+                                              &node->ScalingMaxY,
+                                              &node->ScalingMaxZ,
+                                              &node->GeometricTranslation,
+                                              &node->GeometricRotation,
+                                              &node->GeometricScaling,
+                                              &node->MinDampRangeX,
+                                              &node->MinDampRangeY,
+                                              &node->MinDampRangeZ,
+                                              &node->MaxDampRangeX,
+                                              &node->MaxDampRangeY,
+                                              &node->MaxDampRangeZ,
+                                              &node->MinDampStrengthX,
+                                              &node->MinDampStrengthY,
+                                              &node->MinDampStrengthZ,
+                                              &node->MaxDampStrengthX,
+                                              &node->MaxDampStrengthY,
+                                              &node->MaxDampStrengthZ,
+                                              &node->PreferedAngleX,
+                                              &node->PreferedAngleY,
+                                              &node->PreferedAngleZ,
+                                              &node->LookAtProperty,
+                                              &node->UpVectorProperty,
+                                              &node->Show,
+                                              &node->NegativePercentShapeSupport,
+                                              &node->DefaultAttributeIndex,
+                                              &node->Freeze,
+                                              &node->LODBox,
+                                              &node->LclTranslation,
+                                              &node->LclRotation,
+                                              &node->LclScaling,
+                                              &node->Visibility,
+                                              &node->VisibilityInheritance};
+        static_assert(sizeof(members) / sizeof(members[0]) == sizeof(kNodeProperties) / sizeof(kNodeProperties[0]));
+        ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        for (size_t i = 0; i < sizeof(members) / sizeof(members[0]); ++i) {
+            const ZozProperty found(root.Find(kNodeProperties[i].mName, true));
+            ASSERT_TRUE(found.IsValid()) << kNodeProperties[i].mName;
+            EXPECT_EQ(*members[i], found) << pass << " " << kNodeProperties[i].mName;
+            EXPECT_EQ(members[i]->GetPropertyHandle().GetPage(), root.GetPage()) << kNodeProperties[i].mName;
+        }
+    }
 }
 
 TEST_F(ZozNodeTest, NewNodeState)
@@ -1166,5 +1255,145 @@ TEST_F(ZozNodeTest, DefaultAttributeIsTheViewsAtTheDefaultIndex)
         for (ZozObject* object : made)
             object->Destroy();
         node->Destroy();
+    }
+}
+
+namespace {
+
+bool SameDoubleBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// What the pivot update leaves in the source set and the transform, compared bit for bit with what the setters
+// give one by one.
+void ExpectSamePivotState(ZozNode& updated, ZozNode& reference, const std::string& label)
+{
+    const ZozNode::EPivotSet s = ZozNode::eSourcePivotSet;
+    EXPECT_EQ(updated.GetPivots().mIsDefault[s], reference.GetPivots().mIsDefault[s]) << label;
+    const ZozNode::Pivot* a = updated.GetPivots().mPivotSet[s].get();
+    const ZozNode::Pivot* b = reference.GetPivots().mPivotSet[s].get();
+    ASSERT_EQ(a == nullptr, b == nullptr) << label;
+    if (a) {
+        const ZozOwned<ZozVector4> ZozNode::Pivot::*fields[9] = {
+            &ZozNode::Pivot::mRotationOffset,       &ZozNode::Pivot::mRotationPivot,
+            &ZozNode::Pivot::mPreRotation,          &ZozNode::Pivot::mPostRotation,
+            &ZozNode::Pivot::mScalingOffset,        &ZozNode::Pivot::mScalingPivot,
+            &ZozNode::Pivot::mGeometricTranslation, &ZozNode::Pivot::mGeometricRotation,
+            &ZozNode::Pivot::mGeometricScaling};
+        for (int f = 0; f < 9; ++f) {
+            const ZozOwned<ZozVector4>& va = a->*fields[f];
+            const ZozOwned<ZozVector4>& vb = b->*fields[f];
+            ASSERT_EQ(va == nullptr, vb == nullptr) << label << " field " << f;
+            for (int i = 0; va && i < 4; ++i)
+                EXPECT_TRUE(SameDoubleBits((*va)[i], (*vb)[i])) << label << " field " << f;
+        }
+        EXPECT_EQ(a->mRotationOrder, b->mRotationOrder) << label;
+        EXPECT_EQ(a->mRotationSpaceForLimitOnly, b->mRotationSpaceForLimitOnly) << label;
+    }
+    const ZozTransform& ta = updated.GetTransform();
+    const ZozTransform& tb = reference.GetTransform();
+    EXPECT_EQ(ta.GetRotationOrder().GetOrder(), tb.GetRotationOrder().GetOrder()) << label;
+    EXPECT_EQ(ta.GetRotationSpaceForLimitOnly(), tb.GetRotationSpaceForLimitOnly()) << label;
+    EXPECT_EQ(ta.HasROffset(), tb.HasROffset()) << label;
+    EXPECT_EQ(ta.HasRPivot(), tb.HasRPivot()) << label;
+    EXPECT_EQ(ta.HasSOffset(), tb.HasSOffset()) << label;
+    EXPECT_EQ(ta.HasSPivot(), tb.HasSPivot()) << label;
+    EXPECT_EQ(ta.HasPreRM(), tb.HasPreRM()) << label;
+    EXPECT_EQ(ta.HasPostRM(), tb.HasPostRM()) << label;
+    // The pre- and post-rotation matrices, through the rotation they wrap once the rotation limits switch the
+    // rotation space on.
+    ZozTransform ca = ta;
+    ZozTransform cb = tb;
+    ca.GetRotationLimits().SetActive(true);
+    cb.GetRotationLimits().SetActive(true);
+    ZozAMatrix ma, mb;
+    ca.DoF2LRM(ma, ZozVector4(10, 20, 30), true);
+    cb.DoF2LRM(mb, ZozVector4(10, 20, 30), true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(SameDoubleBits(ma.Get(i / 4, i % 4), mb.Get(i / 4, i % 4))) << label << " rotation " << i;
+    // The offsets and pivots themselves, through the sum they enter.
+    ZozAMatrix lrm(ZozVector4(0, 0, 0), ZozVector4(10, 20, 30), ZozVector4(1, 1, 1));
+    ZozAMatrix lsm(ZozVector4(0, 0, 0), ZozVector4(0, 0, 0), ZozVector4(2, 3, 4));
+    ZozVector4 pa, pb;
+    ta.SumPivots(pa, lrm, lsm);
+    tb.SumPivots(pb, lrm, lsm);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameDoubleBits(pa[i], pb[i])) << label << " sum " << i;
+}
+
+} // namespace
+
+// The update from the properties against the setters called one by one with the values the properties hold: for
+// values that make no record on a set never written (zeros of either sign, ones for the geometric scaling) and for
+// each kind of value that does (another number, NaN, another order, a set already written).
+TEST_F(ZozNodeTest, PivotUpdateMatchesTheSettersOneByOne)
+{
+    const double nan = std::nan("");
+    struct Case
+    {
+        const char* mLabel;
+        int mVector; // -1: none
+        ZozDouble3 mValue;
+        ZozEuler::EOrder mOrder;
+        bool mLimitOnly;
+        bool mWrittenBefore;
+    };
+    std::vector<Case> cases = {
+        {"defaults", -1, ZozDouble3(0, 0, 0), ZozEuler::eOrderXYZ, false, false},
+        {"limit only", -1, ZozDouble3(0, 0, 0), ZozEuler::eOrderXYZ, true, false},
+        {"other order", -1, ZozDouble3(0, 0, 0), ZozEuler::eOrderZYX, false, false},
+        {"written before", -1, ZozDouble3(0, 0, 0), ZozEuler::eOrderXYZ, false, true},
+    };
+    for (int v = 0; v < 9; ++v) {
+        const double one = v == 8 ? 1.0 : 0.0;
+        cases.push_back(
+            {"negative zero", v, ZozDouble3(-0.0, one == 0 ? -0.0 : one, -0.0), ZozEuler::eOrderXYZ, false, false});
+        cases.push_back({"value", v, ZozDouble3(1.5, -2.0, 3.0), ZozEuler::eOrderXYZ, false, false});
+        cases.push_back({"nan", v, ZozDouble3(one, nan, one), ZozEuler::eOrderXYZ, false, false});
+        cases.push_back({"zero scaling", v, ZozDouble3(0, 0, 0), ZozEuler::eOrderXYZ, false, false});
+    }
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(c.mLabel) + " " + std::to_string(c.mVector) + " #" + std::to_string(index++);
+        ZozNode* updated = NewNode("updated");
+        ZozNode* reference = NewNode("reference");
+        ZozPropertyT<ZozDouble3>* const vectors[2][9] = {
+            {&updated->RotationOffset, &updated->RotationPivot, &updated->PreRotation, &updated->PostRotation,
+             &updated->ScalingOffset, &updated->ScalingPivot, &updated->GeometricTranslation,
+             &updated->GeometricRotation, &updated->GeometricScaling},
+            {&reference->RotationOffset, &reference->RotationPivot, &reference->PreRotation, &reference->PostRotation,
+             &reference->ScalingOffset, &reference->ScalingPivot, &reference->GeometricTranslation,
+             &reference->GeometricRotation, &reference->GeometricScaling}};
+        const ZozNode::EPivotSet s = ZozNode::eSourcePivotSet;
+        if (c.mWrittenBefore) {
+            updated->SetRotationPivot(s, ZozVector4(4, 5, 6));
+            reference->SetRotationPivot(s, ZozVector4(4, 5, 6));
+        }
+        if (c.mVector >= 0)
+            vectors[0][c.mVector]->Set(c.mValue);
+        updated->RotationOrder.Set(c.mOrder);
+        updated->RotationSpaceForLimitOnly.Set(c.mLimitOnly);
+        updated->UpdatePivotsAndLimitsFromProperties();
+
+        auto point = [&](int v) {
+            const ZozDouble3 value = vectors[0][v]->Get();
+            return ZozVector4(value[0], value[1], value[2], 1.0);
+        };
+        reference->SetRotationOrder(s, updated->RotationOrder.Get());
+        reference->SetRotationOffset(s, point(0));
+        reference->SetRotationPivot(s, point(1));
+        reference->SetPreRotation(s, point(2));
+        reference->SetPostRotation(s, point(3));
+        reference->SetScalingOffset(s, point(4));
+        reference->SetScalingPivot(s, point(5));
+        reference->SetGeometricTranslation(s, point(6));
+        reference->SetGeometricRotation(s, point(7));
+        reference->SetGeometricScaling(s, point(8));
+        reference->SetUseRotationSpaceForLimitOnly(s, updated->RotationSpaceForLimitOnly.Get());
+        ExpectSamePivotState(*updated, *reference, label);
+        updated->Destroy();
+        reference->Destroy();
     }
 }

@@ -101,98 +101,56 @@ struct DeclaredProperties
 
 DeclaredProperties gsDeclared;
 
+// Calls visit with every property member of node, in declaration order: the one list behind both the pointer
+// array and the binding of a later node.
+template <typename VISIT> void VisitPropertyMembers(ZozNode& node, VISIT&& visit)
+{
+    visit(node.QuaternionInterpolate, node.RotationOffset, node.RotationPivot, node.ScalingOffset, node.ScalingPivot,
+          node.TranslationActive, node.TranslationMin, node.TranslationMax, node.TranslationMinX, node.TranslationMinY,
+          node.TranslationMinZ, node.TranslationMaxX, node.TranslationMaxY, node.TranslationMaxZ, node.RotationOrder,
+          node.RotationSpaceForLimitOnly, node.RotationStiffnessX, node.RotationStiffnessY, node.RotationStiffnessZ,
+          node.AxisLen, node.PreRotation, node.PostRotation, node.RotationActive, node.RotationMin, node.RotationMax,
+          node.RotationMinX, node.RotationMinY, node.RotationMinZ, node.RotationMaxX, node.RotationMaxY,
+          node.RotationMaxZ, node.InheritType, node.ScalingActive, node.ScalingMin, node.ScalingMax, node.ScalingMinX,
+          node.ScalingMinY, node.ScalingMinZ, node.ScalingMaxX, node.ScalingMaxY, node.ScalingMaxZ,
+          node.GeometricTranslation, node.GeometricRotation, node.GeometricScaling, node.MinDampRangeX,
+          node.MinDampRangeY, node.MinDampRangeZ, node.MaxDampRangeX, node.MaxDampRangeY, node.MaxDampRangeZ,
+          node.MinDampStrengthX, node.MinDampStrengthY, node.MinDampStrengthZ, node.MaxDampStrengthX,
+          node.MaxDampStrengthY, node.MaxDampStrengthZ, node.PreferedAngleX, node.PreferedAngleY, node.PreferedAngleZ,
+          node.LookAtProperty, node.UpVectorProperty, node.Show, node.NegativePercentShapeSupport,
+          node.DefaultAttributeIndex, node.Freeze, node.LODBox, node.LclTranslation, node.LclRotation, node.LclScaling,
+          node.Visibility, node.VisibilityInheritance);
+}
+
 } // namespace
 
 void ZozNode::GetPropertyMembers(ZozProperty* (&members)[71])
 {
-    ZozProperty* const all[kNodePropertyCount] = {&QuaternionInterpolate,
-                                                  &RotationOffset,
-                                                  &RotationPivot,
-                                                  &ScalingOffset,
-                                                  &ScalingPivot,
-                                                  &TranslationActive,
-                                                  &TranslationMin,
-                                                  &TranslationMax,
-                                                  &TranslationMinX,
-                                                  &TranslationMinY,
-                                                  &TranslationMinZ,
-                                                  &TranslationMaxX,
-                                                  &TranslationMaxY,
-                                                  &TranslationMaxZ,
-                                                  &RotationOrder,
-                                                  &RotationSpaceForLimitOnly,
-                                                  &RotationStiffnessX,
-                                                  &RotationStiffnessY,
-                                                  &RotationStiffnessZ,
-                                                  &AxisLen,
-                                                  &PreRotation,
-                                                  &PostRotation,
-                                                  &RotationActive,
-                                                  &RotationMin,
-                                                  &RotationMax,
-                                                  &RotationMinX,
-                                                  &RotationMinY,
-                                                  &RotationMinZ,
-                                                  &RotationMaxX,
-                                                  &RotationMaxY,
-                                                  &RotationMaxZ,
-                                                  &InheritType,
-                                                  &ScalingActive,
-                                                  &ScalingMin,
-                                                  &ScalingMax,
-                                                  &ScalingMinX,
-                                                  &ScalingMinY,
-                                                  &ScalingMinZ,
-                                                  &ScalingMaxX,
-                                                  &ScalingMaxY,
-                                                  &ScalingMaxZ,
-                                                  &GeometricTranslation,
-                                                  &GeometricRotation,
-                                                  &GeometricScaling,
-                                                  &MinDampRangeX,
-                                                  &MinDampRangeY,
-                                                  &MinDampRangeZ,
-                                                  &MaxDampRangeX,
-                                                  &MaxDampRangeY,
-                                                  &MaxDampRangeZ,
-                                                  &MinDampStrengthX,
-                                                  &MinDampStrengthY,
-                                                  &MinDampStrengthZ,
-                                                  &MaxDampStrengthX,
-                                                  &MaxDampStrengthY,
-                                                  &MaxDampStrengthZ,
-                                                  &PreferedAngleX,
-                                                  &PreferedAngleY,
-                                                  &PreferedAngleZ,
-                                                  &LookAtProperty,
-                                                  &UpVectorProperty,
-                                                  &Show,
-                                                  &NegativePercentShapeSupport,
-                                                  &DefaultAttributeIndex,
-                                                  &Freeze,
-                                                  &LODBox,
-                                                  &LclTranslation,
-                                                  &LclRotation,
-                                                  &LclScaling,
-                                                  &Visibility,
-                                                  &VisibilityInheritance};
-    for (int i = 0; i < kNodePropertyCount; ++i)
-        members[i] = all[i];
+    VisitPropertyMembers(*this, [&members](auto&... properties) {
+        ZozProperty* const all[] = {&properties...};
+        static_assert(sizeof(all) / sizeof(all[0]) == kNodePropertyCount, "one entry per member");
+        for (int i = 0; i < kNodePropertyCount; ++i)
+            members[i] = all[i];
+    });
 }
 
 void ZozNode::ConstructProperties(bool forceSet)
 {
     ZozObject::ConstructProperties(forceSet);
     ZozPropertyPage* page = mRootProperty.GetPropertyHandle().GetPage();
-    ZozProperty* members[kNodePropertyCount];
-    GetPropertyMembers(members);
     bool plainNode = GetClassId() == ZozNode::ClassId && page;
-    // A later node of the class finds every property in the template, so declaring would only look them up.
+    // A later node of the class finds every property in the template, so declaring would only look them up. Each
+    // member is bound in place, in order, without going through an array of their addresses.
     if (!forceSet && plainNode && gsDeclared.mTemplate && page->GetInstanceOf() == gsDeclared.mTemplate) {
-        for (int i = 0; i < kNodePropertyCount; ++i)
-            *members[i] = ZozProperty(ZozPropertyHandle(page, gsDeclared.mIds[i]));
+        const int* ids = gsDeclared.mIds;
+        VisitPropertyMembers(*this, [page, ids](auto&... properties) {
+            int at = 0;
+            ((static_cast<ZozProperty&>(properties) = ZozProperty(ZozPropertyHandle(page, ids[at++]))), ...);
+        });
         return;
     }
+    ZozProperty* members[kNodePropertyCount];
+    GetPropertyMembers(members);
     const ZozDouble3 zero(0.0, 0.0, 0.0);
     const ZozDouble3 one(1.0, 1.0, 1.0);
 

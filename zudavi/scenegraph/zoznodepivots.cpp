@@ -470,6 +470,20 @@ template <typename INPUTS, int kCount> struct RememberedInputs
     }
 };
 
+// Whether the order and every vector are what a set that was never written gives (the test StoreVector makes), so
+// that setting them on such a set makes no record.
+bool MakesNoRecord(const PivotInputs& inputs)
+{
+    if (inputs.mOrder != ZozEuler::eOrderXYZ)
+        return false;
+    for (int i = 0; i < 9; ++i) {
+        const ZozVector4& fallback = i == 8 ? ZozNode::Pivot::sOneVector : ZozNode::Pivot::sZeroVector;
+        if (!SameXYZ(PointOf(inputs.mVectors[i]), fallback))
+            return false;
+    }
+    return true;
+}
+
 thread_local RememberedInputs<PivotInputs, 12> tPivotInputs;
 // One per kind of limit, in the order translation, rotation, scaling: a node that holds its own value for one
 // kind (a bone's scaling maximum) still takes the other kinds from the class page.
@@ -505,16 +519,27 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
             tPivotInputs.Keep(reads, read, pivots);
         }
     }
-    SetRotationOrder(eSourcePivotSet, pivots.mOrder);
-    SetRotationOffset(eSourcePivotSet, PointOf(pivots.mVectors[0]));
-    SetRotationPivot(eSourcePivotSet, PointOf(pivots.mVectors[1]));
-    SetPreRotation(eSourcePivotSet, PointOf(pivots.mVectors[2]));
-    SetPostRotation(eSourcePivotSet, PointOf(pivots.mVectors[3]));
-    SetScalingOffset(eSourcePivotSet, PointOf(pivots.mVectors[4]));
-    SetScalingPivot(eSourcePivotSet, PointOf(pivots.mVectors[5]));
-    SetGeometricTranslation(eSourcePivotSet, PointOf(pivots.mVectors[6]));
-    SetGeometricRotation(eSourcePivotSet, PointOf(pivots.mVectors[7]));
-    SetGeometricScaling(eSourcePivotSet, PointOf(pivots.mVectors[8]));
+    if (mPivots.mIsDefault[eSourcePivotSet] && MakesNoRecord(pivots)) {
+        // The setters below would make no record for these: only the transform takes them, as they would pass them.
+        mTransform.GetRotationOrder().SetOrder(pivots.mOrder);
+        mTransform.SetROffset(PointOf(pivots.mVectors[0]));
+        mTransform.SetRPivot(PointOf(pivots.mVectors[1]));
+        mTransform.SetPreRM(PointOf(pivots.mVectors[2]));
+        mTransform.SetPostRM(PointOf(pivots.mVectors[3]));
+        mTransform.SetSOffset(PointOf(pivots.mVectors[4]));
+        mTransform.SetSPivot(PointOf(pivots.mVectors[5]));
+    } else {
+        SetRotationOrder(eSourcePivotSet, pivots.mOrder);
+        SetRotationOffset(eSourcePivotSet, PointOf(pivots.mVectors[0]));
+        SetRotationPivot(eSourcePivotSet, PointOf(pivots.mVectors[1]));
+        SetPreRotation(eSourcePivotSet, PointOf(pivots.mVectors[2]));
+        SetPostRotation(eSourcePivotSet, PointOf(pivots.mVectors[3]));
+        SetScalingOffset(eSourcePivotSet, PointOf(pivots.mVectors[4]));
+        SetScalingPivot(eSourcePivotSet, PointOf(pivots.mVectors[5]));
+        SetGeometricTranslation(eSourcePivotSet, PointOf(pivots.mVectors[6]));
+        SetGeometricRotation(eSourcePivotSet, PointOf(pivots.mVectors[7]));
+        SetGeometricScaling(eSourcePivotSet, PointOf(pivots.mVectors[8]));
+    }
     SetUseRotationSpaceForLimitOnly(eSourcePivotSet, pivots.mLimitOnly);
 
     // Written back unchanged so the owner sees a set.
