@@ -4,6 +4,7 @@
 
 #include "tests/support/alloc_hooks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -1284,6 +1285,148 @@ TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
         gNames = &world->names;
         // Accepting again, every point takes its connections with it; a one-way point's sources do not know it,
         // so it goes first.
+        for (const auto& point : world->points) {
+            point->SetFlag(CP::eAcceptSources, true);
+            point->SetFlag(CP::eAcceptDestinations, true);
+            point->SetFilter(nullptr, CP::eStandard);
+        }
+        world->points[2].reset();
+        world->points.clear();
+        world->owner.reset();
+    }
+    EXPECT_EQ(plainWorld.log, otherWorld.log);
+    gLog = nullptr;
+    gNames = nullptr;
+}
+
+// So do plain points whose views are all silent, as a document root's are: random connects and disconnects among
+// plain points and among points not marked plain, where some points keep silent views (one that admits every
+// peer, one that admits none, and long views of a steady filter that turns some peers away), give the same
+// answers, lists, views' lists, filter checks and notifications.
+TEST(ZozConnectionPointRandom, PlainPointsWithSilentViewsDisconnectAsOtherPoints)
+{
+    constexpr int kPoints = 8;
+    struct World
+    {
+        std::vector<std::string> log;
+        std::map<const CP*, std::string> names;
+        CountingFilter all{1}, none{0}, steadyEven{2}, steadyThree{3}, own{2};
+        std::unique_ptr<RecordingPoint> owner;
+        std::vector<std::unique_ptr<CP>> points;
+        std::vector<CP*> views;
+        std::vector<std::string> trace;
+    };
+    auto build = [](World& world, bool plain) {
+        gLog = &world.log;
+        gNames = &world.names;
+        world.steadyEven.SetSteady(true);
+        world.steadyThree.SetSteady(true);
+        world.owner = std::make_unique<RecordingPoint>("O");
+        for (int i = 0; i < kPoints; ++i) {
+            world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
+            CP* point = world.points.back().get();
+            world.names[point] = "P" + std::to_string(i);
+            if (plain)
+                point->MarkPlain();
+            if (i == 2)
+                point->SetFlag(CP::eOneWay, true);
+            if (i == 5)
+                point->SetOwnerConnect(world.owner.get());
+        }
+        // Views on the busy point 0, on a one-way point, on the point whose owner listens and on a point that
+        // takes a filter of its own.
+        const std::pair<int, CountingFilter*> views[] = {
+            {0, &world.none},       {0, &world.steadyThree}, {0, &world.all},         {0, &world.steadyEven},
+            {2, &world.steadyEven}, {3, &world.all},         {5, &world.steadyThree}, {6, &world.none}};
+        for (const auto& [i, filter] : views) {
+            world.views.push_back(world.points[size_t(i)]->SubConnectGetOrCreate(filter));
+            world.names[world.views.back()] = "V" + std::to_string(world.views.size());
+        }
+    };
+    auto entries = [](const ZozConnectionArray& list) {
+        std::string text;
+        for (int i = 0; i < list.GetCount(); ++i)
+            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
+        return text;
+    };
+    World plainWorld, otherWorld;
+    build(plainWorld, true);
+    build(otherWorld, false);
+    std::mt19937 rng(2204u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int longest = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const int a = pick(0, kPoints - 1);
+        // Point 0 is picked most, and the phases that fill the lists are long, so that its views grow long.
+        const int b = std::max(pick(-6, kPoints - 1), 0);
+        const int op = pick(0, 9) + ((step / 2000) % 2 == 0 ? 0 : 3);
+        const int at = pick(-1, 60);
+        const bool flag = pick(0, 1) == 0;
+        const bool accepts = pick(0, 3) != 0;
+        for (World* world : {&plainWorld, &otherWorld}) {
+            gLog = &world->log;
+            gNames = &world->names;
+            CP* src = world->points[size_t(a)].get();
+            CP* dst = world->points[size_t(b)].get();
+            bool done = false;
+            switch (op) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                done = dst->ConnectSrc(src, kDefault);
+                break;
+            case 5:
+                if (a == 1)
+                    dst->SetFlag(flag ? CP::eAcceptSources : CP::eAcceptDestinations, accepts);
+                else if (a == 3)
+                    dst->SetFilter(flag ? &world->own : nullptr, CP::eStandard);
+                else
+                    done = src->ConnectDst(dst, kDefault);
+                break;
+            case 6:
+            case 7:
+                done = dst->DisconnectSrc(src);
+                break;
+            case 8:
+            case 9:
+                done = src->DisconnectDst(dst);
+                break;
+            case 10:
+                done = dst->DisconnectSrcAt(at);
+                break;
+            case 11:
+                done = dst->DisconnectDstAt(at);
+                break;
+            default:
+                done = dst->DisconnectSrcAt(dst->GetSrcCount() - 1) || dst->DisconnectSrcAt(0);
+                break;
+            }
+            std::string state = std::to_string(done) + " |";
+            for (const auto& point : world->points)
+                state += entries(point->GetConnectionList().mSources) + "| " +
+                         entries(point->GetConnectionList().mDestinations) + "| ";
+            for (CP* view : world->views)
+                state += entries(view->GetConnectionList().mSources) + "| " +
+                         entries(view->GetConnectionList().mDestinations) + "| ";
+            longest = std::max({longest, world->views[1]->GetSrcCount(), world->views[3]->GetSrcCount()});
+            for (const CountingFilter* filter :
+                 {&world->all, &world->none, &world->steadyEven, &world->steadyThree, &world->own})
+                state += std::to_string(filter->mChecks) + " ";
+            world->trace.push_back(state);
+        }
+        EXPECT_EQ(plainWorld.trace.back(), otherWorld.trace.back()) << "step " << step;
+        if (plainWorld.trace.back() != otherWorld.trace.back())
+            break;
+    }
+    EXPECT_EQ(plainWorld.log, otherWorld.log);
+    EXPECT_FALSE(plainWorld.log.empty());
+    // Point 0's steady views grew long enough to be passed over.
+    EXPECT_GT(longest, 32);
+    for (World* world : {&plainWorld, &otherWorld}) {
+        gLog = &world->log;
+        gNames = &world->names;
         for (const auto& point : world->points) {
             point->SetFlag(CP::eAcceptSources, true);
             point->SetFlag(CP::eAcceptDestinations, true);

@@ -330,26 +330,8 @@ struct ZozConnectionPoint::Ends
             for (int i = 0; i < mViews.GetCount(); ++i)
                 if (ZozConnectionPoint* view = TakingPart(i))
                     List(view).RemoveAt(mViews[i]);
-            if (!mLocated)
-                return;
-            // A scene root keeps a view per kind it was asked about, most of them empty: those are passed over
-            // without a lookup, and so are those whose steady filter turns the peer away, since such a filter
-            // turned it away when it arrived too. Silent views hear nothing, so the list of views stays as it is
-            // meanwhile.
-            const ZozArray<ZozConnectionPoint*>& views = mPoint->mSubConnections;
-            for (int i = 0, count = views.GetCount(); i < count; ++i)
-                if (ZozConnectionPoint* view = views[i]; view && view->IsSilentView())
-                    if (ZozConnectionArray& list = List(view); list.GetCount() > 0 && !TurnsAwayForGood(view, list))
-                        list.RemoveFirst(mPeer);
-        }
-
-        // A steady filter answers for the peer as it did when the entry arrived; a view that took it by another
-        // rule must be searched. A short list is searched at once, for less than asking the filter.
-        bool TurnsAwayForGood(const ZozConnectionPoint* view, const ZozConnectionArray& list) const
-        {
-            static constexpr int sAskedFromCount = 32;
-            const ZozConnectionPointFilter* filter = view->mFilter;
-            return list.GetCount() > sAskedFromCount && filter && filter->IsSteady() && !filter->IsValid(mPeer);
+            if (mLocated)
+                RemoveFromSilentViews(mPoint, mPeer, mSources);
         }
 
         // ---- Notifications: a step under way tells no position, a step done tells where the entry is or was
@@ -418,6 +400,31 @@ struct ZozConnectionPoint::Ends
         return true;
     }
     bool NoneListed() const { return mDst.mIndex < 0 && mSrc.mIndex < 0; }
+
+    // Each silent view of point loses its first entry of peer among its sources (or its destinations), once point
+    // has lost its own. A scene root keeps a view per kind it was asked about, most of them empty: those are passed
+    // over without a lookup, and so are those whose steady filter turns the peer away, since such a filter turned
+    // it away when it arrived too. Silent views hear nothing, so the list of views stays as it is meanwhile.
+    static void RemoveFromSilentViews(ZozConnectionPoint* point, ZozConnectionPoint* peer, bool sources)
+    {
+        const ZozArray<ZozConnectionPoint*>& views = point->mSubConnections;
+        for (int i = 0, count = views.GetCount(); i < count; ++i)
+            if (ZozConnectionPoint* view = views[i]; view && view->IsSilentView()) {
+                ZozConnectionArray& list =
+                    sources ? view->mConnectionList.mSources : view->mConnectionList.mDestinations;
+                if (list.GetCount() > 0 && !TurnsAwayForGood(view, list, peer))
+                    list.RemoveFirst(peer);
+            }
+    }
+    // A steady filter answers for the peer as it did when the entry arrived; a view that took it by another rule
+    // must be searched. A short list is searched at once, for less than asking the filter.
+    static bool TurnsAwayForGood(const ZozConnectionPoint* view, const ZozConnectionArray& list,
+                                 ZozConnectionPoint* peer)
+    {
+        static constexpr int sAskedFromCount = 32;
+        const ZozConnectionPointFilter* filter = view->mFilter;
+        return list.GetCount() > sAskedFromCount && filter && filter->IsSteady() && !filter->IsValid(peer);
+    }
     bool NoViews() const
     {
         for (int e = 0; e < mCount; ++e)
@@ -854,11 +861,14 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         if (dst->Has(eSubConnection))
             dst = dst->mOwner;
     }
-    // Two points without views that tell no one (most properties' records): the steps below come to the checks,
-    // finding the entry at each end and removing it, which nothing can change in between. They are taken here
-    // directly, the destination end first as there.
-    if (dst->TellsNoOne() && src->TellsNoOne() && dst->GetSubConnectionCount() == 0 &&
-        src->GetSubConnectionCount() == 0) {
+    // Two points that tell no one and have no views but silent ones (most properties' records, and the document
+    // root): the steps below come to the checks, finding the entry at each end, removing it, and then each silent
+    // view of an end that listed the peer losing its first entry of it, which nothing can change in between. They
+    // are taken here directly, in the same order, the destination end first as there.
+    auto hearsNothing = [](const ZozConnectionPoint* point) {
+        return point->TellsNoOne() && (point->GetSubConnectionCount() == 0 || point->LoudViewCount() == 0);
+    };
+    if (hearsNothing(dst) && hearsNothing(src)) {
         if (!dst->Has(eAcceptSources) || !AdmitsPeer(dst->mFilter, src))
             return false;
         if (!src->Has(eAcceptDestinations) || !AdmitsPeer(src->mFilter, dst))
@@ -871,6 +881,10 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
             dst->mConnectionList.RemoveSrcAt(dstIndex);
         if (srcIndex >= 0)
             src->mConnectionList.RemoveDstAt(srcIndex);
+        if (dstIndex >= 0 && dst->GetSubConnectionCount() > 0)
+            Ends::RemoveFromSilentViews(dst, src, true);
+        if (srcIndex >= 0 && src->GetSubConnectionCount() > 0)
+            Ends::RemoveFromSilentViews(src, dst, false);
         CleanUpAfterDisconnect(src, dst);
         return true;
     }
