@@ -31,6 +31,15 @@ std::string Name(const CP* point)
     return gNames && found != gNames->end() ? found->second : "?";
 }
 
+// A list's entries as "name/type " each, in order: the model tests compare two worlds' lists by this text.
+std::string EntriesText(const ZozConnectionArray& list)
+{
+    std::string text;
+    for (int i = 0; i < list.GetCount(); ++i)
+        text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
+    return text;
+}
+
 // Records every notification as "receiver:event:point:index:peer:type:other" and every cleanup as
 // "receiver:cleanup"; answers false to one chosen event.
 class RecordingPoint : public CP
@@ -1105,12 +1114,7 @@ TEST(ZozConnectionPointRandom, PlainPointsConnectAsOtherPoints)
             }
         }
     };
-    auto entries = [](const ZozConnectionArray& list) {
-        std::string text;
-        for (int i = 0; i < list.GetCount(); ++i)
-            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
-        return text;
-    };
+    const auto entries = EntriesText;
     World plainWorld, otherWorld;
     build(plainWorld, true);
     build(otherWorld, false);
@@ -1209,12 +1213,7 @@ TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
                 point->SetOwnerConnect(world.owner.get());
         }
     };
-    auto entries = [](const ZozConnectionArray& list) {
-        std::string text;
-        for (int i = 0; i < list.GetCount(); ++i)
-            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
-        return text;
-    };
+    const auto entries = EntriesText;
     World plainWorld, otherWorld;
     build(plainWorld, true);
     build(otherWorld, false);
@@ -1343,12 +1342,7 @@ TEST(ZozConnectionPointRandom, PlainPointsWithSilentViewsDisconnectAsOtherPoints
             world.names[world.views.back()] = "V" + std::to_string(world.views.size());
         }
     };
-    auto entries = [](const ZozConnectionArray& list) {
-        std::string text;
-        for (int i = 0; i < list.GetCount(); ++i)
-            text += Name(list[i].mPoint) + "/" + std::to_string(list[i].mType) + " ";
-        return text;
-    };
+    const auto entries = EntriesText;
     World plainWorld, otherWorld;
     build(plainWorld, true);
     build(otherWorld, false);
