@@ -1185,38 +1185,73 @@ TEST(ZozConnectionPointRandom, PlainPointsConnectAsOtherPoints)
 // disconnects among plain points and among points not marked plain, with duplicates, lists long enough for an
 // index and holes, one-way points, points that stop accepting sources or destinations, a point with a filter of
 // its own and a point whose owner listens, give the same answers, lists and notifications.
+// The worlds of the disconnect model tests: eight points, marked plain or not, of which P2 is one-way and P5 has
+// an owner that listens; the same operations run in both and their traces are compared.
+struct DisconnectWorld
+{
+    std::vector<std::string> log;
+    std::map<const CP*, std::string> names;
+    std::unique_ptr<RecordingPoint> owner;
+    std::vector<std::unique_ptr<CP>> points;
+    std::vector<std::string> trace;
+};
+
+constexpr int kDisconnectWorldPoints = 8;
+
+void MakeDisconnectPoints(DisconnectWorld& world, bool plain)
+{
+    gLog = &world.log;
+    gNames = &world.names;
+    world.owner = std::make_unique<RecordingPoint>("O");
+    for (int i = 0; i < kDisconnectWorldPoints; ++i) {
+        world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
+        CP* point = world.points.back().get();
+        world.names[point] = "P" + std::to_string(i);
+        if (plain)
+            point->MarkPlain();
+        if (i == 2)
+            point->SetFlag(CP::eOneWay, true);
+        if (i == 5)
+            point->SetOwnerConnect(world.owner.get());
+    }
+}
+
+// Every point's sources and destinations, after the step's answer.
+std::string DisconnectPointsState(const DisconnectWorld& world, bool done)
+{
+    std::string state = std::to_string(done) + " |";
+    for (const auto& point : world.points)
+        state += EntriesText(point->GetConnectionList().mSources) + "| " +
+                 EntriesText(point->GetConnectionList().mDestinations) + "| ";
+    return state;
+}
+
+// Accepting again, every point takes its connections with it; a one-way point's sources do not know it, so it goes
+// first.
+void TearDownDisconnectPoints(DisconnectWorld& world)
+{
+    gLog = &world.log;
+    gNames = &world.names;
+    for (const auto& point : world.points) {
+        point->SetFlag(CP::eAcceptSources, true);
+        point->SetFlag(CP::eAcceptDestinations, true);
+        point->SetFilter(nullptr, CP::eStandard);
+    }
+    world.points[2].reset();
+    world.points.clear();
+    world.owner.reset();
+}
+
 TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
 {
-    constexpr int kPoints = 8;
-    struct World
+    constexpr int kPoints = kDisconnectWorldPoints;
+    struct World : DisconnectWorld
     {
-        std::vector<std::string> log;
-        std::map<const CP*, std::string> names;
         CountingFilter even{2};
-        std::unique_ptr<RecordingPoint> owner;
-        std::vector<std::unique_ptr<CP>> points;
-        std::vector<std::string> trace;
     };
-    auto build = [](World& world, bool plain) {
-        gLog = &world.log;
-        gNames = &world.names;
-        world.owner = std::make_unique<RecordingPoint>("O");
-        for (int i = 0; i < kPoints; ++i) {
-            world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
-            CP* point = world.points.back().get();
-            world.names[point] = "P" + std::to_string(i);
-            if (plain)
-                point->MarkPlain();
-            if (i == 2)
-                point->SetFlag(CP::eOneWay, true);
-            if (i == 5)
-                point->SetOwnerConnect(world.owner.get());
-        }
-    };
-    const auto entries = EntriesText;
     World plainWorld, otherWorld;
-    build(plainWorld, true);
-    build(otherWorld, false);
+    MakeDisconnectPoints(plainWorld, true);
+    MakeDisconnectPoints(otherWorld, false);
     std::mt19937 rng(1521u);
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     for (int step = 0; step < 6000; ++step) {
@@ -1266,11 +1301,7 @@ TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
                 done = dst->DisconnectSrcAt(dst->GetSrcCount() - 1) || dst->DisconnectSrcAt(0);
                 break;
             }
-            std::string state = std::to_string(done) + " |";
-            for (const auto& point : world->points)
-                state += entries(point->GetConnectionList().mSources) + "| " +
-                         entries(point->GetConnectionList().mDestinations) + "| ";
-            world->trace.push_back(state);
+            world->trace.push_back(DisconnectPointsState(*world, done));
         }
         // A difference stops the run, and the teardown below still runs in order.
         EXPECT_EQ(plainWorld.trace.back(), otherWorld.trace.back()) << "step " << step;
@@ -1279,20 +1310,8 @@ TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
     }
     EXPECT_EQ(plainWorld.log, otherWorld.log);
     EXPECT_FALSE(plainWorld.log.empty());
-    for (World* world : {&plainWorld, &otherWorld}) {
-        gLog = &world->log;
-        gNames = &world->names;
-        // Accepting again, every point takes its connections with it; a one-way point's sources do not know it,
-        // so it goes first.
-        for (const auto& point : world->points) {
-            point->SetFlag(CP::eAcceptSources, true);
-            point->SetFlag(CP::eAcceptDestinations, true);
-            point->SetFilter(nullptr, CP::eStandard);
-        }
-        world->points[2].reset();
-        world->points.clear();
-        world->owner.reset();
-    }
+    TearDownDisconnectPoints(plainWorld);
+    TearDownDisconnectPoints(otherWorld);
     EXPECT_EQ(plainWorld.log, otherWorld.log);
     gLog = nullptr;
     gNames = nullptr;
@@ -1304,34 +1323,16 @@ TEST(ZozConnectionPointRandom, PlainPointsDisconnectAsOtherPoints)
 // answers, lists, views' lists, filter checks and notifications.
 TEST(ZozConnectionPointRandom, PlainPointsWithSilentViewsDisconnectAsOtherPoints)
 {
-    constexpr int kPoints = 8;
-    struct World
+    constexpr int kPoints = kDisconnectWorldPoints;
+    struct World : DisconnectWorld
     {
-        std::vector<std::string> log;
-        std::map<const CP*, std::string> names;
         CountingFilter all{1}, none{0}, steadyEven{2}, steadyThree{3}, own{2};
-        std::unique_ptr<RecordingPoint> owner;
-        std::vector<std::unique_ptr<CP>> points;
         std::vector<CP*> views;
-        std::vector<std::string> trace;
     };
     auto build = [](World& world, bool plain) {
-        gLog = &world.log;
-        gNames = &world.names;
         world.steadyEven.SetSteady(true);
         world.steadyThree.SetSteady(true);
-        world.owner = std::make_unique<RecordingPoint>("O");
-        for (int i = 0; i < kPoints; ++i) {
-            world.points.push_back(std::make_unique<CP>(reinterpret_cast<void*>(intptr_t(i + 1))));
-            CP* point = world.points.back().get();
-            world.names[point] = "P" + std::to_string(i);
-            if (plain)
-                point->MarkPlain();
-            if (i == 2)
-                point->SetFlag(CP::eOneWay, true);
-            if (i == 5)
-                point->SetOwnerConnect(world.owner.get());
-        }
+        MakeDisconnectPoints(world, plain);
         // Views on the busy point 0, on a one-way point, on the point whose owner listens and on a point that
         // takes a filter of its own.
         const std::pair<int, CountingFilter*> views[] = {
@@ -1397,10 +1398,7 @@ TEST(ZozConnectionPointRandom, PlainPointsWithSilentViewsDisconnectAsOtherPoints
                 done = dst->DisconnectSrcAt(dst->GetSrcCount() - 1) || dst->DisconnectSrcAt(0);
                 break;
             }
-            std::string state = std::to_string(done) + " |";
-            for (const auto& point : world->points)
-                state += entries(point->GetConnectionList().mSources) + "| " +
-                         entries(point->GetConnectionList().mDestinations) + "| ";
+            std::string state = DisconnectPointsState(*world, done);
             for (CP* view : world->views)
                 state += entries(view->GetConnectionList().mSources) + "| " +
                          entries(view->GetConnectionList().mDestinations) + "| ";
@@ -1418,18 +1416,8 @@ TEST(ZozConnectionPointRandom, PlainPointsWithSilentViewsDisconnectAsOtherPoints
     EXPECT_FALSE(plainWorld.log.empty());
     // Point 0's steady views grew long enough to be passed over.
     EXPECT_GT(longest, 32);
-    for (World* world : {&plainWorld, &otherWorld}) {
-        gLog = &world->log;
-        gNames = &world->names;
-        for (const auto& point : world->points) {
-            point->SetFlag(CP::eAcceptSources, true);
-            point->SetFlag(CP::eAcceptDestinations, true);
-            point->SetFilter(nullptr, CP::eStandard);
-        }
-        world->points[2].reset();
-        world->points.clear();
-        world->owner.reset();
-    }
+    TearDownDisconnectPoints(plainWorld);
+    TearDownDisconnectPoints(otherWorld);
     EXPECT_EQ(plainWorld.log, otherWorld.log);
     gLog = nullptr;
     gNames = nullptr;
