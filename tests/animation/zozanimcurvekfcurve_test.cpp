@@ -2,6 +2,8 @@
 // attributes, indices from outside the curve, extrapolation sync and the curve without engine.
 
 #include "tests/animation/kfcurve_fixture.h"
+#include "zudavi/animation/kfcurvenode.h"
+#include "zudavi/animation/kfcurvenoderecycler.h"
 #include "zudavi/animation/zozanimcurvekfcurve.h"
 
 #include <cstring>
@@ -427,6 +429,63 @@ TEST_F(AnimCurveTest, EvaluateTimesMatchesEvaluateTimeByTime)
                 << c.mName << " at " << times[i] << ": " << values[i] << " vs " << expected;
         }
     }
+}
+
+// The engine a curve is made with lives in the curve's own block; one adopted later comes from the allocation
+// hooks. Both answer alike through every step of a curve's life, and each goes its own way at the end: the
+// sanitizers see any free of the room or any leak of an adopted engine.
+TEST_F(AnimCurveTest, EngineInTheObjectActsAsAnAdoptedOne)
+{
+    auto* adopted = static_cast<ZozAnimCurveKFCurve*>(ZozAnimCurve::Create(mManager, "d"));
+    ASSERT_NE(adopted, nullptr);
+    ASSERT_TRUE(Engine().IsInPlace());
+    adopted->SetKFCurve(KFCurveCreate());
+    ASSERT_FALSE(adopted->GetKFCurve()->IsInPlace());
+    std::vector<ZozAnimCurveKFCurve*> copies;
+    for (ZozAnimCurveKFCurve* curve : {mCurve, adopted}) {
+        curve->KeyModifyBegin();
+        for (int k = 0; k < 50; ++k)
+            curve->KeySetValue(curve->KeyAdd(Sec(k)), float(k * k % 7));
+        curve->KeyModifyEnd();
+        curve->SetPostExtrapolation(ZozAnimCurveBase::eMirrorRepetition);
+        auto* clone = static_cast<ZozAnimCurveKFCurve*>(curve->Clone(ZozObject::eDeepClone));
+        ASSERT_NE(clone, nullptr);
+        EXPECT_TRUE(clone->GetKFCurve()->IsInPlace());
+        copies.push_back(clone);
+    }
+    for (ZozAnimCurveKFCurve* clone : copies)
+        for (ZozAnimCurveKFCurve* curve : {mCurve, adopted, clone})
+            for (double t = -3.0; t < 120.0; t += 0.75) {
+                ASSERT_EQ(curve->KeyGetCount(), 50);
+                EXPECT_EQ(curve->Evaluate(Sec(t)), copies[0]->Evaluate(Sec(t))) << t;
+            }
+    // An engine made in the object, replaced, leaves the room to the object; the new one is owned and freed.
+    copies[0]->SetKFCurve(KFCurveCreate());
+    EXPECT_EQ(copies[0]->KeyGetCount(), 0);
+    copies[1]->SetKFCurve(nullptr);
+    for (ZozAnimCurveKFCurve* clone : copies)
+        clone->Destroy();
+    adopted->Destroy();
+}
+
+// A recycler keeps the blocks of curves made in blocks of their own only: the room of one made in place belongs
+// to its owner.
+TEST(KFCurveInPlace, DestroyLeavesTheRoomAndNoRecyclerKeepsIt)
+{
+    alignas(KFCurve) unsigned char room[sizeof(KFCurve)];
+    KFCurve* inPlace = KFCurve::CreateIn(room);
+    ASSERT_EQ(static_cast<void*>(inPlace), static_cast<void*>(room));
+    EXPECT_TRUE(inPlace->IsInPlace());
+    inPlace->KeyAdd(Sec(1));
+    inPlace->Destroy();
+
+    KFCurveNodeRecycler recycler;
+    KFCurveNode* node = recycler.Make("n");
+    recycler.TakeCurve(KFCurveCreate());
+    EXPECT_EQ(recycler.GetCurveBlockCount(), 1);
+    recycler.TakeCurve(KFCurve::CreateIn(room));
+    EXPECT_EQ(recycler.GetCurveBlockCount(), 1);
+    node->Destroy();
 }
 
 } // namespace

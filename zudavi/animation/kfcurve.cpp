@@ -136,6 +136,13 @@ KFCurve* KFCurveCreate()
     return curve;
 }
 
+KFCurve* KFCurve::CreateIn(void* room)
+{
+    KFCurve* curve = new (room) KFCurve();
+    curve->mInPlace = true;
+    return curve;
+}
+
 KFCurve::KFCurve()
 {
     gsTimeEpsilon = ZozTime(1411);
@@ -157,8 +164,10 @@ KFCurve::~KFCurve()
 
 void KFCurve::Destroy(int)
 {
+    const bool inPlace = mInPlace;
     this->~KFCurve();
-    ZozFree(this);
+    if (!inPlace)
+        ZozFree(this);
 }
 
 // ---- small accessors

@@ -277,8 +277,13 @@ public:
     KFCurve(const KFCurve&) = delete;
     KFCurve& operator=(const KFCurve&) = delete;
 
-    // Destroys a curve made by KFCurveCreate; the argument is ignored.
+    // Destroys a curve made by KFCurveCreate or CreateIn; the argument is ignored. The room of one made by
+    // CreateIn stays its owner's.
     void Destroy(int local = 0);
+    // Makes a curve in room of sizeof(KFCurve), aligned as a KFCurve, that its owner keeps: an object that always
+    // holds a curve then takes one block for both.
+    static KFCurve* CreateIn(void* room);
+    bool IsInPlace() const { return mInPlace; }
 
     // Process-wide pools, made by the first manager and released by the last.
     static void AllocateGlobals();
@@ -611,6 +616,8 @@ private:
     bool mTableInBlock = false;
     // Block 0 is a small one of sSmallBlockRecords records (its table then in it too): mSmallKeys.
     bool mSmallBlock = false;
+    // Made by CreateIn: the room is not a block of the allocation hooks.
+    bool mInPlace = false;
     ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
     float mCandidateValue = 0.0f;
     KFCurveEvent mEvent;

@@ -51,9 +51,11 @@ void KFCurveNodeRecycler::Take(KFCurveNode* node)
 
 void KFCurveNodeRecycler::TakeCurve(KFCurve* curve)
 {
-    // Only a plain curve fills a block of sizeof(KFCurve); the destructor runs here as Destroy runs it, telling
-    // the curve's listeners and giving its keys back to the process-wide pools at the same step.
-    if (mCurveBlocks.GetCount() >= mCurveBlocks.GetCapacity() || typeid(*curve) != typeid(KFCurve)) {
+    // Only a plain curve fills a block of sizeof(KFCurve), and only one made in a block of its own leaves one;
+    // the destructor runs here as Destroy runs it, telling the curve's listeners and giving its keys back to the
+    // process-wide pools at the same step.
+    if (mCurveBlocks.GetCount() >= mCurveBlocks.GetCapacity() || typeid(*curve) != typeid(KFCurve) ||
+        curve->IsInPlace()) {
         curve->Destroy();
         return;
     }

@@ -285,7 +285,7 @@ ZozAnimCurveKFCurve::~ZozAnimCurveKFCurve() = default;
 void ZozAnimCurveKFCurve::Construct(const ZozObject* from)
 {
     ZozAnimCurve::Construct(from);
-    mFCurve = KFCurveCreate();
+    mFCurve = KFCurve::CreateIn(mFCurveRoom);
 }
 
 void ZozAnimCurveKFCurve::Destruct(bool recursive)

@@ -177,6 +177,9 @@ private:
     KPriFCurveKeyAttr* AttrToEdit(int index);
 
     KFCurve* mFCurve = nullptr;
+    // The engine the object is made with lives here, in the object's own block: one allocation less for every
+    // curve. An engine adopted later comes from the allocation hooks as before.
+    alignas(KFCurve) unsigned char mFCurveRoom[sizeof(KFCurve)];
 };
 
 } // namespace zudavi
