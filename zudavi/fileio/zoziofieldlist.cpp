@@ -1547,23 +1547,30 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
         // The header, the name and the property list all lie inside the record.
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
-        // The name ends at its first zero, if it holds one; most names are short and hold none.
+        // The name ends at its first zero, if it holds one. Field names hold none, so stored bytes that match the
+        // last record's field or the replayed one, all of them, hold none either: only a name that matches neither
+        // is looked at for a zero, and only one cut short by a zero is matched again.
         const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
-        ShortText probe;
-        const size_t nameSize =
-            probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
         ZozIOField* field;
-        if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
+        ZozIOField* replayed = nullptr;
+        if (mLastAdded && mLastAdded->NameIs(stored, nameLength)) {
             field = AddRecord(mLastAdded, false);
-        } else if (ZozIOField* replayed = ReplayedField(stored, nameSize)) {
-            // The field holds the name already: the stored bytes need no copy to end with a zero.
-            field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(stored, nameSize, replayed);
-            field = field ? AddRecord(field, true) : nullptr;
+        } else if ((replayed = ReplayedField(stored, nameLength))) {
+            field = AddReplayedRecord(replayed, stored, nameLength);
         } else {
-            char name[256];
-            std::memcpy(name, stored, nameSize);
-            name[nameSize] = 0;
-            field = AddField(name, nameSize);
+            ShortText probe;
+            const size_t nameSize =
+                probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
+            if (nameSize != nameLength && mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
+                field = AddRecord(mLastAdded, false);
+            } else if (nameSize != nameLength && (replayed = ReplayedField(stored, nameSize))) {
+                field = AddReplayedRecord(replayed, stored, nameSize);
+            } else {
+                char name[256];
+                std::memcpy(name, stored, nameSize);
+                name[nameSize] = 0;
+                field = AddField(name, nameSize);
+            }
         }
         if (!field)
             return false;
