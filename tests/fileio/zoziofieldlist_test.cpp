@@ -1141,3 +1141,53 @@ TEST(ZozIOFieldList, NamesCutByAZeroGroupAsAModelGroupsThem)
         }
     }
 }
+
+// An instance reset, holding blocks or none (inline or heap offsets, owned bytes, a scratch, text tokens past the
+// inline ones), holds what a new instance holds but for the spare scratch it may keep.
+TEST(ZozIOFieldInstance, ResetInstancesHoldWhatANewOneHolds)
+{
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += ValueI(i);
+    std::string two = ValueI(1) + zudavi_test::ValueS("two");
+    static const char* const kTokens[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (int setup = 0; setup < 6; ++setup) {
+        ZozIOFieldInstance instance;
+        if (setup == 0) {
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), two.data(), false, false));
+        } else if (setup == 1) {
+            ASSERT_TRUE(instance.SetBufferValues(9, int(nine.size()), nine.data(), false, false));
+        } else if (setup == 2) {
+            char* owned = static_cast<char*>(zudavi::ZozMalloc(two.size()));
+            std::memcpy(owned, two.data(), two.size());
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), owned, false, true));
+        } else if (setup == 3) {
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), two.data(), false, false));
+            EXPECT_STREQ(instance.GetValueC(1, false), "two");
+        } else {
+            for (int k = 0; k < (setup == 4 ? 3 : 10); ++k)
+                instance.AddValue(kTokens[k]);
+        }
+        instance.SetExtensionPosition(40);
+        instance.SetEndPosition(80);
+        instance.mValueCursor = 2;
+        instance.Reset();
+        const ZozIOFieldInstance fresh;
+        const ZozIOFieldInstance::FieldInfo& got = *instance.GetInfo();
+        const ZozIOFieldInstance::FieldInfo& expected = *fresh.GetInfo();
+        EXPECT_EQ(got.mAsciiCount, expected.mAsciiCount) << setup;
+        EXPECT_EQ(got.mAsciiMore.GetArray(), nullptr) << setup;
+        EXPECT_EQ(got.mBytes, expected.mBytes) << setup;
+        EXPECT_EQ(got.mValueCount, expected.mValueCount) << setup;
+        EXPECT_EQ(got.mHeapOffsets, expected.mHeapOffsets) << setup;
+        EXPECT_EQ(got.mHeapOffsetsUsed, expected.mHeapOffsetsUsed) << setup;
+        EXPECT_EQ(got.mOwnsBytes, expected.mOwnsBytes) << setup;
+        EXPECT_EQ(got.mByteSize, expected.mByteSize) << setup;
+        EXPECT_EQ(got.mExtensionPosition, expected.mExtensionPosition) << setup;
+        EXPECT_EQ(got.mEndPosition, expected.mEndPosition) << setup;
+        EXPECT_EQ(got.mScratch, expected.mScratch) << setup;
+        EXPECT_EQ(got.mScratchRoom, expected.mScratchRoom) << setup;
+        EXPECT_EQ(instance.mValueCursor, fresh.mValueCursor) << setup;
+        EXPECT_EQ(instance.GetValueCount(), 0) << setup;
+    }
+}

@@ -118,20 +118,17 @@ public:
     void Reset()
     {
         FieldInfo& info = mInfo;
-        // Most records of a level read in memory hold no block of their own.
+        // Most records of a level read in memory hold no block of their own, and then the flags and the scratch
+        // are clear already; ReleaseBlocks clears them otherwise.
         if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
             ReleaseBlocks();
         info.mAsciiCount = 0;
         info.mBytes = nullptr;
         info.mValueCount = 0;
         info.mHeapOffsets = nullptr;
-        info.mHeapOffsetsUsed = false;
-        info.mOwnsBytes = false;
         info.mByteSize = 0;
         info.mExtensionPosition = 0;
         info.mEndPosition = 0;
-        info.mScratch = nullptr;
-        info.mScratchRoom = 0;
         mValueCursor = 0;
     }
 
