@@ -68,7 +68,9 @@ void ZozIOFieldInstance::ReleaseBlocks()
         ZozFree(info.mBytes);
     if (info.mScratch) {
         if (info.mScratchRoom <= kKeptScratchRoom && info.mScratchRoom > info.mSpareScratchRoom) {
-            ZozFree(info.mSpareScratch);
+            // Mostly the next record of the instance took the spare, and there is none to free.
+            if (info.mSpareScratch)
+                ZozFree(info.mSpareScratch);
             info.mSpareScratch = info.mScratch;
             info.mSpareScratchRoom = info.mScratchRoom;
         } else {
@@ -298,10 +300,13 @@ const char* ZozIOFieldInstance::Token(int k) const
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
     FieldInfo& info = mInfo;
-    // The record's earlier scratch goes: what it handed out is valid until this read only.
-    ZozFree(info.mScratch);
-    info.mScratch = nullptr;
-    info.mScratchRoom = 0;
+    // The record's earlier scratch goes: what it handed out is valid until this read only. Most records read
+    // one array or text, and hold none yet.
+    if (info.mScratch) {
+        ZozFree(info.mScratch);
+        info.mScratch = nullptr;
+        info.mScratchRoom = 0;
+    }
     const size_t room = size ? size : 1;
     if (info.mSpareScratch && info.mSpareScratchRoom >= room) {
         info.mScratch = info.mSpareScratch;
