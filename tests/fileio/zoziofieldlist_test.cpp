@@ -1054,3 +1054,140 @@ TEST(ZozIOFieldList, RecordNamesOfEveryLengthEndAtTheirFirstZero)
         }
     }
 }
+
+// Sibling blocks of records whose names come from a few spellings, some cut short by a zero, parsed one after
+// another through the kept child level: a block mostly repeats the names of the one before, so that records go
+// to the last record's field, to replayed fields and to new ones, under names with and without a zero. Each
+// level holds the fields a plain model makes of the names: each cut at its first zero, grouped without case,
+// the first spelling kept, in case-blind alphabetical order, with the records in file order.
+TEST(ZozIOFieldList, NamesCutByAZeroGroupAsAModelGroupsThem)
+{
+    const std::vector<std::string> spellings = {"P",
+                                                "p",
+                                                std::string("P\0", 2),
+                                                std::string("P\0x", 3),
+                                                std::string("p\0P", 3),
+                                                "Px",
+                                                "Name",
+                                                "NAME",
+                                                std::string("Name\0\1Model", 11),
+                                                std::string("Na\0me", 5),
+                                                "",
+                                                std::string("\0", 1),
+                                                "KeyValueFloat",
+                                                std::string("KeyValueFloat\0\0\0\0", 17),
+                                                "KeyValueFloaT",
+                                                "KeyValueFloats"};
+    for (int wordSize : {4, 8}) {
+        std::mt19937 random(77u + unsigned(wordSize));
+        constexpr size_t kBlocks = 300;
+        std::vector<std::vector<std::string>> blocks(kBlocks);
+        for (size_t n = 0; n < kBlocks; ++n) {
+            if (n > 0 && random() % 4 != 0)
+                blocks[n] = blocks[n - 1];
+            else
+                blocks[n].resize(random() % 7);
+            for (std::string& name : blocks[n])
+                if (name.empty() || random() % 5 == 0)
+                    name = spellings[random() % spellings.size()];
+            if (random() % 6 == 0)
+                blocks[n].push_back(blocks[n].empty() ? spellings[0] : blocks[n].back());
+        }
+        RecordBytes b(wordSize, "");
+        for (const auto& names : blocks) {
+            const size_t block = b.Begin("Block");
+            for (size_t i = 0; i < names.size(); ++i)
+                b.End(b.Begin(names[i], 1, ValueI(int(i))));
+            b.Null();
+            b.End(block);
+        }
+        b.Null();
+        LevelFixture level(b.Bytes(), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        ASSERT_TRUE(level.mList->Parse());
+        ZozIOField* records = level.mList->FindField("Block");
+        ASSERT_NE(records, nullptr);
+        ASSERT_EQ(records->GetInstanceCount(), int(kBlocks));
+        for (size_t n = 0; n < kBlocks; ++n) {
+            const std::string label = std::to_string(wordSize) + "/" + std::to_string(n);
+            std::vector<std::pair<std::string, std::vector<int>>> model;
+            for (size_t i = 0; i < blocks[n].size(); ++i) {
+                const std::string cut = blocks[n][i].substr(0, blocks[n][i].find('\0'));
+                auto same = std::find_if(model.begin(), model.end(), [&](const auto& field) {
+                    return strcasecmp(field.first.c_str(), cut.c_str()) == 0;
+                });
+                if (same == model.end())
+                    same = model.emplace(model.end(), cut, std::vector<int>());
+                same->second.push_back(int(i));
+            }
+            std::sort(model.begin(), model.end(),
+                      [](const auto& a, const auto& c) { return strcasecmp(a.first.c_str(), c.first.c_str()) < 0; });
+            ZozIOFieldInstance* record = records->GetInstance(int(n));
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+            child->SetLimit(record->GetEndPosition());
+            ASSERT_TRUE(child->Parse()) << label;
+            ASSERT_EQ(child->GetFieldCount(), int(model.size())) << label;
+            for (int i = 0; i < child->GetFieldCount(); ++i) {
+                ZozIOField* field = child->GetField(i);
+                EXPECT_EQ(std::string(field->GetName()), model[size_t(i)].first) << label << " #" << i;
+                ASSERT_EQ(field->GetInstanceCount(), int(model[size_t(i)].second.size())) << label << " #" << i;
+                for (int k = 0; k < field->GetInstanceCount(); ++k)
+                    EXPECT_EQ(field->GetInstance(k)->GetValueI(0, false), model[size_t(i)].second[size_t(k)])
+                        << label << " #" << i << "/" << k;
+                int index = -2;
+                EXPECT_EQ(child->FindField(model[size_t(i)].first.c_str(), &index), field) << label << " #" << i;
+                EXPECT_EQ(index, i) << label << " #" << i;
+            }
+            level.mList->DeleteChildFieldList();
+        }
+    }
+}
+
+// An instance reset, holding blocks or none (inline or heap offsets, owned bytes, a scratch, text tokens past the
+// inline ones), holds what a new instance holds but for the spare scratch it may keep.
+TEST(ZozIOFieldInstance, ResetInstancesHoldWhatANewOneHolds)
+{
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += ValueI(i);
+    std::string two = ValueI(1) + zudavi_test::ValueS("two");
+    static const char* const kTokens[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    for (int setup = 0; setup < 6; ++setup) {
+        ZozIOFieldInstance instance;
+        if (setup == 0) {
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), two.data(), false, false));
+        } else if (setup == 1) {
+            ASSERT_TRUE(instance.SetBufferValues(9, int(nine.size()), nine.data(), false, false));
+        } else if (setup == 2) {
+            char* owned = static_cast<char*>(zudavi::ZozMalloc(two.size()));
+            std::memcpy(owned, two.data(), two.size());
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), owned, false, true));
+        } else if (setup == 3) {
+            ASSERT_TRUE(instance.SetBufferValues(2, int(two.size()), two.data(), false, false));
+            EXPECT_STREQ(instance.GetValueC(1, false), "two");
+        } else {
+            for (int k = 0; k < (setup == 4 ? 3 : 10); ++k)
+                instance.AddValue(kTokens[k]);
+        }
+        instance.SetExtensionPosition(40);
+        instance.SetEndPosition(80);
+        instance.mValueCursor = 2;
+        instance.Reset();
+        const ZozIOFieldInstance fresh;
+        const ZozIOFieldInstance::FieldInfo& got = *instance.GetInfo();
+        const ZozIOFieldInstance::FieldInfo& expected = *fresh.GetInfo();
+        EXPECT_EQ(got.mAsciiCount, expected.mAsciiCount) << setup;
+        EXPECT_EQ(got.mAsciiMore.GetArray(), nullptr) << setup;
+        EXPECT_EQ(got.mBytes, expected.mBytes) << setup;
+        EXPECT_EQ(got.mValueCount, expected.mValueCount) << setup;
+        EXPECT_EQ(got.mHeapOffsets, expected.mHeapOffsets) << setup;
+        EXPECT_EQ(got.mHeapOffsetsUsed, expected.mHeapOffsetsUsed) << setup;
+        EXPECT_EQ(got.mOwnsBytes, expected.mOwnsBytes) << setup;
+        EXPECT_EQ(got.mByteSize, expected.mByteSize) << setup;
+        EXPECT_EQ(got.mExtensionPosition, expected.mExtensionPosition) << setup;
+        EXPECT_EQ(got.mEndPosition, expected.mEndPosition) << setup;
+        EXPECT_EQ(got.mScratch, expected.mScratch) << setup;
+        EXPECT_EQ(got.mScratchRoom, expected.mScratchRoom) << setup;
+        EXPECT_EQ(instance.mValueCursor, fresh.mValueCursor) << setup;
+        EXPECT_EQ(instance.GetValueCount(), 0) << setup;
+    }
+}

@@ -68,7 +68,9 @@ void ZozIOFieldInstance::ReleaseBlocks()
         ZozFree(info.mBytes);
     if (info.mScratch) {
         if (info.mScratchRoom <= kKeptScratchRoom && info.mScratchRoom > info.mSpareScratchRoom) {
-            ZozFree(info.mSpareScratch);
+            // Mostly the next record of the instance took the spare, and there is none to free.
+            if (info.mSpareScratch)
+                ZozFree(info.mSpareScratch);
             info.mSpareScratch = info.mScratch;
             info.mSpareScratchRoom = info.mScratchRoom;
         } else {
@@ -298,10 +300,13 @@ const char* ZozIOFieldInstance::Token(int k) const
 unsigned char* ZozIOFieldInstance::NewScratch(size_t size)
 {
     FieldInfo& info = mInfo;
-    // The record's earlier scratch goes: what it handed out is valid until this read only.
-    ZozFree(info.mScratch);
-    info.mScratch = nullptr;
-    info.mScratchRoom = 0;
+    // The record's earlier scratch goes: what it handed out is valid until this read only. Most records read
+    // one array or text, and hold none yet.
+    if (info.mScratch) {
+        ZozFree(info.mScratch);
+        info.mScratch = nullptr;
+        info.mScratchRoom = 0;
+    }
     const size_t room = size ? size : 1;
     if (info.mSpareScratch && info.mSpareScratchRoom >= room) {
         info.mScratch = info.mSpareScratch;
@@ -1547,23 +1552,30 @@ template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
         // The header, the name and the property list all lie inside the record.
         if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
             return false;
-        // The name ends at its first zero, if it holds one; most names are short and hold none.
+        // The name ends at its first zero, if it holds one. Field names hold none, so stored bytes that match the
+        // last record's field or the replayed one, all of them, hold none either: only a name that matches neither
+        // is looked at for a zero, and only one cut short by a zero is matched again.
         const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
-        ShortText probe;
-        const size_t nameSize =
-            probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
         ZozIOField* field;
-        if (mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
+        ZozIOField* replayed = nullptr;
+        if (mLastAdded && mLastAdded->NameIs(stored, nameLength)) {
             field = AddRecord(mLastAdded, false);
-        } else if (ZozIOField* replayed = ReplayedField(stored, nameSize)) {
-            // The field holds the name already: the stored bytes need no copy to end with a zero.
-            field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(stored, nameSize, replayed);
-            field = field ? AddRecord(field, true) : nullptr;
+        } else if ((replayed = ReplayedField(stored, nameLength))) {
+            field = AddReplayedRecord(replayed, stored, nameLength);
         } else {
-            char name[256];
-            std::memcpy(name, stored, nameSize);
-            name[nameSize] = 0;
-            field = AddField(name, nameSize);
+            ShortText probe;
+            const size_t nameSize =
+                probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
+            if (nameSize != nameLength && mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
+                field = AddRecord(mLastAdded, false);
+            } else if (nameSize != nameLength && (replayed = ReplayedField(stored, nameSize))) {
+                field = AddReplayedRecord(replayed, stored, nameSize);
+            } else {
+                char name[256];
+                std::memcpy(name, stored, nameSize);
+                name[nameSize] = 0;
+                field = AddField(name, nameSize);
+            }
         }
         if (!field)
             return false;

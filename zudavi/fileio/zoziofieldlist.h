@@ -118,20 +118,17 @@ public:
     void Reset()
     {
         FieldInfo& info = mInfo;
-        // Most records of a level read in memory hold no block of their own.
+        // Most records of a level read in memory hold no block of their own, and then the flags and the scratch
+        // are clear already; ReleaseBlocks clears them otherwise.
         if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
             ReleaseBlocks();
         info.mAsciiCount = 0;
         info.mBytes = nullptr;
         info.mValueCount = 0;
         info.mHeapOffsets = nullptr;
-        info.mHeapOffsetsUsed = false;
-        info.mOwnsBytes = false;
         info.mByteSize = 0;
         info.mExtensionPosition = 0;
         info.mEndPosition = 0;
-        info.mScratch = nullptr;
-        info.mScratchRoom = 0;
         mValueCursor = 0;
     }
 
@@ -260,9 +257,9 @@ public:
 
     // The field's name, as first spelt in the level.
     const char* GetName() const { return mName ? mName : ""; }
-    // Whether the name is this field's, compared without case as strcasecmp compares. The text holds no zero
-    // in its length bytes and need not end with one. Names that differ in length never compare equal, so most
-    // names that are not the field's are told by their length alone.
+    // Whether the name is this field's, compared without case as strcasecmp compares. The text need not end with
+    // a zero; one that holds a zero in its length bytes is never the field's, whose name holds none. Names that
+    // differ in length never compare equal, so most names that are not the field's are told by their length alone.
     bool NameIs(const char* name, size_t length) const
     {
         return length == mNameLength &&
@@ -507,6 +504,13 @@ private:
             return RefuseRecord(field, made);
         mLastAdded = field;
         return field;
+    }
+    // A new record of the replayed field, made again under the name it holds already: the stored bytes need no
+    // copy to end with a zero.
+    ZozIOField* AddReplayedRecord(ZozIOField* replayed, const char* name, size_t length)
+    {
+        ZozIOField* field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(name, length, replayed);
+        return field ? AddRecord(field, true) : nullptr;
     }
     // AddRecord's failure: null.
     ZozIOField* RefuseRecord(ZozIOField* field, bool made);
