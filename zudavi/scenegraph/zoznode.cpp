@@ -291,7 +291,9 @@ void ZozNode::RemoveFromPoses()
     ZozPose::GetPosesContaining(*manager, this, poses, indices);
     // A pose that no scene holds lists the node as well, through its "Nodes" connection; left there, its entry
     // would point at a freed node.
-    for (int i = 0; i < mRootProperty.GetDstCount(); ++i) {
+    // Nothing below connects or disconnects, so the count is read once.
+    const int destinations = mRootProperty.GetDstCount();
+    for (int i = 0; i < destinations; ++i) {
         ZozObject* owner = mRootProperty.GetDst(i).GetZozObject();
         if (owner && owner->GetClassId().Is(ZozPose::ClassId))
             poses.Add(static_cast<ZozPose*>(owner));
