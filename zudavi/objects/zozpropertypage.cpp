@@ -339,7 +339,7 @@ void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 // ---- Construction and destruction
 
 ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
-    : mInstanceOf(instanceOf), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+    : mDataPtr(nullptr), mInstanceOf(instanceOf), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
@@ -353,7 +353,7 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
@@ -361,7 +361,7 @@ ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
-    : mInstanceOf(nullptr), mDataPtr(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
       mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);

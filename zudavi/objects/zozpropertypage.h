@@ -279,8 +279,13 @@ public:
             return id >= 0 && id < mIndexes->mDense.GetCount() ? mIndexes->mDense[id] : nullptr;
         return GetOwnEntryFromMap(id);
     }
-    // For a walk that reads ahead of its objects: asks for the memory GetOwnEntry(0) reads. Nothing changes.
-    void AskForRootEntry() const { __builtin_prefetch(&mRootEntry); }
+    // For a walk that reads ahead of its objects: asks for the memory GetOwnEntry(0) reads, with the owner and
+    // the write count that a connect at the root reads and moves on. Nothing changes.
+    void AskForRootEntry() const
+    {
+        __builtin_prefetch(&mRootEntry);
+        __builtin_prefetch(&mOtherWrites);
+    }
     // The entry of the deepest page of the chain that holds the id.
     ZozPropertyEntry* GetDeepestEntry(int id) const;
     // -1 for an id no page of the chain holds.
@@ -494,11 +499,18 @@ private:
     void EraseOwnEntry(int id);
 
     EntryMap mEntryMap;
+    // Then two pairs of 16 bytes at offsets that are multiples of 16 (the map takes 80), which in a page aligned
+    // to at least 16 never straddle a cache line: what a connect at an object's root reads on both pages (the
+    // root's entry, the owner), and what it moves on (the write count) beside what a look-up of any other id
+    // reads first. A page met again in a large scene is mostly out of the caches by then: these were three lines.
+    // The map's entry for id 0, the root, or null.
+    ZozPropertyEntry* mRootEntry = nullptr;
+    void* mDataPtr;
     // The bit of every id the map has held since it was last emptied (ids 64 apart share one): a clear bit
     // means no entry, so a page need not search its map for the many ids it inherits.
     uint64_t mOwnIdBits = 0;
-    // The map's entry for id 0, the root, or null.
-    ZozPropertyEntry* mRootEntry = nullptr;
+    // Flag and connection changes asked on this page.
+    uint64_t mOtherWrites = 0;
     // The entry inserted last and its id (-1 for none): a property just made is asked for several times over
     // (its value set, its flags, its limits), and each would search the map.
     int mLastInsertedId = -1;
@@ -510,7 +522,6 @@ private:
     ZozArray<ZozPropertyPage*> mInstances;
     // Where this page stands in mInstanceOf->mInstances.
     int mInstanceSlot = -1;
-    void* mDataPtr;
     mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;
     bool mForeignData = false;
@@ -523,8 +534,6 @@ private:
     // chain is unchanged while its newest stamp is.
     uint64_t mShapeStamp;
     uint64_t mValueWrites = 0;
-    // Flag and connection changes asked on this page.
-    uint64_t mOtherWrites = 0;
     // What a page with instances keeps to answer them without walking, made on first need (other pages pay for
     // it only when large and searched by name while unchanged).
     struct Indexes
