@@ -215,6 +215,31 @@ TEST_F(ZozPropertyInfoTest, FirstLimitOfEachTypeIsTheConversionOfTheValue)
     }
 }
 
+// Limits of zero, of either sign and beside others, set in one call on a fresh description are what the two calls
+// of SetLimit leave, for the number types: the same bytes in the same rooms, the same edit mark.
+TEST_F(ZozPropertyInfoTest, ZeroMinMaxLimitsAreTheTwoSetLimitCalls)
+{
+    const EZozType kTypes[] = {eZozChar,      eZozUChar, eZozShort, eZozUShort, eZozUInt,  eZozLongLong,
+                               eZozULongLong, eZozBool,  eZozInt,   eZozFloat,  eZozDouble};
+    const double kPairs[][2] = {{0.0, -0.0}, {-0.0, 0.0}, {0.0, 7.9}, {-2.5, -0.0}};
+    for (EZozType type : kTypes) {
+        for (const auto& pair : kPairs) {
+            ZozPropertyInfo twice("Size", type);
+            ZozPropertyInfo once("Size", type);
+            twice.SetLimit(ZozPropertyInfo::eValueMin, &pair[0], eZozDouble);
+            twice.SetLimit(ZozPropertyInfo::eValueMax, &pair[1], eZozDouble);
+            once.SetMinMaxLimits(pair[0], pair[1]);
+            for (int i = 0; i < ZozPropertyInfo::eValueCount; ++i) {
+                ASSERT_EQ(once.mLimits[i] != nullptr, twice.mLimits[i] != nullptr) << int(type) << " limit " << i;
+                if (once.mLimits[i])
+                    EXPECT_EQ(std::memcmp(once.mLimits[i], twice.mLimits[i], ZozTypeSizeOf(type)), 0)
+                        << int(type) << " limit " << i << " of " << pair[0] << ", " << pair[1];
+            }
+            EXPECT_EQ(once.mEdited, twice.mEdited) << int(type);
+        }
+    }
+}
+
 // Both limits set in one call are what the two calls of SetLimit leave, for every storage type, on a fresh
 // description and over limits already set (to the same values, which is no edit, or to others), and for a
 // description typed by a data-type page: the same limits held, the same bytes in them, the same edit mark.

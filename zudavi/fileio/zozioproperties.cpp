@@ -37,16 +37,6 @@ const int kPropertiesBatchRecords = 16;
 // The flag a property created by the reader carries.
 const ZozPropertyFlags::EFlags kPropertiesCreatedFlag = ZozPropertyFlags::EFlags(0x8);
 
-// "1" to "9" and "a" to "e"; anything else, the end of the text included, stands for all four bits.
-int PropertiesFlagDigit(char c)
-{
-    if (c >= '1' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'e')
-        return 10 + (c - 'a');
-    return 15;
-}
-
 bool PropertiesIsUserLimitType(EZozType type)
 {
     return (type >= eZozChar && type <= eZozHalfFloat) || type == eZozInt || type == eZozDouble;
@@ -85,38 +75,6 @@ void PropertiesWriteUserLimits(ZozIO& io, ZozProperty& property, EZozType type)
 }
 
 } // namespace
-
-PropertiesFlagText PropertiesParseFlags(const char* text)
-{
-    PropertiesFlagText flags;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case 'A':
-            flags.mAnimatable = true;
-            break;
-        case '+':
-            flags.mAnimated = true;
-            break;
-        case 'U':
-            flags.mUser = true;
-            break;
-        case 'H':
-            flags.mHidden = true;
-            break;
-        case 'L':
-        case 'M': {
-            int digit = PropertiesFlagDigit(p[1]);
-            (*p == 'L' ? flags.mLocked : flags.mMuted) = digit;
-            if (digit != 15)
-                ++p;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return flags;
-}
 
 namespace {
 

@@ -30,7 +30,58 @@ struct PropertiesFlagText
     int mLocked = 0;
     int mMuted = 0;
 };
-PropertiesFlagText PropertiesParseFlags(const char* text);
+// The mask of a lock or mute letter's digit: "1" to "9" and "a" to "e"; anything else, the end of the text
+// included, is no digit and stands for all four bits.
+inline int PropertiesFlagMask(char c)
+{
+    if (c >= '1' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'e')
+        return 10 + (c - 'a');
+    return 15;
+}
+// Every row of a block is read through this, so it is made in place in the readers. letterN tells whether the
+// text holds an "N" anywhere (a ZOZ 6 row of a node's attribute): the digits passed over are never an "N".
+inline PropertiesFlagText PropertiesParseFlags(const char* text, bool& letterN)
+{
+    PropertiesFlagText flags;
+    letterN = false;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case 'A':
+            flags.mAnimatable = true;
+            break;
+        case '+':
+            flags.mAnimated = true;
+            break;
+        case 'U':
+            flags.mUser = true;
+            break;
+        case 'H':
+            flags.mHidden = true;
+            break;
+        case 'N':
+            letterN = true;
+            break;
+        case 'L':
+        case 'M': {
+            int digit = PropertiesFlagMask(p[1]);
+            (*p == 'L' ? flags.mLocked : flags.mMuted) = digit;
+            if (digit != 15)
+                ++p;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return flags;
+}
+inline PropertiesFlagText PropertiesParseFlags(const char* text)
+{
+    bool letterN = false;
+    return PropertiesParseFlags(text, letterN);
+}
 // The flags the letters stand for, each bit changed only where the property differs; without lockAndMute the
 // lock and mute bits stay as they are.
 void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute = true);

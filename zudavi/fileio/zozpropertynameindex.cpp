@@ -315,7 +315,7 @@ ZozPropertyNameIndex::OwnPart* ZozPropertyNameIndex::OwnPartOf(const ZozProperty
     return (*slot)->mUsable ? slot->get() : nullptr;
 }
 
-int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash)
+inline int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char* name, size_t length, uint32_t hash)
 {
     const ZozPropertyPage* below = page->GetInstanceOf();
     // Parts are never freed and each page has at most one of each kind, so parts that still hold the page are

@@ -201,9 +201,12 @@ void ZozPropertyInfo::SetMinMaxLimits(double min, double max)
         void* block = mInlineLimits[indexes[i]];
         std::memset(block, 0, sizeof mInlineLimits[indexes[i]]);
         mLimits[indexes[i]] = block;
+        // A zero of either sign converts to the integer zero, which the zeroed room holds already: user values are
+        // mostly written without limits, which read as zero.
+        const bool intZero = own == eZozInt && values[i] == 0.0;
         if (own == eZozDouble)
             std::memcpy(block, &values[i], sizeof values[i]);
-        else if (!ZozTypeCopy(block, own, values[i]))
+        else if (!intZero && !ZozTypeCopy(block, own, values[i]))
             FreeLimit(indexes[i]);
     }
 }

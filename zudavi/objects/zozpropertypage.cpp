@@ -503,9 +503,14 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
 int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
                                const char* label, const void* data, EZozType dataType, bool* madeWith)
 {
-    const ZozPropertyInfo* typeRoot =
-        typeInfo ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0) : nullptr;
-    EZozType type = typeRoot ? typeRoot->GetType() : eZozUndefined;
+    // A type page's own root entry holds its description, where the walk down the chain would stop; a description
+    // without a type page names its type itself.
+    const ZozPropertyEntry* typeEntry = typeInfo ? typeInfo->mRootEntry : nullptr;
+    const ZozPropertyInfo* typeRoot = typeEntry && typeEntry->mInfo ? typeEntry->mInfo
+                                      : typeInfo
+                                          ? typeInfo->GetPropertyItem(static_cast<const ZozPropertyInfo*>(nullptr), 0)
+                                          : nullptr;
+    EZozType type = !typeRoot ? eZozUndefined : typeRoot->mTypeInfo ? typeRoot->GetType() : typeRoot->mType;
     // A write of such bytes into the new value would copy them and nothing else.
     const void* first = data && dataType == type && ZozTypePlainCopySize(type) != 0 ? data : nullptr;
     if (madeWith)
@@ -541,7 +546,8 @@ ZozPropertyEntry* ZozPropertyPage::AddFlagged(int parentId, const char* name, Zo
 {
     // As the handle's add: a child needs an existing parent.
     *id = -1;
-    if (!GetPropertyEntry(parentId))
+    // The root's own entry, kept beside the map, is the first the walk down the chain would meet.
+    if (!(parentId == 0 && mRootEntry) && !GetPropertyEntry(parentId))
         return nullptr;
     bool madeWithValue = false;
     *id = AddByName(parentId, name, symbol, typeInfo, label, value, valueType, &madeWithValue);

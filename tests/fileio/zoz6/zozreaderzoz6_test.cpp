@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -704,6 +705,45 @@ TEST_F(Zoz6Driver, AttributeRowsReachTheNodeAttribute)
     EXPECT_DOUBLE_EQ(node->GetLight()->Fog.Get(), 7);
     EXPECT_DOUBLE_EQ(node->GetLight()->Intensity.Get(), 42);
     EXPECT_FALSE(Property(node, "Fog").IsValid());
+}
+
+// The rows' letters are read in one pass that also tells an attribute row: an "N" anywhere in the text, as a
+// search of the text finds it, whatever letters and digits stand around it; the flags are the plain read's.
+TEST(Zoz6RowLetters, AttributeLetterIsEveryNOfTheText)
+{
+    const char kAlphabet[] = "AUH+NLM19aefxN";
+    std::mt19937 random(5);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int length = int(random() % 7); length > 0; --length)
+            text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+        bool letterN = !text.empty();
+        const PropertiesFlagText flags = PropertiesParseFlags(text.c_str(), letterN);
+        EXPECT_EQ(letterN, std::strchr(text.c_str(), 'N') != nullptr) << '"' << text << '"';
+        // The plain read, letter by letter: a lock or mute letter takes the digit after it.
+        PropertiesFlagText plain;
+        for (size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            plain.mAnimatable |= c == 'A';
+            plain.mAnimated |= c == '+';
+            plain.mUser |= c == 'U';
+            plain.mHidden |= c == 'H';
+            if (c != 'L' && c != 'M')
+                continue;
+            const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+            const int mask = next >= '1' && next <= '9'   ? next - '0'
+                             : next >= 'a' && next <= 'e' ? 10 + next - 'a'
+                                                          : 15;
+            (c == 'L' ? plain.mLocked : plain.mMuted) = mask;
+            at += mask != 15 ? 1 : 0;
+        }
+        EXPECT_EQ(flags.mAnimatable, plain.mAnimatable) << '"' << text << '"';
+        EXPECT_EQ(flags.mAnimated, plain.mAnimated) << '"' << text << '"';
+        EXPECT_EQ(flags.mUser, plain.mUser) << '"' << text << '"';
+        EXPECT_EQ(flags.mHidden, plain.mHidden) << '"' << text << '"';
+        EXPECT_EQ(flags.mLocked, plain.mLocked) << '"' << text << '"';
+        EXPECT_EQ(flags.mMuted, plain.mMuted) << '"' << text << '"';
+    }
 }
 
 // After its rows, a node gives its attribute the values of its own properties of the attribute's names and types.

@@ -327,11 +327,6 @@ ZozPropertyNameIndex::Name Zoz6RowName(const char* text, ZozString& cut)
     return ZozPropertyNameIndex::Name{name, length, ZozHashText(name, length), true};
 }
 
-bool Zoz6HasLetter(const char* flags, char letter)
-{
-    return std::strchr(flags, letter) != nullptr;
-}
-
 } // namespace
 
 bool ZozReaderZoz6_Impl::ReadPropertiesAndFlags(ZozObject& object, bool attributeRows)
@@ -385,13 +380,13 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
         if (!rowType.mType.Valid())
             rowType = mTypeNames.LookCut(mManager, texts[1], typeCut);
         const ZozDataType& type = rowType.mType;
-        const char* flagText = texts[labelled ? 3 : 2];
-        const bool attributeRow = Zoz6HasLetter(flagText, 'N');
+        // The letters are read whole before the row may be skipped: the read changes nothing.
+        bool attributeRow = false;
+        const PropertiesFlagText flags = PropertiesParseFlags(texts[labelled ? 3 : 2], attributeRow);
         if (!type.Valid() || (attributeRow && !attributeRows)) {
             io.FieldReadEnd();
             continue;
         }
-        const PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         ZozObject* target = attributeRow && attribute ? static_cast<ZozObject*>(attribute) : &object;
         ZozProperty property(mRowNames.Find(target->mRootProperty.GetPropertyHandle(), rowName));
