@@ -786,11 +786,29 @@ ZozProperty ZozProperty::FindDst(const ZozCriteria& criteria, const char* name, 
     return ZozProperty();
 }
 
+namespace {
+
+// GetSrc(index) (sources) or GetDst(index) of the property with that handle, read from its point in one step: a
+// teardown disconnects every peer of every object's root this way.
+ZozProperty ListedPeerProperty(const ZozPropertyHandle& handle, bool sources, int index)
+{
+    ZozPropertyPage* page = handle.GetPage();
+    const ZozConnectionPoint* point = page ? page->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
+    const ZozConnectionPoint* peer = point ? (sources ? point->GetSrc(index) : point->GetDst(index)) : nullptr;
+    ZozPropertyPage* peerPage = nullptr;
+    int peerId = -1;
+    if (!ZozPropertyConnect::FromConnectionPoint(peer, &peerPage, &peerId))
+        return ZozProperty();
+    return ZozProperty(ZozPropertyHandle(peerPage, peerId));
+}
+
+} // namespace
+
 bool ZozProperty::DisconnectAllSrc()
 {
     bool all = true;
     for (int i = GetSrcCount() - 1; i >= 0; --i)
-        all = DisconnectSrc(GetSrc(i)) && all;
+        all = DisconnectSrc(ListedPeerProperty(mPropertyHandle, true, i)) && all;
     return all;
 }
 
@@ -806,7 +824,7 @@ bool ZozProperty::DisconnectAllDst()
 {
     bool all = true;
     for (int i = GetDstCount() - 1; i >= 0; --i)
-        all = DisconnectDst(GetDst(i)) && all;
+        all = DisconnectDst(ListedPeerProperty(mPropertyHandle, false, i)) && all;
     return all;
 }
 
