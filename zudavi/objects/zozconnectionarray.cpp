@@ -340,13 +340,11 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
     return pos;
 }
 
-void ZozConnectionArray::RemoveAt(int index)
+void ZozConnectionArray::RemoveWithAux(int index)
 {
-    assert(index >= 0 && index < GetCount());
     ForgetEnds();
     const int count = mBlock->mCount;
     Entry* items = Items();
-    // Nearly every list a teardown empties is short and has nothing beside its entries: it makes no calls.
     const Aux* aux = mBlock->mAux;
     if (count == 1) {
         if (aux) {
@@ -401,15 +399,11 @@ void ZozConnectionArray::RemoveSlot(int slot)
         Compact();
 }
 
-int ZozConnectionArray::Find(const ZozConnectionPoint* peer) const
+int ZozConnectionArray::FindPastHead(const ZozConnectionPoint* peer) const
 {
     if (!mBlock || !peer)
         return -1;
     const Entry* items = Items();
-    // A list torn down from the front is searched for its first entry, which no index or tree need confirm: the
-    // head slot always holds an entry. A scan would find it there without counting towards an index too.
-    if (mBlock->mCount > 0 && items[mBlock->mHead].mPoint == peer)
-        return 0;
     Aux* aux = mBlock->mAux;
     if (aux && aux->mIndex) {
         const PeerIndex::Slot* slot = aux->mIndex->Lookup(peer);

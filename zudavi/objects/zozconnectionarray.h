@@ -81,9 +81,37 @@ public:
     int InsertAt(int index, const Entry& entry);
     int Add(const Entry& entry) { return InsertAt(GetCount(), entry); }
     // The index must be in [0, count).
-    void RemoveAt(int index);
+    void RemoveAt(int index)
+    {
+        assert(index >= 0 && index < GetCount());
+        // Nearly every list a teardown empties is short and has nothing beside its entries (no index, tree or kept
+        // ends): its first and last entries leave by moving an end, with no call.
+        Block* block = mBlock;
+        const int count = block->mCount;
+        if (block->mAux || (index != 0 && index != count - 1)) {
+            RemoveWithAux(index);
+            return;
+        }
+        if (count == 1) {
+            block->mHead = 0;
+            block->mEnd = 0;
+        } else if (index == 0) {
+            ++block->mHead;
+        } else {
+            --block->mEnd;
+        }
+        block->mCount = count - 1;
+    }
     // The position of the first entry with that peer, or -1.
-    int Find(const ZozConnectionPoint* peer) const;
+    int Find(const ZozConnectionPoint* peer) const
+    {
+        // A list torn down from the front is searched for its first entry, which no index or tree need confirm: the
+        // head slot always holds an entry, so a null peer never matches it. Answered here, without a call, as a
+        // scan would find it there without counting towards an index.
+        if (mBlock && mBlock->mCount > 0 && Items()[mBlock->mHead].mPoint == peer)
+            return 0;
+        return FindPastHead(peer);
+    }
     // Removes the first entry with that peer, as RemoveAt(Find(peer)) would; false when there is none.
     bool RemoveFirst(const ZozConnectionPoint* peer);
     // Gives the memory back. Most lists that a teardown clears are empty, some twice over: those make no call.
@@ -132,6 +160,10 @@ private:
 
     // Clear for a list that has a block.
     void FreeBlock();
+    // RemoveAt for an entry inside the list, or for a list with an index, a tree or kept ends.
+    void RemoveWithAux(int index);
+    // Find for a peer that is not in the head slot.
+    int FindPastHead(const ZozConnectionPoint* peer) const;
     Entry* Items() const { return reinterpret_cast<Entry*>(reinterpret_cast<unsigned char*>(mBlock) + sItemOffset); }
     bool HasHoles() const { return mBlock->mHead + mBlock->mCount != mBlock->mEnd; }
     // The slot of the entry at a position, and the position of the entry in a slot.

@@ -918,15 +918,13 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
     return true;
 }
 
-void ZozConnectionPoint::CleanUpAfterDisconnect(ZozConnectionPoint* src, ZozConnectionPoint* dst)
+void ZozConnectionPoint::CleanUpOwners(ZozConnectionPoint* src, ZozConnectionPoint* dst)
 {
-    // Nor are the calls made that would reach no one: most disconnects join two properties' plain points, whose
-    // IsInReplace answers false and whose ConnectCleanUp does nothing while they have no owner.
-    auto reachesNoOne = [](const ZozConnectionPoint* point) { return point->mPlain && !point->mOwner; };
-    if (reachesNoOne(src) || !src->IsInReplace(dst, src)) {
-        if (!reachesNoOne(dst))
+    // Nor are the calls made that would reach no one.
+    if (src->ReachesNoOne() || !src->IsInReplace(dst, src)) {
+        if (!dst->ReachesNoOne())
             dst->ConnectCleanUp(dst);
-        if (!reachesNoOne(src))
+        if (!src->ReachesNoOne())
             src->ConnectCleanUp(src);
     }
 }

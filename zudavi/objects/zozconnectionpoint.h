@@ -318,8 +318,16 @@ private:
                                       ZozConnection::EType type);
     static void NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,
                               EEvent srcEvent, ZozConnectionPoint* replacement);
-    // The owners' IsInReplace and ConnectCleanUp after a disconnect, where they would reach anyone.
-    static void CleanUpAfterDisconnect(ZozConnectionPoint* src, ZozConnectionPoint* dst);
+    // The owners' IsInReplace and ConnectCleanUp after a disconnect, where they would reach anyone. Most disconnects
+    // join two properties' plain points, whose IsInReplace answers false and whose ConnectCleanUp does nothing while
+    // they have no owner: those make no call.
+    static void CleanUpAfterDisconnect(ZozConnectionPoint* src, ZozConnectionPoint* dst)
+    {
+        if (!src->ReachesNoOne() || !dst->ReachesNoOne())
+            CleanUpOwners(src, dst);
+    }
+    static void CleanUpOwners(ZozConnectionPoint* src, ZozConnectionPoint* dst);
+    bool ReachesNoOne() const { return mPlain && !mOwner; }
     void DropSourceSilently(int index);
     void DropDestinationSilently(int index);
     // The first entry naming peer leaves the sources (or destinations) of the list, or of each view of point.

@@ -786,11 +786,42 @@ ZozProperty ZozProperty::FindDst(const ZozCriteria& criteria, const char* name, 
     return ZozProperty();
 }
 
+namespace {
+
+// The point the handle's connection lookups read, or null.
+const ZozConnectionPoint* OwnPointOfHandle(const ZozPropertyHandle& handle)
+{
+    ZozPropertyPage* page = handle.GetPage();
+    return page ? page->GetOwnPoint(handle.GetId(), nullptr) : nullptr;
+}
+
+// GetSrcCount() (sources) or GetDstCount() of the property with that handle, read from its point in one step.
+int ListedPeerCount(const ZozPropertyHandle& handle, bool sources)
+{
+    const ZozConnectionPoint* point = OwnPointOfHandle(handle);
+    return point ? (sources ? point->GetSrcCount() : point->GetDstCount()) : 0;
+}
+
+// GetSrc(index) (sources) or GetDst(index) of the property with that handle, read from its point in one step: a
+// teardown disconnects every peer of every object's root this way.
+ZozProperty ListedPeerProperty(const ZozPropertyHandle& handle, bool sources, int index)
+{
+    const ZozConnectionPoint* point = OwnPointOfHandle(handle);
+    const ZozConnectionPoint* peer = point ? (sources ? point->GetSrc(index) : point->GetDst(index)) : nullptr;
+    ZozPropertyPage* peerPage = nullptr;
+    int peerId = -1;
+    if (!ZozPropertyConnect::FromConnectionPoint(peer, &peerPage, &peerId))
+        return ZozProperty();
+    return ZozProperty(ZozPropertyHandle(peerPage, peerId));
+}
+
+} // namespace
+
 bool ZozProperty::DisconnectAllSrc()
 {
     bool all = true;
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-        all = DisconnectSrc(GetSrc(i)) && all;
+    for (int i = ListedPeerCount(mPropertyHandle, true) - 1; i >= 0; --i)
+        all = DisconnectSrc(ListedPeerProperty(mPropertyHandle, true, i)) && all;
     return all;
 }
 
@@ -805,8 +836,8 @@ bool ZozProperty::DisconnectAllSrc(const ZozCriteria& criteria)
 bool ZozProperty::DisconnectAllDst()
 {
     bool all = true;
-    for (int i = GetDstCount() - 1; i >= 0; --i)
-        all = DisconnectDst(GetDst(i)) && all;
+    for (int i = ListedPeerCount(mPropertyHandle, false) - 1; i >= 0; --i)
+        all = DisconnectDst(ListedPeerProperty(mPropertyHandle, false, i)) && all;
     return all;
 }
 
