@@ -215,6 +215,22 @@ TEST_F(ZozPropertyInfoTest, FirstLimitOfEachTypeIsTheConversionOfTheValue)
     }
 }
 
+namespace {
+
+// The same limits held by both, the same bytes in them, the same edit mark.
+void ExpectSameLimits(const ZozPropertyInfo& a, const ZozPropertyInfo& b, EZozType type)
+{
+    for (int i = 0; i < ZozPropertyInfo::eValueCount; ++i) {
+        ASSERT_EQ(a.mLimits[i] != nullptr, b.mLimits[i] != nullptr) << int(type) << " limit " << i;
+        if (a.mLimits[i]) {
+            EXPECT_EQ(std::memcmp(a.mLimits[i], b.mLimits[i], ZozTypeSizeOf(type)), 0) << int(type) << " " << i;
+        }
+    }
+    EXPECT_EQ(a.mEdited, b.mEdited) << int(type);
+}
+
+} // namespace
+
 // Limits of zero, of either sign and beside others, set in one call on a fresh description are what the two calls
 // of SetLimit leave, for the number types: the same bytes in the same rooms, the same edit mark.
 TEST_F(ZozPropertyInfoTest, ZeroMinMaxLimitsAreTheTwoSetLimitCalls)
@@ -229,13 +245,8 @@ TEST_F(ZozPropertyInfoTest, ZeroMinMaxLimitsAreTheTwoSetLimitCalls)
             twice.SetLimit(ZozPropertyInfo::eValueMin, &pair[0], eZozDouble);
             twice.SetLimit(ZozPropertyInfo::eValueMax, &pair[1], eZozDouble);
             once.SetMinMaxLimits(pair[0], pair[1]);
-            for (int i = 0; i < ZozPropertyInfo::eValueCount; ++i) {
-                ASSERT_EQ(once.mLimits[i] != nullptr, twice.mLimits[i] != nullptr) << int(type) << " limit " << i;
-                if (once.mLimits[i])
-                    EXPECT_EQ(std::memcmp(once.mLimits[i], twice.mLimits[i], ZozTypeSizeOf(type)), 0)
-                        << int(type) << " limit " << i << " of " << pair[0] << ", " << pair[1];
-            }
-            EXPECT_EQ(once.mEdited, twice.mEdited) << int(type);
+            SCOPED_TRACE(testing::Message() << pair[0] << ", " << pair[1]);
+            ExpectSameLimits(twice, once, type);
         }
     }
 }
@@ -250,14 +261,6 @@ TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
                                eZozDouble2,   eZozDouble3,   eZozDouble4, eZozDouble4x4, eZozEnum,  eZozTime,
                                eZozDateTime,  eZozString,    eZozBlob,    eZozUndefined};
     const double kPairs[][2] = {{0.0, 0.0}, {-3.75, 200.5}, {1e12, -1e12}};
-    const auto same = [](const ZozPropertyInfo& a, const ZozPropertyInfo& b, EZozType type) {
-        for (int i = 0; i < ZozPropertyInfo::eValueCount; ++i) {
-            ASSERT_EQ(a.mLimits[i] != nullptr, b.mLimits[i] != nullptr) << int(type) << " limit " << i;
-            if (a.mLimits[i])
-                EXPECT_EQ(std::memcmp(a.mLimits[i], b.mLimits[i], ZozTypeSizeOf(type)), 0) << int(type) << " " << i;
-        }
-        EXPECT_EQ(a.mEdited, b.mEdited) << int(type);
-    };
     for (EZozType type : kTypes) {
         for (const auto& first : kPairs) {
             for (const auto& second : kPairs) {
@@ -266,12 +269,12 @@ TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
                 twice.SetLimit(ZozPropertyInfo::eValueMin, &first[0], eZozDouble);
                 twice.SetLimit(ZozPropertyInfo::eValueMax, &first[1], eZozDouble);
                 once.SetMinMaxLimits(first[0], first[1]);
-                same(twice, once, type);
+                ExpectSameLimits(twice, once, type);
                 twice.mEdited = once.mEdited = false;
                 twice.SetLimit(ZozPropertyInfo::eValueMin, &second[0], eZozDouble);
                 twice.SetLimit(ZozPropertyInfo::eValueMax, &second[1], eZozDouble);
                 once.SetMinMaxLimits(second[0], second[1]);
-                same(twice, once, type);
+                ExpectSameLimits(twice, once, type);
             }
         }
     }
@@ -283,7 +286,7 @@ TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
     twice.SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
     twice.SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
     once.SetMinMaxLimits(low, high);
-    same(twice, once, eZozInt);
+    ExpectSameLimits(twice, once, eZozInt);
     ASSERT_NE(once.mLimits[ZozPropertyInfo::eValueMax], nullptr);
     int limit = 0;
     std::memcpy(&limit, once.mLimits[ZozPropertyInfo::eValueMax], sizeof limit);
