@@ -337,6 +337,101 @@ TEST(ZozConnectionArrayModel, EndsOfAListWithHolesReadAsAPlainList)
     }
 }
 
+// A long list torn down from the front keeps the bookkeeping of its holes once it has had one, while its head
+// leaves over and over, entries come back at the head into the slots just left, and new holes open near it:
+// every position, search and read of the following peers matches a plain list.
+TEST(ZozConnectionArrayModel, HeadRemovalsAfterHolesReadAsAPlainList)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(2718u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    ZozConnectionArray list;
+    std::vector<CP*> model;
+    for (int step = 0; step < 30000; ++step) {
+        if (model.size() < 40) {
+            while (model.size() < 300) {
+                CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+                ASSERT_TRUE(list.MakeRoomForOne());
+                model.insert(model.begin() + list.Add({peer, ZozConnection::eDefault}), peer);
+            }
+            // Searched far from the head until it has an index.
+            for (int i = 0; i < 12; ++i)
+                ASSERT_EQ(list.Find(model[size_t(280 + i)]), ModelFind(model, model[size_t(280 + i)]));
+        }
+        const int count = int(model.size());
+        const int op = pick(0, 19);
+        if (op < 2 && count > 20) {
+            // A hole next to the head, a run of head removals past it, entries back into the slots just left,
+            // then a hole further in: the entries after the head are found by position and by peer.
+            list.RemoveAt(1);
+            model.erase(model.begin() + 1);
+            const int left = pick(1, 5);
+            for (int i = 0; i < left; ++i) {
+                list.RemoveAt(0);
+                model.erase(model.begin());
+            }
+            for (int i = pick(1, left + 1); i > 0; --i) {
+                CP* peer = points[size_t(pick(0, 399))].get();
+                ASSERT_TRUE(list.MakeRoomForOne());
+                ASSERT_EQ(list.InsertAt(0, {peer, ZozConnection::eDefault}), 0);
+                model.insert(model.begin(), peer);
+            }
+            const int at = pick(5, int(model.size()) - 2);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+            for (int i = 1; i < 4; ++i) {
+                ASSERT_EQ(list.Find(model[size_t(i)]), ModelFind(model, model[size_t(i)])) << "step " << step;
+                ASSERT_EQ(list[i].mPoint, model[size_t(i)]) << "step " << step;
+            }
+        } else if (op < 7) {
+            list.RemoveAt(0);
+            model.erase(model.begin());
+        } else if (op < 10) {
+            CP* peer = pick(0, 1) == 0 ? model[size_t(pick(0, count - 1))] : points[size_t(pick(0, 399))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            ASSERT_EQ(list.InsertAt(0, {peer, ZozConnection::eDefault}), 0);
+            model.insert(model.begin(), peer);
+        } else if (op < 12) {
+            const int at = pick(0, 3) == 0 ? pick(1, count - 2) : pick(1, std::min(4, count - 2));
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+        } else if (op < 13) {
+            list.RemoveAt(count - 1);
+            model.pop_back();
+        } else if (op < 14) {
+            CP* peer = points[size_t(pick(0, 399))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            model.insert(model.begin() + list.Add({peer, ZozConnection::eDefault}), peer);
+        } else if (op < 15) {
+            CP* peer = model[size_t(pick(0, count - 1))];
+            const int at = ModelFind(model, peer);
+            ASSERT_TRUE(list.RemoveFirst(peer));
+            model.erase(model.begin() + at);
+        } else {
+            CP* peer = pick(0, 1) == 0 ? model[size_t(pick(0, count - 1))] : points[size_t(pick(0, 399))].get();
+            const int found = list.Find(peer);
+            ASSERT_EQ(found, ModelFind(model, peer)) << "step " << step;
+            if (found >= 0) {
+                ASSERT_EQ(list[found].mPoint, peer) << "step " << step;
+            }
+            const int at = pick(0, count - 1);
+            ASSERT_EQ(list[at].mPoint, model[size_t(at)]) << "step " << step;
+            const CP* after[3] = {};
+            const int read = list.PeersAfter(at, after, 3);
+            ASSERT_LE(read, std::min(3, count - 1 - at)) << "step " << step;
+            for (int i = 0; i < read; ++i)
+                ASSERT_EQ(after[i], model[size_t(at + 1 + i)]) << "step " << step;
+        }
+        ASSERT_EQ(list.GetCount(), int(model.size())) << "step " << step;
+        if (step % 53 == 0) {
+            ASSERT_EQ(Peers(list), model) << "step " << step;
+        }
+    }
+    ASSERT_EQ(Peers(list), model);
+}
+
 // Without memory for the index or the holes' bookkeeping, a long list works as a plain one and loses nothing.
 TEST(ZozConnectionArrayModel, WorksWithoutMemoryForItsIndex)
 {

@@ -93,6 +93,10 @@ struct ZozConnectionArray::Aux
     // 1-based Fenwick tree over the slots: entry k sums the live entries of the slots (k - lowbit(k), k].
     int* mTree;
     int mTreeSlots;
+    // Entries the tree still counts in slots before the head. The entry at the head leaves without a walk of the
+    // tree (a teardown from the front takes thousands in a row), so the tree's sums run this much high from there
+    // on; the slots after the head stay exact.
+    int mTreeBelowHead;
     // Entries scanned by searches since the index was last dropped; an index is built once the searches have cost
     // as much as building it.
     int mScanned;
@@ -141,7 +145,7 @@ int ZozConnectionArray::SlotOf(int index) const
     // The smallest slot with index + 1 live entries up to and including it.
     const int* tree = aux->mTree;
     int slot = 0;
-    int left = index + 1;
+    int left = index + 1 + aux->mTreeBelowHead;
     int step = 1;
     while (step * 2 <= aux->mTreeSlots)
         step *= 2;
@@ -161,7 +165,7 @@ int ZozConnectionArray::IndexOf(int slot) const
         return mBlock->mCount - 1;
     // The live entries in the slots before this one.
     const int* tree = mBlock->mAux->mTree;
-    int before = 0;
+    int before = -mBlock->mAux->mTreeBelowHead;
     for (int k = slot; k > 0; k -= k & -k)
         before += tree[k];
     return before;
@@ -196,6 +200,7 @@ bool ZozConnectionArray::BuildTree() const
     ZozFree(aux->mTree);
     aux->mTree = tree;
     aux->mTreeSlots = slots;
+    aux->mTreeBelowHead = 0;
     aux->mHintIndex = -1;
     return true;
 }
@@ -211,6 +216,7 @@ void ZozConnectionArray::DropTree() const
         ZozFree(aux->mTree);
         aux->mTree = nullptr;
         aux->mTreeSlots = 0;
+        aux->mTreeBelowHead = 0;
         aux->mHintIndex = -1;
     }
 }
@@ -313,8 +319,17 @@ int ZozConnectionArray::InsertAt(int index, const Entry& entry)
         const int slot = --mBlock->mHead;
         Items()[slot] = local;
         ++mBlock->mCount;
-        if (HasTree())
-            TreeAdd(slot, 1);
+        if (HasTree()) {
+            // The slot may be one whose entry left the head without the tree knowing: it is counted already.
+            Aux* aux = mBlock->mAux;
+            int counted = 0;
+            for (int k = slot + 1; k > 0; k -= k & -k)
+                counted += aux->mTree[k];
+            for (int k = slot; k > 0; k -= k & -k)
+                counted -= aux->mTree[k];
+            aux->mTreeBelowHead -= counted;
+            TreeAdd(slot, 1 - counted);
+        }
         Index(slot, true);
         return 0;
     }
@@ -389,7 +404,14 @@ void ZozConnectionArray::RemoveSlot(int slot)
     Entry* items = Items();
     Unindex(slot);
     items[slot].mPoint = nullptr;
-    TreeAdd(slot, -1);
+    if (slot == mBlock->mHead) {
+        // The head steps past the slot below, so the tree's count of it is never read on its own.
+        Aux* aux = mBlock->mAux;
+        ++aux->mTreeBelowHead;
+        aux->mHintIndex = -1;
+    } else {
+        TreeAdd(slot, -1);
+    }
     mBlock->mCount = count - 1;
     while (mBlock->mEnd > mBlock->mHead && !items[mBlock->mEnd - 1].mPoint)
         --mBlock->mEnd;
