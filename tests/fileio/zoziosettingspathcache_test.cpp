@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,113 @@ TEST_F(ZozIOSettingsPathCacheTest, CopiesInOtherManagersAnswerFromTheirOwnTrees)
     other->Destroy();
     mSettings = first;
     ExpectSearchAnswers(paths, "first copy again");
+}
+
+// A caller that asks its paths again from the same buffers, as readers do with their option names, gets what a
+// search of the tree as it is now gives, and the value read from it, through random rewrites of the buffers,
+// value writes, properties added to and removed from the settings and their class template, and settings replaced.
+TEST_F(ZozIOSettingsPathCacheTest, PathsAskedAgainFromOneBufferFollowEveryChange)
+{
+    const std::vector<std::string> texts = {"Import|AdvOptGrp|FileFormat|Zoz|Animation",
+                                            "Import|AdvOptGrp|FileFormat|Zoz|Shape",
+                                            "IOSRoot|Import|AdvOptGrp|FileFormat|Zoz|Audio",
+                                            "IOSRoot",
+                                            "Import|Added",
+                                            "Import|Added|Leaf",
+                                            "IOSRoot|Import|Added|Leaf",
+                                            "Import|Added|Lea",
+                                            "FromTemplate",
+                                            "NoSuchGroup"};
+    char buffers[4][64] = {};
+    std::mt19937 random(7);
+    const auto pick = [&](size_t count) { return size_t(random() % count); };
+    for (char* buffer : buffers)
+        std::snprintf(buffer, sizeof(buffers[0]), "%s", texts[pick(texts.size())].c_str());
+
+    int checks = 0;
+    const auto expectAnswers = [&](int step) {
+        const ZozPropertyHandle& root = mSettings->mRootProperty.GetPropertyHandle();
+        for (int round = 0; round < 2; ++round) {
+            for (const char* buffer : buffers) {
+                const std::string path = buffer;
+                ZozPropertyHandle expected = root;
+                if (path != "IOSRoot")
+                    expected = root.Find(path.rfind("IOSRoot|", 0) == 0 ? buffer + 8 : buffer, "|", true);
+                EXPECT_TRUE(mSettings->GetProperty(buffer).GetPropertyHandle() == expected)
+                    << "step " << step << ": " << path;
+                for (const bool fallback : {false, true}) {
+                    bool value = fallback;
+                    if (expected.Valid() && !ZozProperty(expected).Get(&value, eZozBool))
+                        value = fallback;
+                    EXPECT_EQ(mSettings->GetBoolProp(buffer, fallback), value) << "step " << step << ": " << path;
+                }
+                ++checks;
+            }
+        }
+    };
+
+    const bool on = true;
+    for (int step = 0; step < 400; ++step) {
+        // The changes find their properties the long way, so the buffers alone are asked through the settings.
+        const ZozPropertyHandle& root = mSettings->mRootProperty.GetPropertyHandle();
+        ZozProperty import(root.Find("Import", true));
+        ASSERT_TRUE(import.IsValid());
+        ZozProperty added(root.Find("Import|Added", "|", true));
+        ZozProperty leaf(root.Find("Import|Added|Leaf", "|", true));
+        ZozProperty classRoot = mSettings->GetClassRootProperty();
+        ZozProperty fromTemplate(classRoot.GetPropertyHandle().Find("FromTemplate", true));
+        switch (pick(7)) {
+        case 0: // the same buffer, another text
+            std::snprintf(buffers[pick(4)], sizeof(buffers[0]), "%s", texts[pick(texts.size())].c_str());
+            break;
+        case 1: // a value written
+            if (leaf.IsValid()) {
+                const bool value = pick(2) == 0;
+                leaf.Set(&value, eZozBool);
+            } else {
+                const char* option = texts[pick(3)].c_str();
+                ZozProperty property(
+                    root.Find(std::strncmp(option, "IOSRoot|", 8) == 0 ? option + 8 : option, "|", true));
+                const bool value = pick(2) == 0;
+                ASSERT_TRUE(property.Set(&value, eZozBool));
+            }
+            break;
+        case 2: // added
+            if (!added.IsValid()) {
+                ASSERT_TRUE(mSettings->AddPropertyGroup(import, "Added").IsValid());
+            } else if (!leaf.IsValid()) {
+                ASSERT_TRUE(mSettings->AddProperty(added, "Leaf", ZozBoolDT, "", &on).IsValid());
+            }
+            break;
+        case 3: // removed
+            if (leaf.IsValid()) {
+                mSettings->DeletePropInfo(leaf);
+                ASSERT_TRUE(leaf.Destroy());
+            } else if (added.IsValid()) {
+                mSettings->DeletePropInfo(added);
+                ASSERT_TRUE(added.Destroy());
+            }
+            break;
+        case 4: // the class template below the settings changed
+            if (fromTemplate.IsValid()) {
+                ASSERT_TRUE(fromTemplate.Destroy());
+            } else {
+                ASSERT_TRUE(ZozProperty::Create(classRoot, ZozBoolDT, "FromTemplate", "", false).IsValid());
+            }
+            break;
+        case 5: // the settings replaced, perhaps at the same address
+            if (pick(4) == 0) {
+                mSettings->Destroy();
+                mSettings = ZozIOSettings::Create(mManager, "IOSRoot");
+                ASSERT_NE(mSettings, nullptr);
+            }
+            break;
+        default: // asked again with nothing changed
+            break;
+        }
+        expectAnswers(step);
+    }
+    EXPECT_EQ(checks, 400 * 2 * 4);
 }
 
 } // namespace

@@ -462,11 +462,25 @@ ZozProperty ZozIOSettings::GetProperty(const char* path) const
 {
     if (!path)
         return ZozProperty();
+    // A path asked before from the same place answers as then while the tree keeps its shape: the root's test and
+    // the cut of its prefix gave the same text then.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    if (page && mPathCache) {
+        const int id = mPathCache->FindAgain(*page, root.GetId(), path);
+        if (id != -2)
+            return ZozProperty(ZozPropertyHandle(page, id));
+    }
     if (std::strcmp(path, kRootPath) == 0)
         return mRootProperty;
+    const char* relative = path;
     if (std::strlen(path) > kRootPrefixLength && std::strncmp(path, kRootPrefix, kRootPrefixLength) == 0)
-        path += kRootPrefixLength;
-    return GetProperty(mRootProperty, path);
+        relative += kRootPrefixLength;
+    ZozProperty found = GetProperty(mRootProperty, relative);
+    // Only an answer of the page's search, the one FindAgain gives back, is kept.
+    if (page && mPathCache && *relative && mRootProperty.IsValid() && found.GetPropertyHandle().GetPage() == page)
+        mPathCache->KeepAgain(*page, root.GetId(), path, found.GetPropertyHandle().GetId());
+    return found;
 }
 
 ZozProperty ZozIOSettings::GetProperty(const ZozProperty& parent, const char* path) const

@@ -51,6 +51,8 @@ bool ZozIOSettingsPathCache::Current(const ZozPropertyPage& page)
         return true;
     for (Slot& slot : mSlots)
         slot.mUsed = false;
+    for (Again& again : mAgain)
+        again.mUsed = false;
     mPage = &page;
     mStamp = stamp;
     return true;
@@ -73,6 +75,36 @@ void ZozIOSettingsPathCache::Keep(const ZozPropertyPage& page, int parentId, con
     const size_t length = std::strlen(path);
     const uint32_t hash = Hash(parentId, path, length);
     mSlots[hash % kSlots].Fill(hash, parentId, path, id);
+}
+
+int ZozIOSettingsPathCache::FindAgain(const ZozPropertyPage& page, int parentId, const char* path) const
+{
+    // Current's test, without forgetting: a miss goes on to Find, which does.
+    if (!path || mPage != &page || page.GetCreateOrFindCount() != 0 || page.GetChainStamp() != mStamp)
+        return -2;
+    for (const Again& again : mAgain) {
+        if (again.mUsed && again.mCaller == path && again.mParentId == parentId &&
+            std::strcmp(path, again.mPath.Buffer()) == 0)
+            return again.mId;
+    }
+    return -2;
+}
+
+void ZozIOSettingsPathCache::KeepAgain(const ZozPropertyPage& page, int parentId, const char* path, int id)
+{
+    if (!path || !Current(page))
+        return;
+    Again& again = mAgain[mNextAgain];
+    mNextAgain = (mNextAgain + 1) % kAgain;
+    again.mUsed = false;
+    again.mPath = path;
+    // A copy that could not be made does not stand for the text.
+    if (std::strcmp(again.mPath.Buffer(), path) != 0)
+        return;
+    again.mCaller = path;
+    again.mParentId = parentId;
+    again.mId = id;
+    again.mUsed = true;
 }
 
 bool ZozIOSettingsPathCache::SharesWith(const ZozPropertyPage& page) const

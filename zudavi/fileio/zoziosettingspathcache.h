@@ -21,6 +21,13 @@ public:
     // Keeps the search's answer for the page as it is now.
     void Keep(const ZozPropertyPage& page, int parentId, const char* path, int id);
 
+    // Find for a caller that asks again with the same text at the same address, as a reader does with the option
+    // paths it names: the text is compared with the kept one, without cutting or hashing it. The answer holds while
+    // Find's would; -2 when nothing is kept for that address and text.
+    int FindAgain(const ZozPropertyPage& page, int parentId, const char* path) const;
+    // Keeps an answer Find gave or kept for FindAgain; the address is only compared, never read.
+    void KeepAgain(const ZozPropertyPage& page, int parentId, const char* path, int id);
+
     // The page's tree was just copied whole, under the same ids, from the process's kept catalogue of that
     // generation (a non-zero number that moves on whenever the catalogue is replaced or dropped). Until the page
     // changes shape, what a search finds in one such copy is what it finds in every other: each manager's first
@@ -59,6 +66,15 @@ public:
 
 private:
     static constexpr int kSlots = 64;
+    static constexpr int kAgain = 4;
+    struct Again
+    {
+        const char* mCaller = nullptr;
+        ZozString mPath;
+        int mParentId = -1;
+        int mId = -1;
+        bool mUsed = false;
+    };
     // Forgets every answer when the page is not the one they were kept for, or its chain changed shape.
     bool Current(const ZozPropertyPage& page);
     static uint32_t Hash(int parentId, const char* path, size_t length);
@@ -67,6 +83,8 @@ private:
     const ZozPropertyPage* mPage = nullptr;
     uint64_t mStamp = 0;
     Slot mSlots[kSlots];
+    Again mAgain[kAgain];
+    int mNextAgain = 0;
     const ZozPropertyPage* mSharedPage = nullptr;
     uint64_t mSharedStamp = 0;
     uint64_t mSharedGeneration = 0;
