@@ -94,6 +94,19 @@ void ZozIOSettingsPathCache::KeepAgain(const ZozPropertyPage& page, int parentId
 {
     if (!path || !Current(page))
         return;
+    bool seen = false;
+    for (const char*& caller : mSeen) {
+        if (caller == path) {
+            caller = nullptr;
+            seen = true;
+            break;
+        }
+    }
+    if (!seen) {
+        mSeen[mNextSeen] = path;
+        mNextSeen = (mNextSeen + 1) % kAgain;
+        return;
+    }
     Again& again = mAgain[mNextAgain];
     mNextAgain = (mNextAgain + 1) % kAgain;
     again.mUsed = false;

@@ -85,6 +85,10 @@ private:
     Slot mSlots[kSlots];
     Again mAgain[kAgain];
     int mNextAgain = 0;
+    // Addresses asked from once and not kept: most paths are asked once per import, and only one asked again from
+    // the same address is worth the copy of its text. Only ever compared.
+    const char* mSeen[kAgain] = {};
+    int mNextSeen = 0;
     const ZozPropertyPage* mSharedPage = nullptr;
     uint64_t mSharedStamp = 0;
     uint64_t mSharedGeneration = 0;
