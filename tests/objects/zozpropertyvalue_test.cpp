@@ -9,6 +9,7 @@
 #include "zudavi/base/zozvectortemplate.h"
 #include "zudavi/objects/zozblob.h"
 #include "zudavi/objects/zozconnectionpoint.h"
+#include "zudavi/objects/zozsharedblock.h"
 
 using namespace zudavi;
 using zudavi_test::ScopedCountingAllocator;
@@ -282,5 +283,90 @@ TEST(ZozPropertyValue, TypedReadsMatchTheReadOfAGivenType)
         ExpectTypedReadMatches<eZozString>(*value);
         value->Destroy();
         ZozTypeDeallocate(type, source);
+    }
+}
+
+// A value made in a shared block with its bytes in room of that block reads, converts, compares, writes and
+// clones as one whose bytes have a block of their own, and frees nothing of the room when it goes.
+TEST(ZozPropertyValue, BytesInTheSharedBlockActAsBytesInABlockOfTheirOwn)
+{
+    const EZozType kTypes[] = {eZozDouble2, eZozDouble3, eZozDouble4, eZozDouble4x4, eZozDouble, eZozInt, eZozString};
+    const EZozType kReads[] = {eZozDouble,  eZozFloat,   eZozInt,       eZozBool,  eZozDouble2,
+                               eZozDouble3, eZozDouble4, eZozDouble4x4, eZozString};
+    double pattern[16];
+    for (int i = 0; i < 16; ++i)
+        pattern[i] = 1.5 + 3 * i;
+    for (EZozType type : kTypes) {
+        SCOPED_TRACE(type);
+        const size_t room = ZozPropertyValue::BytesRoomFor(type);
+        EXPECT_EQ(room, ZozTypePlainCopySize(type) > 8 ? ZozTypeSizeOf(type) : 0u);
+        const bool plain = ZozTypePlainCopySize(type) != 0;
+        for (const void* data : {static_cast<const void*>(nullptr), static_cast<const void*>(pattern)}) {
+            ScopedCountingAllocator counter;
+            ZozPropertyValue* apart = ZozPropertyValue::Create(plain ? data : nullptr, type);
+            const int apartBlocks = counter.Mallocs();
+            void* bytes = ZozMalloc(ZozSharedBlock::kValueAt + sizeof(ZozPropertyValue) + 16 + room);
+            auto* block = new (bytes) ZozSharedBlock;
+            block->mLive |= ZozSharedBlock::eEntryLive; // the test holds the block as its entry would
+            void* bytesRoom =
+                room ? static_cast<unsigned char*>(bytes) + ZozSharedBlock::kValueAt + sizeof(ZozPropertyValue) + 16
+                     : nullptr;
+            ZozPropertyValue* in = ZozPropertyValue::CreateIn(block, plain ? data : nullptr, type, bytesRoom);
+            // The bytes take no block of their own; the rest is made as apart.
+            EXPECT_EQ(counter.Mallocs() - apartBlocks - 1, apartBlocks - 1 - (room ? 1 : 0));
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(round);
+                EXPECT_EQ(in->HoldsStorage(), apart->HoldsStorage());
+                for (EZozType read : kReads) {
+                    SCOPED_TRACE(read);
+                    void* a = ZozTypeAllocate(read);
+                    void* b = ZozTypeAllocate(read);
+                    const bool readA = apart->Get(a, read);
+                    ASSERT_EQ(in->Get(b, read), readA);
+                    if (readA) {
+                        EXPECT_TRUE(ZozTypeCompare(a, b, read));
+                        EXPECT_TRUE(in->Equals(a, read));
+                    }
+                    EXPECT_EQ(in->Equals(b, read), apart->Equals(b, read));
+                    ZozTypeDeallocate(read, b);
+                    ZozTypeDeallocate(read, a);
+                }
+                // A write of each kind, then the reads again.
+                const double three[3] = {-2.25 * (round + 1), 8.0, 0.5};
+                if (round == 0)
+                    EXPECT_EQ(in->Set(three, eZozDouble3), apart->Set(three, eZozDouble3));
+                else
+                    EXPECT_EQ(in->Set(pattern + round, eZozDouble), apart->Set(pattern + round, eZozDouble));
+            }
+            // Clones of either are alike, and a clone lives apart from the room.
+            ZozPropertyValue* cloneIn = in->Clone(nullptr);
+            ZozPropertyValue* cloneApart = apart->Clone(nullptr);
+            in->IncRef();
+            in->IncRef();
+            EXPECT_EQ(in->DecRef(), 1);
+            const int freesBefore = counter.Frees();
+            EXPECT_EQ(in->DecRef(), 0); // the value part goes; the block stays for its entry
+            EXPECT_EQ(block->mLive, uint32_t(ZozSharedBlock::eEntryLive));
+            // Bytes in the room are the block's: the value's going frees nothing.
+            if (room) {
+                EXPECT_EQ(counter.Frees(), freesBefore);
+            }
+            block->Release(ZozSharedBlock::eEntryLive);
+            for (EZozType read : kReads) {
+                void* a = ZozTypeAllocate(read);
+                void* b = ZozTypeAllocate(read);
+                const bool readA = cloneApart->Get(a, read);
+                ASSERT_EQ(cloneIn->Get(b, read), readA) << read;
+                if (readA) {
+                    EXPECT_TRUE(ZozTypeCompare(a, b, read)) << read;
+                }
+                ZozTypeDeallocate(read, b);
+                ZozTypeDeallocate(read, a);
+            }
+            cloneIn->Destroy();
+            cloneApart->Destroy();
+            apart->Destroy();
+            EXPECT_EQ(counter.Live(), 0);
+        }
     }
 }

@@ -78,14 +78,34 @@ void DeleteInfo(ZozPropertyInfo* info)
     block->Release(ZozSharedBlock::eInfoLive);
 }
 
-// An entry holding a new value, both in one block. makeValue constructs the value into the block's value part
-// (CreateIn or CloneIn); should it throw, the block goes and nothing was made.
-template <typename MAKE>
-ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, ZozPropertyFlags flags, MAKE&& makeValue)
+// Where the bytes of a value of the type lie after the part at partEnd, and the size of a block holding them.
+constexpr size_t kSharedBytesAlign = alignof(std::max_align_t);
+constexpr size_t SharedBytesAt(size_t partEnd)
 {
-    ZozBlockGuard guard(kSharedEntryAt + sizeof(ZozPropertyEntry));
+    return (partEnd + kSharedBytesAlign - 1) / kSharedBytesAlign * kSharedBytesAlign;
+}
+constexpr size_t SharedBlockSize(size_t partEnd, EZozType type)
+{
+    const size_t room = ZozPropertyValue::BytesRoomFor(type);
+    return room ? SharedBytesAt(partEnd) + room : partEnd;
+}
+// The room for the bytes of a value of the type in a block whose last part ends at partEnd, or null for none.
+void* SharedBytesRoom(void* block, size_t partEnd, EZozType type)
+{
+    return ZozPropertyValue::BytesRoomFor(type) ? static_cast<unsigned char*>(block) + SharedBytesAt(partEnd) : nullptr;
+}
+
+// An entry holding a new value of the type, both in one block, and the value's bytes too when they are all it is.
+// makeValue constructs the value into the block's value part (CreateIn or CloneIn, given the room for the bytes);
+// should it throw, the block goes and nothing was made.
+template <typename MAKE>
+ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, ZozPropertyFlags flags, EZozType type,
+                                          MAKE&& makeValue)
+{
+    constexpr size_t kEnd = kSharedEntryAt + sizeof(ZozPropertyEntry);
+    ZozBlockGuard guard(SharedBlockSize(kEnd, type));
     ZozSharedBlock* block = new (guard.Get()) ZozSharedBlock;
-    ZozPropertyValue* value = makeValue(block);
+    ZozPropertyValue* value = makeValue(block, SharedBytesRoom(block, kEnd, type));
     ZozPropertyEntry* entry = new (reinterpret_cast<unsigned char*>(block) + kSharedEntryAt)
         ZozPropertyEntry(info, value, nullptr, parentId, flags);
     entry->mInSharedBlock = true;
@@ -97,16 +117,18 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
 // A description, a value and an entry holding both, in one block, as a property added by name is made.
 // makeInfo constructs the description at the place given; fill completes it and constructs the value in the
 // block. Should either throw, what was made goes and the block with it.
+// The value is of the type given, its bytes in the block too when they are all it is.
 template <typename MAKE_INFO, typename FILL>
-ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, MAKE_INFO&& makeInfo, FILL&& fill)
+ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, EZozType type, MAKE_INFO&& makeInfo, FILL&& fill)
 {
-    ZozBlockGuard guard(kSharedInfoAt + sizeof(ZozPropertyInfo));
+    constexpr size_t kEnd = kSharedInfoAt + sizeof(ZozPropertyInfo);
+    ZozBlockGuard guard(SharedBlockSize(kEnd, type));
     unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
     ZozSharedBlock* block = new (bytes) ZozSharedBlock;
     ZozPropertyInfo* info = makeInfo(bytes + kSharedInfoAt);
     info->mInSharedBlock = true;
     ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
-    ZozPropertyValue* value = fill(info, block);
+    ZozPropertyValue* value = fill(info, block, SharedBytesRoom(bytes, kEnd, type));
     dropInfo.Dismiss();
     ZozPropertyFlags flags;
     flags.SetMask(ZozPropertyFlags::eAllFlags);
@@ -123,10 +145,11 @@ ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, MAKE_INFO&& makeI
 ZozOwned<ZozPropertyEntry> WholeCopyInOneBlock(const ZozPropertyEntry& model, int parentId)
 {
     return EntryWithInfoAndValue(
-        parentId, [&](void* place) { return new (place) ZozPropertyInfo(ZozPropertyInfo::NamesOf{*model.mInfo}); },
-        [&](ZozPropertyInfo* info, ZozSharedBlock* block) {
+        parentId, model.mValue->GetType(),
+        [&](void* place) { return new (place) ZozPropertyInfo(ZozPropertyInfo::NamesOf{*model.mInfo}); },
+        [&](ZozPropertyInfo* info, ZozSharedBlock* block, void* bytesRoom) {
             info->CopyLimitsAndEnumsFrom(*model.mInfo);
-            return model.mValue->CloneIn(block);
+            return model.mValue->CloneIn(block, bytesRoom);
         });
 }
 
@@ -518,12 +541,12 @@ int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSy
     // The description, the value and the entry in one block. Should any part not be had, what was made goes and
     // no id is used, as when the description or the value alone could not be had.
     ZozOwned<ZozPropertyEntry> owned = EntryWithInfoAndValue(
-        parentId,
+        parentId, type,
         [&](void* place) {
             return symbol ? new (place) ZozPropertyInfo(*symbol, typeInfo)
                           : new (place) ZozPropertyInfo(name, typeInfo);
         },
-        [&](ZozPropertyInfo* info, ZozSharedBlock* block) {
+        [&](ZozPropertyInfo* info, ZozSharedBlock* block, void* bytesRoom) {
             if (label) {
                 // As SetLabel on the fresh description, which holds no label: a label that interns is an edit.
                 if (*label)
@@ -533,7 +556,7 @@ int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSy
                 if (info->mLabel.GetText())
                     info->mEdited = true;
             }
-            return ZozPropertyValue::CreateIn(block, first, type);
+            return ZozPropertyValue::CreateIn(block, first, type, bytesRoom);
         });
     ZozPropertyInfo* info = owned->mInfo;
     const int id = mIdCounter->mNextId++;
@@ -573,9 +596,10 @@ int ZozPropertyPage::AddWithNewValue(int parentId, ZozPropertyInfo* info, EZozTy
     flags.SetMask(ZozPropertyFlags::eAllFlags);
     // The entry and its new value in one block. Should it not be had, the description goes and no id is used, as
     // when the value alone could not be had.
-    ZozOwned<ZozPropertyEntry> entry = EntryWithValue(info, parentId, flags, [type](ZozSharedBlock* block) {
-        return ZozPropertyValue::CreateIn(block, nullptr, type);
-    });
+    ZozOwned<ZozPropertyEntry> entry =
+        EntryWithValue(info, parentId, flags, type, [type](ZozSharedBlock* block, void* bytesRoom) {
+            return ZozPropertyValue::CreateIn(block, nullptr, type, bytesRoom);
+        });
     // The entry holds the description now.
     ownedInfo.release();
     const int id = mIdCounter->mNextId++;
@@ -1223,8 +1247,10 @@ template <typename ITEM> ITEM* ZozPropertyPage::OverrideFound(int id, ITEM* item
         if (!GetOwnEntry(id)) {
             Touch();
             const int parentId = holder->GetOwnEntry(id)->mParentId;
-            return InsertOwnEntry(id, EntryWithValue(nullptr, parentId, ZozPropertyFlags(),
-                                                     [item](ZozSharedBlock* block) { return item->CloneIn(block); }))
+            return InsertOwnEntry(id, EntryWithValue(nullptr, parentId, ZozPropertyFlags(), item->GetType(),
+                                                     [item](ZozSharedBlock* block, void* bytesRoom) {
+                                                         return item->CloneIn(block, bytesRoom);
+                                                     }))
                 ->mValue;
         }
     }
@@ -1472,10 +1498,11 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
             } else {
                 // A new override entry and its value in one block.
                 Touch();
-                own = InsertOwnEntry(id, EntryWithValue(nullptr, holder->GetOwnEntry(id)->mParentId, ZozPropertyFlags(),
-                                                        [data, type](ZozSharedBlock* block) {
-                                                            return ZozPropertyValue::CreateIn(block, data, type);
-                                                        }))
+                own = InsertOwnEntry(
+                          id, EntryWithValue(nullptr, holder->GetOwnEntry(id)->mParentId, ZozPropertyFlags(), type,
+                                             [data, type](ZozSharedBlock* block, void* bytesRoom) {
+                                                 return ZozPropertyValue::CreateIn(block, data, type, bytesRoom);
+                                             }))
                           ->mValue;
             }
             ZozBumpChangeStamp();

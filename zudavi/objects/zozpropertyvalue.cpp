@@ -33,9 +33,21 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(
     }
 }
 
+ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type, void* bytesRoom)
+    : mRefCount(0), mType(type), mValue(bytesRoom), mBytesInRoom(true)
+{
+    // The bytes as the constructor above makes them in a block of their own.
+    if (data)
+        std::memcpy(bytesRoom, data, BytesRoomFor(type));
+    else
+        std::memset(bytesRoom, 0, BytesRoomFor(type));
+}
+
 ZozPropertyValue::~ZozPropertyValue()
 {
-    ZozTypeDeallocate(mType, mValue, sInlineRoom);
+    // Bytes in the value's own block are nothing but bytes: nothing to tear down.
+    if (!mBytesInRoom)
+        ZozTypeDeallocate(mType, mValue, sInlineRoom);
 }
 
 ZozPropertyValue* ZozPropertyValue::Create(const void* data, EZozType type)
@@ -43,10 +55,12 @@ ZozPropertyValue* ZozPropertyValue::Create(const void* data, EZozType type)
     return ZozNew<ZozPropertyValue>(data, type);
 }
 
-ZozPropertyValue* ZozPropertyValue::CreateIn(ZozSharedBlock* block, const void* data, EZozType type)
+ZozPropertyValue* ZozPropertyValue::CreateIn(ZozSharedBlock* block, const void* data, EZozType type, void* bytesRoom)
 {
     // Should the value's own storage not be had, the block holds nothing live and its owner frees it.
-    ZozPropertyValue* value = new (block->ValuePart()) ZozPropertyValue(data, type);
+    ZozPropertyValue* value = bytesRoom && BytesRoomFor(type) ? new (block->ValuePart())
+                                                                    ZozPropertyValue(data, type, bytesRoom)
+                                                              : new (block->ValuePart()) ZozPropertyValue(data, type);
     value->mInSharedBlock = true;
     block->mLive |= ZozSharedBlock::eValueLive;
     return value;
@@ -68,9 +82,9 @@ ZozPropertyValue* ZozPropertyValue::Clone(ZozPropertyPage*) const
     return Create(ValuePointer(), mType);
 }
 
-ZozPropertyValue* ZozPropertyValue::CloneIn(ZozSharedBlock* block) const
+ZozPropertyValue* ZozPropertyValue::CloneIn(ZozSharedBlock* block, void* bytesRoom) const
 {
-    return CreateIn(block, ValuePointer(), mType);
+    return CreateIn(block, ValuePointer(), mType, bytesRoom);
 }
 
 bool ZozPropertyValue::GetConverted(void* dst, EZozType dstType) const

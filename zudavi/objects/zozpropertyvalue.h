@@ -2,7 +2,8 @@
 // The value item of a property entry: a reference-counted value of one
 // storage type. Values of up to 8 bytes (numbers, enumerations, times, the
 // one-pointer string, references) live in the object itself; larger ones in a
-// block of their own.
+// block of their own, or, for a value that is nothing but its bytes, in room
+// made for them in the block the value itself lies in.
 
 #include <cstddef>
 #include <cstring>
@@ -26,15 +27,26 @@ public:
     ZozPropertyValue(const ZozPropertyValue&) = delete;
     ZozPropertyValue& operator=(const ZozPropertyValue&) = delete;
 
+    // The room a value of the type takes for its bytes beside the object: its size when the bytes alone are the
+    // value and they do not fit in the object, else 0.
+    static constexpr size_t BytesRoomFor(EZozType type)
+    {
+        const size_t size = ZozTypePlainCopySize(type);
+        return size > sInlineRoom ? size : 0;
+    }
+
     static ZozPropertyValue* Create(const void* data, EZozType type);
     // Create into the value part of a shared block (see zozsharedblock.h): the value frees only its own part.
-    static ZozPropertyValue* CreateIn(ZozSharedBlock* block, const void* data, EZozType type);
+    // bytesRoom, when given, is BytesRoomFor(type) bytes of the same block, kept as long as the value part: the
+    // value's bytes lie there instead of in a block of their own.
+    static ZozPropertyValue* CreateIn(ZozSharedBlock* block, const void* data, EZozType type,
+                                      void* bytesRoom = nullptr);
     // Destroys the stored value and frees the object whatever its count.
     void Destroy();
     // A new value of the same type holding a copy, count 0.
     ZozPropertyValue* Clone(ZozPropertyPage* page) const;
-    // Clone into the value part of a shared block.
-    ZozPropertyValue* CloneIn(ZozSharedBlock* block) const;
+    // Clone into the value part of a shared block, with the room for the bytes as CreateIn takes it.
+    ZozPropertyValue* CloneIn(ZozSharedBlock* block, void* bytesRoom = nullptr) const;
 
     // Converted into or out of the stored type; false when the pair does not convert.
     bool Get(void* dst, EZozType dstType) const
@@ -106,6 +118,9 @@ public:
 private:
     static constexpr size_t sInlineRoom = 8;
 
+    // A value that is nothing but its bytes, which lie in bytesRoom (BytesRoomFor(type) bytes).
+    ZozPropertyValue(const void* data, EZozType type, void* bytesRoom);
+
     bool GetConverted(void* dst, EZozType dstType) const;
 
     bool IsInline() const { return ZozTypeSizeOf(mType) <= sInlineRoom; }
@@ -119,6 +134,8 @@ private:
     void* mValue;
     // Made in a block shared with the entry first holding it: freed with the last of the two.
     bool mInSharedBlock = false;
+    // The bytes lie in room of the value's own block (mValue points there): nothing of them to free.
+    bool mBytesInRoom = false;
 };
 
 } // namespace zudavi
