@@ -417,4 +417,74 @@ TEST_P(ZozIORecordsTest, QuietObjectsHoldWhatTheirRowsMakeTheLongWay)
     source->Destroy();
 }
 
+// Rows for properties a node's class already has, each found on a fresh node: some give the class's own value
+// (a write that changes nothing and overrides nothing) and some another one, of several storage types, flagged
+// as the class flags them or not. On a quiet node the write is the handle's alone; it must leave what the long
+// way leaves on a node with a handler: the same values, value and flag overrides, page write counts, change
+// stamp moves and written bytes.
+TEST_P(ZozIORecordsTest, QuietNodesWriteFoundRowsAsTheLongWay)
+{
+    ZozNode* source = ZozNode::Create(mManager, "Source");
+    ASSERT_TRUE(source);
+    source->Show.Set(true);
+    source->Visibility.Set(0.5);
+    source->DefaultAttributeIndex.Set(-1);
+    source->ScalingMax.Set(ZozDouble3(0.0, 0.0, 0.0));
+    source->LclTranslation.Set(ZozDouble3(1.0, -2.0, 3.0));
+    source->RotationActive.Set(false);
+    source->ScalingActive.Set(true);
+    const auto write = [&](ZozIO& io) {
+        io.FieldWriteBegin("Properties70");
+        io.FieldWriteBlockBegin();
+        for (ZozPropertyHandle child = source->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
+             child = child.GetSibling()) {
+            ZozProperty property(child);
+            ZozIOWriteProperty(io, property);
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    };
+    ZozNode* first = ZozNode::Create(mManager, "First");
+    ZozNode* targets[2] = {ZozNode::Create(mManager, "Quiet"), ZozNode::Create(mManager, "Heard")};
+    int sets = 0;
+    targets[1]->AddListener(new SetCounter(&sets));
+    std::string written[2];
+    ZozPropertyPage::EditMark marks[2];
+    uint64_t stamps[2] = {};
+    std::vector<unsigned> states[2];
+    for (int k = 0; k < 2; ++k) {
+        ZozObject* target = targets[k];
+        auto file = InThing(write);
+        ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
+        ZozPropertyPage* page = target->mRootProperty.GetPropertyHandle().GetPage();
+        const ZozPropertyPage::EditMark before = page->GetEditMark();
+        const uint64_t stamp = ZozChangeStamp();
+        EXPECT_TRUE(ZozIOReadProperties(context, *target));
+        stamps[k] = ZozChangeStamp() - stamp;
+        marks[k] = page->GetEditMark();
+        marks[k].mShape = 0;
+        marks[k].mValues -= before.mValues;
+        marks[k].mOther -= before.mOther;
+        EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
+        written[k] = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()),
+                               [&](ZozIO& io) { WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle()); });
+        for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
+             child = child.GetSibling()) {
+            states[k].push_back(unsigned(child.GetOverriddenFlags()));
+            states[k].push_back(unsigned(ZozProperty(child).GetValueInheritType()));
+        }
+    }
+    EXPECT_GT(sets, 0);
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(states[0], states[1]);
+    EXPECT_EQ(marks[0], marks[1]);
+    EXPECT_EQ(stamps[0], stamps[1]);
+    // The rows that gave the class's own value left it inherited.
+    EXPECT_EQ(targets[0]->Show.GetValueInheritType(), ZozPropertyFlags::eInherited);
+    EXPECT_EQ(targets[0]->Visibility.GetValueInheritType(), ZozPropertyFlags::eOverridden);
+    for (ZozObject* object : {static_cast<ZozObject*>(first), static_cast<ZozObject*>(targets[0]),
+                              static_cast<ZozObject*>(targets[1]), static_cast<ZozObject*>(source)})
+        object->Destroy();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWidths, ZozIORecordsTest, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));

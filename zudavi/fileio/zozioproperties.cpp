@@ -153,14 +153,15 @@ struct PropertiesLastParent
     {
         if (!mKnown || mChildCount < 0 || page->GetChainStamp() != mStamp)
             return false;
-        // A description without a text reads as "" here: the search is left to tell.
+        // The children's names as they were added, which is what the page answers for them: the stamp says that
+        // nothing has renamed or removed one since.
         for (int i = 0; i < mChildCount; ++i)
-            if (std::strcmp(page->GetName(mChildren[i]), name) == 0)
+            if (std::strcmp(mChildren[i], name) == 0)
                 return false;
         return true;
     }
-    // A child was added under the kept parent, the page's stamp being before when the add began.
-    void Added(const ZozPropertyPage* page, uint64_t before, const ZozProperty& child)
+    // A child of that name was added under the kept parent, the page's stamp being before when the add began.
+    void Added(const ZozPropertyPage* page, uint64_t before, const ZozProperty& child, const char* name)
     {
         if (!mKnown || before != mStamp) {
             mChildCount = -1;
@@ -169,9 +170,10 @@ struct PropertiesLastParent
         mStamp = page->GetChainStamp();
         if (mChildCount < 0)
             return;
-        const ZozPropertyHandle& added = child.GetPropertyHandle();
-        if (child.IsValid() && added.GetPage() == page && mChildCount < kKeptChildren)
-            mChildren[mChildCount++] = added.GetId();
+        const size_t length = std::strlen(name);
+        if (child.IsValid() && child.GetPropertyHandle().GetPage() == page && mChildCount < kKeptChildren &&
+            length < sizeof mChildren[0])
+            std::memcpy(mChildren[mChildCount++], name, length + 1);
         else
             mChildCount = -1;
     }
@@ -181,9 +183,10 @@ struct PropertiesLastParent
     char mName[256];
     ZozPropertyHandle mHandle;
     uint64_t mStamp = 0;
-    // The children the kept parent holds, each added since it was found childless; -1 when not known.
+    // The names of the children the kept parent holds, each added since it was found childless; -1 when not
+    // known.
     int mChildCount = -1;
-    int mChildren[kKeptChildren];
+    char mChildren[kKeptChildren][32];
 };
 
 } // namespace
@@ -433,7 +436,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                 if (!property.IsValid()) {
                     const uint64_t before = page->GetChainStamp();
                     property = create(parentHandle, bar + 1);
-                    lastParent.Added(page, before, property);
+                    lastParent.Added(page, before, property, bar + 1);
                 }
             }
         } else {
@@ -450,68 +453,79 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
             PropertiesApplyFlags(property, flags);
 
         if (!PropertiesNoValue(type)) {
-            EZozType storage = property.GetPropertyDataType().GetType();
+            // A property made here has the row's type, by which its value was read into the add.
+            const EZozType storage = created ? type.GetType() : property.GetPropertyDataType().GetType();
+            // On a quiet owner a set is the handle's write alone (see PropertiesQuietOwner): the owner's two
+            // notifications, which would find nothing to do, are left out.
+            ZozPropertyHandle handle = property.GetPropertyHandle();
+            const bool direct = quiet && handle.GetPage() == page;
+            const auto write = [&](const void* data, EZozType valueType) {
+                if (direct)
+                    handle.Set(data, valueType, true);
+                else
+                    property.Set(data, valueType);
+            };
             int enumValue = 0;
             // A value the add made is read already: only the limits are left.
             switch (valueRead ? eZozUndefined : storage) {
             case eZozChar: {
                 signed char v = io.FieldReadByte();
-                property.Set(&v, eZozChar);
+                write(&v, eZozChar);
                 break;
             }
             case eZozUChar: {
                 unsigned char v = io.FieldReadUByte();
-                property.Set(&v, eZozUChar);
+                write(&v, eZozUChar);
                 break;
             }
             case eZozShort: {
                 short v = io.FieldReadShort();
-                property.Set(&v, eZozShort);
+                write(&v, eZozShort);
                 break;
             }
             case eZozUShort: {
                 unsigned short v = io.FieldReadUShort();
-                property.Set(&v, eZozUShort);
+                write(&v, eZozUShort);
                 break;
             }
             case eZozUInt: {
                 unsigned int v = io.FieldReadUI();
-                property.Set(&v, eZozUInt);
+                write(&v, eZozUInt);
                 break;
             }
             case eZozLongLong: {
                 long long v = io.FieldReadLL();
-                property.Set(&v, eZozLongLong);
+                write(&v, eZozLongLong);
                 break;
             }
             case eZozULongLong: {
                 unsigned long long v = io.FieldReadULL();
-                property.Set(&v, eZozULongLong);
+                write(&v, eZozULongLong);
                 break;
             }
             case eZozHalfFloat: {
                 ZozHalfFloat v(io.FieldReadF());
-                property.Set(&v, eZozHalfFloat);
+                write(&v, eZozHalfFloat);
                 break;
             }
             case eZozBool: {
                 bool v = io.FieldReadB();
-                property.Set(&v, eZozBool);
+                write(&v, eZozBool);
                 break;
             }
             case eZozInt: {
                 int v = io.FieldReadI();
-                property.Set(&v, eZozInt);
+                write(&v, eZozInt);
                 break;
             }
             case eZozFloat: {
                 float v = io.FieldReadF();
-                property.Set(&v, eZozFloat);
+                write(&v, eZozFloat);
                 break;
             }
             case eZozDouble: {
                 double v = io.FieldReadD();
-                property.Set(&v, eZozDouble);
+                write(&v, eZozDouble);
                 break;
             }
             case eZozDouble2:
@@ -524,40 +538,40 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                                  : storage == eZozDouble4 ? 4
                                                           : 16;
                 io.FieldReadDn(v, count);
-                property.Set(v, storage);
+                write(v, storage);
                 break;
             }
             case eZozEnum:
             case eZozEnumStringList:
                 enumValue = io.FieldReadI();
-                property.Set(&enumValue, eZozEnum);
+                write(&enumValue, eZozEnum);
                 break;
             case eZozString: {
                 ZozString v(io.FieldReadS());
-                property.Set(&v, eZozString);
+                write(&v, eZozString);
                 break;
             }
             case eZozTime: {
                 ZozTime v = io.FieldReadT();
-                property.Set(&v, eZozTime);
+                write(&v, eZozTime);
                 break;
             }
             case eZozBlob: {
                 ZozBinaryBlobTarget target;
                 if (ZozIOReadBinaryData(context, target))
-                    property.Set(&target.GetBlob(), eZozBlob);
+                    write(&target.GetBlob(), eZozBlob);
                 break;
             }
             case eZozDistance: {
                 ZozDistance v = ZozReadDistanceValue(io);
-                property.Set(&v, eZozDistance);
+                write(&v, eZozDistance);
                 break;
             }
             case eZozDateTime: {
                 ZozString text(io.FieldReadS());
                 ZozDateTime v;
                 if (ZozParseDateTimeValue(text.Buffer(), v))
-                    property.Set(&v, eZozDateTime);
+                    write(&v, eZozDateTime);
                 break;
             }
             default:
