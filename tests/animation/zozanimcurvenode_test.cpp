@@ -4,6 +4,9 @@
 #include "zudavi/animation/kfcurvenode.h"
 #include "zudavi/objects/zozdatatype.h"
 
+#include <cstdio>
+#include <random>
+
 using namespace zudavi;
 using zudavi_test::Sec;
 
@@ -236,6 +239,60 @@ TEST_F(AnimCurveNodeSingleTest, SingleChannelViewWritesOneValue)
     KFCurveNode* view = node->GetKFCurveNode(true);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->FCurveGet(), static_cast<ZozAnimCurveKFCurve*>(curve)->GetKFCurve());
+}
+
+// The sole destination read off the root's list answers as the property query does, over random mixes of
+// destination properties and objects, long lists (held in a view once asked, and read in several runs) and
+// links dropped again.
+TEST_F(AnimCurveNodeTest, SoleDestinationPropertyAnswersAsTheQuery)
+{
+    ZozNode* other = ZozNode::Create(mScene, "other");
+    ZozArray<ZozProperty> properties;
+    for (ZozNode* owner : {mNode, other}) {
+        properties.Add(owner->LclTranslation);
+        properties.Add(owner->LclRotation);
+        properties.Add(owner->LclScaling);
+        properties.Add(owner->Visibility);
+        for (int i = 0; i < 20; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "P%d", i);
+            properties.Add(ZozProperty::Create(owner, ZozDoubleDT, name, "", false));
+        }
+    }
+    ZozArray<ZozObject*> objects;
+    objects.Add(mNode);
+    objects.Add(other);
+    objects.Add(mBase);
+    for (int i = 0; i < 20; ++i)
+        objects.Add(ZozNode::Create(mScene, "target"));
+    std::mt19937 random(17);
+    auto below = [&](int bound) { return int(random() % unsigned(bound)); };
+    int sole = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        ZozAnimCurveNode* node = ZozAnimCurveNode::Create(mScene, "n");
+        ASSERT_NE(node, nullptr);
+        ZozProperty& root = node->mRootProperty;
+        const int links = below(4) == 0 ? below(60) : below(4);
+        for (int k = 0; k < links; ++k) {
+            if (below(3) == 0)
+                root.ConnectDstProperty(properties[below(properties.GetCount())]);
+            else
+                root.ConnectDstObject(objects[below(objects.GetCount())]);
+            if (below(8) == 0)
+                root.GetDstPropertyCount();
+            if (below(10) == 0 && root.GetDstCount() > 0)
+                root.DisconnectDst(root.GetDst(below(root.GetDstCount())));
+        }
+        const int count = root.GetDstPropertyCount();
+        const ZozProperty expected = count == 1 ? root.GetDstProperty(0) : ZozProperty();
+        sole += count == 1;
+        EXPECT_EQ(node->GetSoleDstProperty(), expected)
+            << "trial " << trial << ", " << count << " of " << root.GetDstCount();
+        node->Destroy();
+    }
+    // Both answers were met often.
+    EXPECT_GT(sole, 30);
+    EXPECT_LT(sole, 270);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "zudavi/animation/zozanimlayer.h"
 #include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozlinkhops.h"
 #include "zudavi/objects/zozpropertyhandle.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zozscene.h"
 
 #include <cstring>
@@ -457,6 +460,34 @@ void ZozAnimCurveNode::SetKFCurveNodeLayerType(ZozProperty& property)
         mLayerType = 3;
     else
         mLayerType = 0;
+}
+
+ZozProperty ZozAnimCurveNode::GetSoleDstProperty() const
+{
+    // The property criteria admits every listed end that is a property but no object's root; a view kept for it
+    // lists the same ends in the same order. A second such end settles the answer.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* page = root.GetPage();
+    const ZozConnectionPoint* point = page ? page->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    if (!point)
+        return ZozProperty();
+    const ZozConnectionArray& list = point->GetConnectionList().mDestinations;
+    const ZozConnectionPoint* sole = nullptr;
+    int found = 0;
+    ZozObject* owners[kZozLinkRun];
+    ZozLinkEnd ends[kZozLinkRun];
+    for (int first = 0, count = list.GetCount(); first < count && found < 2; first += kZozLinkRun) {
+        const int run = count - first < kZozLinkRun ? count - first : kZozLinkRun;
+        ZozReadLinkOwners(list, first, run, owners, ends);
+        for (int j = 0; j < run && found < 2; ++j)
+            if (ends[j] == ZozLinkEnd::eProperty && found++ == 0)
+                sole = list[first + j].mPoint;
+    }
+    ZozPropertyPage* peerPage = nullptr;
+    int peerId = -1;
+    if (found != 1 || !ZozPropertyConnect::FromConnectionPoint(sole, &peerPage, &peerId))
+        return ZozProperty();
+    return ZozProperty(ZozPropertyHandle(peerPage, peerId));
 }
 
 void ZozAnimCurveNode::SyncKFCurveValue(ZozAnimCurve* curve, double value)

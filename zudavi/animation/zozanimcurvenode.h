@@ -74,6 +74,9 @@ public:
     KFCurveNode* GetKFCurveNode(bool noCreate = false);
     KFCurveNode* ReleaseKFCurveNode();
     void SetKFCurveNodeLayerType(ZozProperty& property);
+    // GetDstProperty(0) of the root when GetDstPropertyCount() is 1, else an invalid property: the root's listed
+    // destinations read once, without a query, for a pass over every node of a loaded scene.
+    ZozProperty GetSoleDstProperty() const;
     int GetKFCurveNodeLayerType() const { return mLayerType; }
     // 0 to 4; false, changing nothing, above.
     bool SetQuaternionInterpolation(unsigned short mode);

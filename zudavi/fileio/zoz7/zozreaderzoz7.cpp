@@ -349,11 +349,9 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
             scene->mRootProperty.GetSrcObjects(ZozCriteria::ObjectType(ZozAnimCurveNode::ClassId), nodes);
             for (int i = 0, count = nodes.GetCount(); i < count; ++i) {
                 ZozAnimCurveNode* node = static_cast<ZozAnimCurveNode*>(nodes[i]);
-                if (node && node->mRootProperty.GetDstPropertyCount() == 1) {
-                    ZozProperty destination = node->mRootProperty.GetDstProperty(0);
-                    if (destination.IsValid())
-                        node->SetKFCurveNodeLayerType(destination);
-                }
+                ZozProperty destination = node ? node->GetSoleDstProperty() : ZozProperty();
+                if (destination.IsValid())
+                    node->SetKFCurveNodeLayerType(destination);
             }
         }
     }
