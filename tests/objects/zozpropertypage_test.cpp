@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/objects/page_family.h"
@@ -615,6 +616,68 @@ TEST_F(ZozPropertyPageTest, RecursiveAddCopiesTheTypeTree)
     peer.Destroy();
     type.Destroy();
     innerType.Destroy();
+}
+
+// Connects among properties of two pages, each end made a record of its own by its first connect and found
+// holding one afterwards, against a plain list of the pairs in call order: both ends list each other in that
+// order, every call counts as a write on both pages (a refused one too), and only a first connect of an end
+// makes an entry or a record.
+TEST_F(ZozPropertyPageTest, ConnectsOfEndsWithRecordsAnswerAsFirstConnects)
+{
+    std::vector<ZozPropertyHandle> ends;
+    for (const ZozPropertyHandle& page : {mFirst, mSecond})
+        for (const ZozPropertyHandle& property : {ZozPropertyHandle(page.GetPage(), 0), mVisibility, mSize, mInner})
+            ends.push_back(On(page, property));
+    std::vector<std::pair<int, int>> links; // (destination, source) in call order
+    std::vector<bool> recorded(ends.size(), false);
+    unsigned seed = 7;
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % range);
+    };
+    for (int step = 0; step < 120; ++step) {
+        SCOPED_TRACE(step);
+        const int dst = next(unsigned(ends.size()));
+        const int src = next(4) == 0 ? dst : next(unsigned(ends.size()));
+        ZozPropertyPage* dstPage = ends[dst].GetPage();
+        ZozPropertyPage* srcPage = ends[src].GetPage();
+        const ZozPropertyPage::EditMark dstBefore = dstPage->GetEditMark();
+        const ZozPropertyPage::EditMark srcBefore = srcPage->GetEditMark();
+        const bool held = recorded[dst] && recorded[src];
+        const bool done = next(2) == 0 ? ends[dst].ConnectSrc(ends[src], ZozConnection::eDefault)
+                                       : ends[src].ConnectDst(ends[dst], ZozConnection::eDefault);
+        EXPECT_EQ(done, src != dst);
+        if (done)
+            links.emplace_back(dst, src);
+        recorded[dst] = recorded[src] = true;
+        const ZozPropertyPage::EditMark dstAfter = dstPage->GetEditMark();
+        const ZozPropertyPage::EditMark srcAfter = srcPage->GetEditMark();
+        if (dstPage == srcPage) {
+            EXPECT_EQ(dstAfter.mOther - dstBefore.mOther, 2u);
+        } else {
+            EXPECT_EQ(dstAfter.mOther - dstBefore.mOther, 1u);
+            EXPECT_EQ(srcAfter.mOther - srcBefore.mOther, 1u);
+        }
+        if (held) {
+            EXPECT_EQ(dstAfter.mShape, dstBefore.mShape);
+            EXPECT_EQ(srcAfter.mShape, srcBefore.mShape);
+        }
+        for (size_t e = 0; e < ends.size(); ++e) {
+            std::vector<ZozPropertyHandle> sources, destinations;
+            for (const std::pair<int, int>& link : links) {
+                if (link.first == int(e))
+                    sources.push_back(ends[size_t(link.second)]);
+                if (link.second == int(e))
+                    destinations.push_back(ends[size_t(link.first)]);
+            }
+            ASSERT_EQ(ends[e].GetSrcCount(nullptr), int(sources.size())) << e;
+            ASSERT_EQ(ends[e].GetDstCount(nullptr), int(destinations.size())) << e;
+            for (size_t i = 0; i < sources.size(); ++i)
+                EXPECT_EQ(ends[e].GetSrc(nullptr, int(i)), sources[i]) << e << " " << i;
+            for (size_t i = 0; i < destinations.size(); ++i)
+                EXPECT_EQ(ends[e].GetDst(nullptr, int(i)), destinations[i]) << e << " " << i;
+        }
+    }
 }
 
 TEST_F(ZozPropertyPageTest, ConnectionsLiveInThePageAsked)

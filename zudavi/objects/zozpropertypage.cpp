@@ -1677,15 +1677,8 @@ ZozPropertyConnect* ZozPropertyPage::OwnRecord(int id, const RecordSite& site)
     return entry->mConnect;
 }
 
-ZozConnectionPoint* ZozPropertyPage::GetOwnPoint(int id, ZozConnectionPointFilter* filter) const
+ZozConnectionPoint* ZozPropertyPage::FilteredOwnPoint(ZozPropertyConnect* record, ZozConnectionPointFilter* filter)
 {
-    // Only this page's own record counts, so the pages below it are not searched.
-    const ZozPropertyEntry* entry = GetOwnEntry(id);
-    ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
-    if (!record)
-        return nullptr;
-    if (!filter)
-        return &record->mConnectionPoint;
     // Filtered views are a cache of the point, made on first use.
     return record->mConnectionPoint.SubConnectGetOrCreate(filter);
 }
@@ -1707,6 +1700,16 @@ bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId,
     // Nothing is created unless both properties exist.
     if (!srcPage)
         return false;
+    // Both ends hold their records already when they were connected before, as the objects of a file are to
+    // their document: then the steps below find the two entries, make nothing and take these records.
+    const ZozPropertyEntry* dstOwn = GetOwnEntry(dstId);
+    const ZozPropertyEntry* srcOwn = srcPage->GetOwnEntry(srcId);
+    if (dstOwn && dstOwn->mConnect && srcOwn && srcOwn->mConnect) {
+        ++mOtherWrites;
+        ++srcPage->mOtherWrites;
+        return ZozConnectionPoint::UserConnectBefore(&srcOwn->mConnect->mConnectionPoint, nullptr,
+                                                     &dstOwn->mConnect->mConnectionPoint, nullptr, type);
+    }
     const RecordSite dstSite = FindRecordSite(dstId);
     if (!dstSite.mExists)
         return false;

@@ -358,8 +358,19 @@ public:
     bool GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
     bool GetDst(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
     // This page's own point of the first record along the chain, or its filtered view; null when the first
-    // record belongs to another page.
-    ZozConnectionPoint* GetOwnPoint(int id, ZozConnectionPointFilter* filter) const;
+    // record belongs to another page. Read here, without a call: every connect, look-up and teardown of a
+    // connection asks it of both ends, and most ask for the point itself.
+    ZozConnectionPoint* GetOwnPoint(int id, ZozConnectionPointFilter* filter) const
+    {
+        // Only this page's own record counts, so the pages below it are not searched.
+        const ZozPropertyEntry* entry = GetOwnEntry(id);
+        ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+        if (!record)
+            return nullptr;
+        if (!filter)
+            return &record->mConnectionPoint;
+        return FilteredOwnPoint(record, filter);
+    }
     // The smallest id above after whose entry on this page holds a connection record, with a parent; -1 when
     // none. Only such ids can have connections of this page, so a walk over an object's connections need not
     // visit the properties it inherits.
@@ -492,6 +503,8 @@ private:
         bool mExists = false;
     };
     RecordSite FindRecordSite(int id) const;
+    // GetOwnPoint's filtered view of a record's point, made on first use.
+    static ZozConnectionPoint* FilteredOwnPoint(ZozPropertyConnect* record, ZozConnectionPointFilter* filter);
     ZozPropertyConnect* OwnRecord(int id, const RecordSite& site);
     void DetachInstance(ZozPropertyPage* instance);
     void DestroyEntries();
