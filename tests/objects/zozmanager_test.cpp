@@ -116,11 +116,16 @@ TEST_F(ZozManagerTest, DeferredUnregistrationKeepsRegistrationOrder)
     std::vector<RecordingObject*> created;
     for (int i = 0; i < 12; ++i)
         created.push_back(NewRecording(std::to_string(i).c_str()));
-    // Registration order against allocation order, so that it cannot match the order of addresses by chance.
+    // Registered again with each pair of neighbours by address swapped, so that the order cannot match the order
+    // of addresses whatever order the allocator hands the objects out in.
     for (RecordingObject* object : created)
         mManager->UnregisterObject(object);
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-        mManager->RegisterObject(*it);
+    std::vector<RecordingObject*> byAddressCreated = created;
+    std::sort(byAddressCreated.begin(), byAddressCreated.end(), std::less<RecordingObject*>());
+    for (size_t i = 0; i + 1 < byAddressCreated.size(); i += 2)
+        std::swap(byAddressCreated[i], byAddressCreated[i + 1]);
+    for (RecordingObject* object : byAddressCreated)
+        mManager->RegisterObject(object);
     std::vector<ZozObject*> expected = Registered();
     std::vector<ZozObject*> byAddress = expected;
     std::sort(byAddress.begin(), byAddress.end(), std::less<ZozObject*>());
