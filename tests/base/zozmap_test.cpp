@@ -190,6 +190,39 @@ TEST(ZozRedBlackTree, RandomInsertsAndRemovalsKeepTheInvariants)
     EXPECT_TRUE(map.Empty());
 }
 
+// An insert above the maximum record gives the tree a plain insert of the same key gives, shape and colours
+// alike, whatever removals came before.
+TEST(ZozRedBlackTree, InsertAboveMaximumMatchesInsert)
+{
+    std::mt19937 random(20261221u);
+    IntMap plain;
+    IntMap above;
+    int next = 0;
+    for (int step = 0; step < 1000; ++step) {
+        if (random() % 3 != 0 || plain.Empty()) {
+            next += 1 + int(random() % 3);
+            plain.Insert(next, -next);
+            IntRecord* record = above.InsertAboveMaximum(above.Maximum(), next, -next);
+            ASSERT_EQ(record->GetKey(), next);
+            ASSERT_EQ(record->GetValue(), -next);
+            ASSERT_EQ(above.Find(next), record);
+        } else {
+            const std::vector<int> keys = Keys(plain);
+            const int key = keys[random() % keys.size()];
+            ASSERT_TRUE(plain.Remove(key));
+            ASSERT_TRUE(above.Remove(key));
+        }
+        ASSERT_TRUE(IsValidTree(above)) << "step " << step;
+        ASSERT_EQ(ShapeOf(above), ShapeOf(plain)) << "step " << step;
+        ASSERT_EQ(above.GetSize(), plain.GetSize());
+    }
+    IntMap empty;
+    IntRecord* first = empty.InsertAboveMaximum(nullptr, 5, 50);
+    EXPECT_EQ(empty.Minimum(), first);
+    EXPECT_EQ(empty.Maximum(), first);
+    EXPECT_TRUE(IsValidTree(empty));
+}
+
 TEST(ZozRedBlackTree, CopiesKeepShapeAndAreIndependent)
 {
     std::mt19937 random(7u);

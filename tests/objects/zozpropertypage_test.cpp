@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1169,6 +1171,59 @@ TEST_F(ZozPropertyPageTest, EntryJustInsertedAnswersThroughEveryRemoval)
     EXPECT_EQ(page->GetOwnEntry(madeId), nullptr);
     ASSERT_NE(page->GetOwnEntry(next.GetId()), nullptr);
     EXPECT_STREQ(page->GetName(next.GetId()), "Next");
+}
+
+// Own entries come in above the largest id (made properties) and below it (overrides of the template's), and go
+// at any id, the largest too: after every step the page holds exactly the entries a plain set of ids holds, each
+// found by its id and made ones by their names.
+TEST_F(ZozPropertyPageTest, OwnEntriesFollowAModelThroughAddsAndRemovals)
+{
+    ZozPropertyPage* page = mSecond.GetPage();
+    std::map<int, std::string> model;
+    int probeTo = 8;
+    for (int id = 0; id <= probeTo; ++id)
+        if (page->GetOwnEntry(id))
+            model[id] = "";
+    const ZozPropertyHandle overridable[] = {mVisibility, mInner};
+    std::mt19937 random(1221u);
+    for (int step = 0; step < 600; ++step) {
+        const unsigned pick = random() % 8;
+        if (pick < 4) {
+            const std::string name = "Made" + std::to_string(step);
+            ZozPropertyHandle made = mSecond.Add(name.c_str(), mNumber);
+            ASSERT_TRUE(made.Valid()) << step;
+            model[made.GetId()] = name;
+            probeTo = std::max(probeTo, made.GetId());
+        } else if (pick < 6) {
+            ZozPropertyHandle own = On(mSecond, overridable[random() % 2]);
+            double value = step;
+            if (model.count(own.GetId()) && model[own.GetId()].empty()) {
+                ASSERT_TRUE(own.SetValueInheritType(ZozPropertyFlags::eInherited)) << step;
+                model.erase(own.GetId());
+            } else {
+                ASSERT_TRUE(own.Set(&value, eZozDouble, false)) << step;
+                model[own.GetId()] = "";
+            }
+        } else {
+            // A made one: the largest one every other time.
+            std::vector<int> made;
+            for (const auto& [id, name] : model)
+                if (!name.empty())
+                    made.push_back(id);
+            if (made.empty())
+                continue;
+            const int id = pick == 6 ? made.back() : made[random() % made.size()];
+            ASSERT_TRUE(page->RemovePropertyEntry(id)) << step;
+            model.erase(id);
+        }
+        ASSERT_EQ(page->GetOwnEntryCount(), int(model.size())) << step;
+        for (int id = 0; id <= probeTo; ++id) {
+            const auto it = model.find(id);
+            ASSERT_EQ(page->GetOwnEntry(id) != nullptr, it != model.end()) << "step " << step << " id " << id;
+            if (it != model.end() && !it->second.empty())
+                ASSERT_STREQ(page->GetName(id), it->second.c_str()) << step;
+        }
+    }
 }
 
 namespace {

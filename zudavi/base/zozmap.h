@@ -4,6 +4,7 @@
 // records come from an allocator object constructed with the record size. No key
 // occurs twice: inserting an existing key keeps the existing entry untouched.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -253,6 +254,24 @@ public:
         ++mSize;
         RebalanceAfterInsert(record);
         return ZozPair<RecordType*, bool>(record, true);
+    }
+
+    // Inserts a key above every key held, built from the arguments: last is the tree's maximum record (null for
+    // an empty tree), whose right child the new record becomes, where Insert's descent would put it too, and the
+    // same rebalancing follows, so both give the same tree.
+    template <typename... ARGS> RecordType* InsertAboveMaximum(RecordType* last, const ARGS&... args)
+    {
+        assert(last == Maximum());
+        RecordType* record = NewRecord(args...);
+        assert(!last || COMPARE()(last->GetKey(), record->GetKey()) < 0);
+        record->mParent = last;
+        if (!last)
+            mRoot = record;
+        else
+            last->mRight = record;
+        ++mSize;
+        RebalanceAfterInsert(record);
+        return record;
     }
 
     RecordType* Find(const KeyType& key) { return const_cast<RecordType*>(std::as_const(*this).Find(key)); }
@@ -588,6 +607,11 @@ public:
     };
 
     ZozPair<RecordType*, bool> Insert(const KEY& key, const VALUE& value) { return mTree.InsertKeyed(key, key, value); }
+    // Insert of a key above every key held, given the map's maximum record (null when empty): no search.
+    RecordType* InsertAboveMaximum(RecordType* last, const KEY& key, const VALUE& value)
+    {
+        return mTree.InsertAboveMaximum(last, key, value);
+    }
 
     RecordType* Find(const KEY& key) { return mTree.Find(key); }
     const RecordType* Find(const KEY& key) const { return mTree.Find(key); }

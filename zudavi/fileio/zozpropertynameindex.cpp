@@ -21,6 +21,12 @@ const void* SymbolKey(const ZozStringSymbol& symbol)
     return key;
 }
 
+// The text of the symbol a key was taken from, as the symbol gives it: null for a null symbol.
+const char* SymbolText(const void* key)
+{
+    return key ? static_cast<const ZozStringSymbolMap::RecordType*>(key)->GetKey().Buffer() : nullptr;
+}
+
 } // namespace
 
 // The first id of each name right under the root in the pages below an object's own one, with the chain it was
@@ -144,9 +150,8 @@ struct ZozPropertyNameIndex::OwnPart
 {
     struct Own
     {
-        // Null for a description without a name.
-        const char* mText;
-        // The description's name as held (SymbolKey): the same symbol is the same text.
+        // The description's name as held (SymbolKey), null for a description without a name: the same symbol is
+        // the same text. The text is read through it only when a search meets the name's hash.
         const void* mName;
         uint32_t mHash;
         int32_t mId;
@@ -177,15 +182,17 @@ struct ZozPropertyNameIndex::OwnPart
 
     bool Add(int id, const ZozPropertyEntry& entry, bool hides, const Name* name = nullptr)
     {
-        const char* text = entry.mInfo->mName.GetText();
-        // A name made for the search that preceded the creation is the description's text, and has its hash.
-        const bool known = name && name->mPlain && text;
-        assert(!known || std::strcmp(text, name->mText) == 0);
+        const void* key = SymbolKey(entry.mInfo->mName);
+        // A name made for the search that preceded the creation is the description's text, and has its hash: the
+        // text is not read then, which would fetch the string map's entry, long out of the cache on a read of
+        // user values, whose names the reader's own symbol slots give.
+        const bool known = name && name->mPlain && key;
+        assert(!known || std::strcmp(SymbolText(key), name->mText) == 0);
+        const char* text = known ? nullptr : SymbolText(key);
         const uint32_t hash = known ? name->mHash : text ? ZozHashText(text, std::strlen(text)) : 0;
-        if (mOwn.Add(Own{text, SymbolKey(entry.mInfo->mName), hash, int32_t(id), entry.mParentId == 0 && id != 0,
-                         hides}) < 0)
+        if (mOwn.Add(Own{key, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
             return false;
-        if (text)
+        if (key)
             mHashBits |= HashBit(hash);
         mHiding += hides ? 1 : 0;
         return true;
@@ -355,7 +362,7 @@ inline int ZozPropertyNameIndex::FindId(const ZozPropertyPage* page, const char*
     const int ownCount = (own->mHashBits & OwnPart::HashBit(hash)) != 0 ? own->mOwn.GetCount() : 0;
     for (int i = 0; i < ownCount; ++i) {
         const OwnPart::Own& entry = own->mOwn[i];
-        if (entry.mHash != hash || !entry.mText || std::memcmp(entry.mText, name, length + 1) != 0)
+        if (entry.mHash != hash || !entry.mName || std::memcmp(SymbolText(entry.mName), name, length + 1) != 0)
             continue;
         // A description over one below: which of the two names the walk meets first is left to the walk.
         if (entry.mHides)

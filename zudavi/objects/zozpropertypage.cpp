@@ -264,8 +264,15 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
         mEntryMap.Reserve(kPoolRecords - kFirstRecords);
         mPoolToppedUp = true;
     }
-    // An id the map holds already keeps its entry, as the map does.
-    mLastInserted = mEntryMap.Insert(id, entry.get()).mFirst->GetValue();
+    if (mTopRecord && mTopRecord->GetKey() < id) {
+        mTopRecord = mEntryMap.InsertAboveMaximum(mTopRecord, id, entry.get());
+        mLastInserted = entry.get();
+    } else {
+        // An id the map holds already keeps its entry, as the map does.
+        mLastInserted = mEntryMap.Insert(id, entry.get()).mFirst->GetValue();
+        if (!mTopRecord)
+            mTopRecord = mEntryMap.Maximum();
+    }
     mLastInsertedId = id;
     mOwnIdBits |= OwnIdBit(id);
     if (id == 0)
@@ -277,6 +284,9 @@ ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEn
 
 void ZozPropertyPage::EraseOwnEntry(int id)
 {
+    // Removing another record leaves the largest one where it is.
+    if (mTopRecord && mTopRecord->GetKey() == id)
+        mTopRecord = nullptr;
     mEntryMap.Remove(id);
     if (id == mLastInsertedId)
         mLastInsertedId = -1;
@@ -480,6 +490,7 @@ void ZozPropertyPage::DestroyEntries()
         ZozPropertyEntry::Delete(entry);
     }
     mEntryMap.Clear();
+    mTopRecord = nullptr;
     mOwnIdBits = 0;
     mRootEntry = nullptr;
     mConnectIdCeiling = -1;

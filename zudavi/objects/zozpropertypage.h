@@ -528,6 +528,9 @@ private:
     // (its value set, its flags, its limits), and each would search the map.
     int mLastInsertedId = -1;
     ZozPropertyEntry* mLastInserted = nullptr;
+    // The map's record of its largest id, or null when not known: ids are handed out in increasing order, so
+    // most inserts go above it and take its place without a search of the map.
+    EntryMap::RecordType* mTopRecord = nullptr;
     // No entry of this page above this id has held a connection record since the map was last emptied: a walk
     // for the ids with records stops there (most pages hold one only for their root).
     int mConnectIdCeiling = -1;
