@@ -69,6 +69,16 @@ protected:
         return mesh;
     }
 
+    // What reading a block of rows into one object leaves: the rows written back, the page's writes counted (its
+    // shape left out) and how far the change stamp moved.
+    struct RowsRead
+    {
+        std::string mWritten;
+        ZozPropertyPage::EditMark mMark;
+        uint64_t mStampMoves = 0;
+    };
+    template <typename Write> RowsRead ReadRowsInto(Write write, ZozObject* target);
+
     ZozManager* mManager = nullptr;
 };
 
@@ -300,6 +310,26 @@ int WritePropertiesBelow(ZozIO& io, const ZozPropertyHandle& parent, int step = 
     return values;
 }
 
+template <typename Write> ZozIORecordsTest::RowsRead ZozIORecordsTest::ReadRowsInto(Write write, ZozObject* target)
+{
+    RowsRead read;
+    auto file = InThing(write);
+    ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
+    ZozPropertyPage* page = target->mRootProperty.GetPropertyHandle().GetPage();
+    const ZozPropertyPage::EditMark before = page->GetEditMark();
+    const uint64_t stamp = ZozChangeStamp();
+    EXPECT_TRUE(ZozIOReadProperties(context, *target));
+    read.mStampMoves = ZozChangeStamp() - stamp;
+    read.mMark = page->GetEditMark();
+    read.mMark.mShape = 0;
+    read.mMark.mValues -= before.mValues;
+    read.mMark.mOther -= before.mOther;
+    EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
+    read.mWritten = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()),
+                              [&](ZozIO& io) { WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle()); });
+    return read;
+}
+
 } // namespace
 
 // On an object whose sets no one hears, a property a row makes is made with its value in the add. What it then
@@ -385,21 +415,10 @@ TEST_P(ZozIORecordsTest, QuietObjectsHoldWhatTheirRowsMakeTheLongWay)
         targets[1]->AddListener(new SetCounter(&sets[1]));
         for (int k = 0; k < 2; ++k) {
             ZozObject* target = targets[k];
-            auto file = InThing(write);
-            ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
-            ZozPropertyPage* page = target->mRootProperty.GetPropertyHandle().GetPage();
-            const ZozPropertyPage::EditMark before = page->GetEditMark();
-            const uint64_t stamp = ZozChangeStamp();
-            EXPECT_TRUE(ZozIOReadProperties(context, *target));
-            stamps[k] = ZozChangeStamp() - stamp;
-            marks[k] = page->GetEditMark();
-            marks[k].mShape = 0;
-            marks[k].mValues -= before.mValues;
-            marks[k].mOther -= before.mOther;
-            EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
-            written[k] = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()), [&](ZozIO& io) {
-                WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle());
-            });
+            const RowsRead read = ReadRowsInto(write, target);
+            written[k] = read.mWritten;
+            marks[k] = read.mMark;
+            stamps[k] = read.mStampMoves;
             for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
                  child = child.GetSibling())
                 masks[k].push_back(unsigned(child.GetOverriddenFlags()));
@@ -454,20 +473,10 @@ TEST_P(ZozIORecordsTest, QuietNodesWriteFoundRowsAsTheLongWay)
     std::vector<unsigned> states[2];
     for (int k = 0; k < 2; ++k) {
         ZozObject* target = targets[k];
-        auto file = InThing(write);
-        ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
-        ZozPropertyPage* page = target->mRootProperty.GetPropertyHandle().GetPage();
-        const ZozPropertyPage::EditMark before = page->GetEditMark();
-        const uint64_t stamp = ZozChangeStamp();
-        EXPECT_TRUE(ZozIOReadProperties(context, *target));
-        stamps[k] = ZozChangeStamp() - stamp;
-        marks[k] = page->GetEditMark();
-        marks[k].mShape = 0;
-        marks[k].mValues -= before.mValues;
-        marks[k].mOther -= before.mOther;
-        EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
-        written[k] = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()),
-                               [&](ZozIO& io) { WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle()); });
+        const RowsRead read = ReadRowsInto(write, target);
+        written[k] = read.mWritten;
+        marks[k] = read.mMark;
+        stamps[k] = read.mStampMoves;
         for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
              child = child.GetSibling()) {
             states[k].push_back(unsigned(child.GetOverriddenFlags()));
