@@ -1023,6 +1023,64 @@ TEST_F(ZozPropertyPageTest, InstancesOfMidSizedAndSmallTemplatesAnswerAsTheWalk)
     }
 }
 
+// Over a small template, a child that only an instance holds under a compound the template declares (the channels
+// a reader adds on an object) is found among the instance's own entries; every search still answers as the walk,
+// whether the pages below hold children of that parent or not, for names at several levels and for absent ones.
+TEST_F(ZozPropertyPageTest, ChildrenOnlyAnInstanceHoldsAnswerAsTheWalk)
+{
+    ZozPropertyHandle channels = mTemplate.Add("Channels", mCompound);
+    ZozPropertyHandle third = ZozPropertyHandle::Create(mSecond);
+    const std::vector<const char*> names{"X", "Y", "Z", "W", "Inner", "Channels", "Own", "Mode", "Nope"};
+    const std::vector<const ZozPropertyPage*> pages{mTemplate.GetPage(), mFirst.GetPage(), mSecond.GetPage(),
+                                                    third.GetPage()};
+    ZozPropertyHandle y;
+    ZozPropertyHandle late;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"the template alone", [] {}},
+        {"channels on the second",
+         [&] {
+             for (const char* name : {"X", "Y", "Z"}) {
+                 ZozPropertyHandle made = Declare(On(mSecond, channels), name, mNumber, 1.0);
+                 if (std::strcmp(name, "Y") == 0)
+                     y = made;
+             }
+         }},
+        {"the same names elsewhere on the first",
+         [&] {
+             Declare(mFirst, "X", mNumber, 2.0);
+             Declare(On(mFirst, channels), "Inner", mNumber, 2.0);
+             Declare(On(mFirst, channels), "X", mNumber, 2.0);
+             Declare(On(mFirst, mGroup), "X", mNumber, 2.0);
+         }},
+        {"channels again on an instance of the second",
+         [&] {
+             Declare(On(third, channels), "W", mNumber, 3.0);
+             Declare(On(third, channels), "X", mNumber, 3.0);
+             ZozPropertyHandle own = third.Add("Own", mCompound);
+             Declare(own, "X", mNumber, 3.0);
+             Declare(own, "Y", mNumber, 3.0);
+         }},
+        {"a channel the template gains", [&] { late = Declare(channels, "X", mNumber, 4.0); }},
+        {"a property the template gains under its root", [&] { Declare(mTemplate, "Z", mNumber, 4.0); }},
+        {"a channel of the second removed", [&] { ASSERT_TRUE(mSecond.GetPage()->RemovePropertyEntry(y.GetId())); }},
+        {"the template's channel removed",
+         [&] { ASSERT_TRUE(mTemplate.GetPage()->RemovePropertyEntry(late.GetId())); }},
+        {"an inherited property renamed on the second",
+         [&] {
+             ZozPropertyEntry* entry =
+                 mSecond.GetPage()->ChangePropertyEntryState(mMode.GetId(), ZozPropertyFlags::eOverridden);
+             ASSERT_NE(entry, nullptr);
+             entry->Set(ZozNew<ZozPropertyInfo>("X", eZozInt));
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        ExpectSearchesMatchTheWalk(pages, names);
+    }
+    third.Destroy();
+}
+
 // A large page with no instances (a settings tree, alone or over a small template) keeps an index of its own.
 TEST_F(ZozPropertyPageTest, LargePagesWithoutInstancesAnswerAsTheWalk)
 {

@@ -705,6 +705,39 @@ int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* t
         int found = IndexedFind(parentId, name, typeInfo);
         if (found != -2)
             return found;
+        // A parent none of whose children the pages below hold above it (a compound its class declares, and the
+        // channels a reader adds under it on an object) has them only among the ids this page alone holds: an id
+        // held below too has the parent of its deepest entry, which is another. Only a few entries of the pages
+        // below are looked at; a longer run is left to the walk.
+        constexpr int kDeeperEntriesLooked = 8;
+        int looked = 0;
+        for (const ZozPropertyPage* page = mInstanceOf; page && looked <= kDeeperEntriesLooked;
+             page = page->mInstanceOf) {
+            for (const EntryMap::RecordType* record = page->mEntryMap.UpperBound(parentId); record;
+                 record = record->Successor()) {
+                if (++looked > kDeeperEntriesLooked || record->GetValue()->mParentId == parentId) {
+                    looked = kDeeperEntriesLooked + 1;
+                    break;
+                }
+            }
+        }
+        if (looked <= kDeeperEntriesLooked) {
+            for (const EntryMap::RecordType* record = mEntryMap.UpperBound(parentId); record;
+                 record = record->Successor()) {
+                const ZozPropertyEntry* entry = record->GetValue();
+                // With no entry at all above the parent below, no id of this page's is held there.
+                if (entry->mParentId != parentId || (looked > 0 && mInstanceOf->GetPropertyEntry(record->GetKey())))
+                    continue;
+                // Held here alone, the id's description is this entry's.
+                const ZozPropertyInfo* info = entry->mInfo;
+                if (!info || (typeInfo && info->mTypeInfo != typeInfo))
+                    continue;
+                const char* text = info->mName.GetText();
+                if (text && std::strcmp(text, name) == 0)
+                    return record->GetKey();
+            }
+            return -1;
+        }
     }
     // The texts are compared as the index and the cache compare them: interning the name first cost more than
     // the walk of a small page, and took the shared lock.
