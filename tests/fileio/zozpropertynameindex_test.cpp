@@ -305,6 +305,47 @@ TEST_F(PropertyNameIndexTest, WritesToldOfOnePropertyAnswerAsThePage)
     node->Destroy();
 }
 
+// The ZOZ 6 reader tells the index of a quiet node's pivot update as a write of QuaternionInterpolate alone: the
+// update must leave the node's described entries as they were, and every answer after it must be the page's own,
+// for a node of class values, one that holds the property's value itself and one with a property made before.
+TEST_F(PropertyNameIndexTest, PivotUpdateToldAsOneWriteAnswersAsThePage)
+{
+    const auto described = [](const ZozPropertyPage& page) {
+        std::string list;
+        page.VisitOwnDescribedEntries(
+            [](int id, const ZozPropertyEntry& entry, void* context) {
+                const char* name = entry.mInfo->mName.GetText();
+                *static_cast<std::string*>(context) +=
+                    std::to_string(id) + " " + (name ? name : "") + " " + std::to_string(entry.mParentId) + "\n";
+            },
+            &list);
+        return list;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        ZozPropertyNameIndex index;
+        ZozNode* node = static_cast<ZozNode*>(mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node"));
+        ASSERT_NE(node, nullptr);
+        const ZozPropertyHandle root = node->mRootProperty.GetPropertyHandle();
+        if (kind == 1)
+            node->QuaternionInterpolate.Set(eQuatInterpSlerp);
+        ExpectSameAnswers(index, *node, "before the creation");
+        if (kind == 2) {
+            const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+            ZozProperty user = ZozProperty::Create(node, ZozDoubleDT, "User", "", false);
+            index.NoteCreated(root, user.GetPropertyHandle(), stamp);
+        }
+        ExpectSameAnswers(index, *node, "before the update");
+        const std::string before = described(*root.GetPage());
+        const uint64_t stamp = ZozPropertyNameIndex::StampOf(root);
+        node->UpdatePivotsAndLimitsFromProperties();
+        index.NoteWritten(root, node->QuaternionInterpolate.GetPropertyHandle().GetId(), stamp);
+        EXPECT_EQ(described(*root.GetPage()), before);
+        ExpectSameAnswers(index, *node, "after the update");
+        node->Destroy();
+    }
+}
+
 // The symbol of a name is the one interning its text makes, for names that share slots and come back after
 // others took their slot, and for names longer than a slot keeps.
 TEST_F(PropertyNameIndexTest, SymbolsAreTheInternedTexts)

@@ -12,6 +12,7 @@
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/geometry/zozsurfacephong.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zoznull.h"
 
 using namespace zudavi;
@@ -1141,6 +1142,68 @@ TEST_F(ZozNodeTest, PivotUpdateMatchesTheGeneralReads)
         }
     }
     ZozReadHookNode::sRefused = "RotationPivot";
+}
+
+// What a node's own page holds after an update, property by property: whether it holds an entry, with a value and a
+// description, the flags, the value's inheritance and, for QuaternionInterpolate, the value.
+static std::string OwnPageState(ZozNode& node)
+{
+    std::string state;
+    const ZozPropertyHandle root = node.mRootProperty.GetPropertyHandle();
+    const ZozPropertyPage* page = root.GetPage();
+    for (ZozPropertyHandle at = root.GetFirstDescendent(); at.Valid(); at = root.GetNextDescendent(at)) {
+        const ZozProperty property(at);
+        const ZozPropertyEntry* entry = page->GetOwnEntry(at.GetId());
+        state += std::string(property.GetNameAsCStr()) + (entry ? " own" : "") +
+                 (entry && entry->mValue ? " value" : "") + (entry && entry->mInfo ? " info" : "") + " " +
+                 std::to_string(property.GetFlags()) + " " + std::to_string(property.GetValueInheritType()) + "\n";
+    }
+    return state + "mode " + std::to_string(node.QuaternionInterpolate.Get()) + "\n";
+}
+
+// A node that nothing hears (no handler, no destination, of the plain class) takes the quiet update: its write goes
+// through the handle and the limits are read with the pivots. It must leave the node, its page and the page's
+// shape and value-write counts as the update of the same node with a handler leaves them, which hears only the
+// one set, on a node's own page as on a reference clone's chain.
+TEST_F(ZozNodeTest, QuietPivotUpdateMatchesTheHeardOne)
+{
+    for (const PivotUpdateCase& c : kPivotUpdateCases) {
+        for (bool clone : {false, true}) {
+            for (bool quietFirst : {false, true}) {
+                SCOPED_TRACE(std::string(c.mName) + (clone ? ", reference clone" : "") +
+                             (quietFirst ? ", quiet first" : ""));
+                ZozManager* manager = ZozManager::Create();
+                ZozNode* nodes[2] = {ZozNode::Create(manager, "quiet"), ZozNode::Create(manager, "heard")};
+                ASSERT_NE(nodes[0], nullptr);
+                ASSERT_NE(nodes[1], nullptr);
+                if (c.mChangeTemplate)
+                    ChangeTemplateDefaults(*nodes[0]);
+                for (ZozNode*& node : nodes) {
+                    c.mPrepare(*node);
+                    if (clone) {
+                        node = static_cast<ZozNode*>(node->Clone(ZozObject::eReferenceClone));
+                        ASSERT_NE(node, nullptr);
+                    }
+                }
+                SetRecorder* recorder = new SetRecorder;
+                nodes[1]->AddListener(recorder);
+                std::string states[2];
+                for (int step = 0; step < 2; ++step) {
+                    const int n = quietFirst ? step : 1 - step;
+                    const ZozPropertyPage* page = nodes[n]->mRootProperty.GetPropertyHandle().GetPage();
+                    const uint64_t shape = page->GetShapeStamp();
+                    const uint64_t writes = page->GetValueWriteCount();
+                    nodes[n]->UpdatePivotsAndLimitsFromProperties();
+                    states[n] = PivotState(*nodes[n]) + OwnPageState(*nodes[n]) + "shape " +
+                                std::to_string(page->GetShapeStamp() != shape) + " writes " +
+                                std::to_string(page->GetValueWriteCount() - writes) + "\n";
+                }
+                EXPECT_EQ(states[0], states[1]);
+                EXPECT_EQ(recorder->mNames, std::vector<std::string>{"QuaternionInterpolate"});
+                manager->Destroy();
+            }
+        }
+    }
 }
 
 // Nodes of one class that hold none of the properties the update reads all read their class's values: a class

@@ -4,6 +4,7 @@
 #include "zudavi/scenegraph/zoznode.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "zudavi/base/zozamatrix.h"
 #include "zudavi/objects/zozpropertypage.h"
@@ -493,9 +494,46 @@ thread_local RememberedInputs<LimitProperties::Values, 9> tLimitInputs[3];
 
 void ZozNode::UpdatePivotsAndLimitsFromProperties()
 {
+    // Whether nothing hears the write below: a plain node (a subclass may hear it), whose PropertyNotify passes
+    // every set request and on a set flushes an evaluator only for a node with destinations, then emits to its
+    // handlers; this one has no destinations and no handler. Such a node passes its reads too, and nothing in
+    // the update adds a handler or a destination.
+    const bool quiet = typeid(*this) == typeid(ZozNode) && !HasListeners() && mRootProperty.GetDstCount() == 0;
+    const LimitProperties translation{TranslationActive,
+                                      {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
+                                      TranslationMin,
+                                      {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
+                                      TranslationMax};
+    const LimitProperties rotation{RotationActive,
+                                   {&RotationMinX, &RotationMinY, &RotationMinZ},
+                                   RotationMin,
+                                   {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
+                                   RotationMax};
+    const LimitProperties scaling{ScalingActive,
+                                  {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
+                                  ScalingMin,
+                                  {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
+                                  ScalingMax};
+    LimitProperties::Values limits[3];
+    auto readLimits = [&](const ZozPropertyReadRun& reads) {
+        const LimitProperties* const kinds[3] = {&translation, &rotation, &scaling};
+        for (int kind = 0; kind < 3; ++kind) {
+            const ZozProperty* read[9];
+            kinds[kind]->List(read, 0);
+            if (const LimitProperties::Values* remembered = tLimitInputs[kind].Find(reads, read)) {
+                limits[kind] = *remembered;
+            } else {
+                limits[kind] = kinds[kind]->Read(reads);
+                tLimitInputs[kind].Keep(reads, read, limits[kind]);
+            }
+        }
+    };
+
     // The reads up to the write below make one run, the limits' another: the write calls the owner. Each run
     // reads all its properties before any setter, in the same order (a setter touches only the pivot sets and
     // the transform), so that a run whose values all come from the class page can take those the last one read.
+    // On a quiet node the write is heard by no one and reaches only QuaternionInterpolate's own entry, which no
+    // limit reads: the limits are read in the first run, as their values stand the same after the write.
     PivotInputs pivots;
     {
         const ZozPropertyReadRun reads(mRootProperty);
@@ -518,6 +556,8 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
             pivots.mMode = reads.Get(QuaternionInterpolate);
             tPivotInputs.Keep(reads, read, pivots);
         }
+        if (quiet)
+            readLimits(reads);
     }
     if (mPivots.mIsDefault[eSourcePivotSet] && MakesNoRecord(pivots)) {
         // The setters below would make no record for these: only the transform takes them, as they would pass them.
@@ -542,10 +582,13 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
     }
     SetUseRotationSpaceForLimitOnly(eSourcePivotSet, pivots.mLimitOnly);
 
-    // Written back unchanged so the owner sees a set.
+    // Written back unchanged so the owner sees a set; on a quiet node the handle's write alone is the same set.
     const EZozQuatInterpMode mode = pivots.mMode;
     int item = mode;
-    QuaternionInterpolate.Set(&item, eZozEnum, false);
+    if (quiet)
+        ZozPropertyHandle(QuaternionInterpolate.GetPropertyHandle()).Set(&item, eZozEnum, false);
+    else
+        QuaternionInterpolate.Set(&item, eZozEnum, false);
     if (mode != eQuatInterpOff || !mPivots.mIsDefault[eSourcePivotSet]) {
         mPivots.mIsDefault[eSourcePivotSet] = false;
         WritePivot(eSourcePivotSet).mQuaternionInterpolate = mode;
@@ -555,35 +598,9 @@ void ZozNode::UpdatePivotsAndLimitsFromProperties()
     if (ZozNode::Pivot* destination = mPivots.mPivotSet[eDestinationPivotSet].get())
         destination->Reset();
 
-    const LimitProperties translation{TranslationActive,
-                                      {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
-                                      TranslationMin,
-                                      {&TranslationMaxX, &TranslationMaxY, &TranslationMaxZ},
-                                      TranslationMax};
-    const LimitProperties rotation{RotationActive,
-                                   {&RotationMinX, &RotationMinY, &RotationMinZ},
-                                   RotationMin,
-                                   {&RotationMaxX, &RotationMaxY, &RotationMaxZ},
-                                   RotationMax};
-    const LimitProperties scaling{ScalingActive,
-                                  {&ScalingMinX, &ScalingMinY, &ScalingMinZ},
-                                  ScalingMin,
-                                  {&ScalingMaxX, &ScalingMaxY, &ScalingMaxZ},
-                                  ScalingMax};
-    LimitProperties::Values limits[3];
-    {
+    if (!quiet) {
         const ZozPropertyReadRun reads(mRootProperty);
-        const LimitProperties* const kinds[3] = {&translation, &rotation, &scaling};
-        for (int kind = 0; kind < 3; ++kind) {
-            const ZozProperty* read[9];
-            kinds[kind]->List(read, 0);
-            if (const LimitProperties::Values* remembered = tLimitInputs[kind].Find(reads, read)) {
-                limits[kind] = *remembered;
-            } else {
-                limits[kind] = kinds[kind]->Read(reads);
-                tLimitInputs[kind].Keep(reads, read, limits[kind]);
-            }
-        }
+        readLimits(reads);
     }
     LimitProperties::Apply(limits[0], mTransform.GetTranslationLimits());
     LimitProperties::Apply(limits[1], mTransform.GetRotationLimits());

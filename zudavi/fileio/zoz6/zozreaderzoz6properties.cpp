@@ -107,15 +107,6 @@ void Zoz6Set(ZozProperty& property, T value, EZozType type, bool created = false
         property.Set(&value, type, !created);
 }
 
-// Whether the sets of a node's rows go unheard: the node is a ZozNode itself (a subclass may hear them), whose
-// PropertyNotify passes every set request and on a set flushes an evaluator only for a node with destinations,
-// then emits to its handlers; the node has no destinations and no handler. Reading the rows adds, writes and
-// flags properties only, which changes neither, so the answer holds for the whole block.
-bool Zoz6QuietNode(const ZozObject& object)
-{
-    return typeid(object) == typeid(ZozNode) && !object.HasListeners() && object.mRootProperty.GetDstCount() == 0;
-}
-
 // The value fields by the property's own storage type; the enum value read is kept for the items.
 void Zoz6ReadValue(ZozIO& io, ZozStatus& status, ZozProperty& property, EZozType storage, int& enumValue, bool created,
                    bool quiet)
@@ -328,6 +319,11 @@ ZozPropertyNameIndex::Name Zoz6RowName(const char* text, ZozString& cut)
 }
 
 } // namespace
+
+bool Zoz6QuietNode(const ZozObject& object)
+{
+    return typeid(object) == typeid(ZozNode) && !object.HasListeners() && object.mRootProperty.GetDstCount() == 0;
+}
 
 bool ZozReaderZoz6_Impl::ReadPropertiesAndFlags(ZozObject& object, bool attributeRows)
 {
