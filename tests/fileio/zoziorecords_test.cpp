@@ -407,18 +407,13 @@ TEST_P(ZozIORecordsTest, QuietObjectsHoldWhatTheirRowsMakeTheLongWay)
         // The class's first object is made before both, so that neither is the one that fills its template.
         ZozObject* first = make("First");
         ZozObject* targets[2] = {make("Quiet"), make("Heard")};
-        std::string written[2];
-        ZozPropertyPage::EditMark marks[2];
-        uint64_t stamps[2] = {};
+        RowsRead reads[2];
         int sets[2] = {};
         std::vector<unsigned> masks[2];
         targets[1]->AddListener(new SetCounter(&sets[1]));
         for (int k = 0; k < 2; ++k) {
             ZozObject* target = targets[k];
-            const RowsRead read = ReadRowsInto(write, target);
-            written[k] = read.mWritten;
-            marks[k] = read.mMark;
-            stamps[k] = read.mStampMoves;
+            reads[k] = ReadRowsInto(write, target);
             for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
                  child = child.GetSibling())
                 masks[k].push_back(unsigned(child.GetOverriddenFlags()));
@@ -428,10 +423,10 @@ TEST_P(ZozIORecordsTest, QuietObjectsHoldWhatTheirRowsMakeTheLongWay)
         const char* className = node ? "node" : "curve node";
         // Each row's set is told to the handler (a user enumeration's twice).
         EXPECT_GE(sets[1], valueRows) << className;
-        EXPECT_EQ(written[0], written[1]) << className;
+        EXPECT_EQ(reads[0].mWritten, reads[1].mWritten) << className;
         EXPECT_EQ(masks[0], masks[1]) << className;
-        EXPECT_EQ(marks[0], marks[1]) << className;
-        EXPECT_EQ(stamps[0], stamps[1]) << className;
+        EXPECT_EQ(reads[0].mMark, reads[1].mMark) << className;
+        EXPECT_EQ(reads[0].mStampMoves, reads[1].mStampMoves) << className;
     }
     source->Destroy();
 }
@@ -467,16 +462,11 @@ TEST_P(ZozIORecordsTest, QuietNodesWriteFoundRowsAsTheLongWay)
     ZozNode* targets[2] = {ZozNode::Create(mManager, "Quiet"), ZozNode::Create(mManager, "Heard")};
     int sets = 0;
     targets[1]->AddListener(new SetCounter(&sets));
-    std::string written[2];
-    ZozPropertyPage::EditMark marks[2];
-    uint64_t stamps[2] = {};
+    RowsRead reads[2];
     std::vector<unsigned> states[2];
     for (int k = 0; k < 2; ++k) {
         ZozObject* target = targets[k];
-        const RowsRead read = ReadRowsInto(write, target);
-        written[k] = read.mWritten;
-        marks[k] = read.mMark;
-        stamps[k] = read.mStampMoves;
+        reads[k] = ReadRowsInto(write, target);
         for (ZozPropertyHandle child = target->mRootProperty.GetPropertyHandle().GetChild(); child.Valid();
              child = child.GetSibling()) {
             states[k].push_back(unsigned(child.GetOverriddenFlags()));
@@ -484,10 +474,10 @@ TEST_P(ZozIORecordsTest, QuietNodesWriteFoundRowsAsTheLongWay)
         }
     }
     EXPECT_GT(sets, 0);
-    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(reads[0].mWritten, reads[1].mWritten);
     EXPECT_EQ(states[0], states[1]);
-    EXPECT_EQ(marks[0], marks[1]);
-    EXPECT_EQ(stamps[0], stamps[1]);
+    EXPECT_EQ(reads[0].mMark, reads[1].mMark);
+    EXPECT_EQ(reads[0].mStampMoves, reads[1].mStampMoves);
     // The rows that gave the class's own value left it inherited.
     EXPECT_EQ(targets[0]->Show.GetValueInheritType(), ZozPropertyFlags::eInherited);
     EXPECT_EQ(targets[0]->Visibility.GetValueInheritType(), ZozPropertyFlags::eOverridden);
