@@ -229,6 +229,15 @@ void ExpectSameLimits(const ZozPropertyInfo& a, const ZozPropertyInfo& b, EZozTy
     EXPECT_EQ(a.mEdited, b.mEdited) << int(type);
 }
 
+// Sets low and high on twice by the two calls of SetLimit and on once in one call, then compares what they hold.
+void SetBothWaysAndCompare(ZozPropertyInfo& twice, ZozPropertyInfo& once, double low, double high, EZozType type)
+{
+    twice.SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
+    twice.SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
+    once.SetMinMaxLimits(low, high);
+    ExpectSameLimits(twice, once, type);
+}
+
 } // namespace
 
 // Limits of zero, of either sign and beside others, set in one call on a fresh description are what the two calls
@@ -242,11 +251,8 @@ TEST_F(ZozPropertyInfoTest, ZeroMinMaxLimitsAreTheTwoSetLimitCalls)
         for (const auto& pair : kPairs) {
             ZozPropertyInfo twice("Size", type);
             ZozPropertyInfo once("Size", type);
-            twice.SetLimit(ZozPropertyInfo::eValueMin, &pair[0], eZozDouble);
-            twice.SetLimit(ZozPropertyInfo::eValueMax, &pair[1], eZozDouble);
-            once.SetMinMaxLimits(pair[0], pair[1]);
             SCOPED_TRACE(testing::Message() << pair[0] << ", " << pair[1]);
-            ExpectSameLimits(twice, once, type);
+            SetBothWaysAndCompare(twice, once, pair[0], pair[1], type);
         }
     }
 }
@@ -266,15 +272,9 @@ TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
             for (const auto& second : kPairs) {
                 ZozPropertyInfo twice("Size", type);
                 ZozPropertyInfo once("Size", type);
-                twice.SetLimit(ZozPropertyInfo::eValueMin, &first[0], eZozDouble);
-                twice.SetLimit(ZozPropertyInfo::eValueMax, &first[1], eZozDouble);
-                once.SetMinMaxLimits(first[0], first[1]);
-                ExpectSameLimits(twice, once, type);
+                SetBothWaysAndCompare(twice, once, first[0], first[1], type);
                 twice.mEdited = once.mEdited = false;
-                twice.SetLimit(ZozPropertyInfo::eValueMin, &second[0], eZozDouble);
-                twice.SetLimit(ZozPropertyInfo::eValueMax, &second[1], eZozDouble);
-                once.SetMinMaxLimits(second[0], second[1]);
-                ExpectSameLimits(twice, once, type);
+                SetBothWaysAndCompare(twice, once, second[0], second[1], type);
             }
         }
     }
@@ -282,11 +282,7 @@ TEST_F(ZozPropertyInfoTest, MinMaxLimitsAreTheTwoSetLimitCalls)
     ZozPropertyPage typePage("Integer", eZozInt);
     ZozPropertyInfo twice("Size", &typePage);
     ZozPropertyInfo once("Size", &typePage);
-    const double low = -1.5, high = 9.75;
-    twice.SetLimit(ZozPropertyInfo::eValueMin, &low, eZozDouble);
-    twice.SetLimit(ZozPropertyInfo::eValueMax, &high, eZozDouble);
-    once.SetMinMaxLimits(low, high);
-    ExpectSameLimits(twice, once, eZozInt);
+    SetBothWaysAndCompare(twice, once, -1.5, 9.75, eZozInt);
     ASSERT_NE(once.mLimits[ZozPropertyInfo::eValueMax], nullptr);
     int limit = 0;
     std::memcpy(&limit, once.mLimits[ZozPropertyInfo::eValueMax], sizeof limit);
