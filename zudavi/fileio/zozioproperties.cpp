@@ -117,8 +117,7 @@ bool PropertiesQuietOwner(const ZozObject& object, const ZozPropertyPage* page)
 {
     if (!page || page->GetDataPtr() != &object || object.HasListeners())
         return false;
-    const std::type_info& kind = typeid(object);
-    return kind == typeid(ZozAnimCurveNode) || (kind == typeid(ZozNode) && object.mRootProperty.GetDstCount() == 0);
+    return typeid(object) == typeid(ZozAnimCurveNode) || ZozNode::HearsNoSet(object);
 }
 
 // The parent the last path was found under, by its text. The rows of a compound come one after another: while

@@ -362,6 +362,10 @@ public:
     // The source set and the transform limits into the properties, and back; a load resets the destination set.
     void UpdatePropertiesFromPivotsAndLimits();
     void UpdatePivotsAndLimitsFromProperties();
+    // Whether a set of the object's properties is heard by no one: the object is a ZozNode itself (a subclass may
+    // hear more), whose PropertyNotify passes every set request and on a set flushes an evaluator only for a node
+    // with destinations, then emits to its handlers; this one has no destination and no handler.
+    static bool HearsNoSet(const ZozObject& object);
 
     // Settings kept only in properties; w is dropped on write and 0 on read.
     void SetRotationStiffness(ZozVector4 vector);

@@ -492,13 +492,16 @@ thread_local RememberedInputs<LimitProperties::Values, 9> tLimitInputs[3];
 
 } // namespace
 
+bool ZozNode::HearsNoSet(const ZozObject& object)
+{
+    return typeid(object) == typeid(ZozNode) && !object.HasListeners() && object.mRootProperty.GetDstCount() == 0;
+}
+
 void ZozNode::UpdatePivotsAndLimitsFromProperties()
 {
-    // Whether nothing hears the write below: a plain node (a subclass may hear it), whose PropertyNotify passes
-    // every set request and on a set flushes an evaluator only for a node with destinations, then emits to its
-    // handlers; this one has no destinations and no handler. Such a node passes its reads too, and nothing in
-    // the update adds a handler or a destination.
-    const bool quiet = typeid(*this) == typeid(ZozNode) && !HasListeners() && mRootProperty.GetDstCount() == 0;
+    // Whether nothing hears the write below. Such a node passes its reads too, and nothing in the update adds a
+    // handler or a destination.
+    const bool quiet = HearsNoSet(*this);
     const LimitProperties translation{TranslationActive,
                                       {&TranslationMinX, &TranslationMinY, &TranslationMinZ},
                                       TranslationMin,

@@ -82,12 +82,6 @@ class ZozCamera;
 class ZozCameraStereo;
 class ZozCameraSwitcher;
 
-// Whether the sets of a node's rows go unheard: the node is a ZozNode itself (a subclass may hear them), whose
-// PropertyNotify passes every set request and on a set flushes an evaluator only for a node with destinations,
-// then emits to its handlers; the node has no destinations and no handler. Reading the rows adds, writes and
-// flags properties only, which changes neither, so the answer holds for the whole block.
-bool Zoz6QuietNode(const ZozObject& object);
-
 class ZozReaderZoz6_Impl : public ZozImportSettingsView
 {
 public:

@@ -128,7 +128,7 @@ bool ZozReaderZoz6_Impl::ReadNode(ZozNode& node, const ZozString& subtype, KType
     // On a quiet node the update writes nothing on the node's page but QuaternionInterpolate's value (its other
     // setters reach the pivot records and the transform, and no one hears the write), which the name index is
     // told: the searches below keep its list of the node's descriptions without a check of every entry.
-    const bool quiet = Zoz6QuietNode(node);
+    const bool quiet = ZozNode::HearsNoSet(node);
     const uint64_t pivotsFrom = quiet ? ZozPropertyNameIndex::StampOf(nodeRoot) : 0;
     node.UpdatePivotsAndLimitsFromProperties();
     if (quiet)

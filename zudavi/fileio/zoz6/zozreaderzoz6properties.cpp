@@ -3,7 +3,6 @@
 // with the letters and its value read by the storage type the property has.
 
 #include <cstring>
-#include <typeinfo>
 
 #include "zudavi/base/zozhash.h"
 #include "zudavi/base/zozstatus.h"
@@ -96,7 +95,7 @@ void Zoz6AddEnumItems(ZozProperty& property, const char* text)
 
 // Set asks whether the value equals the one it overrides below the page. A property the row has just made has
 // nothing below (its id is new to the family), so for it the question is left out: the write is the same.
-// On a quiet owner (Zoz6QuietNode) the set request and the set that a property's set sends it do nothing, so the
+// On a quiet owner (ZozNode::HearsNoSet) the set request and the set that a property's set sends it do nothing, so the
 // write alone is the same set.
 template <typename T>
 void Zoz6Set(ZozProperty& property, T value, EZozType type, bool created = false, bool quiet = false)
@@ -320,11 +319,6 @@ ZozPropertyNameIndex::Name Zoz6RowName(const char* text, ZozString& cut)
 
 } // namespace
 
-bool Zoz6QuietNode(const ZozObject& object)
-{
-    return typeid(object) == typeid(ZozNode) && !object.HasListeners() && object.mRootProperty.GetDstCount() == 0;
-}
-
 bool ZozReaderZoz6_Impl::ReadPropertiesAndFlags(ZozObject& object, bool attributeRows)
 {
     if (mProgress && !mOutsideObjectSection)
@@ -349,7 +343,9 @@ bool ZozReaderZoz6_Impl::ReadProperties(ZozObject& object, bool attributeRows)
     bool quietNode = false;
     if (object.GetClassId().Is(ZozNode::ClassId)) {
         attribute = static_cast<ZozNode&>(object).GetNodeAttribute();
-        quietNode = Zoz6QuietNode(object);
+        // Reading the rows adds, writes and flags properties only, which changes none of what the answer reads, so
+        // it holds for the whole block.
+        quietNode = ZozNode::HearsNoSet(object);
     }
     // A node's rows are found through its class's name index, which a name cache over the block (a walk of
     // every property of the node and its attribute) only slows down. Other objects' pages are searched row by
