@@ -1158,3 +1158,54 @@ TEST_F(ZozObjectTest, DocumentIsTheFirstDocumentRootAmongTheDestinations)
         second->Destroy();
     }
 }
+
+// Given a document, an object spreads it to its sources exactly when its own document look-up, made before, finds
+// that document or finds none: alike when the document is its first destination, alone or before others, and
+// when the document's runtime class fails the class tests the look-up makes.
+TEST_F(ZozObjectTest, SetDocumentSpreadsWhenTheLookUpFindsTheDocumentOrNone)
+{
+    enum EEnd { eTarget, eOther, ePlain };
+    struct Case
+    {
+        std::vector<EEnd> mDestinations;
+        bool mTargetFails;
+        bool mSpreads;
+    };
+    const Case cases[] = {
+        {{eTarget}, false, true},          {{eTarget}, true, true},          {{eTarget, eOther}, false, true},
+        {{eTarget, eOther}, true, false},  {{eTarget, ePlain}, false, true}, {{eTarget, ePlain}, true, true},
+        {{eOther, eTarget}, false, false}, {{ePlain, eTarget}, false, true}, {{ePlain, eTarget}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "destinations " << c.mDestinations.size() << " first "
+                                          << int(c.mDestinations[0]) << " fails " << c.mTargetFails);
+        ZozObject* target = NewOfClass(*mManager, "ZozDocument", "target");
+        ZozObject* other = NewOfClass(*mManager, "ZozDocument", "other");
+        RecordingObject* plain = NewRecording("plain");
+        RecordingObject* object = NewRecording("object");
+        RecordingObject* source = NewRecording("source");
+        // Linked from the object's side, so that nothing is adopted on the way.
+        for (EEnd end : c.mDestinations)
+            ASSERT_TRUE(object->mRootProperty.ConnectDstObject(end == eTarget  ? target
+                                                               : end == eOther ? other
+                                                                               : plain));
+        ASSERT_TRUE(source->mRootProperty.ConnectDstObject(object));
+        if (c.mTargetFails)
+            target->SetRuntimeClassId(RecordingObject::ClassId);
+        ZozObject* found = ZozObjectOf(object->GetDocument());
+        EXPECT_EQ(found == target || !found, c.mSpreads);
+        bool told = false;
+        source->mOnSetDocument = [&told](ZozDocument*) { told = true; };
+        object->SetDocument(ZozObjectAs<ZozDocument>(target));
+        EXPECT_EQ(told, c.mSpreads);
+        EXPECT_EQ(source->mRootProperty.IsConnectedDstObject(target), c.mSpreads);
+        EXPECT_EQ(object->mRootProperty.GetDstObjectCount(), int(c.mDestinations.size()));
+        source->mOnSetDocument = nullptr;
+        target->SetRuntimeClassId(ZozClassId());
+        source->Destroy();
+        object->Destroy();
+        plain->Destroy();
+        other->Destroy();
+        target->Destroy();
+    }
+}

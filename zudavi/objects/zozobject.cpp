@@ -795,10 +795,38 @@ void SpreadDocument(const ZozProperty& property, const ZozConnectionPoint& point
 
 } // namespace
 
+namespace {
+
+// Whether the document look-up of object, whose root has its first destination at target's root, finds target
+// (or, for a lone destination, finds nothing but target): it finds the first destination that is the root of an
+// object passing the class tests, and a lone destination that fails them leaves no other to find. Answered from
+// the root's few destinations in place; a long list is left to the look-up, which answers it from a view.
+bool FirstDocumentIs(const ZozObject& object, const ZozObject* target)
+{
+    const ZozPropertyHandle& root = object.mRootProperty.GetPropertyHandle();
+    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
+    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    if (!record)
+        return false;
+    const ZozConnectionArray& destinations = record->mConnectionPoint.GetConnectionList().mDestinations;
+    const int count = destinations.GetCount();
+    if (count < 1 || count > kDestinationScan || OwnerOfRoot(destinations[0].mPoint) != target)
+        return false;
+    if (count == 1)
+        return true;
+    const ZozClassId targetClass = target->GetRuntimeClassId();
+    return targetClass.Is(KnownClass(ZozManager::eDocumentClass)) && targetClass.Is(ZozObject::ClassId);
+}
+
+} // namespace
+
 void ZozObject::SetDocument(ZozDocument* document)
 {
     ZozObject* target = ZozObjectOf(document);
-    ZozObject* current = ZozObjectOf(GetDocument());
+    // An object joining a document lists it first among its destinations, most often alone: then the look-up
+    // would answer target, or nothing while the root is linked to it already, and either way the spread below
+    // follows with nothing else done.
+    ZozObject* current = target && FirstDocumentIs(*this, target) ? target : ZozObjectOf(GetDocument());
     if (!target) {
         if (current)
             mRootProperty.DisconnectDstObject(current);
