@@ -180,7 +180,7 @@ struct ZozPropertyNameIndex::OwnPart
                (!below || mClassBuilds == below->mBuilds);
     }
 
-    bool Add(int id, const ZozPropertyEntry& entry, bool hides, const Name* name = nullptr)
+    [[gnu::always_inline]] bool Add(int id, const ZozPropertyEntry& entry, bool hides, const Name* name = nullptr)
     {
         const void* key = SymbolKey(entry.mInfo->mName);
         // A name made for the search that preceded the creation is the description's text, and has its hash: the
@@ -190,8 +190,18 @@ struct ZozPropertyNameIndex::OwnPart
         assert(!known || std::strcmp(SymbolText(key), name->mText) == 0);
         const char* text = known ? nullptr : SymbolText(key);
         const uint32_t hash = known ? name->mHash : text ? ZozHashText(text, std::strlen(text)) : 0;
-        if (mOwn.Add(Own{key, hash, int32_t(id), entry.mParentId == 0 && id != 0, hides}) < 0)
+        // Written in place, field by field: an item made whole on the stack and copied in would be read back in
+        // wider loads than its fields were stored with, and such a load waits for the stores to land, once for
+        // every property a read of user values makes.
+        const int at = mOwn.Add(Own{});
+        if (at < 0)
             return false;
+        Own& own = mOwn[at];
+        own.mName = key;
+        own.mHash = hash;
+        own.mId = int32_t(id);
+        own.mTop = entry.mParentId == 0 && id != 0;
+        own.mHides = hides;
         if (key)
             mHashBits |= HashBit(hash);
         mHiding += hides ? 1 : 0;

@@ -130,9 +130,11 @@ ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, EZozType type, MA
     ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });
     ZozPropertyValue* value = fill(info, block, SharedBytesRoom(bytes, kEnd, type));
     dropInfo.Dismiss();
-    ZozPropertyFlags flags;
-    flags.SetMask(ZozPropertyFlags::eAllFlags);
-    ZozPropertyEntry* entry = new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, flags);
+    ZozPropertyEntry* entry =
+        new (bytes + kSharedEntryAt) ZozPropertyEntry(info, value, nullptr, parentId, ZozPropertyFlags());
+    // The mask is set on the entry itself: flags made on the stack and masked there by the out-of-line call reach
+    // the constructor in one load over two narrower stores, which waits for both to land, once per property added.
+    entry->mPropertyFlags.SetMask(ZozPropertyFlags::eAllFlags);
     entry->mInSharedBlock = true;
     block->mLive |= ZozSharedBlock::eEntryLive | ZozSharedBlock::eInfoLive;
     guard.Release();
