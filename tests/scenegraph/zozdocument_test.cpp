@@ -1,6 +1,11 @@
 #include "tests/scenegraph/scene_fixture.h"
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "zudavi/animation/zozanimlayer.h"
+#include "zudavi/animation/zozanimstack.h"
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/objects/zozperipheral.h"
 #include "zudavi/objects/zozxrefmanager.h"
@@ -201,6 +206,45 @@ TEST_F(DocumentTest, TakeInfoIsStoredOnlyForAStackAndResetsIt)
         StackNamed(document, "Walk")->mRootProperty.GetPropertyHandle().Find("Description", "|", true));
     ASSERT_TRUE(description.IsValid());
     EXPECT_STREQ(description.Get<ZozString>().Buffer(), "second");
+}
+
+// The record is stored when FindTakeName finds the name, and resets the stack FindAnimStack finds, over random
+// documents: stacks of repeated names among other members, stacks that left, names no stack has.
+TEST_F(DocumentTest, TakeInfoResetsTheStackTheTwoFindsName)
+{
+    const char* const kNames[] = {"A", "B", "Walk", "Run", "Walk "};
+    std::mt19937 rng(5318u);
+    int stored = 0;
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        ZozDocument* document = ZozDocument::Create(mManager, "doc");
+        std::vector<ZozAnimStack*> stacks;
+        for (int i = 0, count = int(rng() % 7); i < count; ++i) {
+            if (rng() % 2)
+                ZozNode::Create(document, kNames[rng() % 5]);
+            stacks.push_back(ZozAnimStack::Create(document, kNames[rng() % 4]));
+            if (rng() % 5 == 0)
+                document->mRootProperty.DisconnectSrcObject(stacks.back());
+        }
+        for (int t = 0; t < 4; ++t) {
+            const char* name = kNames[rng() % 5];
+            const std::string description = std::to_string(round) + "/" + std::to_string(t);
+            const bool expected = document->FindTakeName(ZozString(name));
+            ZozObject* reset = StackNamed(document, name);
+            std::vector<std::string> before;
+            for (ZozAnimStack* stack : stacks)
+                before.push_back(stack->Description.Get().Buffer());
+            ASSERT_EQ(document->SetTakeInfo(Take(name, description.c_str())), expected) << round << " " << name;
+            (expected ? stored : refused) += 1;
+            for (size_t i = 0; i < stacks.size(); ++i) {
+                const std::string now = stacks[i]->Description.Get().Buffer();
+                EXPECT_EQ(now, expected && stacks[i] == reset ? description : before[i]) << round << " " << i;
+            }
+        }
+        document->Destroy();
+    }
+    EXPECT_GT(stored, 20);
+    EXPECT_GT(refused, 20);
 }
 
 TEST_F(DocumentTest, CopyAppendsTakeRecordsAndCopiesTheInfo)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zoz7/zozreaderzoz7impl.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
+#include "zudavi/scenegraph/zozskeleton.h"
 
 using namespace zudavi;
 using zudavi_test::Zoz7Ascii;
@@ -107,6 +110,51 @@ TEST_F(Zoz7ReadTest, TheIdRegistryKeepsFirstsAndWalksInIdOrder)
     impl.ClearObjectIds();
     EXPECT_EQ(impl.ResolveId(7), nullptr);
     EXPECT_TRUE(OrderedIds(impl).empty());
+}
+
+// The node walk's own list against the class test of every entry, over random adds (repeated ids and objects,
+// ids out of order), removals and clears, with nodes among objects that are no node.
+TEST_F(Zoz7ReadTest, TheNodeIdsMatchTheClassTestOfEveryEntry)
+{
+    ZozStatus status;
+    ZozReaderZoz7_Impl impl(*mManager, nullptr, nullptr, status);
+    std::vector<ZozObject*> pool;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        pool.push_back(ZozNode::Create(mScene, name.c_str()));
+        pool.push_back(ZozSkeleton::Create(mScene, ("S" + name).c_str()));
+    }
+    pool.push_back(mScene->GetRootNode());
+    pool.push_back(mScene);
+    std::mt19937 rng(1846u);
+    auto compare = [&](int step) {
+        ZozArray<ZozReaderZoz7_Impl::IdEntry> fast;
+        ZozArray<ZozReaderZoz7_Impl::IdEntry> slow;
+        impl.GetNodeIdsInOrder(fast);
+        impl.GetObjectIdsInOrder(slow, ZozNode::ClassId);
+        ASSERT_EQ(fast.GetCount(), slow.GetCount()) << step;
+        for (int i = 0; i < fast.GetCount(); ++i) {
+            ASSERT_EQ(fast[i].mId, slow[i].mId) << step << " " << i;
+            ASSERT_EQ(fast[i].mObject, slow[i].mObject) << step << " " << i;
+        }
+    };
+    int nodes = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned pick = rng() % 100;
+        ZozObject* object = pool[rng() % pool.size()];
+        if (pick < 70)
+            impl.AddObjectId(static_cast<long long>(rng() % 64) - 20, object);
+        else if (pick < 98)
+            impl.RemoveObjectId(object);
+        else
+            impl.ClearObjectIds();
+        compare(step);
+        ZozArray<ZozReaderZoz7_Impl::IdEntry> entries;
+        impl.GetNodeIdsInOrder(entries);
+        nodes = std::max(nodes, entries.GetCount());
+    }
+    // The walk met full lists, not only empty ones.
+    EXPECT_GT(nodes, 20);
 }
 
 // Three nodes whose parent links go round, records in the order given, plus a node of a repeated id.

@@ -344,9 +344,10 @@ bool ZozReaderZoz7::ReadSequence(ZozDocument* document, ZozIO* io)
         impl.ReadDocumentAnimation(document);
         if (scene) {
             // Read in one pass: a layer type changes no connection, and a view of the scene's members kept from
-            // here would be kept in step with every member that leaves when the scene is torn down.
+            // here would be kept in step with every member that leaves when the scene is torn down. The classes
+            // are read off the links, in the view's order, not off each member.
             ZozArray<ZozObject*> nodes;
-            scene->mRootProperty.GetSrcObjects(ZozCriteria::ObjectType(ZozAnimCurveNode::ClassId), nodes);
+            ZozAppendSourceObjects(scene->mRootProperty, ZozAnimCurveNode::ClassId, nodes);
             for (int i = 0, count = nodes.GetCount(); i < count; ++i) {
                 ZozAnimCurveNode* node = static_cast<ZozAnimCurveNode*>(nodes[i]);
                 ZozProperty destination = node ? node->GetSoleDstProperty() : ZozProperty();

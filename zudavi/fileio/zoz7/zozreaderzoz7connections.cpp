@@ -226,7 +226,7 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
 int ZozReaderZoz7_Impl::CutNodeCycles(ZozDocument* /*document*/, int* kept)
 {
     ZozArray<IdEntry> entries;
-    GetObjectIdsInOrder(entries, ZozNode::ClassId);
+    GetNodeIdsInOrder(entries);
     ZozArray<ZozNode*> starts;
     starts.Reserve(entries.GetCount());
     for (int s = 0; s < entries.GetCount(); ++s)

@@ -94,9 +94,13 @@ void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
     if (!object)
         return;
     bool added = false;
-    mIdMap.Insert(id, IdSlot{object, mIdOrder.GetCount()}, &added);
-    if (added)
+    const int entry = mIdOrder.GetCount();
+    mIdMap.Insert(id, IdSlot{object, entry}, &added);
+    if (added) {
         mIdOrder.Add(IdEntry{id, object});
+        if (mIdOrder.GetCount() > entry && object->GetClassId().Is(ZozNode::ClassId))
+            mNodeEntries.Add(entry);
+    }
     if (mObjectMapMade)
         mObjectMap.Insert(object, id);
     else
@@ -143,6 +147,7 @@ void ZozReaderZoz7_Impl::ClearObjectIds()
 {
     mIdMap.Clear();
     mIdOrder.Clear();
+    mNodeEntries.Clear();
 }
 
 void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const
@@ -161,6 +166,26 @@ void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const Z
         entries.Add(entry);
     }
     // Files mostly number the objects of a kind in the order of their records.
+    if (!sorted)
+        std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
+                  [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
+}
+
+void ZozReaderZoz7_Impl::GetNodeIdsInOrder(ZozArray<IdEntry>& entries) const
+{
+    entries.Clear();
+    if (!entries.Reserve(mNodeEntries.GetCount()))
+        return;
+    bool sorted = true;
+    for (int i = 0; i < mNodeEntries.GetCount(); ++i) {
+        // A removed id leaves its entry with a null object.
+        const IdEntry& entry = mIdOrder[mNodeEntries[i]];
+        if (!entry.mObject)
+            continue;
+        const int count = entries.GetCount();
+        sorted = sorted && (count == 0 || entries[count - 1].mId < entry.mId);
+        entries.Add(entry);
+    }
     if (!sorted)
         std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
                   [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });

@@ -92,6 +92,8 @@ public:
     ZozObject* ResolveId(long long id) const;
     // Every registered id whose object is of the class, with its object, by increasing id.
     void GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const;
+    // GetObjectIdsInOrder for the node class, without reading the objects.
+    void GetNodeIdsInOrder(ZozArray<IdEntry>& entries) const;
 
     // Sections.
     bool ReadObjectSection(ZozDocument* document, ZozStringList& types, KTypeReadReferences& references);
@@ -203,6 +205,10 @@ public:
     ZozFileIdTable mIdMap;
     // The ids in the order they were added; an entry whose id was removed again has a null object.
     ZozArray<IdEntry> mIdOrder;
+    // The places in mIdOrder of the entries made for nodes, increasing. The class is asked when an object is
+    // registered, while the reader has just made it; the walk after the sections then reads no object that is
+    // not a node.
+    ZozArray<int> mNodeEntries;
     // Each object's first id. Only a removal asks for it, and most reads remove nothing: until the first
     // removal the pairs are only logged, in the order they came, and the map is made from the log then.
     ZozFlatMap<ZozObject*, long long> mObjectMap;
