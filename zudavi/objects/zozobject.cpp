@@ -210,37 +210,79 @@ bool TakeKeptTemplate(const ZozClassId& classId)
     return true;
 }
 
+// Hands f the peers of up to four entries from the front of each list of a point, sources first.
+template <typename F> inline void ForFirstPeers(const ZozConnectionPoint* point, const F& f)
+{
+    const ZozConnectionPoint::ConnectionList& lists = point->GetConnectionList();
+    for (int i = 0, count = ZozMin(lists.mSources.GetCount(), 4); i < count; ++i)
+        f(lists.mSources[i].mPoint);
+    for (int i = 0, count = ZozMin(lists.mDestinations.GetCount(), 4); i < count; ++i)
+        f(lists.mDestinations[i].mPoint);
+}
+
 // The teardown walk reads each source it destroys through a chain of loads: its point, the point's record, the
 // record's page and the page's owner, and then takes the source out of this list, a look-up in a long list's
 // index of peers. Each is a cache miss in a scene that has outgrown the caches, and each waits for the one
 // before. So while one source is destroyed, the next ones are asked for a stage apart: the point of the third,
 // the record of the second, the page of the first (whose header its teardown reads anyway) and, already there
-// from the step before, the page's owner. Only memory is asked for; a guess that the destroy makes wrong costs
-// a few lines.
+// from the step before, the page's owner. The first source's teardown then disconnects the peers of its root,
+// each a record of another object, far again: their records are asked for with the owner, and their pages once
+// the source is the one that leaves. Only memory is asked for; a guess that the destroy makes wrong costs a few
+// lines.
 void AskAheadOfWalk(const ZozConnectionArray& sources, int position, const ZozConnectionPoint* leaving)
 {
     sources.PrefetchFind(leaving);
+    // The peers of the source that leaves now were asked for in the step before: their pages, which its
+    // disconnects read for the owners, are asked for now.
+    ForFirstPeers(leaving, [](const ZozConnectionPoint* peer) {
+        if (const auto* record = static_cast<const ZozPropertyConnect*>(peer->GetData()); record && record->mPage)
+            __builtin_prefetch(reinterpret_cast<const char*>(record->mPage) + 80);
+    });
     const ZozConnectionPoint* next[4];
     const int count = sources.PeersAfter(position, next, 4);
-    if (count > 3)
-        __builtin_prefetch(next[3]);
+    if (count > 3) {
+        // The point and the entries it keeps beside itself.
+        const char* point = reinterpret_cast<const char*>(next[3]);
+        __builtin_prefetch(point);
+        __builtin_prefetch(point + 64);
+        __builtin_prefetch(point + 128);
+    }
     if (count > 2)
         if (const auto* record = static_cast<const ZozPropertyConnect*>(next[2]->GetData()))
             __builtin_prefetch(&record->mPage);
-    if (count > 1)
+    if (count > 1) {
         if (const auto* record = static_cast<const ZozPropertyConnect*>(next[1]->GetData()))
             if (const char* page = reinterpret_cast<const char*>(record->mPage)) {
                 __builtin_prefetch(page);
                 __builtin_prefetch(page + 64);
                 __builtin_prefetch(page + 128);
             }
-    if (count > 0)
-        if (const auto* record = static_cast<const ZozPropertyConnect*>(next[0]->GetData()); record && record->mId == 0)
-            if (const ZozPropertyPage* page = record->mPage)
-                if (const char* owner = static_cast<const char*>(page->GetDataPtr())) {
-                    __builtin_prefetch(owner);
-                    __builtin_prefetch(owner + 64);
-                }
+        // Its lists' entries, where they are not kept beside the point.
+        const ZozConnectionPoint::ConnectionList& lists = next[1]->GetConnectionList();
+        for (const ZozConnectionArray* list : {&lists.mSources, &lists.mDestinations})
+            if (list->GetCount() > 0)
+                __builtin_prefetch(&(*list)[0]);
+    }
+    if (count > 0) {
+        const auto* record = static_cast<const ZozPropertyConnect*>(next[0]->GetData());
+        if (!record)
+            return;
+        if (const ZozPropertyPage* page = record->mPage; page && record->mId == 0)
+            if (const char* owner = static_cast<const char*>(page->GetDataPtr())) {
+                __builtin_prefetch(owner);
+                __builtin_prefetch(owner + 64);
+            }
+        // The teardown of the next source disconnects each peer of its root, reading the peer's record (its page
+        // and id) and then its point's flags and lists: those lie far, and each would be waited for alone.
+        const uintptr_t pointInRecord =
+            reinterpret_cast<uintptr_t>(&record->mConnectionPoint) - reinterpret_cast<uintptr_t>(record);
+        ForFirstPeers(next[0], [pointInRecord](const ZozConnectionPoint* peer) {
+            const uintptr_t point = reinterpret_cast<uintptr_t>(peer);
+            __builtin_prefetch(reinterpret_cast<const void*>(point - pointInRecord));
+            __builtin_prefetch(reinterpret_cast<const void*>(point + 8));
+            __builtin_prefetch(reinterpret_cast<const void*>(point + 80));
+        });
+    }
 }
 
 } // namespace
