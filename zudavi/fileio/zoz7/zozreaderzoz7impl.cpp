@@ -98,8 +98,8 @@ void ZozReaderZoz7_Impl::AddObjectId(long long id, ZozObject* object)
     mIdMap.Insert(id, IdSlot{object, entry}, &added);
     if (added) {
         mIdOrder.Add(IdEntry{id, object});
-        if (mIdOrder.GetCount() > entry && object->GetClassId().Is(ZozNode::ClassId))
-            mNodeEntries.Add(entry);
+        if (mIdOrder.GetCount() > entry && object->GetClassId().Is(ZozNode::ClassId) && mNodeEntries.Add(entry) < 0)
+            mNodeEntriesShort = true;
     }
     if (mObjectMapMade)
         mObjectMap.Insert(object, id);
@@ -148,6 +148,7 @@ void ZozReaderZoz7_Impl::ClearObjectIds()
     mIdMap.Clear();
     mIdOrder.Clear();
     mNodeEntries.Clear();
+    mNodeEntriesShort = false;
 }
 
 void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const
@@ -173,6 +174,11 @@ void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const Z
 
 void ZozReaderZoz7_Impl::GetNodeIdsInOrder(ZozArray<IdEntry>& entries) const
 {
+    // A place that found no room leaves a node out of the list: the entries are then asked one by one.
+    if (mNodeEntriesShort) {
+        GetObjectIdsInOrder(entries, ZozNode::ClassId);
+        return;
+    }
     entries.Clear();
     if (!entries.Reserve(mNodeEntries.GetCount()))
         return;

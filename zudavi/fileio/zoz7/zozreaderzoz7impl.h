@@ -209,6 +209,8 @@ public:
     // registered, while the reader has just made it; the walk after the sections then reads no object that is
     // not a node.
     ZozArray<int> mNodeEntries;
+    // A node's place could not be added: the list is short of it.
+    bool mNodeEntriesShort = false;
     // Each object's first id. Only a removal asks for it, and most reads remove nothing: until the first
     // removal the pairs are only logged, in the order they came, and the map is made from the log then.
     ZozFlatMap<ZozObject*, long long> mObjectMap;
