@@ -1,21 +1,42 @@
 #include "zudavi/objects/zoznamehandler.h"
 
+#include <cstring>
+
 namespace zudavi {
 
-ZozNameHandler::ZozNameHandler(const char* initialName) : mInitialName(initialName) {}
-
-ZozNameHandler::ZozNameHandler(const ZozNameHandler& other)
-    : mInitialName(other.mInitialName), mCurrentIsInitial(other.mCurrentIsInitial)
+ZozNameHandler::ZozNameHandler(const char* initialName)
 {
+    StoreInitialName(initialName);
+}
+
+ZozNameHandler::ZozNameHandler(const ZozNameHandler& other) : mCurrentIsInitial(other.mCurrentIsInitial)
+{
+    StoreInitialName(other.GetInitialName());
     if (!mCurrentIsInitial)
         mCurrentName = other.mCurrentName;
+}
+
+void ZozNameHandler::StoreInitialName(const char* text)
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    if (length < sizeof mShortInitialName) {
+        // Moved before the long name's block goes: the text may lie in either.
+        if (length > 0)
+            std::memmove(mShortInitialName, text, length);
+        mShortInitialName[length] = 0;
+        mLongInitialName.Clear();
+        return;
+    }
+    // The string copes with text inside its own block and refuses the lengths it refuses elsewhere.
+    mLongInitialName = text;
+    mShortInitialName[0] = 0;
 }
 
 ZozNameHandler& ZozNameHandler::operator=(const ZozNameHandler& other)
 {
     if (this == &other)
         return *this;
-    mInitialName = other.mInitialName;
+    StoreInitialName(other.GetInitialName());
     mCurrentIsInitial = other.mCurrentIsInitial;
     mCurrentName = mCurrentIsInitial ? "" : other.mCurrentName.Buffer();
     mParentName = other.mParentName;
@@ -25,7 +46,7 @@ ZozNameHandler& ZozNameHandler::operator=(const ZozNameHandler& other)
 
 void ZozNameHandler::SetInitialName(const char* name)
 {
-    mInitialName = name;
+    StoreInitialName(name);
     // The text may be this handler's own current name: it is copied above before the copy is dropped.
     mCurrentName = "";
     mCurrentIsInitial = true;

@@ -17,8 +17,11 @@ public:
     // Copies all four strings.
     ZozNameHandler& operator=(const ZozNameHandler& other);
 
-    const char* GetInitialName() const { return mInitialName.Buffer(); }
-    const char* GetCurrentName() const { return mCurrentIsInitial ? mInitialName.Buffer() : mCurrentName.Buffer(); }
+    const char* GetInitialName() const
+    {
+        return mLongInitialName.Buffer() != gNullString ? mLongInitialName.Buffer() : mShortInitialName;
+    }
+    const char* GetCurrentName() const { return mCurrentIsInitial ? GetInitialName() : mCurrentName.Buffer(); }
     const char* GetParentName() const { return mParentName.Buffer(); }
     const char* GetNameSpace() const { return mNameSpace.Buffer(); }
 
@@ -32,16 +35,22 @@ public:
     void SetParentName(const char* name) { mParentName = name; }
     void SetNameSpace(const char* nameSpace) { mNameSpace = nameSpace; }
 
-    bool IsRenamed() const { return !mCurrentIsInitial && mInitialName != mCurrentName; }
+    bool IsRenamed() const { return !mCurrentIsInitial && mCurrentName != GetInitialName(); }
 
     // The name space split at separator, last segment first; the caller frees the strings (ZozArrayDelete).
     ZozArray<ZozString*> GetNameSpaceArray(char separator) const;
 
 private:
+    // Keeps text (null reads as empty) as the initial name; the text may lie in this handler's own names.
+    void StoreInitialName(const char* text);
+
     ZozString mParentName;
-    ZozString mInitialName;
+    // An initial name shorter than the room below lives in it: most objects are named once, briefly, and their
+    // name then needs no block of its own. A longer one owns a block here, and the room is left empty.
+    ZozString mLongInitialName;
     ZozString mCurrentName;
     ZozString mNameSpace;
+    char mShortInitialName[16] = {};
     // Most objects keep the name they were made with: the current name is then the initial one, not a copy.
     bool mCurrentIsInitial = true;
 };
