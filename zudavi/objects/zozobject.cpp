@@ -691,6 +691,15 @@ ZozObject* OwnerOfRoot(const ZozConnectionPoint* peer)
     return static_cast<ZozObject*>(record->mPage->GetDataPtr());
 }
 
+// The destinations of the object's root, read in place from the root's record; null when the root holds none.
+const ZozConnectionArray* RootDestinations(const ZozObject& object)
+{
+    const ZozPropertyHandle& root = object.mRootProperty.GetPropertyHandle();
+    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
+    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
+    return record ? &record->mConnectionPoint.GetConnectionList().mDestinations : nullptr;
+}
+
 } // namespace
 
 ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
@@ -699,12 +708,10 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
     // first destination that is the root of an object of the class, in destination order, is what the filtered
     // view would hold first, found without making and keeping the view.
     // The root's point is looked up once for the whole scan, and the entries are read in place.
-    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
-    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
-    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
-    if (!record)
+    const ZozConnectionArray* list = RootDestinations(*this);
+    if (!list)
         return nullptr;
-    const ZozConnectionArray& destinations = record->mConnectionPoint.GetConnectionList().mDestinations;
+    const ZozConnectionArray& destinations = *list;
     const int count = destinations.GetCount();
     if (count > kDestinationScan)
         return mRootProperty.GetDstObject(ZozCriteria::ObjectType(classId), 0);
@@ -845,12 +852,10 @@ namespace {
 // the root's few destinations in place; a long list is left to the look-up, which answers it from a view.
 bool FirstDocumentIs(const ZozObject& object, const ZozObject* target)
 {
-    const ZozPropertyHandle& root = object.mRootProperty.GetPropertyHandle();
-    const ZozPropertyEntry* entry = root.GetPage() ? root.GetPage()->GetOwnEntry(root.GetId()) : nullptr;
-    const ZozPropertyConnect* record = entry ? entry->mConnect : nullptr;
-    if (!record)
+    const ZozConnectionArray* list = RootDestinations(object);
+    if (!list)
         return false;
-    const ZozConnectionArray& destinations = record->mConnectionPoint.GetConnectionList().mDestinations;
+    const ZozConnectionArray& destinations = *list;
     const int count = destinations.GetCount();
     if (count < 1 || count > kDestinationScan || OwnerOfRoot(destinations[0].mPoint) != target)
         return false;
