@@ -9,6 +9,29 @@
 
 namespace zudavi {
 
+namespace {
+
+// A plain value's bytes. The vector types are copied by their known sizes: a copy whose size the compiler cannot
+// see became a string move, whose start-up costs more than the two to four words it moves.
+void CopyPlainBytes(void* to, const void* from, size_t size)
+{
+    switch (size) {
+    case 16:
+        std::memcpy(to, from, 16);
+        return;
+    case 24:
+        std::memcpy(to, from, 24);
+        return;
+    case 32:
+        std::memcpy(to, from, 32);
+        return;
+    default:
+        std::memcpy(to, from, size);
+    }
+}
+
+} // namespace
+
 ZozPropertyValue::ZozPropertyValue() : mRefCount(0), mType(eZozUndefined), mValue(nullptr) {}
 
 ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(0), mType(type), mValue(nullptr)
@@ -20,7 +43,7 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(
         if (size > sInlineRoom)
             value = mValue = ZozMalloc(size);
         if (value && data)
-            std::memcpy(value, data, size);
+            CopyPlainBytes(value, data, size);
         else if (value)
             std::memset(value, 0, size);
         return;
@@ -38,7 +61,7 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type, void* bytesR
 {
     // The bytes as the constructor above makes them in a block of their own.
     if (data)
-        std::memcpy(bytesRoom, data, BytesRoomFor(type));
+        CopyPlainBytes(bytesRoom, data, BytesRoomFor(type));
     else
         std::memset(bytesRoom, 0, BytesRoomFor(type));
 }
