@@ -11,6 +11,7 @@
 
 #include "zudavi/base/zozarray.h"
 #include "zudavi/base/zozowned.h"
+#include "zudavi/base/zozsmallcopy.h"
 #include "zudavi/objects/zozcolor.h"
 #include "zudavi/objects/zoztypes.h"
 
@@ -83,23 +84,7 @@ public:
         if (index < count)
             std::memmove(at + size, at, size_t(count - index) * size);
         // Fixed sizes for the common elements, so the copy needs no call.
-        switch (size) {
-        case 4:
-            std::memcpy(at, value, 4);
-            break;
-        case 8:
-            std::memcpy(at, value, 8);
-            break;
-        case 16:
-            std::memcpy(at, value, 16);
-            break;
-        case 32:
-            std::memcpy(at, value, 32);
-            break;
-        default:
-            std::memcpy(at, value, size);
-            break;
-        }
+        ZozCopySmall(at, value, size);
         mBlock->mCount = count + 1;
     }
     // The slot of a new last element when there is room for it, the count already raised; null otherwise.

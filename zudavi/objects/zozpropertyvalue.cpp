@@ -3,34 +3,12 @@
 #include <cstring>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozsmallcopy.h"
 #include "zudavi/objects/zozconnectionpoint.h"
 #include "zudavi/objects/zozsharedblock.h"
 #include "zudavi/objects/zoztypecopy.h"
 
 namespace zudavi {
-
-namespace {
-
-// A plain value's bytes. The vector types are copied by their known sizes: a copy whose size the compiler cannot
-// see became a string move, whose start-up costs more than the two to four words it moves.
-void CopyPlainBytes(void* to, const void* from, size_t size)
-{
-    switch (size) {
-    case 16:
-        std::memcpy(to, from, 16);
-        return;
-    case 24:
-        std::memcpy(to, from, 24);
-        return;
-    case 32:
-        std::memcpy(to, from, 32);
-        return;
-    default:
-        std::memcpy(to, from, size);
-    }
-}
-
-} // namespace
 
 ZozPropertyValue::ZozPropertyValue() : mRefCount(0), mType(eZozUndefined), mValue(nullptr) {}
 
@@ -43,7 +21,7 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type) : mRefCount(
         if (size > sInlineRoom)
             value = mValue = ZozMalloc(size);
         if (value && data)
-            CopyPlainBytes(value, data, size);
+            ZozCopySmall(value, data, size);
         else if (value)
             std::memset(value, 0, size);
         return;
@@ -61,7 +39,7 @@ ZozPropertyValue::ZozPropertyValue(const void* data, EZozType type, void* bytesR
 {
     // The bytes as the constructor above makes them in a block of their own.
     if (data)
-        CopyPlainBytes(bytesRoom, data, BytesRoomFor(type));
+        ZozCopySmall(bytesRoom, data, BytesRoomFor(type));
     else
         std::memset(bytesRoom, 0, BytesRoomFor(type));
 }
