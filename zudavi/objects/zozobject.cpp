@@ -681,6 +681,14 @@ namespace {
 // Up to this many destinations are looked at one by one; beyond, the filtered view pays for itself.
 constexpr int kDestinationScan = 8;
 
+// Whether a destination whose object is of this runtime class answers a look-up of the class asked for, as
+// FirstDestinationOf tests it; the shortcuts that stand in for a document look-up test the same.
+bool AnswersLookUp(const ZozClassId& runtimeClass, const ZozClassId& asked)
+{
+    // The class asked for first: most destinations are not of it.
+    return runtimeClass.Is(asked) && runtimeClass.Is(ZozObject::ClassId);
+}
+
 // The object whose root the peer is, of whatever class; null for any other peer. Read from the peer's record: a
 // point with data is a property's.
 ZozObject* OwnerOfRoot(const ZozConnectionPoint* peer)
@@ -719,9 +727,7 @@ ZozObject* ZozObject::FirstDestinationOf(const ZozClassId& classId) const
         ZozObject* owner = OwnerOfRoot(destinations[i].mPoint);
         if (!owner)
             continue;
-        // The class asked for first: most destinations are not of it.
-        const ZozClassId ownerClass = owner->GetRuntimeClassId();
-        if (ownerClass.Is(classId) && ownerClass.Is(ZozObject::ClassId))
+        if (AnswersLookUp(owner->GetRuntimeClassId(), classId))
             return owner;
     }
     return nullptr;
@@ -783,9 +789,7 @@ const ZozConnectionPoint* DocumentRootPoint(ZozObject* document)
     const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
     if (!point || root.GetId() != 0 || OwnerOfRoot(point) != document)
         return nullptr;
-    const ZozClassId documentClass = document->GetRuntimeClassId();
-    return documentClass.Is(KnownClass(ZozManager::eDocumentClass)) && documentClass.Is(ZozObject::ClassId) ? point
-                                                                                                            : nullptr;
+    return AnswersLookUp(document->GetRuntimeClassId(), KnownClass(ZozManager::eDocumentClass)) ? point : nullptr;
 }
 
 // Whether the peer lists the document's root among its few destinations. Then the peer, if it is an object's
@@ -861,8 +865,7 @@ bool FirstDocumentIs(const ZozObject& object, const ZozObject* target)
         return false;
     if (count == 1)
         return true;
-    const ZozClassId targetClass = target->GetRuntimeClassId();
-    return targetClass.Is(KnownClass(ZozManager::eDocumentClass)) && targetClass.Is(ZozObject::ClassId);
+    return AnswersLookUp(target->GetRuntimeClassId(), KnownClass(ZozManager::eDocumentClass));
 }
 
 } // namespace

@@ -151,6 +151,27 @@ void ZozReaderZoz7_Impl::ClearObjectIds()
     mNodeEntriesShort = false;
 }
 
+namespace {
+
+// Adds entry to the end, noting whether the ids still come in increasing order.
+void IdsAddKeepingOrder(ZozArray<ZozReaderZoz7_Impl::IdEntry>& entries, const ZozReaderZoz7_Impl::IdEntry& entry,
+                        bool& sorted)
+{
+    const int count = entries.GetCount();
+    sorted = sorted && (count == 0 || entries[count - 1].mId < entry.mId);
+    entries.Add(entry);
+}
+
+// Files mostly number the objects of a kind in the order of their records: only other lists are sorted by id.
+void IdsSortUnlessSorted(ZozArray<ZozReaderZoz7_Impl::IdEntry>& entries, bool sorted)
+{
+    if (!sorted)
+        std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
+                  [](const auto& a, const auto& b) { return a.mId < b.mId; });
+}
+
+} // namespace
+
 void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const ZozClassId& classId) const
 {
     entries.Clear();
@@ -160,16 +181,10 @@ void ZozReaderZoz7_Impl::GetObjectIdsInOrder(ZozArray<IdEntry>& entries, const Z
     bool sorted = true;
     for (int i = 0; i < mIdOrder.GetCount(); ++i) {
         const IdEntry& entry = mIdOrder[i];
-        if (!entry.mObject || !entry.mObject->GetClassId().Is(classId))
-            continue;
-        const int count = entries.GetCount();
-        sorted = sorted && (count == 0 || entries[count - 1].mId < entry.mId);
-        entries.Add(entry);
+        if (entry.mObject && entry.mObject->GetClassId().Is(classId))
+            IdsAddKeepingOrder(entries, entry, sorted);
     }
-    // Files mostly number the objects of a kind in the order of their records.
-    if (!sorted)
-        std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
-                  [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
+    IdsSortUnlessSorted(entries, sorted);
 }
 
 void ZozReaderZoz7_Impl::GetNodeIdsInOrder(ZozArray<IdEntry>& entries) const
@@ -186,15 +201,10 @@ void ZozReaderZoz7_Impl::GetNodeIdsInOrder(ZozArray<IdEntry>& entries) const
     for (int i = 0; i < mNodeEntries.GetCount(); ++i) {
         // A removed id leaves its entry with a null object.
         const IdEntry& entry = mIdOrder[mNodeEntries[i]];
-        if (!entry.mObject)
-            continue;
-        const int count = entries.GetCount();
-        sorted = sorted && (count == 0 || entries[count - 1].mId < entry.mId);
-        entries.Add(entry);
+        if (entry.mObject)
+            IdsAddKeepingOrder(entries, entry, sorted);
     }
-    if (!sorted)
-        std::sort(entries.GetArray(), entries.GetArray() + entries.GetCount(),
-                  [](const IdEntry& a, const IdEntry& b) { return a.mId < b.mId; });
+    IdsSortUnlessSorted(entries, sorted);
 }
 
 void ZozReaderZoz7_Impl::RegisterRootNodeId(ZozDocument* document, long long id)
