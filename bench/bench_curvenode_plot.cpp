@@ -22,7 +22,13 @@ using namespace zudavi;
 namespace {
 
 const bool gsWarmHeap = mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1024 << 20);
-ZozManager* const gsManager = ZozManager::Create();
+// The engine's shared state lives while a manager does. Made on first use, not at static initialisation: the
+// engine's own globals in other files may not be constructed yet, and a manager made before them is lost.
+void EngineUp()
+{
+    static ZozManager* const manager = ZozManager::Create();
+    benchmark::DoNotOptimize(manager);
+}
 const ZozTime kFrame(4704000);
 
 void FillCurve(KFCurve* curve, int keys, int step, float scale)
@@ -47,6 +53,7 @@ KFCurveNode* LayeredNode(int frames)
 
 void PlotLayers(benchmark::State& state)
 {
+    EngineUp();
     const int frames = int(state.range(0));
     KFCurveNode* node = LayeredNode(frames);
     const ZozTime stop(int64_t(frames - 1) * kFrame.Get());
@@ -63,6 +70,7 @@ void PlotLayers(benchmark::State& state)
 // The yardstick: the same layers evaluated and added per frame, the sums appended as keys.
 void PlotLoop(benchmark::State& state)
 {
+    EngineUp();
     const int frames = int(state.range(0));
     KFCurveNode* node = LayeredNode(frames);
     const ZozTime stop(int64_t(frames - 1) * kFrame.Get());
@@ -120,6 +128,7 @@ KFCurveNode* KeyedNode(int keys)
 
 void StoreNode(benchmark::State& state)
 {
+    EngineUp();
     KFCurveNode* node = KeyedNode(int(state.range(0)));
     for (auto _ : state) {
         MemoryProject project;
@@ -140,6 +149,7 @@ void StoreNode(benchmark::State& state)
 // The yardstick: the same three curves stored and read alone, one record each.
 void StoreCurves(benchmark::State& state)
 {
+    EngineUp();
     KFCurveNode* node = KeyedNode(int(state.range(0)));
     for (auto _ : state) {
         MemoryProject project;

@@ -20,7 +20,13 @@ using namespace zudavi;
 namespace {
 
 const bool gsWarmHeap = mallopt(M_MMAP_THRESHOLD, 256 << 20) && mallopt(M_TRIM_THRESHOLD, 1024 << 20);
-ZozManager* const gsManager = ZozManager::Create();
+// The engine's shared state lives while a manager does. Made on first use, not at static initialisation: the
+// engine's own globals in other files may not be constructed yet, and a manager made before them is lost.
+void EngineUp()
+{
+    static ZozManager* const manager = ZozManager::Create();
+    benchmark::DoNotOptimize(manager);
+}
 
 // Auto keys every frame with a user key every tenth: about one run of shared attributes per five keys.
 KFCurve* SampleCurve(int keys)
@@ -121,6 +127,7 @@ void WriteArrays(ZozIO& io, const Arrays& a)
 
 void StoreCurve(benchmark::State& state)
 {
+    EngineUp();
     KFCurve* curve = SampleCurve(int(state.range(0)));
     for (auto _ : state) {
         MemoryProject project(state.range(1) != 0);
@@ -134,6 +141,7 @@ void StoreCurve(benchmark::State& state)
 // Yardstick: the same five arrays written directly.
 void WriteFiveArrays(benchmark::State& state)
 {
+    EngineUp();
     KFCurve* curve = SampleCurve(int(state.range(0)));
     Arrays arrays(*curve);
     for (auto _ : state) {
@@ -147,6 +155,7 @@ void WriteFiveArrays(benchmark::State& state)
 
 void RetrieveCurve(benchmark::State& state)
 {
+    EngineUp();
     KFCurve* curve = SampleCurve(int(state.range(0)));
     MemoryProject project(state.range(1) != 0);
     WriteCurve(project.mIO, *curve);
@@ -174,6 +183,7 @@ void RetrieveCurve(benchmark::State& state)
 // Yardstick: the same five arrays read and copied out, as a reader keeps them.
 void ReadFiveArrays(benchmark::State& state)
 {
+    EngineUp();
     KFCurve* curve = SampleCurve(int(state.range(0)));
     Arrays arrays(*curve);
     MemoryProject project(state.range(1) != 0);
