@@ -464,10 +464,11 @@ struct KeptFileIndex
     int mCount = 0;
 };
 
+// Never destroyed with the statics: the last manager may go at exit after them.
 KeptFileIndex& KeptIndex()
 {
-    static KeptFileIndex sKept;
-    return sKept;
+    static KeptFileIndex* sKept = new KeptFileIndex;
+    return *sKept;
 }
 
 bool SameWord(const ZozString& word, const char* text)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/objects/manager_fixture.h"
 #include "tests/support/alloc_hooks.h"
 #include "zudavi/objects/zozbuiltinclasses.h"
@@ -13,6 +15,7 @@
 #include "zudavi/objects/zozmanager.h"
 #include "zudavi/objects/zozpropertypage.h"
 #include "zudavi/scenegraph/zoznode.h"
+#include "zudavi/scenegraph/zozscene.h"
 
 using namespace zudavi;
 using zudavi_test::RecordingChild;
@@ -334,4 +337,38 @@ TEST_F(ManagerGenerationTest, FailedConstructionFromWhatWasKeptReleasesWhatItMad
         break;
     }
     EXPECT_GT(failures, 3);
+}
+
+namespace {
+
+// What a host may keep in a static: a manager, destroyed at exit.
+struct ManagerHeldToExit
+{
+    ZozManager* mManager = nullptr;
+    ~ManagerHeldToExit()
+    {
+        if (mManager)
+            mManager->Destroy();
+    }
+};
+
+} // namespace
+
+// The engine's statics that the first manager makes are made after the host's holder, so they go before it at
+// exit; the manager, destroyed then, must still find its objects' class records, the class set and the binding
+// functions it takes out. In a process of its own, where this manager is the first.
+TEST(ManagerAtExitTest, AManagerHeldByAStaticGoesCleanlyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ManagerHeldToExit held;
+            held.mManager = ZozManager::Create();
+            ZozScene* scene = ZozScene::Create(held.mManager, "Held");
+            ZozNode* node = ZozNode::Create(scene, "Node");
+            scene->GetRootNode()->AddChild(node);
+            node->AddChild(ZozNode::Create(scene, "Child"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -19,11 +19,12 @@ namespace {
 
 typedef ZozMap<const char*, const ZozBindingOperator::FunctionCreatorBase*, ZozCharPtrCompare> ZozBOFRegistryMap;
 
-// Made on first use, never during static initialisation; it lives until the process ends.
+// Made on first use, never during static initialisation, and never destroyed with the statics: the last
+// manager, which takes the functions out, may go at exit after them.
 ZozBOFRegistryMap& ZozBOFRegistry()
 {
-    static ZozBOFRegistryMap sRegistry;
-    return sRegistry;
+    static ZozBOFRegistryMap* sRegistry = new ZozBOFRegistryMap;
+    return *sRegistry;
 }
 
 // How many evaluations are running on this thread, one inside the other through operator entries.

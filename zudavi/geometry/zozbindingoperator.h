@@ -45,10 +45,14 @@ public:
     class FunctionCreatorBase
     {
     public:
-        virtual ~FunctionCreatorBase() = default;
         virtual const char* GetFunctionName() const = 0;
         // A new function from the allocation hooks; ZozDelete frees it.
         virtual Function* CreateFunction() const = 0;
+
+    protected:
+        // Creators are statics that are never deleted through this base. With nothing to destroy, a creator stays
+        // usable while the statics are destroyed, when the last manager, going at exit, takes it out of the map.
+        ~FunctionCreatorBase() = default;
     };
 
     template <class FUNCTION> class FunctionCreator : public FunctionCreatorBase

@@ -11,24 +11,18 @@ namespace zudavi {
 namespace {
 
 // Every record the registry made, in making order. Records outlive their registration so that ids kept anywhere
-// stay readable; they are freed only when the process ends.
+// stay readable, and they stay until the process is gone.
 struct OwnedRecords
 {
-    ~OwnedRecords()
-    {
-        for (int i = 0; i < mRecords.GetCount(); ++i) {
-            mRecords[i]->DropKeptTemplate();
-            ZozDelete(mRecords[i]);
-        }
-    }
-
     ZozArray<ZozClassIdInfo*> mRecords;
 };
 
+// Never destroyed with the statics: a manager that a static of the host holds goes at exit, perhaps after them,
+// and reads its objects' class records and the class set as it goes.
 OwnedRecords& Owned()
 {
-    static OwnedRecords sOwned;
-    return sOwned;
+    static OwnedRecords* sOwned = new OwnedRecords;
+    return *sOwned;
 }
 
 // The class set, and the set the last generation left. Every generation registers the same classes, so the last
@@ -49,8 +43,8 @@ struct ClassSets
 
 ClassSets& Sets()
 {
-    static ClassSets sSets;
-    return sSets;
+    static ClassSets* sSets = new ClassSets;
+    return *sSets;
 }
 
 ZozClassRegistry::ClassSet& LiveClasses()
