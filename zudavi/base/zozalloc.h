@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "zudavi/base/zozslabpool.h"
+
 namespace zudavi {
 
 typedef void* (*ZozMallocProc)(size_t size);
@@ -79,19 +81,34 @@ private:
     void* mBlock;
 };
 
+// True for a type made and freed by the thousand whose blocks come from the slab pool (zozslabpool.h):
+// specialized right after the type's definition, so every ZozNew and ZozDelete of it sees it. Every block of such
+// a type is taken by ZozNew, ZozNewOrNull or from the pool, and given back by ZozDelete or to the pool.
+template <typename T> struct ZozFromSlabs : std::false_type
+{
+};
+
 template <typename T, typename... Args> T* ZozNew(Args&&... args)
 {
-    ZozBlockGuard block(sizeof(T));
-    T* object = new (block.Get()) T(std::forward<Args>(args)...);
-    block.Release();
-    return object;
+    if constexpr (ZozFromSlabs<T>::value) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "slab blocks are aligned as ZozMalloc aligns");
+        ZozSlabGuard block(sizeof(T));
+        T* object = new (block.Get()) T(std::forward<Args>(args)...);
+        block.Release();
+        return object;
+    } else {
+        ZozBlockGuard block(sizeof(T));
+        T* object = new (block.Get()) T(std::forward<Args>(args)...);
+        block.Release();
+        return object;
+    }
 }
 
 // ZozNew for a constructor that cannot throw: null when the block cannot be had.
 template <typename T, typename... Args> T* ZozNewOrNull(Args&&... args) noexcept
 {
     static_assert(std::is_nothrow_constructible_v<T, Args&&...>, "the block would leak should the constructor throw");
-    void* block = ZozMallocOrNull(sizeof(T));
+    void* block = ZozFromSlabs<T>::value ? ZozSlabTakeOrNull(sizeof(T)) : ZozMallocOrNull(sizeof(T));
     return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
 }
 
@@ -100,7 +117,11 @@ template <typename T> void ZozDelete(T* object)
     if (!object)
         return;
     object->~T();
-    ZozFree(const_cast<void*>(static_cast<const void*>(object)));
+    void* block = const_cast<void*>(static_cast<const void*>(object));
+    if constexpr (ZozFromSlabs<std::remove_cv_t<T>>::value)
+        ZozSlabGive(block);
+    else
+        ZozFree(block);
 }
 
 } // namespace zudavi

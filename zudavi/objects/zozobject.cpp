@@ -110,7 +110,7 @@ ZozObject::~ZozObject() = default;
 
 ZozObject* ZozObject::Allocate(ZozManager& manager, const char* name, const ZozObject* from)
 {
-    ZozBlockGuard block(sizeof(ZozObject));
+    ZozSlabGuard block(sizeof(ZozObject));
     ZozObject* object = new (block.Get()) ZozObject(manager, name);
     block.Release();
     return FinishAllocation(object, from, ZozPassesPropertyGets<ZozObject>(), ZozConnectNotifyStepsOf<ZozObject>());
@@ -123,7 +123,7 @@ ZozObject* ZozObject::FinishAllocation(ZozObject* object, const ZozObject* from,
     ZozRollback unbuild([object] {
         object->ZozObject::Destruct(false);
         object->~ZozObject();
-        ZozFree(object);
+        ZozSlabGive(object);
     });
     object->Construct(from);
     unbuild.Dismiss();
@@ -154,7 +154,7 @@ void ZozObject::Destroy(bool recursive)
         mManager->UnregisterObject(this);
     Destruct(recursive);
     this->~ZozObject();
-    ZozFree(this);
+    ZozSlabGive(this);
 }
 
 namespace {

@@ -161,6 +161,7 @@ public:
     };
 
     static ZozClassId ClassId;
+    // An object's block is a slab block (zozslabpool.h): Allocate takes it, Destroy gives it back.
     static ZozObject* Allocate(ZozManager& manager, const char* name, const ZozObject* from);
     static ZozObject* Create(ZozManager* manager, const char* name);
     // Null when the container is null or has no manager; otherwise the new object is a source of its root.
@@ -457,7 +458,7 @@ private:
     ZOZOBJECT_IMPLEMENT_ABSTRACT(Class)                                                                                \
     zudavi::ZozObject* Class::Allocate(zudavi::ZozManager& manager, const char* name, const zudavi::ZozObject* from)   \
     {                                                                                                                  \
-        zudavi::ZozBlockGuard block(sizeof(Class));                                                                    \
+        zudavi::ZozSlabGuard block(sizeof(Class));                                                                     \
         Class* object = new (block.Get()) Class(manager, name);                                                        \
         block.Release();                                                                                               \
         /* The object casts rely on it; checked once per class. */                                                     \

@@ -39,14 +39,14 @@ ZozOwned<ZozPropertyEntry> EmptyEntry(int parentId)
 
 // An entry holding nothing but a new connection record, both in one block: most entries of an object's page are made
 // for a record alone. The entry is first, so freeing it frees the block; its destructor has torn the record down
-// by then, as the record has no other holder.
+// by then, as the record has no other holder. The block is a slab block, as every entry's is.
 ZozOwned<ZozPropertyEntry> EntryWithRecord(ZozPropertyPage* page, int id, int parentId)
 {
     constexpr size_t kAlign = alignof(ZozPropertyConnect);
     constexpr size_t kRecordAt = (sizeof(ZozPropertyEntry) + kAlign - 1) / kAlign * kAlign;
     static_assert(alignof(ZozPropertyEntry) <= alignof(std::max_align_t) && kAlign <= alignof(std::max_align_t),
                   "both live in one block from the hooks");
-    ZozBlockGuard block(kRecordAt + sizeof(ZozPropertyConnect));
+    ZozSlabGuard block(kRecordAt + sizeof(ZozPropertyConnect));
     char* start = static_cast<char*>(block.Get());
     ZozPropertyConnect* record = new (start + kRecordAt) ZozPropertyConnect(page, id);
     record->mInEntryBlock = true;
@@ -103,8 +103,9 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
                                           MAKE&& makeValue)
 {
     constexpr size_t kEnd = kSharedEntryAt + sizeof(ZozPropertyEntry);
-    ZozBlockGuard guard(SharedBlockSize(kEnd, type));
+    ZozSlabGuard guard(SharedBlockSize(kEnd, type));
     ZozSharedBlock* block = new (guard.Get()) ZozSharedBlock;
+    block->mInSlab = true;
     ZozPropertyValue* value = makeValue(block, SharedBytesRoom(block, kEnd, type));
     ZozPropertyEntry* entry = new (reinterpret_cast<unsigned char*>(block) + kSharedEntryAt)
         ZozPropertyEntry(info, value, nullptr, parentId, flags);
@@ -122,9 +123,10 @@ template <typename MAKE_INFO, typename FILL>
 ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, EZozType type, MAKE_INFO&& makeInfo, FILL&& fill)
 {
     constexpr size_t kEnd = kSharedInfoAt + sizeof(ZozPropertyInfo);
-    ZozBlockGuard guard(SharedBlockSize(kEnd, type));
+    ZozSlabGuard guard(SharedBlockSize(kEnd, type));
     unsigned char* bytes = static_cast<unsigned char*>(guard.Get());
     ZozSharedBlock* block = new (bytes) ZozSharedBlock;
+    block->mInSlab = true;
     ZozPropertyInfo* info = makeInfo(bytes + kSharedInfoAt);
     info->mInSharedBlock = true;
     ZozRollback dropInfo([info] { info->~ZozPropertyInfo(); });

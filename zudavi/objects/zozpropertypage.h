@@ -53,6 +53,11 @@ public:
     ZozConnectionPoint mConnectionPoint;
 };
 
+// Records and entries are made by the thousand in a load and all freed in its teardown.
+template <> struct ZozFromSlabs<ZozPropertyConnect> : std::true_type
+{
+};
+
 // One id's items in one page. Taking an item takes a reference; letting it go releases it.
 class ZozPropertyEntry
 {
@@ -89,6 +94,10 @@ public:
 
 private:
     static void Release(ZozPropertyInfo* info);
+};
+
+template <> struct ZozFromSlabs<ZozPropertyEntry> : std::true_type
+{
 };
 
 // An owned entry goes as Delete takes it.

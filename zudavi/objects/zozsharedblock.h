@@ -4,6 +4,8 @@
 // many cache lines, each freed on its own at teardown. Any part may outlive the others: values and descriptions
 // are held by reference and pass to other entries (a template page takes them over, an instance shares them),
 // and an entry may take other items. So the block keeps which parts still live and goes with the last of them.
+// The page takes its blocks from the slabs (zozslabpool.h): made in a load by the thousand, all freed in its
+// teardown.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +37,17 @@ struct ZozSharedBlock
     void Release(uint32_t part)
     {
         mLive &= ~part;
-        if (!mLive)
+        if (mLive)
+            return;
+        if (mInSlab)
+            ZozSlabGive(this);
+        else
             ZozFree(this);
     }
 
     uint32_t mLive = 0;
+    // A slab block; otherwise a block from the hooks.
+    bool mInSlab = false;
 };
 
 static_assert(sizeof(ZozSharedBlock) <= ZozSharedBlock::kValueAt, "the header lies before the value part");

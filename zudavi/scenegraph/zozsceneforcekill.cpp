@@ -588,7 +588,7 @@ void ZozScene::ForceKill()
     guard.Done();
     // 13.
     this->~ZozScene();
-    ZozFree(this);
+    ZozSlabGive(this);
 }
 
 } // namespace zudavi

@@ -1,0 +1,236 @@
+#include "zudavi/base/zozslabpool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <thread>
+
+#include "zudavi/base/zozalloc.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZOZ_SLAB_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define ZOZ_SLAB_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define ZOZ_SLAB_POISON(at, size) ((void)(at), (void)(size))
+#define ZOZ_SLAB_UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
+namespace zudavi {
+
+namespace {
+
+struct Slab;
+
+// Before every block: its slab, or null for a single heap block; while the slot is free, the next free slot.
+struct SlabSlotHead
+{
+    Slab* mSlab;
+    SlabSlotHead* mNextFree;
+};
+
+constexpr size_t kSlabGrain = alignof(std::max_align_t);
+constexpr size_t kSlabSlotHead = (sizeof(SlabSlotHead) + kSlabGrain - 1) / kSlabGrain * kSlabGrain;
+constexpr int kSlabClasses = int(kZozSlabLargest / kSlabGrain);
+// About 16 KB a slab, and never fewer than 16 slots: a load fills a slab in a few objects, and a slab kept by a
+// few blocks left alive holds little.
+constexpr size_t kSlabBytes = 16 * 1024;
+constexpr uint32_t kSlabFewestSlots = 16;
+
+struct Slab
+{
+    // The slabs of the class that have a free slot, as a list (full slabs are in no list).
+    Slab* mPrev;
+    Slab* mNext;
+    // Slots given back, each head naming the next.
+    SlabSlotHead* mFree;
+    // Slots in use, and slots ever handed out from the front (the rest are untouched).
+    uint32_t mLive;
+    uint32_t mUsedFront;
+    uint32_t mSlots;
+    uint16_t mClass;
+    bool mListed;
+};
+
+constexpr size_t kSlabHead = (sizeof(Slab) + kSlabGrain - 1) / kSlabGrain * kSlabGrain;
+
+constexpr size_t SlabSlotSize(int sizeClass)
+{
+    return kSlabSlotHead + size_t(sizeClass + 1) * kSlabGrain;
+}
+
+constexpr uint32_t SlabSlotsOf(int sizeClass)
+{
+    const size_t fit = (kSlabBytes - kSlabHead) / SlabSlotSize(sizeClass);
+    return fit > kSlabFewestSlots ? uint32_t(fit) : kSlabFewestSlots;
+}
+
+unsigned char* SlabSlotAt(Slab* slab, uint32_t index)
+{
+    return reinterpret_cast<unsigned char*>(slab) + kSlabHead + size_t(index) * SlabSlotSize(slab->mClass);
+}
+
+// A lock per class: the sections are a few loads and stores, and two managers in two threads mostly take blocks
+// of different sizes at any moment. One atomic exchange to take, a plain store to let go.
+class SlabClassLock
+{
+public:
+    void Lock()
+    {
+        while (mHeld.exchange(true, std::memory_order_acquire)) {
+            while (mHeld.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
+    }
+    void Unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mHeld{false};
+};
+
+class SlabHold
+{
+public:
+    explicit SlabHold(SlabClassLock& lock) : mLock(lock) { mLock.Lock(); }
+    SlabHold(const SlabHold&) = delete;
+    SlabHold& operator=(const SlabHold&) = delete;
+    ~SlabHold() { mLock.Unlock(); }
+
+private:
+    SlabClassLock& mLock;
+};
+
+struct SlabSizeClass
+{
+    SlabClassLock mLock;
+    Slab* mOpen = nullptr;
+
+    void List(Slab* slab)
+    {
+        slab->mPrev = nullptr;
+        slab->mNext = mOpen;
+        if (mOpen)
+            mOpen->mPrev = slab;
+        mOpen = slab;
+        slab->mListed = true;
+    }
+
+    void Unlist(Slab* slab)
+    {
+        if (slab->mPrev)
+            slab->mPrev->mNext = slab->mNext;
+        else
+            mOpen = slab->mNext;
+        if (slab->mNext)
+            slab->mNext->mPrev = slab->mPrev;
+        slab->mPrev = slab->mNext = nullptr;
+        slab->mListed = false;
+    }
+};
+
+// Constant-initialized and trivially destroyed, so blocks taken or given back during static construction or
+// destruction find the classes in place.
+SlabSizeClass gsClasses[kSlabClasses];
+std::atomic<int> gsSlabs{0};
+std::atomic<bool> gsSlabsEnabled{true};
+
+void* SlabSingleBlock(size_t size) noexcept
+{
+    if (size > SIZE_MAX - kSlabSlotHead)
+        return nullptr;
+    unsigned char* bytes = static_cast<unsigned char*>(ZozMallocOrNull(kSlabSlotHead + size));
+    if (!bytes)
+        return nullptr;
+    reinterpret_cast<SlabSlotHead*>(bytes)->mSlab = nullptr;
+    return bytes + kSlabSlotHead;
+}
+
+} // namespace
+
+void* ZozSlabTakeOrNull(size_t size) noexcept
+{
+    if (size > kZozSlabLargest || !gsSlabsEnabled.load(std::memory_order_relaxed))
+        return SlabSingleBlock(size);
+    const int sizeClass = int((size ? size - 1 : 0) / kSlabGrain);
+    SlabSizeClass& sizes = gsClasses[sizeClass];
+    SlabHold hold(sizes.mLock);
+    Slab* slab = sizes.mOpen;
+    if (!slab) {
+        const uint32_t slots = SlabSlotsOf(sizeClass);
+        slab = static_cast<Slab*>(ZozMallocOrNull(kSlabHead + slots * SlabSlotSize(sizeClass)));
+        if (!slab)
+            return nullptr;
+        *slab = Slab{nullptr, nullptr, nullptr, 0, 0, slots, uint16_t(sizeClass), false};
+        ZOZ_SLAB_POISON(SlabSlotAt(slab, 0), slots * SlabSlotSize(sizeClass));
+        gsSlabs.fetch_add(1, std::memory_order_relaxed);
+        sizes.List(slab);
+    }
+    unsigned char* slot = nullptr;
+    if (slab->mFree) {
+        SlabSlotHead* head = slab->mFree;
+        ZOZ_SLAB_UNPOISON(head, kSlabSlotHead);
+        slab->mFree = head->mNextFree;
+        slot = reinterpret_cast<unsigned char*>(head);
+    } else {
+        slot = SlabSlotAt(slab, slab->mUsedFront++);
+        ZOZ_SLAB_UNPOISON(slot, kSlabSlotHead);
+    }
+    reinterpret_cast<SlabSlotHead*>(slot)->mSlab = slab;
+    if (++slab->mLive == slab->mSlots)
+        sizes.Unlist(slab);
+    ZOZ_SLAB_UNPOISON(slot + kSlabSlotHead, size);
+    return slot + kSlabSlotHead;
+}
+
+void* ZozSlabTake(size_t size)
+{
+    void* block = ZozSlabTakeOrNull(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void ZozSlabGive(void* block) noexcept
+{
+    if (!block)
+        return;
+    unsigned char* slot = static_cast<unsigned char*>(block) - kSlabSlotHead;
+    SlabSlotHead* head = reinterpret_cast<SlabSlotHead*>(slot);
+    Slab* slab = head->mSlab;
+    if (!slab) {
+        ZozFree(slot);
+        return;
+    }
+    SlabSizeClass& sizes = gsClasses[slab->mClass];
+    SlabHold hold(sizes.mLock);
+    if (--slab->mLive == 0) {
+        if (slab->mListed)
+            sizes.Unlist(slab);
+        gsSlabs.fetch_sub(1, std::memory_order_relaxed);
+        ZOZ_SLAB_UNPOISON(SlabSlotAt(slab, 0), slab->mSlots * SlabSlotSize(slab->mClass));
+        ZozFree(slab);
+        return;
+    }
+    head->mNextFree = slab->mFree;
+    slab->mFree = head;
+    ZOZ_SLAB_POISON(slot, SlabSlotSize(slab->mClass));
+    if (!slab->mListed)
+        sizes.List(slab);
+}
+
+void ZozSlabPoolSetEnabled(bool enabled)
+{
+    gsSlabsEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool ZozSlabPoolEnabled()
+{
+    return gsSlabsEnabled.load(std::memory_order_relaxed);
+}
+
+int ZozSlabPoolSlabCount()
+{
+    return gsSlabs.load(std::memory_order_relaxed);
+}
+
+} // namespace zudavi
