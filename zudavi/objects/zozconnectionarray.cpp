@@ -221,10 +221,8 @@ void ZozConnectionArray::DropTree() const
     }
 }
 
-bool ZozConnectionArray::MakeRoomForOne()
+bool ZozConnectionArray::MakeRoomPastEnd()
 {
-    if (mBlock && mBlock->mEnd < mBlock->mCapacity)
-        return true;
     // Holes and the gap at the front are taken back once they are as many as half the entries: every move of the
     // entries then buys as many inserts, so a list used as a queue stays linear.
     if (mBlock && mBlock->mEnd - mBlock->mCount > 0 && mBlock->mEnd - mBlock->mCount >= mBlock->mCount / 2) {
@@ -297,17 +295,11 @@ void ZozConnectionArray::Compact()
     DropTree();
 }
 
-int ZozConnectionArray::InsertAt(int index, const Entry& entry)
+int ZozConnectionArray::InsertWithAux(int index, const Entry& entry)
 {
     if (index < 0)
         return -1;
     assert(entry.mPoint);
-    // An append to a list with room and nothing beside its entries (no index, tree or kept ends), the usual
-    // connect, changes nothing but the entry and the counts.
-    if (mBlock && !mBlock->mAux && index >= mBlock->mCount && mBlock->mEnd < mBlock->mCapacity) {
-        Items()[mBlock->mEnd++] = entry;
-        return mBlock->mCount++;
-    }
     ForgetEnds();
     // The entry may lie in the block that is about to move.
     const Entry local = entry;

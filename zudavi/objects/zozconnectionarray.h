@@ -76,9 +76,26 @@ public:
 
     // Room for one more entry anywhere in the list, so that a following insert cannot fail; false when the list
     // cannot grow. Throws std::bad_alloc as the allocation hooks do.
-    bool MakeRoomForOne();
+    bool MakeRoomForOne()
+    {
+        // Nearly every connect finds room behind the last entry: answered here, without a call.
+        if (mBlock && mBlock->mEnd < mBlock->mCapacity)
+            return true;
+        return MakeRoomPastEnd();
+    }
     // An index above the count appends; a negative one inserts nothing and gives -1. The position used otherwise.
-    int InsertAt(int index, const Entry& entry);
+    int InsertAt(int index, const Entry& entry)
+    {
+        // An append to a list with room and nothing beside its entries (no index, tree or kept ends), the usual
+        // connect, changes nothing but the entry and the counts; it is made here, without a call.
+        Block* block = mBlock;
+        if (block && !block->mAux && index >= block->mCount && block->mEnd < block->mCapacity) {
+            assert(entry.mPoint);
+            Items()[block->mEnd++] = entry;
+            return block->mCount++;
+        }
+        return InsertWithAux(index, entry);
+    }
     int Add(const Entry& entry) { return InsertAt(GetCount(), entry); }
     // The index must be in [0, count).
     void RemoveAt(int index)
@@ -169,6 +186,10 @@ private:
     // The slot of the entry at a position, and the position of the entry in a slot.
     int SlotOf(int index) const;
     int IndexOf(int slot) const;
+    // MakeRoomForOne for a list with no room behind its last entry.
+    bool MakeRoomPastEnd();
+    // InsertAt for any insert but an append to a list with room and nothing beside its entries.
+    int InsertWithAux(int index, const Entry& entry);
     void Grow();
     // The entry in a slot of a list with a tree leaves a hole.
     void RemoveSlot(int slot);

@@ -482,24 +482,6 @@ void ZozBumpChangeStamp()
 
 // ---- ConnectionList
 
-int ZozConnectionPoint::ConnectionList::InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
-{
-    if (index < 0)
-        return -1;
-    ZozBumpChangeStamp();
-    if (type & ZozConnection::eOneWay)
-        mHadOneWaySource = true;
-    return mSources.InsertAt(index, Connection{point, type});
-}
-
-int ZozConnectionPoint::ConnectionList::InsertDstAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
-{
-    if (index < 0)
-        return -1;
-    ZozBumpChangeStamp();
-    return mDestinations.InsertAt(index, Connection{point, type});
-}
-
 int ZozConnectionPoint::ConnectionList::AddSrc(ZozConnectionPoint* point, ZozConnection::EType type)
 {
     ZozBumpChangeStamp();

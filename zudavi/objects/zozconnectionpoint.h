@@ -112,9 +112,24 @@ public:
         ConnectionList& operator=(const ConnectionList&) = delete;
         ~ConnectionList() { Clear(); }
 
-        // An index above the count appends; a negative index inserts nothing and gives -1.
-        int InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type);
-        int InsertDstAt(int index, ZozConnectionPoint* point, ZozConnection::EType type);
+        // An index above the count appends; a negative index inserts nothing and gives -1. Written here: every
+        // connect makes one of each, most of them appends the list makes without a call.
+        int InsertSrcAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
+        {
+            if (index < 0)
+                return -1;
+            ZozBumpChangeStamp();
+            if (type & ZozConnection::eOneWay)
+                mHadOneWaySource = true;
+            return mSources.InsertAt(index, Connection{point, type});
+        }
+        int InsertDstAt(int index, ZozConnectionPoint* point, ZozConnection::EType type)
+        {
+            if (index < 0)
+                return -1;
+            ZozBumpChangeStamp();
+            return mDestinations.InsertAt(index, Connection{point, type});
+        }
         int AddSrc(ZozConnectionPoint* point, ZozConnection::EType type);
         int AddDst(ZozConnectionPoint* point, ZozConnection::EType type);
         // Unchecked: the index must be valid.

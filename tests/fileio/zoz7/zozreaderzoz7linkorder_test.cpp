@@ -387,4 +387,135 @@ TEST_F(Zoz7ReadTest, AnObjectsFirstIdOutlivesTheLogOfIds)
     EXPECT_EQ(impl.ResolveId(3), nullptr);
 }
 
+// Models each holding two user properties of long names, linked by the records of the file.
+std::string LongNamesText(const LinkFile& file, bool withLinks, const std::string (&names)[2])
+{
+    std::string text = Zoz7AsciiPreamble("Model") + "Objects:  {\n";
+    for (long long id : file.mIds) {
+        text += "\tModel: " + std::to_string(id) + ", \"Model::" + ObjectName(id) + "\", \"Null\" {\n";
+        text += "\t\tProperties70:  {\n";
+        for (const std::string& name : names)
+            text += "\t\t\tP: \"" + name + "\", \"int\", \"Integer\", \"U\",3\n";
+        text += "\t\t}\n\t}\n";
+    }
+    std::string links = FileText(LinkFile{{}, file.mLinks}, withLinks);
+    // The connection section of the file of no objects, which stands after its empty object section.
+    const size_t at = links.find("Connections:");
+    return Zoz7Ascii(text + "}\n" + links.substr(at));
+}
+
+std::string LongNamesBytes(const LinkFile& file, bool withLinks, const std::string (&names)[2])
+{
+    return zudavi_test::Zoz7Binary(7500, [&](ZozIO& io) {
+        zudavi_test::Zoz7WritePreamble(io, {"Model"});
+        io.FieldWriteBegin("Objects");
+        io.FieldWriteBlockBegin();
+        for (long long id : file.mIds) {
+            io.FieldWriteBegin("Model");
+            io.FieldWriteLL(id);
+            io.FieldWriteS(("Model::" + ObjectName(id)).c_str());
+            io.FieldWriteS("Null");
+            io.FieldWriteBlockBegin();
+            io.FieldWriteBegin("Properties70");
+            io.FieldWriteBlockBegin();
+            for (const std::string& name : names) {
+                io.FieldWriteBegin("P");
+                io.FieldWriteS(name.c_str());
+                io.FieldWriteS("int");
+                io.FieldWriteS("Integer");
+                io.FieldWriteS("U");
+                io.FieldWriteI(3);
+                io.FieldWriteEnd();
+            }
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("Connections");
+        io.FieldWriteBlockBegin();
+        for (const LinkRecord& link : withLinks ? file.mLinks : std::vector<LinkRecord>()) {
+            io.FieldWriteBegin("C");
+            io.FieldWriteS(link.mTag.c_str());
+            if (link.mTag != "EP")
+                io.FieldWriteLL(link.mSource);
+            if (link.mTag == "PO" || link.mTag == "PP")
+                io.FieldWriteS(link.mSourceName.c_str());
+            io.FieldWriteLL(link.mDestination);
+            if (link.mTag == "OP" || link.mTag == "EP" || link.mTag == "PP")
+                io.FieldWriteS(link.mDestinationName.c_str());
+            io.FieldWriteEnd();
+        }
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+    });
+}
+
+// Describe, with the properties of those names too.
+std::string DescribeWith(ZozScene& scene, const std::string (&names)[2])
+{
+    std::string text = Describe(scene);
+    for (int i = 0, count = scene.mRootProperty.GetSrcObjectCount(); i < count; ++i) {
+        ZozObject* object = scene.mRootProperty.GetSrcObject(i);
+        for (const std::string& name : names)
+            if (ZozProperty property = FindProperty(object, name); property.IsValid())
+                text += std::string(object->GetName()) + ": " + DescribeEnd(property);
+    }
+    return text;
+}
+
+// A binary record is read off its bytes when its tag and names are short texts, and through the stream when they
+// are not: records of both sorts, one after another and of every kind, connect as the plain way does, and as
+// the same records in text form.
+TEST_F(Zoz7ReadTest, RecordsReadOffTheirBytesConnectAsThoseReadThroughTheStream)
+{
+    const std::vector<long long> ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    // Names the reader takes in place, and names it leaves to the stream: 127 bytes fit its room, 128 do not.
+    const std::string kLong[2] = {"Visibility" + std::string(117, 'x'), "Visibility" + std::string(118, 'y')};
+    const std::string kNames[] = {"Visibility", "Lcl Translation", "", kLong[0], kLong[1], "V"};
+    const char* const kTags[] = {"OO", "OD", "OP", "EP", "PO", "PP", "OOOO", "O", "", "PPP"};
+    Rng rng{777};
+    for (int round = 0; round < 6; ++round) {
+        LinkFile file;
+        file.mIds = ids;
+        for (int i = 0; i < 60; ++i) {
+            LinkRecord link;
+            link.mTag = kTags[rng.Below(i % 3 == 0 ? 6 : 10)];
+            // Each link leads to a smaller id or the root, so that no parent links close a loop.
+            const int source = rng.Below(10);
+            link.mSource = ids[size_t(source)];
+            link.mDestination = source == 0 || rng.Below(10) == 0 ? 0 : ids[size_t(rng.Below(source))];
+            link.mSourceName = kNames[rng.Below(6)];
+            link.mDestinationName = kNames[rng.Below(6)];
+            file.mLinks.push_back(link);
+        }
+        std::string described[2];
+        for (bool binary : {false, true}) {
+            const std::string form = "round " + std::to_string(round) + (binary ? ", binary" : ", text");
+            auto bytes = [&](bool withLinks) {
+                return binary ? LongNamesBytes(file, withLinks, kLong) : LongNamesText(file, withLinks, kLong);
+            };
+            ASSERT_TRUE(Import(bytes(true))) << form << ": " << Message();
+            described[binary] = DescribeWith(*mScene, kLong);
+            ASSERT_TRUE(Import(bytes(false))) << form << ": " << Message();
+            ApplyPlainly(*mScene, file);
+            EXPECT_EQ(described[binary], DescribeWith(*mScene, kLong)) << form;
+        }
+        EXPECT_EQ(described[0], described[1]) << "round " << round;
+        // Links of both sorts of names were made: some line of each lists a peer.
+        for (const std::string& name : kLong) {
+            int lines = 0;
+            int bare = 0;
+            for (size_t at = described[1].find(name + " <"); at != std::string::npos;
+                 at = described[1].find(name + " <", at + 1)) {
+                ++lines;
+                bare += described[1].compare(at + name.size(), 5, " < >\n") == 0;
+            }
+            EXPECT_GT(lines, bare) << "round " << round;
+        }
+    }
+}
+
 } // namespace

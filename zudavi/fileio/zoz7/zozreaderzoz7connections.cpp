@@ -146,6 +146,159 @@ private:
     bool mSwap = false;
 };
 
+// The values of one record, in the order its kind reads them: the tag, the ids of its ends and the names of
+// the properties among them (null where the kind names none).
+struct ConnectionsValues
+{
+    enum EKind { eObjectObject, eObjectProperty, eDocumentProperty, ePropertyObject, ePropertyProperty, eOther };
+    EKind mKind = eOther;
+    long long mSourceId = 0;
+    long long mDestinationId = 0;
+    const char* mSourceName = nullptr;
+    const char* mDestinationName = nullptr;
+};
+
+ConnectionsValues::EKind ConnectionsKindOf(const char* tag)
+{
+    auto is = [tag](const char* word) { return std::strcmp(tag, word) == 0; };
+    if (is("OO") || is("OD"))
+        return ConnectionsValues::eObjectObject;
+    if (is("OP"))
+        return ConnectionsValues::eObjectProperty;
+    if (is("EP"))
+        return ConnectionsValues::eDocumentProperty;
+    if (is("PO"))
+        return ConnectionsValues::ePropertyObject;
+    if (is("PP"))
+        return ConnectionsValues::ePropertyProperty;
+    return ConnectionsValues::eOther;
+}
+
+// The values through the stream's reads, from the record's first value on.
+void ConnectionsReadValues(ZozIO& io, ConnectionsValues& values)
+{
+    values.mKind = ConnectionsKindOf(io.FieldReadS());
+    switch (values.mKind) {
+    case ConnectionsValues::eObjectObject:
+        values.mSourceId = io.FieldReadLL();
+        values.mDestinationId = io.FieldReadLL();
+        break;
+    case ConnectionsValues::eObjectProperty:
+        values.mSourceId = io.FieldReadLL();
+        values.mDestinationId = io.FieldReadLL();
+        values.mDestinationName = io.FieldReadS();
+        break;
+    case ConnectionsValues::eDocumentProperty:
+        values.mDestinationId = io.FieldReadLL();
+        values.mDestinationName = io.FieldReadS();
+        break;
+    case ConnectionsValues::ePropertyObject:
+        values.mSourceId = io.FieldReadLL();
+        values.mSourceName = io.FieldReadS();
+        values.mDestinationId = io.FieldReadLL();
+        break;
+    case ConnectionsValues::ePropertyProperty:
+        values.mSourceId = io.FieldReadLL();
+        values.mSourceName = io.FieldReadS();
+        values.mDestinationId = io.FieldReadLL();
+        values.mDestinationName = io.FieldReadS();
+        break;
+    case ConnectionsValues::eOther:
+        break;
+    }
+}
+
+// The same values read in place off a binary record's parsed bytes, without the stream's copies of its texts:
+// a stream read of a text copies it out of the bytes, and a read of a number finds the record again. Taken only
+// where each text is one the stream would give unchanged (a stored length that lies inside the bytes, no zero
+// among them, short enough for the room here); false otherwise, and the stream reads the record.
+class ConnectionsInPlace
+{
+public:
+    bool Read(const ZozIOFieldInstance* record, bool swap, ConnectionsValues& values)
+    {
+        if (!record || !record->GetBytes())
+            return false;
+        mRecord = record;
+        mSwap = swap;
+        char tag[4];
+        if (!Text(0, tag, sizeof tag))
+            return false;
+        values.mKind = ConnectionsKindOf(tag);
+        switch (values.mKind) {
+        case ConnectionsValues::eObjectObject:
+            return Id(1, values.mSourceId) && Id(2, values.mDestinationId);
+        case ConnectionsValues::eObjectProperty:
+            values.mDestinationName = mNames[1];
+            return Id(1, values.mSourceId) && Id(2, values.mDestinationId) && Text(3, mNames[1], sizeof mNames[1]);
+        case ConnectionsValues::eDocumentProperty:
+            values.mDestinationName = mNames[1];
+            return Id(1, values.mDestinationId) && Text(2, mNames[1], sizeof mNames[1]);
+        case ConnectionsValues::ePropertyObject:
+            values.mSourceName = mNames[0];
+            return Id(1, values.mSourceId) && Text(2, mNames[0], sizeof mNames[0]) && Id(3, values.mDestinationId);
+        case ConnectionsValues::ePropertyProperty:
+            values.mSourceName = mNames[0];
+            values.mDestinationName = mNames[1];
+            return Id(1, values.mSourceId) && Text(2, mNames[0], sizeof mNames[0]) && Id(3, values.mDestinationId) &&
+                   Text(4, mNames[1], sizeof mNames[1]);
+        case ConnectionsValues::eOther:
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // Value k's number as the stream reads it, the eight bytes at the value whatever its type code, when they lie
+    // inside the bytes.
+    bool Id(int k, long long& id) const
+    {
+        const ZozIOFieldInstance& record = *mRecord;
+        if (k >= record.GetInfo()->mValueCount)
+            return false;
+        const int offset = record.GetValueOffset(k);
+        if ((long long)offset + 8 > record.GetByteSize())
+            return false;
+        uint64_t bytes;
+        std::memcpy(&bytes, record.GetBytes() + offset, sizeof bytes);
+        id = (long long)(mSwap ? __builtin_bswap64(bytes) : bytes);
+        return true;
+    }
+
+    // Value k's text into out, with its zero, when the stream's read would give exactly its stored bytes.
+    bool Text(int k, char* out, size_t room) const
+    {
+        const ZozIOFieldInstance& record = *mRecord;
+        const int size = record.GetByteSize();
+        if (k >= record.GetInfo()->mValueCount)
+            return false;
+        const int offset = record.GetValueOffset(k);
+        const unsigned char* bytes = record.GetBytes();
+        if ((long long)offset + 4 > size || bytes[offset - 1] != 'S')
+            return false;
+        uint32_t stored;
+        std::memcpy(&stored, bytes + offset, sizeof stored);
+        if (mSwap)
+            stored = __builtin_bswap32(stored);
+        const unsigned char* text = bytes + offset + 4;
+        if (stored >= room || stored > uint32_t(size - (offset + 4)))
+            return false;
+        // Tags and names are a few letters: copied and checked in one pass.
+        for (uint32_t n = 0; n < stored; ++n) {
+            if (text[n] == 0)
+                return false;
+            out[n] = char(text[n]);
+        }
+        out[stored] = '\0';
+        return true;
+    }
+
+    const ZozIOFieldInstance* mRecord = nullptr;
+    bool mSwap = false;
+    // Room for the source's and the destination's names.
+    char mNames[2][128];
+};
+
 } // namespace
 
 bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
@@ -159,8 +312,10 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
     // The section's level stays open throughout, so the field found once serves every record.
     const int records = block ? io.FieldGetIndex("C") : -1;
     const int count = records >= 0 ? io.FieldGetInstanceCount(records) : 0;
+    const bool swap = io.IsSwap();
     ConnectionsReadAhead ahead;
-    ahead.SetSwap(io.IsSwap());
+    ahead.SetSwap(swap);
+    ConnectionsInPlace inPlace;
     auto resolve = [this](long long id) { return ResolveId(id); };
     // One for each end, so that the rows of two properties linked part by part keep both parents.
     ZozLinkPathFinder sourceParts;
@@ -182,38 +337,55 @@ bool ZozReaderZoz7_Impl::ReadConnectionSection(ZozDocument* document)
             ahead.AskForRecords(i + 1);
         if (!io.FieldReadBegin(records, i))
             break;
-        // Read in place: the record's texts stay valid while the section's block is open.
-        const char* tag = io.FieldReadS();
-        auto is = [tag](const char* word) { return std::strcmp(tag, word) == 0; };
-        if (is("OO") || is("OD")) {
-            ZozObject* source = ResolveId(io.FieldReadLL());
-            ZozObject* destination = ResolveId(io.FieldReadLL());
+        // Read in place where the record allows, else through the stream: the record's texts stay valid while
+        // the section's block is open.
+        ConnectionsValues values;
+        if (!inPlace.Read(io.FieldPeekInstance(records, i), swap, values)) {
+            values = ConnectionsValues();
+            ConnectionsReadValues(io, values);
+        }
+        switch (values.mKind) {
+        case ConnectionsValues::eObjectObject: {
+            ZozObject* source = ResolveId(values.mSourceId);
+            ZozObject* destination = ResolveId(values.mDestinationId);
             // Only a link made already asks whether the pair may be linked again: most are new, and the
             // classes are not looked at for them.
             if (source && destination &&
                 (!destination->mRootProperty.IsConnectedSrcObject(source) ||
                  ConnectionsRepeatable(source, destination)))
                 destination->mRootProperty.ConnectSrcObject(source);
-        } else if (is("OP") || is("EP")) {
-            ZozObject* source = is("EP") ? document : ResolveId(io.FieldReadLL());
-            ZozObject* destination = ResolveId(io.FieldReadLL());
-            ZozProperty property = ConnectionsFind(destinationParts, destination, io.FieldReadS());
+            break;
+        }
+        case ConnectionsValues::eObjectProperty:
+        case ConnectionsValues::eDocumentProperty: {
+            ZozObject* source =
+                values.mKind == ConnectionsValues::eDocumentProperty ? document : ResolveId(values.mSourceId);
+            ZozObject* destination = ResolveId(values.mDestinationId);
+            ZozProperty property = ConnectionsFind(destinationParts, destination, values.mDestinationName);
             if (source && property.IsValid() && !property.IsConnectedSrcObject(source))
                 property.ConnectSrcObject(source);
-        } else if (is("PO")) {
-            ZozObject* source = ResolveId(io.FieldReadLL());
-            ZozProperty property = ConnectionsFind(sourceParts, source, io.FieldReadS());
-            ZozObject* destination = ResolveId(io.FieldReadLL());
+            break;
+        }
+        case ConnectionsValues::ePropertyObject: {
+            ZozObject* source = ResolveId(values.mSourceId);
+            ZozProperty property = ConnectionsFind(sourceParts, source, values.mSourceName);
+            ZozObject* destination = ResolveId(values.mDestinationId);
             if (property.IsValid() && destination && !destination->mRootProperty.IsConnectedSrcProperty(property))
                 destination->mRootProperty.ConnectSrcProperty(property);
-        } else if (is("PP")) {
-            ZozObject* source = ResolveId(io.FieldReadLL());
-            ZozProperty sourceProperty = ConnectionsFind(sourceParts, source, io.FieldReadS());
-            ZozObject* destination = ResolveId(io.FieldReadLL());
-            ZozProperty destinationProperty = ConnectionsFind(destinationParts, destination, io.FieldReadS());
+            break;
+        }
+        case ConnectionsValues::ePropertyProperty: {
+            ZozObject* source = ResolveId(values.mSourceId);
+            ZozProperty sourceProperty = ConnectionsFind(sourceParts, source, values.mSourceName);
+            ZozObject* destination = ResolveId(values.mDestinationId);
+            ZozProperty destinationProperty = ConnectionsFind(destinationParts, destination, values.mDestinationName);
             if (sourceProperty.IsValid() && destinationProperty.IsValid() &&
                 !destinationProperty.IsConnectedSrcProperty(sourceProperty))
                 destinationProperty.ConnectSrcProperty(sourceProperty);
+            break;
+        }
+        case ConnectionsValues::eOther:
+            break;
         }
         io.FieldReadEnd();
     }
