@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "io_fixture.h"
 #include "zudavi/animation/kfcurve.h"
 #include "zudavi/animation/kfcurvestream.h"
+#include "zudavi/fileio/zoziocurvestream.h"
 #include "zudavi/objects/zozmanager.h"
 
 using namespace zudavi;
@@ -196,6 +201,207 @@ TEST_F(ZozIOCurveStreamText, CurvesRoundTripThroughTextFiles)
         EXPECT_EQ(back->GetValue(), 0.25f);
         for (double s = -1; s <= 5; s += 0.125)
             EXPECT_NEAR(back->Evaluate(Sec(s)), curve->Evaluate(Sec(s)), 1e-4f) << version << " at " << s;
+    }
+}
+
+namespace {
+
+// A curve's records in a "Curve" block of a binary (of the type) or text file; compressed arrays when asked.
+std::string CurveBlockFile(ZozIO::BinaryType type, bool text, bool compress, const std::function<void(ZozIO&)>& body)
+{
+    zudavi_test::MemoryStream stream;
+    ZozStatus status;
+    {
+        // Text files are written as the 64-bit type writes them.
+        if (text)
+            type = ZozIO::eBinary64;
+        ZozIO io(type, status);
+        io.Zoz7Support(true);
+        if (compress) {
+            io.CompressArrays(true);
+            io.CompressMinimumSize(0);
+        }
+        EXPECT_TRUE(io.ProjectCreateEmpty(&stream, nullptr, nullptr, zudavi_test::VersionFor(type), !text));
+        EXPECT_TRUE(io.ProjectWrite_BeginFileHeader());
+        EXPECT_TRUE(io.ProjectWrite_EndFileHeader());
+        io.FieldWriteBegin("Curve");
+        io.FieldWriteBlockBegin();
+        body(io);
+        io.FieldWriteBlockEnd();
+        io.FieldWriteEnd();
+        EXPECT_TRUE(io.ProjectClose());
+    }
+    return stream.mBytes;
+}
+
+// Everything a read of the key records leaves behind: the arrays (null or not, their counts and bytes), then
+// what each record name gives when begun again, and the status.
+std::string KeyArraysTrace(const std::string& bytes, ZozIO::BinaryType type, bool wordsAsIntegers, bool longWay)
+{
+    ReadBack file(bytes, type);
+    if (!file.mOpened)
+        return "unopened";
+    ZozIO& io = file.IO();
+    if (!io.FieldReadBegin("Curve") || !io.FieldReadBlockBegin())
+        return "no block";
+    ZozIOCurveStream stream(io);
+    KFCurveKeyArrays arrays;
+    arrays.mTimeCount = -7;
+    if (longWay)
+        stream.KFCurveRecordStream::ReadKeyArrays(arrays, wordsAsIntegers);
+    else
+        stream.ReadKeyArrays(arrays, wordsAsIntegers);
+    std::string trace;
+    auto add = [&](const char* name, const void* items, int count, size_t size) {
+        trace += std::string(name) + (items ? " set " : " null ") + std::to_string(count) + ":";
+        if (items && count > 0)
+            trace.append(static_cast<const char*>(items), size_t(count) * size);
+        trace += ";";
+    };
+    add("times", arrays.mTimes, arrays.mTimeCount, sizeof(int64_t));
+    add("values", arrays.mValues, arrays.mValueCount, sizeof(float));
+    add("doubles", arrays.mDoubles, arrays.mValueCount, sizeof(double));
+    add("flags", arrays.mFlags, arrays.mFlagCount, sizeof(uint32_t));
+    add("words", arrays.mWords, arrays.mWordCount, sizeof(uint32_t));
+    add("counts", arrays.mCounts, arrays.mCountCount, sizeof(uint32_t));
+    for (const char* name : {"KeyTime", "KeyValueFloat", "KeyValueDouble", "KeyAttrFlags", "KeyAttrDataFloat",
+                             "KeyAttrRefCount", "Other"}) {
+        const bool begun = io.FieldReadBegin(name);
+        trace += std::string(name) + (begun ? " " + std::to_string(io.FieldReadGetCount()) : " -") + ";";
+        if (begun)
+            io.FieldReadEnd();
+    }
+    trace += std::to_string(int(file.mStatus.GetCode())) + file.mStatus.GetErrorString();
+    return trace;
+}
+
+void WriteInts(ZozIO& io, const char* name, std::initializer_list<int> items)
+{
+    std::vector<int> values(items);
+    io.FieldWriteBegin(name);
+    io.FieldWriteArrayI(int(values.size()), values.data());
+    io.FieldWriteEnd();
+}
+
+void WriteFloats(ZozIO& io, const char* name, std::initializer_list<float> items)
+{
+    std::vector<float> values(items);
+    io.FieldWriteBegin(name);
+    io.FieldWriteArrayF(int(values.size()), values.data());
+    io.FieldWriteEnd();
+}
+
+void WriteTimes(ZozIO& io, const char* name, std::initializer_list<long long> items)
+{
+    std::vector<long long> values(items);
+    io.FieldWriteBegin(name);
+    io.FieldWriteArrayLL(int(values.size()), values.data());
+    io.FieldWriteEnd();
+}
+
+} // namespace
+
+// The stream's own read of the key records against the long way of the record stream interface, on curves of
+// every shape a writer makes and on records a writer does not make: the same arrays and the same records read.
+TEST_P(ZozIOCurveStreamTest, KeyArraysReadAsTheLongWayReadsThem)
+{
+    ZozIO::BinaryType type = GetParam();
+    std::vector<std::pair<std::string, std::function<void(ZozIO&)>>> cases;
+    auto stored = [&](const char* label, std::initializer_list<Row> rows, int version) {
+        KFCurve* curve = Build(rows);
+        cases.emplace_back(std::string(label) + " " + std::to_string(version),
+                           [curve, version](ZozIO& io) { curve->ZozStore(&io, false, false, version); });
+    };
+    constexpr int kTcb = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_TCB;
+    for (int version : {4007, 4009}) {
+        stored("no keys", {}, version);
+        stored("one key", {{0, 1, kCubicAuto}}, version);
+        stored("two shared", {{0, 1, kCubicAuto}, {1, 2, kCubicAuto}}, version);
+        stored("two apart", {{0, 1, KFCURVE_INTERPOLATION_LINEAR}, {1, 2, kCubicUser, 0.5f, -0.5f}}, version);
+        stored("every interpolation",
+               {{0, 0, KFCURVE_INTERPOLATION_CONSTANT},
+                {1, 1, KFCURVE_INTERPOLATION_CONSTANT | KFCURVE_CONSTANT_NEXT},
+                {2, 2, KFCURVE_INTERPOLATION_LINEAR},
+                {3, 3, kCubicAuto},
+                {4, 4, kCubicUser | KFCURVE_WEIGHTED_ALL, 1, 2},
+                {5, 5, kTcb, 0.25f, 0.75f},
+                {6, 6, kCubicUser | KFCURVE_GENERIC_BREAK, -1, 2}},
+               version);
+        KFCurve* many = Build({});
+        for (int k = 0; k < 300; ++k) {
+            KFCurveKey key(Sec(k * 0.5), float(k % 7), k % 3 == 0 ? kCubicUser : kCubicAuto, float(k % 5), 0.0f);
+            many->KeyAdd(key.mTime, key);
+        }
+        cases.emplace_back("many " + std::to_string(version),
+                           [many, version](ZozIO& io) { many->ZozStore(&io, false, false, version); });
+    }
+    // Records no writer makes: missing, empty, short, of another type, twice, or scalars.
+    cases.emplace_back("nothing", [](ZozIO& io) { io.FieldWriteI("Other", 1); });
+    cases.emplace_back("empty times", [](ZozIO& io) {
+        WriteTimes(io, "KeyTime", {});
+        WriteFloats(io, "KeyValueFloat", {1});
+    });
+    cases.emplace_back("times as floats", [](ZozIO& io) {
+        WriteFloats(io, "KeyTime", {1, 2});
+        WriteFloats(io, "KeyValueFloat", {1, 2});
+    });
+    cases.emplace_back("scalar time", [](ZozIO& io) {
+        io.FieldWriteI("KeyTime", 5);
+        WriteFloats(io, "KeyValueFloat", {1});
+    });
+    cases.emplace_back("doubles, short flags, no counts", [](ZozIO& io) {
+        WriteTimes(io, "KeyTime", {0, 100, 200});
+        std::vector<double> doubles{1.5, 2.5};
+        io.FieldWriteBegin("KeyValueDouble");
+        io.FieldWriteArrayD(int(doubles.size()), doubles.data());
+        io.FieldWriteEnd();
+        WriteInts(io, "KeyAttrFlags", {8});
+        WriteFloats(io, "KeyAttrDataFloat", {0, 0, 0});
+    });
+    cases.emplace_back("words as integers, values as integers", [](ZozIO& io) {
+        WriteTimes(io, "KeyTime", {0, 100});
+        WriteInts(io, "KeyValueFloat", {1, 2});
+        WriteInts(io, "KeyAttrFlags", {8, 4});
+        WriteInts(io, "KeyAttrDataFloat", {1, 2, 3, 4, 5, 6, 7, 8});
+        WriteInts(io, "KeyAttrRefCount", {1, 1});
+    });
+    cases.emplace_back("every record twice", [](ZozIO& io) {
+        for (int pass = 0; pass < 2; ++pass) {
+            WriteTimes(io, "KeyTime", {0, 100 + pass});
+            WriteFloats(io, "KeyValueFloat", {1, float(pass)});
+            WriteInts(io, "KeyAttrFlags", {8 + pass});
+            WriteFloats(io, "KeyAttrDataFloat", {0, 0, 0, float(pass)});
+            WriteInts(io, "KeyAttrRefCount", {2 - pass});
+        }
+    });
+    cases.emplace_back("empty arrays after the times", [](ZozIO& io) {
+        WriteTimes(io, "KeyTime", {0});
+        WriteFloats(io, "KeyValueFloat", {});
+        WriteInts(io, "KeyAttrFlags", {});
+        WriteFloats(io, "KeyAttrDataFloat", {});
+        WriteInts(io, "KeyAttrRefCount", {});
+    });
+    cases.emplace_back("names in other case", [](ZozIO& io) {
+        WriteTimes(io, "keytime", {0, 100});
+        WriteFloats(io, "KEYVALUEFLOAT", {1, 2});
+        WriteInts(io, "KeyAttrFlags", {8});
+    });
+    for (bool text : {false, true}) {
+        for (bool compress : {false, true}) {
+            if (text && compress)
+                continue;
+            for (const auto& [label, body] : cases) {
+                std::string bytes = CurveBlockFile(type, text, compress, body);
+                for (bool integers : {false, true}) {
+                    std::string shortcut = KeyArraysTrace(bytes, text ? ZozIO::eBinary64 : type, integers, false);
+                    std::string longWay = KeyArraysTrace(bytes, text ? ZozIO::eBinary64 : type, integers, true);
+                    EXPECT_EQ(shortcut, longWay) << label << (text ? " text" : " binary")
+                                                 << (compress ? " compressed" : "") << (integers ? " integers" : "");
+                    EXPECT_EQ(shortcut.rfind("times ", 0), 0u)
+                        << label << (text ? " text" : " binary") << (compress ? " compressed" : "") << ": " << shortcut;
+                }
+            }
+        }
     }
 }
 

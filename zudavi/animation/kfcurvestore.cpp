@@ -535,51 +535,54 @@ bool KFCurve::ZozInternalRetrieve(KFCurveRecordStream& stream, bool onlyDefaults
     return true;
 }
 
+void KFCurveRecordStream::ReadKeyArrays(KFCurveKeyArrays& arrays, bool wordsAsIntegers)
+{
+    arrays = KFCurveKeyArrays{};
+    if (ReadBegin("KeyTime")) {
+        arrays.mTimes = ReadArrayLL(arrays.mTimeCount);
+        ReadEnd();
+    }
+    if (arrays.mTimeCount <= 0)
+        return;
+    if (ReadBegin("KeyValueFloat")) {
+        arrays.mValues = ReadArrayF(arrays.mValueCount);
+        ReadEnd();
+    } else if (ReadBegin("KeyValueDouble")) {
+        arrays.mDoubles = ReadArrayD(arrays.mValueCount);
+        ReadEnd();
+    }
+    if (ReadBegin("KeyAttrFlags")) {
+        arrays.mFlags = ReadArrayUI(arrays.mFlagCount);
+        ReadEnd();
+    }
+    if (ReadBegin("KeyAttrDataFloat")) {
+        if (wordsAsIntegers)
+            arrays.mWords = reinterpret_cast<const uint32_t*>(ReadArrayI(arrays.mWordCount));
+        else
+            arrays.mWords = reinterpret_cast<const uint32_t*>(ReadArrayF(arrays.mWordCount));
+        ReadEnd();
+    }
+    if (ReadBegin("KeyAttrRefCount")) {
+        arrays.mCounts = ReadArrayUI(arrays.mCountCount);
+        ReadEnd();
+    }
+}
+
 void KFCurve::ZozRetrievePriKeyAndAttrArrays(KFCurveRecordStream& stream, int version)
 {
     stream.ClearStatus();
-    int timeCount = 0, valueCount = 0, flagCount = 0, wordCount = 0, countCount = 0;
-    const int64_t* times = nullptr;
-    if (stream.ReadBegin("KeyTime")) {
-        times = stream.ReadArrayLL(timeCount);
-        stream.ReadEnd();
-    }
-    if (timeCount <= 0) {
-        if (timeCount < 0 ||
-            !KeyArraysSet(times, timeCount, false, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))
+    KFCurveKeyArrays arrays;
+    // Text files keep the words as integers, except in version 4007.
+    stream.ReadKeyArrays(arrays, version != 4007 && !stream.IsBinary());
+    if (arrays.mTimeCount <= 0) {
+        if (arrays.mTimeCount < 0 || !KeyArraysSet(arrays.mTimes, arrays.mTimeCount, false, nullptr, nullptr, 0,
+                                                   nullptr, 0, nullptr, 0, nullptr, 0))
             stream.SetCorrupted();
         return;
     }
-    const float* values = nullptr;
-    const double* doubles = nullptr;
-    if (stream.ReadBegin("KeyValueFloat")) {
-        values = stream.ReadArrayF(valueCount);
-        stream.ReadEnd();
-    } else if (stream.ReadBegin("KeyValueDouble")) {
-        doubles = stream.ReadArrayD(valueCount);
-        stream.ReadEnd();
-    }
-    const uint32_t* flags = nullptr;
-    if (stream.ReadBegin("KeyAttrFlags")) {
-        flags = stream.ReadArrayUI(flagCount);
-        stream.ReadEnd();
-    }
-    const void* words = nullptr;
-    if (stream.ReadBegin("KeyAttrDataFloat")) {
-        if (version != 4007 && !stream.IsBinary())
-            words = stream.ReadArrayI(wordCount);
-        else
-            words = stream.ReadArrayF(wordCount);
-        stream.ReadEnd();
-    }
-    const uint32_t* counts = nullptr;
-    if (stream.ReadBegin("KeyAttrRefCount")) {
-        counts = stream.ReadArrayUI(countCount);
-        stream.ReadEnd();
-    }
-    // The words keep their bit patterns whichever array type carried them.
-    if (!KeyArraysSet(times, timeCount, stream.NeedTCConversion(), values, doubles, valueCount, flags, flagCount,
-                      static_cast<const uint32_t*>(words), wordCount, counts, countCount))
+    if (!KeyArraysSet(arrays.mTimes, arrays.mTimeCount, stream.NeedTCConversion(), arrays.mValues, arrays.mDoubles,
+                      arrays.mValueCount, arrays.mFlags, arrays.mFlagCount, arrays.mWords, arrays.mWordCount,
+                      arrays.mCounts, arrays.mCountCount))
         stream.SetCorrupted();
     ZozRetrievePrePostExtrapolation(stream);
 }

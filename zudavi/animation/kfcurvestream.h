@@ -11,6 +11,23 @@ namespace zudavi {
 
 class ZozIO;
 
+// The arrays of a curve's key records, as ReadArray* gives them (null with a count of 0 when the record is
+// missing); valid until the level is left. The words keep their bit patterns whichever array type carried them.
+struct KFCurveKeyArrays
+{
+    const int64_t* mTimes = nullptr;
+    int mTimeCount = 0;
+    const float* mValues = nullptr;
+    const double* mDoubles = nullptr;
+    int mValueCount = 0;
+    const uint32_t* mFlags = nullptr;
+    int mFlagCount = 0;
+    const uint32_t* mWords = nullptr;
+    int mWordCount = 0;
+    const uint32_t* mCounts = nullptr;
+    int mCountCount = 0;
+};
+
 // Named records and blocks, typed values and arrays, the text comments and the status of one record stream.
 // Reads follow the stream's rules: a missing record gives the default, arrays count 0.
 class KFCurveRecordStream : public KFCurveKeyListWriter, public KFCurveKeyListReader
@@ -54,6 +71,12 @@ public:
     virtual void SetCorrupted() = 0;
     // The code with its message; reading goes on.
     virtual void SetStatus(int code, const char* message) = 0;
+
+    // The key records of a curve at the level being read, as a curve writes them: "KeyTime" and, when it holds
+    // keys, the values ("KeyValueFloat", else "KeyValueDouble"), "KeyAttrFlags", "KeyAttrDataFloat" (an integer
+    // array when wordsAsIntegers, else a float one) and "KeyAttrRefCount", each begun, read and ended. A stream may
+    // read them its own way, with the same arrays and the same records left read.
+    virtual void ReadKeyArrays(KFCurveKeyArrays& arrays, bool wordsAsIntegers);
 
     using KFCurveKeyListReader::ReadCH;
 };

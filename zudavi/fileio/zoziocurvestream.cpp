@@ -4,6 +4,8 @@
 
 #include "zudavi/base/zozstatus.h"
 #include "zudavi/fileio/zozio.h"
+#include "zudavi/fileio/zoziofieldlist.h"
+#include "zudavi/fileio/zozioimpl.h"
 
 namespace zudavi {
 
@@ -193,6 +195,101 @@ const int32_t* ZozIOCurveStream::ReadArrayI(int& count)
 const uint32_t* ZozIOCurveStream::ReadArrayUI(int& count)
 {
     return mIO.FieldReadArrayUI(count);
+}
+
+namespace {
+
+// The key records of one curve read on the level's own objects, step for step as FieldReadBeginNamed,
+// FieldReadArray* and FieldReadEnd read them: every curve of a file reads five records, and each of those calls
+// would find the stream's level, its current field and that field's record again. The field found stays the
+// level's current one until the next begin (a level keeps each field at the index it reports), so it is kept
+// with its record.
+class CurveKeyRecords
+{
+public:
+    explicit CurveKeyRecords(ZozIO::InternalImpl& impl)
+        : mList(impl.mCurrentList), mBinary(impl.mBinary), mSwap(impl.mSwap)
+    {
+    }
+
+    // Begins the next unread record of the name, N - 1 long.
+    template <size_t N> bool Begin(const char (&name)[N])
+    {
+        mField = nullptr;
+        mInstance = nullptr;
+        if (!mList || !mList->MayHoldField(name, N - 1))
+            return false;
+        int index;
+        mField = mList->FindField(name, N - 1, &index);
+        if (!mField)
+            return false;
+        mList->SetCurrentField(index);
+        mInstance = mField->GetReadCurrent();
+        if (!mInstance)
+            return false;
+        mInstance->mValueCursor = 0;
+        return true;
+    }
+    // The array at the cursor of the record begun; an empty one, never null, when there is none of the type.
+    template <typename T> const T* Array(int& count, char code)
+    {
+        static const T sEmpty{};
+        count = 0;
+        const int k = mInstance->mValueCursor;
+        const char type = mInstance->GetValueType(k);
+        if (type != code && !(type == 'a' && !mBinary))
+            return &sEmpty;
+        ++mInstance->mValueCursor;
+        ZozIOFieldArray<T> array = mInstance->GetValueArray<T>(k, mSwap, mList);
+        if (array.mCount <= 0)
+            return &sEmpty;
+        count = array.mCount;
+        return array.mArray;
+    }
+    void End() { mField->IncReadCurrent(); }
+
+private:
+    ZozIOFieldList* mList;
+    ZozIOField* mField = nullptr;
+    ZozIOFieldInstance* mInstance = nullptr;
+    bool mBinary;
+    bool mSwap;
+};
+
+} // namespace
+
+void ZozIOCurveStream::ReadKeyArrays(KFCurveKeyArrays& arrays, bool wordsAsIntegers)
+{
+    arrays = KFCurveKeyArrays{};
+    CurveKeyRecords records(*mIO.GetImpl());
+    if (records.Begin("KeyTime")) {
+        arrays.mTimes = reinterpret_cast<const int64_t*>(records.Array<long long>(arrays.mTimeCount, 'l'));
+        records.End();
+    }
+    if (arrays.mTimeCount <= 0)
+        return;
+    if (records.Begin("KeyValueFloat")) {
+        arrays.mValues = records.Array<float>(arrays.mValueCount, 'f');
+        records.End();
+    } else if (records.Begin("KeyValueDouble")) {
+        arrays.mDoubles = records.Array<double>(arrays.mValueCount, 'd');
+        records.End();
+    }
+    if (records.Begin("KeyAttrFlags")) {
+        arrays.mFlags = records.Array<unsigned int>(arrays.mFlagCount, 'i');
+        records.End();
+    }
+    if (records.Begin("KeyAttrDataFloat")) {
+        if (wordsAsIntegers)
+            arrays.mWords = reinterpret_cast<const uint32_t*>(records.Array<int>(arrays.mWordCount, 'i'));
+        else
+            arrays.mWords = reinterpret_cast<const uint32_t*>(records.Array<float>(arrays.mWordCount, 'f'));
+        records.End();
+    }
+    if (records.Begin("KeyAttrRefCount")) {
+        arrays.mCounts = records.Array<unsigned int>(arrays.mCountCount, 'i');
+        records.End();
+    }
 }
 
 void ZozIOCurveStream::ClearStatus()

@@ -54,6 +54,8 @@ public:
     const int32_t* ReadArrayI(int& count) override;
     const uint32_t* ReadArrayUI(int& count) override;
 
+    void ReadKeyArrays(KFCurveKeyArrays& arrays, bool wordsAsIntegers) override;
+
     void ClearStatus() override;
     void SetCorrupted() override;
     void SetStatus(int code, const char* message) override;
