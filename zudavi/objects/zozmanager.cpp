@@ -831,19 +831,40 @@ bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, b
 {
     if (!object || !source)
         return false;
+    return CanAutoDestroySrcObjectOf(AutoDestroyClassesOf(object), source, recursive);
+}
+
+uint32_t ZozManager::AutoDestroyClassesOf(const ZozObject* object) const
+{
+    uint32_t classes = 0;
+    if (IsOfKnownClass(object, eSceneClass))
+        classes |= eTakesAsScene;
+    if (IsOfKnownClass(object, eNodeClass))
+        classes |= eTakesAsNode;
+    if (IsOfKnownClass(object, eGeometryClass))
+        classes |= eTakesAsGeometry;
+    if (IsOfKnownClass(object, eSkinClass))
+        classes |= eTakesAsSkin;
+    return classes;
+}
+
+bool ZozManager::CanAutoDestroySrcObjectOf(uint32_t classes, ZozObject* source, bool recursive) const
+{
+    if (!source)
+        return false;
     auto is = [](const ZozObject* o, EKnownClass which) { return IsOfKnownClass(o, which); };
-    if (is(object, eSceneClass))
+    if (classes & eTakesAsScene)
         return true;
-    if (is(object, eNodeClass)) {
+    if (classes & eTakesAsNode) {
         // An attribute that several nodes share survives any one of them.
         if (is(source, eNodeAttributeClass))
             return source->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(gsKnownClasses[eNodeClass])) < 2;
         if (is(source, eConstraintClass) || is(source, eDeformerClass))
             return true;
     }
-    if (is(object, eGeometryClass) && (is(source, eDeformerClass) || is(source, eGeometryWeightedMapClass)))
+    if ((classes & eTakesAsGeometry) && (is(source, eDeformerClass) || is(source, eGeometryWeightedMapClass)))
         return true;
-    if (is(object, eSkinClass) && is(source, eClusterClass))
+    if ((classes & eTakesAsSkin) && is(source, eClusterClass))
         return true;
     return recursive;
 }
