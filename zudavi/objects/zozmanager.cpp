@@ -639,6 +639,13 @@ int ZozManager::Registry::Locate(const ZozObject* object) const
     const Slot* end = begin + count;
     // Objects mostly leave near the one that left before them: the slots beside the last one found are read
     // first. Numbers are unique and ascending, so a slot holding the number is the one the halving would reach.
+    // A teardown takes them one after another, so the next slot and the one before are read before the rest.
+    for (const int near : {mHint + 1, mHint - 1}) {
+        if (near >= 0 && near < count && begin[near].mNumber == number && begin[near].mObject == object) {
+            mHint = near;
+            return near;
+        }
+    }
     const int from = mHint - kHintReach < 0 ? 0 : mHint - kHintReach;
     const int to = mHint + kHintReach >= count ? count - 1 : mHint + kHintReach;
     for (int i = from; i <= to; ++i) {
