@@ -606,6 +606,73 @@ TEST_F(ZozManagerTest, AutoDestroyRules)
     EXPECT_EQ(mManager->GetObjectCount(), count - 3);
 }
 
+// A teardown reads what the rule asks of the object once for its whole walk: the two steps answer as the rule
+// asked in one, for every pair of classes it treats apart, plug-ins included, shared attributes or not.
+TEST_F(ZozManagerTest, AutoDestroyInTwoStepsAnswersAsTheRule)
+{
+    const char* classes[] = {"ZozNode",
+                             "ZozNull",
+                             "ZozSkeleton",
+                             "ZozConstraintAim",
+                             "ZozSkin",
+                             "ZozCluster",
+                             "ZozMesh",
+                             "ZozNurbs",
+                             "ZozScene",
+                             "ZozDocument",
+                             "ZozPose",
+                             "ZozAnimCurveNode",
+                             "ZozGeometryWeightedMap",
+                             "ZozVertexCacheDeformer"};
+    std::vector<ZozObject*> objects;
+    ASSERT_NO_FATAL_FAILURE(MakeOneOfEach(classes, objects));
+    auto is = [](const ZozObject* object, ZozManager::EKnownClass which) {
+        return object->GetClassId().Is(ZozManager::GetKnownClassId(which));
+    };
+    // The rule as one question.
+    auto rule = [&](ZozObject* object, ZozObject* source, bool recursive) {
+        if (is(object, ZozManager::eSceneClass))
+            return true;
+        if (is(object, ZozManager::eNodeClass)) {
+            if (is(source, ZozManager::eNodeAttributeClass))
+                return source->mRootProperty.GetDstObjectCount(
+                           ZozCriteria::ObjectType(ZozManager::GetKnownClassId(ZozManager::eNodeClass))) < 2;
+            if (is(source, ZozManager::eConstraintClass) || is(source, ZozManager::eDeformerClass))
+                return true;
+        }
+        if (is(object, ZozManager::eGeometryClass) &&
+            (is(source, ZozManager::eDeformerClass) || is(source, ZozManager::eGeometryWeightedMapClass)))
+            return true;
+        if (is(object, ZozManager::eSkinClass) && is(source, ZozManager::eClusterClass))
+            return true;
+        return recursive;
+    };
+    ZozObject* attribute = objects[1];
+    ZozObject* otherNode = NewOfClass(*mManager, "ZozNode", "other");
+    ASSERT_NE(otherNode, nullptr);
+    int taken = 0;
+    for (bool shared : {false, true}) {
+        if (shared) {
+            objects[0]->mRootProperty.ConnectSrcObject(attribute);
+            otherNode->mRootProperty.ConnectSrcObject(attribute);
+        }
+        for (bool recursive : {false, true})
+            for (ZozObject* object : objects) {
+                const uint32_t taker = mManager->AutoDestroyClassesOf(object);
+                for (ZozObject* source : objects) {
+                    const bool expected = rule(object, source, recursive);
+                    taken += expected && !recursive ? 1 : 0;
+                    EXPECT_EQ(mManager->CanAutoDestroySrcObjectOf(taker, source, recursive), expected)
+                        << object->GetName() << " <- " << source->GetName() << (recursive ? " recursive" : "")
+                        << (shared ? " shared" : "");
+                    EXPECT_EQ(mManager->CanAutoDestroySrcObject(object, source, recursive), expected);
+                }
+            }
+    }
+    // Each kind of taking is met: scenes take all, and the node, geometry and skin rules each take some.
+    EXPECT_GT(taken, 2 * int(objects.size()));
+}
+
 // A teardown looks for sources to take along only where the manager may take one: for every other object no
 // source of any class could go, runtime classes and plug-ins included, recursive or not.
 TEST_F(ZozManagerTest, TeardownSkipsItsSourceWalkOnlyWhereNoSourceCouldGo)

@@ -639,6 +639,13 @@ int ZozManager::Registry::Locate(const ZozObject* object) const
     const Slot* end = begin + count;
     // Objects mostly leave near the one that left before them: the slots beside the last one found are read
     // first. Numbers are unique and ascending, so a slot holding the number is the one the halving would reach.
+    // A teardown takes them one after another, so the next slot and the one before are read before the rest.
+    for (const int near : {mHint + 1, mHint - 1}) {
+        if (near >= 0 && near < count && begin[near].mNumber == number && begin[near].mObject == object) {
+            mHint = near;
+            return near;
+        }
+    }
     const int from = mHint - kHintReach < 0 ? 0 : mHint - kHintReach;
     const int to = mHint + kHintReach >= count ? count - 1 : mHint + kHintReach;
     for (int i = from; i <= to; ++i) {
@@ -831,19 +838,40 @@ bool ZozManager::CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, b
 {
     if (!object || !source)
         return false;
+    return CanAutoDestroySrcObjectOf(AutoDestroyClassesOf(object), source, recursive);
+}
+
+uint32_t ZozManager::AutoDestroyClassesOf(const ZozObject* object) const
+{
+    uint32_t classes = 0;
+    if (IsOfKnownClass(object, eSceneClass))
+        classes |= eTakesAsScene;
+    if (IsOfKnownClass(object, eNodeClass))
+        classes |= eTakesAsNode;
+    if (IsOfKnownClass(object, eGeometryClass))
+        classes |= eTakesAsGeometry;
+    if (IsOfKnownClass(object, eSkinClass))
+        classes |= eTakesAsSkin;
+    return classes;
+}
+
+bool ZozManager::CanAutoDestroySrcObjectOf(uint32_t classes, ZozObject* source, bool recursive) const
+{
+    if (!source)
+        return false;
     auto is = [](const ZozObject* o, EKnownClass which) { return IsOfKnownClass(o, which); };
-    if (is(object, eSceneClass))
+    if (classes & eTakesAsScene)
         return true;
-    if (is(object, eNodeClass)) {
+    if (classes & eTakesAsNode) {
         // An attribute that several nodes share survives any one of them.
         if (is(source, eNodeAttributeClass))
             return source->mRootProperty.GetDstObjectCount(ZozCriteria::ObjectType(gsKnownClasses[eNodeClass])) < 2;
         if (is(source, eConstraintClass) || is(source, eDeformerClass))
             return true;
     }
-    if (is(object, eGeometryClass) && (is(source, eDeformerClass) || is(source, eGeometryWeightedMapClass)))
+    if ((classes & eTakesAsGeometry) && (is(source, eDeformerClass) || is(source, eGeometryWeightedMapClass)))
         return true;
-    if (is(object, eSkinClass) && is(source, eClusterClass))
+    if ((classes & eTakesAsSkin) && is(source, eClusterClass))
         return true;
     return recursive;
 }

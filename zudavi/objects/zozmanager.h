@@ -87,6 +87,16 @@ public:
     void RemoveObjectsOfType(const ZozClassId& classId);
     // Whether object's Destruct destroys source too.
     bool CanAutoDestroySrcObject(ZozObject* object, ZozObject* source, bool recursive) const;
+    // The same answer in two steps: what it asks of the object alone, read once for a walk over its sources, and
+    // then what it asks of each source. The classes must be AutoDestroyClassesOf(object) of a valid object.
+    enum EAutoDestroyTaker : uint32_t {
+        eTakesAsScene = 0x1,
+        eTakesAsNode = 0x2,
+        eTakesAsGeometry = 0x4,
+        eTakesAsSkin = 0x8
+    };
+    uint32_t AutoDestroyClassesOf(const ZozObject* object) const;
+    bool CanAutoDestroySrcObjectOf(uint32_t classes, ZozObject* source, bool recursive) const;
     // False when CanAutoDestroySrcObject answers false for every source of object: its teardown then need not
     // learn which of its sources are objects.
     bool MayAutoDestroySrcObjects(const ZozObject* object, bool recursive) const;

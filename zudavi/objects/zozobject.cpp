@@ -364,6 +364,8 @@ void ZozObject::Destruct(bool recursive)
         ZozQuery* query = objects.GetQuery();
         ZozConnectionPointFilter* filter = query ? query->GetFilter() : nullptr;
         ZozConnectionPoint::FilteredWalk walk;
+        // What the rule asks of this object is asked once; only the source's classes are read per source.
+        const uint32_t takerClasses = mManager->AutoDestroyClassesOf(this);
         int index = 0;
         for (;;) {
             const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
@@ -376,7 +378,7 @@ void ZozObject::Destruct(bool recursive)
                 break;
             ZozObject* source = ZozProperty(ZozPropertyHandle(page, id)).GetZozObject();
             // A source already on its way out is left to the destroy that holds it.
-            if (!source->mDestroying && mManager->CanAutoDestroySrcObject(this, source, recursive)) {
+            if (!source->mDestroying && mManager->CanAutoDestroySrcObjectOf(takerClasses, source, recursive)) {
                 if (!walk.mByView)
                     AskAheadOfWalk(point->GetConnectionList().mSources, walk.mPosition, peer);
                 source->Destroy(recursive);

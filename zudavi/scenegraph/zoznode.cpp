@@ -291,10 +291,18 @@ void ZozNode::RemoveFromPoses()
     ZozPose::GetPosesContaining(*manager, this, poses, indices);
     // A pose that no scene holds lists the node as well, through its "Nodes" connection; left there, its entry
     // would point at a freed node.
-    // Nothing below connects or disconnects, so the count is read once.
-    const int destinations = mRootProperty.GetDstCount();
+    // Nothing below connects or disconnects, so the root's point and its count are read once, and each
+    // destination straight from it, as GetDstCount and GetDst read them.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    ZozPropertyPage* rootPage = root.GetPage();
+    const ZozConnectionPoint* point = rootPage ? rootPage->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    const int destinations = point ? point->GetDstCount() : 0;
     for (int i = 0; i < destinations; ++i) {
-        ZozObject* owner = mRootProperty.GetDst(i).GetZozObject();
+        ZozPropertyPage* page = nullptr;
+        int id = -1;
+        if (!ZozPropertyConnect::FromConnectionPoint(point->GetDst(i), &page, &id))
+            continue;
+        ZozObject* owner = ZozProperty(ZozPropertyHandle(page, id)).GetZozObject();
         if (owner && owner->GetClassId().Is(ZozPose::ClassId))
             poses.Add(static_cast<ZozPose*>(owner));
     }
