@@ -9,6 +9,11 @@ bool ZozImportSettingsView::GetImportBool(const char* path, bool defaultValue) c
     return mIOSettings ? mIOSettings->GetBoolProp(path, defaultValue) : defaultValue;
 }
 
+bool ZozImportSettingsView::GetImportBoolKept(const char* path, bool defaultValue) const
+{
+    return mIOSettings ? mIOSettings->GetBoolPropKept(path, defaultValue) : defaultValue;
+}
+
 int ZozImportSettingsView::GetImportInt(const char* path, int defaultValue) const
 {
     return mIOSettings ? mIOSettings->GetIntProp(path, defaultValue) : defaultValue;

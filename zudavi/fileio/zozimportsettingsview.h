@@ -11,6 +11,9 @@ class ZozImportSettingsView
 {
 public:
     bool GetImportBool(const char* path, bool defaultValue) const;
+    // GetImportBool for a path asked again for every record from the same address (see
+    // ZozIOSettings::GetBoolPropKept).
+    bool GetImportBoolKept(const char* path, bool defaultValue) const;
     int GetImportInt(const char* path, int defaultValue) const;
     ZozString GetImportString(const char* path) const;
 

@@ -528,6 +528,75 @@ bool ZozIOSettings::GetBoolProp(const char* path, bool defaultValue) const
     return IOSettingsGetValue(GetProperty(path), defaultValue, eZozBool);
 }
 
+namespace {
+
+// Whether the root's chain of pages is the one kept, page by page, each showing the mark kept for it.
+bool IOSettingsChainKept(const ZozPropertyPage* root, const ZozPropertyPage* const* pages, const uint64_t (*marks)[3],
+                         int count)
+{
+    int at = 0;
+    for (const ZozPropertyPage* page = root; page; page = page->GetInstanceOf(), ++at) {
+        if (at == count || pages[at] != page)
+            return false;
+        const ZozPropertyPage::EditMark mark = page->GetEditMark();
+        if (mark.mShape != marks[at][0] || mark.mValues != marks[at][1] || mark.mOther != marks[at][2])
+            return false;
+    }
+    return at == count && count > 0;
+}
+
+} // namespace
+
+bool ZozIOSettings::GetBoolPropKept(const char* path, bool defaultValue) const
+{
+    // A read answers from the root's chain alone (GetProperty finds on the root's page, the value is the first
+    // one up the chain) when the owner passes reads: then, while no page of the chain has changed shape, values
+    // or anything else, the read answers as it did. A batch of creations open on the page is left to the search.
+    const ZozPropertyPage* root = mRootProperty.GetPropertyHandle().GetPage();
+    KeptBools& kept = mKeptBools;
+    const bool keepable =
+        path && root && root->GetDataPtr() == this && PassesPropertyGets() && root->GetCreateOrFindCount() == 0;
+    if (!keepable)
+        return GetBoolProp(path, defaultValue);
+    if (IOSettingsChainKept(root, kept.mPages, kept.mMarks, kept.mPageCount)) {
+        for (int i = 0; i < kept.mAnswerCount; ++i) {
+            const KeptBools::Answer& answer = kept.mAnswers[i];
+            if (answer.mPath == path && answer.mDefault == defaultValue &&
+                std::strcmp(answer.mText.Buffer(), path) == 0)
+                return answer.mValue;
+        }
+    } else {
+        // The chain as it stands now, before the read; too long a chain keeps nothing.
+        kept.mAnswerCount = 0;
+        kept.mPageCount = 0;
+        int count = 0;
+        const ZozPropertyPage* page = root;
+        for (; page && count < KeptBools::kPages; page = page->GetInstanceOf(), ++count) {
+            const ZozPropertyPage::EditMark mark = page->GetEditMark();
+            kept.mPages[count] = page;
+            kept.mMarks[count][0] = mark.mShape;
+            kept.mMarks[count][1] = mark.mValues;
+            kept.mMarks[count][2] = mark.mOther;
+        }
+        if (!page)
+            kept.mPageCount = count;
+    }
+    const bool value = GetBoolProp(path, defaultValue);
+    // Kept only when the read left the chain as it found it, and with its text whole.
+    if (kept.mAnswerCount < KeptBools::kAnswers &&
+        IOSettingsChainKept(root, kept.mPages, kept.mMarks, kept.mPageCount)) {
+        KeptBools::Answer& answer = kept.mAnswers[kept.mAnswerCount];
+        answer.mText = path;
+        if (std::strcmp(answer.mText.Buffer(), path) == 0) {
+            answer.mPath = path;
+            answer.mDefault = defaultValue;
+            answer.mValue = value;
+            ++kept.mAnswerCount;
+        }
+    }
+    return value;
+}
+
 void ZozIOSettings::SetBoolProp(const char* path, bool value)
 {
     IOSettingsSetValue(GetProperty(path), value, eZozBool);

@@ -5,6 +5,8 @@
 // writers read them during it, each read naming its own fallback for a path that does not exist. Presets are
 // XML files that carry values, flags and labels of an existing subtree; they never create settings.
 
+#include <cstdint>
+
 #include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozstring.h"
 #include "zudavi/base/zoztime.h"
@@ -96,6 +98,11 @@ public:
     // Typed access by path; a missing path gives the fallback, and setters do nothing (SetIntProp and SetFlag
     // answer false).
     bool GetBoolProp(const char* path, bool defaultValue) const;
+    // GetBoolProp for a path asked again and again from the same address (a literal): the answer is kept with a
+    // copy of the path and the marks of the pages it was read through, and given again for the same address and
+    // text while every page of the chain shows the same mark, so that an option asked for every record costs one
+    // look.
+    bool GetBoolPropKept(const char* path, bool defaultValue) const;
     void SetBoolProp(const char* path, bool value);
     int GetIntProp(const char* path, int defaultValue) const;
     bool SetIntProp(const char* path, int value);
@@ -156,6 +163,28 @@ private:
     int mLanguage = 0;
     // Made on the first search by path.
     mutable ZozOwned<ZozIOSettingsPathCache> mPathCache;
+    // The answers GetBoolPropKept gave, each for the address of its path and its default, and the pages of the
+    // root's chain with their marks when they were read; forgotten as soon as one mark moves.
+    struct KeptBools
+    {
+        static constexpr int kPages = 4;
+        static constexpr int kAnswers = 8;
+        struct Answer
+        {
+            // Only compared, never read: the text is the copy's.
+            const char* mPath = nullptr;
+            ZozString mText;
+            bool mDefault = false;
+            bool mValue = false;
+        };
+        const ZozPropertyPage* mPages[kPages] = {};
+        // Each page's edit mark: its shape stamp, value writes and other writes.
+        uint64_t mMarks[kPages][3] = {};
+        int mPageCount = 0;
+        Answer mAnswers[kAnswers];
+        int mAnswerCount = 0;
+    };
+    mutable KeptBools mKeptBools;
     ZozIOInfo mImportInfo;
     ZozIOInfo mExportInfo;
 };

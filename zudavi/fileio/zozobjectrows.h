@@ -71,7 +71,16 @@ bool ZozRowMemberBody(Reader& reader, ZozObject& object)
     return (reader.*Read)(static_cast<T&>(object));
 }
 
-// Whether the option a gate names is on; absent options are on.
+// Whether the option a gate names is on; absent options are on. Asked for every record a gated row takes: a reader
+// that keeps answers gives the kept one while its settings stand as they were read.
+template <typename Reader> bool ZozObjectGateOption(const Reader& reader, const char* path)
+{
+    if constexpr (requires { reader.GetImportBoolKept(path, true); })
+        return reader.GetImportBoolKept(path, true);
+    else
+        return reader.GetImportBool(path, true);
+}
+
 template <typename Reader> bool ZozObjectGateIsOn(const Reader& reader, ZozObjectGate gate)
 {
     static const char kShape[] = "Import|AdvOptGrp|FileFormat|Zoz|Shape";
@@ -79,13 +88,13 @@ template <typename Reader> bool ZozObjectGateIsOn(const Reader& reader, ZozObjec
     static const char kAudio[] = "Import|AdvOptGrp|FileFormat|Zoz|Audio";
     switch (gate) {
     case ZozObjectGate::eShape:
-        return reader.GetImportBool(kShape, true);
+        return ZozObjectGateOption(reader, kShape);
     case ZozObjectGate::eAnimation:
-        return reader.GetImportBool(kAnimation, true);
+        return ZozObjectGateOption(reader, kAnimation);
     case ZozObjectGate::eAudio:
-        return reader.GetImportBool(kAudio, true);
+        return ZozObjectGateOption(reader, kAudio);
     case ZozObjectGate::eAnimationOrAudio:
-        return reader.GetImportBool(kAnimation, true) || reader.GetImportBool(kAudio, true);
+        return ZozObjectGateOption(reader, kAnimation) || ZozObjectGateOption(reader, kAudio);
     case ZozObjectGate::eAlways:
         break;
     }
