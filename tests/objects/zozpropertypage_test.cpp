@@ -1510,6 +1510,11 @@ TEST_F(ZozPropertyPageTest, ConnectMakesOverridesOnlyWhenBothEndsExist)
     EXPECT_EQ(own->mConnect->mConnectionPoint.GetSrcCount(), 0);
     EXPECT_EQ(own->mConnect->mConnectionPoint.GetDstCount(), 0);
     EXPECT_EQ(mSecond.GetPage()->GetOwnEntryCount(), 1); // the one override (the root is kept apart)
+    // The same override, holding its record now, and the missing property: still nothing is made.
+    EXPECT_FALSE(inner.ConnectSrc(missingOnSecond, ZozConnection::eDefault));
+    EXPECT_FALSE(missingOnSecond.ConnectSrc(inner, ZozConnection::eDefault));
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntry(999), nullptr);
+    EXPECT_EQ(mSecond.GetPage()->GetOwnEntryCount(), 1);
 
     // The source's page inherits from the destination's, for the same id: each page gets its own record, and the
     // override keeps the parent of the entry it overrides.

@@ -1758,17 +1758,25 @@ bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId,
         return ZozConnectionPoint::UserConnectBefore(&srcOwn->mConnect->mConnectionPoint, nullptr,
                                                      &dstOwn->mConnect->mConnectionPoint, nullptr, type);
     }
-    const RecordSite dstSite = FindRecordSite(dstId);
-    if (!dstSite.mExists)
+    // An end that holds its record already takes it as it is: its site is its own entry, and asking that for its
+    // record makes nothing. Most connects of a file join a fresh object to one that was connected before.
+    ZozPropertyConnect* dst = dstOwn ? dstOwn->mConnect : nullptr;
+    ZozPropertyConnect* src = srcOwn ? srcOwn->mConnect : nullptr;
+    const RecordSite dstSite = dst ? RecordSite() : FindRecordSite(dstId);
+    if (!dst && !dstSite.mExists)
         return false;
-    const RecordSite srcSite = srcPage->FindRecordSite(srcId);
-    if (!srcSite.mExists)
+    const RecordSite srcSite = src ? RecordSite() : srcPage->FindRecordSite(srcId);
+    if (!src && !srcSite.mExists)
         return false;
     ++mOtherWrites;
     ++srcPage->mOtherWrites;
-    ZozPropertyConnect* dst = OwnRecord(dstId, dstSite);
+    if (!dst)
+        dst = OwnRecord(dstId, dstSite);
     // A property asked to be its own source found no entry of its own before the one just made.
-    ZozPropertyConnect* src = srcPage == this && srcId == dstId ? dst : srcPage->OwnRecord(srcId, srcSite);
+    if (srcPage == this && srcId == dstId)
+        src = dst;
+    else if (!src)
+        src = srcPage->OwnRecord(srcId, srcSite);
     return dst->mConnectionPoint.ConnectSrc(&src->mConnectionPoint, type);
 }
 
