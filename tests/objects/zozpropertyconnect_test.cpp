@@ -342,6 +342,48 @@ TEST_F(PropertyConnectTest, ObjectsAndPropertiesAreCountedApart)
     EXPECT_EQ(mDst.GetSrc(0), mSrc);
 }
 
+// The property's questions whether a peer is connected, against the handles' answers, through connects and
+// disconnects of roots and children: a peer listed twice, a property seen through another page of its family,
+// an end without any record and an invalid property among them.
+TEST_F(PropertyConnectTest, ConnectedQuestionsAnswerAsTheHandles)
+{
+    FakeOwner& a = MakeOwner("A");
+    FakeOwner& b = MakeOwner("B", a.root.GetPropertyHandle());
+    ZozProperty inner = Add(a.root, "Inner", eZozDouble);
+    std::vector<FakeOwner*> owners = {&a, &b, mSrcOwner, mDstOwner};
+    std::vector<ZozProperty> ends = {
+        a.root, b.root, mSrc, mDst, mSrcOwner->root, mDstOwner->root, inner, Through(b.root, inner), ZozProperty()};
+    unsigned seed = 11;
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % range);
+    };
+    for (int step = 0; step < 80; ++step) {
+        SCOPED_TRACE(step);
+        ZozProperty& dst = ends[size_t(next(unsigned(ends.size())))];
+        ZozProperty& src = ends[size_t(next(unsigned(ends.size())))];
+        if (next(3) == 0)
+            dst.DisconnectSrc(src);
+        else
+            dst.ConnectSrc(src);
+        for (const ZozProperty& x : ends) {
+            const ZozPropertyHandle& xh = x.GetPropertyHandle();
+            for (const ZozProperty& y : ends) {
+                const ZozPropertyHandle& yh = y.GetPropertyHandle();
+                EXPECT_EQ(x.IsConnectedSrc(y), xh.IsConnectedSrc(yh));
+                EXPECT_EQ(x.IsConnectedDst(y), xh.IsConnectedDst(yh));
+            }
+            for (FakeOwner* owner : owners) {
+                const ZozPropertyHandle& root = owner->root.GetPropertyHandle();
+                EXPECT_EQ(x.IsConnectedSrcObject(AsObject(*owner)), xh.IsConnectedSrc(root));
+                EXPECT_EQ(x.IsConnectedDstObject(AsObject(*owner)), xh.IsConnectedDst(root));
+            }
+            EXPECT_FALSE(x.IsConnectedSrcObject(nullptr));
+            EXPECT_FALSE(x.IsConnectedDstObject(nullptr));
+        }
+    }
+}
+
 TEST_F(PropertyConnectTest, ObjectDestinationsOfARootProperty)
 {
     FakeOwner& document = MakeOwner("Document");
