@@ -71,6 +71,59 @@ TEST(ZozConnectionArrayModel, KeepsTheOrderOfAPlainList)
         ASSERT_EQ(list.Find(point.get()), ModelFind(model, point.get()));
 }
 
+// A scene root's teardown: entries leave from inside in a rising run, found first (so the index and the holes
+// come), then from the front with searches near it (so the index goes), with deep searches now and then (so it
+// comes back); each removal is of the entry the search found, as a disconnect takes it. Against a plain vector,
+// with peers listed twice or more.
+TEST(ZozConnectionArrayModel, RunsFromInsideThenTheFrontAgreeWithAPlainList)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 500; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(1907u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int round = 0; round < 12; ++round) {
+        ZozConnectionArray list;
+        std::vector<CP*> model;
+        const int size = 200 + 150 * round;
+        for (int i = 0; i < size; ++i) {
+            CP* peer = points[size_t(pick(0, 9) == 0 ? pick(0, 40) : i % int(points.size()))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            list.InsertAt(i, {peer, ZozConnection::eDefault});
+            model.push_back(peer);
+        }
+        auto findAndRemove = [&](int at) {
+            CP* peer = model[size_t(at)];
+            const int found = list.Find(peer);
+            ASSERT_EQ(found, ModelFind(model, peer)) << "round " << round;
+            ASSERT_EQ(list[found].mPoint, peer);
+            list.RemoveAt(found);
+            model.erase(model.begin() + found);
+        };
+        const int stride = 3 + round % 5;
+        for (int at = 5; at < int(model.size()); at += stride - 1)
+            findAndRemove(at);
+        for (int step = 0; !model.empty(); ++step) {
+            const int count = int(model.size());
+            const int kind = pick(0, 19);
+            if (kind == 0) {
+                CP* peer = points[size_t(pick(0, int(points.size()) - 1))].get();
+                ASSERT_EQ(list.Find(peer), ModelFind(model, peer)) << "round " << round << " step " << step;
+            } else if (kind == 1) {
+                findAndRemove(pick(0, count - 1));
+            } else if (kind < 6) {
+                findAndRemove(std::min(count - 1, pick(1, 3)));
+            } else {
+                findAndRemove(0);
+            }
+            if (step % 23 == 0) {
+                ASSERT_EQ(Peers(list), model) << "round " << round << " step " << step;
+            }
+        }
+        ASSERT_EQ(list.GetCount(), 0);
+    }
+}
+
 // The peers after a position, read ahead of a teardown walk, are the list's next entries in order, across holes
 // left by removals from inside a long list; asking for memory ahead changes nothing.
 TEST(ZozConnectionArrayModel, PeersAfterAPositionAreTheNextEntries)

@@ -100,6 +100,9 @@ struct ZozConnectionArray::Aux
     // Entries scanned by searches since the index was last dropped; an index is built once the searches have cost
     // as much as building it.
     int mScanned;
+    // Entries that left the head, or were found by the index within a cheap scan of it, since a search last went
+    // deeper: once they are a quarter of the list the index goes (DropShallowIndex).
+    int mShallow;
     // The position and slot of the entry a search found last, while the list has holes and nothing has moved: a
     // disconnect finds its entry, reads it and then removes it by position, and each of those would otherwise walk
     // the tree again. A negative position holds nothing.
@@ -428,6 +431,10 @@ int ZozConnectionArray::FindPastHead(const ZozConnectionPoint* peer) const
             aux->mHintIndex = index;
             aux->mHintSlot = slot->mFirst;
         }
+        if (slot->mFirst - mBlock->mHead < kCheapScan)
+            DropShallowIndex();
+        else
+            aux->mShallow = 0;
         return index;
     }
     int found = -1;
@@ -440,6 +447,11 @@ int ZozConnectionArray::FindPastHead(const ZozConnectionPoint* peer) const
         }
         if (items[slot].mPoint)
             ++position;
+    }
+    // The removal that follows a search then finds its slot without a walk of the tree.
+    if (found >= 0 && aux && aux->mTree) {
+        aux->mHintIndex = found;
+        aux->mHintSlot = slot;
     }
     const int count = mBlock->mCount;
     const int scanned = slot - mBlock->mHead + 1;
@@ -548,12 +560,24 @@ void ZozConnectionArray::KeepEnds(int first, int count, uint64_t stamp, const ui
     aux->mEndsFilled = first + count;
 }
 
+void ZozConnectionArray::DropShallowIndex() const
+{
+    // A list torn down from its front, after a run of searches deep inside it, keeps being searched near the head,
+    // where a scan is as quick as a look-up, and each removal would still update the index. Rebuilding it, should
+    // deep searches come back, costs what the searches scan first: twice the list, as often as a quarter of the
+    // list has gone in between, so every operation stays of constant cost.
+    Aux* aux = mBlock->mAux;
+    if (++aux->mShallow * 4 >= mBlock->mCount)
+        DropIndex();
+}
+
 void ZozConnectionArray::DropIndex() const
 {
     Aux* aux = mBlock ? mBlock->mAux : nullptr;
     if (!aux)
         return;
     aux->mScanned = 0;
+    aux->mShallow = 0;
     if (aux->mIndex) {
         ZozFree(aux->mIndex);
         aux->mIndex = nullptr;
@@ -602,17 +626,19 @@ void ZozConnectionArray::Unindex(int slot) const
     }
     if (--known->mCount == 0) {
         index->Erase(known);
-        return;
-    }
-    if (known->mFirst != slot)
-        return;
-    for (int next = slot + 1; next < mBlock->mEnd; ++next)
-        if (items[next].mPoint == peer) {
-            known->mFirst = next;
+    } else if (known->mFirst == slot) {
+        int next = slot + 1;
+        while (next < mBlock->mEnd && items[next].mPoint != peer)
+            ++next;
+        // The count said there was another entry: without it the index is wrong, so it goes.
+        if (next == mBlock->mEnd) {
+            DropIndex();
             return;
         }
-    // The count said there was another entry: the index is wrong, so it goes.
-    DropIndex();
+        known->mFirst = next;
+    }
+    if (slot == mBlock->mHead)
+        DropShallowIndex();
 }
 
 void ZozConnectionArray::Index(int slot, bool first) const

@@ -197,6 +197,9 @@ private:
     void Compact();
     Aux* GetAux() const;
     void DropIndex() const;
+    // Counts a removal at the head, or a search the index answered near it; the index goes once enough came
+    // since the last deep search.
+    void DropShallowIndex() const;
     void BuildIndex() const;
     bool HasTree() const;
     void DropTree() const;
