@@ -203,3 +203,33 @@ TEST(KFCurveGlobals, CurveOutlivingTheLastManagerReleasesSafely)
     EXPECT_EQ(curve->KeyGetCount(), 51);
     curve->Destroy();
 }
+
+// Attributes made by one manager generation, with none, and by the next, all released by whichever holds the
+// pools when the curve lets them go: every attribute block goes back the way it came, under any of them.
+TEST(KFCurveGlobals, AttributesCrossManagerGenerations)
+{
+    ZozManager* manager = ZozManager::Create();
+    KFCurve* curve = KFCurveCreate();
+    for (int i = 0; i < 20; ++i) {
+        KFCurveKey key(Sec(i), float(i), zudavi_test::kCubicUser, float(i), float(-i));
+        curve->KeyAdd(key.mTime, key);
+    }
+    manager->Destroy();
+    for (int i = 20; i < 30; ++i) {
+        KFCurveKey key(Sec(i), float(i), zudavi_test::kCubicUser, float(i), float(-i));
+        curve->KeyAdd(key.mTime, key);
+    }
+    EXPECT_EQ(curve->KeyGetCount(), 30);
+    ZozManager* next = ZozManager::Create();
+    for (int i = 30; i < 40; ++i) {
+        KFCurveKey key(Sec(i), float(i), zudavi_test::kCubicUser, float(i), float(-i));
+        curve->KeyAdd(key.mTime, key);
+    }
+    EXPECT_EQ(curve->KeyGetCount(), 40);
+    for (int i = 0; i < 40; i += 2)
+        EXPECT_FLOAT_EQ(curve->KeyGetValue(i), float(i)) << i;
+    curve->KeyClear();
+    EXPECT_EQ(curve->KeyGetCount(), 0);
+    curve->Destroy();
+    next->Destroy();
+}

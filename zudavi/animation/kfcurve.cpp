@@ -246,7 +246,9 @@ KPriFCurveKeyAttr* KFCurve::NewAttr()
 {
     if (smGlobalKeyAttrMemoryPool)
         return smGlobalKeyAttrMemoryPool->Allocate();
-    return static_cast<KPriFCurveKeyAttr*>(ZozCalloc(1, sizeof(KPriFCurveKeyAttr)));
+    auto* attr = static_cast<KPriFCurveKeyAttr*>(ZozSlabTake(sizeof(KPriFCurveKeyAttr)));
+    std::memset(attr, 0, sizeof(KPriFCurveKeyAttr));
+    return attr;
 }
 
 void KFCurve::ReleaseAttr(KPriFCurveKeyAttr* attr)
@@ -256,7 +258,7 @@ void KFCurve::ReleaseAttr(KPriFCurveKeyAttr* attr)
     if (smGlobalKeyAttrMemoryPool)
         smGlobalKeyAttrMemoryPool->Free(attr);
     else
-        ZozFree(attr);
+        ZozSlabGive(attr);
 }
 
 void KFCurve::KeyAttrSeparate(int index)

@@ -15,7 +15,6 @@
 
 namespace zudavi {
 
-class ZozMemoryPool;
 class KFCurve;
 class KFCurveKeyListReader;
 class KFCurveKeyListWriter;
@@ -172,7 +171,8 @@ public:
     KFCurveKeyAttrManager(const KFCurveKeyAttrManager&) = delete;
     KFCurveKeyAttrManager& operator=(const KFCurveKeyAttrManager&) = delete;
 
-    // A zero-filled attribute, reference count 0.
+    // A zero-filled attribute, reference count 0. Every attribute block is a slab block (zozslabpool.h), given
+    // back with ZozSlabGive, whichever manager, if any, made it.
     KPriFCurveKeyAttr* Allocate();
     void Free(KPriFCurveKeyAttr* attr);
 
@@ -181,7 +181,6 @@ public:
     int GetAllocationCount() const { return mAllocationCount; }
 
 private:
-    ZozOwned<ZozMemoryPool> mPool;
     KPriFCurveKeyAttr* mDefaultKeyAttr = nullptr;
     int mAllocationCount = 0;
 };

@@ -3,7 +3,6 @@
 #include "zudavi/animation/kfcurve.h"
 
 #include "zudavi/base/zozalloc.h"
-#include "zudavi/base/zozmemorypool.h"
 #include "zudavi/base/zozowned.h"
 
 #include <cstring>
@@ -30,32 +29,32 @@ void Count(int64_t delta)
 
 // ---- attribute pool
 
+// Attributes come from the slab pool, the default one included: a load makes several per curve and a teardown
+// frees them all, and a slab slot is taken and given back without the heap's search and merge. An attribute may
+// outlive the manager that made it, or be made while there is none (KFCurve::NewAttr, KFCurve::ReleaseAttr):
+// every attribute block is a slab block whoever takes or gives it.
 KFCurveKeyAttrManager::KFCurveKeyAttrManager()
 {
-    ZozOwned<ZozMemoryPool> pool = ZozMakeOwned<ZozMemoryPool>(sizeof(KPriFCurveKeyAttr), 0, true, false);
-    auto* attr = static_cast<KPriFCurveKeyAttr*>(pool->Allocate());
+    auto* attr = static_cast<KPriFCurveKeyAttr*>(ZozSlabTake(sizeof(KPriFCurveKeyAttr)));
     std::memset(attr, 0, sizeof(KPriFCurveKeyAttr));
     attr->mFlags = KFCURVE_INTERPOLATION_CUBIC | KFCURVE_TANGEANT_AUTO | KFCURVE_GENERIC_TIME_INDEPENDENT;
     attr->SetWeight(0, kKFCurveDefaultWeight);
     attr->SetWeight(1, kKFCurveDefaultWeight);
     attr->mRefCount = 1;
     mDefaultKeyAttr = attr;
-    mPool = std::move(pool);
 }
 
 KFCurveKeyAttrManager::~KFCurveKeyAttrManager()
 {
-    // Keys of a curve that outlives the pool may still point at the default attribute: the last of them frees it,
-    // instead of touching freed memory.
+    // Keys of a curve that outlives the manager may still point at the default attribute: the last of them frees
+    // it, instead of touching freed memory.
     if (--mDefaultKeyAttr->mRefCount <= 0)
-        ZozFree(mDefaultKeyAttr);
+        ZozSlabGive(mDefaultKeyAttr);
 }
 
 KPriFCurveKeyAttr* KFCurveKeyAttrManager::Allocate()
 {
-    auto* attr = static_cast<KPriFCurveKeyAttr*>(mPool->Allocate());
-    if (!attr)
-        throw std::bad_alloc();
+    auto* attr = static_cast<KPriFCurveKeyAttr*>(ZozSlabTake(sizeof(KPriFCurveKeyAttr)));
     std::memset(attr, 0, sizeof(KPriFCurveKeyAttr));
     ++mAllocationCount;
     return attr;
@@ -66,12 +65,7 @@ void KFCurveKeyAttrManager::Free(KPriFCurveKeyAttr* attr)
     if (!attr)
         return;
     --mAllocationCount;
-    try {
-        mPool->Release(attr);
-    } catch (const std::bad_alloc&) {
-        // The free list could not grow: the block goes back to the allocator instead.
-        ZozFree(attr);
-    }
+    ZozSlabGive(attr);
 }
 
 // ---- block queue

@@ -514,6 +514,11 @@ private:
     ECullingType mCullingMode = eCullingOff;
 };
 
+// A load writes a pivot set for most nodes it reads, and the teardown frees them all (ZozNode::WritePivot).
+template <> struct ZozFromSlabs<ZozNode::Pivot> : std::true_type
+{
+};
+
 // ZozNode::PropertyNotify acts on sets only and passes reads to ZozObject's.
 template <> struct ZozPropertyNotifyPassesGets<ZozNode> : std::true_type
 {

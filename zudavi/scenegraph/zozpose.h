@@ -25,6 +25,11 @@ struct ZozPoseInfo
     ZozNode* mNode;
 };
 
+// A bind pose read from a file holds an entry per node, made and freed with the pose (ZozPose::Add).
+template <> struct ZozFromSlabs<ZozPoseInfo> : std::true_type
+{
+};
+
 class ZozPose : public ZozObject
 {
     ZOZOBJECT_DECLARE(ZozPose, ZozObject)
