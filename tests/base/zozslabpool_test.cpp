@@ -13,22 +13,12 @@
 #include <vector>
 
 #include "tests/support/alloc_hooks.h"
+#include "tests/support/slab_switch.h"
 
 using namespace zudavi;
+using zudavi_test::SlabSwitch;
 
 namespace {
-
-class SlabSwitch
-{
-public:
-    explicit SlabSwitch(bool enabled) : mWas(ZozSlabPoolEnabled()) { ZozSlabPoolSetEnabled(enabled); }
-    ~SlabSwitch() { ZozSlabPoolSetEnabled(mWas); }
-    SlabSwitch(const SlabSwitch&) = delete;
-    SlabSwitch& operator=(const SlabSwitch&) = delete;
-
-private:
-    bool mWas;
-};
 
 struct Live
 {

@@ -7,26 +7,12 @@
 
 #include "tests/objects/manager_fixture.h"
 #include "tests/support/alloc_hooks.h"
+#include "tests/support/slab_switch.h"
 #include "zudavi/base/zozslabpool.h"
 #include "zudavi/objects/zozmanager.h"
 
 using namespace zudavi;
-
-namespace {
-
-class SlabSwitch
-{
-public:
-    explicit SlabSwitch(bool enabled) : mWas(ZozSlabPoolEnabled()) { ZozSlabPoolSetEnabled(enabled); }
-    ~SlabSwitch() { ZozSlabPoolSetEnabled(mWas); }
-    SlabSwitch(const SlabSwitch&) = delete;
-    SlabSwitch& operator=(const SlabSwitch&) = delete;
-
-private:
-    bool mWas;
-};
-
-} // namespace
+using zudavi_test::SlabSwitch;
 
 // The first object of a class makes the class template, which stays: made first, its blocks are not counted.
 class SlabObjectsTest : public zudavi_test::ManagerTest

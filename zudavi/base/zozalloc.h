@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "zudavi/base/zozblockguard.h"
 #include "zudavi/base/zozslabpool.h"
 
 namespace zudavi {
@@ -57,29 +58,9 @@ void* ZozCallocDebug(size_t count, size_t size, int blockType = 0, const char* f
 void* ZozReallocDebug(void* block, size_t size, int blockType = 0, const char* file = nullptr, int line = 0);
 void ZozFreeDebug(void* block, int blockType = 0);
 
-// Holds a ZozMalloc block until the object placed in it is fully constructed: construct, then Release().
-// Should the constructor throw, the block is freed and nothing else is touched. Declared here because ZozNew
-// needs it; zudavi/base/zozowned.h is where owners include it from.
-class ZozBlockGuard
-{
-public:
-    explicit ZozBlockGuard(size_t size) : mBlock(ZozMalloc(size)) {}
-    ZozBlockGuard(const ZozBlockGuard&) = delete;
-    ZozBlockGuard& operator=(const ZozBlockGuard&) = delete;
-    ~ZozBlockGuard() { ZozFree(mBlock); }
-
-    void* Get() const { return mBlock; }
-    // Hands the block over to the object now living in it.
-    void* Release()
-    {
-        void* block = mBlock;
-        mBlock = nullptr;
-        return block;
-    }
-
-private:
-    void* mBlock;
-};
+// A ZozMalloc block held until the object placed in it is fully constructed. Declared here because ZozNew needs
+// it; zudavi/base/zozowned.h is where owners include it from.
+using ZozBlockGuard = ZozBasicBlockGuard<&ZozMalloc, &ZozFree>;
 
 // True for a type made and freed by the thousand whose blocks come from the slab pool (zozslabpool.h):
 // specialized right after the type's definition, so every ZozNew and ZozDelete of it sees it. Every block of such

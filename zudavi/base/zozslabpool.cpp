@@ -2,10 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
-#include <thread>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozpoollock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -71,38 +72,10 @@ unsigned char* SlabSlotAt(Slab* slab, uint32_t index)
 }
 
 // A lock per class: the sections are a few loads and stores, and two managers in two threads mostly take blocks
-// of different sizes at any moment. One atomic exchange to take, a plain store to let go.
-class SlabClassLock
-{
-public:
-    void Lock()
-    {
-        while (mHeld.exchange(true, std::memory_order_acquire)) {
-            while (mHeld.load(std::memory_order_relaxed))
-                std::this_thread::yield();
-        }
-    }
-    void Unlock() { mHeld.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> mHeld{false};
-};
-
-class SlabHold
-{
-public:
-    explicit SlabHold(SlabClassLock& lock) : mLock(lock) { mLock.Lock(); }
-    SlabHold(const SlabHold&) = delete;
-    SlabHold& operator=(const SlabHold&) = delete;
-    ~SlabHold() { mLock.Unlock(); }
-
-private:
-    SlabClassLock& mLock;
-};
-
+// of different sizes at any moment.
 struct SlabSizeClass
 {
-    SlabClassLock mLock;
+    ZozPoolLock mLock;
     Slab* mOpen = nullptr;
 
     void List(Slab* slab)
@@ -153,7 +126,7 @@ void* ZozSlabTakeOrNull(size_t size) noexcept
         return SlabSingleBlock(size);
     const int sizeClass = int((size ? size - 1 : 0) / kSlabGrain);
     SlabSizeClass& sizes = gsClasses[sizeClass];
-    SlabHold hold(sizes.mLock);
+    std::lock_guard<ZozPoolLock> hold(sizes.mLock);
     Slab* slab = sizes.mOpen;
     if (!slab) {
         const uint32_t slots = SlabSlotsOf(sizeClass);
@@ -202,7 +175,7 @@ void ZozSlabGive(void* block) noexcept
         return;
     }
     SlabSizeClass& sizes = gsClasses[slab->mClass];
-    SlabHold hold(sizes.mLock);
+    std::lock_guard<ZozPoolLock> hold(sizes.mLock);
     if (--slab->mLive == 0) {
         if (slab->mListed)
             sizes.Unlist(slab);

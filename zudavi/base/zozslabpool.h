@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "zudavi/base/zozblockguard.h"
+
 namespace zudavi {
 
 // The largest block the slabs hold; a larger one is a single heap block with the same head.
@@ -29,27 +31,7 @@ bool ZozSlabPoolEnabled();
 // The slabs held now, of all sizes.
 int ZozSlabPoolSlabCount();
 
-// Holds a slab block until the object placed in it is fully constructed: construct, then Release(). Should the
-// constructor throw, the block goes back and nothing else is touched.
-class ZozSlabGuard
-{
-public:
-    explicit ZozSlabGuard(size_t size) : mBlock(ZozSlabTake(size)) {}
-    ZozSlabGuard(const ZozSlabGuard&) = delete;
-    ZozSlabGuard& operator=(const ZozSlabGuard&) = delete;
-    ~ZozSlabGuard() { ZozSlabGive(mBlock); }
-
-    void* Get() const { return mBlock; }
-    // Hands the block over to the object now living in it.
-    void* Release()
-    {
-        void* block = mBlock;
-        mBlock = nullptr;
-        return block;
-    }
-
-private:
-    void* mBlock;
-};
+// A slab block held until the object placed in it is fully constructed.
+using ZozSlabGuard = ZozBasicBlockGuard<&ZozSlabTake, &ZozSlabGive>;
 
 } // namespace zudavi

@@ -2,9 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
+#include <mutex>
 
 #include "zudavi/base/zozalloc.h"
+#include "zudavi/base/zozpoollock.h"
 #include "zudavi/objects/zozpropertypage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,39 +58,10 @@ unsigned char* SlotAt(Block* block, int index)
     return reinterpret_cast<unsigned char*>(block) + kBlockHead + size_t(index) * kSlotSize;
 }
 
-// A spin lock: the sections are a few loads and stores, taken once per page made or freed, and a mutex cost more
-// than the section. One atomic exchange to take, a plain store to let go; a waiter yields.
-class PagePoolLock
-{
-public:
-    void lock()
-    {
-        while (mHeld.exchange(true, std::memory_order_acquire)) {
-            while (mHeld.load(std::memory_order_relaxed))
-                std::this_thread::yield();
-        }
-    }
-    void unlock() { mHeld.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> mHeld{false};
-};
-
-class PagePoolHold
-{
-public:
-    explicit PagePoolHold(PagePoolLock& lock) : mLock(lock) { mLock.lock(); }
-    PagePoolHold(const PagePoolHold&) = delete;
-    PagePoolHold& operator=(const PagePoolHold&) = delete;
-    ~PagePoolHold() { mLock.unlock(); }
-
-private:
-    PagePoolLock& mLock;
-};
-
 struct Pool
 {
-    PagePoolLock mLock;
+    // Taken once per page made or freed, for a few loads and stores.
+    ZozPoolLock mLock;
     Block* mOpen = nullptr;
     int mBlocks = 0;
 
@@ -134,7 +106,7 @@ void* ZozPagePoolTake()
     if (!gsEnabled.load(std::memory_order_relaxed))
         return nullptr;
     Pool& pool = ThePool();
-    PagePoolHold hold(pool.mLock);
+    std::lock_guard<ZozPoolLock> hold(pool.mLock);
     Block* block = pool.mOpen;
     if (!block) {
         block = static_cast<Block*>(ZozMallocOrNull(kBlockHead + kSlots * kSlotSize));
@@ -170,7 +142,7 @@ void ZozPagePoolGive(void* storage)
     unsigned char* slot = static_cast<unsigned char*>(storage) - kHeadSize;
     SlotHead* head = reinterpret_cast<SlotHead*>(slot);
     Pool& pool = ThePool();
-    PagePoolHold hold(pool.mLock);
+    std::lock_guard<ZozPoolLock> hold(pool.mLock);
     Block* block = head->mBlock;
     if (--block->mLive == 0) {
         if (block->mListed)
@@ -201,7 +173,7 @@ bool ZozPagePoolEnabled()
 int ZozPagePoolBlockCount()
 {
     Pool& pool = ThePool();
-    PagePoolHold hold(pool.mLock);
+    std::lock_guard<ZozPoolLock> hold(pool.mLock);
     return pool.mBlocks;
 }
 
