@@ -86,6 +86,27 @@ std::string FileText(const LinkFile& file, bool withLinks)
     return Zoz7Ascii(text + "}\n");
 }
 
+// The connection section of a binary file: the file's links, or none.
+void WriteConnections(ZozIO& io, const LinkFile& file, bool withLinks)
+{
+    io.FieldWriteBegin("Connections");
+    io.FieldWriteBlockBegin();
+    for (const LinkRecord& link : withLinks ? file.mLinks : std::vector<LinkRecord>()) {
+        io.FieldWriteBegin("C");
+        io.FieldWriteS(link.mTag.c_str());
+        if (link.mTag != "EP")
+            io.FieldWriteLL(link.mSource);
+        if (link.mTag == "PO" || link.mTag == "PP")
+            io.FieldWriteS(link.mSourceName.c_str());
+        io.FieldWriteLL(link.mDestination);
+        if (link.mTag == "OP" || link.mTag == "EP" || link.mTag == "PP")
+            io.FieldWriteS(link.mDestinationName.c_str());
+        io.FieldWriteEnd();
+    }
+    io.FieldWriteBlockEnd();
+    io.FieldWriteEnd();
+}
+
 // The same records as a binary file, whose texts the reader copies out of the record bytes.
 std::string FileBytes(const LinkFile& file, bool withLinks)
 {
@@ -105,22 +126,7 @@ std::string FileBytes(const LinkFile& file, bool withLinks)
         }
         io.FieldWriteBlockEnd();
         io.FieldWriteEnd();
-        io.FieldWriteBegin("Connections");
-        io.FieldWriteBlockBegin();
-        for (const LinkRecord& link : withLinks ? file.mLinks : std::vector<LinkRecord>()) {
-            io.FieldWriteBegin("C");
-            io.FieldWriteS(link.mTag.c_str());
-            if (link.mTag != "EP")
-                io.FieldWriteLL(link.mSource);
-            if (link.mTag == "PO" || link.mTag == "PP")
-                io.FieldWriteS(link.mSourceName.c_str());
-            io.FieldWriteLL(link.mDestination);
-            if (link.mTag == "OP" || link.mTag == "EP" || link.mTag == "PP")
-                io.FieldWriteS(link.mDestinationName.c_str());
-            io.FieldWriteEnd();
-        }
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
+        WriteConnections(io, file, withLinks);
     });
 }
 
@@ -434,22 +440,7 @@ std::string LongNamesBytes(const LinkFile& file, bool withLinks, const std::stri
         }
         io.FieldWriteBlockEnd();
         io.FieldWriteEnd();
-        io.FieldWriteBegin("Connections");
-        io.FieldWriteBlockBegin();
-        for (const LinkRecord& link : withLinks ? file.mLinks : std::vector<LinkRecord>()) {
-            io.FieldWriteBegin("C");
-            io.FieldWriteS(link.mTag.c_str());
-            if (link.mTag != "EP")
-                io.FieldWriteLL(link.mSource);
-            if (link.mTag == "PO" || link.mTag == "PP")
-                io.FieldWriteS(link.mSourceName.c_str());
-            io.FieldWriteLL(link.mDestination);
-            if (link.mTag == "OP" || link.mTag == "EP" || link.mTag == "PP")
-                io.FieldWriteS(link.mDestinationName.c_str());
-            io.FieldWriteEnd();
-        }
-        io.FieldWriteBlockEnd();
-        io.FieldWriteEnd();
+        WriteConnections(io, file, withLinks);
     });
 }
 
