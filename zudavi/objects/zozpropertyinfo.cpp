@@ -186,6 +186,25 @@ void ZozPropertyInfo::SetMinMaxLimits(double min, double max)
 {
     // Neither limit changes the type.
     const EZozType own = GetType();
+    // The first limits of a double or an int, which user values mostly are: the branch below, with the sizes of
+    // the two known.
+    if (!mLimits[eValueMin] && !mLimits[eValueMax] && (own == eZozDouble || own == eZozInt)) {
+        mEdited = true;
+        std::memset(mInlineLimits[eValueMin], 0, sizeof mInlineLimits[eValueMin]);
+        std::memset(mInlineLimits[eValueMax], 0, sizeof mInlineLimits[eValueMax]);
+        mLimits[eValueMin] = mInlineLimits[eValueMin];
+        mLimits[eValueMax] = mInlineLimits[eValueMax];
+        if (own == eZozDouble) {
+            std::memcpy(mInlineLimits[eValueMin], &min, sizeof min);
+            std::memcpy(mInlineLimits[eValueMax], &max, sizeof max);
+            return;
+        }
+        if (min != 0.0 && !ZozTypeCopy(mInlineLimits[eValueMin], own, min))
+            FreeLimit(eValueMin);
+        if (max != 0.0 && !ZozTypeCopy(mInlineLimits[eValueMax], own, max))
+            FreeLimit(eValueMax);
+        return;
+    }
     const size_t size = ZozTypeSizeOf(own);
     if (mLimits[eValueMin] || mLimits[eValueMax] || size > sizeof mInlineLimits[0] || ZozTypePlainCopySize(own) == 0) {
         SetLimitOf(eValueMin, own, size, &min, eZozDouble);

@@ -120,7 +120,8 @@ ZozOwned<ZozPropertyEntry> EntryWithValue(ZozPropertyInfo* info, int parentId, Z
 // block. Should either throw, what was made goes and the block with it.
 // The value is of the type given, its bytes in the block too when they are all it is.
 template <typename MAKE_INFO, typename FILL>
-ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, EZozType type, MAKE_INFO&& makeInfo, FILL&& fill)
+[[gnu::always_inline]] inline ZozOwned<ZozPropertyEntry> EntryWithInfoAndValue(int parentId, EZozType type,
+                                                                               MAKE_INFO&& makeInfo, FILL&& fill)
 {
     constexpr size_t kEnd = kSharedInfoAt + sizeof(ZozPropertyInfo);
     ZozSlabGuard guard(SharedBlockSize(kEnd, type));
@@ -260,7 +261,9 @@ void ZozPropertyConnect::DecRef()
 
 // ---- Entries
 
-ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id, ZozOwned<ZozPropertyEntry> entry)
+// Inline: every add ends here, and a call would pass the owning pointer through memory and free it after.
+[[gnu::always_inline]] inline ZozPropertyEntry* ZozPropertyPage::InsertOwnEntry(int id,
+                                                                                ZozOwned<ZozPropertyEntry> entry)
 {
     // Callers stamp the page first.
     ZozBumpChangeStamp();
@@ -520,8 +523,8 @@ int ZozPropertyPage::Add(int parentId, ZozPropertyInfo* info, ZozPropertyValue* 
     return AddEntry(id, parentId, info, std::move(entry), recursive);
 }
 
-int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry,
-                              bool recursive)
+[[gnu::always_inline]] inline int ZozPropertyPage::AddEntry(int id, int parentId, ZozPropertyInfo* info,
+                                                            ZozOwned<ZozPropertyEntry> entry, bool recursive)
 {
     Touch();
     InsertOwnEntry(id, std::move(entry));
@@ -538,8 +541,10 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
     return AddByName(parentId, name, nullptr, typeInfo, label);
 }
 
-int ZozPropertyPage::AddByName(int parentId, const char* name, const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
-                               const char* label, const void* data, EZozType dataType, bool* madeWith)
+[[gnu::always_inline]] inline int ZozPropertyPage::AddByName(int parentId, const char* name,
+                                                             const ZozStringSymbol* symbol, ZozPropertyPage* typeInfo,
+                                                             const char* label, const void* data, EZozType dataType,
+                                                             bool* madeWith)
 {
     // A type page's own root entry holds its description, where the walk down the chain would stop; a description
     // without a type page names its type itself.
