@@ -1135,7 +1135,7 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
             mMadeAt.Clear();
     }
     field->mMade = mFieldsUsed++;
-    mNameBits |= field->mNameBit;
+    TakeSlot(field);
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;
