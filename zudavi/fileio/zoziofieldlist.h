@@ -370,10 +370,9 @@ public:
         const unsigned slot = ZozIOFieldNameSlot(name, length);
         if (mNameBits & uint64_t(1) << slot) {
             // The field made last at the name's place answers most names without the call, once the fields are
-            // settled; a field of the last parse there, or one made before another took the place, is searched.
+            // settled; a field made there before another took the place is searched.
             ZozIOField* field = mSlotFields[slot];
-            if (field && !mFieldsDeferred && unsigned(field->mMade) < unsigned(mFieldsUsed) &&
-                mFieldPool[field->mMade] == field && field->NameIs(name, length)) {
+            if (field && !mFieldsDeferred && field->NameIs(name, length)) {
                 mLastFound = field;
                 if (index)
                     *index = field->mIndex;
@@ -688,8 +687,8 @@ private:
     // clear names no field, and readers ask for many absent records. The names of a level often share a length
     // and mostly differ in their first letter.
     uint64_t mNameBits = 0;
-    // The field made last at each place of a name; it may be one no longer in use, or of another kind of block.
-    // Fields live as long as the level, so the pointers always point at a field.
+    // The field made last at each place of a name. Where the place's bit is set it is one of the fields in use,
+    // or none when the level took it back; elsewhere it may be a field of an earlier parse.
     ZozIOField* mSlotFields[64] = {};
     // A field made: its name's bit is set and it takes its place.
     void TakeSlot(ZozIOField* field)
