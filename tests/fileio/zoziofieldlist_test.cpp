@@ -377,6 +377,78 @@ TEST(ZozIOFieldList, FindsByFirstBytesAsAScanWithoutCase)
     ExpectFindsAsAScan(level.mList, queries);
 }
 
+// Lookups by name in sibling blocks parsed one after another through the kept child level, of kinds that take
+// turns: the field made last at a name's place answers, unless it is of another block, of another kind, or another
+// field took the place. Names share places (one length and first letter, or lengths 64 apart), differ in case or
+// are absent; every answer, field and index, is a plain scan's.
+TEST(ZozIOFieldList, FindsByNamePlaceAsAScanAcrossBlocks)
+{
+    const std::string a65(65, 'a'), a1 = "a";
+    const std::vector<std::string> names = {"Pa",      "Pb",      "pc",      "P",       "Px", "Name",
+                                            "Nose",    "Type",    "Tape",    "Tale",    a1,   a65,
+                                            "Shading", "Skating", "Version", "Culling", "K",  "k2"};
+    std::vector<std::string> queries = names;
+    for (const std::string& name : names) {
+        std::string upper = name;
+        for (char& c : upper)
+            c = char(std::toupper((unsigned char)c));
+        queries.push_back(upper);
+    }
+    for (const char* absent : {"Pd", "Nape", "Tame", "Sharing", "Q", "aa", "K3"})
+        queries.push_back(absent);
+    for (int wordSize : {4, 8}) {
+        std::mt19937 random(5u + unsigned(wordSize));
+        constexpr size_t kBlocks = 240;
+        std::vector<std::vector<std::string>> blocks(kBlocks);
+        std::vector<uint64_t> kinds(kBlocks);
+        for (size_t n = 0; n < kBlocks; ++n) {
+            kinds[n] = random() % 5;
+            if (n > 0 && random() % 3 == 0) {
+                blocks[n] = blocks[n - 1];
+                if (!blocks[n].empty() && random() % 2)
+                    blocks[n].pop_back();
+            } else {
+                std::vector<std::string> pool = names;
+                std::shuffle(pool.begin(), pool.end(), random);
+                pool.resize(random() % 11);
+                blocks[n] = pool;
+            }
+        }
+        RecordBytes b(wordSize, "");
+        for (const auto& block : blocks) {
+            const size_t start = b.Begin("Block");
+            for (size_t i = 0; i < block.size(); ++i)
+                b.End(b.Begin(block[i], 1, ValueI(int(i))));
+            b.Null();
+            b.End(start);
+        }
+        b.Null();
+        LevelFixture level(b.Bytes(), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        ASSERT_TRUE(level.mList->Parse());
+        ZozIOField* records = level.mList->FindField("Block");
+        ASSERT_NE(records, nullptr);
+        ASSERT_EQ(records->GetInstanceCount(), int(kBlocks));
+        for (size_t n = 0; n < kBlocks; ++n) {
+            ZozIOFieldInstance* record = records->GetInstance(int(n));
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition(), kinds[n]);
+            child->SetLimit(record->GetEndPosition());
+            ASSERT_TRUE(child->Parse()) << wordSize << "/" << n;
+            std::vector<std::string> order = queries;
+            std::shuffle(order.begin(), order.end(), random);
+            // In record order first, as readers ask, then in any order.
+            order.insert(order.begin(), blocks[n].begin(), blocks[n].end());
+            for (const std::string& query : order) {
+                const int expected = ScannedIndex(child, query.c_str());
+                int index = -2;
+                EXPECT_EQ(child->FindField(query.c_str(), &index), child->GetField(expected))
+                    << wordSize << "/" << n << " " << query;
+                EXPECT_EQ(index, expected) << wordSize << "/" << n << " " << query;
+            }
+            level.mList->DeleteChildFieldList();
+        }
+    }
+}
+
 TEST(ZozIOFieldList, RecordNamesEndAtTheirFirstZero)
 {
     // Runs of one name, spelt in other cases or with bytes after a zero, make one field.

@@ -1135,7 +1135,7 @@ ZozIOField* ZozIOFieldList::NewField(const char* name, size_t length, ZozIOField
             mMadeAt.Clear();
     }
     field->mMade = mFieldsUsed++;
-    mNameBits |= field->mNameBit;
+    TakeSlot(field);
     for (int i = low; i < mFields.GetCount(); ++i)
         mFields[i]->mIndex = i;
     return field;
@@ -1164,6 +1164,10 @@ void ZozIOFieldList::DropLastField(ZozIOField* field)
         mFields[i]->mIndex = i;
     field->mIndex = -1;
     --mFieldsUsed;
+    // The place's bit stays set, for the field made there before it if any: that one is searched.
+    ZozIOField*& slot = mSlotFields[__builtin_ctzll(field->mNameBit)];
+    if (slot == field)
+        slot = nullptr;
     if (mLastFound == field)
         mLastFound = nullptr;
     if (mLastAdded == field)

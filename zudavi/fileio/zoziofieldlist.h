@@ -64,12 +64,18 @@ inline bool ZozIOSameBytes(const char* a, const char* b, size_t length)
     return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
 }
 
-// A bit for a field's name, from its length and its first byte with the bit of case set: names equal without
-// regard to case have one length and first bytes that agree but for that bit.
-inline uint64_t ZozIOFieldNameBit(const char* name, size_t length)
+// The place of a field's name among 64, from its length and its first byte with the bit of case set: names equal
+// without regard to case have one length and first bytes that agree but for that bit.
+inline unsigned ZozIOFieldNameSlot(const char* name, size_t length)
 {
     const size_t first = length ? static_cast<unsigned char>(name[0]) | 0x20u : 0u;
-    return uint64_t(1) << ((length + 11 * first) & 63u);
+    return unsigned((length + 11 * first) & 63u);
+}
+
+// The bit of the name's place.
+inline uint64_t ZozIOFieldNameBit(const char* name, size_t length)
+{
+    return uint64_t(1) << ZozIOFieldNameSlot(name, length);
 }
 
 class ZozIOFieldInstance
@@ -361,8 +367,19 @@ public:
     ZozIOField* FindField(const char* name, size_t length, int* index)
     {
         // Told here, so that a caller that asked MayHoldField before does not ask again.
-        if (MayHoldField(name, length))
+        const unsigned slot = ZozIOFieldNameSlot(name, length);
+        if (mNameBits & uint64_t(1) << slot) {
+            // The field made last at the name's place answers most names without the call, once the fields are
+            // settled; a field made there before another took the place is searched.
+            ZozIOField* field = mSlotFields[slot];
+            if (field && !mFieldsDeferred && field->NameIs(name, length)) {
+                mLastFound = field;
+                if (index)
+                    *index = field->mIndex;
+                return field;
+            }
             return FindHeldField(name, length, index);
+        }
         if (index)
             *index = -1;
         return nullptr;
@@ -608,7 +625,7 @@ private:
         // The field keeps the name it holds, and only its records go.
         field->Restart();
         field->mMade = mFieldsUsed++;
-        mNameBits |= field->mNameBit;
+        TakeSlot(field);
         return field;
     }
     ZozArray<ZozIOField*> mFieldPool;
@@ -670,6 +687,15 @@ private:
     // clear names no field, and readers ask for many absent records. The names of a level often share a length
     // and mostly differ in their first letter.
     uint64_t mNameBits = 0;
+    // The field made last at each place of a name. Where the place's bit is set it is one of the fields in use,
+    // or none when the level took it back; elsewhere it may be a field of an earlier parse.
+    ZozIOField* mSlotFields[64] = {};
+    // A field made: its name's bit is set and it takes its place.
+    void TakeSlot(ZozIOField* field)
+    {
+        mNameBits |= field->mNameBit;
+        mSlotFields[__builtin_ctzll(field->mNameBit)] = field;
+    }
     ZozChainedFile* mFile;
     long long mPosition;
     bool mBinary;
