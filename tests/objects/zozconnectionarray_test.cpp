@@ -204,6 +204,58 @@ TEST(ZozConnectionArrayModel, RemoveFirstEqualsRemoveAtFind)
     }
 }
 
+// Lists of one and two entries are searched without a call; they must answer as a plain list however they came
+// to that size: filled afresh, kept in a room, or left of a long list with an index, a tree and holes by
+// removals from its front, its back and inside. Every peer is searched for at every step, those listed twice,
+// those not listed and the null peer among them.
+TEST(ZozConnectionArrayModel, ShortListsFindAsAPlainList)
+{
+    std::vector<std::unique_ptr<CP>> points;
+    for (int i = 0; i < 80; ++i)
+        points.push_back(std::make_unique<CP>());
+    std::mt19937 rng(2112u);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int shortSearches = 0;
+    for (int round = 0; round < 300; ++round) {
+        ZozConnectionArray::Room room;
+        ZozConnectionArray list;
+        if (round % 3 == 0)
+            list.OfferRoom(&room);
+        std::vector<CP*> model;
+        // Few peers in a short list, so that both entries are often of one peer.
+        const int size = round % 2 == 0 ? pick(1, 4) : pick(33, 140);
+        const int peers = size < 5 ? 3 : int(points.size());
+        for (int i = 0; i < size; ++i) {
+            CP* peer = points[size_t(pick(0, peers - 1))].get();
+            ASSERT_TRUE(list.MakeRoomForOne());
+            list.Add({peer, ZozConnection::eDefault});
+            model.push_back(peer);
+        }
+        // Deep searches build the index; removals from inside make the tree and its holes.
+        for (int i = 0; i < 3 * size; ++i) {
+            CP* peer = model[size_t(pick(0, int(model.size()) - 1))];
+            ASSERT_EQ(list.Find(peer), ModelFind(model, peer));
+        }
+        while (!model.empty()) {
+            const int count = int(model.size());
+            const int kind = pick(0, 3);
+            const int at = kind == 0 ? 0 : kind == 1 ? count - 1 : pick(0, count - 1);
+            list.RemoveAt(at);
+            model.erase(model.begin() + at);
+            ASSERT_EQ(list.GetCount(), int(model.size()));
+            if (model.size() > 3)
+                continue;
+            ASSERT_EQ(Peers(list), model) << "round " << round;
+            for (auto& point : points)
+                ASSERT_EQ(list.Find(point.get()), ModelFind(model, point.get())) << "round " << round;
+            ASSERT_EQ(list.Find(nullptr), -1) << "round " << round;
+            ++shortSearches;
+        }
+        list.Clear();
+    }
+    EXPECT_GT(shortSearches, 600);
+}
+
 // A disconnect finds its entry, reads it at the position found and removes it there; meanwhile other changes
 // may move the entries. In a long list with holes every position read after a search, and every removal by it,
 // matches a plain list, whether the list changed between the search and the use or not.

@@ -125,8 +125,20 @@ public:
         // A list torn down from the front is searched for its first entry, which no index or tree need confirm: the
         // head slot always holds an entry, so a null peer never matches it. Answered here, without a call, as a
         // scan would find it there without counting towards an index.
-        if (mBlock && mBlock->mCount > 0 && Items()[mBlock->mHead].mPoint == peer)
+        const Block* block = mBlock;
+        if (!block || block->mCount == 0)
+            return -1;
+        const Entry* head = Items() + block->mHead;
+        if (head[0].mPoint == peer)
             return 0;
+        // The lists of most points hold one or two entries, and a teardown searches them for peers they lack (the
+        // views of a scene root, asked about every member that leaves) or for their last entry (a point's
+        // destinations go last first). One entry is the head's; two entries of a list with nothing beside them
+        // (no holes, index or tree) fill the two slots from the head. A scan of such a list changes nothing.
+        if (block->mCount == 1)
+            return -1;
+        if (block->mCount == 2 && !block->mAux)
+            return head[1].mPoint == peer ? 1 : -1;
         return FindPastHead(peer);
     }
     // Removes the first entry with that peer, as RemoveAt(Find(peer)) would; false when there is none.
