@@ -241,11 +241,7 @@ bool ZozConnectionArray::MakeRoomPastEnd()
 void ZozConnectionArray::Grow()
 {
     static_assert(offsetof(Room, mEntries) == sItemOffset, "a room reads as a block");
-    if (!mBlock && mRoom && mRoom->IsFree()) {
-        mRoom->mHeader = Block{0, Room::sEntries, 0, 0, nullptr};
-        mBlock = &mRoom->mHeader;
-        return;
-    }
+    // A list without a block whose room is free took the room in MakeRoomForOne: it comes here only to leave it.
     const int capacity = GetCapacity();
     const int grown = capacity > 0 ? capacity * 2 : kFirstCapacity;
     const uint64_t bytes = ZozAllocSize(uint64_t(grown), sizeof(Entry)) + sItemOffset;

@@ -78,9 +78,15 @@ public:
     // cannot grow. Throws std::bad_alloc as the allocation hooks do.
     bool MakeRoomForOne()
     {
-        // Nearly every connect finds room behind the last entry: answered here, without a call.
-        if (mBlock && mBlock->mEnd < mBlock->mCapacity)
+        // Nearly every connect finds room behind the last entry, and most of the others are the first of a list
+        // whose offered room is free: both answered here, without a call.
+        if (mBlock)
+            return mBlock->mEnd < mBlock->mCapacity || MakeRoomPastEnd();
+        if (mRoom && mRoom->IsFree()) {
+            mRoom->mHeader = Block{0, Room::sEntries, 0, 0, nullptr};
+            mBlock = &mRoom->mHeader;
             return true;
+        }
         return MakeRoomPastEnd();
     }
     // An index above the count appends; a negative one inserts nothing and gives -1. The position used otherwise.

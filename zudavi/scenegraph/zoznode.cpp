@@ -615,6 +615,21 @@ int ZozNode::GetNodeAttributeIndex(ZozNodeAttribute* attribute, ZozStatus* statu
     return index;
 }
 
+namespace {
+
+// The object whose root property owns the point, as the handle of the point's property and its page's owner
+// pointer give it; null for a point of no property or of a property that is not a root.
+ZozObject* RootOwnerOf(const ZozConnectionPoint* point)
+{
+    const ZozPropertyConnect* record = point ? static_cast<const ZozPropertyConnect*>(point->GetData()) : nullptr;
+    if (!record || record->mId != 0 || !record->mPage)
+        return nullptr;
+    // A page's owner pointer is always an object's.
+    return static_cast<ZozObject*>(record->mPage->GetDataPtr());
+}
+
+} // namespace
+
 ZozNodeAttribute* ZozNode::GetNodeAttribute()
 {
     // The fetch answers null past the last attribute itself, so the count asked by index is not needed here.
@@ -623,16 +638,19 @@ ZozNodeAttribute* ZozNode::GetNodeAttribute()
         return nullptr;
     // The attributes' view of the sources holds them in the sources' own order, and a node's attribute is almost
     // always among its first sources (a reader connects it before any child): the first few are looked at
-    // directly, without the view's criteria. A node whose first sources are other things takes the view.
-    const ZozPropertyHandle root = mRootProperty.GetPropertyHandle();
+    // directly, without the view's criteria. A node whose first sources are other things takes the view. The
+    // root's point is found once, and each source's owner read from its record, as the handle's fetch by index
+    // would reach it.
+    const ZozPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    const ZozConnectionPoint* point = root.GetPage() ? root.GetPage()->GetOwnPoint(root.GetId(), nullptr) : nullptr;
+    if (!point)
+        return nullptr;
     constexpr int kDirectSources = 8;
-    const int count = root.GetSrcCount(nullptr);
+    const ZozConnectionArray& sources = point->GetConnectionList().mSources;
+    const int count = sources.GetCount();
     for (int i = 0, seen = 0; i < count && i < kDirectSources; ++i) {
-        const ZozPropertyHandle source = root.GetSrc(nullptr, i);
         // What the view's criteria pass: an object's root property, of an object that is a node attribute.
-        if (source.GetId() != 0)
-            continue;
-        ZozObject* owner = static_cast<ZozObject*>(source.GetPageDataPtr());
+        ZozObject* owner = RootOwnerOf(sources[i].mPoint);
         if (!owner)
             continue;
         const ZozClassId type = owner->GetRuntimeClassId();
