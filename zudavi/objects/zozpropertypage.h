@@ -595,9 +595,11 @@ private:
     // costs one allocation, with its records beside its fields. An object's page holds only what it overrides and
     // its connection records: a loaded object's page peaks at five records or fewer, so eight cover it, and every
     // page made holds no more bytes than that (a scene holds one per object); a page that outgrows them takes the
-    // rest of a pool of kPoolRecords in one block, and grows from there as the pool always has.
+    // rest of a pool of kPoolRecords in one block, and grows from there as the pool always has. That block of
+    // sixteen records is small enough for the C library's small-block caches, as the page's own block was: the
+    // nodes of some files outgrow eight records, and each takes it.
     static constexpr int kFirstRecords = 8;
-    static constexpr int kPoolRecords = 32;
+    static constexpr int kPoolRecords = 24;
     alignas(EntryMap::RecordType) unsigned char mFirstRecords[kFirstRecords * sizeof(EntryMap::RecordType)];
 };
 
