@@ -593,11 +593,13 @@ private:
     mutable ZozOwned<Indexes> mIndexes;
     // The entry map's first block of records lives in the page: most pages never need another, and a page then
     // costs one allocation, with its records beside its fields. An object's page holds only what it overrides and
-    // its connection records, mostly a handful, so the block in the page is small enough for the C library to
-    // hand out from its small-block caches; a page that outgrows it takes the rest of a pool of kPoolRecords in
-    // one block, and grows from there as the pool always has.
-    static constexpr int kFirstRecords = 16;
-    static constexpr int kPoolRecords = 32;
+    // its connection records: a loaded object's page peaks at five records or fewer, so eight cover it, and every
+    // page made holds no more bytes than that (a scene holds one per object); a page that outgrows them takes the
+    // rest of a pool of kPoolRecords in one block, and grows from there as the pool always has. That block of
+    // sixteen records is small enough for the C library's small-block caches, as the page's own block was: the
+    // nodes of some files outgrow eight records, and each takes it.
+    static constexpr int kFirstRecords = 8;
+    static constexpr int kPoolRecords = 24;
     alignas(EntryMap::RecordType) unsigned char mFirstRecords[kFirstRecords * sizeof(EntryMap::RecordType)];
 };
 
