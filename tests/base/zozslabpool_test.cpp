@@ -175,3 +175,57 @@ TEST(ZozSlabPool, ThreadsShareTheClasses)
     EXPECT_TRUE(secondOk);
     EXPECT_EQ(ZozSlabPoolSlabCount(), before);
 }
+
+// A take from a listed slab calls nothing and falls back to the locked take for the rest; both forms must choose
+// slots as that one does: a new slab from its front slot by slot, a full slab left, a slot given back taken first.
+TEST(ZozSlabPool, TakesFollowTheSlotOrderInBothForms)
+{
+    SlabSwitch use(true);
+    const int before = ZozSlabPoolSlabCount();
+    // The largest class: no other block of the suite is left alive in it.
+    const size_t size = kZozSlabLargest - 4;
+    std::vector<unsigned char*> taken;
+    auto take = [&](size_t i) {
+        return static_cast<unsigned char*>(i % 2 ? ZozSlabTakeOrNull(size) : ZozSlabTake(size));
+    };
+    taken.push_back(take(0));
+    ASSERT_EQ(ZozSlabPoolSlabCount(), before + 1);
+    // Slot after slot of the new slab, at one stride, until a take needs a second slab.
+    size_t slots = 1;
+    ptrdiff_t stride = 0;
+    for (;; ++slots) {
+        unsigned char* block = take(slots);
+        ASSERT_NE(block, nullptr);
+        taken.push_back(block);
+        if (ZozSlabPoolSlabCount() == before + 2)
+            break;
+        ASSERT_LT(slots, 4096u) << "a full slab was taken from";
+        const ptrdiff_t step = block - taken[slots - 1];
+        if (slots == 1)
+            stride = step;
+        ASSERT_EQ(step, stride) << "slot " << slots;
+        ASSERT_GE(size_t(stride), size);
+    }
+    EXPECT_GE(slots, 16u);
+    // In the second slab, part used, a slot given back comes before its untouched front.
+    taken.push_back(take(1));
+    taken.push_back(take(0));
+    EXPECT_EQ(taken[slots + 2] - taken[slots + 1], stride);
+    ZozSlabGive(taken[slots + 1]);
+    EXPECT_EQ(take(1), taken[slots + 1]);
+    // Slots given back come again, last given first, in either form, and no slab is made for them.
+    for (size_t pick : {size_t(3), slots / 2, size_t(0)}) {
+        ZozSlabGive(taken[pick]);
+        EXPECT_EQ(take(pick), taken[pick]) << pick;
+        ZozSlabGive(taken[pick]);
+        EXPECT_EQ(take(pick + 1), taken[pick]) << pick;
+    }
+    ZozSlabGive(taken[1]);
+    ZozSlabGive(taken[2]);
+    EXPECT_EQ(take(0), taken[2]);
+    EXPECT_EQ(take(1), taken[1]);
+    EXPECT_EQ(ZozSlabPoolSlabCount(), before + 2);
+    for (unsigned char* block : taken)
+        ZozSlabGive(block);
+    EXPECT_EQ(ZozSlabPoolSlabCount(), before);
+}

@@ -18,6 +18,8 @@ public:
                 std::this_thread::yield();
         }
     }
+    // Takes the lock if it is free, without waiting: a fast path that falls back to its slow one when not.
+    bool try_lock() { return !mHeld.exchange(true, std::memory_order_acquire); }
     void unlock() { mHeld.store(false, std::memory_order_release); }
 
 private:

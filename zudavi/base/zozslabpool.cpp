@@ -120,7 +120,10 @@ void* SlabSingleBlock(size_t size) noexcept
 
 } // namespace
 
-void* ZozSlabTakeOrNull(size_t size) noexcept
+namespace {
+
+// Every take, the long way: under the class's lock, a fresh slab when none of the class has a free slot.
+[[gnu::noinline]] void* SlabTakeSlow(size_t size) noexcept
 {
     if (size > kZozSlabLargest || !gsSlabsEnabled.load(std::memory_order_relaxed))
         return SlabSingleBlock(size);
@@ -155,12 +158,64 @@ void* ZozSlabTakeOrNull(size_t size) noexcept
     return slot + kSlabSlotHead;
 }
 
-void* ZozSlabTake(size_t size)
+[[gnu::noinline]] void* SlabTakeSlowOrThrow(size_t size)
 {
-    void* block = ZozSlabTakeOrNull(size);
+    void* block = SlabTakeSlow(size);
     if (!block)
         throw std::bad_alloc();
     return block;
+}
+
+// The take of nearly every block, the same as SlabTakeSlow's when a listed slab of the class has a free slot and
+// its lock is free; null otherwise, and the caller takes the long way. It calls nothing, so it saves no registers
+// and sets up no frame for the calls of the rare cases (a new slab, a single heap block, a wait for the lock).
+[[gnu::always_inline]] inline void* SlabTakeListed(size_t size) noexcept
+{
+    if (size > kZozSlabLargest || !gsSlabsEnabled.load(std::memory_order_relaxed)) [[unlikely]]
+        return nullptr;
+    const int sizeClass = int((size ? size - 1 : 0) / kSlabGrain);
+    SlabSizeClass& sizes = gsClasses[sizeClass];
+    if (!sizes.mLock.try_lock()) [[unlikely]]
+        return nullptr;
+    Slab* slab = sizes.mOpen;
+    if (!slab) [[unlikely]] {
+        sizes.mLock.unlock();
+        return nullptr;
+    }
+    unsigned char* slot = nullptr;
+    if (slab->mFree) {
+        SlabSlotHead* head = slab->mFree;
+        ZOZ_SLAB_UNPOISON(head, kSlabSlotHead);
+        slab->mFree = head->mNextFree;
+        slot = reinterpret_cast<unsigned char*>(head);
+    } else {
+        // The slab's class is the one asked for: its slot size is a constant of the size, not a load.
+        slot =
+            reinterpret_cast<unsigned char*>(slab) + kSlabHead + size_t(slab->mUsedFront++) * SlabSlotSize(sizeClass);
+        ZOZ_SLAB_UNPOISON(slot, kSlabSlotHead);
+    }
+    reinterpret_cast<SlabSlotHead*>(slot)->mSlab = slab;
+    if (++slab->mLive == slab->mSlots) [[unlikely]]
+        sizes.Unlist(slab);
+    ZOZ_SLAB_UNPOISON(slot + kSlabSlotHead, size);
+    sizes.mLock.unlock();
+    return slot + kSlabSlotHead;
+}
+
+} // namespace
+
+void* ZozSlabTakeOrNull(size_t size) noexcept
+{
+    if (void* block = SlabTakeListed(size)) [[likely]]
+        return block;
+    return SlabTakeSlow(size);
+}
+
+void* ZozSlabTake(size_t size)
+{
+    if (void* block = SlabTakeListed(size)) [[likely]]
+        return block;
+    return SlabTakeSlowOrThrow(size);
 }
 
 void ZozSlabGive(void* block) noexcept
