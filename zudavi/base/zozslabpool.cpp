@@ -118,9 +118,28 @@ void* SlabSingleBlock(size_t size) noexcept
     return bytes + kSlabSlotHead;
 }
 
-} // namespace
-
-namespace {
+// A block of size from a listed slab of its class, under the class's lock: a slot given back first, else the next
+// one from the front; a slab that fills leaves the list. It calls nothing, so the fast take stays a leaf.
+[[gnu::always_inline]] inline void* SlabTakeSlot(SlabSizeClass& sizes, Slab* slab, int sizeClass, size_t size)
+{
+    unsigned char* slot = nullptr;
+    if (slab->mFree) {
+        SlabSlotHead* head = slab->mFree;
+        ZOZ_SLAB_UNPOISON(head, kSlabSlotHead);
+        slab->mFree = head->mNextFree;
+        slot = reinterpret_cast<unsigned char*>(head);
+    } else {
+        // The slab's class is the one asked for: its slot size is a constant of the size, not a load.
+        slot =
+            reinterpret_cast<unsigned char*>(slab) + kSlabHead + size_t(slab->mUsedFront++) * SlabSlotSize(sizeClass);
+        ZOZ_SLAB_UNPOISON(slot, kSlabSlotHead);
+    }
+    reinterpret_cast<SlabSlotHead*>(slot)->mSlab = slab;
+    if (++slab->mLive == slab->mSlots) [[unlikely]]
+        sizes.Unlist(slab);
+    ZOZ_SLAB_UNPOISON(slot + kSlabSlotHead, size);
+    return slot + kSlabSlotHead;
+}
 
 // Every take, the long way: under the class's lock, a fresh slab when none of the class has a free slot.
 [[gnu::noinline]] void* SlabTakeSlow(size_t size) noexcept
@@ -141,21 +160,7 @@ namespace {
         gsSlabs.fetch_add(1, std::memory_order_relaxed);
         sizes.List(slab);
     }
-    unsigned char* slot = nullptr;
-    if (slab->mFree) {
-        SlabSlotHead* head = slab->mFree;
-        ZOZ_SLAB_UNPOISON(head, kSlabSlotHead);
-        slab->mFree = head->mNextFree;
-        slot = reinterpret_cast<unsigned char*>(head);
-    } else {
-        slot = SlabSlotAt(slab, slab->mUsedFront++);
-        ZOZ_SLAB_UNPOISON(slot, kSlabSlotHead);
-    }
-    reinterpret_cast<SlabSlotHead*>(slot)->mSlab = slab;
-    if (++slab->mLive == slab->mSlots)
-        sizes.Unlist(slab);
-    ZOZ_SLAB_UNPOISON(slot + kSlabSlotHead, size);
-    return slot + kSlabSlotHead;
+    return SlabTakeSlot(sizes, slab, sizeClass, size);
 }
 
 [[gnu::noinline]] void* SlabTakeSlowOrThrow(size_t size)
@@ -182,24 +187,9 @@ namespace {
         sizes.mLock.unlock();
         return nullptr;
     }
-    unsigned char* slot = nullptr;
-    if (slab->mFree) {
-        SlabSlotHead* head = slab->mFree;
-        ZOZ_SLAB_UNPOISON(head, kSlabSlotHead);
-        slab->mFree = head->mNextFree;
-        slot = reinterpret_cast<unsigned char*>(head);
-    } else {
-        // The slab's class is the one asked for: its slot size is a constant of the size, not a load.
-        slot =
-            reinterpret_cast<unsigned char*>(slab) + kSlabHead + size_t(slab->mUsedFront++) * SlabSlotSize(sizeClass);
-        ZOZ_SLAB_UNPOISON(slot, kSlabSlotHead);
-    }
-    reinterpret_cast<SlabSlotHead*>(slot)->mSlab = slab;
-    if (++slab->mLive == slab->mSlots) [[unlikely]]
-        sizes.Unlist(slab);
-    ZOZ_SLAB_UNPOISON(slot + kSlabSlotHead, size);
+    void* block = SlabTakeSlot(sizes, slab, sizeClass, size);
     sizes.mLock.unlock();
-    return slot + kSlabSlotHead;
+    return block;
 }
 
 } // namespace
