@@ -712,32 +712,14 @@ bool ZozProperty::DisconnectDst(const ZozProperty& dst)
     return RunConnectProtocol(eDisconnect, ZozConnectEvent::eOnSource, *this, dst, ZozConnection::eNone);
 }
 
-namespace {
-
-// Whether the property with handle dst lists the one with handle src among its sources, as the handles' and the
-// page's look-ups answer it, read in one step: the two own points, then the point's answer. A file's connects
-// ask it of nearly every link before making it.
-bool PropertyListsSource(const ZozPropertyHandle& dst, const ZozPropertyHandle& src)
-{
-    const ZozPropertyPage* dstPage = dst.GetPage();
-    const ZozPropertyPage* srcPage = src.GetPage();
-    if (!dstPage || !srcPage)
-        return false;
-    const ZozConnectionPoint* dstPoint = dstPage->GetOwnPoint(dst.GetId(), nullptr);
-    const ZozConnectionPoint* srcPoint = srcPage->GetOwnPoint(src.GetId(), nullptr);
-    return dstPoint && srcPoint && dstPoint->IsConnectedSrc(srcPoint);
-}
-
-} // namespace
-
 bool ZozProperty::IsConnectedSrc(const ZozProperty& src) const
 {
-    return PropertyListsSource(mPropertyHandle, src.mPropertyHandle);
+    return mPropertyHandle.IsConnectedSrc(src.mPropertyHandle);
 }
 
 bool ZozProperty::IsConnectedDst(const ZozProperty& dst) const
 {
-    return PropertyListsSource(dst.mPropertyHandle, mPropertyHandle);
+    return mPropertyHandle.IsConnectedDst(dst.mPropertyHandle);
 }
 
 int ZozProperty::GetSrcCount() const
@@ -886,12 +868,12 @@ bool ZozProperty::ConnectDstObject(ZozObject* object, ZozConnection::EType type)
 
 bool ZozProperty::IsConnectedSrcObject(const ZozObject* object) const
 {
-    return object && PropertyListsSource(mPropertyHandle, object->mRootProperty.mPropertyHandle);
+    return object && mPropertyHandle.IsConnectedSrc(object->mRootProperty.mPropertyHandle);
 }
 
 bool ZozProperty::IsConnectedDstObject(const ZozObject* object) const
 {
-    return object && PropertyListsSource(object->mRootProperty.mPropertyHandle, mPropertyHandle);
+    return object && mPropertyHandle.IsConnectedDst(object->mRootProperty.mPropertyHandle);
 }
 
 bool ZozProperty::DisconnectSrcObject(ZozObject* object)

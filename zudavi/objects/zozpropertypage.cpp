@@ -1792,13 +1792,6 @@ bool ZozPropertyPage::DisconnectSrc(int dstId, ZozPropertyPage* srcPage, int src
     return dst && src && dst->DisconnectSrc(src);
 }
 
-bool ZozPropertyPage::IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int srcId) const
-{
-    const ZozConnectionPoint* dst = GetOwnPoint(dstId, nullptr);
-    const ZozConnectionPoint* src = srcPage ? srcPage->GetOwnPoint(srcId, nullptr) : nullptr;
-    return dst && src && dst->IsConnectedSrc(src);
-}
-
 bool ZozPropertyPage::GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage,
                              int* outId) const
 {

@@ -363,7 +363,13 @@ public:
     // Connections live in the pages they were asked on.
     bool ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId, ZozConnection::EType type);
     bool DisconnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId);
-    bool IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int srcId) const;
+    // Read here, without a call: a file's connects ask it of nearly every link before making it.
+    bool IsConnectedSrc(int dstId, ZozPropertyPage* srcPage, int srcId) const
+    {
+        const ZozConnectionPoint* dst = GetOwnPoint(dstId, nullptr);
+        const ZozConnectionPoint* src = srcPage ? srcPage->GetOwnPoint(srcId, nullptr) : nullptr;
+        return dst && src && dst->IsConnectedSrc(src);
+    }
     bool GetSrc(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
     bool GetDst(int id, int index, ZozConnectionPointFilter* filter, ZozPropertyPage** outPage, int* outId) const;
     // This page's own point of the first record along the chain, or its filtered view; null when the first
