@@ -377,6 +377,26 @@ TEST(ZozIOFieldList, FindsByFirstBytesAsAScanWithoutCase)
     ExpectFindsAsAScan(level.mList, queries);
 }
 
+namespace {
+
+// A level of "Block" records, one for each list of names, holding a record of each name in turn (an int, its
+// place in the list).
+std::string SiblingBlocks(int wordSize, const std::vector<std::vector<std::string>>& blocks)
+{
+    RecordBytes b(wordSize, "");
+    for (const auto& names : blocks) {
+        const size_t block = b.Begin("Block");
+        for (size_t i = 0; i < names.size(); ++i)
+            b.End(b.Begin(names[i], 1, ValueI(int(i))));
+        b.Null();
+        b.End(block);
+    }
+    b.Null();
+    return b.Bytes();
+}
+
+} // namespace
+
 // Lookups by name in sibling blocks parsed one after another through the kept child level, of kinds that take
 // turns: the field made last at a name's place answers, unless it is of another block, of another kind, or another
 // field took the place. Names share places (one length and first letter, or lengths 64 apart), differ in case or
@@ -414,16 +434,7 @@ TEST(ZozIOFieldList, FindsByNamePlaceAsAScanAcrossBlocks)
                 blocks[n] = pool;
             }
         }
-        RecordBytes b(wordSize, "");
-        for (const auto& block : blocks) {
-            const size_t start = b.Begin("Block");
-            for (size_t i = 0; i < block.size(); ++i)
-                b.End(b.Begin(block[i], 1, ValueI(int(i))));
-            b.Null();
-            b.End(start);
-        }
-        b.Null();
-        LevelFixture level(b.Bytes(), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        LevelFixture level(SiblingBlocks(wordSize, blocks), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
         ASSERT_TRUE(level.mList->Parse());
         ZozIOField* records = level.mList->FindField("Block");
         ASSERT_NE(records, nullptr);
@@ -1165,16 +1176,7 @@ TEST(ZozIOFieldList, NamesCutByAZeroGroupAsAModelGroupsThem)
             if (random() % 6 == 0)
                 blocks[n].push_back(blocks[n].empty() ? spellings[0] : blocks[n].back());
         }
-        RecordBytes b(wordSize, "");
-        for (const auto& names : blocks) {
-            const size_t block = b.Begin("Block");
-            for (size_t i = 0; i < names.size(); ++i)
-                b.End(b.Begin(names[i], 1, ValueI(int(i))));
-            b.Null();
-            b.End(block);
-        }
-        b.Null();
-        LevelFixture level(b.Bytes(), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        LevelFixture level(SiblingBlocks(wordSize, blocks), wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
         ASSERT_TRUE(level.mList->Parse());
         ZozIOField* records = level.mList->FindField("Block");
         ASSERT_NE(records, nullptr);
