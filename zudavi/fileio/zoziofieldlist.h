@@ -507,27 +507,31 @@ private:
     // The level's records from its bytes in memory; with endKnown, mLevelEnd already holds where the null
     // record stands.
     bool WindowParse(int wordSize, bool endKnown);
-    template <int kWordSize> bool WindowParseWords(bool endKnown);
+    template <int kWordSize, bool kEndKnown> bool WindowParseWords();
     // The level's state as a new list over position has it, the memory of its pools kept.
     void Restart(long long position);
     // The record name's length bytes at name, which hold no zero and end with one.
     ZozIOField* AddField(const char* name, size_t length);
     // A new record of the field; made tells that the field was made for it, and is taken back should the record
     // find no room.
-    ZozIOField* AddRecord(ZozIOField* field, bool made)
+    ZozIOField* AddRecord(ZozIOField* field, bool made) { return AddRecordInstance(field, made) ? field : nullptr; }
+    // AddRecord answering the record's instance, the field's current one, or null.
+    ZozIOFieldInstance* AddRecordInstance(ZozIOField* field, bool made)
     {
         ZozIOFieldInstance* instance = NewInstance();
-        if (!instance || field->AddInstance(instance) < 0)
-            return RefuseRecord(field, made);
+        if (!instance || field->AddInstance(instance) < 0) {
+            RefuseRecord(field, made);
+            return nullptr;
+        }
         mLastAdded = field;
-        return field;
+        return instance;
     }
     // A new record of the replayed field, made again under the name it holds already: the stored bytes need no
-    // copy to end with a zero.
-    ZozIOField* AddReplayedRecord(ZozIOField* replayed, const char* name, size_t length)
+    // copy to end with a zero. Answers the record's instance, or null.
+    ZozIOFieldInstance* AddReplayedRecord(ZozIOField* replayed, const char* name, size_t length)
     {
         ZozIOField* field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(name, length, replayed);
-        return field ? AddRecord(field, true) : nullptr;
+        return field ? AddRecordInstance(field, true) : nullptr;
     }
     // AddRecord's failure: null.
     ZozIOField* RefuseRecord(ZozIOField* field, bool made);
