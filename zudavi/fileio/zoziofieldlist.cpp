@@ -46,8 +46,6 @@ ZozIOFieldInstance::ZozIOFieldInstance() noexcept = default;
 
 namespace {
 
-// Reset keeps a scratch block of at most this many bytes for the instance's next record.
-constexpr size_t kKeptScratchRoom = 512;
 // Walks over more pooled instances than this ask for the next ones' memory ahead.
 constexpr int kInstancesAskedFrom = 256;
 
@@ -921,11 +919,14 @@ void ZozIOFieldList::Clear()
 {
     // A level of many records resets instances whose lines it last touched long ago: the next few are asked
     // for while one is reset. A small level's are still at hand.
-    const bool askAhead = mInstancesUsed > kInstancesAskedFrom;
-    for (int i = 0; i < mInstancesUsed; ++i) {
-        if (askAhead && i + kInstancesAhead < mInstancesUsed)
-            AskForInstance(mInstancePool[i + kInstancesAhead]);
-        mInstancePool[i]->Reset();
+    // Resets change neither the pool nor the count: both are read once.
+    const int used = mInstancesUsed;
+    ZozIOFieldInstance* const* pool = mInstancePool.GetArray();
+    const bool askAhead = used > kInstancesAskedFrom;
+    for (int i = 0; i < used; ++i) {
+        if (askAhead && i + kInstancesAhead < used)
+            AskForInstance(pool[i + kInstancesAhead]);
+        pool[i]->Reset();
     }
     mInstancesUsed = 0;
     mFieldsUsed = 0;

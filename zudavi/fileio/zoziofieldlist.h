@@ -125,9 +125,21 @@ public:
     {
         FieldInfo& info = mInfo;
         // Most records of a level read in memory hold no block of their own, and then the flags and the scratch
-        // are clear already; ReleaseBlocks clears them otherwise.
-        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
+        // are clear already; ReleaseBlocks clears them otherwise. A record whose one block is a small scratch,
+        // with no spare to free (the record took it), keeps the scratch as the spare here, as ReleaseBlocks would.
+        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mAsciiMore.GetArray()) {
             ReleaseBlocks();
+        } else if (info.mScratch) {
+            if (!info.mSpareScratch && info.mScratchRoom <= kKeptScratchRoom &&
+                info.mScratchRoom > info.mSpareScratchRoom) {
+                info.mSpareScratch = info.mScratch;
+                info.mSpareScratchRoom = info.mScratchRoom;
+                info.mScratch = nullptr;
+                info.mScratchRoom = 0;
+            } else {
+                ReleaseBlocks();
+            }
+        }
         info.mAsciiCount = 0;
         info.mBytes = nullptr;
         info.mValueCount = 0;
@@ -224,6 +236,8 @@ public:
     int mValueCursor = 0;
 
 private:
+    // Reset keeps a scratch block of at most this many bytes for the instance's next record.
+    static constexpr size_t kKeptScratchRoom = 512;
     // Reset's part for the blocks the instance holds: each is freed, but a small scratch is kept as the spare.
     void ReleaseBlocks();
     // The payload of binary value k when width bytes of it lie inside the property bytes.
