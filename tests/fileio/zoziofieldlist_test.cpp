@@ -1265,3 +1265,183 @@ TEST(ZozIOFieldInstance, ResetInstancesHoldWhatANewOneHolds)
         EXPECT_EQ(instance.GetValueCount(), 0) << setup;
     }
 }
+
+namespace {
+
+// A record of a followed level as a plain model of the header rules finds it.
+struct ModelRecord
+{
+    std::string name;
+    int valueCount;
+    long long extension;
+    long long end;
+};
+
+// The rules for a level whose ends are followed as they are read, checked one by one in the plain way: every end
+// past the record's start and the end before it, before the limit and the window's end; the header, name and
+// property list inside the window and the record; a count that is an int; values SetBufferValues takes. The
+// records before a failure are not kept: a failed level offers none.
+bool ModelFollowedLevel(const std::string& bytes, int wordSize, long long position, long long windowSize,
+                        long long limit, std::vector<ModelRecord>& records)
+{
+    const auto word = [&](long long at) {
+        uint64_t value = 0;
+        for (int i = wordSize - 1; i >= 0; --i)
+            value = value << 8 | uint64_t(static_cast<unsigned char>(bytes[size_t(at + i)]));
+        return (long long)value;
+    };
+    const long long headerSize = 3LL * wordSize + 1;
+    long long previousEnd = 0;
+    for (long long at = position;;) {
+        if (at < 0 || at > windowSize - wordSize)
+            return false;
+        const long long end = word(at);
+        if (end != 0 && (end >= windowSize || (limit > 0 && end >= limit) || end <= at))
+            return false;
+        if (at > windowSize - headerSize)
+            return false;
+        if (end == 0)
+            return true;
+        const long long count = word(at + wordSize);
+        const long long length = word(at + 2 * wordSize);
+        const int nameLength = static_cast<unsigned char>(bytes[size_t(at + 3 * wordSize)]);
+        if (end <= previousEnd || length < 0)
+            return false;
+        const long long properties = at + headerSize + nameLength;
+        if (properties > windowSize || end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
+            return false;
+        ModelRecord record;
+        record.name = bytes.substr(size_t(at + headerSize), size_t(nameLength));
+        record.name = record.name.substr(0, record.name.find('\0'));
+        record.valueCount = 0;
+        if (count != 0) {
+            if (properties + length > windowSize)
+                return false;
+            std::string values = bytes.substr(size_t(properties), size_t(length));
+            ZozIOFieldInstance reference;
+            if (!reference.SetBufferValues(int(count), int(length), values.data(), false, false))
+                return false;
+            record.valueCount = reference.GetValueCount();
+        }
+        record.extension = properties + length < end ? properties + length : 0;
+        record.end = properties + length < end ? end : 0;
+        records.push_back(record);
+        previousEnd = end;
+        at = end;
+    }
+}
+
+} // namespace
+
+// Sibling blocks whose record headers are damaged at random (ends, counts and lengths set to hostile values or
+// moved by a little, name lengths changed, names cut by a zero), parsed one after another through the kept child
+// level, succeed or fail as the plain model of the rules does, and hold the records it finds.
+TEST(ZozIOFieldList, DamagedHeadersFailAsAPlainModelOfTheRulesDoes)
+{
+    for (int wordSize : {4, 8}) {
+        std::mt19937 random(4321u + unsigned(wordSize));
+        constexpr int kBlocks = 600;
+        static const char* const kNames[] = {"P", "p", "Name", "KeyValueFloat", "Props", "c"};
+        RecordBytes b(wordSize, "");
+        std::vector<std::vector<size_t>> headers(kBlocks);
+        for (int n = 0; n < kBlocks; ++n) {
+            const size_t block = b.Begin("Block");
+            const int recordCount = 1 + int(random() % 5);
+            for (int r = 0; r < recordCount; ++r) {
+                const int count = int(random() % 3);
+                std::string values;
+                for (int k = 0; k < count; ++k)
+                    values += random() % 2 ? ValueI(k) : zudavi_test::ValueS(std::string(random() % 6, 's'));
+                const size_t at = b.Begin(kNames[random() % 6], count, values);
+                headers[size_t(n)].push_back(at);
+                if (random() % 4 == 0) {
+                    b.End(b.Begin("Inner", 1, ValueI(r)));
+                    b.Null();
+                }
+                b.End(at);
+            }
+            b.Null();
+            b.End(block);
+        }
+        b.Null();
+        std::string& bytes = b.Bytes();
+        const uint64_t wordMask = wordSize == 8 ? ~uint64_t(0) : 0xFFFFFFFFull;
+        for (int n = 0; n < kBlocks; ++n) {
+            if (n % 3 == 0)
+                continue;
+            const size_t at = headers[size_t(n)][random() % headers[size_t(n)].size()];
+            const int part = int(random() % 4);
+            if (part == 3) {
+                // The name's length, or a zero in the name.
+                if (random() % 2)
+                    bytes[at + size_t(3 * wordSize)] = char(random() % 40);
+                else if (bytes[at + size_t(3 * wordSize)] != 0)
+                    bytes[at + size_t(3 * wordSize) + 1] = '\0';
+                continue;
+            }
+            const size_t wordAt = at + size_t(part * wordSize);
+            uint64_t old = 0;
+            for (int i = wordSize - 1; i >= 0; --i)
+                old = old << 8 | uint64_t(static_cast<unsigned char>(bytes[wordAt + size_t(i)]));
+            static const uint64_t kHostile[] = {0,
+                                                1,
+                                                0x7FFFFFFFull,
+                                                0x80000000ull,
+                                                0xFFFFFFFFull,
+                                                0x100000005ull,
+                                                0x7FFFFFFFFFFFFFFFull,
+                                                0x8000000000000000ull,
+                                                ~uint64_t(0)};
+            uint64_t value;
+            if (random() % 2)
+                value = kHostile[random() % (sizeof(kHostile) / sizeof(kHostile[0]))];
+            else
+                value = old + uint64_t(int64_t(random() % 61) - 30);
+            b.SetWord(wordAt, value & wordMask);
+        }
+        LevelFixture level(bytes, wordSize == 4 ? ZozIO::eBinary32 : ZozIO::eBinary64);
+        ASSERT_TRUE(level.mList->Parse());
+        ZozIOField* blocks = level.mList->FindField("Block");
+        ASSERT_NE(blocks, nullptr);
+        ASSERT_EQ(blocks->GetInstanceCount(), kBlocks);
+        int failed = 0;
+        for (int n = 0; n < kBlocks; ++n) {
+            const std::string label = std::to_string(wordSize) + "/" + std::to_string(n);
+            ZozIOFieldInstance* record = blocks->GetInstance(n);
+            std::vector<ModelRecord> expected;
+            const bool expectParsed =
+                ModelFollowedLevel(bytes, wordSize, record->GetExtensionPosition(), level.mList->GetWindowSize(),
+                                   record->GetEndPosition(), expected);
+            ZozIOFieldList* child = level.mList->CreateChildFieldList(record->GetExtensionPosition());
+            child->SetLimit(record->GetEndPosition());
+            const bool parsed = child->Parse();
+            ASSERT_EQ(parsed, expectParsed) << label;
+            failed += parsed ? 0 : 1;
+            if (parsed) {
+                int total = 0;
+                for (int i = 0; i < child->GetFieldCount(); ++i)
+                    total += child->GetField(i)->GetInstanceCount();
+                EXPECT_EQ(total, int(expected.size())) << label;
+                std::vector<std::string> seen;
+                for (size_t r = 0; r < expected.size(); ++r) {
+                    const ModelRecord& want = expected[r];
+                    int earlier = 0;
+                    for (const std::string& name : seen)
+                        earlier += strcasecmp(name.c_str(), want.name.c_str()) == 0 ? 1 : 0;
+                    seen.push_back(want.name);
+                    ZozIOField* field = child->FindField(want.name.c_str());
+                    ASSERT_NE(field, nullptr) << label << " " << r;
+                    ASSERT_GT(field->GetInstanceCount(), earlier) << label << " " << r;
+                    ZozIOFieldInstance* got = field->GetInstance(earlier);
+                    EXPECT_EQ(got->GetValueCount(), want.valueCount) << label << " " << r;
+                    EXPECT_EQ(got->GetExtensionPosition(), want.extension) << label << " " << r;
+                    EXPECT_EQ(got->GetEndPosition(), want.end) << label << " " << r;
+                }
+            }
+            level.mList->DeleteChildFieldList();
+        }
+        // Both ways are met often.
+        EXPECT_GT(failed, kBlocks / 4) << wordSize;
+        EXPECT_LT(failed, kBlocks * 3 / 4) << wordSize;
+    }
+}

@@ -46,8 +46,6 @@ ZozIOFieldInstance::ZozIOFieldInstance() noexcept = default;
 
 namespace {
 
-// Reset keeps a scratch block of at most this many bytes for the instance's next record.
-constexpr size_t kKeptScratchRoom = 512;
 // Walks over more pooled instances than this ask for the next ones' memory ahead.
 constexpr int kInstancesAskedFrom = 256;
 
@@ -921,11 +919,14 @@ void ZozIOFieldList::Clear()
 {
     // A level of many records resets instances whose lines it last touched long ago: the next few are asked
     // for while one is reset. A small level's are still at hand.
-    const bool askAhead = mInstancesUsed > kInstancesAskedFrom;
-    for (int i = 0; i < mInstancesUsed; ++i) {
-        if (askAhead && i + kInstancesAhead < mInstancesUsed)
-            AskForInstance(mInstancePool[i + kInstancesAhead]);
-        mInstancePool[i]->Reset();
+    // Resets change neither the pool nor the count: both are read once.
+    const int used = mInstancesUsed;
+    ZozIOFieldInstance* const* pool = mInstancePool.GetArray();
+    const bool askAhead = used > kInstancesAskedFrom;
+    for (int i = 0; i < used; ++i) {
+        if (askAhead && i + kInstancesAhead < used)
+            AskForInstance(pool[i + kInstancesAhead]);
+        pool[i]->Reset();
     }
     mInstancesUsed = 0;
     mFieldsUsed = 0;
@@ -1339,6 +1340,12 @@ bool ZozIOFieldList::Parse()
     try {
         if (!mBinary)
             parsed = AsciiParse();
+        // A nested level read in memory, as BinaryParse parses it, without the calls on the way: most levels
+        // are such.
+        else if (mWindow && mBinaryType == ZozIO::eBinary64)
+            parsed = WindowParseWords<8, false>();
+        else if (mWindow && mBinaryType == ZozIO::eBinary32)
+            parsed = WindowParseWords<4, false>();
         else if (mBinaryType == ZozIO::eBinary32)
             parsed = BinaryParse(4);
         else if (mBinaryType == ZozIO::eBinary64)
@@ -1497,98 +1504,110 @@ void ZozIOFieldList::AskForBytes(long long begin, long long end) const
 
 bool ZozIOFieldList::WindowParse(int wordSize, bool endKnown)
 {
-    return wordSize == 4 ? WindowParseWords<4>(endKnown) : WindowParseWords<8>(endKnown);
+    if (wordSize == 4)
+        return endKnown ? WindowParseWords<4, true>() : WindowParseWords<4, false>();
+    return endKnown ? WindowParseWords<8, true>() : WindowParseWords<8, false>();
 }
 
-template <int kWordSize> bool ZozIOFieldList::WindowParseWords(bool endKnown)
+template <int kWordSize, bool kEndKnown> bool ZozIOFieldList::WindowParseWords()
 {
     static_assert(kWordSize == 4 || kWordSize == 8, "record words are 32 or 64 bits wide");
     const auto word = [swap = mSwap](const unsigned char* at) {
         return kWordSize == 4 ? (long long)Load32(at, swap) : (long long)Load64(at, swap);
     };
-    const long long windowEnd = mWindowStart + mWindowSize;
+    // The window stays as it is while the level parses; held here, it is not read again after each record.
+    const unsigned char* const window = mWindow;
+    const long long windowStart = mWindowStart;
+    const long long windowSize = mWindowSize;
+    const long long windowEnd = windowStart + windowSize;
+    // Every record's end lies before the window's end and before the limit, if the level has one.
+    const long long endBound = mLimit > 0 ? std::min(mLimit, windowEnd) : windowEnd;
     const long long headerSize = 3LL * kWordSize + 1;
     // Unless its end is known, the level's end offsets are followed as they are read, each record's end checked
     // before anything of the record is taken: every record lies inside the record holding the level, so inside
     // the outer level's bytes, and after the record before it, so the walk ends. A damaged level fails as a
     // whole, whatever records were taken before the damage.
     long long levelEnd = mPosition;
-    long long previousEnd = 0;
     long long recordPosition = mPosition;
+    // Each record's end must lie past this: the end before it (0 at first) and, followed as they are read, the
+    // record's own start, which is that end but for the first record.
+    long long previousEnd = kEndKnown ? 0 : std::max(mPosition, 0LL);
     // Each record's header tells where the next begins, so a level of many large records waits on one line
     // after another: a level that may span more than a few blocks' worth asks for the bytes a stretch ahead of
     // the record read, in order, and the next headers are there when the walk reaches them.
     constexpr long long kAskedAhead = 4096;
-    const long long levelRoom = (mLimit > 0 ? std::min(mLimit, windowEnd) : windowEnd) - mPosition;
-    long long asked = levelRoom > 16 * kAskedAhead ? mPosition - mWindowStart : LLONG_MAX;
+    const long long levelRoom = endBound - mPosition;
+    long long asked = levelRoom > 16 * kAskedAhead ? mPosition - windowStart : LLONG_MAX;
     for (;;) {
-        const long long at = recordPosition - mWindowStart;
-        if (at < 0 || at > mWindowSize - kWordSize)
+        const long long at = recordPosition - windowStart;
+        // The three words and the name's length byte, all of which a record header holds, the null record's too.
+        if (at < 0 || at > windowSize - headerSize) {
+            // A null record cut short still tells where the followed level ends.
+            if (!kEndKnown && at >= 0 && at <= windowSize - kWordSize && word(window + at) == 0)
+                mLevelEnd = levelEnd;
             return false;
-        const unsigned char* header = mWindow + at;
+        }
+        const unsigned char* header = window + at;
         if (asked != LLONG_MAX) {
-            const long long wanted = std::min(at + kAskedAhead, mWindowSize);
+            const long long wanted = std::min(at + kAskedAhead, windowSize);
             for (asked = std::max(asked, at); asked < wanted; asked += 64)
-                __builtin_prefetch(mWindow + asked);
+                __builtin_prefetch(window + asked);
         }
         const long long end = word(header);
-        if (!endKnown) {
-            if (end == 0)
+        if (end == 0) {
+            if (!kEndKnown)
                 mLevelEnd = levelEnd;
-            else if (end >= windowEnd || (mLimit > 0 && end >= mLimit) || end <= recordPosition)
-                return false;
-            levelEnd = end;
-        }
-        // The three words and the name's length byte, all of which a record header holds.
-        if (at > mWindowSize - headerSize)
-            return false;
-        if (end == 0)
             return true;
+        }
+        if (end <= previousEnd || (!kEndKnown && end >= endBound))
+            return false;
+        levelEnd = end;
         const long long count = word(header + kWordSize);
         const long long length = word(header + 2 * kWordSize);
-        const long long nameAt = recordPosition + 3LL * kWordSize;
         const unsigned char nameLength = header[3 * kWordSize];
-        if (end <= previousEnd || (kWordSize == 8 && length < 0))
-            return false;
-        if (nameAt + 1 + nameLength > windowEnd)
-            return false;
         const long long properties = recordPosition + headerSize + nameLength;
-        // The header, the name and the property list all lie inside the record.
-        if (end < properties || length > end - properties || count < 0 || count > 0x7FFFFFFF)
+        // A followed end lies inside the window, so a record whose name reaches past it fails the next check.
+        if (kEndKnown && properties > windowEnd)
+            return false;
+        // The header, the name and the property list all lie inside the record; a length that is negative as a
+        // signed word is larger than any record as an unsigned one.
+        if (end < properties || (unsigned long long)length > (unsigned long long)(end - properties) ||
+            (unsigned long long)count > 0x7FFFFFFFull)
             return false;
         // The name ends at its first zero, if it holds one. Field names hold none, so stored bytes that match the
         // last record's field or the replayed one, all of them, hold none either: only a name that matches neither
         // is looked at for a zero, and only one cut short by a zero is matched again.
         const char* stored = reinterpret_cast<const char*>(header + 3 * kWordSize + 1);
-        ZozIOField* field;
+        ZozIOFieldInstance* instance;
         ZozIOField* replayed = nullptr;
         if (mLastAdded && mLastAdded->NameIs(stored, nameLength)) {
-            field = AddRecord(mLastAdded, false);
+            instance = AddRecordInstance(mLastAdded, false);
         } else if ((replayed = ReplayedField(stored, nameLength))) {
-            field = AddReplayedRecord(replayed, stored, nameLength);
+            instance = AddReplayedRecord(replayed, stored, nameLength);
         } else {
             ShortText probe;
             const size_t nameSize =
                 probe.Load(header + 3 * kWordSize + 1, nameLength) ? size_t(nameLength) : strnlen(stored, nameLength);
             if (nameSize != nameLength && mLastAdded && mLastAdded->NameIs(stored, nameSize)) {
-                field = AddRecord(mLastAdded, false);
+                instance = AddRecordInstance(mLastAdded, false);
             } else if (nameSize != nameLength && (replayed = ReplayedField(stored, nameSize))) {
-                field = AddReplayedRecord(replayed, stored, nameSize);
+                instance = AddReplayedRecord(replayed, stored, nameSize);
             } else {
                 char name[256];
                 std::memcpy(name, stored, nameSize);
                 name[nameSize] = 0;
-                field = AddField(name, nameSize);
+                ZozIOField* field = AddField(name, nameSize);
+                instance = field ? field->GetCurrent() : nullptr;
             }
         }
-        if (!field)
+        if (!instance)
             return false;
-        ZozIOFieldInstance* instance = field->GetCurrent();
         if (count != 0) {
-            if (properties + length > windowEnd)
+            // A followed record lies inside the window with its properties.
+            if (kEndKnown && properties + length > windowEnd)
                 return false;
             // The instance reads these bytes and never writes or frees them.
-            char* bytes = const_cast<char*>(reinterpret_cast<const char*>(mWindow + (properties - mWindowStart)));
+            char* bytes = const_cast<char*>(reinterpret_cast<const char*>(header + headerSize + nameLength));
             if (!instance->SetFreshBufferValues(int(count), int(length), bytes, mSwap))
                 return false;
         }

@@ -125,9 +125,21 @@ public:
     {
         FieldInfo& info = mInfo;
         // Most records of a level read in memory hold no block of their own, and then the flags and the scratch
-        // are clear already; ReleaseBlocks clears them otherwise.
-        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mScratch || info.mAsciiMore.GetArray())
+        // are clear already; ReleaseBlocks clears them otherwise. A record whose one block is a small scratch,
+        // with no spare to free (the record took it), keeps the scratch as the spare here, as ReleaseBlocks would.
+        if (info.mHeapOffsetsUsed || info.mOwnsBytes || info.mAsciiMore.GetArray()) {
             ReleaseBlocks();
+        } else if (info.mScratch) {
+            if (!info.mSpareScratch && info.mScratchRoom <= kKeptScratchRoom &&
+                info.mScratchRoom > info.mSpareScratchRoom) {
+                info.mSpareScratch = info.mScratch;
+                info.mSpareScratchRoom = info.mScratchRoom;
+                info.mScratch = nullptr;
+                info.mScratchRoom = 0;
+            } else {
+                ReleaseBlocks();
+            }
+        }
         info.mAsciiCount = 0;
         info.mBytes = nullptr;
         info.mValueCount = 0;
@@ -224,6 +236,8 @@ public:
     int mValueCursor = 0;
 
 private:
+    // Reset keeps a scratch block of at most this many bytes for the instance's next record.
+    static constexpr size_t kKeptScratchRoom = 512;
     // Reset's part for the blocks the instance holds: each is freed, but a small scratch is kept as the spare.
     void ReleaseBlocks();
     // The payload of binary value k when width bytes of it lie inside the property bytes.
@@ -507,27 +521,31 @@ private:
     // The level's records from its bytes in memory; with endKnown, mLevelEnd already holds where the null
     // record stands.
     bool WindowParse(int wordSize, bool endKnown);
-    template <int kWordSize> bool WindowParseWords(bool endKnown);
+    template <int kWordSize, bool kEndKnown> bool WindowParseWords();
     // The level's state as a new list over position has it, the memory of its pools kept.
     void Restart(long long position);
     // The record name's length bytes at name, which hold no zero and end with one.
     ZozIOField* AddField(const char* name, size_t length);
     // A new record of the field; made tells that the field was made for it, and is taken back should the record
     // find no room.
-    ZozIOField* AddRecord(ZozIOField* field, bool made)
+    ZozIOField* AddRecord(ZozIOField* field, bool made) { return AddRecordInstance(field, made) ? field : nullptr; }
+    // AddRecord answering the record's instance, the field's current one, or null.
+    ZozIOFieldInstance* AddRecordInstance(ZozIOField* field, bool made)
     {
         ZozIOFieldInstance* instance = NewInstance();
-        if (!instance || field->AddInstance(instance) < 0)
-            return RefuseRecord(field, made);
+        if (!instance || field->AddInstance(instance) < 0) {
+            RefuseRecord(field, made);
+            return nullptr;
+        }
         mLastAdded = field;
-        return field;
+        return instance;
     }
     // A new record of the replayed field, made again under the name it holds already: the stored bytes need no
-    // copy to end with a zero.
-    ZozIOField* AddReplayedRecord(ZozIOField* replayed, const char* name, size_t length)
+    // copy to end with a zero. Answers the record's instance, or null.
+    ZozIOFieldInstance* AddReplayedRecord(ZozIOField* replayed, const char* name, size_t length)
     {
         ZozIOField* field = mFieldsDeferred ? TakeReplayed(replayed) : NewField(name, length, replayed);
-        return field ? AddRecord(field, true) : nullptr;
+        return field ? AddRecordInstance(field, true) : nullptr;
     }
     // AddRecord's failure: null.
     ZozIOField* RefuseRecord(ZozIOField* field, bool made);
