@@ -15,6 +15,7 @@
 #include "zudavi/fileio/zoziolayerelements.h"
 #include "zudavi/fileio/zozioproperties.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zoziotypenames.h"
 #include "zudavi/geometry/zozlayer.h"
 #include "zudavi/geometry/zozmesh.h"
 #include "zudavi/objects/zozconnectionpoint.h"
@@ -331,6 +332,65 @@ template <typename Write> ZozIORecordsTest::RowsRead ZozIORecordsTest::ReadRowsI
 }
 
 } // namespace
+
+// A reader's memo of its rows' type words, kept over block after block, must answer as the manager does: rows of
+// every registered kind (labelled ones too), more distinct words than the memo holds, and a word no type has,
+// asked just before a type is registered under it and just after. Each block is read with the memo and without.
+TEST_P(ZozIORecordsTest, RowTypesThroughTheMemoAnswerAsTheManager)
+{
+    ZozObject* source = ZozObject::Create(mManager, "Source");
+    const ZozDataType* const kTypes[] = {
+        &ZozIntDT,        &ZozDoubleDT,   &ZozBoolDT,      &ZozEnumDT,  &ZozStringDT,
+        &ZozTimeDT,       &ZozColor3DT,   &ZozDouble3DT,   &ZozFloatDT, &ZozDouble4DT,
+        &ZozVisibilityDT, &ZozLongLongDT, &ZozDouble4x4DT, &ZozUIntDT,  &ZozLocalTranslationDT,
+        &ZozCompoundDT};
+    int index = 0;
+    for (const ZozDataType* type : kTypes) {
+        const std::string name = "P" + std::to_string(index++);
+        ASSERT_TRUE(ZozProperty::Create(source, *type, name.c_str()).IsValid()) << name;
+    }
+    // Per width, as the registered types are the process's.
+    const std::string later = "ZozIOMemoLaterType" + std::to_string(int(GetParam()));
+    ZozIOTypeNames names;
+    // Every kind and the later word, the later word alone, then (registered) the later word alone and every kind.
+    for (int step = 0; step < 4; ++step) {
+        const bool registered = step >= 2;
+        if (step == 2) {
+            ASSERT_TRUE(mManager->CreateDataType(later.c_str(), eZozInt).Valid());
+        }
+        const auto write = [&](ZozIO& io) {
+            io.FieldWriteBegin("Properties70");
+            io.FieldWriteBlockBegin();
+            if (step == 0 || step == 3)
+                WritePropertiesBelow(io, source->mRootProperty.GetPropertyHandle());
+            io.FieldWriteBegin("P");
+            io.FieldWriteS("Later");
+            io.FieldWriteS(later.c_str());
+            io.FieldWriteS("");
+            io.FieldWriteS("U");
+            io.FieldWriteI(7);
+            io.FieldWriteEnd();
+            io.FieldWriteBlockEnd();
+            io.FieldWriteEnd();
+        };
+        std::string written[2];
+        for (int k = 0; k < 2; ++k) {
+            auto file = InThing(write);
+            ZozIOReadContext context{file->IO(), *mManager, file->mStatus};
+            context.mTypeNames = k == 0 ? &names : nullptr;
+            ZozObject* target = ZozObject::Create(mManager, "Target");
+            EXPECT_TRUE(ZozIOReadProperties(context, *target));
+            EXPECT_FALSE(file->mStatus.Error()) << file->mStatus.GetErrorString();
+            EXPECT_EQ(target->mRootProperty.GetPropertyHandle().Find("Later", "|", true).Valid(), registered) << k;
+            written[k] = WriteFile(GetParam(), zudavi_test::VersionFor(GetParam()), [&](ZozIO& io) {
+                WritePropertiesBelow(io, target->mRootProperty.GetPropertyHandle());
+            });
+            target->Destroy();
+        }
+        EXPECT_EQ(written[0], written[1]) << step;
+    }
+    source->Destroy();
+}
 
 // On an object whose sets no one hears, a property a row makes is made with its value in the add. What it then
 // holds must be what the long way makes of the same block, each set asked and told as on an object with a

@@ -17,6 +17,7 @@
 #include "zudavi/fileio/zozio.h"
 #include "zudavi/fileio/zoziobinarydata.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zoziotypenames.h"
 #include "zudavi/fileio/zozpropertyflagletters.h"
 #include "zudavi/fileio/zozpropertyvaluereads.h"
 #include "zudavi/objects/zozdatatype.h"
@@ -343,6 +344,17 @@ void ZozIOWritePropertyValue(ZozIO& io, ZozProperty& property, EZozType type)
     }
 }
 
+namespace {
+
+// The manager's answer for a row's type word, through the reader's memo when it keeps one.
+ZozDataType PropertiesTypeOf(const ZozIOReadContext& context, const char* word)
+{
+    return context.mTypeNames ? context.mTypeNames->Find(context.mManager, word)
+                              : context.mManager.GetDataTypeFromName(word);
+}
+
+} // namespace
+
 bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
 {
     ZozIO& io = context.mIO;
@@ -380,9 +392,9 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
 
         ZozDataType type;
         if (*label)
-            type = context.mManager.GetDataTypeFromName(label);
+            type = PropertiesTypeOf(context, label);
         if (!type.Valid())
-            type = context.mManager.GetDataTypeFromName(typeWord);
+            type = PropertiesTypeOf(context, typeWord);
         if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;

@@ -9,6 +9,7 @@ class ZozIO;
 class ZozManager;
 class ZozStatus;
 class ZozIOSettings;
+class ZozIOTypeNames;
 
 struct ZozIOReadContext
 {
@@ -23,6 +24,8 @@ struct ZozIOReadContext
     // The file stores value lists as records of scalar values (no array values), and its layer elements may hold
     // texture records of their own.
     bool mValueLists = false;
+    // The reader's memo of the data types its rows name; null: each row asks the manager.
+    ZozIOTypeNames* mTypeNames = nullptr;
 
     bool GetImportBool(const char* path, bool defaultValue) const;
 };

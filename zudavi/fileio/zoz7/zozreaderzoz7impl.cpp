@@ -80,7 +80,7 @@ void ZozReaderZoz7_Impl::ProgressStep(const char* name)
 
 ZozIOReadContext ZozReaderZoz7_Impl::RecordContext() const
 {
-    return ZozIOReadContext{*mIO, mManager, mStatus, mStrict, mIOSettings};
+    return ZozIOReadContext{*mIO, mManager, mStatus, mStrict, mIOSettings, false, &mTypeNames};
 }
 
 bool ZozReaderZoz7_Impl::ReadPropertiesAndFlags(ZozObject& object)

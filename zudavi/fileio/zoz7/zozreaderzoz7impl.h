@@ -13,6 +13,7 @@
 #include "zudavi/fileio/zozimportsettingsview.h"
 #include "zudavi/fileio/zoziofileheaderinfo.h"
 #include "zudavi/fileio/zoziorecordcontext.h"
+#include "zudavi/fileio/zoziotypenames.h"
 #include "zudavi/fileio/zozobjectrows.h"
 #include "zudavi/fileio/zozreadobjects.h"
 #include "zudavi/objects/zozclassid.h"
@@ -234,6 +235,8 @@ public:
     // The layered textures read and the inputs their records gave (zozreaderzoz7materials.cpp).
     struct LayeredInputs;
     ZozOwned<LayeredInputs> mLayeredInputs;
+    // The data types of the property rows' type words, asked through every record context.
+    mutable ZozIOTypeNames mTypeNames;
 };
 
 // text with its "|"-separated token at index replaced; an index outside the tokens changes nothing.
