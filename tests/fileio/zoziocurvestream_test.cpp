@@ -405,4 +405,157 @@ TEST_P(ZozIOCurveStreamTest, KeyArraysReadAsTheLongWayReadsThem)
     }
 }
 
+// Arrays stored as is are read where the record holds them, compressed ones the long way: each array header
+// damaged in turn (its count, encoding and byte length) reads as the long way reads it, a whole curve's too.
+TEST_P(ZozIOCurveStreamTest, DamagedStoredArraysReadAsTheLongWayReadsThem)
+{
+    ZozIO::BinaryType type = GetParam();
+    // Elements no other bytes of the file repeat, so that each array's header is found just before them.
+    const std::vector<long long> times{0x0123456789A0LL, 0x0123456789B0LL, 0x0123456789C0LL};
+    const std::vector<float> values{1234.5f, 2345.5f, 3456.5f};
+    const std::vector<int> flags{0x51A00008, 0x51A00004};
+    const std::vector<float> words{11.25f, 12.25f, 13.25f, 14.25f, 15.25f, 16.25f, 17.25f, 18.25f};
+    const std::vector<int> counts{0x1FA00001, 0x1FA00002};
+    std::string bytes = CurveBlockFile(type, false, false, [&](ZozIO& io) {
+        io.FieldWriteBegin("KeyTime");
+        io.FieldWriteArrayLL(int(times.size()), times.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("KeyValueFloat");
+        io.FieldWriteArrayF(int(values.size()), values.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("KeyAttrFlags");
+        io.FieldWriteArrayI(int(flags.size()), flags.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("KeyAttrDataFloat");
+        io.FieldWriteArrayF(int(words.size()), words.data());
+        io.FieldWriteEnd();
+        io.FieldWriteBegin("KeyAttrRefCount");
+        io.FieldWriteArrayI(int(counts.size()), counts.data());
+        io.FieldWriteEnd();
+    });
+    const struct
+    {
+        const char* mLabel;
+        const void* mFirst;
+        size_t mSize;
+    } arrays[] = {{"times", times.data(), sizeof(long long)},
+                  {"values", values.data(), sizeof(float)},
+                  {"flags", flags.data(), sizeof(int)},
+                  {"words", words.data(), sizeof(float)},
+                  {"counts", counts.data(), sizeof(int)}};
+    // A header word (0 the count, 1 the encoding, 2 the byte length) set to a value, or moved by it.
+    const struct
+    {
+        const char* mLabel;
+        int mWord;
+        bool mRelative;
+        int32_t mValue;
+    } damages[] = {{"count 0", 0, false, 0},
+                   {"count -1", 0, false, -1},
+                   {"count one less", 0, true, -1},
+                   {"count one more", 0, true, 1},
+                   {"count largest", 0, false, 0x7FFFFFFF},
+                   {"encoding 1", 1, false, 1},
+                   {"encoding 2", 1, false, 2},
+                   {"length less", 2, true, -1},
+                   {"length more", 2, true, 1},
+                   {"length past the end", 2, false, 0x7FFFFFF0},
+                   {"length 0", 2, false, 0}};
+    for (const auto& array : arrays) {
+        const std::string first(static_cast<const char*>(array.mFirst), array.mSize);
+        const size_t at = bytes.find(first);
+        ASSERT_NE(at, std::string::npos) << array.mLabel;
+        ASSERT_GE(at, 12u) << array.mLabel;
+        for (const auto& damage : damages) {
+            std::string damaged = bytes;
+            char* word = &damaged[at - 12 + 4 * size_t(damage.mWord)];
+            int32_t changed;
+            std::memcpy(&changed, word, sizeof(changed));
+            changed = damage.mRelative ? changed + damage.mValue : damage.mValue;
+            std::memcpy(word, &changed, sizeof(changed));
+            for (bool integers : {false, true}) {
+                std::string shortcut = KeyArraysTrace(damaged, type, integers, false);
+                std::string longWay = KeyArraysTrace(damaged, type, integers, true);
+                EXPECT_EQ(shortcut, longWay) << array.mLabel << " " << damage.mLabel << (integers ? " integers" : "");
+            }
+            // The keys a curve builds from the arrays as they lie in the record, and from the long way's copies.
+            std::string curves[2];
+            for (int way = 0; way < 2; ++way) {
+                std::string& trace = curves[way];
+                ReadBack file(damaged, type);
+                ASSERT_TRUE(file.mOpened);
+                ZozIO& io = file.IO();
+                // A byte length the record does not hold leaves the level unread.
+                if (!io.FieldReadBegin("Curve") || !io.FieldReadBlockBegin()) {
+                    trace = "no block";
+                    continue;
+                }
+                ZozIOCurveStream stream(io);
+                KFCurveKeyArrays read;
+                if (way == 0)
+                    stream.ReadKeyArrays(read, false);
+                else
+                    stream.KFCurveRecordStream::ReadKeyArrays(read, false);
+                KFCurve* curve = KFCurveCreate();
+                mCurves.push_back(curve);
+                const bool sound = curve->KeyArraysSet(read.mTimes, read.mTimeCount, false, read.mValues, read.mDoubles,
+                                                       read.mValueCount, read.mFlags, read.mFlagCount, read.mWords,
+                                                       read.mWordCount, read.mCounts, read.mCountCount);
+                trace = sound ? "sound;" : "unsound;";
+                for (int k = 0; k < curve->KeyGetCount(); ++k) {
+                    KFCurveKey key = curve->KeyGet(k);
+                    trace += std::to_string(key.mTime.Get()) + " " + std::to_string(key.mValue) + " " +
+                             std::to_string(key.mFlags) + " " + std::to_string(key.mData[0]) + " " +
+                             std::to_string(key.mData[3]) + ";";
+                }
+            }
+            EXPECT_EQ(curves[0], curves[1]) << array.mLabel << " " << damage.mLabel;
+        }
+    }
+}
+
+// The stream's named reads against the record stream's own, on records of every kind a curve's level may hold:
+// the same values, and the same records left read for the reads after them.
+TEST_P(ZozIOCurveStreamTest, NamedReadsReadAsTheRecordStreamReadsThem)
+{
+    ZozIO::BinaryType type = GetParam();
+    std::string bytes = CurveBlockFile(type, false, false, [](ZozIO& io) {
+        io.FieldWriteI("KeyVer", 4009);
+        io.FieldWriteI("KeyVer", 4008);
+        io.FieldWriteD("Default", 2.5);
+        io.FieldWriteLL("Wide", 0x123456789LL);
+        io.FieldWriteCH("Letter", 'K');
+        io.FieldWriteS("Text", "word");
+        io.FieldWriteBegin("Empty");
+        io.FieldWriteEnd();
+        WriteInts(io, "Ints", {3, 4});
+        io.FieldWriteI("keycount", 9);
+    });
+    const char* names[] = {"KeyVer", "KeyVer", "KeyVer",   "Default",  "Wide",     "Letter",  "Text",
+                           "Empty",  "Ints",   "keycount", "KEYCOUNT", "KeyCount", "Missing", "Pre-Extrapolation",
+                           ""};
+    std::string traces[2];
+    for (int way = 0; way < 2; ++way) {
+        ReadBack file(bytes, type);
+        ASSERT_TRUE(file.mOpened);
+        ZozIO& io = file.IO();
+        ASSERT_TRUE(io.FieldReadBegin("Curve") && io.FieldReadBlockBegin());
+        ZozIOCurveStream curveStream(io);
+        std::string& trace = traces[way];
+        for (const char* name : names) {
+            trace += std::string(name) + " " +
+                     std::to_string(way == 0 ? curveStream.ReadI(name, -7) : io.FieldReadI(name, -7)) + ";";
+            const bool begun = way == 0 ? curveStream.ReadBegin(name) : io.FieldReadBegin(name);
+            trace += begun ? std::to_string(io.FieldReadGetRemain()) + ";" : "-;";
+            if (begun)
+                io.FieldReadEnd();
+        }
+        trace += std::to_string(way == 0 ? curveStream.ReadI(nullptr, -7) : -7);
+        trace += (way == 0 ? curveStream.ReadBegin(nullptr) : io.FieldReadBegin(nullptr)) ? "begun" : "-";
+        trace += std::to_string(int(file.mStatus.GetCode()));
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_NE(traces[0].find("KeyVer 4009;"), std::string::npos) << traces[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, ZozIOCurveStreamTest, ::testing::Values(ZozIO::eBinary32, ZozIO::eBinary64));

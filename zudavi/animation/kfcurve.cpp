@@ -574,8 +574,8 @@ void KFCurve::FreeStorage()
     int slots = SlotCount();
     const int held = mLastBlockIndex < slots ? mLastBlockIndex + 1 : slots;
     if (mTableInBlock) {
-        // The table goes with its block.
-        KPriFCurveKey* block = mBlocks[0];
+        // The table goes with its block. A small block is the curve's own, and its table slot is not read.
+        KPriFCurveKey* block = mSmallBlock ? nullptr : mBlocks[0];
         CountTableBytes(-int64_t(size_t(slots) * sizeof(KPriFCurveKey*)));
         mTableInBlock = false;
         FreeFirstBlock(block);

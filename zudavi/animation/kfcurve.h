@@ -592,22 +592,18 @@ private:
     // Flags = (flags without mask) | (mode within mask), separating a shared attribute; the event when changed.
     void SetFlagsMasked(int index, unsigned mode, unsigned mask, int event);
 
-    float mColor[3] = {1.0f, 1.0f, 1.0f};
-    float mValue = 0.0f;
+    // What a curve's teardown reads comes first, with the small block's first records right after it: two cache
+    // lines for a curve of a few keys, which is rarely in any cache by then. The rest follows the small block.
     unsigned mUpdateId = 0;
     int mFlags = eCallbacksLive | eOptimizeEnabled;
-    int mOptimizationThreshold = 16;
     int mModificationDepth = 0;
-    KPriFCurveKey** mBlocks = nullptr;
     int mKeyCount = 0;
+    KPriFCurveKey** mBlocks = nullptr;
     int mKeyCapacity = 0;
     int mLastBlockIndex = -1;
-    int mPreExtrapolation = eExtrapolationConstant;
-    int mPreExtrapolationCount = 0;
-    int mPostExtrapolation = eExtrapolationConstant;
-    int mPostExtrapolationCount = 0;
-    int mWasData = 0;
-    int mLastKeyIndex = 0;
+    ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
+    float mCandidateValue = 0.0f;
+    KFCurveEvent mEvent;
     // Most curves hold at most 42 keys. Their table of one step (32 slots, all but the first empty) is then held
     // in the 16 bytes that block 0's 42 records leave free, counted in the key memory as the heap table it
     // stands for; its second slot stays empty, as a heap table's would, for the readers that look one block
@@ -617,13 +613,19 @@ private:
     bool mSmallBlock = false;
     // Made by CreateIn: the room is not a block of the allocation hooks.
     bool mInPlace = false;
-    ZozTime mCandidateTime = ZozTime(ZozTime::sInfinite);
-    float mCandidateValue = 0.0f;
-    KFCurveEvent mEvent;
     ZozArray<uint64_t> mCallbackFunctions;
     ZozArray<uint64_t> mCallbackObjects;
     // The small block 0, records and table slots laid out as in a full block; zero-filled when it is taken.
     alignas(KPriFCurveKey) unsigned char mSmallKeys[sSmallBlockBytes];
+    float mColor[3] = {1.0f, 1.0f, 1.0f};
+    float mValue = 0.0f;
+    int mOptimizationThreshold = 16;
+    int mPreExtrapolation = eExtrapolationConstant;
+    int mPreExtrapolationCount = 0;
+    int mPostExtrapolation = eExtrapolationConstant;
+    int mPostExtrapolationCount = 0;
+    int mWasData = 0;
+    int mLastKeyIndex = 0;
 
     // ==== Editing: moves and selection, candidates, range editing, analysis and record storage ====
 public:

@@ -267,9 +267,20 @@ bool KFCurve::KeyRemove(int index)
 void KFCurve::KeyClear()
 {
     int former = mKeyCount;
-    for (int i = 0; i < mKeyCount; ++i) {
-        ReleaseAttr(Key(i).mAttr);
-        Key(i).mAttr = nullptr;
+    if (mSmallBlock) {
+        // The small block is the curve's own: its records are read in place, not through the table slot at its
+        // end, which a teardown would fetch for nothing else.
+        assert(mBlocks && mBlocks[0] == reinterpret_cast<KPriFCurveKey*>(mSmallKeys));
+        auto* keys = reinterpret_cast<KPriFCurveKey*>(mSmallKeys);
+        for (int i = 0; i < mKeyCount; ++i) {
+            ReleaseAttr(keys[i].mAttr);
+            keys[i].mAttr = nullptr;
+        }
+    } else {
+        for (int i = 0; i < mKeyCount; ++i) {
+            ReleaseAttr(Key(i).mAttr);
+            Key(i).mAttr = nullptr;
+        }
     }
     FreeStorage();
     mKeyCount = 0;

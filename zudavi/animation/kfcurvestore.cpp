@@ -66,6 +66,14 @@ float StoreWordAsFloat(uint32_t word)
     return value;
 }
 
+// Element i of an array read from a file, which may lie unaligned in the record's bytes.
+template <typename T> T StoreItemAt(const T* items, int i)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(items) + size_t(i) * sizeof(T), sizeof(T));
+    return value;
+}
+
 } // namespace
 
 // ---- writing
@@ -294,9 +302,11 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
         int first = b * sKeysPerBlock;
         int count = timeCount - first < sKeysPerBlock ? timeCount - first : sKeysPerBlock;
         for (int j = 0; j < count; ++j) {
-            int64_t t = times[first + j];
+            int64_t t = StoreItemAt(times, first + j);
             block[j].mTime = ZozTime(fromLegacy ? ZozTCFromLegacy(t) : t);
-            block[j].mValue = !valuesFit ? 0.0f : values ? values[first + j] : float(doubleValues[first + j]);
+            block[j].mValue = !valuesFit ? 0.0f
+                              : values   ? StoreItemAt(values, first + j)
+                                         : float(StoreItemAt(doubleValues, first + j));
             block[j].mAttr = nullptr;
         }
     }
@@ -319,16 +329,16 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
     KPriFCurveKeyAttr* previous = nullptr;
     for (int r = 0; r < runs; ++r) {
         // Each attribute counts the keys it actually got; the file's count only says how many to give.
-        int64_t wanted = countsFit ? int64_t(counts[r]) : 1;
+        int64_t wanted = countsFit ? int64_t(StoreItemAt(counts, r)) : 1;
         int64_t room = int64_t(timeCount) - key;
         int got = int(wanted < room ? wanted : room);
         if (got <= 0)
             continue;
         KPriFCurveKeyAttr content{};
-        content.mFlags = int(flags[r]);
+        content.mFlags = int(StoreItemAt(flags, r));
         if (dataFits)
             for (int w = 0; w < 4; ++w)
-                content.mData[w] = StoreWordAsFloat(words[4 * r + w]);
+                content.mData[w] = StoreWordAsFloat(StoreItemAt(words, 4 * r + w));
         KPriFCurveKeyAttr* attr;
         if (previous && previous->IsEqual(content)) {
             attr = previous;
@@ -347,7 +357,7 @@ bool KFCurve::KeyArraysSet(const int64_t* times, int timeCount, bool fromLegacy,
     }
     int64_t total = 0;
     for (int r = 0; countsFit && r < runs; ++r)
-        total += counts[r];
+        total += StoreItemAt(counts, r);
     if (!countsFit || key != timeCount || total != timeCount)
         sound = false;
     return sound;

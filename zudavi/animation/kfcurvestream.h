@@ -13,6 +13,7 @@ class ZozIO;
 
 // The arrays of a curve's key records, as ReadArray* gives them (null with a count of 0 when the record is
 // missing); valid until the level is left. The words keep their bit patterns whichever array type carried them.
+// A stream may point into its records' bytes, unaligned: read the elements with memcpy.
 struct KFCurveKeyArrays
 {
     const int64_t* mTimes = nullptr;

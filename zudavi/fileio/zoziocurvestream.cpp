@@ -7,6 +7,8 @@
 #include "zudavi/fileio/zoziofieldlist.h"
 #include "zudavi/fileio/zozioimpl.h"
 
+#include <cstring>
+
 namespace zudavi {
 
 static_assert(sizeof(long long) == sizeof(int64_t) && sizeof(int) == sizeof(int32_t), "record array widths");
@@ -101,9 +103,118 @@ void ZozIOCurveStream::WriteComment(const char* text)
     mIO.WriteComments(text);
 }
 
+namespace {
+
+// The key records of one curve read on the level's own objects, step for step as FieldReadBeginNamed,
+// FieldReadArray* (FieldReadI for the key version) and FieldReadEnd read them: every curve of a file reads six
+// records, and each of those calls would find the stream's level, its current field and that field's record
+// again. The field found stays the level's current one until the next begin (a level keeps each field at the
+// index it reports), so it is kept with its record.
+class CurveKeyRecords
+{
+public:
+    explicit CurveKeyRecords(ZozIO::InternalImpl& impl)
+        : mList(impl.mCurrentList), mBinary(impl.mBinary), mSwap(impl.mSwap)
+    {
+    }
+
+    // Begins the next unread record of the name, N - 1 long.
+    template <size_t N> bool Begin(const char (&name)[N]) { return Begin(name, N - 1); }
+    // The same for a name of the length given, strlen(name).
+    bool Begin(const char* name, size_t length)
+    {
+        mField = nullptr;
+        mInstance = nullptr;
+        if (!mList || !mList->MayHoldField(name, length))
+            return false;
+        int index;
+        mField = mList->FindField(name, length, &index);
+        if (!mField)
+            return false;
+        mList->SetCurrentField(index);
+        mInstance = mField->GetReadCurrent();
+        if (!mInstance)
+            return false;
+        mInstance->mValueCursor = 0;
+        return true;
+    }
+    // The array at the cursor of the record begun; an empty one, never null, when there is none of the type.
+    // The pointer may be unaligned: it can point into the record's bytes.
+    template <typename T> const T* Array(int& count, char code)
+    {
+        static const T sEmpty{};
+        count = 0;
+        const int k = mInstance->mValueCursor;
+        const char type = mInstance->GetValueType(k);
+        if (type != code && !(type == 'a' && !mBinary))
+            return &sEmpty;
+        ++mInstance->mValueCursor;
+        const T* stored = nullptr;
+        const int storedCount = StoredArray<T>(k, stored);
+        if (storedCount >= 0) {
+            count = storedCount;
+            return storedCount > 0 ? stored : &sEmpty;
+        }
+        ZozIOFieldArray<T> array = mInstance->GetValueArray<T>(k, mSwap, mList);
+        if (array.mCount <= 0)
+            return &sEmpty;
+        count = array.mCount;
+        return array.mArray;
+    }
+    // The int at the cursor of the record begun, as FieldReadI reads it.
+    int ReadI() { return mInstance->GetValueI(mInstance->mValueCursor++, mSwap); }
+    void End() { mField->IncReadCurrent(); }
+
+private:
+    // Binary value k, of type code as the caller found, when the record stores it as a plain array on an unswapped
+    // level: its elements where the record holds them (items), or 0 when the array is damaged, on the checks and
+    // with the count GetValueArray gives it. GetValueArray would copy them into the record's scratch, to be copied
+    // once more into the keys. -1 for the other forms (compressed, swapped, text), which take that long way.
+    template <typename T> int StoredArray(int k, const T*& items) const
+    {
+        const unsigned char* bytes = mInstance->GetBytes();
+        if (!bytes || mSwap)
+            return -1;
+        const long long size = mInstance->GetByteSize();
+        const int offset = mInstance->GetValueOffset(k);
+        if (offset + 12LL > size)
+            return 0;
+        const unsigned char* p = bytes + offset;
+        if (p[4] == 1)
+            return -1;
+        if (p[4] > 1)
+            return 0;
+        int32_t count;
+        uint32_t length;
+        std::memcpy(&count, p, sizeof(count));
+        std::memcpy(&length, p + 8, sizeof(length));
+        if (count <= 0 || count > int(0x7FFFFFFF / sizeof(T)))
+            return 0;
+        if ((long long)length > size - offset - 12 || (long long)length != (long long)count * (long long)sizeof(T))
+            return 0;
+        items = reinterpret_cast<const T*>(p + 12);
+        return count;
+    }
+
+    ZozIOFieldList* mList;
+    ZozIOField* mField = nullptr;
+    ZozIOFieldInstance* mInstance = nullptr;
+    bool mBinary;
+    bool mSwap;
+};
+
+} // namespace
+
 bool ZozIOCurveStream::ReadBegin(const char* name)
 {
-    return mIO.FieldReadBegin(name);
+    if (!name)
+        return false;
+    const size_t length = std::strlen(name);
+    // A name the level surely lacks, as the extrapolations of most curves, is told without the call.
+    const ZozIOFieldList* list = mIO.GetImpl()->mCurrentList;
+    if (!list || !list->MayHoldField(name, length))
+        return false;
+    return mIO.FieldReadBeginNamed(name, length);
 }
 
 void ZozIOCurveStream::ReadEnd()
@@ -123,7 +234,15 @@ void ZozIOCurveStream::ReadBlockEnd()
 
 int ZozIOCurveStream::ReadI(const char* name, int defaultValue)
 {
-    return mIO.FieldReadI(name, defaultValue);
+    // FieldReadI's begin, read and end on the field found once.
+    if (!name)
+        return defaultValue;
+    CurveKeyRecords record(*mIO.GetImpl());
+    if (!record.Begin(name, std::strlen(name)))
+        return defaultValue;
+    const int value = record.ReadI();
+    record.End();
+    return value;
 }
 
 char ZozIOCurveStream::ReadCH(const char* name, char defaultValue)
@@ -196,67 +315,6 @@ const uint32_t* ZozIOCurveStream::ReadArrayUI(int& count)
 {
     return mIO.FieldReadArrayUI(count);
 }
-
-namespace {
-
-// The key records of one curve read on the level's own objects, step for step as FieldReadBeginNamed,
-// FieldReadArray* and FieldReadEnd read them: every curve of a file reads five records, and each of those calls
-// would find the stream's level, its current field and that field's record again. The field found stays the
-// level's current one until the next begin (a level keeps each field at the index it reports), so it is kept
-// with its record.
-class CurveKeyRecords
-{
-public:
-    explicit CurveKeyRecords(ZozIO::InternalImpl& impl)
-        : mList(impl.mCurrentList), mBinary(impl.mBinary), mSwap(impl.mSwap)
-    {
-    }
-
-    // Begins the next unread record of the name, N - 1 long.
-    template <size_t N> bool Begin(const char (&name)[N])
-    {
-        mField = nullptr;
-        mInstance = nullptr;
-        if (!mList || !mList->MayHoldField(name, N - 1))
-            return false;
-        int index;
-        mField = mList->FindField(name, N - 1, &index);
-        if (!mField)
-            return false;
-        mList->SetCurrentField(index);
-        mInstance = mField->GetReadCurrent();
-        if (!mInstance)
-            return false;
-        mInstance->mValueCursor = 0;
-        return true;
-    }
-    // The array at the cursor of the record begun; an empty one, never null, when there is none of the type.
-    template <typename T> const T* Array(int& count, char code)
-    {
-        static const T sEmpty{};
-        count = 0;
-        const int k = mInstance->mValueCursor;
-        const char type = mInstance->GetValueType(k);
-        if (type != code && !(type == 'a' && !mBinary))
-            return &sEmpty;
-        ++mInstance->mValueCursor;
-        ZozIOFieldArray<T> array = mInstance->GetValueArray<T>(k, mSwap, mList);
-        if (array.mCount <= 0)
-            return &sEmpty;
-        count = array.mCount;
-        return array.mArray;
-    }
-    void End() { mField->IncReadCurrent(); }
-
-private:
-    ZozIOFieldList* mList;
-    ZozIOField* mField = nullptr;
-    ZozIOFieldInstance* mInstance = nullptr;
-    bool mBinary;
-    bool mSwap;
-};
-
-} // namespace
 
 void ZozIOCurveStream::ReadKeyArrays(KFCurveKeyArrays& arrays, bool wordsAsIntegers)
 {
