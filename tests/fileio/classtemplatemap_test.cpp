@@ -181,3 +181,23 @@ TEST_F(ClassTemplateMapTest, EveryMergeGivesTheTemplatesValuesAndFlagsByPath)
 }
 
 } // namespace
+
+TEST_F(ClassTemplateMapTest, TheKeptFlagsOfTheKeptPropertyStayAsTheObjectHasThem)
+{
+    // Two flags on each of two properties of the template; one flag of one property is kept.
+    for (const char* name : {"Lcl Translation", "Lcl Rotation"}) {
+        ASSERT_TRUE(Named(*mTemplate, name).ModifyFlag(ZozPropertyFlags::eHidden, true));
+        ASSERT_TRUE(Named(*mTemplate, name).ModifyFlag(ZozPropertyFlags::eLockedMember0, true));
+    }
+    ASSERT_TRUE(Named(*mTemplate, "Lcl Translation").Set(ZozDouble3(1.0, 2.0, 3.0)));
+    ZozObject* object = mManager->CreateNewObjectFromClassId(ZozNode::ClassId, "node");
+    ZozProperty kept = Named(*object, "Lcl Translation");
+    EXPECT_TRUE(mMap.MergeWithTemplate(object, kept.GetPropertyHandle(), ZozPropertyFlags::eHidden));
+    EXPECT_FALSE(kept.GetFlag(ZozPropertyFlags::eHidden));
+    EXPECT_FALSE(kept.ModifiedFlag(ZozPropertyFlags::eHidden));
+    EXPECT_TRUE(kept.GetFlag(ZozPropertyFlags::eLockedMember0));
+    EXPECT_DOUBLE_EQ(kept.Get<ZozDouble3>()[2], 3.0);
+    ZozProperty other = Named(*object, "Lcl Rotation");
+    EXPECT_TRUE(other.GetFlag(ZozPropertyFlags::eHidden));
+    EXPECT_TRUE(other.GetFlag(ZozPropertyFlags::eLockedMember0));
+}

@@ -50,7 +50,8 @@ bool ClassTemplateMap::HasModifiedFlags(const ZozProperty& property)
     return (unsigned(property.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1)) != 0;
 }
 
-bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
+bool ClassTemplateMap::MergeWithTemplate(ZozObject* object, const ZozPropertyHandle& kept,
+                                         ZozPropertyFlags::EFlags keptFlags)
 {
     if (!object || mTemplates.Empty())
         return false;
@@ -73,7 +74,7 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
         for (int i = 0; i < count; ++i) {
             const PlanItem& item = plan->mItems[i];
             MergeProperty(*object, targetRoot, sourceRoot, item.mHandle, &plan->mNames[item.mNameAt], item.mOverridden,
-                          item.mFlags);
+                          item.mFlags, kept, keptFlags);
         }
         if (batch)
             targetRoot.EndCreateOrFindProperty();
@@ -87,7 +88,7 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
         const unsigned modelFlags = unsigned(model.GetModifiedFlags()) & ((1u << kTemplateFlagBits) - 1);
         if (overridden || modelFlags != 0)
             MergeProperty(*object, targetRoot, sourceRoot, handle, model.GetHierarchicalName().Buffer(), overridden,
-                          modelFlags);
+                          modelFlags, kept, keptFlags);
     }
     targetRoot.EndCreateOrFindProperty();
     return true;
@@ -95,11 +96,14 @@ bool ClassTemplateMap::MergeWithTemplate(ZozObject* object)
 
 void ClassTemplateMap::MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot,
                                      const ZozPropertyHandle& sourceRoot, const ZozPropertyHandle& handle,
-                                     const char* name, bool overridden, unsigned modelFlags)
+                                     const char* name, bool overridden, unsigned modelFlags,
+                                     const ZozPropertyHandle& kept, unsigned keptFlags)
 {
     ZozProperty model(handle);
     ZozProperty property(targetRoot.Find(name, "|", true));
     if (property.IsValid()) {
+        if (property.GetPropertyHandle() == kept)
+            modelFlags &= ~keptFlags;
         if (overridden && !property.Modified())
             property.CopyValue(model);
         if (modelFlags != 0) {

@@ -25,8 +25,10 @@ public:
     // Takes the template object: an invalid class destroys it (false); a class with a template keeps its
     // first one and the new object is destroyed.
     bool AddClassId(const ZozClassId& classId, ZozObject* templateObject);
-    // False, doing nothing, without a template for exactly the object's runtime class.
-    bool MergeWithTemplate(ZozObject* object);
+    // False, doing nothing, without a template for exactly the object's runtime class. The keptFlags of the
+    // object's property kept stay as the object has them, for a caller that decides them itself.
+    bool MergeWithTemplate(ZozObject* object, const ZozPropertyHandle& kept = ZozPropertyHandle(),
+                           ZozPropertyFlags::EFlags keptFlags = ZozPropertyFlags::eNone);
     // Whether the template page itself sets any of the 23 flag bits.
     static bool HasModifiedFlags(const ZozProperty& property);
     ZozObject* GetTemplate(const ZozClassId& classId) const;
@@ -74,7 +76,8 @@ private:
     static bool MakePlan(const ZozObject& source, Plan& plan);
     // name: the model's hierarchical name.
     void MergeProperty(ZozObject& object, const ZozPropertyHandle& targetRoot, const ZozPropertyHandle& sourceRoot,
-                       const ZozPropertyHandle& handle, const char* name, bool overridden, unsigned modelFlags);
+                       const ZozPropertyHandle& handle, const char* name, bool overridden, unsigned modelFlags,
+                       const ZozPropertyHandle& kept, unsigned keptFlags);
 
     ZozMap<ZozClassId, ZozObject*, IdentityCompare> mTemplates;
     ZozArray<Plan*> mPlans;

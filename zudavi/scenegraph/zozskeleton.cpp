@@ -1,11 +1,20 @@
 #include "zudavi/scenegraph/zozskeleton.h"
 
+#include "zudavi/base/zozrollback.h"
 #include "zudavi/objects/zozdatatype.h"
+#include "zudavi/objects/zozmanager.h"
 #include "zudavi/scenegraph/zoznode.h"
 
 namespace zudavi {
 
 ZOZOBJECT_IMPLEMENT(ZozSkeleton)
+
+namespace {
+
+// The type the next fresh skeleton of this thread is built as: a root but inside CreateAs.
+thread_local ZozSkeleton::EType gsBuildType = ZozSkeleton::eRoot;
+
+} // namespace
 
 const char* ZozSkeleton::sSize = "Size";
 const char* ZozSkeleton::sLimbLength = "LimbLength";
@@ -27,14 +36,25 @@ void ZozSkeleton::ConstructProperties(bool forceSet)
 
 void ZozSkeleton::Construct(const ZozObject* from)
 {
+    // Taken before anything else is built, so that no other skeleton is built as the type asked for.
+    const EType type = from ? eRoot : gsBuildType;
+    gsBuildType = eRoot;
     ZozNodeAttribute::Construct(from);
     // A clone's construction keeps the values its copy brings.
-    Reset(from == nullptr);
+    Reset(from == nullptr, type);
 }
 
-void ZozSkeleton::Reset(bool resetProperties)
+ZozSkeleton* ZozSkeleton::CreateAs(ZozManager& manager, const char* name, EType type)
 {
-    mSkeletonType = eRoot;
+    gsBuildType = type;
+    // Also when the creation throws or fails before the skeleton is built.
+    ZozRollback restore([] { gsBuildType = eRoot; });
+    return static_cast<ZozSkeleton*>(manager.CreateNewObjectFromClassId(ClassId, name));
+}
+
+void ZozSkeleton::Reset(bool resetProperties, EType type)
+{
+    mSkeletonType = type;
     if (resetProperties) {
         Color.Set(sDefaultColor);
         UpdateColorSavable();

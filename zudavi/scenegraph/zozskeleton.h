@@ -20,6 +20,11 @@ public:
     static const double sDefaultSize;
     static const double sDefaultLimbLength;
 
+    // A fresh skeleton built as type: "Color" starts savable as that type has it, instead of taking a root's
+    // override for SetSkeletonType to take off again. The type counts as set only once SetSkeletonType(type) runs,
+    // which the caller does next; until then the skeleton answers type.
+    static ZozSkeleton* CreateAs(ZozManager& manager, const char* name, EType type);
+
     // Any value is stored; "Color" is savable only for limbs and limb nodes.
     void SetSkeletonType(EType type);
     EType GetSkeletonType() const { return mSkeletonType; }
@@ -55,8 +60,9 @@ protected:
     ZozSkeleton(ZozManager& manager, const char* name);
     ~ZozSkeleton() override;
 
-    // The type becomes root and both markers false; with resetProperties the colour, size and length too.
-    void Reset(bool resetProperties);
+    // The type becomes type (a root unless given) and both markers false; with resetProperties the colour, size
+    // and length too.
+    void Reset(bool resetProperties, EType type = eRoot);
 
 private:
     void UpdateColorSavable();

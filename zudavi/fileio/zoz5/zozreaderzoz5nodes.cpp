@@ -420,7 +420,7 @@ bool ZozReaderZoz5::ReadNodeAttribute(ZozNode& node)
             }
             break;
         case eZoz5Skeleton:
-            if (ZozSkeleton* skeleton = ZozSkeleton::Create(&mManager, "")) {
+            if (ZozSkeleton* skeleton = ZozSkeleton::CreateAs(mManager, "", ZozSkeleton::EType(found->mSubtype))) {
                 skeleton->SetSkeletonType(ZozSkeleton::EType(found->mSubtype));
                 if (found->mSubtype == ZozSkeleton::eLimb && mIO->FieldReadBegin("LimbLength")) {
                     skeleton->LimbLength.Set(mIO->FieldReadD());

@@ -41,7 +41,11 @@ public:
             mParentId = found;
             mStamp = page->GetChainStamp();
         }
-        return ZozPropertyHandle(page, mParentId).Find(cut + 1, "|", true);
+        // The rest is most often a single name (a channel of the compound): searched for as one, as the search
+        // by path would at its last step.
+        const char* rest = cut + 1;
+        const ZozPropertyHandle parent(page, mParentId);
+        return std::strchr(rest, '|') ? parent.Find(rest, "|", true) : parent.Find(rest, true);
     }
 
 private:

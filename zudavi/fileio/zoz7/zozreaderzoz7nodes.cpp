@@ -339,8 +339,12 @@ ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtyp
                                                            reader.mTemplateMap)
                                   : nullptr;
     const bool made = !object;
-    // A runtime class makes objects of its base's type: made from the class id, they keep the runtime class.
-    if (made && pick.mClassId.IsValid())
+    const bool madeSkeleton = made && pick.mKind == NodesKind::eSkeleton;
+    // A runtime class makes objects of its base's type: made from the class id, they keep the runtime class. A
+    // skeleton is built as its type at once, as SetSkeletonType below would leave it.
+    if (madeSkeleton)
+        object = ZozSkeleton::CreateAs(reader.mManager, name.Buffer(), ZozSkeleton::EType(pick.mSubType));
+    else if (made && pick.mClassId.IsValid())
         object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name.Buffer());
     if (!object)
         return nullptr;
@@ -354,7 +358,12 @@ ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtyp
             object->Destroy();
         return nullptr;
     }
-    if (made)
+    // A skeleton built as a root has its colour's savable flag overridden, which shields it from the template;
+    // one built as its type is shielded here, as SetSkeletonType decides that flag below in either case.
+    if (madeSkeleton)
+        reader.mTemplateMap.MergeWithTemplate(object, static_cast<ZozSkeleton*>(object)->Color.GetPropertyHandle(),
+                                              ZozPropertyFlags::eNotSavable);
+    else if (made)
         reader.mTemplateMap.MergeWithTemplate(object);
 
     ZozIO& io = *reader.mIO;
