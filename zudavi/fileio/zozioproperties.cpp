@@ -347,11 +347,14 @@ void ZozIOWritePropertyValue(ZozIO& io, ZozProperty& property, EZozType type)
 
 namespace {
 
-// The manager's answer for a row's type word, through the reader's memo when it keeps one.
-ZozDataType PropertiesTypeOf(const ZozIOReadContext& context, const char* word)
+// The manager's answer for a row's label or type word, through the reader's memo when it keeps one. With cut,
+// the word is looked for as PropertiesCut leaves it, and cut only when the memo does not hold it.
+ZozIOTypeNames::Answer PropertiesTypeOf(const ZozIOReadContext& context, const char* word, ZozString* cut)
 {
-    return context.mTypeNames ? context.mTypeNames->Find(context.mManager, word)
-                              : context.mManager.GetDataTypeFromName(word);
+    ZozIOTypeNames* memo = context.mTypeNames;
+    if (!memo)
+        return ZozIOTypeNames::AnswerFor(context.mManager.GetDataTypeFromName(cut ? PropertiesCut(word, *cut) : word));
+    return cut ? memo->LookCut(context.mManager, word, *cut) : memo->Look(context.mManager, word);
 }
 
 } // namespace
@@ -387,20 +390,21 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         const char* texts[4];
         io.FieldReadSn(texts, 4);
         const char* name = PropertiesCut(texts[0], nameCut);
-        const char* typeWord = PropertiesCut(texts[1], typeCut);
         const char* label = texts[2];
         const char* flagText = texts[3];
 
-        ZozDataType type;
+        // The label as it stands, the type word as cut.
+        ZozIOTypeNames::Answer rowType;
         if (*label)
-            type = PropertiesTypeOf(context, label);
-        if (!type.Valid())
-            type = PropertiesTypeOf(context, typeWord);
+            rowType = PropertiesTypeOf(context, label, nullptr);
+        if (!rowType.mType.Valid())
+            rowType = PropertiesTypeOf(context, texts[1], &typeCut);
+        const ZozDataType& type = rowType.mType;
         if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;
         }
-        const bool noValue = PropertiesNoValue(type);
+        const bool noValue = rowType.mNoValue;
         PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         // A path is found part by part, so its parent is found first and the last part is asked of it: the
@@ -415,7 +419,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         bool valueRead = false;
         double rowValue[16];
         const auto create = [&](const ZozPropertyHandle& parent, const char* childName) {
-            const EZozType storage = quiet && !noValue ? type.GetType() : eZozUndefined;
+            const EZozType storage = quiet && !noValue ? rowType.mStorage : eZozUndefined;
             valueRead = storage != eZozUndefined && ZozReadPlainValue(io, storage, rowValue);
             created = true;
             return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage);
@@ -468,7 +472,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
 
         if (!noValue) {
             // A property made here has the row's type, by which its value was read into the add.
-            const EZozType storage = created ? type.GetType() : property.GetPropertyDataType().GetType();
+            const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
             // On a quiet owner a set is the handle's write alone (see PropertiesQuietOwner): the owner's two
             // notifications, which would find nothing to do, are left out.
             ZozPropertyHandle handle = property.GetPropertyHandle();
