@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/fileio/io_fixture.h"
 #include "tests/fileio/record_bytes.h"
@@ -441,6 +444,122 @@ TEST(ZozIOSeveralValues, ReadAsOneByOneInEveryForm)
     std::string text = "; ZOZ 7.7.0 project file\nT: \"ab\",\"Model::Cube\",\"\"\nN: 1.5,-2,1e-310\nP: 1\nP: 2\nP: 3\n";
     ASSERT_TRUE(io.ProjectOpen(text.data(), unsigned(text.size()), nullptr));
     CheckSeveralValuesAtOnce(io);
+}
+
+// A value as a record stores it, and what a double read of it gives: a double flushed to 0 below the second binade
+// of the normal range, a float widened (and flushed the same way), anything else 0.
+struct StoredDouble
+{
+    char mCode;
+    std::string mPayload;
+    double mRead;
+    // The payload's leading four-byte words, which a file of the other byte order holds reversed one by one; 0:
+    // the payload is one word.
+    int mWords = 0;
+};
+
+template <typename T> std::string PayloadOf(T value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return LittleEndian(bits, int(sizeof value));
+}
+
+uint64_t BitsOf(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+}
+
+const StoredDouble kStoredDoubles[] = {
+    {'D', PayloadOf(1.5), 1.5},
+    {'D', PayloadOf(-2.0), -2.0},
+    {'D', PayloadOf(1e-310), 0.0},          // subnormal
+    {'D', PayloadOf(0x1p-1021), 0x1p-1021}, // the bound itself stays
+    {'D', PayloadOf(-0x1p-1021), -0x1p-1021},
+    {'D', PayloadOf(0x1.fffffp-1022), 0.0}, // just below it
+    {'D', PayloadOf(-0x1p-1022), 0.0},      // the smallest normal
+    {'D', PayloadOf(-0.0), -0.0},           // zero keeps its sign
+    {'D', PayloadOf(double(INFINITY)), INFINITY},
+    {'D', PayloadOf(-1.7976931348623157e308), -1.7976931348623157e308},
+    {'D', PayloadOf(std::numeric_limits<double>::quiet_NaN()), std::numeric_limits<double>::quiet_NaN()},
+    {'F', PayloadOf(1.25f), 1.25},
+    {'F', PayloadOf(1e-40f), double(1e-40f)}, // a float's subnormal is a normal double
+    {'I', PayloadOf(int32_t(7)), 0.0},
+    {'L', PayloadOf(int64_t(5)), 0.0},
+    {'S', PayloadOf(int32_t(8)) + "abcdefgh", 0.0, 1}, // eight bytes behind the code, not a double
+    {'d', PayloadOf(int32_t(1)) + PayloadOf(int32_t(0)) + PayloadOf(int32_t(8)) + PayloadOf(2.5), 0.0, 3},
+    {'D', PayloadOf(-3.25), -3.25},
+};
+
+// The double reads, one by one and several at once from every cursor and for every count, past the values too,
+// against what each stored value gives: on a record of many values (offsets kept on the heap) and on one of a few
+// (kept inline), in a file of each byte order.
+TEST(ZozIOSeveralValues, DoublesReadAsStoredFromEveryCursor)
+{
+    const std::vector<StoredDouble> many(std::begin(kStoredDoubles), std::end(kStoredDoubles));
+    const std::vector<StoredDouble> few = {kStoredDoubles[5], kStoredDoubles[11], kStoredDoubles[7], kStoredDoubles[13],
+                                           kStoredDoubles[3]};
+    for (bool swap : {false, true}) {
+        auto word = [swap](std::string bytes) { return swap ? std::string(bytes.rbegin(), bytes.rend()) : bytes; };
+        std::string bytes = zudavi_test::FileHeader(7400, swap);
+        for (const auto& [name, stored] : {std::pair{"N", &many}, std::pair{"M", &few}}) {
+            std::string values;
+            for (const StoredDouble& value : *stored) {
+                values += value.mCode;
+                if (value.mWords == 0) {
+                    values += word(value.mPayload);
+                    continue;
+                }
+                for (size_t at = 0; at < size_t(value.mWords) * 4; at += 4)
+                    values += word(value.mPayload.substr(at, 4));
+                values += value.mPayload.substr(size_t(value.mWords) * 4);
+            }
+            bytes += word(LittleEndian(bytes.size() + 14 + values.size(), 4)) + word(LittleEndian(stored->size(), 4)) +
+                     word(LittleEndian(values.size(), 4)) + "\x01" + name + values;
+        }
+        bytes += std::string(13, '\0');
+        ZozStatus status;
+        ZozIO io(ZozIO::eBinary32, status);
+        io.Zoz7Support(true);
+        ASSERT_TRUE(io.ProjectOpen(bytes.data(), unsigned(bytes.size()), nullptr)) << status.GetErrorString();
+        for (const auto& [name, stored] : {std::pair{"N", &many}, std::pair{"M", &few}}) {
+            SCOPED_TRACE(std::string(name) + (swap ? " swapped" : ""));
+            const int count = int(stored->size());
+            // Two past the last value read 0.
+            std::vector<uint64_t> expected;
+            for (const StoredDouble& value : *stored)
+                expected.push_back(BitsOf(value.mRead));
+            expected.insert(expected.end(), 2, BitsOf(0.0));
+            ASSERT_TRUE(io.FieldReadBegin(name, 0));
+            ASSERT_EQ(io.FieldReadGetCount(), count);
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(BitsOf(io.FieldReadD()), expected[i]) << i;
+            io.FieldReadEnd();
+            for (int first = 0; first <= count + 2; ++first) {
+                for (int n = 0; first + n <= count + 2; ++n) {
+                    ASSERT_TRUE(io.FieldReadBegin(name, 0));
+                    for (int i = 0; i < first; ++i)
+                        io.FieldReadD();
+                    std::vector<double> several(size_t(n) + 1, 9.0);
+                    io.FieldReadDn(several.data(), unsigned(n));
+                    for (int i = 0; i < n; ++i)
+                        EXPECT_EQ(BitsOf(several[size_t(i)]), expected[size_t(first + i)]) << first << " " << i;
+                    EXPECT_EQ(several[size_t(n)], 9.0);
+                    // The cursor moved past what was read.
+                    EXPECT_EQ(io.FieldReadGetRemain(), count - first - n);
+                    io.FieldReadEnd();
+                }
+            }
+        }
+        // With no record begun: zeros, the cursor of none moved.
+        double none[2] = {9.0, 9.0};
+        io.FieldReadDn(none, 2);
+        EXPECT_EQ(BitsOf(none[0]), BitsOf(0.0));
+        EXPECT_EQ(BitsOf(none[1]), BitsOf(0.0));
+        EXPECT_EQ(BitsOf(io.FieldReadD()), BitsOf(0.0));
+    }
 }
 
 // One array element from text tokens (the array table's conversions) and from binary values (raw bytes, never

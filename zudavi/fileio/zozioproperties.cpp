@@ -132,12 +132,13 @@ struct PropertiesLastParent
 {
     static constexpr int kKeptChildren = 8;
 
-    bool Holds(const ZozPropertyPage* page, const char* name, size_t length) const
+    // The stamps passed in are the page's chain stamp as it is now.
+    bool Holds(uint64_t stamp, const char* name, size_t length) const
     {
-        return mKnown && length == mLength && page->GetChainStamp() == mStamp && std::memcmp(mName, name, length) == 0;
+        return mKnown && length == mLength && stamp == mStamp && std::memcmp(mName, name, length) == 0;
     }
     // Only a parent found is kept, and only a text of the usual length.
-    void Keep(const ZozPropertyPage* page, const char* name, size_t length, const ZozPropertyHandle& found)
+    void Keep(uint64_t stamp, const char* name, size_t length, const ZozPropertyHandle& found)
     {
         mKnown = found.Valid() && length < sizeof mName;
         if (!mKnown)
@@ -145,13 +146,13 @@ struct PropertiesLastParent
         std::memcpy(mName, name, length);
         mLength = length;
         mHandle = found;
-        mStamp = page->GetChainStamp();
+        mStamp = stamp;
         mChildCount = found.GetChild().Valid() ? -1 : 0;
     }
     // Whether the kept parent surely holds no child of this exact name; false when it is not known.
-    bool HoldsNoChild(const ZozPropertyPage* page, const char* name) const
+    bool HoldsNoChild(uint64_t stamp, const char* name) const
     {
-        if (!mKnown || mChildCount < 0 || page->GetChainStamp() != mStamp)
+        if (!mKnown || mChildCount < 0 || stamp != mStamp)
             return false;
         // The children's names as they were added, which is what the page answers for them: the stamp says that
         // nothing has renamed or removed one since.
@@ -346,11 +347,14 @@ void ZozIOWritePropertyValue(ZozIO& io, ZozProperty& property, EZozType type)
 
 namespace {
 
-// The manager's answer for a row's type word, through the reader's memo when it keeps one.
-ZozDataType PropertiesTypeOf(const ZozIOReadContext& context, const char* word)
+// The manager's answer for a row's label or type word, through the reader's memo when it keeps one. With cut,
+// the word is looked for as PropertiesCut leaves it, and cut only when the memo does not hold it.
+ZozIOTypeNames::Answer PropertiesTypeOf(const ZozIOReadContext& context, const char* word, ZozString* cut)
 {
-    return context.mTypeNames ? context.mTypeNames->Find(context.mManager, word)
-                              : context.mManager.GetDataTypeFromName(word);
+    ZozIOTypeNames* memo = context.mTypeNames;
+    if (!memo)
+        return ZozIOTypeNames::AnswerFor(context.mManager.GetDataTypeFromName(cut ? PropertiesCut(word, *cut) : word));
+    return cut ? memo->LookCut(context.mManager, word, *cut) : memo->Look(context.mManager, word);
 }
 
 } // namespace
@@ -386,19 +390,21 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         const char* texts[4];
         io.FieldReadSn(texts, 4);
         const char* name = PropertiesCut(texts[0], nameCut);
-        const char* typeWord = PropertiesCut(texts[1], typeCut);
         const char* label = texts[2];
         const char* flagText = texts[3];
 
-        ZozDataType type;
+        // The label as it stands, the type word as cut.
+        ZozIOTypeNames::Answer rowType;
         if (*label)
-            type = PropertiesTypeOf(context, label);
-        if (!type.Valid())
-            type = PropertiesTypeOf(context, typeWord);
+            rowType = PropertiesTypeOf(context, label, nullptr);
+        if (!rowType.mType.Valid())
+            rowType = PropertiesTypeOf(context, texts[1], &typeCut);
+        const ZozDataType& type = rowType.mType;
         if (!type.Valid() || !*name) {
             io.FieldReadEnd();
             continue;
         }
+        const bool noValue = rowType.mNoValue;
         PropertiesFlagText flags = PropertiesParseFlags(flagText);
 
         // A path is found part by part, so its parent is found first and the last part is asked of it: the
@@ -413,7 +419,7 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         bool valueRead = false;
         double rowValue[16];
         const auto create = [&](const ZozPropertyHandle& parent, const char* childName) {
-            const EZozType storage = quiet && !PropertiesNoValue(type) ? type.GetType() : eZozUndefined;
+            const EZozType storage = quiet && !noValue ? rowType.mStorage : eZozUndefined;
             valueRead = storage != eZozUndefined && ZozReadPlainValue(io, storage, rowValue);
             created = true;
             return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage);
@@ -421,8 +427,10 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         const char* bar = std::strrchr(name, '|');
         if (bar) {
             const size_t parentLength = size_t(bar - name);
+            // The searches below only look, so the stamp stays until the add. Without a page nothing is found.
+            const uint64_t stamp = page ? page->GetChainStamp() : 0;
             ZozPropertyHandle parentHandle;
-            if (lastParent.Holds(page, name, parentLength)) {
+            if (lastParent.Holds(stamp, name, parentLength)) {
                 parentHandle = lastParent.mHandle;
             } else {
                 char local[256];
@@ -436,18 +444,17 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                     parentName = longParent.Buffer();
                 }
                 parentHandle = root.Find(parentName, "|", true);
-                lastParent.Keep(page, name, parentLength, parentHandle);
+                lastParent.Keep(stamp, name, parentLength, parentHandle);
             }
             ZozProperty parent(parentHandle);
             if (parent.IsValid()) {
-                if (!lastParent.HoldsNoChild(page, bar + 1))
+                if (!lastParent.HoldsNoChild(stamp, bar + 1))
                     property = ZozProperty(parentHandle.Find(bar + 1, true));
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
                 // again.
                 if (!property.IsValid()) {
-                    const uint64_t before = page->GetChainStamp();
                     property = create(parentHandle, bar + 1);
-                    lastParent.Added(page, before, property, bar + 1);
+                    lastParent.Added(page, stamp, property, bar + 1);
                 }
             }
         } else {
@@ -463,9 +470,9 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         if (!created)
             PropertiesApplyFlags(property, flags);
 
-        if (!PropertiesNoValue(type)) {
+        if (!noValue) {
             // A property made here has the row's type, by which its value was read into the add.
-            const EZozType storage = created ? type.GetType() : property.GetPropertyDataType().GetType();
+            const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
             // On a quiet owner a set is the handle's write alone (see PropertiesQuietOwner): the owner's two
             // notifications, which would find nothing to do, are left out.
             ZozPropertyHandle handle = property.GetPropertyHandle();

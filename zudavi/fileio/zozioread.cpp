@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +39,29 @@ namespace {
 {
     ZozIOField* field = list ? list->GetCurrentField() : nullptr;
     return field ? field->GetReadCurrent() : nullptr;
+}
+
+// Value k as GetValueD gives it. A double stored as one, the usual value of the rows that read doubles, is read
+// here without the call: its eight bytes, flushed to 0 below GetValueD's bound. Any other value, and a text
+// level's, is GetValueD's.
+[[gnu::always_inline]] inline double ReadValueD(const ZozIOFieldInstance& instance, int k, bool swap)
+{
+    // With bytes, the values counted are the walked ones, each wholly inside them; the bound is checked all the
+    // same.
+    const unsigned char* bytes = instance.GetBytes();
+    if (bytes && k >= 0 && k < instance.GetInfo()->mValueCount) {
+        const int offset = instance.GetValueOffset(k);
+        if (offset + 8LL <= instance.GetByteSize() && bytes[offset - 1] == 'D') {
+            uint64_t word;
+            std::memcpy(&word, bytes + offset, 8);
+            if (swap)
+                word = __builtin_bswap64(word);
+            double value;
+            std::memcpy(&value, &word, 8);
+            return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
+        }
+    }
+    return instance.GetValueD(k, swap);
 }
 
 bool BeginInstance(ZozIOFieldList* list, ZozIOField* field, int index)
@@ -256,8 +280,24 @@ ZOZ_READ_SCALAR(unsigned short, FieldReadUShort, GetValueShort)
 ZOZ_READ_SCALAR(signed char, FieldReadByte, GetValueByte)
 ZOZ_READ_SCALAR(unsigned char, FieldReadUByte, GetValueByte)
 ZOZ_READ_SCALAR(float, FieldReadF, GetValueF)
-ZOZ_READ_SCALAR(double, FieldReadD, GetValueD)
 #undef ZOZ_READ_SCALAR
+
+double ZozIO::FieldReadD()
+{
+    ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
+    if (!instance)
+        return 0.0;
+    return ReadValueD(*instance, instance->mValueCursor++, mImpl->mSwap);
+}
+
+double ZozIO::FieldReadD(const char* name, double defaultValue)
+{
+    if (!FieldReadBegin(name))
+        return defaultValue;
+    double value = FieldReadD();
+    FieldReadEnd();
+    return value;
+}
 
 unsigned long long ZozIO::FieldReadULL()
 {
@@ -431,8 +471,14 @@ void ZozIO::FieldReadDn(double* values, unsigned int count)
     if (!values)
         return;
     ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
+    if (!instance) {
+        for (unsigned int i = 0; i < count; ++i)
+            values[i] = 0.0;
+        return;
+    }
+    const bool swap = mImpl->mSwap;
     for (unsigned int i = 0; i < count; ++i)
-        values[i] = instance ? instance->GetValueD(instance->mValueCursor++, mImpl->mSwap) : 0.0;
+        values[i] = ReadValueD(*instance, instance->mValueCursor++, swap);
 }
 
 void ZozIO::FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count)

@@ -46,6 +46,19 @@ public:
         return Ask(manager, PropertiesCut(text, cut));
     }
 
+    // The answer for a type as the manager gave it. A registered type keeps its storage type, and the types
+    // without a value are registered ones: both hold as long as a kept answer does.
+    static Answer AnswerFor(const ZozDataType& type)
+    {
+        Answer answer;
+        answer.mType = type;
+        if (type.Valid()) {
+            answer.mStorage = type.GetType();
+            answer.mNoValue = type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
+        }
+        return answer;
+    }
+
 private:
     // The answer kept for name under the shared state's generation now, or null.
     const Answer* Kept(const char* name)
@@ -73,19 +86,6 @@ private:
             std::memcpy(slot.mName, name, length + 1);
             slot.mAnswer = answer;
             slot.mUsed = true;
-        }
-        return answer;
-    }
-
-    // A registered type keeps its storage type, and the types without a value are registered ones: both hold as
-    // long as the answer does.
-    static Answer AnswerFor(const ZozDataType& type)
-    {
-        Answer answer;
-        answer.mType = type;
-        if (type.Valid()) {
-            answer.mStorage = type.GetType();
-            answer.mNoValue = type == ZozEventDT || type == ZozActionDT || type == ZozCompoundDT;
         }
         return answer;
     }
