@@ -192,28 +192,10 @@ void* SlabSingleBlock(size_t size) noexcept
     return block;
 }
 
-} // namespace
-
-void* ZozSlabTakeOrNull(size_t size) noexcept
+// Every give, the long way: under the class's lock, the slab freed with its last block.
+[[gnu::noinline]] void SlabGiveSlow(SlabSlotHead* head) noexcept
 {
-    if (void* block = SlabTakeListed(size)) [[likely]]
-        return block;
-    return SlabTakeSlow(size);
-}
-
-void* ZozSlabTake(size_t size)
-{
-    if (void* block = SlabTakeListed(size)) [[likely]]
-        return block;
-    return SlabTakeSlowOrThrow(size);
-}
-
-void ZozSlabGive(void* block) noexcept
-{
-    if (!block)
-        return;
-    unsigned char* slot = static_cast<unsigned char*>(block) - kSlabSlotHead;
-    SlabSlotHead* head = reinterpret_cast<SlabSlotHead*>(slot);
+    unsigned char* slot = reinterpret_cast<unsigned char*>(head);
     Slab* slab = head->mSlab;
     if (!slab) {
         ZozFree(slot);
@@ -234,6 +216,49 @@ void ZozSlabGive(void* block) noexcept
     ZOZ_SLAB_POISON(slot, SlabSlotSize(slab->mClass));
     if (!slab->mListed)
         sizes.List(slab);
+}
+
+} // namespace
+
+void* ZozSlabTakeOrNull(size_t size) noexcept
+{
+    if (void* block = SlabTakeListed(size)) [[likely]]
+        return block;
+    return SlabTakeSlow(size);
+}
+
+void* ZozSlabTake(size_t size)
+{
+    if (void* block = SlabTakeListed(size)) [[likely]]
+        return block;
+    return SlabTakeSlowOrThrow(size);
+}
+
+// The give of nearly every block is SlabGiveSlow's when the slab keeps other blocks and its lock is free: taken
+// here without a call, so it saves no registers and sets up no frame for the rare cases (a single heap block, the
+// slab's last block, a wait for the lock).
+void ZozSlabGive(void* block) noexcept
+{
+    if (!block)
+        return;
+    SlabSlotHead* head = reinterpret_cast<SlabSlotHead*>(static_cast<unsigned char*>(block) - kSlabSlotHead);
+    Slab* slab = head->mSlab;
+    if (!slab) [[unlikely]]
+        return SlabGiveSlow(head);
+    SlabSizeClass& sizes = gsClasses[slab->mClass];
+    if (!sizes.mLock.try_lock()) [[unlikely]]
+        return SlabGiveSlow(head);
+    if (slab->mLive == 1) [[unlikely]] {
+        sizes.mLock.unlock();
+        return SlabGiveSlow(head);
+    }
+    --slab->mLive;
+    head->mNextFree = slab->mFree;
+    slab->mFree = head;
+    ZOZ_SLAB_POISON(head, SlabSlotSize(slab->mClass));
+    if (!slab->mListed)
+        sizes.List(slab);
+    sizes.mLock.unlock();
 }
 
 void ZozSlabPoolSetEnabled(bool enabled)

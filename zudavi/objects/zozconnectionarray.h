@@ -158,6 +158,15 @@ public:
     // For a caller that will soon search the list for peer, or read the peers after a position: their memory is
     // asked for ahead, so that its misses overlap other work. Nothing is changed.
     void PrefetchFind(const ZozConnectionPoint* peer) const;
+    // For a caller that will soon read the list's first entries: their memory is asked for without reading any
+    // of it, so the caller does not wait for the block to learn where they are.
+    void PrefetchFront() const
+    {
+        if (const unsigned char* block = reinterpret_cast<const unsigned char*>(mBlock)) {
+            __builtin_prefetch(block);
+            __builtin_prefetch(block + sItemOffset + 2 * sizeof(Entry) - 1);
+        }
+    }
     // The peers of up to count live entries after position index, in order; how many were written.
     int PeersAfter(int index, const ZozConnectionPoint** peers, int count) const;
     // Lets the list keep its first entries in room, while the room is free, instead of in a block of its own. One

@@ -257,21 +257,19 @@ void AskAheadOfWalk(const ZozConnectionArray& sources, int position, const ZozCo
                 __builtin_prefetch(page + 64);
                 __builtin_prefetch(page + 128);
             }
-        // Its lists' entries, where they are not kept beside the point.
+        // Its lists' entries, where they are not kept beside the point: asked for by address, as reading a
+        // list's count would wait for the very line asked for.
         const ZozConnectionPoint::ConnectionList& lists = next[1]->GetConnectionList();
-        for (const ZozConnectionArray* list : {&lists.mSources, &lists.mDestinations})
-            if (list->GetCount() > 0)
-                __builtin_prefetch(&(*list)[0]);
+        lists.mSources.PrefetchFront();
+        lists.mDestinations.PrefetchFront();
     }
     if (count > 0) {
         const auto* record = static_cast<const ZozPropertyConnect*>(next[0]->GetData());
         if (!record)
             return;
         if (const ZozPropertyPage* page = record->mPage; page && record->mId == 0)
-            if (const char* owner = static_cast<const char*>(page->GetDataPtr())) {
-                __builtin_prefetch(owner);
-                __builtin_prefetch(owner + 64);
-            }
+            if (const auto* owner = static_cast<const ZozObject*>(page->GetDataPtr()))
+                owner->PrefetchForDestroy();
         // The teardown of the next source disconnects each peer of its root, reading the peer's record (its page
         // and id) and then its point's flags and lists: those lie far, and each would be waited for alone.
         const uintptr_t pointInRecord =

@@ -312,6 +312,17 @@ public:
     static void SetWipeMode(bool state) { mWipeMode = state; }
     static bool GetWipeMode() { return mWipeMode; }
 
+    // For a teardown that reaches the object soon: asks for the lines it reads first (the class, the root
+    // property, the destroy mark and connect steps, the registry entry) without reading them. An object spans
+    // three lines or more, and these fields lie apart.
+    void PrefetchForDestroy() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&mDestroying);
+        __builtin_prefetch(&mRegistryNumber);
+    }
+
     // The root property: every property of the object descends from it, every connection runs through it.
     ZozProperty mRootProperty;
 
