@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "tests/objects/manager_fixture.h"
@@ -254,23 +255,27 @@ TEST_F(PeripheralTest, ObjectNotLoadedIsNotUnloaded)
 namespace {
 
 // Hands the next block of one size back at the address that was freed last with that size, as a busy heap
-// may; the sanitizer's own allocator never would.
+// may; the sanitizer's own allocator never would. The size is that of the heap block holding the object the test
+// picks (a block of its own, or the slab its slot is in), found among the blocks handed out since the hooks went
+// in: which it is depends on the object's size and on the other blocks of that size alive.
 struct AddressReuse
 {
     static inline size_t sSize = 0;
     static inline void* sKept = nullptr;
     static inline void* sLastGiven = nullptr;
+    // Every block handed out until Hold, newest last.
+    static inline std::vector<std::pair<const char*, size_t>> sGiven;
 
     static void* Malloc(size_t size)
     {
-        if (size == sSize && sKept) {
+        if (sSize && size == sSize && sKept) {
             void* block = sKept;
             sKept = nullptr;
             return block;
         }
         void* block = std::malloc(size);
-        if (size == sSize)
-            sLastGiven = block;
+        if (!sSize && block)
+            sGiven.push_back({static_cast<const char*>(block), size});
         return block;
     }
     static void Free(void* block)
@@ -282,6 +287,21 @@ struct AddressReuse
         }
         std::free(block);
     }
+    // The newest block that holds the object is the live one; false when the object lies in a block taken
+    // before the hooks went in.
+    static bool Hold(const void* object)
+    {
+        const char* at = static_cast<const char*>(object);
+        for (auto given = sGiven.rbegin(); given != sGiven.rend(); ++given) {
+            if (at >= given->first && at < given->first + given->second) {
+                sSize = given->second;
+                sLastGiven = const_cast<char*>(given->first);
+                break;
+            }
+        }
+        sGiven.clear();
+        return sSize != 0;
+    }
 };
 
 } // namespace
@@ -290,12 +310,12 @@ TEST_F(PeripheralTest, NewObjectAtADeadObjectsAddressGetsNoContent)
 {
     ZozMallocProc oldMalloc = ZozGetMallocHandler();
     ZozFreeProc oldFree = ZozGetFreeHandler();
-    AddressReuse::sSize = sizeof(ContentObject);
     ZozSetMallocHandler(AddressReuse::Malloc);
     ZozSetFreeHandler(AddressReuse::Free);
 
     TempFilePeripheral peripheral;
     ContentObject* dead = NewContent("dead", {1, 2});
+    AddressReuse::Hold(dead);
     ASSERT_TRUE(peripheral.UnloadContentOf(dead));
     void* address = dead;
     dead->Destroy();
@@ -310,6 +330,8 @@ TEST_F(PeripheralTest, NewObjectAtADeadObjectsAddressGetsNoContent)
     if (AddressReuse::sKept)
         std::free(AddressReuse::sKept);
     AddressReuse::sKept = nullptr;
+    AddressReuse::sSize = 0;
+    AddressReuse::sLastGiven = nullptr;
     ASSERT_TRUE(sameAddress);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(values, (std::vector<int>{5}));

@@ -98,7 +98,10 @@ private:
     bool UsesRotationSpace(bool forLimit) const;
     void Store(ZozVector4& field, EFlag flag, const ZozVector4& v);
 
+    // The flags share the first word: every node holds a transform, and with the word saved a node takes a smaller
+    // slab slot.
     uint8_t mFlags = 0;
+    bool mRotationSpaceForLimitOnly = false;
     EInheritType mInheritType = eInheritRrSs;
     ZozVector4 mROffset;
     ZozVector4 mRPivot;
@@ -107,7 +110,6 @@ private:
     ZozLimits mTranslationLimits;
     ZozLimits mRotationLimits;
     ZozLimits mScalingLimits;
-    bool mRotationSpaceForLimitOnly = false;
     RotationSpace mRotationSpace;
 };
 

@@ -320,8 +320,11 @@ protected:
     void* mData;
     ZozConnectionPoint* mOwner = nullptr;
     ZozConnectionPointFilter* mFilter = nullptr;
-    ConnectionList mConnectionList;
     ZozArray<ZozConnectionPoint*> mSubConnections;
+    // The list ends in a flag: the flags below, and the private flags after them, fill the rest of its last word,
+    // so an entry and its record fit a smaller slab slot. The list is never copied, assigned or built again in
+    // place (its copies are deleted), so nothing writes that room but the members placed there.
+    [[no_unique_address]] ConnectionList mConnectionList;
     uint32_t mFlags = eAcceptSources | eAcceptDestinations;
 
 private:

@@ -377,10 +377,11 @@ private:
     // model showing the skinned mesh), and a second destroy of it must do nothing.
     bool mDestroying = false;
     bool mPassesPropertyGets = false;
-    uint32_t mConnectNotifySteps = kZozConnectNotifyAll;
     // Counted among the live objects of its runtime class (zozclasslivecount.h): from the start of Construct to
-    // the end of Destruct.
+    // the end of Destruct. Beside the other flags, so that the small fields fill their words: every object pays
+    // for a word left half empty.
     bool mCountedLive = false;
+    uint32_t mConnectNotifySteps = kZozConnectNotifyAll;
     // How many entries the object has in its manager's registry, and the registration number of the last one.
     int mRegistryCount = 0;
     uint64_t mRegistryNumber = 0;

@@ -539,27 +539,29 @@ private:
     uint64_t mOwnIdBits = 0;
     // Flag and connection changes asked on this page.
     uint64_t mOtherWrites = 0;
+    // The fields of four bytes or fewer go in pairs and fours, so that no word is left half empty: a scene holds a
+    // page per object, and the page pool's slots are the page's size.
     // The entry inserted last and its id (-1 for none): a property just made is asked for several times over
     // (its value set, its flags, its limits), and each would search the map.
     int mLastInsertedId = -1;
+    // No entry of this page above this id has held a connection record since the map was last emptied: a walk
+    // for the ids with records stops there (most pages hold one only for their root).
+    int mConnectIdCeiling = -1;
     ZozPropertyEntry* mLastInserted = nullptr;
     // The map's record of its largest id, or null when not known: ids are handed out in increasing order, so
     // most inserts go above it and take its place without a search of the map.
     EntryMap::RecordType* mTopRecord = nullptr;
-    // No entry of this page above this id has held a connection record since the map was last emptied: a walk
-    // for the ids with records stops there (most pages hold one only for their root).
-    int mConnectIdCeiling = -1;
     ZozPropertyPage* mInstanceOf;
     ZozArray<ZozPropertyPage*> mInstances;
     // Where this page stands in mInstanceOf->mInstances.
     int mInstanceSlot = -1;
-    mutable ZozPair<unsigned int, NameMap> mNameCache;
     mutable bool mNameCacheFilled = false;
     bool mForeignData = false;
     // The block that tops the pool up to kPoolRecords is taken.
     bool mPoolToppedUp = false;
     // The page lives in the object page pool's storage, not in a heap block of its own.
     bool mInPagePool = false;
+    mutable ZozPair<unsigned int, NameMap> mNameCache;
     IdCounter* mIdCounter;
     // Every change to the page's entries, their parents or descriptions takes a new stamp from one clock, so a
     // chain is unchanged while its newest stamp is.
