@@ -580,6 +580,125 @@ TEST(ZozIOFieldInstance, TextsReadAsTheirBytesSay)
     }
 }
 
+namespace {
+
+// One record's values, each a type code and its payload; the length of a text is written as stored, in the
+// order the swap flag gives.
+struct RowCase
+{
+    const char* what;
+    std::vector<std::string> values;
+    bool swap;
+};
+
+std::string TextValue(const std::string& text, bool swap, uint64_t stored)
+{
+    std::string length = zudavi_test::LittleEndian(stored, 4);
+    if (swap)
+        length = std::string(length.rbegin(), length.rend());
+    return "S" + length + text;
+}
+
+std::string TextValue(const std::string& text, bool swap)
+{
+    return TextValue(text, swap, text.size());
+}
+
+std::vector<RowCase> RowCases()
+{
+    std::vector<RowCase> cases;
+    for (bool swap : {false, true}) {
+        const std::string objectName("Bone07\0\x01Model", 13);
+        cases.push_back({"a property row",
+                         {TextValue("Lcl Translation", swap), TextValue("Lcl Translation", swap), TextValue("", swap),
+                          TextValue("A", swap)},
+                         swap});
+        cases.push_back({"short texts of every length",
+                         {TextValue("a", swap), TextValue("ab", swap), TextValue("abcd", swap),
+                          TextValue("abcdefg", swap), TextValue("abcdefgh", swap), TextValue("abcdefghijklmnop", swap),
+                          TextValue("abcdefghijklmnopq", swap), TextValue(std::string(300, 'w'), swap)},
+                         swap});
+        cases.push_back({"texts with zeros",
+                         {TextValue(objectName, swap), TextValue(std::string("cut\0off", 7), swap),
+                          TextValue(std::string("\0", 1), swap), TextValue(std::string("x\0\x01", 3), swap)},
+                         swap});
+        cases.push_back(
+            {"other types among texts",
+             {"I" + zudavi_test::LittleEndian(7, 4), TextValue("name", swap),
+              "D" + zudavi_test::LittleEndian(0x3FF0000000000000ull, 8), TextValue("", swap), "C" + std::string("T")},
+             swap});
+        // More than eight values: their offsets are held on the heap.
+        std::vector<std::string> many;
+        for (int v = 0; v < 11; ++v)
+            many.push_back(TextValue("value" + std::to_string(v), swap));
+        cases.push_back({"offsets on the heap", many, swap});
+        // The last length runs past the bytes: the text is cut where they end.
+        cases.push_back({"a cut text", {TextValue("whole", swap), TextValue("cutshort", swap, 40)}, swap});
+        cases.push_back({"a length past the sign", {TextValue("sign", swap, 0x80000004u)}, swap});
+    }
+    return cases;
+}
+
+} // namespace
+
+// A row read at once gives every text GetValueC gives one by one, from any start and for any count (past the
+// values too), each text staying whole while the list is not cleared; reads cross the list's blocks.
+TEST(ZozIOFieldInstance, RowsOfTextsReadAsOneByOne)
+{
+    for (const RowCase& c : RowCases()) {
+        std::string bytes;
+        for (const std::string& value : c.values)
+            bytes += value;
+        ZozIOFieldInstance instance;
+        const int count = int(c.values.size());
+        (void)instance.SetBufferValues(count, int(bytes.size()), bytes.data(), c.swap, false);
+        RecordBytes empty(4, "");
+        empty.Null();
+        LevelFixture level(empty.Bytes());
+        std::vector<std::pair<const char*, std::string>> held;
+        for (int round = 0; round < 30; ++round) {
+            for (int k = -1; k <= count + 1; ++k) {
+                for (unsigned n = 0; n <= unsigned(count) + 2 - unsigned(k + 1); ++n) {
+                    std::vector<const char*> row(n + 1, nullptr);
+                    instance.GetValuesC(k, n, c.swap, level.mList, row.data());
+                    ASSERT_EQ(row[n], nullptr) << c.what;
+                    for (unsigned i = 0; i < n; ++i) {
+                        const std::string want = instance.GetValueC(k + int(i), c.swap, level.mList);
+                        ASSERT_EQ(row[i], want) << c.what << " swap " << c.swap << " @" << k << "+" << i;
+                        held.emplace_back(row[i], want);
+                    }
+                }
+            }
+        }
+        for (const auto& [text, want] : held)
+            ASSERT_EQ(text, want) << c.what;
+        // Into the scratch, one at a time: each text lives until the next read.
+        for (int k = -1; k <= count; ++k) {
+            const char* one = nullptr;
+            instance.GetValuesC(k, 1, c.swap, nullptr, &one);
+            const std::string got = one;
+            EXPECT_EQ(got, instance.GetValueC(k, c.swap)) << c.what << " @" << k;
+        }
+    }
+}
+
+// A text level's tokens come back as they are, past the last one the empty text.
+TEST(ZozIOFieldInstance, RowsOfTokensReadAsOneByOne)
+{
+    ZozIOFieldInstance instance;
+    const char* tokens[] = {"Lcl Rotation", "", "A+", "*3"};
+    for (const char* token : tokens)
+        instance.AddValue(token);
+    RecordBytes empty(4, "");
+    empty.Null();
+    LevelFixture level(empty.Bytes());
+    const char* row[6];
+    instance.GetValuesC(0, 6, false, level.mList, row);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(row[i], instance.GetValueC(i, false, level.mList)) << i;
+    EXPECT_EQ(row[0], tokens[0]);
+}
+
 // Numbers too small for the normal range a little above the smallest are read as zero, as their binary exponent
 // tells, in both widths and across them.
 TEST(ZozIOFieldInstance, TinyNumbersFlushByTheirExponent)

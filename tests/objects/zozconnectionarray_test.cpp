@@ -662,6 +662,61 @@ TEST(ZozConnectionArrayRoom, FirstTwoEntriesOfOneListAskNoMemory)
     EXPECT_EQ(first.Find(&a), 0);
 }
 
+// The two growths nearly every list makes: its first block while the room it was offered is in use, and the move
+// of a full room's entries to a block. Without memory each throws and leaves both lists, the capacity and the
+// room as they were; with memory the entries keep their order in a block of two entries, or of twice the room.
+TEST(ZozConnectionArrayRoom, FirstBlockAndMoveOutOfTheRoomFailCleanly)
+{
+    struct Case
+    {
+        const char* what;
+        bool growerInRoom;
+        int grownCapacity;
+    };
+    const Case kCases[] = {
+        {"first block beside a room in use", false, 2},
+        {"move out of a full room", true, 4},
+    };
+    for (const Case& c : kCases) {
+        CP a, b, d, x;
+        ZozConnectionArray::Room room;
+        ZozConnectionArray holder;
+        ZozConnectionArray grower;
+        holder.OfferRoom(&room);
+        grower.OfferRoom(&room);
+        ZozConnectionArray& inRoom = c.growerInRoom ? grower : holder;
+        inRoom.Add({&a, ZozConnection::eDefault});
+        inRoom.Add({&b, ZozConnection::eDefault});
+        const std::vector<CP*> held = Peers(holder);
+        std::vector<CP*> model = Peers(grower);
+        const int capacity = grower.GetCapacity();
+        {
+            zudavi_test::ScopedCountingAllocator alloc;
+            alloc.FailAll(true);
+            EXPECT_THROW(grower.Add({&x, ZozConnection::eDefault}), std::bad_alloc) << c.what;
+        }
+        EXPECT_EQ(Peers(grower), model) << c.what;
+        EXPECT_EQ(grower.GetCapacity(), capacity) << c.what;
+        EXPECT_FALSE(room.IsFree()) << c.what;
+        EXPECT_EQ(Peers(holder), held) << c.what;
+
+        EXPECT_EQ(grower.Add({&x, ZozConnection::eOriginA}), int(model.size())) << c.what;
+        model.push_back(&x);
+        EXPECT_EQ(grower.InsertAt(0, {&d, ZozConnection::eDefault}), 0) << c.what;
+        model.insert(model.begin(), &d);
+        EXPECT_EQ(Peers(grower), model) << c.what;
+        EXPECT_EQ(grower.GetCapacity(), c.grownCapacity) << c.what;
+        EXPECT_EQ(grower[int(model.size()) - 1].mType, ZozConnection::eOriginA) << c.what;
+        EXPECT_EQ(grower.Find(&x), int(model.size()) - 1) << c.what;
+        EXPECT_EQ(Peers(holder), held) << c.what;
+        // Moved out, the grower leaves the room to the other list.
+        EXPECT_EQ(room.IsFree(), c.growerInRoom) << c.what;
+        grower.Clear();
+        holder.Clear();
+        EXPECT_TRUE(room.IsFree()) << c.what;
+    }
+}
+
 // Points with list room under random connects and disconnects among a few of them, each list mostly short: every
 // point's sources and destinations stay those of a plain model, and the lists are as if the connections had
 // been made one by one into plain lists.

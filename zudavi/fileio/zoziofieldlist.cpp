@@ -403,26 +403,95 @@ private:
 
 } // namespace
 
+namespace {
+
+// memcpy of length bytes, without the call for the few bytes of a name or a class: two overlapping words (or
+// bytes) that lie inside both ranges.
+[[gnu::always_inline]] inline void CopyBytes(char* out, const unsigned char* from, size_t length)
+{
+    if (length >= 8 && length <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + length - 8, &tail, 8);
+    } else if (length >= 4 && length < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + length - 4, &tail, 4);
+    } else if (length >= 1 && length < 4) {
+        const unsigned char first = from[0], middle = from[length / 2], last = from[length - 1];
+        out[0] = char(first);
+        out[length / 2] = char(middle);
+        out[length - 1] = char(last);
+    } else if (length > 16) {
+        std::memcpy(out, from, length);
+    }
+}
+
+// GetValueC's answer for the payload p of a text value of a record whose bytes end at end, when it is the empty
+// text or a short text without a zero and the list's current block has room for it; else null, with nothing
+// reserved.
+[[gnu::always_inline]] inline const char* ShortTextInBlock(const unsigned char* p, const unsigned char* end, bool swap,
+                                                           ZozIOFieldList* list)
+{
+    if (p[-1] != 'S')
+        return nullptr;
+    const uint32_t stored = LoadSwapped<uint32_t>(p, swap);
+    if (stored == 0)
+        return "";
+    const unsigned char* text = p + 4;
+    ShortText shortText;
+    if (stored > size_t(end - text) || !shortText.Load(text, stored))
+        return nullptr;
+    char* out = list->ReserveTextInBlock(stored);
+    if (out)
+        shortText.Store(out);
+    return out;
+}
+
+} // namespace
+
 const char* ZozIOFieldInstance::GetValueC(int k, bool swap, ZozIOFieldList* list)
 {
     // A short text into the room left in the list's current block, with no call on the way.
     if (list) {
-        const unsigned char* p = Payload(k, 4);
-        if (p && p[-1] == 'S') {
-            const uint32_t stored = LoadSwapped<uint32_t>(p, swap);
-            if (stored == 0)
-                return "";
-            const unsigned char* text = p + 4;
-            ShortText shortText;
-            if (stored <= size_t(mInfo.mBytes + mInfo.mByteSize - text) && shortText.Load(text, stored)) {
-                if (char* out = list->ReserveTextInBlock(stored)) {
-                    shortText.Store(out);
-                    return out;
-                }
-            }
+        if (const unsigned char* p = Payload(k, 4)) {
+            if (const char* text = ShortTextInBlock(p, mInfo.mBytes + mInfo.mByteSize, swap, list))
+                return text;
         }
     }
     return CopyText(k, swap, list);
+}
+
+void ZozIOFieldInstance::GetValuesC(int k, unsigned int count, bool swap, ZozIOFieldList* list, const char** texts)
+{
+    const FieldInfo& info = mInfo;
+    if (!list || !info.mBytes) {
+        for (unsigned int i = 0; i < count; ++i)
+            texts[i] = GetValueC(k + int(i), swap, list);
+        return;
+    }
+    // Payload's bounds and offsets, held here: a text's copy stores through a char pointer, after which the
+    // members would be loaded anew. No read below changes them.
+    const unsigned char* const bytes = info.mBytes;
+    const unsigned char* const end = bytes + info.mByteSize;
+    const int values = info.mValueCount;
+    const uint32_t* const heapOffsets = info.mHeapOffsetsUsed ? info.mHeapOffsets : nullptr;
+    unsigned char inlineOffsets[8];
+    std::memcpy(inlineOffsets, info.mInlineOffsets, sizeof(inlineOffsets));
+    for (unsigned int i = 0; i < count; ++i) {
+        const int v = k + int(i);
+        const char* text = nullptr;
+        if (v >= 0 && v < values) {
+            const int offset = v == 0 ? 1 : heapOffsets ? int(heapOffsets[v]) : int(inlineOffsets[v]);
+            if ((long long)offset + 4 <= end - bytes)
+                text = ShortTextInBlock(bytes + offset, end, swap, list);
+        }
+        texts[i] = text ? text : CopyText(v, swap, list);
+    }
 }
 
 const char* ZozIOFieldInstance::CopyText(int k, bool swap, ZozIOFieldList* list)
@@ -462,11 +531,11 @@ const char* ZozIOFieldInstance::CopyCutText(const unsigned char* text, size_t le
     if (!out)
         return "";
     if (objectName) {
-        std::memcpy(out, zero + 2, type);
+        CopyBytes(out, zero + 2, type);
         std::memcpy(out + type, "::", 2);
-        std::memcpy(out + type + 2, text, name);
+        CopyBytes(out + type + 2, text, name);
     } else {
-        std::memcpy(out, text, name);
+        CopyBytes(out, text, name);
     }
     return out;
 }

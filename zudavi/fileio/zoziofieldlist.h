@@ -186,6 +186,9 @@ public:
     // list, a binary text is copied into the list's text blocks and stays valid until the list is cleared;
     // without one it lives in the instance's scratch, until the next string, raw or array read on the record.
     const char* GetValueC(int k, bool swap, ZozIOFieldList* list = nullptr);
+    // GetValueC of the count values from k on, into texts: the same texts with the same lifetimes, the record's
+    // state read once for the row.
+    void GetValuesC(int k, unsigned int count, bool swap, ZozIOFieldList* list, const char** texts);
     int GetValueI(int k, bool swap) const;
     unsigned int GetValueUI(int k, bool swap) const;
     long long GetValueLL(int k, bool swap) const;

@@ -361,8 +361,14 @@ void ZozIO::FieldReadSn(const char** values, unsigned int count)
     if (!values)
         return;
     ZozIOFieldInstance* instance = CurrentInstance(mImpl->mCurrentList);
-    for (unsigned int i = 0; i < count; ++i)
-        values[i] = instance ? instance->GetValueC(instance->mValueCursor++, mImpl->mSwap, mImpl->mCurrentList) : "";
+    if (!instance) {
+        for (unsigned int i = 0; i < count; ++i)
+            values[i] = "";
+        return;
+    }
+    const int k = instance->mValueCursor;
+    instance->mValueCursor = k + int(count);
+    instance->GetValuesC(k, count, mImpl->mSwap, mImpl->mCurrentList, values);
 }
 
 const char* ZozIO::FieldReadS(const char* name, const char* defaultValue)

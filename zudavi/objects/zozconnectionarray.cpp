@@ -226,13 +226,37 @@ void ZozConnectionArray::DropTree() const
 
 bool ZozConnectionArray::MakeRoomPastEnd()
 {
+    // Nearly every growth is one of two: a list's first block, when the room it was offered is in use or it has
+    // none, and the move of a full room's entries to a block twice its size. Neither has an index, tree, holes or
+    // gap to carry (a room holds fewer entries than an index or a tree needs, and its entries start at slot 0
+    // here), so both are made without the general path. On failure the hooks throw and the list stays as it was.
+    Block* block = mBlock;
+    if (!block) {
+        block = static_cast<Block*>(ZozMalloc(sItemOffset + size_t(kFirstCapacity) * sizeof(Entry)));
+        *block = Block{0, kFirstCapacity, 0, 0, nullptr};
+        mBlock = block;
+        return true;
+    }
+    if (block->mHead == 0 && InRoom()) {
+        assert(!block->mAux && block->mCount == block->mEnd && block->mEnd == Room::sEntries);
+        constexpr int kGrown = 2 * Room::sEntries;
+        Block* moved = static_cast<Block*>(ZozMalloc(sItemOffset + size_t(kGrown) * sizeof(Entry)));
+        *moved = Block{block->mCount, kGrown, 0, block->mEnd, nullptr};
+        mBlock = moved;
+        Entry* items = Items();
+        for (int slot = 0; slot < Room::sEntries; ++slot)
+            items[slot] = mRoom->mEntries[slot];
+        // The room is free for the other list.
+        mRoom->mHeader.mCapacity = 0;
+        return true;
+    }
     // Holes and the gap at the front are taken back once they are as many as half the entries: every move of the
     // entries then buys as many inserts, so a list used as a queue stays linear.
-    if (mBlock && mBlock->mEnd - mBlock->mCount > 0 && mBlock->mEnd - mBlock->mCount >= mBlock->mCount / 2) {
+    if (block->mEnd - block->mCount > 0 && block->mEnd - block->mCount >= block->mCount / 2) {
         Compact();
         return true;
     }
-    if (mBlock && mBlock->mCapacity > INT32_MAX / 2)
+    if (block->mCapacity > INT32_MAX / 2)
         return false;
     Grow();
     return true;
@@ -241,9 +265,10 @@ bool ZozConnectionArray::MakeRoomPastEnd()
 void ZozConnectionArray::Grow()
 {
     static_assert(offsetof(Room, mEntries) == sItemOffset, "a room reads as a block");
-    // A list without a block whose room is free took the room in MakeRoomForOne: it comes here only to leave it.
-    const int capacity = GetCapacity();
-    const int grown = capacity > 0 ? capacity * 2 : kFirstCapacity;
+    // A list without a block got its first in MakeRoomPastEnd.
+    assert(mBlock);
+    const int capacity = mBlock->mCapacity;
+    const int grown = capacity * 2;
     const uint64_t bytes = ZozAllocSize(uint64_t(grown), sizeof(Entry)) + sItemOffset;
     // On failure the hooks throw and the old block stays.
     Block* block = nullptr;
@@ -254,12 +279,6 @@ void ZozConnectionArray::Grow()
         mRoom->mHeader.mCapacity = 0;
     } else {
         block = static_cast<Block*>(ZozRealloc(mBlock, size_t(bytes)));
-        if (!mBlock) {
-            block->mCount = 0;
-            block->mHead = 0;
-            block->mEnd = 0;
-            block->mAux = nullptr;
-        }
     }
     block->mCapacity = grown;
     mBlock = block;
