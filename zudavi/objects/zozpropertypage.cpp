@@ -375,8 +375,7 @@ void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 // ---- Construction and destruction
 
 ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
-    : mDataPtr(nullptr), mInstanceOf(instanceOf), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(instanceOf), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     if (!instanceOf) {
@@ -389,16 +388,14 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
-    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
-    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, eZozUndefined, typeInfo);
@@ -664,15 +661,10 @@ void ZozPropertyPage::FillNameCache() const
     }
 }
 
-void ZozPropertyPage::EndCreateOrFindProperty()
+void ZozPropertyPage::ClearNameCache()
 {
-    if (mNameCache.mFirst == 0)
-        return;
-    // Most batches never fill the cache: an empty one is left as it is.
-    if (--mNameCache.mFirst == 0 && mNameCacheFilled) {
-        mNameCache.mSecond.Clear();
-        mNameCacheFilled = false;
-    }
+    mNameCache.mSecond.Clear();
+    mNameCacheFilled = false;
 }
 
 int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const

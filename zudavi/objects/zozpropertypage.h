@@ -169,9 +169,13 @@ public:
                                  ZozPropertyFlags::EFlags flags, int* id, const ZozStringSymbol* symbol = nullptr,
                                  const void* value = nullptr, EZozType valueType = eZozUndefined,
                                  bool parentHeld = false);
-    // Inline: every object's construction opens a batch.
+    // Inline: every object's construction opens a batch and closes it, mostly without filling the name cache.
     void BeginCreateOrFindProperty() { ++mNameCache.mFirst; }
-    void EndCreateOrFindProperty();
+    void EndCreateOrFindProperty()
+    {
+        if (mNameCache.mFirst > 0 && --mNameCache.mFirst == 0 && mNameCacheFilled)
+            ClearNameCache();
+    }
     int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;
     // Cuts name at the first character of separators and finds the parts level by level; the type filter
     // applies to the last part only.
@@ -490,6 +494,8 @@ private:
     // a typed description's children are copied.
     int AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
+    // Empties the name cache when the last batch closes.
+    void ClearNameCache();
     // A batch that never searches by name (a class whose members bind by id) never pays for the cache.
     void FillNameCache() const;
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
