@@ -182,13 +182,32 @@ bool IsWipeMode()
     return ZozObject::GetWipeMode();
 }
 
-// The entry of the first page from page down whose entry for the id holds the item.
+// The entry of the first page from page down whose entry for the id holds the item. Inline: every write of a
+// value starts with it, and most walks end at the first or second page.
 template <typename ITEM>
-ZozPropertyEntry* FindHoldingEntry(const ZozPropertyPage* page, int id, ZozPropertyPage** foundIn)
+[[gnu::always_inline]] inline ZozPropertyEntry* FindHoldingEntry(const ZozPropertyPage* page, int id,
+                                                                 ZozPropertyPage** foundIn)
 {
     for (; page; page = page->GetInstanceOf()) {
         ZozPropertyEntry* entry = page->GetOwnEntry(id);
         if (entry && entry->Get(static_cast<const ITEM*>(nullptr))) {
+            if (foundIn)
+                *foundIn = const_cast<ZozPropertyPage*>(page);
+            return entry;
+        }
+    }
+    if (foundIn)
+        *foundIn = nullptr;
+    return nullptr;
+}
+
+// The first entry for the id from page down, as GetPropertyEntry gives it: inline for the look-ups of this file
+// that every connect, flag change and parent query makes.
+[[gnu::always_inline]] inline ZozPropertyEntry* FirstEntry(const ZozPropertyPage* page, int id,
+                                                           ZozPropertyPage** foundIn)
+{
+    for (; page; page = page->GetInstanceOf()) {
+        if (ZozPropertyEntry* entry = page->GetOwnEntry(id)) {
             if (foundIn)
                 *foundIn = const_cast<ZozPropertyPage*>(page);
             return entry;
@@ -1133,16 +1152,7 @@ ZozPropertyFlags* ZozPropertyPage::GetPropertyItem(const ZozPropertyFlags*, int 
 
 ZozPropertyEntry* ZozPropertyPage::GetPropertyEntry(int id, ZozPropertyPage** foundIn) const
 {
-    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
-        if (ZozPropertyEntry* entry = page->GetOwnEntry(id)) {
-            if (foundIn)
-                *foundIn = const_cast<ZozPropertyPage*>(page);
-            return entry;
-        }
-    }
-    if (foundIn)
-        *foundIn = nullptr;
-    return nullptr;
+    return FirstEntry(this, id, foundIn);
 }
 
 ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
@@ -1224,7 +1234,7 @@ ZozPropertyEntry* ZozPropertyPage::GetDeepestEntry(int id) const
 
 int ZozPropertyPage::GetParentId(int id) const
 {
-    const ZozPropertyEntry* entry = GetPropertyEntry(id);
+    const ZozPropertyEntry* entry = FirstEntry(this, id, nullptr);
     return entry ? entry->mParentId : -1;
 }
 
@@ -1416,7 +1426,7 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
 {
     ++mOtherWrites;
     ZozPropertyPage* holder = nullptr;
-    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    ZozPropertyEntry* entry = FirstEntry(this, id, &holder);
     if (!entry)
         return false;
     if (checkReferences) {
@@ -1697,7 +1707,7 @@ ZozPropertyPage::RecordSite ZozPropertyPage::FindRecordSite(int id) const
         site.mExists = true;
         return site;
     }
-    if (const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr) {
+    if (const ZozPropertyEntry* deeper = FirstEntry(mInstanceOf, id, nullptr)) {
         site.mDeeperParentId = deeper->mParentId;
         site.mExists = true;
     }
