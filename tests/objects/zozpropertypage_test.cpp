@@ -1736,12 +1736,16 @@ TEST_F(ZozPropertyPageTest, AddFlaggedMatchesAnAddThenTheFlagChange)
         const char* name;
         ZozPropertyHandle* type;
         unsigned flags;
+        // The caller vouches for the parent, which is then not looked up.
+        bool parentHeld = false;
     };
     const Case cases[] = {
         {0, "User", &mNumber, 0x8u | 0x10u},
         {0, "Plain", &mInteger, 0x0u},
         {0, "Many", &mEnum, 0x2u | 0x4u | 0x8u | 0x10u | 0x20u},
         {3, "Child", &mNumber, 0x8u | 0x20u},
+        {3, "HeldChild", &mNumber, 0x8u | 0x20u, true},
+        {0, "HeldTop", &mNumber, 0x8u, true},
         {0, "Group|Path", &mCompound, 0x8u},
         {99, "Orphan", &mNumber, 0x8u},
     };
@@ -1755,7 +1759,8 @@ TEST_F(ZozPropertyPageTest, AddFlaggedMatchesAnAddThenTheFlagChange)
         if (made.Valid())
             plain->ModifyFlags(made.GetId(), flags, true, false);
         int id = -2;
-        ZozPropertyEntry* entry = flagged->AddFlagged(c.parentId, c.name, c.type->GetPage(), "", flags, &id);
+        ZozPropertyEntry* entry = flagged->AddFlagged(c.parentId, c.name, c.type->GetPage(), "", flags, &id, nullptr,
+                                                      nullptr, eZozUndefined, c.parentHeld);
         ASSERT_EQ(made.Valid(), id != -1) << c.name;
         if (!made.Valid()) {
             EXPECT_EQ(entry, nullptr);

@@ -93,10 +93,9 @@ unsigned PropertiesWantedFlags(const PropertiesFlagText& flags)
 // PropertiesApplyFlags sets them, in one add. A new entry has every bit masked and none set, and no page below
 // holds its id, so each bit the letters ask for differs and is set: set together, they leave the same word.
 // A value given (of the type's storage type) is then written as the handle writes it. Invalid when the parent is
-// not held.
+// not held. parentFound: the parent was just found in its page, which has not changed since.
 ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType& type, const char* name,
-                             const PropertiesFlagText& flags, const double* value = nullptr,
-                             EZozType valueType = eZozUndefined)
+                             const PropertiesFlagText& flags, const double* value, EZozType valueType, bool parentFound)
 {
     if (!parent.Valid())
         return ZozProperty();
@@ -104,7 +103,7 @@ ZozProperty PropertiesCreate(const ZozPropertyHandle& parent, const ZozDataType&
     int id = -1;
     page->AddFlagged(parent.GetId(), name, type.GetPage(), "",
                      ZozPropertyFlags::EFlags(unsigned(kPropertiesCreatedFlag) | PropertiesWantedFlags(flags)), &id,
-                     nullptr, value, valueType);
+                     nullptr, value, valueType, parentFound);
     return ZozProperty(ZozPropertyHandle(page, id));
 }
 
@@ -192,19 +191,40 @@ struct PropertiesLastParent
 
 } // namespace
 
-void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
+namespace {
+
+// PropertiesApplyFlags for a property whose flags read as current.
+void PropertiesApplyFlagsOver(ZozProperty& property, unsigned current, const PropertiesFlagText& flags,
+                              bool lockAndMute)
 {
     const unsigned kMask = ZozPropertyFlags::eAnimatable | ZozPropertyFlags::eUserDefined |
                            ZozPropertyFlags::eAnimated | ZozPropertyFlags::eHidden |
                            (lockAndMute ? 0x780u | 0x7800u : 0u);
     const unsigned wanted = PropertiesWantedFlags(flags);
-    unsigned differs = (unsigned(property.GetFlags()) ^ wanted) & kMask;
+    unsigned differs = (current ^ wanted) & kMask;
     for (unsigned bit = 1; differs != 0; bit <<= 1) {
         if (!(differs & bit))
             continue;
         property.ModifyFlag(ZozPropertyFlags::EFlags(bit), (wanted & bit) != 0);
         differs &= ~bit;
     }
+}
+
+// The entry that answers the flags and the description of a property the object inherits whole: the object's page
+// holds no entry of its own for it, and the page below, which stands alone, holds it. Null otherwise.
+const ZozPropertyEntry* PropertiesInheritedEntry(const ZozPropertyPage* page, const ZozPropertyHandle& handle)
+{
+    const ZozPropertyPage* below = page ? page->GetInstanceOf() : nullptr;
+    if (!below || below->GetInstanceOf() || handle.GetPage() != page || page->GetOwnEntry(handle.GetId()))
+        return nullptr;
+    return below->GetOwnEntry(handle.GetId());
+}
+
+} // namespace
+
+void PropertiesApplyFlags(ZozProperty& property, const PropertiesFlagText& flags, bool lockAndMute)
+{
+    PropertiesApplyFlagsOver(property, unsigned(property.GetFlags()), flags, lockAndMute);
 }
 
 const char* PropertiesCut(const char* text, ZozString& cut)
@@ -418,11 +438,12 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
         // made is left whole either way.
         bool valueRead = false;
         double rowValue[16];
-        const auto create = [&](const ZozPropertyHandle& parent, const char* childName) {
+        const auto create = [&](const ZozPropertyHandle& parent, const char* childName, bool parentFound) {
             const EZozType storage = quiet && !noValue ? rowType.mStorage : eZozUndefined;
             valueRead = storage != eZozUndefined && ZozReadPlainValue(io, storage, rowValue);
             created = true;
-            return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage);
+            return PropertiesCreate(parent, type, childName, flags, valueRead ? rowValue : nullptr, storage,
+                                    parentFound);
         };
         const char* bar = std::strrchr(name, '|');
         if (bar) {
@@ -451,28 +472,39 @@ bool ZozIOReadProperties(const ZozIOReadContext& context, ZozObject& object)
                 if (!lastParent.HoldsNoChild(stamp, bar + 1))
                     property = ZozProperty(parentHandle.Find(bar + 1, true));
                 // The search asked the parent for a child of this exact name: none, so creation need not ask
-                // again.
+                // again. The parent was found through the page as it stands (the kept one under the stamp it was
+                // found at), so the add need not look for it either.
                 if (!property.IsValid()) {
-                    property = create(parentHandle, bar + 1);
+                    property = create(parentHandle, bar + 1, true);
                     lastParent.Added(page, stamp, property, bar + 1);
                 }
             }
         } else {
             property = ZozProperty(root.Find(name, true));
             if (!property.IsValid()) {
-                property = create(root, name);
+                property = create(root, name, false);
             }
         }
         if (!property.IsValid()) {
             io.FieldReadEnd();
             continue;
         }
-        if (!created)
+        // A property found that the object inherits whole (most rows of a class's properties) reads its flags
+        // and its description from the one entry below: its flags word is what the merge of the chain gives, and
+        // setting flags adds only flags above it.
+        const ZozPropertyEntry* inherited =
+            created ? nullptr : PropertiesInheritedEntry(page, property.GetPropertyHandle());
+        if (inherited)
+            PropertiesApplyFlagsOver(property, unsigned(inherited->mPropertyFlags.GetFlags()), flags, true);
+        else if (!created)
             PropertiesApplyFlags(property, flags);
 
         if (!noValue) {
             // A property made here has the row's type, by which its value was read into the add.
-            const EZozType storage = created ? rowType.mStorage : property.GetPropertyDataType().GetType();
+            const EZozType storage =
+                created     ? rowType.mStorage
+                : inherited ? ZozPropertyHandle(inherited->mInfo ? inherited->mInfo->mTypeInfo : nullptr, 0).GetType()
+                            : property.GetPropertyDataType().GetType();
             // On a quiet owner a set is the handle's write alone (see PropertiesQuietOwner): the owner's two
             // notifications, which would find nothing to do, are left out.
             ZozPropertyHandle handle = property.GetPropertyHandle();

@@ -334,9 +334,12 @@ void ZozObject::Construct(const ZozObject* from)
     ZozDeclarationRun* outer = ZozDeclarationRun::sCurrent;
     ZozDeclarationRun::sCurrent = &run;
     ZozRollback restore([outer] { ZozDeclarationRun::sCurrent = outer; });
-    root.BeginCreateOrFindProperty();
+    // Opened and closed on the page itself, as the root's handle would: the batch is the page's.
+    if (page)
+        page->BeginCreateOrFindProperty();
     ConstructProperties(newTemplate);
-    root.EndCreateOrFindProperty();
+    if (page)
+        page->EndCreateOrFindProperty();
     restore.Dismiss();
     ZozDeclarationRun::sCurrent = outer;
     if (run.mRecord)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -181,22 +182,47 @@ bool IsWipeMode()
     return ZozObject::GetWipeMode();
 }
 
-// The first page from page down whose entry for the id holds the item.
-template <typename ITEM> ITEM* FindItem(const ZozPropertyPage* page, int id, ZozPropertyPage** foundIn)
+// The entry of the first page from page down whose entry for the id holds the item. Inline: every write of a
+// value starts with it, and most walks end at the first or second page.
+template <typename ITEM>
+[[gnu::always_inline]] inline ZozPropertyEntry* FindHoldingEntry(const ZozPropertyPage* page, int id,
+                                                                 ZozPropertyPage** foundIn)
 {
     for (; page; page = page->GetInstanceOf()) {
         ZozPropertyEntry* entry = page->GetOwnEntry(id);
-        if (entry) {
-            if (ITEM* item = entry->Get(static_cast<const ITEM*>(nullptr))) {
-                if (foundIn)
-                    *foundIn = const_cast<ZozPropertyPage*>(page);
-                return item;
-            }
+        if (entry && entry->Get(static_cast<const ITEM*>(nullptr))) {
+            if (foundIn)
+                *foundIn = const_cast<ZozPropertyPage*>(page);
+            return entry;
         }
     }
     if (foundIn)
         *foundIn = nullptr;
     return nullptr;
+}
+
+// The first entry for the id from page down, as GetPropertyEntry gives it: inline for the look-ups of this file
+// that every connect, flag change and parent query makes.
+[[gnu::always_inline]] inline ZozPropertyEntry* FirstEntry(const ZozPropertyPage* page, int id,
+                                                           ZozPropertyPage** foundIn)
+{
+    for (; page; page = page->GetInstanceOf()) {
+        if (ZozPropertyEntry* entry = page->GetOwnEntry(id)) {
+            if (foundIn)
+                *foundIn = const_cast<ZozPropertyPage*>(page);
+            return entry;
+        }
+    }
+    if (foundIn)
+        *foundIn = nullptr;
+    return nullptr;
+}
+
+// The item of that entry.
+template <typename ITEM> ITEM* FindItem(const ZozPropertyPage* page, int id, ZozPropertyPage** foundIn)
+{
+    ZozPropertyEntry* entry = FindHoldingEntry<ITEM>(page, id, foundIn);
+    return entry ? entry->Get(static_cast<const ITEM*>(nullptr)) : nullptr;
 }
 
 // The hash of a parent id and a name for the chain index's name table.
@@ -271,7 +297,8 @@ void ZozPropertyConnect::DecRef()
         mEntryMap.Reserve(kPoolRecords - kFirstRecords);
         mPoolToppedUp = true;
     }
-    if (mTopRecord && mTopRecord->GetKey() < id) {
+    // An empty map's first record is its maximum too: an object's page mostly starts with its root's record.
+    if (mTopRecord ? mTopRecord->GetKey() < id : mEntryMap.Empty()) {
         mTopRecord = mEntryMap.InsertAboveMaximum(mTopRecord, id, entry.get());
         mLastInserted = entry.get();
     } else {
@@ -299,18 +326,6 @@ void ZozPropertyPage::EraseOwnEntry(int id)
         mLastInsertedId = -1;
     if (id == 0)
         mRootEntry = nullptr;
-}
-
-ZozPropertyEntry::ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect,
-                                   int parentId, ZozPropertyFlags flags)
-    : mInfo(info), mValue(value), mConnect(connect), mParentId(parentId), mPropertyFlags(flags)
-{
-    if (mInfo)
-        ++mInfo->mRefCount;
-    if (mValue)
-        mValue->IncRef();
-    if (mConnect)
-        mConnect->IncRef();
 }
 
 // Takes the new item first, then releases the old one, so setting the item already held keeps it alive.
@@ -379,8 +394,7 @@ void ZozPropertyEntry::Set(ZozPropertyConnect* connect)
 // ---- Construction and destruction
 
 ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
-    : mDataPtr(nullptr), mInstanceOf(instanceOf), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(instanceOf), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     if (!instanceOf) {
@@ -393,16 +407,14 @@ ZozPropertyPage::ZozPropertyPage(ZozPropertyPage* instanceOf)
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, EZozType type)
-    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, type, nullptr);
 }
 
 ZozPropertyPage::ZozPropertyPage(const char* name, ZozPropertyPage* typeInfo)
-    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(0, NameMap()), mIdCounter(nullptr),
-      mShapeStamp(NextShapeStamp())
+    : mDataPtr(nullptr), mInstanceOf(nullptr), mNameCache(), mIdCounter(nullptr), mShapeStamp(NextShapeStamp())
 {
     mEntryMap.ReserveIn(mFirstRecords, kFirstRecords);
     InitRoot(name, eZozUndefined, typeInfo);
@@ -585,12 +597,14 @@ int ZozPropertyPage::Add(int parentId, const char* name, ZozPropertyPage* typeIn
 
 ZozPropertyEntry* ZozPropertyPage::AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo,
                                               const char* label, ZozPropertyFlags::EFlags flags, int* id,
-                                              const ZozStringSymbol* symbol, const void* value, EZozType valueType)
+                                              const ZozStringSymbol* symbol, const void* value, EZozType valueType,
+                                              bool parentHeld)
 {
     // As the handle's add: a child needs an existing parent.
     *id = -1;
+    assert(!parentHeld || GetPropertyEntry(parentId));
     // The root's own entry, kept beside the map, is the first the walk down the chain would meet.
-    if (!(parentId == 0 && mRootEntry) && !GetPropertyEntry(parentId))
+    if (!parentHeld && !(parentId == 0 && mRootEntry) && !GetPropertyEntry(parentId))
         return nullptr;
     bool madeWithValue = false;
     *id = AddByName(parentId, name, symbol, typeInfo, label, value, valueType, &madeWithValue);
@@ -652,11 +666,6 @@ void ZozPropertyPage::CopyTypeChildren(int newId, ZozPropertyPage* typeInfo)
 
 // ---- Finding
 
-void ZozPropertyPage::BeginCreateOrFindProperty()
-{
-    ++mNameCache.mFirst;
-}
-
 void ZozPropertyPage::FillNameCache() const
 {
     mNameCacheFilled = true;
@@ -671,14 +680,10 @@ void ZozPropertyPage::FillNameCache() const
     }
 }
 
-void ZozPropertyPage::EndCreateOrFindProperty()
+void ZozPropertyPage::ClearNameCache()
 {
-    if (mNameCache.mFirst == 0)
-        return;
-    if (--mNameCache.mFirst == 0) {
-        mNameCache.mSecond.Clear();
-        mNameCacheFilled = false;
-    }
+    mNameCache.mSecond.Clear();
+    mNameCacheFilled = false;
 }
 
 int ZozPropertyPage::FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const
@@ -901,9 +906,8 @@ int ZozPropertyPage::IndexedNextChild(int parentId, int after) const
     if (after < 0)
         after = 0;
     if (mInstances.GetCount() > 0)
-        return mEntryMap.GetSize() >= kIndexedPageSize && UpdateChainIndex() ? ChainIndexNextChild(parentId, after)
-                                                                             : -2;
-    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedTemplateSize || !mInstanceOf->UpdateChainIndex())
+        return mEntryMap.GetSize() >= kIndexedPageSize && ChainIndexReady() ? ChainIndexNextChild(parentId, after) : -2;
+    if (!mInstanceOf || mInstanceOf->mEntryMap.GetSize() < kIndexedTemplateSize || !mInstanceOf->ChainIndexReady())
         return -2;
     // Every entry of an id in a family has the parent the id was added under, so this page's own entries
     // tell their parent without looking deeper.
@@ -924,11 +928,11 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
 {
     int found = -1;
     if (mInstances.GetCount() > 0) {
-        if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex())
+        if (mEntryMap.GetSize() < kIndexedPageSize || !ChainIndexReady())
             return -2;
         found = ChainIndexFind(parentId, name);
     } else if (mInstanceOf && mInstanceOf->mEntryMap.GetSize() >= kIndexedTemplateSize) {
-        if (!mInstanceOf->UpdateChainIndex())
+        if (!mInstanceOf->ChainIndexReady())
             return -2;
         // This page's own descriptions come first: a walk takes them over the ones they hide.
         int own = -1;
@@ -955,7 +959,7 @@ int ZozPropertyPage::IndexedFind(int parentId, const char* name, ZozPropertyPage
     } else {
         // A large page over a small template or none (a settings tree) is searched by path again and again
         // once built: it keeps the index of its own chain, made as a template's is.
-        if (mEntryMap.GetSize() < kIndexedPageSize || !UpdateChainIndex(true))
+        if (mEntryMap.GetSize() < kIndexedPageSize || !ChainIndexReady(true))
             return -2;
         found = ChainIndexFind(parentId, name);
     }
@@ -1148,16 +1152,7 @@ ZozPropertyFlags* ZozPropertyPage::GetPropertyItem(const ZozPropertyFlags*, int 
 
 ZozPropertyEntry* ZozPropertyPage::GetPropertyEntry(int id, ZozPropertyPage** foundIn) const
 {
-    for (const ZozPropertyPage* page = this; page; page = page->mInstanceOf) {
-        if (ZozPropertyEntry* entry = page->GetOwnEntry(id)) {
-            if (foundIn)
-                *foundIn = const_cast<ZozPropertyPage*>(page);
-            return entry;
-        }
-    }
-    if (foundIn)
-        *foundIn = nullptr;
-    return nullptr;
+    return FirstEntry(this, id, foundIn);
 }
 
 ZozPropertyEntry* ZozPropertyPage::GetOwnEntryFromMap(int id) const
@@ -1239,7 +1234,7 @@ ZozPropertyEntry* ZozPropertyPage::GetDeepestEntry(int id) const
 
 int ZozPropertyPage::GetParentId(int id) const
 {
-    const ZozPropertyEntry* entry = GetPropertyEntry(id);
+    const ZozPropertyEntry* entry = FirstEntry(this, id, nullptr);
     return entry ? entry->mParentId : -1;
 }
 
@@ -1431,7 +1426,7 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
 {
     ++mOtherWrites;
     ZozPropertyPage* holder = nullptr;
-    ZozPropertyEntry* entry = GetPropertyEntry(id, &holder);
+    ZozPropertyEntry* entry = FirstEntry(this, id, &holder);
     if (!entry)
         return false;
     if (checkReferences) {
@@ -1450,8 +1445,12 @@ bool ZozPropertyPage::ModifyFlags(int id, ZozPropertyFlags::EFlags flags, bool v
         if (AllInState(holder->GetFlags(id), flags, value))
             return true;
     }
-    if (holder != this)
-        entry = ChangePropertyEntryState(id, ZozPropertyFlags::eOverridden);
+    if (holder != this) {
+        // The override entry, made as ChangePropertyEntryState makes it: this page holds none, and the entry found
+        // is the first one below.
+        Touch();
+        entry = InsertOwnEntry(id, EmptyEntry(entry->mParentId));
+    }
     return entry->mPropertyFlags.ModifyFlags(flags, value);
 }
 
@@ -1521,7 +1520,9 @@ bool ZozPropertyPage::SetFlagsInheritType(ZozPropertyFlags::EInheritType type, Z
 bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkValueEquality)
 {
     ZozPropertyPage* holder = nullptr;
-    ZozPropertyValue* value = FindItem<ZozPropertyValue>(this, id, &holder);
+    // The holder's entry gives the parent of an override made below without a second look-up.
+    const ZozPropertyEntry* held = FindHoldingEntry<ZozPropertyValue>(this, id, &holder);
+    ZozPropertyValue* value = held ? held->mValue : nullptr;
     if (checkValueEquality) {
         if (holder && holder != this) {
             if (value->Equals(data, type))
@@ -1551,11 +1552,11 @@ bool ZozPropertyPage::Set(int id, const void* data, EZozType type, bool checkVal
             } else {
                 // A new override entry and its value in one block.
                 Touch();
-                own = InsertOwnEntry(
-                          id, EntryWithValue(nullptr, holder->GetOwnEntry(id)->mParentId, ZozPropertyFlags(), type,
-                                             [data, type](ZozSharedBlock* block, void* bytesRoom) {
-                                                 return ZozPropertyValue::CreateIn(block, data, type, bytesRoom);
-                                             }))
+                own = InsertOwnEntry(id, EntryWithValue(nullptr, held->mParentId, ZozPropertyFlags(), type,
+                                                        [data, type](ZozSharedBlock* block, void* bytesRoom) {
+                                                            return ZozPropertyValue::CreateIn(block, data, type,
+                                                                                              bytesRoom);
+                                                        }))
                           ->mValue;
             }
             ZozBumpChangeStamp();
@@ -1706,7 +1707,7 @@ ZozPropertyPage::RecordSite ZozPropertyPage::FindRecordSite(int id) const
         site.mExists = true;
         return site;
     }
-    if (const ZozPropertyEntry* deeper = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr) {
+    if (const ZozPropertyEntry* deeper = FirstEntry(mInstanceOf, id, nullptr)) {
         site.mDeeperParentId = deeper->mParentId;
         site.mExists = true;
     }

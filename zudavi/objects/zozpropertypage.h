@@ -62,8 +62,19 @@ template <> struct ZozFromSlabs<ZozPropertyConnect> : std::true_type
 class ZozPropertyEntry
 {
 public:
+    // Inline: every add, override and first connection record makes one, mostly with one item alone, which a
+    // call would take its tests for.
     ZozPropertyEntry(ZozPropertyInfo* info, ZozPropertyValue* value, ZozPropertyConnect* connect, int parentId,
-                     ZozPropertyFlags flags);
+                     ZozPropertyFlags flags)
+        : mInfo(info), mValue(value), mConnect(connect), mParentId(parentId), mPropertyFlags(flags)
+    {
+        if (mInfo)
+            ++mInfo->mRefCount;
+        if (mValue)
+            mValue->IncRef();
+        if (mConnect)
+            mConnect->IncRef();
+    }
     ~ZozPropertyEntry();
     ZozPropertyEntry(const ZozPropertyEntry&) = delete;
     ZozPropertyEntry& operator=(const ZozPropertyEntry&) = delete;
@@ -152,11 +163,19 @@ public:
     // A name given as its symbol (interned from name) is not looked up again. A value given is then set as
     // Set(id, value, valueType, false) sets it: a value of the new property's own storage type that is nothing
     // but its bytes is made with them at once, instead of made empty and written.
+    // parentHeld: the caller has found the parent in this page's chain, which has not changed since, so the
+    // parent is not looked up again.
     ZozPropertyEntry* AddFlagged(int parentId, const char* name, ZozPropertyPage* typeInfo, const char* label,
                                  ZozPropertyFlags::EFlags flags, int* id, const ZozStringSymbol* symbol = nullptr,
-                                 const void* value = nullptr, EZozType valueType = eZozUndefined);
-    void BeginCreateOrFindProperty();
-    void EndCreateOrFindProperty();
+                                 const void* value = nullptr, EZozType valueType = eZozUndefined,
+                                 bool parentHeld = false);
+    // Inline: every object's construction opens a batch and closes it, mostly without filling the name cache.
+    void BeginCreateOrFindProperty() { ++mNameCache.mFirst; }
+    void EndCreateOrFindProperty()
+    {
+        if (mNameCache.mFirst > 0 && --mNameCache.mFirst == 0 && mNameCacheFilled)
+            ClearNameCache();
+    }
     int FastFind(int parentId, const char* name, ZozPropertyPage* typeInfo, bool caseSensitive) const;
     // Cuts name at the first character of separators and finds the parts level by level; the type filter
     // applies to the last part only.
@@ -475,6 +494,8 @@ private:
     // a typed description's children are copied.
     int AddEntry(int id, int parentId, ZozPropertyInfo* info, ZozOwned<ZozPropertyEntry> entry, bool recursive);
     void CacheName(int parentId, const ZozPropertyInfo* info, int id);
+    // Empties the name cache when the last batch closes.
+    void ClearNameCache();
     // A batch that never searches by name (a class whose members bind by id) never pays for the cache.
     void FillNameCache() const;
     void CopyTypeChildren(int newId, ZozPropertyPage* typeInfo);
@@ -496,6 +517,14 @@ private:
     // changes between every search keeps walking instead of indexing each time).
     // alone: made for a page without instances too.
     bool UpdateChainIndex(bool alone = false) const;
+    // UpdateChainIndex without its call for the index of a page of its own that is up to date already: a class
+    // template asked for each of its instances' searches.
+    bool ChainIndexReady(bool alone = false) const
+    {
+        if (mIndexes && !mInstanceOf && mIndexes->mChainStamp == mShapeStamp)
+            return true;
+        return UpdateChainIndex(alone);
+    }
     // From the index: the first id of the chain whose child of parentId is named name, or -1.
     int ChainIndexFind(int parentId, const char* name) const;
     // From the index: the first child of parentId above after, or -1.

@@ -328,6 +328,34 @@ TEST_F(Zoz7PropertiesTest, MadePropertiesHoldTheFlagsOfTheLongWay)
     }
 }
 
+// A declared property found by its row, which the node inherits whole from its class, takes the letters as
+// applying them to a fresh node's property does: the same word and overridden bits, whether the letters clear
+// the declared animatable flag, add others or leave it as it is, and the value by its own storage type.
+TEST_F(Zoz7PropertiesTest, DeclaredPropertiesTakeTheLettersAsAFreshNodeDoes)
+{
+    const char* const kLetters[] = {"", "A", "A+", "H", "AUH", "L", "L3", "AM5", "A+UHL4Mc", "xA"};
+    for (const char* letters : kLetters) {
+        const std::string flags = std::string("\"") + letters + "\",";
+        ZozNode& node = Read("\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", " + flags + "1,2,3\n" +
+                             "\t\t\tP: \"Visibility\", \"Visibility\", \"\", " + flags + "0.5\n");
+        ZozNode* model = ZozNode::Create(mManager, "model");
+        ASSERT_TRUE(model);
+        ZozProperty expected[2] = {model->LclTranslation, model->Visibility};
+        ZozProperty made[2] = {node.LclTranslation, node.Visibility};
+        for (int k = 0; k < 2; ++k) {
+            PropertiesApplyFlags(expected[k], PropertiesParseFlags(letters));
+            EXPECT_EQ(unsigned(made[k].GetFlags()), unsigned(expected[k].GetFlags()))
+                << made[k].GetNameAsCStr() << " \"" << letters << "\"";
+            EXPECT_EQ(unsigned(made[k].GetPropertyHandle().GetOverriddenFlags()),
+                      unsigned(expected[k].GetPropertyHandle().GetOverriddenFlags()))
+                << made[k].GetNameAsCStr() << " \"" << letters << "\"";
+        }
+        EXPECT_DOUBLE_EQ(node.LclTranslation.Get()[2], 3.0) << letters;
+        EXPECT_DOUBLE_EQ(node.Visibility.Get(), 0.5) << letters;
+        model->Destroy();
+    }
+}
+
 // Rows of paths at random against a model: a row's property is found or made when its parent is there (a row
 // at the root always), and holds the value of the last row that named it. Parts of one length, under a property
 // made by the rows and under one of the class, in blocks short and long.
