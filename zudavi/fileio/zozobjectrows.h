@@ -48,13 +48,14 @@ template <typename Reader> struct ZozObjectRow
 };
 
 // One record's header as an object section read it. Key is what the generation registers objects under: the
-// file id, or the full name.
-template <typename Key> struct ZozObjectRecord
+// file id, or the full name. Name is how the section holds the object's name: a string of its own, or a text of
+// the record that stays valid while the record is read.
+template <typename Key, typename Name = const ZozString&> struct ZozObjectRecord
 {
     ZozDocument* mDocument;
     const ZozString& mType;
     const ZozString& mSubtype;
-    const ZozString& mName;
+    Name mName;
     Key mKey;
     ZozObject* mReference;
 };

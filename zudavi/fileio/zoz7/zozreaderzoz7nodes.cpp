@@ -329,23 +329,23 @@ NodesPick NodesPickClass(ZozManager& manager, const ZozString& subtype)
 
 } // namespace
 
-ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name, long long id,
+ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const char* name, long long id,
                              ZozObject* reference)
 {
     if (id == 0)
         return nullptr;
     const NodesPick pick = NodesPickClass(reader.mManager, subtype);
-    ZozObject* object = reference ? CreateOrCloneReference(reader.mManager, name.Buffer(), reference, pick.mClassId,
-                                                           reader.mTemplateMap)
-                                  : nullptr;
+    ZozObject* object =
+        reference ? CreateOrCloneReference(reader.mManager, name, reference, pick.mClassId, reader.mTemplateMap)
+                  : nullptr;
     const bool made = !object;
     const bool madeSkeleton = made && pick.mKind == NodesKind::eSkeleton;
     // A runtime class makes objects of its base's type: made from the class id, they keep the runtime class. A
     // skeleton is built as its type at once, as SetSkeletonType below would leave it.
     if (madeSkeleton)
-        object = ZozSkeleton::CreateAs(reader.mManager, name.Buffer(), ZozSkeleton::EType(pick.mSubType));
+        object = ZozSkeleton::CreateAs(reader.mManager, name, ZozSkeleton::EType(pick.mSubType));
     else if (made && pick.mClassId.IsValid())
-        object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name.Buffer());
+        object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name);
     if (!object)
         return nullptr;
     // A registered light definition, or a class a file names, may make something that is no attribute; the
