@@ -279,8 +279,10 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
 
     if (dispatch.mPlugins && mReader)
         mReader->PluginsRead(name, subtype.Buffer());
+    // The first row is the word's own, found when the word was.
     if (!dispatch.mSpecial || !ReadSpecialObject(record))
-        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow);
+        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow,
+                             true);
 
     // A body reader cannot clear an error found before it.
     if (kept && !mStatus.Error())
