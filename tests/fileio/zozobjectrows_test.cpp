@@ -100,6 +100,12 @@ TEST(ZozObjectRowsTest, FindsTheRowEveryWordCompareFinds)
                                                  << options << ", scene " << isScene << ", from row " << first;
                         found += row != nullptr;
                     }
+                    // Told that the type's first row has its word, the search finds what comparing it finds.
+                    const Row* known =
+                        ZozFindObjectRow(kRows, reader, typeText, subtypeText, isScene, firstOfType, true);
+                    EXPECT_EQ(known, PlainFind(reader, type, subtype, isScene, firstOfType))
+                        << "type " << type << ", subtype " << subtype << ", options " << options << ", scene "
+                        << isScene << ", from its first row";
                 }
             }
         }

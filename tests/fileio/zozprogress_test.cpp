@@ -123,6 +123,53 @@ TEST(ZozProgress, CompleteWithoutCallbackOnlySetsValues)
     EXPECT_TRUE(progress.ExecuteCallback());
 }
 
+TEST(ZozProgress, StatusIsTheLastTextWhateverItsLength)
+{
+    // The status keeps its room from text to text: longer, shorter, empty and null texts in turn.
+    const char* const kTexts[] = {"Bone1",
+                                  "Bone10",
+                                  "B",
+                                  "",
+                                  "a much longer status than any before it",
+                                  nullptr,
+                                  "Bone2",
+                                  "x",
+                                  "a much longer status than any before it!",
+                                  "Bone1250"};
+    ZozProgress progress;
+    for (const char* text : kTexts) {
+        progress.Update(0, text);
+        ZozString status("stale");
+        progress.GetProgress(&status);
+        EXPECT_STREQ(status.Buffer(), text ? text : "") << (text ? text : "(null)");
+    }
+    progress.Reset();
+    ZozString status("stale");
+    progress.GetProgress(&status);
+    EXPECT_TRUE(status.IsEmpty());
+
+    // A callback may hand back the text it was given, or a part of it.
+    struct Echo
+    {
+        ZozProgress* mProgress;
+        int mCalls;
+        static bool Callback(void* data, float, const char* text)
+        {
+            Echo& self = *static_cast<Echo*>(data);
+            if (self.mCalls++ == 0) {
+                self.mProgress->Update(0, text);
+                self.mProgress->Update(0, text + 2);
+            }
+            return true;
+        }
+    } echo{&progress, 0};
+    progress.SetProgressCallback(&Echo::Callback, &echo);
+    progress.Update(50, "Bone77");
+    progress.SetProgressCallback(nullptr, nullptr);
+    progress.GetProgress(&status);
+    EXPECT_STREQ(status.Buffer(), "ne77");
+}
+
 TEST(ZozStatistics, BaseCollectsNothingAndPairsAreBounded)
 {
     ZozStatistics base;

@@ -94,13 +94,16 @@ int ZUDAVI_sprintf(char* destination, size_t size, const char* format, ...)
 ZozString::ZozString(const ZozString& other)
 {
     Init();
-    AssignCopy(std::strlen(other.mData), other.mData);
+    if (other.mData != gNullString)
+        AssignCopy(std::strlen(other.mData), other.mData);
 }
 
 ZozString::ZozString(const char* text)
 {
     Init();
-    AssignCopy(TextLength(text), text);
+    // Many texts are empty: they need neither a length nor a block.
+    if (text && *text)
+        AssignCopy(std::strlen(text), text);
 }
 
 ZozString::ZozString(const char* text, size_t count)
@@ -137,13 +140,22 @@ ZozString::ZozString(double value)
 
 ZozString& ZozString::operator=(const ZozString& other)
 {
+    if (other.mData == gNullString) {
+        FreeBuffer();
+        return *this;
+    }
     AssignCopy(std::strlen(other.mData), other.mData);
     return *this;
 }
 
 ZozString& ZozString::operator=(const char* text)
 {
-    AssignCopy(TextLength(text), text);
+    // An empty text needs no length: the string lets its block go, if it has one.
+    if (!text || !*text) {
+        FreeBuffer();
+        return *this;
+    }
+    AssignCopy(std::strlen(text), text);
     return *this;
 }
 
@@ -186,11 +198,6 @@ void ZozString::Swap(ZozString& other)
     char* mine = mData;
     mData = other.mData;
     other.mData = mine;
-}
-
-void ZozString::Clear()
-{
-    Invalidate();
 }
 
 // Length and access.

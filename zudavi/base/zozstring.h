@@ -44,7 +44,12 @@ public:
     ZozString& operator=(double value);
     void Copy(const char* text, size_t count);
     void Swap(ZozString& other);
-    void Clear();
+    // Inline, as the destructor: most strings cleared are empty already.
+    void Clear()
+    {
+        if (mData != gNullString)
+            FreeBuffer();
+    }
 
     int GetLen() const;
     int Size() const;

@@ -73,9 +73,10 @@ void ZozReadClusterUserData(ZozIO& io, ZozCluster& cluster)
 {
     if (!io.FieldReadBegin("UserData"))
         return;
-    const ZozString id(io.FieldReadS());
-    const ZozString data(io.FieldReadS());
-    cluster.SetUserData(id.Buffer(), data.Buffer());
+    // Both texts stay valid while the record is open: the cluster copies them.
+    const char* id = io.FieldReadS();
+    const char* data = io.FieldReadS();
+    cluster.SetUserData(id, data);
     io.FieldReadEnd();
 }
 

@@ -48,13 +48,14 @@ template <typename Reader> struct ZozObjectRow
 };
 
 // One record's header as an object section read it. Key is what the generation registers objects under: the
-// file id, or the full name.
-template <typename Key> struct ZozObjectRecord
+// file id, or the full name. Name is how the section holds the object's name: a string of its own, or a text of
+// the record that stays valid while the record is read.
+template <typename Key, typename Name = const ZozString&> struct ZozObjectRecord
 {
     ZozDocument* mDocument;
     const ZozString& mType;
     const ZozString& mSubtype;
-    const ZozString& mName;
+    Name mName;
     Key mKey;
     ZozObject* mReference;
 };
@@ -117,16 +118,17 @@ std::size_t ZozFirstObjectRowOf(const ZozObjectRow<Reader> (&rows)[N], const Zoz
 }
 
 // The first row that takes the record; null when none does. Rows before first are passed over: a caller that
-// knows no row before it has the record's type word (ZozFirstObjectRowOf) starts there.
+// knows no row before it has the record's type word (ZozFirstObjectRowOf) starts there, and with firstHasType
+// also knows row first has that word, which is then not compared again.
 template <typename Reader, std::size_t N>
 const ZozObjectRow<Reader>* ZozFindObjectRow(const ZozObjectRow<Reader> (&rows)[N], const Reader& reader,
                                              const ZozString& type, const ZozString& subtype, bool isScene,
-                                             std::size_t first = 0)
+                                             std::size_t first = 0, bool firstHasType = false)
 {
     // Rows of one type word stand together and mostly share one literal: a word the record's type did or did not
     // match is not compared again for the rows after it.
     const char* refused = nullptr;
-    const char* accepted = nullptr;
+    const char* accepted = firstHasType && first < N ? rows[first].mType : nullptr;
     for (std::size_t i = first; i < N; ++i) {
         const ZozObjectRow<Reader>& row = rows[i];
         if (row.mType == refused)
@@ -184,11 +186,13 @@ ZozObject* ZozReadRowBody(Reader& reader, const ZozObjectRow<Reader>& row, ZozOb
 
 // A record no special reader took: the first row that takes it decides. Rows of a make of their own go to the
 // reader's ReadTypedObject, runtime rows and records no row takes to its ReadRuntimeObject with the base class.
+// first and firstHasType as ZozFindObjectRow takes them.
 template <typename Reader, typename Record, std::size_t N>
 void ZozDispatchObjectRow(Reader& reader, const ZozObjectRow<Reader> (&rows)[N], const Record& record, bool isScene,
-                          std::size_t first = 0)
+                          std::size_t first = 0, bool firstHasType = false)
 {
-    const ZozObjectRow<Reader>* row = ZozFindObjectRow(rows, reader, record.mType, record.mSubtype, isScene, first);
+    const ZozObjectRow<Reader>* row =
+        ZozFindObjectRow(rows, reader, record.mType, record.mSubtype, isScene, first, firstHasType);
     if (!row)
         reader.ReadRuntimeObject(record, ZozRootObjectClass());
     else if (row->mMake == ZozObjectMake::eRuntime)

@@ -1,8 +1,13 @@
 #include "zudavi/fileio/zozprogress.h"
 
+#include <cstring>
+
 namespace zudavi {
 
 namespace {
+
+// Status texts this long or longer are taken as empty, as a string refuses them.
+constexpr size_t kRefusedStatusLength = 0x7FFFFFFF;
 
 // Takes the lock only while the progress has no callback, as every locking operation does.
 class ProgressGuard
@@ -54,14 +59,14 @@ void ZozProgress::Update(float delta, const char* status)
     if (current < 0.0f)
         current = 0.0f;
     mCurrent = current;
-    mStatus = status ? status : "";
+    SetStatus(status);
     if (locked)
         mLock.Release();
     if (!mCallback)
         return;
     if (mCurrent - mLastReported > mThreshold * mTotal) {
         mLastReported = mCurrent;
-        if (!mCallback(mUserData, GetPercent(), mStatus.Buffer()))
+        if (!mCallback(mUserData, GetPercent(), GetStatus()))
             mCanceled = true;
     }
 }
@@ -72,10 +77,10 @@ void ZozProgress::Complete(const char* status)
         ProgressGuard guard(*this);
         mCurrent = mTotal;
         mLastReported = mTotal;
-        mStatus = status ? status : "";
+        SetStatus(status);
     }
     if (mCallback)
-        mCallback(mUserData, GetPercent(), mStatus.Buffer());
+        mCallback(mUserData, GetPercent(), GetStatus());
 }
 
 void ZozProgress::Reset()
@@ -83,7 +88,7 @@ void ZozProgress::Reset()
     ProgressGuard guard(*this);
     mCurrent = 0.0f;
     mLastReported = 0.0f;
-    mStatus = "";
+    SetStatus(nullptr);
     mCanceled = false;
 }
 
@@ -91,7 +96,7 @@ float ZozProgress::GetProgress(ZozString* status)
 {
     ProgressGuard guard(*this);
     if (status)
-        *status = mStatus;
+        *status = GetStatus();
     return GetPercent();
 }
 
@@ -110,7 +115,24 @@ bool ZozProgress::ExecuteCallback()
 {
     if (!mCallback)
         return true;
-    return mCallback(mUserData, GetPercent(), mStatus.Buffer());
+    return mCallback(mUserData, GetPercent(), GetStatus());
+}
+
+void ZozProgress::SetStatus(const char* status)
+{
+    const size_t length = status ? std::strlen(status) : 0;
+    if (length == 0 || length >= kRefusedStatusLength) {
+        if (mStatus)
+            mStatus.get()[0] = 0;
+        return;
+    }
+    if (length >= mStatusRoom) {
+        // A text longer than the room lies outside the block, which may go at once.
+        mStatus.reset(static_cast<char*>(ZozMalloc(length + 1)));
+        mStatusRoom = length + 1;
+    }
+    // The text may be the status itself, as a callback is handed it.
+    std::memmove(mStatus.get(), status, length + 1);
 }
 
 void ZozProgress::Acquire()

@@ -3,6 +3,9 @@
 // installed every change and read takes the spin lock, so another thread may poll GetProgress during a
 // threaded import or export; with a callback nothing locks and the callback runs on the working thread.
 
+#include <cstddef>
+
+#include "zudavi/base/zozowned.h"
 #include "zudavi/base/zozspinlock.h"
 #include "zudavi/base/zozstring.h"
 
@@ -43,13 +46,20 @@ public:
     float GetThreshold() const { return mThreshold; }
 
 private:
+    // A null status is the empty text.
+    void SetStatus(const char* status);
+    const char* GetStatus() const { return mStatus ? mStatus.get() : ""; }
+
     ZozSpinLock mLock;
     float mCurrent = 0.0f;
     float mLastReported = 0.0f;
     float mTotal = 100.0f;
     // A fraction of the total.
     float mThreshold = 0.01f;
-    ZozString mStatus;
+    // The status text in a block that keeps its room from text to text: a read or write sets one per object, and
+    // a block is taken only when a text outgrows the room. mStatusRoom counts the terminator.
+    ZozOwnedBlock<char> mStatus;
+    size_t mStatusRoom = 0;
     ZozProgressCallback mCallback = nullptr;
     void* mUserData = nullptr;
     bool mCanceled = false;

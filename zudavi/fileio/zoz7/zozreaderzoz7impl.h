@@ -116,13 +116,13 @@ public:
     TypeDispatch mTypeDispatch;
     // dispatch is DispatchOf(type).
     bool ReadObject(ZozDocument* document, const ZozString& type, const TypeDispatch& dispatch,
-                    const ZozString& subtype, const ZozString& name, long long id, ZozObject* reference,
+                    const ZozString& subtype, const char* name, long long id, ZozObject* reference,
                     KTypeReadReferences& references);
 
     // The object section's dispatch (zozreaderzoz7objects.cpp): one row per record kind, first match wins; the
     // key a record's object is registered under is its file id.
     using ObjectRow = ZozObjectRow<ZozReaderZoz7_Impl>;
-    using ObjectRecord = ZozObjectRecord<long long>;
+    using ObjectRecord = ZozObjectRecord<long long, const char*>;
     // Registered under the record's id and connected below its document; nothing for null.
     void KeepObject(const ObjectRecord& record, ZozObject* object);
     void ReadTypedObject(const ObjectRecord& record, const ObjectRow& row);

@@ -288,64 +288,74 @@ struct NodesPick
     int mSubType = 0;
 };
 
+// The subtypes that name their class outright. Each is compared whole, so their order decides nothing; the length
+// turns most of them away before a byte is compared.
+struct NodesWord
+{
+    template <std::size_t N>
+    constexpr NodesWord(const char (&word)[N], const ZozClassId& classId, NodesKind kind, int subType)
+        : mWord(word), mLength(N - 1), mClassId(&classId), mKind(kind), mSubType(subType)
+    {
+    }
+    const char* mWord;
+    std::size_t mLength;
+    const ZozClassId* mClassId;
+    NodesKind mKind;
+    int mSubType;
+};
+
+const NodesWord kNodesWords[] = {
+    {"LimbNode", ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimbNode},
+    {"Limb", ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimb},
+    {"Root", ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eRoot},
+    {"Effector", ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eEffector},
+    {"Null", ZozNull::ClassId, NodesKind::eNull, 0},
+    {"Camera", ZozCamera::ClassId, NodesKind::eCamera, 0},
+    {"CameraStereo", ZozCameraStereo::ClassId, NodesKind::eCameraStereo, 0},
+    {"CameraSwitcher", ZozCameraSwitcher::ClassId, NodesKind::eCameraSwitcher, 0},
+    {"Marker", ZozMarker::ClassId, NodesKind::eMarker, ZozMarker::eStandard},
+    {"OpticalMarker", ZozMarker::ClassId, NodesKind::eMarker, ZozMarker::eOptical},
+    {"IKEffector", ZozMarker::ClassId, NodesKind::eMarker, ZozMarker::eEffectorIK},
+    {"FKEffector", ZozMarker::ClassId, NodesKind::eMarker, ZozMarker::eEffectorFK},
+    {"Optical", ZozOpticalReference::ClassId, NodesKind::eNone, 0},
+    {"CachedEffect", ZozCachedEffect::ClassId, NodesKind::eNone, 0},
+    {"LodGroup", ZozLODGroup::ClassId, NodesKind::eNone, 0},
+};
+
 NodesPick NodesPickClass(ZozManager& manager, const ZozString& subtype)
 {
     const char* word = subtype.Buffer();
-    if (std::strcmp(word, "CachedEffect") == 0)
-        return {ZozCachedEffect::ClassId};
-    if (std::strcmp(word, "LodGroup") == 0)
-        return {ZozLODGroup::ClassId};
-    if (subtype == "Null")
-        return {ZozNull::ClassId, NodesKind::eNull};
+    const std::size_t length = std::strlen(word);
+    for (const NodesWord& known : kNodesWords) {
+        if (known.mLength == length && std::memcmp(known.mWord, word, length) == 0)
+            return {*known.mClassId, known.mKind, known.mSubType};
+    }
     if (subtype == "Light") {
         ZozClassId definition = manager.FindClass("DOROLightDefinition");
         return {definition.IsValid() ? definition : ZozLight::ClassId};
     }
-    if (subtype == "Camera")
-        return {ZozCamera::ClassId, NodesKind::eCamera};
-    if (subtype == "CameraStereo")
-        return {ZozCameraStereo::ClassId, NodesKind::eCameraStereo};
-    if (subtype == "CameraSwitcher")
-        return {ZozCameraSwitcher::ClassId, NodesKind::eCameraSwitcher};
-    if (subtype == "Optical")
-        return {ZozOpticalReference::ClassId};
-    static const char* const kMarkers[] = {"Marker", "OpticalMarker", "IKEffector", "FKEffector"};
-    static const ZozMarker::EType kMarkerTypes[] = {ZozMarker::eStandard, ZozMarker::eOptical, ZozMarker::eEffectorIK,
-                                                    ZozMarker::eEffectorFK};
-    for (int i = 0; i < 4; ++i) {
-        if (subtype == kMarkers[i])
-            return {ZozMarker::ClassId, NodesKind::eMarker, kMarkerTypes[i]};
-    }
-    if (subtype == "Root")
-        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eRoot};
-    if (subtype == "Effector")
-        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eEffector};
-    if (std::strcmp(word, "Limb") == 0)
-        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimb};
-    if (subtype == "LimbNode")
-        return {ZozSkeleton::ClassId, NodesKind::eSkeleton, ZozSkeleton::eLimbNode};
     return {CheckRuntimeClass(ZozNodeAttribute::ClassId, "NodeAttribute", word, manager)};
 }
 
 } // namespace
 
-ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name, long long id,
+ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const char* name, long long id,
                              ZozObject* reference)
 {
     if (id == 0)
         return nullptr;
     const NodesPick pick = NodesPickClass(reader.mManager, subtype);
-    ZozObject* object = reference ? CreateOrCloneReference(reader.mManager, name.Buffer(), reference, pick.mClassId,
-                                                           reader.mTemplateMap)
-                                  : nullptr;
+    ZozObject* object =
+        reference ? CreateOrCloneReference(reader.mManager, name, reference, pick.mClassId, reader.mTemplateMap)
+                  : nullptr;
     const bool made = !object;
     const bool madeSkeleton = made && pick.mKind == NodesKind::eSkeleton;
     // A runtime class makes objects of its base's type: made from the class id, they keep the runtime class. A
     // skeleton is built as its type at once, as SetSkeletonType below would leave it.
     if (madeSkeleton)
-        object = ZozSkeleton::CreateAs(reader.mManager, name.Buffer(), ZozSkeleton::EType(pick.mSubType));
+        object = ZozSkeleton::CreateAs(reader.mManager, name, ZozSkeleton::EType(pick.mSubType));
     else if (made && pick.mClassId.IsValid())
-        object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name.Buffer());
+        object = reader.mManager.CreateNewObjectFromClassId(pick.mClassId, name);
     if (!object)
         return nullptr;
     // A registered light definition, or a class a file names, may make something that is no attribute; the

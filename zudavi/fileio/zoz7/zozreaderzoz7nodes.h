@@ -18,7 +18,7 @@ bool ReadModel(ZozReaderZoz7_Impl& reader, ZozNode& node);
 bool ReadGenericNode(ZozReaderZoz7_Impl& reader, ZozGenericNode& node);
 // Picks the attribute class by subtype, creates (or clones from reference) the attribute and reads it; null
 // for the record of id 0 or a class that cannot be made.
-ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const ZozString& name, long long id,
+ZozObject* ReadNodeAttribute(ZozReaderZoz7_Impl& reader, const ZozString& subtype, const char* name, long long id,
                              ZozObject* reference);
 // The stereo camera's "Version" only; the dispatch reads it in place. True.
 bool ReadCameraStereo(ZozReaderZoz7_Impl& reader, ZozCameraStereo& camera);

@@ -211,8 +211,9 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
     for (int t = 0; t < types.GetCount(); ++t)
         records += io.FieldGetInstanceCount(types.GetStringAt(t));
     ReserveObjectIds(records);
-    // Kept from record to record: a string takes a new block only when the length of its text changes.
-    ZozString subtype, objectName;
+    // Kept from record to record: the records of one type word mostly share their subtype, which is copied only
+    // when it changes. The name stays the record's own text, valid while the record is read.
+    ZozString subtype;
     for (int t = 0; t < types.GetCount() && !mCancelled; ++t) {
         ZozString type(types.GetStringAt(t));
         int count = io.FieldGetInstanceCount(type.Buffer());
@@ -225,9 +226,9 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
             long long id = io.FieldReadLL();
             const char* texts[2];
             io.FieldReadSn(texts, 2);
-            const char* name = texts[0];
-            subtype = texts[1];
-            objectName = ZozObject::NameAfterPrefix(name);
+            const char* objectName = ZozObject::NameAfterPrefix(texts[0]);
+            if (subtype != texts[1])
+                subtype = texts[1];
             const char* word = io.FieldReadGetRemain() > 0 ? io.FieldReadS() : "";
             ZozObject* reference = nullptr;
             if (std::strcmp(word, "ReferenceTo") == 0) {
@@ -267,7 +268,7 @@ bool ZozReaderZoz7_Impl::ReadObjectSection(ZozDocument* document, ZozStringList&
 }
 
 bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type, const TypeDispatch& dispatch,
-                                    const ZozString& subtype, const ZozString& name, long long id, ZozObject* reference,
+                                    const ZozString& subtype, const char* name, long long id, ZozObject* reference,
                                     KTypeReadReferences& /*references*/)
 {
     // Copied only when it holds an error, the one case the end puts back.
@@ -277,9 +278,11 @@ bool ZozReaderZoz7_Impl::ReadObject(ZozDocument* document, const ZozString& type
     const ObjectRecord record{document, type, subtype, name, id, reference};
 
     if (dispatch.mPlugins && mReader)
-        mReader->PluginsRead(name.Buffer(), subtype.Buffer());
+        mReader->PluginsRead(name, subtype.Buffer());
+    // The first row is the word's own, found when the word was.
     if (!dispatch.mSpecial || !ReadSpecialObject(record))
-        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow);
+        ZozDispatchObjectRow(*this, kObjectRows, record, ZozObjectIsA(document, ZozScene::ClassId), dispatch.mFirstRow,
+                             true);
 
     // A body reader cannot clear an error found before it.
     if (kept && !mStatus.Error())
@@ -341,8 +344,7 @@ void ZozReaderZoz7_Impl::ReadBatchedObject(const ObjectRecord& record, const Obj
     } close{io};
     const ZozStatus status(mStatus);
     const int depth = io.FieldReadLevelDepth();
-    ZozObject* object =
-        CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+    ZozObject* object = CreateOrCloneReference(mManager, record.mName, record.mReference, *row.mClass, mTemplateMap);
     if (!object)
         return;
     const uint64_t mark = ObjectsLastMade(mManager);
@@ -359,7 +361,7 @@ void ZozReaderZoz7_Impl::ReadBatchedObject(const ObjectRecord& record, const Obj
         mStatus = status;
         const bool quiet = mProgressQuiet;
         mProgressQuiet = true;
-        object = CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+        object = CreateOrCloneReference(mManager, record.mName, record.mReference, *row.mClass, mTemplateMap);
         read = object && row.mBody(*this, *object);
         mProgressQuiet = quiet;
         if (!object)
@@ -376,8 +378,7 @@ void ZozReaderZoz7_Impl::ReadTypedObject(const ObjectRecord& record, const Objec
 {
     if (row.mBody && !record.mReference && ObjectsArraysMayWait(row) && mIO->BeginArrayBatch())
         return ReadBatchedObject(record, row);
-    ZozObject* object =
-        CreateOrCloneReference(mManager, record.mName.Buffer(), record.mReference, *row.mClass, mTemplateMap);
+    ZozObject* object = CreateOrCloneReference(mManager, record.mName, record.mReference, *row.mClass, mTemplateMap);
     if (object)
         KeepObject(record, ZozReadRowBody(*this, row, *object, record.mReference, false));
 }
@@ -385,7 +386,7 @@ void ZozReaderZoz7_Impl::ReadTypedObject(const ObjectRecord& record, const Objec
 void ZozReaderZoz7_Impl::ReadRuntimeObject(const ObjectRecord& record, const ZozClassId& base)
 {
     ZozClassId classId = CheckRuntimeClass(base, record.mType.Buffer(), record.mSubtype.Buffer(), mManager);
-    ZozObject* object = ZozMakeRuntimeObject(mManager, classId, record.mName.Buffer(), record.mReference, mTemplateMap);
+    ZozObject* object = ZozMakeRuntimeObject(mManager, classId, record.mName, record.mReference, mTemplateMap);
     if (object)
         ReadPropertiesAndFlags(*object);
     KeepObject(record, object);
@@ -419,7 +420,7 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
 {
     const ZozString& type = record.mType;
     const ZozString& subtype = record.mSubtype;
-    const char* objectName = record.mName.Buffer();
+    const char* objectName = record.mName;
     ZozDocument* document = record.mDocument;
     const bool isScene = ZozObjectIsA(document, ZozScene::ClassId);
 
@@ -493,8 +494,8 @@ bool ZozReaderZoz7_Impl::ReadSpecialObject(const ObjectRecord& record)
 void ZozReaderZoz7_Impl::ReadTextureObject(const ObjectRecord& record)
 {
     // A registered texture definition class makes the file's textures when it yields one.
-    ZozObject* texture = ZozMakeThroughNamedClass(mManager, record.mName.Buffer(), record.mReference,
-                                                  ZozFileTexture::ClassId, "DOROTextureDefinition", mTemplateMap);
+    ZozObject* texture = ZozMakeThroughNamedClass(mManager, record.mName, record.mReference, ZozFileTexture::ClassId,
+                                                  "DOROTextureDefinition", mTemplateMap);
     if (texture) {
         ReadFileTexture(*this, static_cast<ZozFileTexture&>(*texture));
         KeepObject(record, texture);
@@ -503,7 +504,7 @@ void ZozReaderZoz7_Impl::ReadTextureObject(const ObjectRecord& record)
 
 void ZozReaderZoz7_Impl::ReadConstraintObject(const ObjectRecord& record)
 {
-    const char* objectName = record.mName.Buffer();
+    const char* objectName = record.mName;
     if (record.mSubtype == "Character") {
         // A character belongs to its document by creation, not by a connection.
         if (ZozCharacter* character = ZozCharacter::Create(record.mDocument, objectName)) {
