@@ -1181,6 +1181,74 @@ TEST(ZozConnectionPointRandom, PlainPointsConnectAsOtherPoints)
             world->points[size_t(i)].reset();
 }
 
+// The connect of two plain points that tell no one and have no views or filters skips every check and ask: it is
+// taken only where each would pass. An end that refuses its side, a one-way end or request, a filter at either end,
+// or a point joined to itself answers and lists as points not marked plain do.
+struct BareConnectCase
+{
+    const char* what;
+    uint32_t srcCleared;
+    uint32_t dstCleared;
+    bool dstOneWay;
+    intptr_t srcModulus; // 0: no filter; else the end admits peers whose tag is a multiple of it
+    intptr_t dstModulus;
+    uint32_t type;
+    bool connected;
+    const char* dstSources;
+    const char* srcDestinations;
+};
+const BareConnectCase kBareConnectCases[] = {
+    {"both bare", 0, 0, false, 0, 0, kDefault, true, "S/6 ", "D/6 "},
+    {"destination refuses sources", 0, CP::eAcceptSources, false, 0, 0, kDefault, false, "", ""},
+    {"source refuses destinations", CP::eAcceptDestinations, 0, false, 0, 0, kDefault, false, "", ""},
+    {"one-way destination, source refuses destinations", CP::eAcceptDestinations, 0, true, 0, 0, kDefault, true,
+     "S/134 ", ""},
+    {"one-way request", 0, 0, false, 0, 0, kDefault | ZozConnection::eOneWay, true, "S/134 ", ""},
+    {"destination's filter admits", 0, 0, false, 0, 2, kDefault, true, "S/6 ", "D/6 "},
+    {"destination's filter turns away", 0, 0, false, 0, 3, kDefault, false, "", ""},
+    {"source's filter turns away", 0, 0, false, 3, 0, kDefault, false, "", ""},
+    {"source's filter, one-way request", 0, 0, false, 3, 0, kDefault | ZozConnection::eOneWay, true, "S/134 ", ""},
+};
+
+TEST(ZozConnectionPointBare, ConnectsOnlyWhereEveryCheckPasses)
+{
+    std::map<const CP*, std::string> names;
+    gNames = &names;
+    for (const BareConnectCase& c : kBareConnectCases)
+        for (const bool plain : {true, false}) {
+            const std::string label = std::string(c.what) + (plain ? " (plain)" : " (not plain)");
+            CountingFilter srcFilter(c.srcModulus);
+            CountingFilter dstFilter(c.dstModulus);
+            // Tags 2 and 4; the source outlives a one-way destination, whose sources do not know it.
+            CP src(reinterpret_cast<void*>(intptr_t(2)));
+            CP dst(reinterpret_cast<void*>(intptr_t(4)));
+            names[&src] = "S";
+            names[&dst] = "D";
+            for (CP* point : {&src, &dst}) {
+                if (plain)
+                    point->MarkPlain();
+                point->UseListRoom();
+            }
+            if (c.srcCleared)
+                src.SetFlag(CP::EType(c.srcCleared), false);
+            if (c.dstCleared)
+                dst.SetFlag(CP::EType(c.dstCleared), false);
+            dst.SetFlag(CP::eOneWay, c.dstOneWay);
+            if (c.srcModulus)
+                src.SetFilter(&srcFilter, CP::eStandard);
+            if (c.dstModulus)
+                dst.SetFilter(&dstFilter, CP::eStandard);
+            EXPECT_EQ(CP::ConnectConnect(&src, &dst, ZozConnection::EType(c.type)), c.connected) << label;
+            EXPECT_EQ(EntriesText(dst.GetConnectionList().mSources), c.dstSources) << label;
+            EXPECT_EQ(EntriesText(src.GetConnectionList().mDestinations), c.srcDestinations) << label;
+            EXPECT_EQ(EntriesText(dst.GetConnectionList().mDestinations), "") << label;
+            EXPECT_EQ(EntriesText(src.GetConnectionList().mSources), "") << label;
+            EXPECT_FALSE(CP::ConnectConnect(&src, &src, kDefault)) << label;
+            EXPECT_EQ(src.GetSrcCount(), 0) << label;
+        }
+    gNames = nullptr;
+}
+
 // A disconnect between plain points with no views and no one to tell takes a shorter way too: the same random
 // disconnects among plain points and among points not marked plain, with duplicates, lists long enough for an
 // index and holes, one-way points, points that stop accepting sources or destinations, a point with a filter of

@@ -12,6 +12,32 @@ namespace {
 
 typedef ZozConnectionPoint::ConnectionList::Connection Connection;
 
+std::atomic<uint64_t> sConnectionPointChangeStamp{0};
+
+// ZozBumpChangeStamp for the steps taken here, without the call the public one takes.
+void BumpStamp()
+{
+    sConnectionPointChangeStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Appends src to the sources of dst's lists and, unless the link is one-way, dst to the destinations of src's lists,
+// with room made at both ends first, as the steps of a connect do for two points with no views that tell no one.
+// One change of the stamp stands for both entries: nothing reads it between them.
+bool AppendLink(ZozConnectionPoint::ConnectionList& dstList, ZozConnectionPoint* src,
+                ZozConnectionPoint::ConnectionList& srcList, ZozConnectionPoint* dst, ZozConnection::EType type)
+{
+    const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    if (!dstList.mSources.MakeRoomForOne() || (!oneWay && !srcList.mDestinations.MakeRoomForOne()))
+        return false;
+    BumpStamp();
+    if (oneWay)
+        dstList.mHadOneWaySource = true;
+    dstList.mSources.Add(Connection{src, type});
+    if (!oneWay)
+        srcList.mDestinations.Add(Connection{dst, type});
+    return true;
+}
+
 // One position per view of a point during a connect or disconnect: room for 256 views in place, more from
 // the hooks, so neither a large number of views nor a connect ever writes past the room. Every slot starts
 // at -1 (the view takes no part).
@@ -464,12 +490,6 @@ bool ZozConnectionPointFilter::IsValidRun(const ZozConnectionArray&, int, int, b
 
 // ---- Change stamp
 
-namespace {
-
-std::atomic<uint64_t> sConnectionPointChangeStamp{0};
-
-} // namespace
-
 uint64_t ZozChangeStamp()
 {
     return sConnectionPointChangeStamp.load(std::memory_order_relaxed);
@@ -477,7 +497,7 @@ uint64_t ZozChangeStamp()
 
 void ZozBumpChangeStamp()
 {
-    sConnectionPointChangeStamp.fetch_add(1, std::memory_order_relaxed);
+    BumpStamp();
 }
 
 // ---- ConnectionList
@@ -680,6 +700,20 @@ bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectio
                                            ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                            ZozConnection::EType type)
 {
+    // Nearly every connect joins two bare points both ways, appending at each end, as the objects of a file are
+    // joined: every check of InternalConnectBefore then passes without asking anyone, and its steps come to the
+    // appends.
+    if (src && dst && src != dst && !srcDstBefore && !dstSrcBefore && !(type & ZozConnection::eOneWay) &&
+        (dst->mFlags & (eAcceptSources | eOneWay | eSubConnection)) == eAcceptSources &&
+        (src->mFlags & (eAcceptDestinations | eSubConnection)) == eAcceptDestinations && dst->IsBare() && src->IsBare())
+        return AppendLink(dst->mConnectionList, src, src->mConnectionList, dst, type);
+    return InternalConnectBefore(src, srcDstBefore, dst, dstSrcBefore, type);
+}
+
+bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
+                                               ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
+                                               ZozConnection::EType type)
+{
     for (;;) {
         if (!dst || !src || src == dst)
             return false;
@@ -707,28 +741,11 @@ bool ZozConnectionPoint::UserConnectBefore(ZozConnectionPoint* src, ZozConnectio
         if (dst->Has(eSubConnection))
             dst = dst->mOwner;
     }
-    return InternalConnectBefore(src, srcDstBefore, dst, dstSrcBefore, type);
-}
-
-bool ZozConnectionPoint::InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
-                                               ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
-                                               ZozConnection::EType type)
-{
     using End = Ends::End;
-    // Nearly every connect appends to both lists of points with no views that tell no one: the steps below then
-    // come to making room at each end and appending, which is all that is done here.
-    const bool oneWay = (type & ZozConnection::eOneWay) != 0;
+    // Points with no views that tell no one take no steps but making room at each end and appending.
     if (!srcDstBefore && !dstSrcBefore && dst->TellsNoOne() && dst->GetSubConnectionCount() == 0 &&
-        (oneWay || (src->TellsNoOne() && src->GetSubConnectionCount() == 0))) {
-        ConnectionList& dstList = dst->mConnectionList;
-        ConnectionList& srcList = src->mConnectionList;
-        if (!dstList.mSources.MakeRoomForOne() || (!oneWay && !srcList.mDestinations.MakeRoomForOne()))
-            return false;
-        dstList.InsertSrcAt(dstList.mSources.GetCount(), src, type);
-        if (!oneWay)
-            srcList.InsertDstAt(srcList.mDestinations.GetCount(), dst, type);
-        return true;
-    }
+        ((type & ZozConnection::eOneWay) || (src->TellsNoOne() && src->GetSubConnectionCount() == 0)))
+        return AppendLink(dst->mConnectionList, src, src->mConnectionList, dst, type);
     Ends ends(src, srcDstBefore, dst, dstSrcBefore, type, true);
     // Each step at the destination end, then at the source end unless the connection is one-way; written out,
     // as nearly every connect takes only these steps.
@@ -844,9 +861,10 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
             dst = dst->mOwner;
     }
     // Two points that tell no one and have no views but silent ones (most properties' records, and the document
-    // root): the steps below come to the checks, finding the entry at each end, removing it, and then each silent
-    // view of an end that listed the peer losing its first entry of it, which nothing can change in between. They
-    // are taken here directly, in the same order, the destination end first as there.
+    // root): the steps of DisconnectBySteps come to the checks, finding the entry at each end, removing it, and then
+    // each silent view of an end that listed the peer losing its first entry of it, which nothing can change in
+    // between. They are taken here directly, in the same order, the destination end first as there; one change of
+    // the stamp stands for both removals.
     auto hearsNothing = [](const ZozConnectionPoint* point) {
         return point->TellsNoOne() && (point->GetSubConnectionCount() == 0 || point->LoudViewCount() == 0);
     };
@@ -859,10 +877,11 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         const int srcIndex = src->mConnectionList.FindDst(dst);
         if (dstIndex < 0 && srcIndex < 0)
             return false;
+        BumpStamp();
         if (dstIndex >= 0)
-            dst->mConnectionList.RemoveSrcAt(dstIndex);
+            dst->mConnectionList.mSources.RemoveAt(dstIndex);
         if (srcIndex >= 0)
-            src->mConnectionList.RemoveDstAt(srcIndex);
+            src->mConnectionList.mDestinations.RemoveAt(srcIndex);
         if (dstIndex >= 0 && dst->GetSubConnectionCount() > 0)
             Ends::RemoveFromSilentViews(dst, src, true);
         if (srcIndex >= 0 && src->GetSubConnectionCount() > 0)
@@ -870,6 +889,11 @@ bool ZozConnectionPoint::DisconnectConnect(ZozConnectionPoint* src, ZozConnectio
         CleanUpAfterDisconnect(src, dst);
         return true;
     }
+    return DisconnectBySteps(src, dst);
+}
+
+bool ZozConnectionPoint::DisconnectBySteps(ZozConnectionPoint* src, ZozConnectionPoint* dst)
+{
     using End = Ends::End;
     Ends ends(src, nullptr, dst, nullptr, ZozConnection::eNone, false);
     if (!ends.All(&End::Accepts))

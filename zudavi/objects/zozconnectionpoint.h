@@ -331,9 +331,13 @@ private:
     // The steps of a connect or disconnect, taken at both ends and their views.
     struct Ends;
 
+    // The checks and steps of a connect that UserConnectBefore does not make directly, and the steps of a disconnect
+    // that DisconnectConnect does not take directly: each keeps room for the views of both ends, which the direct
+    // ones need not set up.
     static bool InternalConnectBefore(ZozConnectionPoint* src, ZozConnectionPoint* srcDstBefore,
                                       ZozConnectionPoint* dst, ZozConnectionPoint* dstSrcBefore,
                                       ZozConnection::EType type);
+    static bool DisconnectBySteps(ZozConnectionPoint* src, ZozConnectionPoint* dst);
     static void NotifyReplace(ZozConnectionPoint* dstSide, EEvent dstEvent, ZozConnectionPoint* srcSide,
                               EEvent srcEvent, ZozConnectionPoint* replacement);
     // The owners' IsInReplace and ConnectCleanUp after a disconnect, where they would reach anyone. Most disconnects
@@ -368,6 +372,8 @@ private:
     bool mPlain = false;
     // A plain point that forwards to no owner: its ConnectNotify tells no one and answers true.
     bool TellsNoOne() const { return mPlain && (!mOwner || Has(eCachedView)); }
+    // A point that tells no one, has no filter and has no views to keep in step.
+    bool IsBare() const { return TellsNoOne() && !mFilter && GetSubConnectionCount() == 0; }
     // LoudViewCount's answer, or -1 when it must be counted again.
     mutable int mLoudViews = 0;
     // Offered to both lists by UseListRoom; the destructor clears the lists before it goes.

@@ -38,6 +38,26 @@ ZozConnection::EType StoredConnectionType(ZozConnection::EType requested)
     return ZozConnection::EType(type);
 }
 
+// GetZozObject of the property, read here without the calls it takes: every connect and disconnect asks it of both
+// ends.
+ZozObject* PageOwner(const ZozProperty& property)
+{
+    const ZozPropertyPage* page = property.GetPropertyHandle().GetPage();
+    return page ? static_cast<ZozObject*>(page->GetDataPtr()) : nullptr;
+}
+
+// What the handles' ConnectSrc and ConnectDst (or DisconnectSrc and DisconnectDst) do, whichever end the call was
+// made on: both ask the destination's page, without a call of the handle.
+bool ChangeLink(bool connect, const ZozPropertyHandle& src, const ZozPropertyHandle& dst, ZozConnection::EType type)
+{
+    ZozPropertyPage* srcPage = src.GetPage();
+    ZozPropertyPage* dstPage = dst.GetPage();
+    if (!srcPage || !dstPage)
+        return false;
+    return connect ? dstPage->ConnectSrc(dst.GetId(), srcPage, src.GetId(), type)
+                   : dstPage->DisconnectSrc(dst.GetId(), srcPage, src.GetId());
+}
+
 // One end's owner and the steps it hears: those its class's ConnectNotify acts on, at the ends it holds. An
 // object holds an end it owns and an end that is its root (the two differ only for a page handed another owner),
 // so an owner of both ends hears a step at either end twice, as the source's owner and as the destination's.
@@ -58,11 +78,14 @@ public:
                  (ownsDestination ? (steps & kZozConnectNotifyAtDestination) >> 1 : 0);
     }
 
-    // Tells the owner one step; a property without an owner, or an owner whose ConnectNotify does nothing at the
-    // step, accepts it.
-    bool Tell(const ZozConnectEvent& event) const
+    // The steps heard, as ZozConnectNotifyBit gives them for the source end.
+    uint32_t Heard() const { return mHeard; }
+
+    // Tells the owner one step, the event's, whose bit is given; a property without an owner, or an owner whose
+    // ConnectNotify does nothing at the step, accepts it.
+    bool Tell(const ZozConnectEvent& event, uint32_t bit) const
     {
-        if (!(mHeard & ZozConnectNotifyBit(event.mType, event.mDirection, false)))
+        if (!(mHeard & bit))
             return true;
         return mOwner->ConnectNotify(event);
     }
@@ -658,36 +681,40 @@ bool ZozProperty::RunConnectProtocol(EConnectStep step, ZozConnectEvent::EDirect
                                      ZozProperty dst, ZozConnection::EType type)
 {
     const bool connect = step == eConnect;
-    ZozObject* srcOwner = src.GetZozObject();
-    ZozObject* dstOwner = dst.GetZozObject();
+    ZozObject* srcOwner = PageOwner(src);
+    ZozObject* dstOwner = PageOwner(dst);
 
     const ConnectListener srcListener(srcOwner, src, dst, srcOwner, dstOwner);
     const ConnectListener dstListener(dstOwner, src, dst, srcOwner, dstOwner);
 
-    ZozConnectEvent event(connect ? ZozConnectEvent::eConnectRequest : ZozConnectEvent::eDisconnectRequest, direction,
-                          &src, &dst);
-    if (!srcListener.Tell(event) || !dstListener.Tell(event))
+    const ZozConnectEvent::EType request =
+        connect ? ZozConnectEvent::eConnectRequest : ZozConnectEvent::eDisconnectRequest;
+    const ZozConnectEvent::EType underWay = connect ? ZozConnectEvent::eConnecting : ZozConnectEvent::eDisconnecting;
+    const ZozConnectEvent::EType completed = connect ? ZozConnectEvent::eConnected : ZozConnectEvent::eDisconnected;
+    const uint32_t requestBit = ZozConnectNotifyBit(request, direction, false);
+    const uint32_t underWayBit = ZozConnectNotifyBit(underWay, direction, false);
+    const uint32_t completedBit = ZozConnectNotifyBit(completed, direction, false);
+    // An owner that acts on none of the steps accepts each of them as it is: with two such owners, or none, the
+    // graph change is all there is to make.
+    if (!((srcListener.Heard() | dstListener.Heard()) & (requestBit | underWayBit | completedBit)))
+        return ChangeLink(connect, src.mPropertyHandle, dst.mPropertyHandle, type);
+
+    ZozConnectEvent event(request, direction, &src, &dst);
+    if (!srcListener.Tell(event, requestBit) || !dstListener.Tell(event, requestBit))
         return false;
 
-    event.mType = connect ? ZozConnectEvent::eConnecting : ZozConnectEvent::eDisconnecting;
-    srcListener.Tell(event);
-    dstListener.Tell(event);
+    event.mType = underWay;
+    srcListener.Tell(event, underWayBit);
+    dstListener.Tell(event, underWayBit);
 
-    ZozPropertyHandle& srcHandle = src.mPropertyHandle;
-    ZozPropertyHandle& dstHandle = dst.mPropertyHandle;
-    const bool onDestination = direction == ZozConnectEvent::eOnDestination;
-    bool done;
-    if (connect)
-        done = onDestination ? dstHandle.ConnectSrc(srcHandle, type) : srcHandle.ConnectDst(dstHandle, type);
-    else
-        done = onDestination ? dstHandle.DisconnectSrc(srcHandle) : srcHandle.DisconnectDst(dstHandle);
+    const bool done = ChangeLink(connect, src.mPropertyHandle, dst.mPropertyHandle, type);
 
     // Owners react to the done event (an object joins the document it was connected to), so it is sent only
     // when the graph did change.
     if (done) {
-        event.mType = connect ? ZozConnectEvent::eConnected : ZozConnectEvent::eDisconnected;
-        srcListener.Tell(event);
-        dstListener.Tell(event);
+        event.mType = completed;
+        srcListener.Tell(event, completedBit);
+        dstListener.Tell(event, completedBit);
     }
     return done;
 }
@@ -858,7 +885,9 @@ void ZozProperty::ClearConnectCache()
 
 bool ZozProperty::ConnectSrcObject(ZozObject* object, ZozConnection::EType type)
 {
-    return object && ConnectSrc(RootOf(object), type);
+    // ConnectSrc, without its call: a file joins most of its objects this way.
+    return object && RunConnectProtocol(eConnect, ZozConnectEvent::eOnDestination, object->mRootProperty, *this,
+                                        StoredConnectionType(type));
 }
 
 bool ZozProperty::ConnectDstObject(ZozObject* object, ZozConnection::EType type)

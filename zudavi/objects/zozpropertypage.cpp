@@ -1783,7 +1783,8 @@ bool ZozPropertyPage::ConnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId,
         src = dst;
     else if (!src)
         src = srcPage->OwnRecord(srcId, srcSite);
-    return dst->mConnectionPoint.ConnectSrc(&src->mConnectionPoint, type);
+    return ZozConnectionPoint::UserConnectBefore(&src->mConnectionPoint, nullptr, &dst->mConnectionPoint, nullptr,
+                                                 type);
 }
 
 bool ZozPropertyPage::DisconnectSrc(int dstId, ZozPropertyPage* srcPage, int srcId)
