@@ -242,16 +242,11 @@ template <typename T> T LoadSwapped(const unsigned char* p, bool swap)
     return value;
 }
 
-// Numbers whose binary exponent lies below the type's second lowest (logb below -125 or -1021) read as 0; NaN
-// and the infinities stay.
+// Floats whose binary exponent lies below the second lowest (logb below -125) read as 0, as doubles do
+// (ZozIOFlushD); NaN and the infinities stay.
 float FlushF(float value)
 {
     return value != 0.0f && std::fabs(value) < 0x1p-125f ? 0.0f : value;
-}
-
-double FlushD(double value)
-{
-    return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
 }
 
 // The whole range of the C conversions without their undefined corners; the width cut is made by the caller.
@@ -613,15 +608,16 @@ float ZozIOFieldInstance::GetValueF(int k, bool swap) const
 double ZozIOFieldInstance::GetValueD(int k, bool swap) const
 {
     if (mInfo.mBytes) {
-        const unsigned char* p = Payload(k, 0);
-        if (p && p[-1] == 'D' && Payload(k, 8))
-            return FlushD(LoadSwapped<double>(p, swap));
-        if (p && p[-1] == 'F' && Payload(k, 4))
-            return FlushD(double(LoadSwapped<float>(p, swap)));
+        double stored;
+        if (GetStoredD(k, swap, &stored))
+            return stored;
+        const unsigned char* p = Payload(k, 4);
+        if (p && p[-1] == 'F')
+            return ZozIOFlushD(double(LoadSwapped<float>(p, swap)));
         return 0.0;
     }
     const char* token = Token(k);
-    return token ? FlushD(TokenDouble(token)) : 0.0;
+    return token ? ZozIOFlushD(TokenDouble(token)) : 0.0;
 }
 
 const void* ZozIOFieldInstance::GetValueR(int k, bool swap, int* size)

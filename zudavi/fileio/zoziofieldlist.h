@@ -6,6 +6,7 @@
 // parent, with its fields and instances, for the next block entered at that depth.
 
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
@@ -76,6 +77,13 @@ inline unsigned ZozIOFieldNameSlot(const char* name, size_t length)
 inline uint64_t ZozIOFieldNameBit(const char* name, size_t length)
 {
     return uint64_t(1) << ZozIOFieldNameSlot(name, length);
+}
+
+// Doubles whose binary exponent lies below the second lowest (logb below -1021) read as 0; NaN and the infinities
+// stay.
+inline double ZozIOFlushD(double value)
+{
+    return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
 }
 
 class ZozIOFieldInstance
@@ -200,6 +208,22 @@ public:
     // Numbers too small for the type's normal range read as 0.
     float GetValueF(int k, bool swap) const;
     double GetValueD(int k, bool swap) const;
+    // GetValueD's answer for a value stored as a double, into value; false for any other value, which GetValueD
+    // reads. Inline: rows of doubles read each value this way.
+    bool GetStoredD(int k, bool swap, double* value) const
+    {
+        const unsigned char* p = Payload(k, 8);
+        if (!p || p[-1] != 'D')
+            return false;
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (swap)
+            word = __builtin_bswap64(word);
+        double stored;
+        std::memcpy(&stored, &word, 8);
+        *value = ZozIOFlushD(stored);
+        return true;
+    }
     const void* GetValueR(int k, bool swap, int* size);
 
     ZozIOFieldArray<int> GetValueArrayI(int k, bool swap, ZozIOFieldList* list);

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -41,27 +40,12 @@ namespace {
     return field ? field->GetReadCurrent() : nullptr;
 }
 
-// Value k as GetValueD gives it. A double stored as one, the usual value of the rows that read doubles, is read
-// here without the call: its eight bytes, flushed to 0 below GetValueD's bound. Any other value, and a text
-// level's, is GetValueD's.
+// Value k as GetValueD gives it: a double stored as one, the usual value of the rows that read doubles, without
+// the call.
 [[gnu::always_inline]] inline double ReadValueD(const ZozIOFieldInstance& instance, int k, bool swap)
 {
-    // With bytes, the values counted are the walked ones, each wholly inside them; the bound is checked all the
-    // same.
-    const unsigned char* bytes = instance.GetBytes();
-    if (bytes && k >= 0 && k < instance.GetInfo()->mValueCount) {
-        const int offset = instance.GetValueOffset(k);
-        if (offset + 8LL <= instance.GetByteSize() && bytes[offset - 1] == 'D') {
-            uint64_t word;
-            std::memcpy(&word, bytes + offset, 8);
-            if (swap)
-                word = __builtin_bswap64(word);
-            double value;
-            std::memcpy(&value, &word, 8);
-            return value != 0.0 && std::fabs(value) < 0x1p-1021 ? 0.0 : value;
-        }
-    }
-    return instance.GetValueD(k, swap);
+    double value;
+    return instance.GetStoredD(k, swap, &value) ? value : instance.GetValueD(k, swap);
 }
 
 bool BeginInstance(ZozIOFieldList* list, ZozIOField* field, int index)
